@@ -1,0 +1,292 @@
+// The program's data layer: databases, table definitions and recordsets in the
+// manner of the Jet engine, over SQLite. The rules of the program are written in
+// these terms (Seek on an index, NoMatch, AddNew/Update, EOF, RecordCount), so the
+// layer keeps Jet's behaviour where outcomes depend on it:
+//  - names of tables, fields and indexes match without regard to case; index names
+//    are per table;
+//  - Text(n) refuses longer values and, unless zero length is allowed, the empty text;
+//  - Integer is 16 bit, Byte 0..255, Long 32 bit; Single is stored rounded to float;
+//  - Null is distinct from "" and 0;
+//  - text compares and sorts with the Turkish case-insensitive collation, trailing
+//    blanks ignored;
+//  - table order is insertion order, index order breaks ties by insertion order;
+//  - changes are seen at once by every recordset and connection of the same file.
+// Nothing here throws: every operation returns success and leaves the reason in
+// Database::lastError().
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+namespace kuta::dao {
+
+// Field types with the engine's type codes.
+enum class FieldType {
+    Boolean = 1,
+    Byte = 2,
+    Integer = 3, // 16 bit
+    Long = 4,    // 32 bit
+    Single = 6,
+    Double = 7,
+    Date = 8,
+    Text = 10, // Text(size)
+    Memo = 12,
+};
+
+QString fieldTypeName(FieldType type); // "Text", "Integer", ... for messages
+
+struct Field
+{
+    QString name;
+    FieldType type = FieldType::Text;
+    int size = 0; // Text: most characters held; ignored for the other types
+    bool allowZeroLength = false;
+};
+
+// Helpers to write layouts tersely: text("E_ADI", 26), integer("E_GRNO"), ...
+Field text(const QString& name, int size, bool allowZeroLength = false);
+Field memo(const QString& name);
+Field byteField(const QString& name);
+Field integer(const QString& name);
+Field longField(const QString& name);
+Field single(const QString& name);
+Field doubleField(const QString& name);
+Field date(const QString& name);
+Field boolean(const QString& name);
+
+// An index: a name unique within its table and its fields in order, all ascending.
+// No index is unique or primary.
+struct Index
+{
+    QString name;
+    QStringList fields;
+};
+
+class Database;
+class Recordset;
+
+// A table definition. Made unattached by Database::createTableDef, filled with
+// fields and indexes, then stored by Database::appendTableDef, after which it is
+// attached. Database::tableDef gives the attached definition of a stored table.
+// On an attached definition appendField, appendIndex, renameField, deleteField and
+// deleteIndex change the stored table at once; on a definition whose append
+// failed (the table existed) they only change the definition in memory, so a
+// create step never alters an existing table.
+class TableDef
+{
+public:
+    TableDef() = default;
+
+    const QString& name() const { return name_; }
+    bool isAttached() const { return db_ != nullptr; }
+
+    const std::vector<Field>& fields() const { return fields_; }
+    const std::vector<Index>& indexes() const { return indexes_; }
+    std::optional<Field> field(const QString& name) const;
+    std::optional<Index> index(const QString& name) const;
+
+    // Fails when a field of that name exists (whatever its type and size).
+    bool appendField(const Field& field);
+    // Fails when an index of that name exists or one of its fields is missing.
+    bool appendIndex(const Index& index);
+    // Attached only. Fails when the field is missing or the new name is taken.
+    bool renameField(const QString& from, const QString& to);
+    // Attached only. Fails when the field is missing or an index uses it.
+    bool deleteField(const QString& name);
+    bool deleteIndex(const QString& name);
+
+    const QString& lastError() const { return error_; }
+
+private:
+    friend class Database;
+    bool fail(const QString& message);
+
+    Database* db_ = nullptr;
+    QString name_;
+    std::vector<Field> fields_;
+    std::vector<Index> indexes_;
+    QString error_;
+};
+
+// One condition of a find: field, operator and a value passed as a parameter.
+// Operators: "=", "<>", "<", "<=", ">", ">=", "Like" (with * and ? wildcards).
+// Text comparison follows the collation (Turkish, no case, trailing blanks ignored).
+struct Criterion
+{
+    QString field;
+    QString op;
+    QVariant value;
+};
+using Criteria = QList<Criterion>; // all must hold
+
+class Database
+{
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens an existing database file, shared and writable. Fails for a missing
+    // file or one that is not a database.
+    bool open(const QString& path);
+    // Creates a new, empty database file and opens it. Fails when the file exists.
+    bool create(const QString& path);
+    // Closes the connection and every recordset opened on it.
+    void close();
+    bool isOpen() const;
+    QString path() const;
+
+    const QString& lastError() const { return error_; }
+    void clearError() { error_.clear(); }
+
+    // Runs one SQL statement with values bound to its ? parameters.
+    bool execute(const QString& sql, const QVariantList& params = {});
+
+    bool tableExists(const QString& name) const;
+    QStringList tableNames() const;
+
+    // A table recordset over the whole table, in table order until setIndex.
+    // Null when the table does not exist (opening is the existence test).
+    std::unique_ptr<Recordset> openTable(const QString& name);
+    // A query recordset over a SELECT ([bracketed] names, WHERE, ORDER BY).
+    // A SELECT over one table without joins or grouping can be edited.
+    std::unique_ptr<Recordset> openQuery(const QString& sql, const QVariantList& params = {});
+
+    // Table definitions.
+    TableDef createTableDef(const QString& name) const;
+    // Stores the table with its fields and indexes; fails when a table of that
+    // name exists (the definition then stays unattached).
+    bool appendTableDef(TableDef& def);
+    std::optional<TableDef> tableDef(const QString& name);
+    bool dropTable(const QString& name);
+
+    // Transactions nest; a rollback undoes the innermost open one.
+    bool beginTrans();
+    bool commitTrans();
+    bool rollback();
+    int transactionDepth() const;
+
+    // Writes a compacted copy of the database to a new file (which must not exist).
+    bool compactInto(const QString& path);
+
+    // Quotes a table or field name for SQL text: "[name]" form, refusing names that
+    // hold ] or control characters. Empty result for a name that can't be quoted.
+    static QString quoteName(const QString& name);
+
+    // The connection, for the rare work that needs SQLite itself.
+    sqlite3* handle() const;
+
+    // Internal bookkeeping shared with recordsets and table definitions.
+    struct Impl;
+    Impl* impl() const { return d_.get(); }
+    bool fail(const QString& message);
+
+private:
+    std::unique_ptr<Impl> d_;
+    QString error_;
+};
+
+class Recordset
+{
+public:
+    enum class Kind { Table, Query };
+    enum class EditMode { None, Edit, AddNew };
+
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    Kind kind() const;
+    bool isOpen() const;
+    void close();
+    Database* database() const;
+    QString tableName() const; // the table of a table recordset or of an editable query
+
+    // Table recordsets: order by an index ("" = table order). Fails when the table
+    // has no such index. The current row stays the current row.
+    bool setIndex(const QString& indexName);
+    QString index() const;
+    // Seeks in the current index: op is "=", "<", "<=", ">" or ">="; keys are the
+    // leading index fields. "=" lands on the first row (in index order) whose key
+    // equals; NoMatch tells whether one was found.
+    bool seek(const QString& op, const QVariantList& keys);
+    bool seek(const QString& op, const QVariant& key) { return seek(op, QVariantList{key}); }
+    bool noMatch() const;
+
+    // Finds in the current order from the first row (findFirst), after the current
+    // row (findNext), before it (findPrevious) or from the last (findLast).
+    bool findFirst(const Criteria& criteria);
+    bool findNext(const Criteria& criteria);
+    bool findPrevious(const Criteria& criteria);
+    bool findLast(const Criteria& criteria);
+
+    bool moveFirst();
+    bool moveLast();
+    bool moveNext();
+    bool movePrevious();
+    bool eof() const;
+    bool bof() const;
+    // True when there is a current row (not EOF, BOF, nor a deleted row).
+    bool hasCurrent() const;
+
+    // Exact number of rows at once.
+    int recordCount() const;
+    // 0-based position of the current row in the current order, -1 for none.
+    int absolutePosition() const;
+    bool setAbsolutePosition(int position);
+
+    // Identifies a row of this recordset; stays valid while the row exists.
+    using Bookmark = qint64;
+    Bookmark bookmark() const;
+    bool setBookmark(Bookmark bookmark);
+    // The row last added or changed through this recordset.
+    Bookmark lastModified() const;
+
+    // Editing: addNew or edit, set values, update. cancelUpdate forgets the edit.
+    // remove deletes the current row (the recordset then has no current row until
+    // it moves).
+    bool addNew();
+    bool edit();
+    bool update();
+    void cancelUpdate();
+    bool remove();
+    EditMode editMode() const;
+
+    // Fields by name (no case) or by ordinal (0-based, in table order).
+    int fieldCount() const;
+    QStringList fieldNames() const;
+    int fieldOrdinal(const QString& name) const; // -1 when missing
+    std::optional<Field> fieldInfo(const QString& name) const;
+    // Null QVariant for Null; Text/Memo as QString; Byte/Integer/Long as int;
+    // Single/Double as double; Date as QDateTime; Boolean as bool.
+    QVariant value(const QString& name) const;
+    QVariant value(int ordinal) const;
+    QString text(const QString& name) const; // value as text, Null as ""
+    // Sets a value of the row being edited (after addNew/edit). Fails, keeping the
+    // old value, when the value doesn't fit the field (too long, empty text not
+    // allowed, out of range, not a number).
+    bool setValue(const QString& name, const QVariant& value);
+    bool setValue(int ordinal, const QVariant& value);
+
+    // Reads the data again (query recordsets run their query again).
+    bool requery();
+
+    struct Impl;
+
+private:
+    friend class Database;
+    explicit Recordset(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> d_;
+};
+
+} // namespace kuta::dao

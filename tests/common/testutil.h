@@ -1,0 +1,25 @@
+// Small helpers shared by the tests.
+#pragma once
+#include <QString>
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace kuta::test {
+
+// A fresh temporary folder for one test; removed with the object.
+class TempFolder
+{
+public:
+    TempFolder();
+    QString path() const { return dir_.path(); }
+    QString file(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Writes raw bytes to a file (fixtures made by the test itself).
+bool writeBytes(const QString& path, const QByteArray& bytes);
+QByteArray readBytes(const QString& path);
+
+} // namespace kuta::test
