@@ -1,0 +1,97 @@
+#pragma once
+
+// The report formula language: {alias.field}, {@formula}, {?parameter}, arithmetic,
+// comparisons, if-then-else, number variables, a few text and number functions and the
+// summaries Sum/Average/Count/Maximum/Minimum over the report or per group.
+// A formula is parsed once into a tree; evaluation walks the tree with no text parsing.
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace kuta::report {
+
+class Formula;
+
+// What a formula reads while it is evaluated; the report engine implements it.
+// Values: null QVariant = Null; numbers as double; text QString; bool; QDate/QDateTime.
+class FormulaContext {
+public:
+    virtual ~FormulaContext() = default;
+    virtual QVariant field(const QString& alias, const QString& field) = 0;         // current record
+    virtual QVariant previousField(const QString& alias, const QString& field) = 0; // Previous()
+    virtual QVariant formula(const QString& name) = 0;   // {@name}, evaluated by the engine
+    virtual QVariant parameter(const QString& name) = 0; // {?name}
+    virtual int recordNumber() = 0;
+    virtual int pageNumber() = 0;
+    virtual bool onFirstRecord() = 0;
+    virtual QVariant summary(const Formula& f, int summaryIndex) = 0; // engine's computed value
+    virtual QVariant& variable(const QString& name) = 0;             // number variables of statements
+};
+
+struct SummaryRef {
+    QString function;               // "Sum", "Average", "Count", "Maximum", "Minimum"
+    QString groupAlias, groupField; // empty: over the whole report; else per group of that field
+};
+
+namespace detail {
+struct Node;
+}
+
+class Formula {
+public:
+    // Null and an error message ("...(satır 2, sütun 5)") when the text is not a formula.
+    static std::shared_ptr<Formula> parse(const QString& text, QString* error = nullptr);
+
+    QVariant evaluate(FormulaContext& ctx) const;
+    const std::vector<SummaryRef>& summaries() const;
+    // The summary's argument for the current record (Null is skipped by summaries).
+    QVariant evaluateSummaryArgument(int summaryIndex, FormulaContext& ctx) const;
+
+    // For the template lint: what the formula names.
+    QList<QPair<QString, QString>> fields() const; // (alias, field), summary group fields included
+    QStringList formulas() const;
+    QStringList parameters() const;
+    QString text() const;
+
+    Formula(); // use parse()
+    ~Formula();
+    Formula(const Formula&) = delete;
+    Formula& operator=(const Formula&) = delete;
+
+private:
+    friend class FormulaParser;
+    QString text_;
+    std::unique_ptr<detail::Node> root_;
+    std::vector<SummaryRef> summaries_;
+    std::vector<const detail::Node*> summaryArguments_; // owned by the tree
+    QList<QPair<QString, QString>> fields_;
+    QStringList formulas_;
+    QStringList parameters_;
+};
+
+// Accumulates one summary over values in record order (Nulls skipped).
+// Sum and Count of nothing are 0; Average, Maximum and Minimum of nothing are Null.
+class SummaryAccumulator {
+public:
+    explicit SummaryAccumulator(const QString& function);
+    void add(const QVariant& v);
+    QVariant result() const;
+    void reset();
+
+private:
+    enum class Kind { Sum, Average, Count, Maximum, Minimum };
+    Kind kind_;
+    double sum_ = 0;
+    qint64 count_ = 0;
+    QVariant extreme_;
+};
+
+} // namespace kuta::report
