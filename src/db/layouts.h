@@ -1,0 +1,72 @@
+// Table layouts of kbr.mdb and dbs.mdb held as data: each layout lists its fields in
+// creation order (name, type, Text size) and its indexes in creation order. The schema
+// steps create tables from these layouts and compare stored tables against them;
+// other subsystems reuse them where they create per-exam tables of the same layout.
+#pragma once
+
+#include "platform/dao/dao.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace kuta::db {
+
+// One table layout: fields and indexes in creation order.
+struct TableLayout
+{
+    QString name;
+    std::vector<dao::Field> fields;
+    std::vector<dao::Index> indexes;
+
+    // The field of that name (no case), or null.
+    const dao::Field* field(const QString& fieldName) const;
+    // The same layout under another table name (per-exam tables: "oss12", "KonuY7").
+    TableLayout renamed(const QString& tableName) const;
+};
+
+// Which database a catalogue table lives in.
+enum class DbKind { Main, Dbs };
+
+// Every table a new installation brings, per database, in creation order. The start-up
+// steps and the report-copy rows then complete them.
+const std::vector<TableLayout>& newInstallationTables(DbKind db);
+
+// A table of the catalogue by name (no case), or null. Covers the tables of a new
+// installation and the tables the start-up steps create in that database.
+const TableLayout* catalogueTable(DbKind db, const QString& name);
+
+// Layouts the schema steps create (current layouts, as after every upgrade).
+// The LYS and TANI tables of the main database:
+TableLayout sabitLysLayout(int lysNo); // sabit3..sabit6 for LYS1..LYS4
+TableLayout cevapLysLayout(int lysNo); // cevap3..cevap6 (cevap6 at its widened sizes)
+TableLayout lysStagingLayout(int lysNo); // L1Gecici..L4Gecici
+TableLayout sabit7Layout(bool withCourses56 = true);
+TableLayout cevap7Layout(bool withCourses56 = true);
+TableLayout tGeciciLayout(bool upgraded = true);
+TableLayout ogrenciDbLayout();
+
+// Result-table layouts shared with the scoring subsystem.
+// The ÖSS result layout: ossgenel and the per-exam "oss" tables of the main database.
+TableLayout ossResultLayout(const QString& tableName = QStringLiteral("ossgenel"));
+// The YGS result layout: ygsgenel and the per-exam "ygs" tables.
+TableLayout ygsResultLayout(const QString& tableName = QStringLiteral("ygsgenel"));
+// The Fen/SBS result layout: fengenel and the per-exam "fen" tables.
+TableLayout fenResultLayout(const QString& tableName = QStringLiteral("fengenel"));
+
+// Per-exam topic maps and tally tables (names built by the caller).
+TableLayout konuLayout(const QString& tableName);  // Fen/SBS map, kbr.mdb
+TableLayout konuYLayout(const QString& tableName); // YGS map, kbr.mdb
+TableLayout konuDLayout(const QString& tableName); // DBS map, dbs.mdb
+TableLayout topicTallyLayout(const QString& tableName); // Madde../MaddeY..
+
+// Topic code lists (KonularY of kbr.mdb, Konular of both databases).
+TableLayout topicListLayout(const QString& tableName);
+
+// dbs.mdb tables made by the start-up steps.
+TableLayout puanTabloLayout();
+TableLayout dbsMemoLayout();
+TableLayout ogrenciDbsLayout(bool withOgrNo = true);
+
+} // namespace kuta::db

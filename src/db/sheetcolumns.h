@@ -1,0 +1,42 @@
+// Column layouts of the LYS and TANI answer-sheet lines and the staging-table fields
+// they fill. One definition shared by the import, checking and evaluation code.
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace kuta::db {
+
+// One field of a sheet line: the staging field it fills and its columns (1-based).
+struct SheetColumn
+{
+    QString field;
+    int start = 1;     // first column, counted from 1
+    int width = 0;     // number of columns
+    int readAbove = 0; // read only from lines longer than this (0: always)
+
+    int end() const { return start + width - 1; }
+};
+
+struct SheetLayout
+{
+    QString table;                    // the staging table
+    std::vector<SheetColumn> columns; // in column order
+    int lineLength = 0;               // characters of a full line without its end
+    int recordLength = 0;             // bytes of a fixed-length record (line + CR LF)
+
+    const SheetColumn* column(const QString& field) const; // no case; null when missing
+};
+
+// LYS1..LYS4 (L1Gecici..L4Gecici). E_Adi is filled from the first-name columns 1-10 and
+// the surname columns 11-21; the layout lists them as "Ad" (1, 10) and "Soyad" (11, 11)
+// followed by the fields of the table.
+SheetLayout lysSheetLayout(int lysNo);
+
+// The TANI sheet (TGecici) for a student-number width (10 by default); every column
+// behind the number moves with it. E_Cev5 and E_Cev6 are read only from lines longer
+// than 237 + width characters.
+SheetLayout taniSheetLayout(int numberWidth = 10);
+
+} // namespace kuta::db
