@@ -1,0 +1,107 @@
+#include "app/sortorder.h"
+
+namespace kuta::app {
+
+namespace {
+
+const QList<SortChoice> kOss = {
+    {QStringLiteral("Adı Soyadı"), QStringLiteral("Adi"), 0},
+    {QStringLiteral("Öğrenci No"), QStringLiteral("DERNO"), 0},
+    {QStringLiteral("Grup No (Sözel - 1)"), QStringLiteral("GrupSoz1"), 1},
+    {QStringLiteral("Grup No (Sayısal - 1)"), QStringLiteral("GrupSay1"), 1},
+    {QStringLiteral("Grup No (Eşit Ağırlıklı - 1)"), QStringLiteral("GrupEa1"), 1},
+    {QStringLiteral("Sözel Puan - 1"), QStringLiteral("der_soz1"), 0},
+    {QStringLiteral("Sayısal Puan - 1"), QStringLiteral("der_say1"), 0},
+    {QStringLiteral("Eşit Ağırlıklı Puan - 1"), QStringLiteral("der_ea1"), 0},
+    {QStringLiteral("Grup No (Sözel - 2)"), QStringLiteral("GrupSoz2"), 1},
+    {QStringLiteral("Grup No (Sayısal - 2)"), QStringLiteral("GrupSay2"), 1},
+    {QStringLiteral("Grup No (Eşit Ağırlıklı - 2)"), QStringLiteral("GrupEa2"), 1},
+    {QStringLiteral("Sözel Puan - 2"), QStringLiteral("der_soz2"), 0},
+    {QStringLiteral("Sayısal Puan - 2"), QStringLiteral("der_say2"), 0},
+    {QStringLiteral("Eşit Ağırlıklı Puan - 2"), QStringLiteral("der_ea2"), 0},
+};
+
+const QList<SortChoice> kDbs = {
+    {QStringLiteral("Adı Soyadı"), QStringLiteral("E_Adi"), 0},
+    {QStringLiteral("Öğrenci No"), QStringLiteral("E_DERNO"), 0},
+    {QStringLiteral("Puan"), QStringLiteral("der_sos"), 0},
+    {QStringLiteral("Grup No - Puan"), QStringLiteral("GrupSos"), 1},
+    {QStringLiteral("Grup No - No"), QStringLiteral("GrupNo"), 1},
+};
+
+const QList<SortChoice> kFenSbs = {
+    {QStringLiteral("Adı Soyadı"), QStringLiteral("E_Adi"), 0},
+    {QStringLiteral("Öğrenci No"), QStringLiteral("E_DERNO"), 0},
+    {QStringLiteral("Grup No (Fen Bilgisi)"), QStringLiteral("GrupFen"), 1},
+    {QStringLiteral("Grup No (Matematik)"), QStringLiteral("GrupMat"), 1},
+    {QStringLiteral("Grup No (Türkçe)"), QStringLiteral("GrupTur"), 1},
+    {QStringLiteral("Grup No (Sosyal Bilgiler)"), QStringLiteral("GrupSos"), 1},
+    {QStringLiteral("Grup No (Toplam)"), QStringLiteral("GrupTop"), 1},
+    {QStringLiteral("Fen Bilgisi Puanı"), QStringLiteral("der_fen"), 0},
+    {QStringLiteral("Grup 2 (Okul)"), QStringLiteral("E_Gr2"), 1},
+    {QStringLiteral("Matematik Puanı"), QStringLiteral("der_mat"), 0},
+    {QStringLiteral("Türkçe Puanı"), QStringLiteral("der_tur"), 0},
+    {QStringLiteral("Sosyal Bilgiler Puanı"), QStringLiteral("der_sos"), 0},
+    {QStringLiteral("Fen Ağırlıklı Toplam Puan"), QStringLiteral("der_top"), 0},
+    {QStringLiteral("Toplam Ağırlıklı Puan"), QStringLiteral("E_Top_Der"), 0},
+};
+
+const QList<SortChoice> kYgs = {
+    {QStringLiteral("Adı Soyadı"), QStringLiteral("Adi"), 0},
+    {QStringLiteral("Öğrenci No"), QStringLiteral("DERNO"), 0},
+    {QStringLiteral("YGS1 Puanı"), QStringLiteral("der1"), 0},
+    {QStringLiteral("YGS2 Puanı"), QStringLiteral("der2"), 0},
+    {QStringLiteral("YGS3 Puanı"), QStringLiteral("der3"), 0},
+    {QStringLiteral("YGS4 Puanı"), QStringLiteral("der4"), 0},
+    {QStringLiteral("YGS5 Puanı"), QStringLiteral("der5"), 0},
+    {QStringLiteral("YGS6 Puanı"), QStringLiteral("der6"), 0},
+    {QStringLiteral("YGS1 Puanı (Grup)"), QStringLiteral("gder1"), 1},
+    {QStringLiteral("YGS2 Puanı (Grup)"), QStringLiteral("gder2"), 1},
+    {QStringLiteral("YGS3 Puanı (Grup)"), QStringLiteral("gder3"), 1},
+    {QStringLiteral("YGS4 Puanı (Grup)"), QStringLiteral("gder4"), 1},
+    {QStringLiteral("YGS5 Puanı (Grup)"), QStringLiteral("gder5"), 1},
+    {QStringLiteral("YGS6 Puanı (Grup)"), QStringLiteral("gder6"), 1},
+};
+
+} // namespace
+
+const QList<SortChoice>& sortChoices(SortPane pane)
+{
+    switch (pane) {
+    case SortPane::Oss:
+        return kOss;
+    case SortPane::Dbs:
+        return kDbs;
+    case SortPane::FenSbs:
+        return kFenSbs;
+    case SortPane::Ygs:
+        break;
+    }
+    return kYgs;
+}
+
+QStringList sortChoiceTexts(SortPane pane)
+{
+    QStringList texts;
+    for (const SortChoice& choice : sortChoices(pane))
+        texts << choice.text;
+    return texts;
+}
+
+void applySortKey(SortPane pane, const QString& comboText, SortState& state)
+{
+    // The Fen/SBS procedure never resets the group flag: an unmatched text there keeps
+    // the flag of the previous order.
+    if (pane != SortPane::FenSbs)
+        state.byGroup = 0;
+    for (const SortChoice& choice : sortChoices(pane)) {
+        if (choice.text == comboText) {
+            state.indexName = choice.indexName;
+            state.byGroup = choice.byGroup;
+            break;
+        }
+    }
+    state.caption = comboText;
+}
+
+} // namespace kuta::app
