@@ -1,0 +1,105 @@
+#include "platform/text/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kuta::text {
+
+namespace {
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+QString systemReason(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+// Permissions of a newly created file: read and write for all, less the process umask.
+mode_t newFileMode()
+{
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+void syncFolder(const QString& folder)
+{
+    int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+std::optional<QByteArray> readFile(const QString& path, QString* error)
+{
+    if (QFileInfo(path).isDir()) {
+        setError(error, QStringLiteral("Dosya okunamadı: %1 (bir klasör)").arg(path));
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("Dosya okunamadı: %1 (%2)").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        setError(error, QStringLiteral("Dosya okunamadı: %1 (%2)").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+{
+    auto fail = [&](const QString& reason) {
+        setError(error, QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, reason));
+        return false;
+    };
+    // A symbolic link keeps pointing at its file: the file it names is replaced.
+    QFileInfo info(path);
+    QString target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+    QFileInfo targetInfo(target);
+    if (targetInfo.isDir())
+        return fail(QStringLiteral("aynı adda bir klasör var"));
+    const QString folder = targetInfo.absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return fail(QStringLiteral("klasör yok"));
+
+    QTemporaryFile temp(folder + u'/' + u'.' + targetInfo.fileName() + QStringLiteral(".XXXXXX.tmp"));
+    temp.setAutoRemove(true);
+    if (!temp.open())
+        return fail(temp.errorString());
+    if (temp.write(bytes) != bytes.size() || !temp.flush())
+        return fail(temp.errorString());
+    const int fd = temp.handle();
+    // The new content keeps the old file's permissions (a temporary file starts private).
+    struct stat st;
+    const bool hadFile = ::stat(QFile::encodeName(target).constData(), &st) == 0;
+    ::fchmod(fd, hadFile ? (st.st_mode & 07777) : newFileMode());
+    if (::fsync(fd) != 0)
+        return fail(systemReason(errno));
+    if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return fail(systemReason(errno));
+    temp.setAutoRemove(false);
+    temp.close();
+    syncFolder(folder);
+    return true;
+}
+
+} // namespace kuta::text

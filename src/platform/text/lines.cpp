@@ -1,0 +1,64 @@
+#include "platform/text/lines.h"
+
+#include "platform/text/files.h"
+
+namespace kuta::text {
+
+namespace {
+
+// Shared by the byte and the text form: a line ends at CR LF or at a lone CR.
+template <typename Text, typename Char>
+QList<Text> split(const Text& all, Char cr, Char lf)
+{
+    QList<Text> lines;
+    qsizetype start = 0;
+    const qsizetype n = all.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (all[i] != cr)
+            continue;
+        lines.append(all.mid(start, i - start));
+        if (i + 1 < n && all[i + 1] == lf)
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(all.mid(start));
+    return lines;
+}
+
+} // namespace
+
+QList<QByteArray> splitLines(const QByteArray& bytes)
+{
+    return split(bytes, '\r', '\n');
+}
+
+QStringList splitLines(const QString& text)
+{
+    return split(text, QChar(u'\r'), QChar(u'\n'));
+}
+
+QString joinLines(const QStringList& lines)
+{
+    QString out;
+    for (const QString& line : lines) {
+        out += line;
+        out += QStringLiteral("\r\n");
+    }
+    return out;
+}
+
+std::optional<QStringList> readLines(const QString& path, CodePage cp, QString* error)
+{
+    std::optional<QByteArray> bytes = readFile(path, error);
+    if (!bytes)
+        return std::nullopt;
+    return splitLines(decode(*bytes, cp));
+}
+
+bool writeLines(const QString& path, const QStringList& lines, CodePage cp, QString* error)
+{
+    return writeFileAtomically(path, encode(joinLines(lines), cp), error);
+}
+
+} // namespace kuta::text
