@@ -55,6 +55,13 @@ TableLayout ygsResultLayout(const QString& tableName = QStringLiteral("ygsgenel"
 // The Fen/SBS result layout: fengenel and the per-exam "fen" tables.
 TableLayout fenResultLayout(const QString& tableName = QStringLiteral("fengenel"));
 
+// The DBS result layout: ossgenel and the per-exam "oss" tables of dbs.mdb.
+TableLayout dbsResultLayout(const QString& tableName = QStringLiteral("ossgenel"));
+
+// The question-analysis record (Frekans, frekans1, frekansF, frekans1F and the YGS
+// tables): options A-E or A-D, index Kitap by group or over the whole exam.
+TableLayout questionAnalysisLayout(const QString& tableName, bool fiveOptions, bool byGroup);
+
 // Per-exam topic maps and tally tables (names built by the caller).
 TableLayout konuLayout(const QString& tableName);  // Fen/SBS map, kbr.mdb
 TableLayout konuYLayout(const QString& tableName); // YGS map, kbr.mdb

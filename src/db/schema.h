@@ -62,9 +62,24 @@ void WidenDbsAnswerFields(dao::Database* dbsDb);
 void UpgradeFenResultTable(dao::Database* mainDb, const QString& tableName);
 void AddSubjectPartFields(dao::Database* mainDb, const QString& tableName);
 
-// The shared tables start-up opens as kept recordsets, as "kbr.mdb:name" or
-// "dbs.mdb:name", that are missing (a null or unopened database misses all of its).
-// Empty when every shared table exists.
+// The shared tables start-up opens as kept recordsets, in their opening order.
+struct SharedTable
+{
+    enum class Group {
+        Tolerant, // a failed open is forgotten (frekansF first open, fengenel)
+        Core,     // a failed open ends the program ("Önemli Bir dosya silinmiş")
+        Work      // a failed open runs CreateOgrenciTable
+    };
+    QString recordset; // FrekansFRs, SabitRs, ...
+    QString table;
+    DbKind db;
+    Group group;
+};
+const std::vector<SharedTable>& sharedTables();
+
+// The core and work tables of sharedTables() that are missing, as "kbr.mdb:name" or
+// "dbs.mdb:name" (a null or unopened database misses all of its). Empty when start-up
+// can open every kept recordset.
 QStringList missingSharedTables(dao::Database* mainDb, dao::Database* dbsDb);
 
 // Building blocks, each idempotent and run in its own transaction by the steps.
