@@ -19,20 +19,43 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
+// Decimal exponent of the leading significant digit of a C-form number ("0.05" gives -1,
+// "12e3" gives 5); only its sign matters, to tell overflow from underflow.
+long long magnitude(const std::string& s)
+{
+    long long exponent = 0;
+    auto e = s.find_first_of("eE");
+    if (e != std::string::npos) {
+        std::size_t i = e + 1;
+        bool negative = i < s.size() && s[i] == '-';
+        if (i < s.size() && (s[i] == '-' || s[i] == '+'))
+            ++i;
+        for (; i < s.size(); ++i)
+            exponent = std::min(exponent * 10 + (s[i] - '0'), 1000000000LL);
+        if (negative)
+            exponent = -exponent;
+    }
+    const std::string mantissa = s.substr(0, e);
+    auto point = mantissa.find('.');
+    if (point == std::string::npos)
+        point = mantissa.size();
+    auto first = mantissa.find_first_of("123456789");
+    if (first == std::string::npos)
+        return 0;
+    return exponent + (first < point ? (long long)(point - first) : -(long long)(first - point - 1));
+}
+
 // Parses a plain C-form number ("-12.5e3"). Overflow gives nullopt; underflow gives 0.
-std::optional<double> parseCNumber(const std::string& s, long long decimalExponent)
+std::optional<double> parseCNumber(const std::string& s)
 {
     double v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     Q_UNUSED(end);
     if (ec == std::errc())
         return v;
-    if (ec == std::errc::result_out_of_range) {
-        if (decimalExponent > 0)
-            return std::nullopt;
+    if (ec == std::errc::result_out_of_range && magnitude(s) <= 0)
         return s.starts_with('-') ? -0.0 : 0.0;
-    }
-    return 0.0;
+    return std::nullopt;
 }
 
 double valRadix(const QString& text, qsizetype pos, int radix, bool* ok)
@@ -360,21 +383,12 @@ double Val(const QString& text, bool* ok)
         ++pos;
     }
     bool anyDigit = false, seenPoint = false;
-    long long intDigits = 0;       // significant digits before the point
-    long long leadingFracZeros = 0; // zeros right after the point before the first significant digit
-    bool significant = false;
     for (; pos < n; ++pos) {
         QChar c = text[pos];
         if (isSkipped(c))
             continue;
         if (isDigit(c)) {
             anyDigit = true;
-            if (c != u'0')
-                significant = true;
-            if (!seenPoint && significant)
-                ++intDigits;
-            if (seenPoint && !significant)
-                ++leadingFracZeros;
             s += char(c.unicode());
         } else if (c == u'.' && !seenPoint) {
             seenPoint = true;
@@ -385,7 +399,6 @@ double Val(const QString& text, bool* ok)
     }
     if (!anyDigit)
         return 0;
-    long long exponent = 0;
     if (pos < n && (text[pos] == u'E' || text[pos] == u'e' || text[pos] == u'D' || text[pos] == u'd')) {
         qsizetype p = pos + 1;
         while (p < n && isSkipped(text[p]))
@@ -406,14 +419,9 @@ double Val(const QString& text, bool* ok)
         if (!expDigits.empty()) {
             s += negExp ? "e-" : "e";
             s += expDigits;
-            for (char c : expDigits)
-                exponent = std::min(exponent * 10 + (c - '0'), 1000000000LL);
-            if (negExp)
-                exponent = -exponent;
         }
     }
-    long long magnitude = significant ? (intDigits > 0 ? intDigits : -leadingFracZeros) + exponent : 0;
-    std::optional<double> v = parseCNumber(s, magnitude);
+    std::optional<double> v = parseCNumber(s);
     if (!v) {
         if (ok)
             *ok = false;
@@ -532,19 +540,7 @@ std::optional<double> CDblTr(const QString& text)
     }
     if (pos != n)
         return std::nullopt;
-    double v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    Q_UNUSED(end);
-    if (ec == std::errc::result_out_of_range) {
-        // Underflow reads as zero; overflow is no number.
-        std::string lower = s;
-        if (lower.find("e-") != std::string::npos)
-            return s.starts_with('-') ? -0.0 : 0.0;
-        return std::nullopt;
-    }
-    if (ec != std::errc())
-        return std::nullopt;
-    return v;
+    return parseCNumber(s);
 }
 
 QString Format(double value, const QString& pattern)

@@ -1,0 +1,144 @@
+#include "platform/text/files.h"
+
+#include "common/testutil.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace kuta::text;
+
+namespace {
+
+// Files of a folder other than the given ones (leftover temporaries).
+QStringList othersIn(const QString& folder, const QStringList& expected)
+{
+    QStringList all = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& e : expected)
+        all.removeAll(e);
+    return all;
+}
+
+} // namespace
+
+TEST(WriteFileAtomically, CreatesAndReplaces)
+{
+    kuta::test::TempFolder folder;
+    const QString path = folder.file("veri.dat");
+    QString error;
+    ASSERT_TRUE(writeFileAtomically(path, "ilk", &error)) << error.toStdString();
+    EXPECT_EQ(kuta::test::readBytes(path), QByteArray("ilk"));
+    ASSERT_TRUE(writeFileAtomically(path, QByteArray("ikinci\0sat\xFD", 11), &error));
+    EXPECT_EQ(kuta::test::readBytes(path), QByteArray("ikinci\0sat\xFD", 11));
+    ASSERT_TRUE(writeFileAtomically(path, QByteArray(), &error));
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+    EXPECT_EQ(othersIn(folder.path(), {"veri.dat"}), QStringList());
+    EXPECT_EQ(readFile(path), QByteArray());
+}
+
+TEST(WriteFileAtomically, KeepsPermissionsOfTheOldFile)
+{
+    kuta::test::TempFolder folder;
+    const QString path = folder.file("sinav.ini");
+    ASSERT_TRUE(writeFileAtomically(path, "a"));
+    // A new file is not left private like a temporary file.
+    EXPECT_TRUE(QFile::permissions(path) & QFileDevice::ReadGroup);
+    const auto perms = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(path, perms));
+    ASSERT_TRUE(writeFileAtomically(path, "b"));
+    // Owner, group and others bits (Qt also reports the current user's bits, left out here).
+    EXPECT_EQ(QFile::permissions(path) & 0x7077, perms & 0x7077);
+}
+
+TEST(WriteFileAtomically, ThroughALinkReplacesTheLinkedFile)
+{
+    kuta::test::TempFolder folder;
+    const QString real = folder.file("gercek.ini");
+    const QString link = folder.file("bag.ini");
+    ASSERT_TRUE(kuta::test::writeBytes(real, "eski"));
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_TRUE(writeFileAtomically(link, "yeni"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(kuta::test::readBytes(real), QByteArray("yeni"));
+}
+
+TEST(WriteFileAtomically, FailureLeavesTheOldStateWhole)
+{
+    kuta::test::TempFolder folder;
+    // The target is a folder: it stays, with its content, and no temporary file is left.
+    const QString dirTarget = folder.file("klasor");
+    ASSERT_TRUE(QDir(folder.path()).mkdir("klasor"));
+    ASSERT_TRUE(kuta::test::writeBytes(dirTarget + "/icinde.txt", "veri"));
+    QString error;
+    EXPECT_FALSE(writeFileAtomically(dirTarget, "yeni", &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("yazılamadı"))) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(dirTarget).isDir());
+    EXPECT_EQ(kuta::test::readBytes(dirTarget + "/icinde.txt"), QByteArray("veri"));
+    EXPECT_EQ(othersIn(folder.path(), {"klasor"}), QStringList());
+
+    // The folder does not exist.
+    error.clear();
+    EXPECT_FALSE(writeFileAtomically(folder.file("yok/veri.dat"), "yeni", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder.file("yok")));
+
+    // The rename fails (a link to a folder): the folder behind it and the old file stay.
+    ASSERT_TRUE(QFile::link(dirTarget, folder.file("bag")));
+    EXPECT_FALSE(writeFileAtomically(folder.file("bag"), "yeni", &error));
+    EXPECT_TRUE(QFileInfo(dirTarget).isDir());
+    EXPECT_EQ(othersIn(folder.path(), {"klasor", "bag"}), QStringList());
+}
+
+TEST(WriteFileAtomically, WriteErrorKeepsTheOldFileAndRemovesTheTemporary)
+{
+    kuta::test::TempFolder folder;
+    const QString path = folder.file("veri.dat");
+    ASSERT_TRUE(kuta::test::writeBytes(path, "eski içerik"));
+    // A file size limit makes the write of the new content fail half-way.
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    const bool written = writeFileAtomically(path, QByteArray(100000, 'x'), &error);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(error.contains(QStringLiteral("veri.dat"))) << error.toStdString();
+    EXPECT_EQ(kuta::test::readBytes(path), QByteArray("eski içerik"));
+    EXPECT_EQ(othersIn(folder.path(), {"veri.dat"}), QStringList());
+}
+
+TEST(WriteFileAtomically, ReadOnlyFolderKeepsTheOldFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes into read-only folders";
+    kuta::test::TempFolder folder;
+    const QString sub = folder.file("salt");
+    ASSERT_TRUE(QDir(folder.path()).mkdir("salt"));
+    const QString path = sub + "/veri.dat";
+    ASSERT_TRUE(kuta::test::writeBytes(path, "eski"));
+    ASSERT_TRUE(QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QString error;
+    EXPECT_FALSE(writeFileAtomically(path, "yeni", &error));
+    EXPECT_FALSE(error.isEmpty());
+    QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(kuta::test::readBytes(path), QByteArray("eski"));
+    EXPECT_EQ(othersIn(sub, {"veri.dat"}), QStringList());
+}
+
+TEST(ReadFile, MissingOrFolder)
+{
+    kuta::test::TempFolder folder;
+    QString error;
+    EXPECT_FALSE(readFile(folder.file("yok.dat"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("okunamadı")));
+    EXPECT_FALSE(readFile(folder.path(), &error));
+}
