@@ -22,7 +22,8 @@ class Formula;
 
 // What a formula reads while it is evaluated; the report engine implements it.
 // Values: null QVariant = Null; numbers as double; text QString; bool; QDate/QDateTime.
-class FormulaContext {
+class FormulaContext
+{
 public:
     virtual ~FormulaContext() = default;
     virtual QVariant field(const QString& alias, const QString& field) = 0;         // current record
@@ -33,10 +34,11 @@ public:
     virtual int pageNumber() = 0;
     virtual bool onFirstRecord() = 0;
     virtual QVariant summary(const Formula& f, int summaryIndex) = 0; // engine's computed value
-    virtual QVariant& variable(const QString& name) = 0;             // number variables of statements
+    virtual QVariant& variable(const QString& name) = 0;              // number variables of statements
 };
 
-struct SummaryRef {
+struct SummaryRef
+{
     QString function;               // "Sum", "Average", "Count", "Maximum", "Minimum"
     QString groupAlias, groupField; // empty: over the whole report; else per group of that field
 };
@@ -45,9 +47,13 @@ namespace detail {
 struct Node;
 }
 
-class Formula {
+class Formula
+{
 public:
-    // Null and an error message ("...(satır 2, sütun 5)") when the text is not a formula.
+    // Null and an error message ("Formül hatası (satır 2, sütun 5): ...") when the text is not
+    // a formula. A text without statements (blank) is a formula whose value is Null.
+    // Names reach the context as written; tables, fields, formulas and parameters are meant
+    // to be looked up without regard to case.
     static std::shared_ptr<Formula> parse(const QString& text, QString* error = nullptr);
 
     QVariant evaluate(FormulaContext& ctx) const;
@@ -60,6 +66,10 @@ public:
     QStringList formulas() const;
     QStringList parameters() const;
     QString text() const;
+
+    // How a formula's value reads as a condition (record selection, suppress, colours):
+    // Null, false, 0 and an empty text are false.
+    static bool isTrue(const QVariant& v);
 
     Formula(); // use parse()
     ~Formula();
@@ -79,7 +89,8 @@ private:
 
 // Accumulates one summary over values in record order (Nulls skipped).
 // Sum and Count of nothing are 0; Average, Maximum and Minimum of nothing are Null.
-class SummaryAccumulator {
+class SummaryAccumulator
+{
 public:
     explicit SummaryAccumulator(const QString& function);
     void add(const QVariant& v);
@@ -87,7 +98,7 @@ public:
     void reset();
 
 private:
-    enum class Kind { Sum, Average, Count, Maximum, Minimum };
+    enum class Kind { Sum, Average, Count, Maximum, Minimum, Invalid };
     Kind kind_;
     double sum_ = 0;
     qint64 count_ = 0;
