@@ -132,6 +132,12 @@ TEST(WriteFileAtomically, ReadOnlyFolderKeepsTheOldFile)
     QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(kuta::test::readBytes(path), QByteArray("eski"));
     EXPECT_EQ(othersIn(sub, {"veri.dat"}), QStringList());
+
+    // A read-only file in a writable folder is not replaced either.
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    EXPECT_FALSE(writeFileAtomically(path, "yeni", &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("salt okunur"))) << error.toStdString();
+    EXPECT_EQ(kuta::test::readBytes(path), QByteArray("eski"));
 }
 
 TEST(ReadFile, MissingOrFolder)

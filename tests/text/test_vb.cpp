@@ -126,6 +126,26 @@ TEST(NumberText, CStrAndStr)
     }
 }
 
+TEST(NumberText, SingleValues)
+{
+    struct Case
+    {
+        float in;
+        const char16_t* text;
+        const char16_t* turkish;
+    } cases[] = {
+        {12.1f, u"12.1", u"12,1"},          {0.1f, u"0.1", u"0,1"},         {-63.75f, u"-63.75", u"-63,75"},
+        {1234567.f, u"1234567", u"1234567"}, {1e7f, u"1E+07", u"1E+07"},     {245.123456f, u"245.1235", u"245,1235"},
+        {0.f, u"0", u"0"},
+    };
+    for (const Case& c : cases) {
+        // As the data layer hands it back: the float widened to a double.
+        EXPECT_EQ(CStrSingle(double(c.in)), q(c.text)) << c.in;
+        EXPECT_EQ(CStrSingleTr(double(c.in)), q(c.turkish)) << c.in;
+    }
+    EXPECT_EQ(CStr(double(12.1f)), QStringLiteral("12.1000003814697"));
+}
+
 TEST(Format, Patterns)
 {
     struct Case

@@ -77,6 +77,9 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     QFileInfo targetInfo(target);
     if (targetInfo.isDir())
         return fail(QStringLiteral("aynı adda bir klasör var"));
+    // A file the user may not write to is not replaced behind their back.
+    if (targetInfo.exists() && !targetInfo.isWritable())
+        return fail(QStringLiteral("dosya salt okunur"));
     const QString folder = targetInfo.absolutePath();
     if (!QFileInfo(folder).isDir())
         return fail(QStringLiteral("klasör yok"));

@@ -173,20 +173,22 @@ std::string fractionDigits(const Decimal& d, int count)
     return s;
 }
 
-QString numberText(double value, QChar decimalSeparator)
+// The number with at most `significant` digits, exponent form from 10^significant on
+// and below 10^-5.
+QString numberText(double value, QChar decimalSeparator, int significant = 15)
 {
     if (std::isnan(value))
         return QStringLiteral("NaN");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("Inf") : QStringLiteral("-Inf");
-    Decimal d = toDecimal(value, 15);
+    Decimal d = toDecimal(value, significant);
     if (d.digits.empty())
         return QStringLiteral("0");
     QString out;
     if (d.negative)
         out += u'-';
     int exp10 = d.point - 1;
-    if (exp10 >= 15 || exp10 < -5) {
+    if (exp10 >= significant || exp10 < -5) {
         out += QChar(d.digits[0]);
         if (d.digits.size() > 1) {
             out += decimalSeparator;
@@ -486,6 +488,16 @@ QString CStr(double value)
 QString CStrTr(double value)
 {
     return numberText(value, u',');
+}
+
+QString CStrSingle(double value)
+{
+    return numberText(double(float(value)), u'.', 7);
+}
+
+QString CStrSingleTr(double value)
+{
+    return numberText(double(float(value)), u',', 7);
 }
 
 QString Str(double value)

@@ -26,6 +26,11 @@ double RoundHalfEven(double value, int decimals = 0);
 // (1E+16, 1.5E-07). 0.1 + 0.2 gives "0.3".
 QString CStr(double value);   // "." decimal point
 QString CStrTr(double value); // "," decimal comma (the program's Turkish number text)
+// The same for a value held as Single (4-byte float, as the data layer keeps Single
+// fields): at most 7 significant digits, so a stored 12.1 prints "12.1", not the
+// float's "12.1000003814697"; exponent form from 1E+07 on.
+QString CStrSingle(double value);
+QString CStrSingleTr(double value);
 // CStr with one leading blank for a value that is not negative: 25 gives " 25", -3 gives "-3".
 QString Str(double value);
 
