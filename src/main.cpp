@@ -1,48 +1,41 @@
 // KUTA: practice-exam evaluation for schools and tutoring centres.
+#include "app/ana.h"
+#include "app/openers.h"
+#include "app/startup.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/geometry.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
-#include <QLabel>
-#include <QMainWindow>
-#include <QStandardPaths>
 
 #include <cstdio>
-
-namespace {
-
-// The program folder: --folder DIR, else $KUTA_FOLDER, else ~/.local/share/kuta.
-QString chooseProgramFolder(const QCommandLineParser& parser)
-{
-    if (parser.isSet("folder"))
-        return parser.value("folder");
-    const QString env = qEnvironmentVariable("KUTA_FOLDER");
-    if (!env.isEmpty())
-        return env;
-    return QDir::homePath() + "/.local/share/kuta";
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("KUTA");
+    kuta::ui::applyDefaultFont(app);
 
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({"folder", "Program folder (databases, settings, backups).", "DIR"});
     parser.process(app);
 
-    const QString folder = QDir::cleanPath(QDir(chooseProgramFolder(parser)).absolutePath());
-    if (!QDir().mkpath(folder) || !QDir::setCurrent(folder)) {
-        std::fprintf(stderr, "kuta: program folder %s cannot be used\n", qPrintable(folder));
+    const QString folder =
+        kuta::app::programFolderFor(parser.value("folder"), qEnvironmentVariable("KUTA_FOLDER"));
+    QString error;
+    if (!kuta::app::prepareProgramFolder(folder, &error)) {
+        std::fprintf(stderr, "kuta: %s\n", qPrintable(error));
+        kuta::ui::msgBox(nullptr, error, kuta::ui::Buttons::Ok, kuta::ui::Icon::Critical);
         return 1;
     }
 
-    QMainWindow window;
-    window.setWindowTitle("KUTA");
-    window.setCentralWidget(new QLabel(QDir::currentPath()));
-    window.resize(800, 600);
-    window.show();
+    // The entry points of the work areas; each part of the program registers its own.
+    kuta::app::OpenerRegistry openers;
+
+    auto ana = kuta::app::startProgram(folder, &openers);
+    if (!ana)
+        return 1;
+    kuta::app::endProgramOnTermination(ana.get());
     return QApplication::exec();
 }

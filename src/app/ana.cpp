@@ -1,0 +1,858 @@
+#include "app/ana.h"
+
+#include "app/bilgi.h"
+#include "app/caption.h"
+#include "app/progress.h"
+#include "app/theme.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/geometry.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QSessionManager>
+#include <QTimer>
+
+namespace kuta::app {
+
+using ui::twips;
+
+namespace {
+
+constexpr int PanelHeight = 1950;      // both navigation panels, twips
+constexpr int CommandPanelWidth = 10080; // Frame18; the side panel starts there
+constexpr int SidePanelWidth = 2775;   // Frame20 at design
+constexpr int StatusHeight = 375;      // Picture1
+constexpr int BackgroundAbovePanes = 180;
+
+} // namespace
+
+const QStringList& switchedControlNames()
+{
+    static const QStringList names = {"Label9",     "Label15", "Label40", "Label50(0)", "Label50(1)",
+                                      "Label51",    "Label52", "Label53", "Command73"};
+    return names;
+}
+
+std::array<Availability, 9> navigationAvailability(ExamType type)
+{
+    constexpr auto F = Availability::Off;
+    constexpr auto T = Availability::On;
+    constexpr auto K = Availability::Kept;
+    switch (type) {
+    case ExamType::Oss: return {F, F, F, T, F, T, T, T, T};
+    case ExamType::Ygs: return {F, T, T, T, F, F, T, F, F};
+    case ExamType::Lys1:
+    case ExamType::Lys2:
+    case ExamType::Lys3:
+    case ExamType::Lys4: return {F, F, F, F, F, F, F, F, K};
+    case ExamType::Sbs: return {T, T, T, T, T, T, T, T, T};
+    case ExamType::Dbs: return {T, T, T, T, F, F, T, T, T};
+    case ExamType::Tani: return {T, F, F, F, F, F, F, F, K};
+    case ExamType::Fen:
+    case ExamType::None: break;
+    }
+    return {K, K, K, K, K, K, K, K, K};
+}
+
+QString backgroundPictureFile(ExamType type)
+{
+    switch (type) {
+    case ExamType::Oss: return QStringLiteral("resimoss.jpg");
+    case ExamType::Ygs: return QStringLiteral("resimygs.jpg");
+    case ExamType::Lys1: return QStringLiteral("resimlys1.jpg");
+    case ExamType::Lys2: return QStringLiteral("resimlys2.jpg");
+    case ExamType::Lys3: return QStringLiteral("resimlys3.jpg");
+    case ExamType::Lys4: return QStringLiteral("resimlys4.jpg");
+    case ExamType::Fen:
+    case ExamType::Sbs: return QStringLiteral("resimoks.jpg");
+    case ExamType::Dbs: return QStringLiteral("resimdbs.jpg");
+    case ExamType::Tani: return QStringLiteral("resimtan.jpg");
+    case ExamType::None: break;
+    }
+    return {};
+}
+
+KeyGridTarget keyGridTarget(int boxIndex)
+{
+    static const int oss[] = {0, 1, 2, 3, 12, 8, 13, 9};
+    static const int fen[] = {4, 7, 6, 5, 14};
+    static const int ygs[] = {19, 20, 21, 22};
+    if (boxIndex >= 0 && boxIndex <= 7)
+        return {QStringLiteral("Frame1(0)"), oss[boxIndex]};
+    if (boxIndex >= 8 && boxIndex <= 12)
+        return {QStringLiteral("Frame6"), fen[boxIndex - 8]};
+    if (boxIndex >= 13 && boxIndex <= 16)
+        return {QStringLiteral("Frame23"), ygs[boxIndex - 13]};
+    return {};
+}
+
+Ana::Ana(std::unique_ptr<AppState> state, OpenerRegistry* openers, QWidget* parent)
+    : QMainWindow(parent), state_(std::move(state)), panelLock_(std::make_unique<ui::PanelLock>())
+{
+    if (!state_)
+        state_ = std::make_unique<AppState>();
+    if (!openers) {
+        ownOpeners_ = std::make_unique<OpenerRegistry>();
+        openers = ownOpeners_.get();
+    }
+    openers_ = openers;
+    quit_ = [] { QCoreApplication::exit(0); };
+
+    setObjectName(QStringLiteral("Ana"));
+    setWindowTitle(QStringLiteral("KUTA"));
+
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("AnaClient"));
+    client_->setAutoFillBackground(true);
+    client_->installEventFilter(this);
+    setCentralWidget(client_);
+
+    image14_ = ui::named(new QLabel(client_), QStringLiteral("Image14"));
+    image14_->setScaledContents(true);
+    image14_->hide();
+
+    buildMenu();
+    buildCommandPanel();
+    buildSidePanel();
+    buildPanes();
+    buildStatusStrip();
+
+    progress_ = new ProgressDisplay(client_);
+    ui::placeTwips(progress_, 120, 4800, 1815, 2175);
+    progress_->hide();
+
+    panelLock_->setPanels({frame18_, frame20_});
+
+    // The window opens at the top left corner of the screen, wide enough for both
+    // panels side by side.
+    move(0, 0);
+    resize(twips(CommandPanelWidth + SidePanelWidth), twips(9000));
+
+    // A desktop logout or shutdown may close the window; the databases are closed
+    // cleanly whichever way the program ends.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { sessionEnding_ = true; });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { state_->closeAll(); });
+}
+
+Ana::~Ana() = default;
+
+bool Ana::runOpener(const QString& name)
+{
+    return openers_->run(name, *this);
+}
+
+// ---------------------------------------------------------------- building
+
+void Ana::buildMenu()
+{
+    sinav_ = menuBar()->addMenu(QStringLiteral("Sınav"));
+    sinav_->setObjectName(QStringLiteral("Sinav"));
+    for (ExamType type : allExamTypes()) {
+        QAction* action = sinav_->addAction(examTypeItemCaption(type));
+        action->setObjectName(examTypeItemName(type));
+        action->setCheckable(true);
+        action->setEnabled(false);
+        examActions_[type] = action;
+    }
+    sinav_->addSeparator();
+    struct Item
+    {
+        const char* name;
+        const char* caption;
+        bool enabled;
+    };
+    const Item items[] = {
+        {"pugrgraf", "Puanlara Göre Karşılaştırmalı Grup &Grafiği", true},
+        {"degrgraf", "Derslere Göre Karşılaştırmalı Gru&p Grafiği", true},
+        {"DersGraf", "Sı&navlara Göre Grup-Ders Grafiği", true},
+        {"grbbaz_tum", "Grup Bazında Tüm Sınavlar Listesi", true},
+        {"ogrbaztum", "Öğrenci &Bazında Tüm Sınavlar Listesi", true},
+        {"grbaztum", "Grup Ba&zında Tüm Sınavlar Listesi", false},
+        {"yapama", "Belli Bir Soruyu &Yapamayan Öğrenciler", true},
+    };
+    for (const Item& item : items) {
+        QAction* action = sinav_->addAction(QString::fromUtf8(item.caption));
+        const QString name = QString::fromLatin1(item.name);
+        action->setObjectName(name);
+        action->setEnabled(item.enabled);
+        if (name != QLatin1String("grbaztum")) {
+            const QString target = name == QLatin1String("yapama") ? opener::FailedQuestionChoice : name;
+            connect(action, &QAction::triggered, this, [this, target] { runOpener(target); });
+        }
+        if (name == QLatin1String("grbbaz_tum"))
+            grbbazTum_ = action;
+        else if (name == QLatin1String("ogrbaztum"))
+            ogrbaztum_ = action;
+    }
+    // The menu holds the current exam type as its check mark; it is never opened.
+    sinav_->menuAction()->setEnabled(false);
+    sinav_->setEnabled(false);
+
+    QMenu* product = menuBar()->addMenu(QStringLiteral("KUTA"));
+    product->setObjectName(QStringLiteral("mnuKuta"));
+}
+
+NavLabel* Ana::addLabel(QWidget* parent, const QString& name, const QString& caption, int left, int top,
+                        int width, int height)
+{
+    auto* label = new NavLabel(caption, parent);
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    ui::placeTwips(label, left, top, width, height);
+    return label;
+}
+
+NavIcon* Ana::addIcon(QWidget* parent, const QString& name, const QString& kind, const QString& status,
+                      int left, int top)
+{
+    auto* icon = new NavIcon(navIconPicture(kind, 32), status, parent);
+    icon->setObjectName(name);
+    ui::placeTwips(icon, left, top, 480, 480);
+    connect(icon, &NavIcon::hovered, this, &Ana::setStatusText);
+    return icon;
+}
+
+void Ana::buildCommandPanel()
+{
+    frame18_ = ui::named(new NavPanel(client_), QStringLiteral("Frame18"));
+    frame18_->setFrameShape(QFrame::Panel);
+    frame18_->setFrameShadow(QFrame::Raised);
+    ui::placeTwips(frame18_, 0, 0, CommandPanelWidth, PanelHeight);
+    connect(frame18_, &NavPanel::backgroundHovered, this, [this] { setStatusText(QString()); });
+
+    // The exam types, one under the other, each in its colour.
+    const ExamType labelTypes[] = {ExamType::Oss,  ExamType::Ygs,  ExamType::Sbs,
+                                   ExamType::Lys1, ExamType::Lys2, ExamType::Lys3,
+                                   ExamType::Lys4, ExamType::Dbs,  ExamType::Tani};
+    const char* labelCaptions[] = {"ÖSS", "YGS", "SBS", "LYS1", "LYS2", "LYS3", "LYS4", "DBS", "TANI"};
+    QFont typeFont = ui::defaultFont();
+    typeFont.setBold(true);
+    for (int i = 0; i < 9; ++i) {
+        auto* label = addLabel(frame18_, QString(), QString::fromUtf8(labelCaptions[i]), 120, 75 + 200 * i, 960, 195);
+        label58_.add(i, label);
+        label->setFont(typeFont);
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, examTypeColour(labelTypes[i]).darker(115));
+        label->setPalette(pal);
+    }
+    label58_.connectEach(&NavLabel::clicked, [this, labelTypes](int index) { switchExamType(labelTypes[index]); });
+
+    auto* line1 = new QFrame(frame18_);
+    line1->setFrameShape(QFrame::VLine);
+    line1->setFrameShadow(QFrame::Sunken);
+    ui::placeTwips(line1, 1080, 90, 30, PanelHeight - 180);
+
+    // The work areas of the checked exam type: icons with their captions under them.
+    struct IconItem
+    {
+        const char* image;
+        const char* label;
+        const char* kind;
+        const char* caption;
+        const char* status;
+    };
+    const IconItem icons[] = {
+        {"Image23", "Label46", "key", "Cevap", "Cevap Anahtarları"},
+        {"Image22", "Label48", "constants", "Sabit", "Sabitler"},
+        {"Image21", "Label54", "reader", "Optik Okuyucu", "Optik Okuyucu"},
+        {"Image25", "Label55", "check", "Kontrol", "Kontrol"},
+        {"Image26", "Label56", "evaluate", "Değer lendirme", "Değerlendirme"},
+        {"Image27", "Label57", "lists", "Listeler", "Karne ve Listeler"},
+    };
+    const std::function<void()> iconActions[] = {
+        [this] { runOpener(opener::ShowAnswerKeyEditor); },
+        [this] { ShowConstantsForm(); },
+        [this] { RunOpticalReaderProgram(); },
+        [this] { runOpener(opener::ShowSheetCheck); },
+        [this] { runOpener(opener::EvaluateCurrentExam); },
+        [this] { runOpener(opener::ShowLists); },
+    };
+    for (int i = 0; i < 6; ++i) {
+        const int left = 1200 + 960 * (i % 3);
+        const int top = 90 + 930 * (i / 3);
+        auto* icon = addIcon(frame18_, QString::fromLatin1(icons[i].image), QString::fromLatin1(icons[i].kind),
+                             QString::fromUtf8(icons[i].status), left + 240, top);
+        auto* label = addLabel(frame18_, QString::fromLatin1(icons[i].label), QString::fromUtf8(icons[i].caption),
+                               left, top + 500, 960, 240);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        connect(icon, &NavIcon::clicked, this, iconActions[i]);
+        connect(label, &NavLabel::clicked, this, iconActions[i]);
+    }
+
+    auto* line2 = new QFrame(frame18_);
+    line2->setFrameShape(QFrame::VLine);
+    line2->setFrameShadow(QFrame::Sunken);
+    ui::placeTwips(line2, 4140, 90, 30, PanelHeight - 180);
+
+    // The other work areas in three columns: the current exam's results, students
+    // and topics, exam files and settings.
+    struct TextItem
+    {
+        const char* name;
+        int index; // element of Label50, or -1
+        const char* caption;
+        std::function<void()> action;
+    };
+    const TextItem items[] = {
+        {"Label51", -1, "&Detaylı Karne", [this] { runOpener(opener::ShowDetailedReportCard); }},
+        {"Label53", -1, "&Puan Hesabı", [this] { runOpener(opener::ShowScoreCalculator); }},
+        {"Label52", -1, "&Soru Analizleri", [this] { showQuestionAnalysisPane(); }},
+        {"Label50", 0, "Grafik ve Diğer Listeler", [this] { showGraphsPane(); }},
+        {"Label50", 1, "e-Posta gönderimi",
+         [this] {
+             if (state_->exam(ExamType::Fen).hasExamNo())
+                 runOpener(opener::ePosta);
+             else
+                 ui::msgBox(this, QStringLiteral("Sınav no girilmedi"));
+         }},
+        {"Label50", 2, "Öğrenci Bilgi Girişi", [this] { runOpener(opener::frmDatabase); }},
+        {"Label38", -1, "Öğrenci &Aktar",
+         [this] {
+             prepareStudentTransfer();
+             ShowStudentTransfer();
+         }},
+        {"Label9", -1, "&Grup Bilgi Girişi", [this] { ShowGroupEditor(); }},
+        {"Label15", -1, "K&onu Maddeleri Kod Girişi", [this] { ShowTopicCodeEditor(); }},
+        {"Label40", -1, "K&onu Madde Girişi", [this] { ShowTopicEntry(); }},
+        {"Label21", -1, "Genel Sa&bitler",
+         [this] {
+             themeBeforeSettings_ = state_->settings.ThemeName;
+             ShowGeneralSettings();
+         }},
+        {"Label19", -1, "Sınav &No Değiştir", [this] { runOpener(opener::RefreshExamPicker); }},
+        {"Label20", -1, "Sına&v Sil", [this] { runOpener(opener::DeleteExam); }},
+        {"Label17", -1, "Dosya Dü&zenleme", [this] { runOpener(opener::CompactAndBackUp); }},
+        {"Label18", -1, "&Yedekten Geri Yükle", [this] { runOpener(opener::RestoreBackup); }},
+    };
+    for (int i = 0; i < 15; ++i) {
+        const TextItem& item = items[i];
+        const int left = 4260 + 1920 * (i / 5);
+        const int top = 120 + 360 * (i % 5);
+        auto* label = addLabel(frame18_, QString(), QString::fromUtf8(item.caption), left, top, 1890, 300);
+        if (item.index >= 0)
+            label50_.add(item.index, label);
+        else
+            label->setObjectName(QString::fromLatin1(item.name));
+        connect(label, &NavLabel::clicked, this, item.action);
+    }
+}
+
+void Ana::buildSidePanel()
+{
+    frame20_ = ui::named(new NavPanel(client_), QStringLiteral("Frame20"));
+    frame20_->setFrameShape(QFrame::Panel);
+    frame20_->setFrameShadow(QFrame::Raised);
+    ui::placeTwips(frame20_, CommandPanelWidth, 0, SidePanelWidth, PanelHeight);
+    connect(frame20_, &NavPanel::backgroundHovered, this, [this] { setStatusText(QString()); });
+
+    frame25_ = ui::named(new QFrame(frame20_), QStringLiteral("Frame25"));
+    ui::placeTwips(frame25_, 0, 0, 2655, 975);
+    combo15_ = ui::named(new QComboBox(frame25_), QStringLiteral("Combo15"));
+    combo15_->addItems(themeNames());
+    combo15_->setCurrentIndex(-1);
+    ui::placeTwips(combo15_, 120, 360, 2415, 315);
+    connect(combo15_, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0)
+            applyThemeChoice(combo15_->itemText(index));
+    });
+
+    struct SideItem
+    {
+        const char* image;
+        const char* kind;
+        const char* status; // nullptr: the icon neither sets nor clears the status text
+        const char* caption;
+        std::function<void()> action;
+    };
+    const SideItem items[] = {
+        {"Image17", "exit", "Çıkış", "Çıkış", [this] { EndProgram(); }},
+        {"Image18", "info", nullptr, "Bilgi", [this] { showBilgi(); }},
+        {"Image24", "guide", nullptr, "Rehberlik", [this] { runOpener(opener::RehAna); }},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const SideItem& item = items[i];
+        const int left = 60 + 880 * i;
+        auto* icon = addIcon(frame20_, QString::fromLatin1(item.image), QString::fromLatin1(item.kind),
+                             item.status ? QString::fromUtf8(item.status) : QString(), left + 200, 1020);
+        auto* label = addLabel(frame20_, QString(), QString::fromUtf8(item.caption), left, 1530, 880, 240);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label45_.add(i, label);
+        connect(icon, &NavIcon::clicked, this, item.action);
+        connect(label, &NavLabel::clicked, this, item.action);
+    }
+}
+
+void Ana::buildPanes()
+{
+    // "Soru Analizleri": its buttons hide the pane, then start their analysis.
+    auto* frame21 = ui::named(new QGroupBox(QStringLiteral("Soru Analizleri"), client_), QStringLiteral("Frame21"));
+    frame21_ = frame21;
+    ui::placeTwips(frame21, 0, WorkAreaTop, 3975, 3255);
+    auto paneButton = [this](QWidget* pane, const QString& caption, int left, int top, int width,
+                             const QString& target) {
+        auto* button = new QPushButton(caption, pane);
+        ui::placeTwips(button, left, top, width, 375);
+        connect(button, &QPushButton::clicked, this, [this, pane, target] {
+            pane->hide();
+            if (!target.isEmpty())
+                runOpener(target);
+        });
+        return button;
+    };
+    paneButton(frame21, QStringLiteral("Genel"), 240, 360, 1695, opener::StartGeneralQuestionAnalysis)
+        ->setObjectName(QStringLiteral("Command71"));
+    paneButton(frame21, QStringLiteral("Grup"), 240, 840, 1695, opener::StartGroupQuestionAnalysis)
+        ->setObjectName(QStringLiteral("Command72"));
+    paneButton(frame21, QStringLiteral("Öğrenci"), 240, 1320, 1695, opener::StartStudentQuestionAnalysis)
+        ->setObjectName(QStringLiteral("Command73"));
+    command74_.add(0, paneButton(frame21, QStringLiteral("Karışık Genel"), 2040, 360, 1695,
+                                 opener::RunMixedBookletAnalysis));
+    command74_.add(1, paneButton(frame21, QStringLiteral("Karışık Grup"), 2040, 840, 1695,
+                                 opener::RunMixedBookletAnalysisByGroup));
+    auto* sortLabel = new NavLabel(QStringLiteral("Sıralama"), frame21); // no action of its own
+    label50_.add(3, sortLabel);
+    ui::placeTwips(sortLabel, 2040, 1320, 1695, 240);
+    auto* booklet = ui::named(new QComboBox(frame21), QStringLiteral("Combo6(1)"));
+    booklet->addItems({"A", "B", "C", "D", "E"});
+    ui::placeTwips(booklet, 2040, 1590, 1695, 315);
+    paneButton(frame21, QStringLiteral("Kapat"), 1140, 2640, 1695, QString())
+        ->setObjectName(QStringLiteral("Command81"));
+    frame21->hide();
+
+    // "Grafik ve Diğer Listeler".
+    auto* frame22 =
+        ui::named(new QGroupBox(QStringLiteral("Grafik ve Diğer Listeler"), client_), QStringLiteral("Frame22"));
+    frame22_ = frame22;
+    ui::placeTwips(frame22, 0, WorkAreaTop, 5175, 3735);
+    const int width = 4695;
+    command76_.add(0, paneButton(frame22, QStringLiteral("Puanlara Göre Karşılaştırmalı Grup &Grafiği"), 240, 360,
+                                 width, opener::pugrgraf));
+    command76_.add(1, paneButton(frame22, QStringLiteral("Derslere Göre Karşılaştırmalı Gru&p Grafiği"), 240, 780,
+                                 width, opener::degrgraf));
+    command76_.add(2, paneButton(frame22, QStringLiteral("Sı&navlara Göre Grup-Ders Grafiği"), 240, 1200, width,
+                                 opener::DersGraf));
+    paneButton(frame22, QStringLiteral("Grup Bazında Tüm Sınavlar Listesi"), 240, 1620, width, opener::grbbaz_tum)
+        ->setObjectName(QStringLiteral("Command77"));
+    paneButton(frame22, QStringLiteral("Öğrenci &Bazında Tüm Sınavlar Listesi"), 240, 2040, width,
+               opener::ogrbaztum)
+        ->setObjectName(QStringLiteral("Command78"));
+    paneButton(frame22, QStringLiteral("Belli Bir Soruyu &Yapamayan Öğrenciler"), 240, 2460, width,
+               opener::FailedQuestionChoice)
+        ->setObjectName(QStringLiteral("Command79"));
+    paneButton(frame22, QStringLiteral("Kapat"), 1740, 3120, 1695, QString())
+        ->setObjectName(QStringLiteral("Command80"));
+    frame22->hide();
+}
+
+void Ana::buildStatusStrip()
+{
+    picture1_ = ui::named(new QFrame(client_), QStringLiteral("Picture1"));
+    picture1_->setFrameShape(QFrame::Panel);
+    picture1_->setFrameShadow(QFrame::Sunken);
+    picture1_->setAutoFillBackground(true);
+    staLabel_ = ui::named(new QLabel(picture1_), QStringLiteral("staLabel"));
+    staLabel_->setTextFormat(Qt::PlainText);
+    staLabel_->setGeometry(twips(120), twips(60), 600, twips(255));
+}
+
+// ---------------------------------------------------------------- activation
+
+void Ana::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (ilkGecis_ && !firstActivationQueued_) {
+        firstActivationQueued_ = true;
+        QTimer::singleShot(0, this, &Ana::firstActivation);
+    }
+}
+
+void Ana::firstActivation()
+{
+    if (!ilkGecis_)
+        return;
+    ilkGecis_ = false;
+    setThemeText(state_->settings.ThemeName);
+    switchExamType(startExamType(state_->settings.StartExamType));
+}
+
+// ---------------------------------------------------------------- exam types
+
+QAction* Ana::examTypeAction(ExamType type) const
+{
+    const auto it = examActions_.find(type);
+    return it == examActions_.end() ? nullptr : it->second;
+}
+
+void Ana::switchExamType(ExamType type)
+{
+    if (type == ExamType::None)
+        return;
+    const bool fenVariant = type == ExamType::Fen;
+
+    // The check mark is the store of the current exam type.
+    state_->checkedExamType = type;
+    for (const auto& [itemType, action] : examActions_)
+        action->setChecked(itemType == type);
+    if (const int lys = lysNumber(type))
+        state_->CurrentLysNo = lys;
+
+    ExamCaption();
+    ui::setBackColour(client_, examTypeColour(type));
+
+    const bool allExamsLists = type == ExamType::Oss || type == ExamType::Sbs || fenVariant;
+    grbbazTum_->setEnabled(allExamsLists);
+    ogrbaztum_->setEnabled(allExamsLists);
+    if (fenVariant) {
+        if (auto* command73 = ui::control(this, QStringLiteral("Command73")))
+            command73->setEnabled(true);
+    }
+    staLabel_->update();
+
+    ArrangeMainWindow();
+
+    if (!state_->exam(type).hasExamNo())
+        runOpener(opener::FillExamPicker);
+    else
+        hideExamPicker();
+
+    if (!fenVariant)
+        setAvailability(type);
+    update();
+    if (!fenVariant)
+        RefreshFramesAndButtons();
+}
+
+void Ana::setAvailability(ExamType type)
+{
+    const auto table = navigationAvailability(type);
+    const QStringList& names = switchedControlNames();
+    for (int i = 0; i < names.size(); ++i) {
+        if (table[i] == Availability::Kept)
+            continue;
+        if (auto* widget = ui::control(this, names[i]))
+            widget->setEnabled(table[i] == Availability::On);
+    }
+}
+
+void Ana::hideExamPicker()
+{
+    if (auto* picker = ui::control(this, QStringLiteral("Frame13(0)")))
+        picker->hide();
+}
+
+void Ana::ExamCaption()
+{
+    setWindowTitle(app::ExamCaption(*state_));
+}
+
+// ---------------------------------------------------------------- layout
+
+bool Ana::isPaneVisible(const QString& name) const
+{
+    const QWidget* pane = ui::control(this, name);
+    return pane && pane->isVisibleTo(const_cast<Ana*>(this));
+}
+
+void Ana::ArrangeMainWindow()
+{
+    const int top = twips(WorkAreaTop - BackgroundAbovePanes);
+
+    const QString picture = backgroundPictureFile(state_->checkedExamType);
+    if (!picture.isEmpty()) {
+        QPixmap pixmap;
+        const QString path = QDir(state_->programFolder).filePath(picture);
+        if (pixmap.load(path))
+            image14_->setPixmap(pixmap);
+        else
+            image14_->clear();
+    }
+
+    // The background reaches from above the work area down to the status strip and
+    // across the whole window; a size that would come out negative is refused.
+    QRect background = image14_->geometry();
+    background.moveTo(0, top);
+    const int height = client_->height() - top - twips(StatusHeight);
+    if (height >= 0)
+        background.setHeight(height);
+    background.setWidth(client_->width());
+    image14_->setGeometry(background);
+
+    const int sideWidth = client_->width() - twips(CommandPanelWidth);
+    if (sideWidth >= 0)
+        frame20_->resize(sideWidth, frame20_->height());
+
+    image14_->show();
+    image14_->lower();
+
+    RefreshFramesAndButtons();
+
+    if (isPaneVisible(QStringLiteral("Frame13(0)")))
+        runOpener(opener::RefreshExamPicker);
+    if (isPaneVisible(QStringLiteral("Frame3")))
+        runOpener(opener::ShowLists);
+    if (isPaneVisible(QStringLiteral("Frame9")))
+        runOpener(opener::ShowLists);
+}
+
+void Ana::RefreshFramesAndButtons()
+{
+    const auto children = findChildren<QWidget*>();
+    for (QWidget* widget : children) {
+        const QString prefix = widget->objectName().left(5);
+        if ((prefix == QLatin1String("Frame") || prefix == QLatin1String("Comma")) && !widget->isHidden())
+            widget->update();
+    }
+}
+
+bool Ana::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == client_ && event->type() == QEvent::Resize) {
+        // The status strip stays docked to the bottom.
+        picture1_->setGeometry(0, client_->height() - twips(StatusHeight), client_->width(), twips(StatusHeight));
+        staLabel_->resize(std::max(0, client_->width() - twips(240)), staLabel_->height());
+        if (!ilkGecis_)
+            ArrangeMainWindow();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Ana::setStatusText(const QString& text)
+{
+    staLabel_->setText(text);
+    staLabel_->repaint();
+}
+
+void Ana::showPane(QWidget* pane, int left)
+{
+    if (!pane)
+        return;
+    if (pane->parentWidget() != client_)
+        pane->setParent(client_);
+    pane->move(twips(left), twips(WorkAreaTop));
+    pane->show();
+    pane->raise();
+}
+
+// ---------------------------------------------------------------- panels
+
+void Ana::LockMainPanels()
+{
+    panelLock_->lock();
+}
+
+void Ana::UnlockMainPanels()
+{
+    panelLock_->unlock();
+}
+
+// ---------------------------------------------------------------- openers
+
+void Ana::ShowConstantsForm()
+{
+    setStatusText(QString());
+    QString window;
+    switch (state_->checkedExamType) {
+    case ExamType::Oss: window = opener::frmSABITLER; break;
+    case ExamType::Fen:
+    case ExamType::Sbs: window = opener::frmSabitSBS; break;
+    case ExamType::Dbs: window = opener::frmSABITd; break;
+    case ExamType::Ygs: window = opener::frmSABITY; break;
+    case ExamType::Lys1: window = opener::frmSABITL1; break;
+    case ExamType::Lys2: window = opener::frmSABITL2; break;
+    case ExamType::Lys3: window = opener::frmSABITL3; break;
+    case ExamType::Lys4: window = opener::frmSABITL4; break;
+    case ExamType::Tani: window = opener::TaniSabit; break;
+    case ExamType::None: return;
+    }
+    if (!state_->currentExam().hasExamNo() || !openers_->has(window))
+        return;
+    // The constants window unlocks the panels when it closes.
+    LockMainPanels();
+    runOpener(window);
+}
+
+void Ana::ShowTopicEntry()
+{
+    setStatusText(QString());
+    ExamType numberType = ExamType::None;
+    QString window;
+    if (state_->isFenOrSbs()) {
+        numberType = ExamType::Fen;
+        window = opener::KonuGiris;
+    } else if (state_->isChecked(ExamType::Ygs)) {
+        numberType = ExamType::Ygs;
+        window = opener::KonuGirisY;
+    } else if (state_->isChecked(ExamType::Dbs)) {
+        numberType = ExamType::Dbs;
+        window = opener::KonuDBS;
+    } else {
+        return;
+    }
+    if (!state_->exam(numberType).hasExamNo()) {
+        ui::msgBox(this, QStringLiteral("Sınav no girilmedi"));
+        return;
+    }
+    if (!openers_->has(window))
+        return;
+    LockMainPanels();
+    runOpener(window);
+}
+
+void Ana::ShowTopicCodeEditor()
+{
+    if (state_->isFenOrSbs())
+        runOpener(opener::frmKonular);
+    else if (state_->isChecked(ExamType::Ygs))
+        runOpener(opener::frmKonularY);
+    else if (state_->isChecked(ExamType::Dbs))
+        runOpener(opener::frmKonularDBS);
+}
+
+void Ana::ShowGroupEditor()
+{
+    runOpener(opener::frmGruplar);
+}
+
+void Ana::ShowGeneralSettings()
+{
+    runOpener(opener::GenSabit);
+}
+
+void Ana::ShowStudentTransfer()
+{
+    runOpener(opener::transfer);
+}
+
+void Ana::prepareStudentTransfer()
+{
+    state_->TransferToDbs = 0;
+    if (state_->isChecked(ExamType::Sbs)) {
+        state_->TransferToDbs = 0;
+        state_->TransferNumberWidth = 5;
+    } else if (state_->isChecked(ExamType::Dbs)) {
+        state_->TransferToDbs = 1;
+        state_->TransferNumberWidth = state_->settings.StudentNoLength;
+    }
+}
+
+void Ana::showQuestionAnalysisPane()
+{
+    showPane(frame21_, 0);
+}
+
+void Ana::showGraphsPane()
+{
+    const bool ygs = state_->isChecked(ExamType::Ygs);
+    const bool dbs = !ygs && state_->isChecked(ExamType::Dbs);
+    command76_[2]->setEnabled(!dbs);
+    command76_[1]->setEnabled(!dbs);
+    command76_[0]->setEnabled(true);
+    ui::control(frame22_, QStringLiteral("Command77"))->setEnabled(!dbs);
+    ui::control(frame22_, QStringLiteral("Command78"))->setEnabled(true);
+    ui::control(frame22_, QStringLiteral("Command79"))->setEnabled(!ygs);
+    showPane(frame22_, 0);
+}
+
+void Ana::showBilgi()
+{
+    Bilgi window(this);
+    window.exec();
+}
+
+void Ana::RunOpticalReaderProgram()
+{
+    setStatusText(QString());
+    const QDir folder(state_->programFolder.isEmpty() ? QDir::currentPath() : state_->programFolder);
+    for (const QString& name : {QStringLiteral("lavrin.exe"), QStringLiteral("lavrin")}) {
+        const QFileInfo program(folder.filePath(name));
+        if (program.isFile() && program.isExecutable() &&
+            QProcess::startDetached(program.absoluteFilePath(), {}, folder.absolutePath()))
+            return;
+    }
+    ui::msgBox(this, QStringLiteral("Optik Okuyucu Programı bulunamadı."));
+}
+
+void Ana::setQuitHandler(std::function<void()> quit)
+{
+    quit_ = std::move(quit);
+}
+
+void Ana::EndProgram()
+{
+    // Nothing is left half-written: every recordset and both databases are closed
+    // before the program ends; open windows are not asked.
+    state_->closeAll();
+    if (quit_)
+        quit_();
+}
+
+void Ana::endSession()
+{
+    sessionEnding_ = true;
+    state_->closeAll();
+    close();
+}
+
+void Ana::closeEvent(QCloseEvent* event)
+{
+    // The close box is refused: the program ends through "Çıkış". A desktop
+    // logout or shutdown is let through, with the databases closed.
+    if (sessionEnding_) {
+        state_->closeAll();
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+// ---------------------------------------------------------------- themes
+
+void Ana::setThemeText(const QString& name)
+{
+    const int index = combo15_->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0)
+        return;
+    combo15_->setCurrentIndex(index);
+    applyThemeChoice(name);
+}
+
+void Ana::applyThemeChoice(const QString& theme)
+{
+    const QString folder = state_->programFolder.isEmpty() ? QDir::currentPath() : state_->programFolder;
+    copyThemePictures(folder, theme);
+    if (!ilkGecis_)
+        ArrangeMainWindow();
+}
+
+void Ana::generalSettingsClosed()
+{
+    if (themeBeforeSettings_ != state_->settings.ThemeName)
+        setThemeText(state_->settings.ThemeName);
+    themeBeforeSettings_ = state_->settings.ThemeName;
+}
+
+// ---------------------------------------------------------------- key grid
+
+bool Ana::applyKeyGridResult(int boxIndex, const QString& keyText)
+{
+    const KeyGridTarget target = keyGridTarget(boxIndex);
+    if (target.pane.isEmpty() || !isPaneVisible(target.pane))
+        return false;
+    auto* pane = ui::control(this, target.pane);
+    auto* box = ui::control<QLineEdit>(pane, ui::arrayName(QStringLiteral("txtFields"), target.box));
+    if (!box)
+        return false;
+    box->setText(keyText);
+    return true;
+}
+
+} // namespace kuta::app

@@ -1,0 +1,185 @@
+// The main window `Ana`: the two navigation panels, the exam-type switch, the layout
+// with its background picture, the work area where the panes of the other parts of
+// the program are shown, the status strip, and the end of the program.
+#pragma once
+
+#include "app/anawidgets.h"
+#include "app/appstate.h"
+#include "app/openers.h"
+#include "platform/ui/busy.h"
+#include "platform/ui/controls.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+class QAction;
+class QMenu;
+
+namespace kuta::app {
+
+class ProgressDisplay;
+
+// Availability a switch gives a navigation control.
+enum class Availability { Off, On, Kept };
+
+// The controls whose availability the exam-type switch sets, in the order of
+// `navigationAvailability`: Label9, Label15, Label40, Label50(0), Label50(1),
+// Label51, Label52, Label53, Command73.
+const QStringList& switchedControlNames();
+std::array<Availability, 9> navigationAvailability(ExamType type);
+// The background picture of an exam type ("resimoss.jpg", ...); empty for None.
+QString backgroundPictureFile(ExamType type);
+
+// Where a confirmed key from the key-entry grid goes: the key pane and its key box
+// `txtFields(n)` for a grid box index; an empty pane for an index not listed.
+struct KeyGridTarget
+{
+    QString pane;
+    int box = -1;
+};
+KeyGridTarget keyGridTarget(int boxIndex);
+
+class Ana : public QMainWindow
+{
+    Q_OBJECT
+public:
+    static constexpr int WorkAreaTop = 2100; // twips: the Top of every work-area pane
+
+    Ana(std::unique_ptr<AppState> state, OpenerRegistry* openers = nullptr, QWidget* parent = nullptr);
+    ~Ana() override;
+
+    AppState& state() { return *state_; }
+    const AppState& state() const { return *state_; }
+    OpenerRegistry& openers() { return *openers_; }
+    // Runs a registered entry point; false when none is registered.
+    bool runOpener(const QString& name);
+
+    // True from the load until the first activation.
+    bool IlkGecis() const { return ilkGecis_; }
+    // The first activation: applies the configured theme and switches to the start
+    // exam type. Runs once, when the window is first shown; later calls do nothing.
+    void firstActivation();
+
+    // The switch of an exam-type menu item (`OSS`, `ygs`, ..., `tani`, `Fen`).
+    void switchExamType(ExamType type);
+    ExamType checkedExamType() const { return state_->checkedExamType; }
+    QAction* examTypeAction(ExamType type) const;
+
+    // Writes the checked type and its current exam into the caption.
+    void ExamCaption();
+    // Lays the window out for its size and the checked type, loading the background.
+    void ArrangeMainWindow();
+    void RefreshFramesAndButtons();
+
+    // The panels, the work area where panes are shown, the status strip.
+    QFrame* Frame18() const { return frame18_; }
+    QFrame* Frame20() const { return frame20_; }
+    QWidget* workArea() const { return client_; }
+    QLabel* staLabel() const { return staLabel_; }
+    void setStatusText(const QString& text);
+    ProgressDisplay* progressDisplay() const { return progress_; }
+    QComboBox* Combo15() const { return combo15_; }
+    QLabel* Image14() const { return image14_; }
+
+    // LockMainPanels / UnlockMainPanels, and the guard long tasks hold.
+    ui::PanelLock& panelLock() { return *panelLock_; }
+    void LockMainPanels();
+    void UnlockMainPanels();
+
+    // Shows a pane of the work area at Left `left` twips, Top `WorkAreaTop`.
+    void showPane(QWidget* pane, int left = 0);
+
+    // Openers of the panels.
+    void ShowConstantsForm();
+    void RunOpticalReaderProgram();
+    void ShowTopicEntry();
+    void ShowTopicCodeEditor();
+    void ShowGroupEditor();
+    void ShowGeneralSettings();
+    void ShowStudentTransfer();
+    void showBilgi();
+    void showQuestionAnalysisPane();
+    void showGraphsPane();
+    void prepareStudentTransfer();
+    // Ends the program: closes the recordsets and databases, then quits.
+    void EndProgram();
+    // What EndProgram calls after closing the databases (tests replace it).
+    void setQuitHandler(std::function<void()> quit);
+
+    // Sets the theme combo to a name; a listed name applies that theme.
+    void setThemeText(const QString& name);
+    QString themeBeforeSettings() const { return themeBeforeSettings_; }
+    // Called when the general-settings window has closed: applies the configured
+    // theme when it changed while the window was open.
+    void generalSettingsClosed();
+
+    // The key entered in the key-entry grid goes into the key box of the visible
+    // key pane that the grid box index names; called once, when the grid returns
+    // confirmed. False when no listed box of a visible pane took it.
+    bool applyKeyGridResult(int boxIndex, const QString& keyText);
+
+    // Lets the window close, as the desktop's logout or shutdown needs: the
+    // databases are closed first. Every other close request is refused.
+    void endSession();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenu();
+    void buildCommandPanel();
+    void buildSidePanel();
+    void buildPanes();
+    void buildStatusStrip();
+    NavLabel* addLabel(QWidget* parent, const QString& name, const QString& caption, int left, int top,
+                       int width, int height);
+    NavIcon* addIcon(QWidget* parent, const QString& name, const QString& kind, const QString& status,
+                     int left, int top);
+    void setAvailability(ExamType type);
+    void applyThemeChoice(const QString& theme);
+    void hideExamPicker();
+    bool isPaneVisible(const QString& name) const;
+
+    std::unique_ptr<AppState> state_;
+    std::unique_ptr<OpenerRegistry> ownOpeners_;
+    OpenerRegistry* openers_ = nullptr;
+    std::unique_ptr<ui::PanelLock> panelLock_;
+    std::function<void()> quit_;
+    bool ilkGecis_ = true;
+    bool firstActivationQueued_ = false;
+    bool sessionEnding_ = false;
+    QString themeBeforeSettings_;
+
+    QMenu* sinav_ = nullptr;
+    std::map<ExamType, QAction*> examActions_;
+    QAction* grbbazTum_ = nullptr;
+    QAction* ogrbaztum_ = nullptr;
+
+    QWidget* client_ = nullptr;
+    QLabel* image14_ = nullptr;
+    NavPanel* frame18_ = nullptr;
+    NavPanel* frame20_ = nullptr;
+    QFrame* frame25_ = nullptr;
+    QComboBox* combo15_ = nullptr;
+    QFrame* picture1_ = nullptr;
+    QLabel* staLabel_ = nullptr;
+    QGroupBox* frame21_ = nullptr;
+    QGroupBox* frame22_ = nullptr;
+    ProgressDisplay* progress_ = nullptr;
+    ui::ControlArray<NavLabel> label58_{QStringLiteral("Label58")};
+    ui::ControlArray<NavLabel> label50_{QStringLiteral("Label50")};
+    ui::ControlArray<NavLabel> label45_{QStringLiteral("Label45")};
+    ui::ControlArray<QPushButton> command76_{QStringLiteral("Command76")};
+    ui::ControlArray<QPushButton> command74_{QStringLiteral("Command74")};
+};
+
+} // namespace kuta::app

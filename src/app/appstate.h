@@ -1,0 +1,136 @@
+// The program's shared state: what the main window holds for the whole run and
+// hands to every window it makes (the open databases and their shared recordsets,
+// the checked exam type, each exam type's current exam, the settings read at start
+// and the values set at load). Tests build their own.
+#pragma once
+
+#include "app/settings.h"
+#include "platform/dao/dao.h"
+
+#include <QColor>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace kuta::app {
+
+// The exam types, in the order of the items of the exam-type menu `Sinav`.
+// `Fen` and `Sbs` are two items for one exam type (they share the current exam).
+enum class ExamType { None, Oss, Ygs, Lys1, Lys2, Lys3, Lys4, Fen, Sbs, Dbs, Tani };
+
+// The ten checkable exam types in menu order.
+const std::array<ExamType, 10>& allExamTypes();
+// Menu item name of a type: "OSS", "ygs", "LYS1".."LYS4", "Fen", "SBS", "DBS", "tani".
+QString examTypeItemName(ExamType type);
+// Menu item caption: "OSS", "YGS", "LYS1".."LYS4", "Fen", "SBS", "DBS", "TANI".
+QString examTypeItemCaption(ExamType type);
+// `ExamTypeColour` as a VB colour 0x00BBGGRR (Fen and SBS share one); -1 for None.
+int examTypeVbColour(ExamType type);
+QColor examTypeColour(ExamType type);
+// The type switched to at the first activation for a `StartExamType` value:
+// 1 ÖSS, 2 Fen, 3 DBS, 4 YGS, 5..8 LYS1..LYS4, 9 TANI, anything else ÖSS.
+ExamType startExamType(int value);
+// 1..4 for the LYS types, 0 otherwise.
+int lysNumber(ExamType type);
+
+// What is kept of the current exam of one exam type. The exam number is the
+// empty text while none is chosen; it counts as set when it is not empty (it is
+// not trimmed for that test). The exam selection keeps its other values here.
+struct ExamContext
+{
+    QString examNo;
+
+    bool hasExamNo() const { return !examNo.isEmpty(); }
+};
+
+// The shared table recordsets opened at start and kept open for the run.
+struct SharedRecordsets
+{
+    using Rs = std::unique_ptr<dao::Recordset>;
+    Rs FrekansFRs, FengenelRs;
+    Rs SabitRs, SabitDbsRs, Sabit1Rs, Sabit2Rs, Sabit3Rs, Cevap3Rs, Sabit4Rs, Cevap4Rs, Sabit5Rs, Cevap5Rs,
+        Sabit6Rs, Cevap6Rs, Sabit7Rs, Cevap7Rs, CevapRs, CevapDbsRs, GeciciCevapRs, GeciciCevapDbsRs,
+        GeciciCevapFRs, FrekansRs, Frekans1Rs, FrekansDbsRs, Frekans1DbsRs, Frekans1FRs, OssgenelRs,
+        YgsgenelRs, OssgenelDbsRs;
+    Rs Cevap1Rs, Cevap2Rs, OsgeciciRs, OsgeciciDbsRs, FngeciciRs, OgrenciDbsRs, YggeciciRs, L1GeciciRs,
+        L2GeciciRs, L3GeciciRs, L4GeciciRs, TGeciciRs;
+};
+
+// What a failed open of a shared recordset does at start: a tolerant one stays
+// unset, a missing core table ends the program, a missing work table makes the
+// start create the student table of dbs.mdb.
+enum class RecordsetGroup { Tolerant, Core, Work };
+enum class WhichDb { Main, Dbs };
+
+struct SharedRecordsetEntry
+{
+    const char* name; // the recordset's name, e.g. "SabitRs"
+    SharedRecordsets::Rs SharedRecordsets::*member;
+    const char* table;
+    WhichDb db;
+    RecordsetGroup group;
+};
+
+// The 42 opens in start order (`FrekansFRs` twice: tolerant first, core again).
+const std::vector<SharedRecordsetEntry>& sharedRecordsetTable();
+
+// `AnswerCodeTable`: the accepted marks of each answer-key letter A..O, by
+// (letter code − code of "A").
+using AnswerCodes = std::array<QString, 15>;
+const AnswerCodes& answerCodeTable();
+
+class AppState
+{
+public:
+    AppState();
+    ~AppState();
+    AppState(const AppState&) = delete;
+    AppState& operator=(const AppState&) = delete;
+
+    // The program folder (also the current folder from start-up on).
+    QString programFolder;
+
+    // kbr.mdb and dbs.mdb; each is set only while its file is open.
+    std::unique_ptr<dao::Database> MainDb;
+    std::unique_ptr<dao::Database> DbsDb;
+    SharedRecordsets rs;
+
+    // The checked item of the exam-type menu; None until the first activation.
+    ExamType checkedExamType = ExamType::None;
+    bool isChecked(ExamType type) const { return checkedExamType == type; }
+    bool isFenOrSbs() const { return checkedExamType == ExamType::Fen || checkedExamType == ExamType::Sbs; }
+    // The current exam of a type (Fen and SBS share one); None gives an empty one.
+    ExamContext& exam(ExamType type);
+    const ExamContext& exam(ExamType type) const;
+    ExamContext& currentExam() { return exam(checkedExamType); }
+    // Which LYS type was chosen last, 1..4; 0 until the first LYS switch.
+    int CurrentLysNo = 0;
+
+    Settings settings;
+    const AnswerCodes& AnswerCodeTable = answerCodeTable();
+
+    // Values set at load.
+    int DatHasTcNo = 0;
+    int TaniNumberWidth = 10;
+    QString PendingRecordNotice;
+    QString OpenDialogKind = QStringLiteral("dat");
+    QString LineBreak = QStringLiteral("\r");
+
+    // Written by "Öğrenci Aktar", read by the roster import.
+    int TransferToDbs = 0;
+    int TransferNumberWidth = 0;
+
+    // Names of the shared recordsets that are not open; empty after a clean start.
+    QStringList unsetRecordsets() const;
+
+    // Closes every shared recordset, then both databases. Safe to call twice.
+    void closeAll();
+
+private:
+    std::array<ExamContext, 9> exams_;
+    mutable ExamContext noExam_; // what "no type checked" reads: always empty
+};
+
+} // namespace kuta::app

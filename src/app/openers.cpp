@@ -1,0 +1,36 @@
+#include "app/openers.h"
+
+namespace kuta::app {
+
+void OpenerRegistry::set(const QString& name, Opener opener)
+{
+    if (opener)
+        openers_.insert(name, std::move(opener));
+    else
+        openers_.remove(name);
+}
+
+bool OpenerRegistry::has(const QString& name) const
+{
+    return openers_.contains(name);
+}
+
+bool OpenerRegistry::run(const QString& name, Ana& ana) const
+{
+    const auto it = openers_.constFind(name);
+    if (it == openers_.constEnd())
+        return false;
+    // A copy: the opener may replace its own registration while it runs.
+    const Opener opener = it.value();
+    opener(ana);
+    return true;
+}
+
+QStringList OpenerRegistry::names() const
+{
+    QStringList list = openers_.keys();
+    list.sort();
+    return list;
+}
+
+} // namespace kuta::app

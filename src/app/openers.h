@@ -1,0 +1,84 @@
+// Entry points of the work areas that other parts of the program build. The main
+// window's labels, icons and pane buttons call them by name; each part registers
+// its own at start (see main.cpp). A name with nothing registered does nothing.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace kuta::app {
+
+class Ana;
+
+class OpenerRegistry
+{
+public:
+    using Opener = std::function<void(Ana&)>;
+
+    // Registers (or replaces) the entry point of a name; an empty function removes it.
+    void set(const QString& name, Opener opener);
+    bool has(const QString& name) const;
+    // Runs the entry point; false when none is registered.
+    bool run(const QString& name, Ana& ana) const;
+    QStringList names() const;
+
+private:
+    QHash<QString, Opener> openers_;
+};
+
+// Names of the entry points the main window calls.
+namespace opener {
+// Exam selection and administration.
+inline const QString FillExamPicker = QStringLiteral("FillExamPicker");
+inline const QString RefreshExamPicker = QStringLiteral("RefreshExamPicker");
+inline const QString CompactAndBackUp = QStringLiteral("CompactAndBackUp");
+inline const QString RestoreBackup = QStringLiteral("RestoreBackup");
+inline const QString DeleteExam = QStringLiteral("DeleteExam");
+// Work areas of the navigation panel.
+inline const QString ShowAnswerKeyEditor = QStringLiteral("ShowAnswerKeyEditor");
+inline const QString ShowSheetCheck = QStringLiteral("ShowSheetCheck");
+inline const QString EvaluateCurrentExam = QStringLiteral("EvaluateCurrentExam");
+inline const QString ShowLists = QStringLiteral("ShowLists");
+inline const QString ShowDetailedReportCard = QStringLiteral("ShowDetailedReportCard");
+inline const QString ShowScoreCalculator = QStringLiteral("ShowScoreCalculator");
+// Windows the main window's own openers show; each receives the checked type
+// through the main window's state.
+inline const QString frmSABITLER = QStringLiteral("frmSABITLER");
+inline const QString frmSabitSBS = QStringLiteral("frmSabitSBS");
+inline const QString frmSABITd = QStringLiteral("frmSABITd");
+inline const QString frmSABITY = QStringLiteral("frmSABITY");
+inline const QString frmSABITL1 = QStringLiteral("frmSABITL1");
+inline const QString frmSABITL2 = QStringLiteral("frmSABITL2");
+inline const QString frmSABITL3 = QStringLiteral("frmSABITL3");
+inline const QString frmSABITL4 = QStringLiteral("frmSABITL4");
+inline const QString TaniSabit = QStringLiteral("TaniSabit");
+inline const QString KonuGiris = QStringLiteral("KonuGiris");
+inline const QString KonuGirisY = QStringLiteral("KonuGirisY");
+inline const QString KonuDBS = QStringLiteral("KonuDBS");
+inline const QString frmKonular = QStringLiteral("frmKonular");
+inline const QString frmKonularY = QStringLiteral("frmKonularY");
+inline const QString frmKonularDBS = QStringLiteral("frmKonularDBS");
+inline const QString frmGruplar = QStringLiteral("frmGruplar");
+inline const QString GenSabit = QStringLiteral("GenSabit");
+inline const QString transfer = QStringLiteral("transfer");
+inline const QString ePosta = QStringLiteral("ePosta");
+inline const QString frmDatabase = QStringLiteral("frmDatabase");
+inline const QString RehAna = QStringLiteral("RehAna");
+// Buttons of the panes "Soru Analizleri" and "Grafik ve Diğer Listeler".
+inline const QString StartGeneralQuestionAnalysis = QStringLiteral("StartGeneralQuestionAnalysis");
+inline const QString StartGroupQuestionAnalysis = QStringLiteral("StartGroupQuestionAnalysis");
+inline const QString StartStudentQuestionAnalysis = QStringLiteral("StartStudentQuestionAnalysis");
+inline const QString RunMixedBookletAnalysis = QStringLiteral("RunMixedBookletAnalysis");
+inline const QString RunMixedBookletAnalysisByGroup = QStringLiteral("RunMixedBookletAnalysisByGroup");
+inline const QString pugrgraf = QStringLiteral("pugrgraf");
+inline const QString degrgraf = QStringLiteral("degrgraf");
+inline const QString DersGraf = QStringLiteral("DersGraf");
+inline const QString grbbaz_tum = QStringLiteral("grbbaz_tum");
+inline const QString ogrbaztum = QStringLiteral("ogrbaztum");
+inline const QString FailedQuestionChoice = QStringLiteral("FailedQuestionChoice");
+} // namespace opener
+
+} // namespace kuta::app

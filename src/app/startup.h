@@ -1,0 +1,63 @@
+// Start-up of the program: the program folder, a new installation, the opening of
+// both databases with their schema steps and shared recordsets, the settings, and
+// the main window.
+#pragma once
+
+#include "app/appstate.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace kuta::app {
+
+class Ana;
+class LysNotice;
+class OpenerRegistry;
+
+// The program folder: the --folder option when given, else the environment's
+// KUTA_FOLDER, else ~/.local/share/kuta. Made absolute and clean.
+QString programFolderFor(const QString& folderOption, const QString& environmentValue);
+
+// Creates the folder when missing and makes it the current folder.
+bool prepareProgramFolder(const QString& folder, QString* error);
+
+// A folder that holds neither kbr.mdb nor dbs.mdb is a new installation.
+bool isNewInstallation(const QString& folder);
+// Creates both databases with the tables a new installation brings and copies the
+// built-in theme pictures in.
+bool setUpNewInstallation(const QString& folder, QString* error);
+
+// How the opening of the shared state ended.
+enum class LoadResult {
+    Loaded,           // everything needed is open (tolerant or work tables may be unset)
+    CoreTableMissing, // a database or a core table is missing: the program must end
+};
+
+// The data part of the load sequence on `state` (whose programFolder is set):
+// opens kbr.mdb and dbs.mdb by name, runs the start-up schema steps, opens the
+// shared recordsets in their groups, and creates the student table of dbs.mdb when
+// a work table failed to open. The values set at load are AppState's defaults.
+LoadResult openSharedState(AppState& state);
+
+struct StartOptions
+{
+    // Runs the LYS change notice (tests answer it without blocking); empty = modal exec.
+    std::function<void(LysNotice&)> showLysNotice;
+    // Shows the main window (tests may skip it); empty = show().
+    bool showWindow = true;
+};
+
+// The whole start in a prepared program folder: a new installation when due, the
+// shared state, the settings, the LYS notice and the main window, shown. Null when
+// the program ends at start: "Önemli Bir dosya silinmiş" has been shown (or the new
+// installation could not be made), and everything opened is closed again.
+std::unique_ptr<Ana> startProgram(const QString& folder, OpenerRegistry* openers, const StartOptions& options = {});
+
+// A termination request of the system (SIGTERM, SIGHUP, SIGINT: shutdown, logout,
+// a closed terminal) ends the program through the main window's EndProgram, so the
+// databases are closed cleanly.
+void endProgramOnTermination(Ana* ana);
+
+} // namespace kuta::app
