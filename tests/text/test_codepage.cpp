@@ -36,11 +36,31 @@ TEST(CodePage, Windows1254Letters)
         uchar byte;
         char16_t ch;
     } cases[] = {
-        {0x41, u'A'},   {0xD0, u'Ğ'},   {0xDD, u'İ'},   {0xDE, u'Ş'},   {0xF0, u'ğ'},   {0xFD, u'ı'},
-        {0xFE, u'ş'},   {0xC7, u'Ç'},   {0xE7, u'ç'},   {0xD6, u'Ö'},   {0xFC, u'ü'},   {0x80, u'€'},
-        {0xA6, u'¦'},   {0x9A, u'š'},   {0x98, u'˜'},   {0x99, u'™'},   {0x9F, u'Ÿ'},   {0x94, u'”'},
+        {0x41, u'A'},
+        {0xD0, u'Ğ'},
+        {0xDD, u'İ'},
+        {0xDE, u'Ş'},
+        {0xF0, u'ğ'},
+        {0xFD, u'ı'},
+        {0xFE, u'ş'},
+        {0xC7, u'Ç'},
+        {0xE7, u'ç'},
+        {0xD6, u'Ö'},
+        {0xFC, u'ü'},
+        {0x80, u'€'},
+        {0xA6, u'¦'},
+        {0x9A, u'š'},
+        {0x98, u'˜'},
+        {0x99, u'™'},
+        {0x9F, u'Ÿ'},
+        {0x94, u'”'},
         // Bytes without a character of their own stay as C1 controls of the same value.
-        {0x81, 0x0081}, {0x8D, 0x008D}, {0x8E, 0x008E}, {0x8F, 0x008F}, {0x90, 0x0090}, {0x9D, 0x009D},
+        {0x81, 0x0081},
+        {0x8D, 0x008D},
+        {0x8E, 0x008E},
+        {0x8F, 0x008F},
+        {0x90, 0x0090},
+        {0x9D, 0x009D},
         {0x9E, 0x009E},
     };
     for (const Case& c : cases) {

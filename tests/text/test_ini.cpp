@@ -14,9 +14,14 @@ TEST(Ini, KeyAndValueOfALine)
         const char* key;
         const char* value;
     } cases[] = {
-        {"Ossfen=1", "Ossfen", "1"},   {" ossfen = 4", "ossfen", " 4"}, {"Logo= 1 ", "Logo", " 1 "},
-        {"Tema", "", "Tema"},          {"a=b=c", "a", "b=c"},           {"=x", "", "x"},
-        {"", "", ""},                  {"Isim=", "Isim", ""},
+        {"Ossfen=1", "Ossfen", "1"},
+        {" ossfen = 4", "ossfen", " 4"},
+        {"Logo= 1 ", "Logo", " 1 "},
+        {"Tema", "", "Tema"},
+        {"a=b=c", "a", "b=c"},
+        {"=x", "", "x"},
+        {"", "", ""},
+        {"Isim=", "Isim", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(iniKey(QString::fromUtf8(c.line)), QString::fromUtf8(c.key)) << c.line;

@@ -42,7 +42,8 @@ TEST(Lines, FileRoundTripKeepsEveryByte)
     kuta::test::TempFolder folder;
     const QString path = folder.file("veri.dat");
     // Turkish letters, undefined 1254 bytes, a lone LF inside a line, a last line without end.
-    const QByteArray bytes("AY\xDD\xDE" "E \x81\x8D\x9E\r\nx\ny\r\n\r\nson");
+    const QByteArray bytes("AY\xDD\xDE"
+                           "E \x81\x8D\x9E\r\nx\ny\r\n\r\nson");
     ASSERT_TRUE(kuta::test::writeBytes(path, bytes));
     std::optional<QStringList> lines = readLines(path);
     ASSERT_TRUE(lines);

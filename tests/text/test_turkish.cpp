@@ -13,7 +13,8 @@ TEST(OemToAnsiTurkish, TwelveLettersOfCp857ReadAsWindows1254)
     EXPECT_EQ(OemToAnsiTurkish(decode(oem, CodePage::Cp1254)), QStringLiteral("ÇüçıöİÖÜŞşĞğ"));
     EXPECT_EQ(OemToAnsiTurkish(decode(oem, CodePage::Cp1254)), decode(oem, CodePage::Cp857));
     // Written back in Windows-1254, the letters are the bytes the table gives.
-    EXPECT_EQ(encode(OemToAnsiTurkish(decode(oem))), QByteArray("\xC7\xFC\xE7\xFD\xF6\xDD\xD6\xDC\xDE\xFE\xD0\xF0"));
+    EXPECT_EQ(encode(OemToAnsiTurkish(decode(oem))),
+              QByteArray("\xC7\xFC\xE7\xFD\xF6\xDD\xD6\xDC\xDE\xFE\xD0\xF0"));
 }
 
 TEST(OemToAnsiTurkish, OtherCharactersStayAndLengthIsKept)
@@ -44,9 +45,9 @@ TEST(ParseTurkishNumber, Cases)
         const char16_t* text;
         double value;
     } cases[] = {
-        {u"1.234,56", 1234.56}, {u"12,75", 12.75}, {u"-2,5", -2.5}, {u"3.5", 35},      {u"1,2,3", 1.2},
-        {u"7 , 5", 7.5},        {u"1;5", 1.5},     {u"", 0},        {u"abc", 0},       {u"1.000.000", 1000000},
-        {u"  42 ", 42},         {u",5", 0.5},      {u"12abc", 12},  {u"1,5E2", 150},   {u"\t-\n3", -3},
+        {u"1.234,56", 1234.56}, {u"12,75", 12.75}, {u"-2,5", -2.5}, {u"3.5", 35},    {u"1,2,3", 1.2},
+        {u"7 , 5", 7.5},        {u"1;5", 1.5},     {u"", 0},        {u"abc", 0},     {u"1.000.000", 1000000},
+        {u"  42 ", 42},         {u",5", 0.5},      {u"12abc", 12},  {u"1,5E2", 150}, {u"\t-\n3", -3},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(ParseTurkishNumber(QString::fromUtf16(c.text)), c.value)
@@ -68,16 +69,16 @@ TEST(UpperCaseKey, TypedCodes)
     {
         int in, out;
     } cases[] = {
-        {'a', 'A'}, {'x', 'X'}, {'A', 'A'}, {'5', '5'}, {8, 8}, {13, 13}, {0, 0}, {'-', '-'}, {' ', ' '},
-        {'i', 0xDD},  // i -> İ
-        {0xFD, 'I'},  // ı -> I
-        {0xE7, 0xC7}, // ç -> Ç
-        {0xF0, 0xD0}, // ğ -> Ğ
-        {0xFE, 0xDE}, // ş -> Ş
-        {0xF6, 0xD6}, // ö -> Ö
-        {0xFC, 0xDC}, // ü -> Ü
-        {0xE2, 0xC2}, // â -> Â
-        {0xDD, 0xDD}, // İ stays
+        {'a', 'A'},   {'x', 'X'}, {'A', 'A'}, {'5', '5'}, {8, 8},
+        {13, 13},     {0, 0},     {'-', '-'}, {' ', ' '}, {'i', 0xDD}, // i -> İ
+        {0xFD, 'I'},                                                   // ı -> I
+        {0xE7, 0xC7},                                                  // ç -> Ç
+        {0xF0, 0xD0},                                                  // ğ -> Ğ
+        {0xFE, 0xDE},                                                  // ş -> Ş
+        {0xF6, 0xD6},                                                  // ö -> Ö
+        {0xFC, 0xDC},                                                  // ü -> Ü
+        {0xE2, 0xC2},                                                  // â -> Â
+        {0xDD, 0xDD},                                                  // İ stays
         {0xDF, 0xDF}, // ß has no single capital in the code page
         {0xB5, 0xB5}, // µ: its capital is not in the code page
         {0x9A, 0x8A}, // š -> Š

@@ -23,13 +23,13 @@ TEST(Val, LeadingNumber)
         const char16_t* text;
         double value;
     } cases[] = {
-        {u"", 0},           {u"abc", 0},        {u"42", 42},          {u"  42  ", 42},     {u"12abc", 12},
-        {u"1 2 3", 123},    {u"\t1\n2", 12},    {u"-5", -5},          {u"+5", 5},          {u"- 5", -5},
-        {u"--5", 0},        {u"3.75", 3.75},    {u".5", 0.5},         {u"-.5", -0.5},      {u"1.2.3", 1.2},
-        {u"12,5", 12},      {u"1e3", 1000},     {u"1.5E-2", 0.015},   {u"2D2", 200},       {u"1E", 1},
-        {u"1E+", 1},        {u"1 E 2", 100},    {u"7.", 7},           {u"0012", 12},       {u"1\r2", 1},
-        {u"&H10", 16},      {u"&hFF", 255},     {u"&HFFFF", -1},      {u"&H10000", 65536}, {u"&O17", 15},
-        {u"&", 0},          {u"&HZ", 0},        {u"&O8", 0},          {u"1E-400", 0},      {u"5 kişi", 5},
+        {u"", 0},        {u"abc", 0},     {u"42", 42},        {u"  42  ", 42},     {u"12abc", 12},
+        {u"1 2 3", 123}, {u"\t1\n2", 12}, {u"-5", -5},        {u"+5", 5},          {u"- 5", -5},
+        {u"--5", 0},     {u"3.75", 3.75}, {u".5", 0.5},       {u"-.5", -0.5},      {u"1.2.3", 1.2},
+        {u"12,5", 12},   {u"1e3", 1000},  {u"1.5E-2", 0.015}, {u"2D2", 200},       {u"1E", 1},
+        {u"1E+", 1},     {u"1 E 2", 100}, {u"7.", 7},         {u"0012", 12},       {u"1\r2", 1},
+        {u"&H10", 16},   {u"&hFF", 255},  {u"&HFFFF", -1},    {u"&H10000", 65536}, {u"&O17", 15},
+        {u"&", 0},       {u"&HZ", 0},     {u"&O8", 0},        {u"1E-400", 0},      {u"5 kişi", 5},
     };
     for (const Case& c : cases) {
         bool ok = false;
@@ -61,10 +61,10 @@ TEST(CIntCLng, RoundHalfToEvenAndRange)
         int out;
         bool ok;
     } cases[] = {
-        {2.5, 2, true},         {3.5, 4, true},        {-2.5, -2, true},       {-3.5, -4, true},
-        {7.5, 8, true},         {2.4999, 2, true},     {0.5, 0, true},         {1.5, 2, true},
-        {32767, 32767, true},   {32767.5, 0, false},   {-32768.5, -32768, true}, {-32769, 0, false},
-        {1e10, 0, false},       {std::nan(""), 0, false},
+        {2.5, 2, true},       {3.5, 4, true},           {-2.5, -2, true},         {-3.5, -4, true},
+        {7.5, 8, true},       {2.4999, 2, true},        {0.5, 0, true},           {1.5, 2, true},
+        {32767, 32767, true}, {32767.5, 0, false},      {-32768.5, -32768, true}, {-32769, 0, false},
+        {1e10, 0, false},     {std::nan(""), 0, false},
     };
     for (const Case& c : cases) {
         bool ok = !c.ok;
@@ -134,8 +134,12 @@ TEST(NumberText, SingleValues)
         const char16_t* text;
         const char16_t* turkish;
     } cases[] = {
-        {12.1f, u"12.1", u"12,1"},          {0.1f, u"0.1", u"0,1"},         {-63.75f, u"-63.75", u"-63,75"},
-        {1234567.f, u"1234567", u"1234567"}, {1e7f, u"1E+07", u"1E+07"},     {245.123456f, u"245.1235", u"245,1235"},
+        {12.1f, u"12.1", u"12,1"},
+        {0.1f, u"0.1", u"0,1"},
+        {-63.75f, u"-63.75", u"-63,75"},
+        {1234567.f, u"1234567", u"1234567"},
+        {1e7f, u"1E+07", u"1E+07"},
+        {245.123456f, u"245.1235", u"245,1235"},
         {0.f, u"0", u"0"},
     };
     for (const Case& c : cases) {
@@ -202,10 +206,24 @@ TEST(CDblTr, WholeTextAsTurkishNumber)
         const char16_t* text;
         std::optional<double> value;
     } cases[] = {
-        {u"12,5", 12.5},    {u" 10,5 ", 10.5},   {u"-3", -3},         {u"1.234,5", 1234.5}, {u"3.5", 35},
-        {u",5", 0.5},       {u"7,", 7},          {u"1,5E2", 150},     {u"+2", 2},           {u"0", 0},
-        {u"", std::nullopt}, {u" ", std::nullopt}, {u"abc", std::nullopt}, {u"12a", std::nullopt},
-        {u"1,2,3", std::nullopt}, {u"-", std::nullopt}, {u".5", std::nullopt}, {u"1E", std::nullopt},
+        {u"12,5", 12.5},
+        {u" 10,5 ", 10.5},
+        {u"-3", -3},
+        {u"1.234,5", 1234.5},
+        {u"3.5", 35},
+        {u",5", 0.5},
+        {u"7,", 7},
+        {u"1,5E2", 150},
+        {u"+2", 2},
+        {u"0", 0},
+        {u"", std::nullopt},
+        {u" ", std::nullopt},
+        {u"abc", std::nullopt},
+        {u"12a", std::nullopt},
+        {u"1,2,3", std::nullopt},
+        {u"-", std::nullopt},
+        {u".5", std::nullopt},
+        {u"1E", std::nullopt},
         {u"1E999", std::nullopt},
     };
     for (const Case& c : cases)
@@ -223,8 +241,8 @@ TEST(Mid, Edges)
         int start, length;
         const char16_t* out;
     } cases[] = {
-        {1, 3, u"ABC"}, {4, 2, u"DE"}, {5, 10, u"EF"}, {6, 1, u"F"}, {7, 1, u""}, {100, 5, u""},
-        {2, -1, u"BCDEF"}, {3, 0, u""}, {0, 2, u"AB"}, {1, 6, u"ABCDEF"},
+        {1, 3, u"ABC"}, {4, 2, u"DE"},     {5, 10, u"EF"}, {6, 1, u"F"},  {7, 1, u""},
+        {100, 5, u""},  {2, -1, u"BCDEF"}, {3, 0, u""},    {0, 2, u"AB"}, {1, 6, u"ABCDEF"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Mid(s, c.start, c.length), q(c.out)) << c.start << "," << c.length;

@@ -10,6 +10,7 @@ namespace {
 // Byte to character. Windows-1254 bytes without a character of their own (81, 8D, 8E,
 // 8F, 90, 9D, 9E) map to the C1 control character of the same value; code page 857
 // bytes without one (D5, E7, F2) map to U+F0xx. Every table holds 256 distinct characters.
+// clang-format off
 const char16_t kCp1254[256] = {
     0x0000, 0x0001, 0x0002, 0x0003, 0x0004, 0x0005, 0x0006, 0x0007,
     0x0008, 0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x000E, 0x000F,
@@ -78,6 +79,8 @@ const char16_t kCp857[256] = {
     0x00AD, 0x00B1, 0xF0F2, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,
     0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
+
 
 const char16_t* table(CodePage cp)
 {

@@ -16,8 +16,8 @@ double Val(const QString& text, bool* ok = nullptr);
 
 // Rounding to a whole number, halves to the even neighbour (2.5 gives 2, 3.5 gives 4).
 // A result outside the type's range (or NaN) gives 0 with *ok false.
-qint16 CInt(double value, bool* ok = nullptr);  // -32768 .. 32767
-qint32 CLng(double value, bool* ok = nullptr);  // -2147483648 .. 2147483647
+qint16 CInt(double value, bool* ok = nullptr); // -32768 .. 32767
+qint32 CLng(double value, bool* ok = nullptr); // -2147483648 .. 2147483647
 // Halves to the even neighbour at the given number of decimals, as a double.
 double RoundHalfEven(double value, int decimals = 0);
 
