@@ -12,7 +12,8 @@
 //  - table order is insertion order, index order breaks ties by insertion order;
 //  - changes are seen at once by every recordset and connection of the same file.
 // Nothing here throws: every operation returns success and leaves the reason in
-// Database::lastError().
+// Database::lastError(). A successful operation leaves lastError as it was, so that
+// a caller can run several steps and test the error state once (then clearError).
 #pragma once
 
 #include <QDateTime>
@@ -109,6 +110,7 @@ public:
 private:
     friend class Database;
     bool fail(const QString& message);
+    bool storeChange(const QStringList& statements);
 
     Database* db_ = nullptr;
     QString name_;
@@ -218,13 +220,15 @@ public:
     QString index() const;
     // Seeks in the current index: op is "=", "<", "<=", ">" or ">="; keys are the
     // leading index fields. "=" lands on the first row (in index order) whose key
-    // equals; NoMatch tells whether one was found.
+    // equals; NoMatch tells whether one was found. Returns true when a row was found.
+    // Without a match there is no current row until the next move.
     bool seek(const QString& op, const QVariantList& keys);
     bool seek(const QString& op, const QVariant& key) { return seek(op, QVariantList{key}); }
     bool noMatch() const;
 
     // Finds in the current order from the first row (findFirst), after the current
     // row (findNext), before it (findPrevious) or from the last (findLast).
+    // Return true when a row was found (and NoMatch is false).
     bool findFirst(const Criteria& criteria);
     bool findNext(const Criteria& criteria);
     bool findPrevious(const Criteria& criteria);

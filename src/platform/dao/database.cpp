@@ -1,0 +1,726 @@
+// Database connections, table definitions and the per-file change counters.
+#include "platform/dao/dao_internal.h"
+#include "platform/dao/recordset_impl.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <map>
+
+namespace kuta::dao::detail {
+
+std::shared_ptr<TableCounters> FileState::table(const QString& key)
+{
+    const std::u16string k(reinterpret_cast<const char16_t*>(key.utf16()), size_t(key.size()));
+    auto it = tables.find(k);
+    if (it != tables.end())
+        return it->second;
+    auto counters = std::make_shared<TableCounters>();
+    counters->rows = counters->values = counters->appendOnly = next();
+    tables.emplace(k, counters);
+    return counters;
+}
+
+void FileState::bumpAll() { global = next(); }
+
+void FileState::bumpSchema()
+{
+    schema = next();
+    global = next();
+}
+
+std::shared_ptr<FileState> fileState(const QString& canonicalPath)
+{
+    // One state per file for the whole process; kept while a connection uses it.
+    static std::map<QString, std::weak_ptr<FileState>> registry;
+    for (auto it = registry.begin(); it != registry.end();) {
+        if (it->second.expired())
+            it = registry.erase(it);
+        else
+            ++it;
+    }
+    auto& slot = registry[canonicalPath];
+    if (auto existing = slot.lock())
+        return existing;
+    auto state = std::make_shared<FileState>();
+    state->path = canonicalPath;
+    slot = state;
+    return state;
+}
+
+int TableInfo::indexNumber(const QString& index) const
+{
+    const QString key = nameKey(index);
+    for (size_t i = 0; i < indexes.size(); ++i)
+        if (nameKey(indexes[i].name) == key)
+            return int(i);
+    return -1;
+}
+
+bool Statement::prepare(sqlite3* db, const QString& sql)
+{
+    reset();
+    const QByteArray utf8 = sql.toUtf8();
+    return sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt_,
+                              nullptr) == SQLITE_OK;
+}
+
+namespace {
+
+// SQLite index names are per database, index names of the engine per table: an
+// index is stored as "<table>~<index>".
+QString sqlIndexName(const QString& table, const QString& index) { return table + u'~' + index; }
+
+// Runs a statement without results; false with the message on failure.
+bool run(sqlite3* db, const QString& sql, QString& error, const QVariantList& params = {})
+{
+    Statement st;
+    if (!st.prepare(db, sql)) {
+        error = sqliteError(db);
+        return false;
+    }
+    for (int i = 0; i < params.size(); ++i)
+        bindStored(st.get(), i + 1, params[i]);
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        error = sqliteError(db);
+        return false;
+    }
+    return true;
+}
+
+bool validName(const QString& name) { return !Database::quoteName(name).isEmpty(); }
+
+} // namespace
+
+} // namespace kuta::dao::detail
+
+namespace kuta::dao {
+
+using namespace detail;
+
+// ---- Database::Impl ------------------------------------------------------------
+
+void Database::Impl::checkExternal()
+{
+    if (!db)
+        return;
+    if (!dataVersion && !dataVersion.prepare(db, QStringLiteral("PRAGMA data_version")))
+        return;
+    qint64 version = -1;
+    {
+        StepGuard guard{dataVersion.get()};
+        if (sqlite3_step(dataVersion.get()) == SQLITE_ROW)
+            version = sqlite3_column_int64(dataVersion.get(), 0);
+    }
+    const quint64 others = file->writes - myWrites;
+    if (lastDataVersion != -1 && version != lastDataVersion && others == lastOthers) {
+        // Another process changed the file: nothing of it is known, so everything counts as changed.
+        file->bumpSchema();
+    }
+    lastDataVersion = version;
+    lastOthers = others;
+}
+
+std::shared_ptr<const TableInfo> Database::Impl::info(const QString& table)
+{
+    if (!db)
+        return nullptr;
+    if (infosSchema != file->schema) {
+        infos.clear();
+        infosSchema = file->schema;
+    }
+    const QString key = nameKey(table);
+    auto it = infos.constFind(key);
+    if (it != infos.constEnd())
+        return it.value();
+
+    // Find the stored name: SQLite matches ASCII names without case only.
+    QString stored;
+    {
+        Statement st;
+        if (!st.prepare(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+            return nullptr;
+        while (sqlite3_step(st.get()) == SQLITE_ROW) {
+            const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+            if (nameKey(name) == key) {
+                stored = name;
+                break;
+            }
+        }
+    }
+    if (stored.isEmpty() || stored.startsWith(QLatin1String("sqlite_")))
+        return nullptr;
+
+    auto info = std::make_shared<TableInfo>();
+    info->name = stored;
+    const QString quoted = Database::quoteName(stored);
+    {
+        Statement st;
+        if (!st.prepare(db, QStringLiteral("PRAGMA table_xinfo(%1)").arg(quoted)))
+            return nullptr;
+        while (sqlite3_step(st.get()) == SQLITE_ROW) {
+            if (sqlite3_column_int(st.get(), 6) != 0) // hidden (generated) column
+                continue;
+            Field f = fieldFromDeclaredType(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2))));
+            f.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1)));
+            const int ordinal = int(info->fields.size());
+            info->exact.insert(f.name, ordinal);
+            info->folded.insert(nameKey(f.name), ordinal);
+            info->keys.push_back(nameKey(f.name));
+            info->fields.push_back(f);
+        }
+    }
+    {
+        Statement list;
+        if (!list.prepare(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "
+                                             "tbl_name = ?1 AND sql IS NOT NULL ORDER BY rowid")))
+            return nullptr;
+        sqlite3_bind_text16(list.get(), 1, stored.utf16(), -1, SQLITE_TRANSIENT);
+        const QString prefix = stored + u'~';
+        while (sqlite3_step(list.get()) == SQLITE_ROW) {
+            const QString sqlName = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0)));
+            Index index;
+            index.name = sqlName.startsWith(prefix, Qt::CaseInsensitive) ? sqlName.mid(prefix.size()) : sqlName;
+            Statement cols;
+            if (!cols.prepare(db, QStringLiteral("PRAGMA index_info(%1)").arg(Database::quoteName(sqlName))))
+                continue;
+            while (sqlite3_step(cols.get()) == SQLITE_ROW) {
+                const char* col = reinterpret_cast<const char*>(sqlite3_column_text(cols.get(), 2));
+                if (col)
+                    index.fields << QString::fromUtf8(col);
+            }
+            info->indexes.push_back(index);
+            info->sqlIndexNames.push_back(sqlName);
+        }
+    }
+    infos.insert(key, info);
+    return info;
+}
+
+// ---- Database --------------------------------------------------------------------
+
+Database::Database() : d_(std::make_unique<Impl>()) { d_->owner = this; }
+
+Database::~Database() { close(); }
+
+bool Database::fail(const QString& message)
+{
+    error_ = message;
+    return false;
+}
+
+namespace {
+
+bool openConnection(Database& self, Database::Impl& d, const QString& path, bool create)
+{
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    const QByteArray file = QFile::encodeName(path);
+    if (sqlite3_open_v2(file.constData(), &db, flags, nullptr) != SQLITE_OK) {
+        const QString why = sqliteError(db);
+        sqlite3_close(db);
+        return self.fail(QStringLiteral("'%1' veritabanı açılamadı: %2").arg(path, why));
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 5000);
+    QString error;
+    // Reading the schema tells a database from any other file.
+    if (!run(db, QStringLiteral("PRAGMA journal_mode = WAL"), error) ||
+        !run(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), error)) {
+        sqlite3_close(db);
+        return self.fail(QStringLiteral("'%1' bir veritabanı değil ya da açılamıyor: %2").arg(path, error));
+    }
+    run(db, QStringLiteral("PRAGMA synchronous = NORMAL"), error);
+    if (!registerFunctions(db)) {
+        sqlite3_close(db);
+        return self.fail(QStringLiteral("'%1': karşılaştırma işlevleri kurulamadı.").arg(path));
+    }
+    d.db = db;
+    d.path = path;
+    d.file = fileState(QFileInfo(path).canonicalFilePath());
+    d.depth = 0;
+    d.lastDataVersion = -1;
+    d.myWrites = 0;
+    d.lastOthers = d.file->writes;
+    d.infos.clear();
+    d.checkExternal();
+    return true;
+}
+
+} // namespace
+
+bool Database::open(const QString& path)
+{
+    close();
+    if (!QFileInfo(path).isFile())
+        return fail(QStringLiteral("'%1' veritabanı bulunamadı.").arg(path));
+    return openConnection(*this, *d_, path, false);
+}
+
+bool Database::create(const QString& path)
+{
+    close();
+    if (QFileInfo::exists(path))
+        return fail(QStringLiteral("'%1' zaten var; yeni veritabanı yaratılamadı.").arg(path));
+    return openConnection(*this, *d_, path, true);
+}
+
+void Database::close()
+{
+    if (!d_->db)
+        return;
+    // Recordsets unregister themselves as they close.
+    while (!d_->recordsets.empty())
+        d_->recordsets.back()->close();
+    if (d_->depth > 0) {
+        QString ignored;
+        run(d_->db, QStringLiteral("ROLLBACK"), ignored);
+        d_->file->bumpAll();
+    }
+    d_->dataVersion.reset();
+    d_->infos.clear();
+    sqlite3_close_v2(d_->db);
+    d_->db = nullptr;
+    d_->depth = 0;
+    d_->file.reset();
+}
+
+bool Database::isOpen() const { return d_->db != nullptr; }
+QString Database::path() const { return d_->path; }
+sqlite3* Database::handle() const { return d_->db; }
+
+bool Database::execute(const QString& sql, const QVariantList& params)
+{
+    if (!d_->db)
+        return fail(QStringLiteral("Veritabanı açık değil."));
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(d_->db, utf8.constData(), int(utf8.size()), &raw, &tail) != SQLITE_OK)
+        return fail(QStringLiteral("SQL hatası: %1").arg(sqliteError(d_->db)));
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, sqlite3_finalize);
+    if (!raw)
+        return fail(QStringLiteral("SQL metni boş."));
+    if (tail && !QByteArray(tail).trimmed().isEmpty() && QByteArray(tail).trimmed() != ";")
+        return fail(QStringLiteral("Bir seferde yalnız bir SQL komutu çalıştırılır."));
+    if (sqlite3_bind_parameter_count(raw) != params.size())
+        return fail(QStringLiteral("SQL komutu %1 değer bekliyor, %2 verildi.")
+                        .arg(sqlite3_bind_parameter_count(raw))
+                        .arg(params.size()));
+    for (int i = 0; i < params.size(); ++i)
+        bindStored(raw, i + 1, params[i]);
+    const bool writes = !sqlite3_stmt_readonly(raw);
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+    }
+    if (writes) {
+        d_->wrote();
+        d_->file->bumpSchema();
+    }
+    if (rc != SQLITE_DONE)
+        return fail(QStringLiteral("SQL hatası: %1").arg(sqliteError(d_->db)));
+    return true;
+}
+
+bool Database::tableExists(const QString& name) const { return d_->info(name) != nullptr; }
+
+QStringList Database::tableNames() const
+{
+    QStringList names;
+    if (!d_->db)
+        return names;
+    Statement st;
+    if (!st.prepare(d_->db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
+                                           "LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name")))
+        return names;
+    while (sqlite3_step(st.get()) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+    return names;
+}
+
+TableDef Database::createTableDef(const QString& name) const
+{
+    TableDef def;
+    def.name_ = name;
+    return def;
+}
+
+namespace {
+
+QString columnSql(const Field& f) { return Database::quoteName(f.name) + u' ' + columnDefinition(f); }
+
+// Checks a field before it becomes part of a table.
+bool checkField(const Field& f, QString& error)
+{
+    if (!validName(f.name)) {
+        error = QStringLiteral("Geçersiz alan adı: '%1'.").arg(f.name);
+        return false;
+    }
+    if (f.type == FieldType::Text && (f.size < 1 || f.size > 255)) {
+        error = QStringLiteral("'%1' metin alanının boyu 1 ile 255 arasında olmalı (%2 verildi).")
+                    .arg(f.name)
+                    .arg(f.size);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool Database::appendTableDef(TableDef& def)
+{
+    if (!d_->db)
+        return fail(QStringLiteral("Veritabanı açık değil."));
+    if (def.isAttached())
+        return fail(QStringLiteral("'%1' tablo tanımı zaten kayıtlı.").arg(def.name_));
+    if (!validName(def.name_) || def.name_.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+        return fail(QStringLiteral("Geçersiz tablo adı: '%1'.").arg(def.name_));
+    if (tableExists(def.name_))
+        return fail(QStringLiteral("'%1' tablosu zaten var.").arg(def.name_));
+    if (def.fields_.empty())
+        return fail(QStringLiteral("'%1' tablosunun hiç alanı yok.").arg(def.name_));
+    QStringList columns;
+    for (const Field& f : def.fields_) {
+        QString error;
+        if (!checkField(f, error))
+            return fail(error);
+        columns << columnSql(f);
+    }
+    // The table and its indexes are stored together or not at all.
+    const QString savepoint = QStringLiteral("SAVEPOINT kuta_tabledef");
+    QString error;
+    if (!run(d_->db, savepoint, error))
+        return fail(error);
+    bool ok = run(d_->db,
+                  QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(def.name_), columns.join(QStringLiteral(", "))),
+                  error);
+    for (size_t i = 0; ok && i < def.indexes_.size(); ++i) {
+        const Index& index = def.indexes_[i];
+        QStringList cols;
+        for (const QString& f : index.fields)
+            cols << quoteName(f);
+        ok = run(d_->db,
+                 QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                     .arg(quoteName(sqlIndexName(def.name_, index.name)), quoteName(def.name_),
+                          cols.join(QStringLiteral(", "))),
+                 error);
+    }
+    QString ignored;
+    if (!ok) {
+        run(d_->db, QStringLiteral("ROLLBACK TO kuta_tabledef"), ignored);
+        run(d_->db, QStringLiteral("RELEASE kuta_tabledef"), ignored);
+        return fail(QStringLiteral("'%1' tablosu yaratılamadı: %2").arg(def.name_, error));
+    }
+    run(d_->db, QStringLiteral("RELEASE kuta_tabledef"), ignored);
+    d_->wrote();
+    d_->file->bumpSchema();
+    def.db_ = this;
+    return true;
+}
+
+std::optional<TableDef> Database::tableDef(const QString& name)
+{
+    auto info = d_->info(name);
+    if (!info) {
+        fail(QStringLiteral("'%1' tablosu yok.").arg(name));
+        return std::nullopt;
+    }
+    TableDef def;
+    def.db_ = this;
+    def.name_ = info->name;
+    def.fields_ = info->fields;
+    def.indexes_ = info->indexes;
+    return def;
+}
+
+bool Database::dropTable(const QString& name)
+{
+    auto info = d_->info(name);
+    if (!info)
+        return fail(QStringLiteral("'%1' tablosu yok.").arg(name));
+    QString error;
+    if (!run(d_->db, QStringLiteral("DROP TABLE %1").arg(quoteName(info->name)), error))
+        return fail(QStringLiteral("'%1' tablosu silinemedi: %2").arg(info->name, error));
+    d_->wrote();
+    d_->file->bumpSchema();
+    return true;
+}
+
+bool Database::beginTrans()
+{
+    if (!d_->db)
+        return fail(QStringLiteral("Veritabanı açık değil."));
+    QString error;
+    const QString sql = d_->depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT kuta_t%1").arg(d_->depth);
+    if (!run(d_->db, sql, error))
+        return fail(QStringLiteral("İşlem başlatılamadı: %1").arg(error));
+    ++d_->depth;
+    return true;
+}
+
+bool Database::commitTrans()
+{
+    if (!d_->db || d_->depth == 0)
+        return fail(QStringLiteral("Açık işlem yok."));
+    QString error;
+    const QString sql =
+        d_->depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE kuta_t%1").arg(d_->depth - 1);
+    if (!run(d_->db, sql, error))
+        return fail(QStringLiteral("İşlem kaydedilemedi: %1").arg(error));
+    --d_->depth;
+    if (d_->depth == 0) {
+        // Other connections now see what the transaction wrote.
+        d_->wrote();
+        d_->file->bumpAll();
+    }
+    return true;
+}
+
+bool Database::rollback()
+{
+    if (!d_->db || d_->depth == 0)
+        return fail(QStringLiteral("Açık işlem yok."));
+    QString error;
+    bool ok;
+    if (d_->depth == 1) {
+        ok = run(d_->db, QStringLiteral("ROLLBACK"), error);
+    } else {
+        const QString name = QStringLiteral("kuta_t%1").arg(d_->depth - 1);
+        ok = run(d_->db, QStringLiteral("ROLLBACK TO ") + name, error) &&
+             run(d_->db, QStringLiteral("RELEASE ") + name, error);
+    }
+    // Whatever was undone, every cached order and row is stale now.
+    d_->file->bumpSchema();
+    if (!ok)
+        return fail(QStringLiteral("İşlem geri alınamadı: %1").arg(error));
+    --d_->depth;
+    return true;
+}
+
+int Database::transactionDepth() const { return d_->depth; }
+
+bool Database::compactInto(const QString& path)
+{
+    if (!d_->db)
+        return fail(QStringLiteral("Veritabanı açık değil."));
+    if (QFileInfo::exists(path))
+        return fail(QStringLiteral("'%1' zaten var; sıkıştırılmış kopya yazılamadı.").arg(path));
+    QString error;
+    if (!run(d_->db, QStringLiteral("VACUUM INTO ?"), error, {path})) {
+        QFile::remove(path);
+        return fail(QStringLiteral("Sıkıştırılmış kopya yazılamadı: %1").arg(error));
+    }
+    return true;
+}
+
+QString Database::quoteName(const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    for (QChar c : name)
+        if (c == u']' || c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
+            return {};
+    return u'[' + name + u']';
+}
+
+// ---- TableDef ------------------------------------------------------------------------
+
+bool TableDef::fail(const QString& message)
+{
+    error_ = message;
+    if (db_)
+        db_->fail(message);
+    return false;
+}
+
+std::optional<Field> TableDef::field(const QString& name) const
+{
+    const QString key = nameKey(name);
+    for (const Field& f : fields_)
+        if (nameKey(f.name) == key)
+            return f;
+    return std::nullopt;
+}
+
+std::optional<Index> TableDef::index(const QString& name) const
+{
+    const QString key = nameKey(name);
+    for (const Index& i : indexes_)
+        if (nameKey(i.name) == key)
+            return i;
+    return std::nullopt;
+}
+
+namespace {
+
+// The stored layout behind an attached definition, or a failure message.
+std::shared_ptr<const TableInfo> storedInfo(Database* db, const QString& table, QString& error)
+{
+    if (!db->isOpen()) {
+        error = QStringLiteral("Veritabanı açık değil.");
+        return nullptr;
+    }
+    auto info = db->impl()->info(table);
+    if (!info)
+        error = QStringLiteral("'%1' tablosu yok.").arg(table);
+    return info;
+}
+
+} // namespace
+
+// An attached definition changes the stored table: run the statements as one
+// unit, then take the stored layout back into the definition.
+bool TableDef::storeChange(const QStringList& statements)
+{
+    sqlite3* db = db_->handle();
+    QString error, ignored;
+    if (!run(db, QStringLiteral("SAVEPOINT kuta_alter"), error))
+        return fail(error);
+    for (const QString& sql : statements) {
+        if (!run(db, sql, error)) {
+            run(db, QStringLiteral("ROLLBACK TO kuta_alter"), ignored);
+            run(db, QStringLiteral("RELEASE kuta_alter"), ignored);
+            return fail(error);
+        }
+    }
+    run(db, QStringLiteral("RELEASE kuta_alter"), ignored);
+    db_->impl()->wrote();
+    db_->impl()->file->bumpSchema();
+    if (auto fresh = db_->impl()->info(name_)) {
+        name_ = fresh->name;
+        fields_ = fresh->fields;
+        indexes_ = fresh->indexes;
+    }
+    return true;
+}
+
+bool TableDef::appendField(const Field& f)
+{
+    QString error;
+    if (!checkField(f, error))
+        return fail(error);
+    if (field(f.name))
+        return fail(QStringLiteral("'%1' tablosunda '%2' alanı zaten var.").arg(name_, f.name));
+    if (!db_) {
+        fields_.push_back(f);
+        return true;
+    }
+    auto info = storedInfo(db_, name_, error);
+    if (!info)
+        return fail(error);
+    if (info->ordinal(f.name) >= 0)
+        return fail(QStringLiteral("'%1' tablosunda '%2' alanı zaten var.").arg(name_, f.name));
+    return storeChange({QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Database::quoteName(info->name), columnSql(f))});
+}
+
+bool TableDef::appendIndex(const Index& idx)
+{
+    if (!validName(idx.name))
+        return fail(QStringLiteral("Geçersiz dizin adı: '%1'.").arg(idx.name));
+    if (index(idx.name))
+        return fail(QStringLiteral("'%1' tablosunda '%2' dizini zaten var.").arg(name_, idx.name));
+    if (idx.fields.isEmpty())
+        return fail(QStringLiteral("'%1' dizininin alanı yok.").arg(idx.name));
+    QStringList cols;
+    for (const QString& f : idx.fields) {
+        auto known = field(f);
+        if (!known)
+            return fail(QStringLiteral("'%1' dizininin '%2' alanı '%3' tablosunda yok.").arg(idx.name, f, name_));
+        cols << Database::quoteName(known->name);
+    }
+    if (!db_) {
+        indexes_.push_back(idx);
+        return true;
+    }
+    QString error;
+    auto info = storedInfo(db_, name_, error);
+    if (!info)
+        return fail(error);
+    if (info->indexNumber(idx.name) >= 0)
+        return fail(QStringLiteral("'%1' tablosunda '%2' dizini zaten var.").arg(name_, idx.name));
+    return storeChange({QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                           .arg(Database::quoteName(sqlIndexName(info->name, idx.name)),
+                                Database::quoteName(info->name), cols.join(QStringLiteral(", ")))});
+}
+
+bool TableDef::renameField(const QString& from, const QString& to)
+{
+    if (!db_)
+        return fail(QStringLiteral("'%1' tablosu kayıtlı değil; alan adı değiştirilemez.").arg(name_));
+    QString error;
+    auto info = storedInfo(db_, name_, error);
+    if (!info)
+        return fail(error);
+    const int ordinal = info->ordinal(from);
+    if (ordinal < 0)
+        return fail(QStringLiteral("'%1' tablosunda '%2' alanı yok.").arg(name_, from));
+    if (!validName(to))
+        return fail(QStringLiteral("Geçersiz alan adı: '%1'.").arg(to));
+    const int taken = info->ordinal(to);
+    if (taken >= 0 && taken != ordinal)
+        return fail(QStringLiteral("'%1' tablosunda '%2' alanı zaten var.").arg(name_, to));
+    const QString table = Database::quoteName(info->name);
+    const QString old = info->fields[size_t(ordinal)].name;
+    if (old == to)
+        return true;
+    if (taken == ordinal) {
+        // Only the case changes: go through a free name, inside one savepoint.
+        const QString temp = QStringLiteral("kuta_rename_%1").arg(ordinal);
+        return storeChange({QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                               .arg(table, Database::quoteName(old), Database::quoteName(temp)),
+                           QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                               .arg(table, Database::quoteName(temp), Database::quoteName(to))});
+    }
+    return storeChange({QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                           .arg(table, Database::quoteName(old), Database::quoteName(to))});
+}
+
+bool TableDef::deleteField(const QString& name)
+{
+    if (!db_)
+        return fail(QStringLiteral("'%1' tablosu kayıtlı değil; alan silinemez.").arg(name_));
+    QString error;
+    auto info = storedInfo(db_, name_, error);
+    if (!info)
+        return fail(error);
+    const int ordinal = info->ordinal(name);
+    if (ordinal < 0)
+        return fail(QStringLiteral("'%1' tablosunda '%2' alanı yok.").arg(name_, name));
+    const QString key = info->keys[size_t(ordinal)];
+    for (const Index& idx : info->indexes)
+        for (const QString& f : idx.fields)
+            if (nameKey(f) == key)
+                return fail(QStringLiteral("'%1' alanı '%2' dizininde kullanıldığı için silinemez.")
+                                .arg(info->fields[size_t(ordinal)].name, idx.name));
+    if (info->fields.size() == 1)
+        return fail(QStringLiteral("'%1' tablosunun son alanı silinemez.").arg(name_));
+    return storeChange({QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
+                           .arg(Database::quoteName(info->name), Database::quoteName(info->fields[size_t(ordinal)].name))});
+}
+
+bool TableDef::deleteIndex(const QString& name)
+{
+    if (!db_) {
+        const QString key = nameKey(name);
+        auto it = std::find_if(indexes_.begin(), indexes_.end(), [&](const Index& i) { return nameKey(i.name) == key; });
+        if (it == indexes_.end())
+            return fail(QStringLiteral("'%1' tablosunda '%2' dizini yok.").arg(name_, name));
+        indexes_.erase(it);
+        return true;
+    }
+    QString error;
+    auto info = storedInfo(db_, name_, error);
+    if (!info)
+        return fail(error);
+    const int number = info->indexNumber(name);
+    if (number < 0)
+        return fail(QStringLiteral("'%1' tablosunda '%2' dizini yok.").arg(name_, name));
+    return storeChange({QStringLiteral("DROP INDEX %1").arg(Database::quoteName(info->sqlIndexNames[size_t(number)]))});
+}
+
+
+} // namespace kuta::dao

@@ -1,0 +1,1299 @@
+// Recordsets: table recordsets, editable queries over one table, and queries read whole.
+#include "platform/dao/recordset_impl.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <climits>
+
+namespace kuta::dao {
+
+using namespace detail;
+
+namespace {
+
+const QString kNoCurrent = QStringLiteral("Geçerli kayıt yok.");
+
+QString quoted(const QString& name) { return Database::quoteName(name); }
+
+int compareValues(const QVariant& a, const QVariant& b, FieldType type)
+{
+    switch (type) {
+    case FieldType::Text:
+    case FieldType::Memo:
+        return compareText(a.toString(), b.toString());
+    case FieldType::Date: {
+        const QString sa = a.typeId() == QMetaType::QString ? a.toString() : storedDate(a.toDateTime());
+        const QString sb = b.typeId() == QMetaType::QString ? b.toString() : storedDate(b.toDateTime());
+        return sa < sb ? -1 : sa > sb ? 1 : 0;
+    }
+    default: {
+        const double da = a.toDouble();
+        const double db = b.toDouble();
+        return da < db ? -1 : da > db ? 1 : 0;
+    }
+    }
+}
+
+} // namespace
+
+// ---- Impl ------------------------------------------------------------------------
+
+bool Recordset::Impl::fail(const QString& message) const
+{
+    if (db)
+        db->fail(message);
+    return false;
+}
+
+bool Recordset::Impl::ok() const { return db && dbi && dbi->db; }
+
+void Recordset::Impl::resetStatements()
+{
+    selectRow.reset();
+    insertRow.reset();
+    deleteRow.reset();
+    orderStmt.reset();
+    appendStmt.reset();
+    updates.clear();
+    seeks.clear();
+    findStmt.reset();
+    findSql.clear();
+}
+
+void Recordset::Impl::close()
+{
+    resetStatements();
+    if (dbi) {
+        auto& list = dbi->recordsets;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    dbi = nullptr;
+    // db stays so that later calls can still report why they fail.
+    rows.clear();
+    order.clear();
+    dead.clear();
+    posOf.clear();
+    orderValid = false;
+    rowValid = false;
+    mode = EditMode::None;
+    at = At::None;
+}
+
+bool Recordset::Impl::checkSchema()
+{
+    if (!ok())
+        return fail(QStringLiteral("Kayıt kümesi kapalı."));
+    if (!editable || infoSchema == dbi->file->schema)
+        return true;
+    auto fresh = dbi->info(tableName);
+    if (!fresh) {
+        at = At::None;
+        return fail(QStringLiteral("'%1' tablosu artık yok.").arg(tableName));
+    }
+    const bool sameFields = fresh->fields.size() == info->fields.size();
+    info = fresh;
+    infoSchema = dbi->file->schema;
+    resetStatements();
+    orderValid = false;
+    rowValid = false;
+    if (!sameFields && mode != EditMode::None)
+        cancelEdit();
+    if (indexNo >= 0) {
+        indexNo = info->indexNumber(indexName);
+        orderKeys.clear();
+        if (indexNo < 0)
+            indexName.clear();
+        else
+            for (const QString& f : info->indexes[size_t(indexNo)].fields)
+                orderKeys.push_back(nameKey(f));
+    }
+    return true;
+}
+
+bool Recordset::Impl::orderUpToDate() const
+{
+    if (!orderValid || seenGlobal != dbi->file->global || seenRows != counters->rows)
+        return false;
+    for (size_t k = 0; k < orderKeys.size(); ++k)
+        if (counters->column(orderKeys[k]) != seenCols[k])
+            return false;
+    return true;
+}
+
+bool Recordset::Impl::ensureOrder()
+{
+    if (!ok())
+        return fail(QStringLiteral("Kayıt kümesi kapalı."));
+    if (!editable)
+        return true;
+    dbi->checkExternal();
+    if (!checkSchema())
+        return false;
+    if (orderUpToDate())
+        return true;
+    // Rows only appended since the list was read: read just the new ones.
+    if (orderValid && kind == Kind::Table && indexNo < 0 && seenGlobal == dbi->file->global &&
+        counters->appendOnly <= seenRows) {
+        while (!order.empty() && dead.back()) {
+            order.pop_back();
+            dead.pop_back();
+            --deadCount;
+        }
+        if (!appendStmt &&
+            !appendStmt.prepare(dbi->db, QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ?1 ORDER BY rowid")
+                                             .arg(quoted(tableName))))
+            return fail(sqliteError(dbi->db));
+        sqlite3_stmt* st = appendStmt.get();
+        StepGuard guard{st};
+        sqlite3_bind_int64(st, 1, order.empty() ? LLONG_MIN : order.back());
+        const quint64 rowsNow = counters->rows;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            order.push_back(sqlite3_column_int64(st, 0));
+            dead.push_back(0);
+        }
+        if (rc != SQLITE_DONE)
+            return fail(sqliteError(dbi->db));
+        seenRows = rowsNow;
+        return true;
+    }
+    return rebuildOrder();
+}
+
+bool Recordset::Impl::rebuildOrder()
+{
+    seenGlobal = dbi->file->global;
+    seenRows = counters->rows;
+    seenCols.clear();
+    for (const QString& k : orderKeys)
+        seenCols.push_back(counters->column(k));
+    if (!orderStmt) {
+        QString sql;
+        if (kind == Kind::Query) {
+            sql = rowidSql;
+        } else if (indexNo < 0) {
+            sql = QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(quoted(tableName));
+        } else {
+            QStringList cols;
+            for (const QString& f : info->indexes[size_t(indexNo)].fields)
+                cols << quoted(f);
+            cols << QStringLiteral("rowid");
+            sql = QStringLiteral("SELECT rowid FROM %1 ORDER BY %2").arg(quoted(tableName), cols.join(u','));
+        }
+        if (!orderStmt.prepare(dbi->db, sql)) {
+            orderValid = false;
+            return fail(sqliteError(dbi->db));
+        }
+    }
+    sqlite3_stmt* st = orderStmt.get();
+    StepGuard guard{st};
+    for (int i = 0; i < queryParams.size(); ++i)
+        bindStored(st, i + 1, queryParams[i]);
+    order.clear();
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        order.push_back(sqlite3_column_int64(st, 0));
+    dead.assign(order.size(), 0);
+    deadCount = 0;
+    posOfValid = false;
+    if (rc != SQLITE_DONE) {
+        orderValid = false;
+        order.clear();
+        dead.clear();
+        return fail(sqliteError(dbi->db));
+    }
+    orderValid = true;
+    return true;
+}
+
+void Recordset::Impl::compact()
+{
+    if (deadCount == 0)
+        return;
+    size_t out = 0;
+    for (size_t i = 0; i < order.size(); ++i)
+        if (!dead[i])
+            order[out++] = order[i];
+    order.resize(out);
+    dead.assign(out, 0);
+    deadCount = 0;
+    posOfValid = false;
+}
+
+int Recordset::Impl::lookup(qint64 id)
+{
+    if (!editable)
+        return id >= 0 && id < qint64(order.size()) ? int(id) : -1;
+    if (kind == Kind::Table && indexNo < 0) {
+        auto it = std::lower_bound(order.begin(), order.end(), id);
+        return it != order.end() && *it == id ? int(it - order.begin()) : -1;
+    }
+    if (!posOfValid) {
+        posOf.clear();
+        posOf.reserve(qsizetype(order.size()));
+        for (size_t i = 0; i < order.size(); ++i)
+            posOf.insert(order[i], int(i));
+        posOfValid = true;
+    }
+    return posOf.value(id, -1);
+}
+
+int Recordset::Impl::resolvePos()
+{
+    if (at != At::Row)
+        return -1;
+    if (pos >= 0 && pos < int(order.size()) && order[size_t(pos)] == cur && !dead[size_t(pos)])
+        return pos;
+    const int p = lookup(cur);
+    if (p < 0 || dead[size_t(p)]) {
+        at = At::None; // removed elsewhere
+        if (p >= 0)
+            pos = p;
+        return -1;
+    }
+    pos = p;
+    return p;
+}
+
+int Recordset::Impl::gapIndex()
+{
+    if (editable && kind == Kind::Table && indexNo < 0)
+        return int(std::lower_bound(order.begin(), order.end(), cur) - order.begin());
+    const int p = lookup(cur);
+    if (p >= 0)
+        return p;
+    return std::clamp(pos, 0, int(order.size()));
+}
+
+int Recordset::Impl::firstAlive(int from, int direction) const
+{
+    for (int i = from; i >= 0 && i < int(order.size()); i += direction)
+        if (!dead[size_t(i)])
+            return i;
+    return -1;
+}
+
+void Recordset::Impl::settle()
+{
+    if (at != At::Start || !ensureOrder())
+        return;
+    const int p = firstAlive(0, 1);
+    if (p >= 0) {
+        setRow(p);
+    } else {
+        at = At::Eof;
+        eofFlag = bofFlag = true;
+    }
+}
+
+bool Recordset::Impl::startIndices(int& nextFrom, int& prevFrom)
+{
+    const int n = int(order.size());
+    switch (at) {
+    case At::Start:
+        nextFrom = 0;
+        prevFrom = -1;
+        return true;
+    case At::Row: {
+        const int p = resolvePos();
+        if (p >= 0) {
+            nextFrom = p + 1;
+            prevFrom = p - 1;
+            return true;
+        }
+        [[fallthrough]];
+    }
+    case At::None: {
+        const int g = gapIndex();
+        nextFrom = g;
+        prevFrom = g - 1;
+        return true;
+    }
+    case At::Bof:
+        nextFrom = 0;
+        prevFrom = -1;
+        return true;
+    case At::Eof:
+        nextFrom = n;
+        prevFrom = n - 1;
+        return true;
+    }
+    return false;
+}
+
+bool Recordset::Impl::setRow(int p)
+{
+    at = At::Row;
+    cur = order[size_t(p)];
+    pos = p;
+    eofFlag = bofFlag = false;
+    return true;
+}
+
+int Recordset::Impl::count()
+{
+    if (!ensureOrder())
+        return 0;
+    return int(order.size()) - deadCount;
+}
+
+bool Recordset::Impl::moveTo(int direction, bool fromEnd)
+{
+    if (!ensureOrder())
+        return false;
+    cancelEdit();
+    const int n = int(order.size());
+    int from;
+    if (fromEnd) {
+        from = direction > 0 ? 0 : n - 1;
+    } else {
+        if (at == At::Eof && direction > 0) {
+            eofFlag = true;
+            return fail(kNoCurrent);
+        }
+        if (at == At::Bof && direction < 0) {
+            bofFlag = true;
+            return fail(kNoCurrent);
+        }
+        if (at == At::Start)
+            settle();
+        int nextFrom = 0, prevFrom = -1;
+        startIndices(nextFrom, prevFrom);
+        from = direction > 0 ? nextFrom : prevFrom;
+    }
+    const int p = firstAlive(from, direction);
+    if (p >= 0)
+        return setRow(p);
+    const bool empty = n - deadCount == 0;
+    if (direction > 0) {
+        at = At::Eof;
+        eofFlag = true;
+        bofFlag = empty;
+    } else {
+        at = At::Bof;
+        bofFlag = true;
+        eofFlag = empty;
+    }
+    if (fromEnd)
+        return fail(kNoCurrent);
+    return true;
+}
+
+int Recordset::Impl::fieldCount() const
+{
+    if (editable)
+        return info ? int(info->fields.size()) : 0;
+    return int(columns.size());
+}
+
+const Field* Recordset::Impl::fieldAt(int ordinal) const
+{
+    if (ordinal < 0 || ordinal >= fieldCount())
+        return nullptr;
+    return editable ? &info->fields[size_t(ordinal)] : &columns[size_t(ordinal)];
+}
+
+int Recordset::Impl::ordinalOf(const QString& name) const
+{
+    if (editable)
+        return info ? info->ordinal(name) : -1;
+    const QString key = nameKey(name);
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (nameKey(columns[i].name) == key)
+            return int(i);
+    return -1;
+}
+
+bool Recordset::Impl::ensureRow()
+{
+    if (!ok())
+        return fail(QStringLiteral("Kayıt kümesi kapalı."));
+    settle();
+    if (at != At::Row)
+        return fail(kNoCurrent);
+    if (!editable)
+        return true;
+    if (!checkSchema())
+        return false;
+    const FileState& file = *dbi->file;
+    if (rowValid && rowId == cur && rowValues == counters->values && rowGlobal == file.global)
+        return true;
+    if (!selectRow &&
+        !selectRow.prepare(dbi->db, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?1").arg(quoted(tableName))))
+        return fail(sqliteError(dbi->db));
+    sqlite3_stmt* st = selectRow.get();
+    StepGuard guard{st};
+    sqlite3_bind_int64(st, 1, cur);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        row.read(st, 0, std::min(sqlite3_column_count(st), fieldCount()));
+        row.cells.resize(size_t(fieldCount()));
+        rowValid = true;
+        rowId = cur;
+        rowValues = counters->values;
+        rowGlobal = file.global;
+        return true;
+    }
+    rowValid = false;
+    if (rc == SQLITE_DONE) {
+        at = At::None;
+        return fail(QStringLiteral("Geçerli kayıt silinmiş."));
+    }
+    return fail(sqliteError(dbi->db));
+}
+
+QVariant Recordset::Impl::value(int ordinal)
+{
+    const Field* f = fieldAt(ordinal);
+    if (!f) {
+        fail(QStringLiteral("%1 numaralı alan yok.").arg(ordinal));
+        return QVariant();
+    }
+    if (mode != EditMode::None)
+        return outputValue(buffer[size_t(ordinal)], f->type);
+    if (!ensureRow())
+        return QVariant();
+    if (!editable)
+        return rows[size_t(cur)].value(ordinal, f->type);
+    return row.value(ordinal, f->type);
+}
+
+void Recordset::Impl::cancelEdit()
+{
+    mode = EditMode::None;
+    buffer.clear();
+    dirty.clear();
+}
+
+void Recordset::Impl::afterOwnInsert(qint64 id, bool wasCurrent)
+{
+    if (!wasCurrent || indexNo >= 0) {
+        orderValid = orderValid && orderUpToDate();
+        return;
+    }
+    // In table order (and in a query, as DAO's dynasets do) the new row goes to the end.
+    if (kind == Kind::Table) {
+        while (!order.empty() && dead.back()) {
+            order.pop_back();
+            dead.pop_back();
+            --deadCount;
+        }
+    }
+    order.push_back(id);
+    dead.push_back(0);
+    if (posOfValid)
+        posOf.insert(id, int(order.size()) - 1);
+    seenRows = counters->rows;
+}
+
+bool Recordset::Impl::criterionSql(const Criterion& c, QString& sql, QVariantList& params)
+{
+    const int o = ordinalOf(c.field);
+    if (o < 0)
+        return fail(QStringLiteral("'%1' alanı yok.").arg(c.field));
+    const Field& f = *fieldAt(o);
+    const QString col = quoted(f.name);
+    const QString op = c.op.trimmed();
+    const bool isNull = !c.value.isValid() || c.value.isNull();
+    if (op.compare(QLatin1String("like"), Qt::CaseInsensitive) == 0) {
+        if (isNull) {
+            sql = QStringLiteral("0");
+            return true;
+        }
+        sql = QStringLiteral("%1(?, %2)").arg(QLatin1String(kLikeFunction), col);
+        params << displayText(c.value, FieldType::Memo);
+        return true;
+    }
+    static const QStringList ops = {QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("<"),
+                                    QStringLiteral("<="), QStringLiteral(">"),  QStringLiteral(">=")};
+    if (!ops.contains(op))
+        return fail(QStringLiteral("Bilinmeyen karşılaştırma: '%1'.").arg(c.op));
+    if (isNull) {
+        sql = op == QLatin1String("=")    ? col + QStringLiteral(" IS NULL")
+              : op == QLatin1String("<>") ? col + QStringLiteral(" IS NOT NULL")
+                                          : QStringLiteral("0");
+        return true;
+    }
+    QVariant stored;
+    QString error;
+    if (!toStored(f, c.value, stored, error, false))
+        return fail(error);
+    sql = col + u' ' + op + QStringLiteral(" ?");
+    params << stored;
+    return true;
+}
+
+bool Recordset::Impl::find(const Criteria& criteria, int direction, bool fromEnd)
+{
+    if (!ensureOrder())
+        return false;
+    cancelEdit();
+    if (at == At::Start)
+        settle();
+    if (!editable)
+        return findWhole(criteria, direction, fromEnd);
+    QStringList conds;
+    QVariantList params;
+    for (const Criterion& c : criteria) {
+        QString sql;
+        if (!criterionSql(c, sql, params)) {
+            noMatch = true;
+            return false;
+        }
+        conds << sql;
+    }
+    QString sql = QStringLiteral("SELECT rowid FROM %1").arg(quoted(tableName));
+    if (!conds.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+    if (sql != findSql || !findStmt) {
+        if (!findStmt.prepare(dbi->db, sql)) {
+            findSql.clear();
+            noMatch = true;
+            return fail(sqliteError(dbi->db));
+        }
+        findSql = sql;
+    }
+    int nextFrom = 0, prevFrom = -1;
+    startIndices(nextFrom, prevFrom);
+    const int n = int(order.size());
+    int best = -1;
+    sqlite3_stmt* st = findStmt.get();
+    {
+        StepGuard guard{st};
+        for (int i = 0; i < params.size(); ++i)
+            bindStored(st, i + 1, params[i]);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const int p = lookup(sqlite3_column_int64(st, 0));
+            if (p < 0 || dead[size_t(p)])
+                continue;
+            if (direction > 0) {
+                const int floor = fromEnd ? 0 : nextFrom;
+                if (p >= floor && (best < 0 || p < best))
+                    best = p;
+            } else {
+                const int ceiling = fromEnd ? n - 1 : prevFrom;
+                if (p <= ceiling && p > best)
+                    best = p;
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            noMatch = true;
+            return fail(sqliteError(dbi->db));
+        }
+    }
+    noMatch = best < 0;
+    if (noMatch) {
+        if (at == At::Row)
+            resolvePos();
+        at = At::None;
+        return false;
+    }
+    return setRow(best);
+}
+
+bool Recordset::Impl::findWhole(const Criteria& criteria, int direction, bool fromEnd)
+{
+    struct Test
+    {
+        int col;
+        QString op;
+        QVariant value;
+        bool like;
+    };
+    std::vector<Test> tests;
+    for (const Criterion& c : criteria) {
+        const int o = ordinalOf(c.field);
+        if (o < 0) {
+            noMatch = true;
+            return fail(QStringLiteral("'%1' alanı yok.").arg(c.field));
+        }
+        const QString op = c.op.trimmed();
+        const bool like = op.compare(QLatin1String("like"), Qt::CaseInsensitive) == 0;
+        static const QStringList ops = {QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("<"),
+                                        QStringLiteral("<="), QStringLiteral(">"),  QStringLiteral(">=")};
+        if (!like && !ops.contains(op)) {
+            noMatch = true;
+            return fail(QStringLiteral("Bilinmeyen karşılaştırma: '%1'.").arg(c.op));
+        }
+        tests.push_back({o, op, c.value, like});
+    }
+    auto matches = [&](const RowBuffer& r) {
+        for (const Test& t : tests) {
+            const FieldType type = columns[size_t(t.col)].type;
+            const QVariant v = r.value(t.col, type);
+            const bool vNull = !v.isValid() || v.isNull();
+            const bool cNull = !t.value.isValid() || t.value.isNull();
+            if (t.like) {
+                if (vNull || cNull || !likeMatch(t.value.toString(), displayText(v, type)))
+                    return false;
+                continue;
+            }
+            if (vNull || cNull) {
+                const bool pass = (t.op == QLatin1String("=") && vNull && cNull) ||
+                                  (t.op == QLatin1String("<>") && cNull && !vNull);
+                if (!pass)
+                    return false;
+                continue;
+            }
+            const int c = compareValues(v, t.value, type);
+            const bool pass = t.op == QLatin1String("=")    ? c == 0
+                              : t.op == QLatin1String("<>") ? c != 0
+                              : t.op == QLatin1String("<")  ? c < 0
+                              : t.op == QLatin1String("<=") ? c <= 0
+                              : t.op == QLatin1String(">")  ? c > 0
+                                                            : c >= 0;
+            if (!pass)
+                return false;
+        }
+        return true;
+    };
+    int nextFrom = 0, prevFrom = -1;
+    startIndices(nextFrom, prevFrom);
+    const int n = int(rows.size());
+    int from = fromEnd ? (direction > 0 ? 0 : n - 1) : (direction > 0 ? nextFrom : prevFrom);
+    for (int i = from; i >= 0 && i < n; i += direction) {
+        if (matches(rows[size_t(i)])) {
+            noMatch = false;
+            return setRow(i);
+        }
+    }
+    noMatch = true;
+    at = At::None;
+    return false;
+}
+
+// ---- Recordset -------------------------------------------------------------------------
+
+Recordset::Recordset(std::unique_ptr<Impl> impl) : d_(std::move(impl)) {}
+
+Recordset::~Recordset() { d_->close(); }
+
+Recordset::Kind Recordset::kind() const { return d_->kind; }
+bool Recordset::isOpen() const { return d_->ok(); }
+void Recordset::close() { d_->close(); }
+Database* Recordset::database() const { return d_->db; }
+QString Recordset::tableName() const { return d_->editable ? d_->tableName : QString(); }
+
+bool Recordset::setIndex(const QString& indexName)
+{
+    if (d_->kind != Kind::Table)
+        return d_->fail(QStringLiteral("Dizin yalnız tablo kayıt kümelerinde seçilir."));
+    if (!d_->checkSchema())
+        return false;
+    int number = -1;
+    if (!indexName.isEmpty()) {
+        number = d_->info->indexNumber(indexName);
+        if (number < 0)
+            return d_->fail(QStringLiteral("'%1' tablosunda '%2' dizini yok.").arg(d_->tableName, indexName));
+    }
+    d_->settle();
+    d_->cancelEdit();
+    d_->indexNo = number;
+    d_->indexName = number < 0 ? QString() : d_->info->indexes[size_t(number)].name;
+    d_->orderKeys.clear();
+    if (number >= 0)
+        for (const QString& f : d_->info->indexes[size_t(number)].fields)
+            d_->orderKeys.push_back(nameKey(f));
+    d_->orderStmt.reset();
+    d_->orderValid = false;
+    d_->posOfValid = false;
+    return true;
+}
+
+QString Recordset::index() const { return d_->indexName; }
+
+bool Recordset::seek(const QString& op, const QVariantList& keys)
+{
+    Impl& d = *d_;
+    if (d.kind != Kind::Table)
+        return d.fail(QStringLiteral("Seek yalnız tablo kayıt kümelerinde kullanılır."));
+    if (!d.checkSchema())
+        return false;
+    if (d.indexNo < 0)
+        return d.fail(QStringLiteral("Seek için önce bir dizin seçilmeli."));
+    d.cancelEdit();
+    const Index& ix = d.info->indexes[size_t(d.indexNo)];
+    const int n = int(keys.size());
+    if (n == 0 || n > ix.fields.size())
+        return d.fail(QStringLiteral("'%1' dizini için %2 anahtar değeri verildi.").arg(ix.name).arg(n));
+    static const char* const ops[] = {"=", ">=", ">", "<=", "<"};
+    int code = -1;
+    for (int k = 0; k < 5; ++k)
+        if (op == QLatin1String(ops[k]))
+            code = k;
+    if (code < 0)
+        return d.fail(QStringLiteral("Seek için bilinmeyen karşılaştırma: '%1'.").arg(op));
+
+    Statement& stmt = d.seeks[code * 64 + n];
+    if (!stmt) {
+        QStringList cols, marks, conds, orderBy;
+        for (int k = 0; k < ix.fields.size(); ++k) {
+            const QString col = quoted(ix.fields[k]);
+            if (k < n) {
+                cols << col;
+                marks << QStringLiteral("?%1").arg(k + 1);
+                conds << QStringLiteral("%1 IS ?%2").arg(col).arg(k + 1);
+            }
+            orderBy << col + (code >= 3 ? QStringLiteral(" DESC") : QString());
+        }
+        orderBy << (code >= 3 ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
+        const QString where = code == 0 ? conds.join(QStringLiteral(" AND "))
+                                        : QStringLiteral("(%1) %2 (%3)")
+                                              .arg(cols.join(u','), QLatin1String(ops[code]), marks.join(u','));
+        const QString sql = QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
+                                .arg(quoted(d.tableName), where, orderBy.join(u','));
+        if (!stmt.prepare(d.dbi->db, sql))
+            return d.fail(sqliteError(d.dbi->db));
+    }
+    QVariant stored[8];
+    std::vector<QVariant> more;
+    QVariant* values = stored;
+    if (n > 8) {
+        more.resize(size_t(n));
+        values = more.data();
+    }
+    for (int k = 0; k < n; ++k) {
+        const int o = d.info->ordinal(ix.fields[k]);
+        QString error;
+        if (o < 0 || !toStored(d.info->fields[size_t(o)], keys[k], values[k], error, false)) {
+            d.noMatch = true;
+            d.at = Impl::At::None;
+            return d.fail(error.isEmpty() ? QStringLiteral("'%1' alanı yok.").arg(ix.fields[k]) : error);
+        }
+    }
+    sqlite3_stmt* st = stmt.get();
+    StepGuard guard{st};
+    for (int k = 0; k < n; ++k)
+        bindStored(st, k + 1, values[k]);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        d.at = Impl::At::Row;
+        d.cur = sqlite3_column_int64(st, 0);
+        d.pos = -1;
+        d.eofFlag = d.bofFlag = false;
+        d.noMatch = false;
+        const int count = d.fieldCount();
+        d.row.read(st, 1, std::min(sqlite3_column_count(st) - 1, count));
+        d.row.cells.resize(size_t(count));
+        d.rowValid = true;
+        d.rowId = d.cur;
+        d.rowValues = d.counters->values;
+        d.rowGlobal = d.dbi->file->global;
+        return true;
+    }
+    d.noMatch = true;
+    if (d.at == Impl::At::Row || d.at == Impl::At::Start)
+        d.at = Impl::At::None;
+    if (rc != SQLITE_DONE)
+        return d.fail(sqliteError(d.dbi->db));
+    return false;
+}
+
+bool Recordset::noMatch() const { return d_->noMatch; }
+
+bool Recordset::findFirst(const Criteria& criteria) { return d_->find(criteria, 1, true); }
+bool Recordset::findNext(const Criteria& criteria) { return d_->find(criteria, 1, false); }
+bool Recordset::findPrevious(const Criteria& criteria) { return d_->find(criteria, -1, false); }
+bool Recordset::findLast(const Criteria& criteria) { return d_->find(criteria, -1, true); }
+
+bool Recordset::moveFirst() { return d_->moveTo(1, true); }
+bool Recordset::moveLast() { return d_->moveTo(-1, true); }
+bool Recordset::moveNext() { return d_->moveTo(1, false); }
+bool Recordset::movePrevious() { return d_->moveTo(-1, false); }
+
+bool Recordset::eof() const
+{
+    d_->settle();
+    return d_->eofFlag;
+}
+
+bool Recordset::bof() const
+{
+    d_->settle();
+    return d_->bofFlag;
+}
+
+bool Recordset::hasCurrent() const
+{
+    if (!d_->ok())
+        return false;
+    d_->settle();
+    if (d_->at != Impl::At::Row)
+        return false;
+    if (!d_->ensureOrder())
+        return false;
+    return d_->resolvePos() >= 0;
+}
+
+int Recordset::recordCount() const { return d_->count(); }
+
+int Recordset::absolutePosition() const
+{
+    Impl& d = *d_;
+    d.settle();
+    if (d.at != Impl::At::Row || !d.ensureOrder())
+        return -1;
+    d.compact();
+    return d.resolvePos();
+}
+
+bool Recordset::setAbsolutePosition(int position)
+{
+    Impl& d = *d_;
+    if (!d.ensureOrder())
+        return false;
+    d.compact();
+    if (position < 0 || position >= int(d.order.size()))
+        return d.fail(QStringLiteral("Geçersiz kayıt sırası: %1.").arg(position));
+    d.cancelEdit();
+    return d.setRow(position);
+}
+
+Recordset::Bookmark Recordset::bookmark() const
+{
+    Impl& d = *d_;
+    d.settle();
+    if (!d.ok() || d.at != Impl::At::Row) {
+        d.fail(kNoCurrent);
+        return -1;
+    }
+    return d.cur;
+}
+
+bool Recordset::setBookmark(Bookmark bookmark)
+{
+    Impl& d = *d_;
+    if (!d.ensureOrder())
+        return false;
+    const int p = d.lookup(bookmark);
+    if (p < 0 || d.dead[size_t(p)])
+        return d.fail(QStringLiteral("Yer imi geçersiz: kayıt yok."));
+    d.cancelEdit();
+    return d.setRow(p);
+}
+
+Recordset::Bookmark Recordset::lastModified() const { return d_->lastModified; }
+
+bool Recordset::addNew()
+{
+    Impl& d = *d_;
+    if (!d.checkSchema())
+        return false;
+    if (!d.editable)
+        return d.fail(QStringLiteral("Bu kayıt kümesi salt okunur."));
+    d.settle();
+    d.mode = EditMode::AddNew;
+    d.buffer.assign(size_t(d.fieldCount()), QVariant());
+    d.dirty.assign(size_t(d.fieldCount()), 0);
+    return true;
+}
+
+bool Recordset::edit()
+{
+    Impl& d = *d_;
+    if (!d.editable)
+        return d.fail(QStringLiteral("Bu kayıt kümesi salt okunur."));
+    d.cancelEdit();
+    if (!d.ensureRow())
+        return false;
+    const int count = d.fieldCount();
+    d.buffer.resize(size_t(count));
+    for (int o = 0; o < count; ++o) {
+        // Keep the stored form in the buffer: it is what an unchanged field writes back.
+        const Cell& c = d.row.cells[size_t(o)];
+        switch (c.type) {
+        case SQLITE_INTEGER:
+            d.buffer[size_t(o)] = c.i >= INT_MIN && c.i <= INT_MAX ? QVariant(int(c.i)) : QVariant(c.i);
+            break;
+        case SQLITE_FLOAT:
+            d.buffer[size_t(o)] = c.d;
+            break;
+        case SQLITE_TEXT:
+            d.buffer[size_t(o)] = QString::fromUtf8(d.row.arena.data() + c.off, c.len);
+            break;
+        case SQLITE_BLOB:
+            d.buffer[size_t(o)] = QByteArray(d.row.arena.data() + c.off, c.len);
+            break;
+        default:
+            d.buffer[size_t(o)] = QVariant();
+        }
+    }
+    d.dirty.assign(size_t(count), 0);
+    d.mode = EditMode::Edit;
+    d.editRow = d.cur;
+    return true;
+}
+
+bool Recordset::update()
+{
+    Impl& d = *d_;
+    if (d.mode == EditMode::None)
+        return d.fail(QStringLiteral("Update için önce AddNew ya da Edit gerekir."));
+    if (!d.checkSchema())
+        return false;
+    if (d.mode == EditMode::None) // the layout changed under the edit
+        return d.fail(QStringLiteral("Tablonun yapısı değişti; düzenleme iptal edildi."));
+    FileState& file = *d.dbi->file;
+    const int count = d.fieldCount();
+    if (d.mode == EditMode::AddNew) {
+        if (!d.insertRow) {
+            QStringList cols, marks;
+            for (int o = 0; o < count; ++o) {
+                cols << quoted(d.info->fields[size_t(o)].name);
+                marks << QStringLiteral("?%1").arg(o + 1);
+            }
+            if (!d.insertRow.prepare(d.dbi->db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                    .arg(quoted(d.tableName), cols.join(u','), marks.join(u','))))
+                return d.fail(sqliteError(d.dbi->db));
+        }
+        sqlite3_stmt* st = d.insertRow.get();
+        StepGuard guard{st};
+        for (int o = 0; o < count; ++o)
+            bindStored(st, o + 1, d.buffer[size_t(o)]);
+        if (sqlite3_step(st) != SQLITE_DONE)
+            return d.fail(QStringLiteral("Kayıt eklenemedi: %1").arg(sqliteError(d.dbi->db)));
+        const qint64 id = sqlite3_last_insert_rowid(d.dbi->db);
+        const bool wasCurrent = d.orderUpToDate();
+        d.counters->rows = file.next();
+        d.counters->values = file.next();
+        d.dbi->wrote();
+        d.afterOwnInsert(id, wasCurrent);
+        d.lastModified = id;
+        d.cancelEdit();
+        return true;
+    }
+
+    std::string key(size_t(count), '0');
+    bool any = false;
+    for (int o = 0; o < count; ++o)
+        if (d.dirty[size_t(o)]) {
+            key[size_t(o)] = '1';
+            any = true;
+        }
+    if (!any) {
+        d.lastModified = d.editRow;
+        d.cancelEdit();
+        return true;
+    }
+    Statement& stmt = d.updates[key];
+    if (!stmt) {
+        QStringList sets;
+        int k = 0;
+        for (int o = 0; o < count; ++o)
+            if (d.dirty[size_t(o)])
+                sets << QStringLiteral("%1 = ?%2").arg(quoted(d.info->fields[size_t(o)].name)).arg(++k);
+        if (!stmt.prepare(d.dbi->db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                                         .arg(quoted(d.tableName), sets.join(u','))
+                                         .arg(k + 1)))
+            return d.fail(sqliteError(d.dbi->db));
+    }
+    sqlite3_stmt* st = stmt.get();
+    {
+        StepGuard guard{st};
+        int k = 0;
+        for (int o = 0; o < count; ++o)
+            if (d.dirty[size_t(o)])
+                bindStored(st, ++k, d.buffer[size_t(o)]);
+        sqlite3_bind_int64(st, k + 1, d.editRow);
+        if (sqlite3_step(st) != SQLITE_DONE)
+            return d.fail(QStringLiteral("Kayıt değiştirilemedi: %1").arg(sqliteError(d.dbi->db)));
+    }
+    if (sqlite3_changes(d.dbi->db) == 0) {
+        d.cancelEdit();
+        return d.fail(QStringLiteral("Kayıt değiştirilemedi: kayıt silinmiş."));
+    }
+    d.counters->values = file.next();
+    for (int o = 0; o < count; ++o)
+        if (d.dirty[size_t(o)])
+            d.counters->columns.insert(d.info->keys[size_t(o)], file.next());
+    d.dbi->wrote();
+    d.lastModified = d.editRow;
+    d.cancelEdit();
+    return true;
+}
+
+void Recordset::cancelUpdate() { d_->cancelEdit(); }
+
+bool Recordset::remove()
+{
+    Impl& d = *d_;
+    if (!d.editable)
+        return d.fail(QStringLiteral("Bu kayıt kümesi salt okunur."));
+    if (!d.checkSchema())
+        return false;
+    d.cancelEdit();
+    d.settle();
+    if (d.at != Impl::At::Row)
+        return d.fail(kNoCurrent);
+    const bool wasCurrent = d.orderUpToDate();
+    const int p = wasCurrent ? d.resolvePos() : -1;
+    if (d.at != Impl::At::Row)
+        return d.fail(kNoCurrent);
+    if (!d.deleteRow &&
+        !d.deleteRow.prepare(d.dbi->db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoted(d.tableName))))
+        return d.fail(sqliteError(d.dbi->db));
+    sqlite3_stmt* st = d.deleteRow.get();
+    {
+        StepGuard guard{st};
+        sqlite3_bind_int64(st, 1, d.cur);
+        if (sqlite3_step(st) != SQLITE_DONE)
+            return d.fail(QStringLiteral("Kayıt silinemedi: %1").arg(sqliteError(d.dbi->db)));
+    }
+    if (sqlite3_changes(d.dbi->db) == 0) {
+        d.at = Impl::At::None;
+        return d.fail(QStringLiteral("Kayıt silinemedi: kayıt zaten silinmiş."));
+    }
+    FileState& file = *d.dbi->file;
+    d.counters->rows = file.next();
+    d.counters->appendOnly = d.counters->rows;
+    d.counters->values = file.next();
+    d.dbi->wrote();
+    if (wasCurrent && p >= 0) {
+        d.dead[size_t(p)] = 1;
+        ++d.deadCount;
+        d.seenRows = d.counters->rows;
+    }
+    d.at = Impl::At::None;
+    d.rowValid = false;
+    return true;
+}
+
+Recordset::EditMode Recordset::editMode() const { return d_->mode; }
+
+int Recordset::fieldCount() const { return d_->fieldCount(); }
+
+QStringList Recordset::fieldNames() const
+{
+    QStringList names;
+    for (int o = 0; o < d_->fieldCount(); ++o)
+        names << d_->fieldAt(o)->name;
+    return names;
+}
+
+int Recordset::fieldOrdinal(const QString& name) const { return d_->ordinalOf(name); }
+
+std::optional<Field> Recordset::fieldInfo(const QString& name) const
+{
+    const Field* f = d_->fieldAt(d_->ordinalOf(name));
+    if (!f)
+        return std::nullopt;
+    return *f;
+}
+
+QVariant Recordset::value(const QString& name) const
+{
+    const int o = d_->ordinalOf(name);
+    if (o < 0) {
+        d_->fail(QStringLiteral("'%1' alanı yok.").arg(name));
+        return QVariant();
+    }
+    return d_->value(o);
+}
+
+QVariant Recordset::value(int ordinal) const { return d_->value(ordinal); }
+
+QString Recordset::text(const QString& name) const
+{
+    const int o = d_->ordinalOf(name);
+    if (o < 0) {
+        d_->fail(QStringLiteral("'%1' alanı yok.").arg(name));
+        return QString();
+    }
+    return displayText(d_->value(o), d_->fieldAt(o)->type);
+}
+
+bool Recordset::setValue(const QString& name, const QVariant& value)
+{
+    const int o = d_->ordinalOf(name);
+    if (o < 0)
+        return d_->fail(QStringLiteral("'%1' alanı yok.").arg(name));
+    return setValue(o, value);
+}
+
+bool Recordset::setValue(int ordinal, const QVariant& value)
+{
+    Impl& d = *d_;
+    if (d.mode == EditMode::None)
+        return d.fail(QStringLiteral("Değer vermek için önce AddNew ya da Edit gerekir."));
+    const Field* f = d.fieldAt(ordinal);
+    if (!f)
+        return d.fail(QStringLiteral("%1 numaralı alan yok.").arg(ordinal));
+    QVariant stored;
+    QString error;
+    if (!toStored(*f, value, stored, error))
+        return d.fail(error);
+    d.buffer[size_t(ordinal)] = std::move(stored);
+    d.dirty[size_t(ordinal)] = 1;
+    return true;
+}
+
+bool Recordset::requery()
+{
+    Impl& d = *d_;
+    if (!d.ok())
+        return d.fail(QStringLiteral("Kayıt kümesi kapalı."));
+    d.cancelEdit();
+    if (d.editable) {
+        d.orderValid = false;
+        if (!d.ensureOrder())
+            return false;
+    } else {
+        Statement st;
+        if (!st.prepare(d.dbi->db, d.querySql))
+            return d.fail(sqliteError(d.dbi->db));
+        StepGuard guard{st.get()};
+        for (int i = 0; i < d.queryParams.size(); ++i)
+            bindStored(st.get(), i + 1, d.queryParams[i]);
+        std::vector<RowBuffer> rows;
+        int rc;
+        const int count = int(d.columns.size());
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+            rows.emplace_back();
+            rows.back().read(st.get(), 0, count);
+        }
+        if (rc != SQLITE_DONE)
+            return d.fail(sqliteError(d.dbi->db));
+        d.rows = std::move(rows);
+        d.order.resize(d.rows.size());
+        for (size_t i = 0; i < d.order.size(); ++i)
+            d.order[i] = qint64(i);
+        d.dead.assign(d.order.size(), 0);
+        d.deadCount = 0;
+    }
+    d.at = Impl::At::Start;
+    d.noMatch = false;
+    d.settle();
+    return true;
+}
+
+// ---- opening -----------------------------------------------------------------------------
+
+std::unique_ptr<Recordset> Database::openTable(const QString& name)
+{
+    if (!d_->db) {
+        fail(QStringLiteral("Veritabanı açık değil."));
+        return nullptr;
+    }
+    d_->checkExternal();
+    auto info = d_->info(name);
+    if (!info) {
+        fail(QStringLiteral("'%1' tablosu yok.").arg(name));
+        return nullptr;
+    }
+    auto impl = std::make_unique<Recordset::Impl>();
+    impl->db = this;
+    impl->dbi = d_.get();
+    impl->kind = Recordset::Kind::Table;
+    impl->tableName = info->name;
+    impl->info = info;
+    impl->infoSchema = d_->file->schema;
+    impl->counters = d_->file->table(nameKey(info->name));
+    d_->recordsets.push_back(impl.get());
+    return std::unique_ptr<Recordset>(new Recordset(std::move(impl)));
+}
+
+std::unique_ptr<Recordset> Database::openQuery(const QString& sql, const QVariantList& params)
+{
+    if (!d_->db) {
+        fail(QStringLiteral("Veritabanı açık değil."));
+        return nullptr;
+    }
+    d_->checkExternal();
+    auto impl = std::make_unique<Recordset::Impl>();
+    impl->db = this;
+    impl->dbi = d_.get();
+    impl->kind = Recordset::Kind::Query;
+    impl->querySql = sql;
+    impl->queryParams = params;
+
+    // "select * from [T] [where ...] [order by ...]" is edited through the table.
+    static const QRegularExpression simple(
+        QStringLiteral(R"(^\s*select\s+\*\s+from\s+(?:\[([^\]]+)\]|([A-Za-z_][A-Za-z0-9_]*))\s*)"
+                       R"((where\s.*?)?\s*(order\s+by\s.*?)?\s*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression complex(QStringLiteral(R"(\b(group|limit|union|join|having|distinct|select\s+.*\bselect)\b)"),
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = simple.match(sql);
+    std::shared_ptr<const TableInfo> info;
+    if (m.hasMatch() && !complex.match(sql).hasMatch()) {
+        const QString table = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+        info = d_->info(table);
+        if (!info) {
+            fail(QStringLiteral("'%1' tablosu yok.").arg(table));
+            return nullptr;
+        }
+        impl->editable = true;
+        impl->tableName = info->name;
+        impl->info = info;
+        impl->infoSchema = d_->file->schema;
+        impl->counters = d_->file->table(nameKey(info->name));
+        QString rowidSql = QStringLiteral("SELECT rowid FROM ") + quoteName(info->name);
+        if (!m.captured(3).isEmpty())
+            rowidSql += u' ' + m.captured(3).trimmed();
+        rowidSql += m.captured(4).isEmpty() ? QStringLiteral(" ORDER BY rowid")
+                                            : u' ' + m.captured(4).trimmed() + QStringLiteral(", rowid");
+        impl->rowidSql = rowidSql;
+        Statement check;
+        if (!check.prepare(d_->db, rowidSql)) {
+            fail(QStringLiteral("Sorgu hatalı: %1").arg(sqliteError(d_->db)));
+            return nullptr;
+        }
+        if (sqlite3_bind_parameter_count(check.get()) != params.size()) {
+            fail(QStringLiteral("Sorgu %1 değer bekliyor, %2 verildi.")
+                     .arg(sqlite3_bind_parameter_count(check.get()))
+                     .arg(params.size()));
+            return nullptr;
+        }
+    } else {
+        impl->editable = false;
+        Statement st;
+        if (!st.prepare(d_->db, sql)) {
+            fail(QStringLiteral("Sorgu hatalı: %1").arg(sqliteError(d_->db)));
+            return nullptr;
+        }
+        if (!sqlite3_stmt_readonly(st.get())) {
+            fail(QStringLiteral("Sorgu yalnız okuyabilir (SELECT)."));
+            return nullptr;
+        }
+        if (sqlite3_bind_parameter_count(st.get()) != params.size()) {
+            fail(QStringLiteral("Sorgu %1 değer bekliyor, %2 verildi.")
+                     .arg(sqlite3_bind_parameter_count(st.get()))
+                     .arg(params.size()));
+            return nullptr;
+        }
+        const int count = sqlite3_column_count(st.get());
+        for (int c = 0; c < count; ++c) {
+            const char* decl = sqlite3_column_decltype(st.get(), c);
+            Field f = decl ? fieldFromDeclaredType(QString::fromUtf8(decl)) : Field{QString(), FieldType::Double, 0, false};
+            f.name = QString::fromUtf8(sqlite3_column_name(st.get(), c));
+            if (!decl)
+                f.size = -1; // type taken from the first value
+            impl->columns.push_back(f);
+        }
+    }
+    d_->recordsets.push_back(impl.get());
+    std::unique_ptr<Recordset> rs(new Recordset(std::move(impl)));
+    if (!rs->requery())
+        return nullptr;
+    // Columns without a declared type (expressions) take the kind of their first value.
+    Recordset::Impl& d = *rs->d_;
+    for (size_t c = 0; c < d.columns.size(); ++c) {
+        Field& f = d.columns[c];
+        if (f.size != -1)
+            continue;
+        f.size = 0;
+        for (const RowBuffer& r : d.rows) {
+            const int type = r.cells[c].type;
+            if (type == SQLITE_NULL)
+                continue;
+            f.type = type == SQLITE_INTEGER ? FieldType::Long : type == SQLITE_FLOAT ? FieldType::Double : FieldType::Memo;
+            break;
+        }
+    }
+    return rs;
+}
+
+} // namespace kuta::dao

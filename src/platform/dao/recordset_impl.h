@@ -1,0 +1,114 @@
+// State of a recordset.
+//
+// A table recordset, or a query recordset over one table, walks an ordered list of
+// rowids that is rebuilt lazily when the table's change counters show that rows were
+// added or removed (or, in index order, that a key field changed). The current row is
+// held by its rowid, so it stays the current row whatever happens elsewhere; its values
+// are read by rowid when first asked for and kept until the table changes. Rows this
+// recordset removes are marked dead in the list instead of rebuilding it, and rows it
+// appends in table order are added to its end, so loops over large tables stay linear.
+// Seeks go straight to SQL. Other queries (joins, grouping, chosen columns) are read
+// whole when opened and are read only.
+#pragma once
+
+#include "platform/dao/dao_internal.h"
+
+#include <map>
+
+namespace kuta::dao {
+
+struct Recordset::Impl
+{
+    Database* db = nullptr;
+    Database::Impl* dbi = nullptr;
+    Kind kind = Kind::Table;
+    bool editable = true; // false: a query read whole
+    QString tableName;    // stored name (editable kinds)
+    std::shared_ptr<const detail::TableInfo> info;
+    quint64 infoSchema = 0;
+    std::shared_ptr<detail::TableCounters> counters;
+
+    // Query recordsets.
+    QString querySql;
+    QVariantList queryParams;
+    QString rowidSql; // editable queries: the query giving the rowids in order
+    // Queries read whole: fields, rows.
+    std::vector<Field> columns;
+    std::vector<detail::RowBuffer> rows;
+
+    // Order.
+    int indexNo = -1; // -1: table order (or the query's order)
+    QString indexName;
+    std::vector<qint64> order;
+    std::vector<char> dead;
+    int deadCount = 0;
+    QHash<qint64, int> posOf;
+    bool posOfValid = false;
+    bool orderValid = false;
+    quint64 seenGlobal = 0;
+    quint64 seenRows = 0;
+    std::vector<quint64> seenCols;
+    std::vector<QString> orderKeys; // name keys of the index fields
+
+    // Cursor.
+    enum class At { Start, Row, Bof, Eof, None };
+    At at = At::Start;
+    bool eofFlag = false;
+    bool bofFlag = false;
+    qint64 cur = 0; // rowid (or row number of a query read whole)
+    int pos = -1;   // position of cur in order, -1 when not known
+    bool noMatch = false;
+    qint64 lastModified = -1;
+
+    // Values of the current row.
+    detail::RowBuffer row;
+    bool rowValid = false;
+    qint64 rowId = 0;
+    quint64 rowValues = 0;
+    quint64 rowGlobal = 0;
+
+    // Editing.
+    EditMode mode = EditMode::None;
+    std::vector<QVariant> buffer;
+    std::vector<char> dirty;
+    qint64 editRow = 0;
+
+    // Statements, prepared once.
+    detail::Statement selectRow, insertRow, deleteRow, orderStmt, appendStmt;
+    std::map<std::string, detail::Statement> updates; // by the set of changed fields
+    std::map<int, detail::Statement> seeks;           // by operator and key count
+    detail::Statement findStmt;
+    QString findSql;
+
+    bool fail(const QString& message) const;
+    bool ok() const;
+    void close();
+    void resetStatements();
+    bool checkSchema();
+    // True when the order list still matches the table (without asking SQLite).
+    bool orderUpToDate() const;
+    bool ensureOrder();
+    bool rebuildOrder();
+    void compact();
+    int lookup(qint64 id);
+    int resolvePos();
+    bool ensureRow();
+    void settle();
+    int gapIndex();
+    bool startIndices(int& nextFrom, int& prevFrom);
+    int firstAlive(int from, int direction) const;
+    int fieldCount() const;
+    const Field* fieldAt(int ordinal) const;
+    int ordinalOf(const QString& name) const;
+    QVariant value(int ordinal);
+    bool setRow(int p);
+    bool moveTo(int direction, bool fromEnd);
+    bool find(const Criteria& criteria, int direction, bool fromEnd);
+    bool findWhole(const Criteria& criteria, int direction, bool fromEnd);
+    bool criterionSql(const Criterion& c, QString& sql, QVariantList& params);
+    void afterOwnInsert(qint64 id, bool wasCurrent);
+    void cancelEdit();
+    int count();
+};
+
+} // namespace kuta::dao
