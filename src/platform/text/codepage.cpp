@@ -81,7 +81,6 @@ const char16_t kCp857[256] = {
 };
 // clang-format on
 
-
 const char16_t* table(CodePage cp)
 {
     return cp == CodePage::Cp857 ? kCp857 : kCp1254;
