@@ -65,6 +65,11 @@ TEST(WriteFileAtomically, ThroughALinkReplacesTheLinkedFile)
     ASSERT_TRUE(writeFileAtomically(link, "yeni"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(kuta::test::readBytes(real), QByteArray("yeni"));
+    // A link to a link reaches the same file.
+    ASSERT_TRUE(QFile::link(link, folder.file("bag2.ini")));
+    ASSERT_TRUE(writeFileAtomically(folder.file("bag2.ini"), "son"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(kuta::test::readBytes(real), QByteArray("son"));
 }
 
 TEST(WriteFileAtomically, FailureLeavesTheOldStateWhole)

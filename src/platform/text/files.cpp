@@ -73,7 +73,9 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     };
     // A symbolic link keeps pointing at its file: the file it names is replaced.
     QFileInfo info(path);
-    QString target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+    QString target = !info.isSymLink() ? info.absoluteFilePath()
+                     : info.exists()   ? info.canonicalFilePath()
+                                       : info.symLinkTarget();
     QFileInfo targetInfo(target);
     if (targetInfo.isDir())
         return fail(QStringLiteral("aynı adda bir klasör var"));
