@@ -1,20 +1,20 @@
-// Databases, table definitions and the main recordset paths.
+// A fresh database with a small student table, shared by the data-layer tests.
+#pragma once
 #include "common/testutil.h"
 #include "platform/dao/dao.h"
 
 #include <gtest/gtest.h>
 
-using namespace kuta::dao;
+namespace kuta::dao::test {
 
-namespace {
-
-// A fresh database with a small student table: E_ADI Text(20), E_NO Integer,
-// E_SINIF Text(4), indexes E_ADI and SINIFNO (E_SINIF, E_NO).
-struct Fixture
+// Ogrenci: E_ADI Text(20), E_NO Integer, E_SINIF Text(4);
+// indexes E_ADI (E_ADI) and SINIFNO (E_SINIF, E_NO).
+struct StudentDb
 {
     kuta::test::TempFolder folder;
     Database db;
-    Fixture()
+
+    StudentDb()
     {
         EXPECT_TRUE(db.create(folder.file("kbr.mdb"))) << db.lastError().toStdString();
         TableDef def = db.createTableDef("Ogrenci");
@@ -25,7 +25,9 @@ struct Fixture
         EXPECT_TRUE(def.appendIndex({"E_ADI", {"E_ADI"}}));
         EXPECT_TRUE(def.appendIndex({"SINIFNO", {"E_SINIF", "E_NO"}}));
     }
-    void add(const QString& name, int no, const QString& sinif)
+
+    // Adds rows through a table recordset of its own.
+    void add(const QString& name, int no, const QString& sinif = "9A")
     {
         auto rs = db.openTable("Ogrenci");
         ASSERT_TRUE(rs);
@@ -35,21 +37,15 @@ struct Fixture
         ASSERT_TRUE(rs->setValue("E_SINIF", sinif));
         ASSERT_TRUE(rs->update()) << db.lastError().toStdString();
     }
+
+    // The values of one field over the whole recordset, in its order.
+    static QStringList column(Recordset& rs, const QString& field)
+    {
+        QStringList out;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            out << rs.text(field);
+        return out;
+    }
 };
 
-} // namespace
-
-TEST(DaoBasics, CreateAddSeekRead)
-{
-    Fixture f;
-    f.add("Ali", 12, "9A");
-    f.add("Veli", 7, "9B");
-    auto rs = f.db.openTable("ogrenci");
-    ASSERT_TRUE(rs);
-    EXPECT_EQ(rs->recordCount(), 2);
-    EXPECT_EQ(rs->value("e_adi").toString(), "Ali");
-    ASSERT_TRUE(rs->setIndex("e_adi"));
-    EXPECT_TRUE(rs->seek("=", "VELİ"));
-    EXPECT_FALSE(rs->noMatch());
-    EXPECT_EQ(rs->value("E_NO").toInt(), 7);
-}
+} // namespace kuta::dao::test

@@ -1,0 +1,268 @@
+// Databases and table definitions: creating, reading back and changing stored tables.
+#include "daofixture.h"
+
+#include <sqlite3.h>
+
+using namespace kuta::dao;
+using kuta::dao::test::StudentDb;
+
+TEST(DaoDatabase, OpenAndCreateRefuseWrongFiles)
+{
+    kuta::test::TempFolder folder;
+    Database db;
+    EXPECT_FALSE(db.open(folder.file("yok.mdb")));
+    EXPECT_FALSE(db.lastError().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder.file("yok.mdb"))); // opening never creates
+
+    ASSERT_TRUE(kuta::test::writeBytes(folder.file("metin.mdb"), QByteArray(4096, 'x')));
+    EXPECT_FALSE(db.open(folder.file("metin.mdb")));
+    EXPECT_FALSE(db.isOpen());
+
+    ASSERT_TRUE(db.create(folder.file("yeni.mdb")));
+    db.close();
+    Database second;
+    EXPECT_FALSE(second.create(folder.file("yeni.mdb"))); // exists
+    EXPECT_TRUE(second.open(folder.file("yeni.mdb")));
+}
+
+TEST(DaoTableDef, TypesSizesAndIndexesReadBack)
+{
+    StudentDb s;
+    TableDef def = s.db.createTableDef("Sonuc");
+    const std::vector<Field> fields = {text("E_ADI", 26),   text("E_NOT", 10, true), memo("ACIKLAMA"),
+                                       byteField("E_YAS"), integer("E_GRNO"),       longField("E_TCNO"),
+                                       single("E_NET"),    doubleField("E_PUAN"),   date("E_TARIH"),
+                                       boolean("E_VAR")};
+    for (const Field& f : fields)
+        ASSERT_TRUE(def.appendField(f));
+    ASSERT_TRUE(s.db.appendTableDef(def));
+    ASSERT_TRUE(def.isAttached());
+    ASSERT_TRUE(def.appendIndex({"E_PUAN", {"E_PUAN", "E_ADI"}}));
+    ASSERT_TRUE(def.appendIndex({"E_ADI", {"E_ADI"}})); // same index name as in Ogrenci
+
+    s.db.close();
+    ASSERT_TRUE(s.db.open(s.folder.file("kbr.mdb")));
+    auto back = s.db.tableDef("SONUC");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->name(), "Sonuc");
+    ASSERT_EQ(back->fields().size(), fields.size());
+    for (size_t i = 0; i < fields.size(); ++i) {
+        SCOPED_TRACE(fields[i].name.toStdString());
+        EXPECT_EQ(back->fields()[i].name, fields[i].name);
+        EXPECT_EQ(back->fields()[i].type, fields[i].type);
+        EXPECT_EQ(back->fields()[i].size, fields[i].size);
+        EXPECT_EQ(back->fields()[i].allowZeroLength, fields[i].allowZeroLength);
+    }
+    ASSERT_EQ(back->indexes().size(), 2u);
+    EXPECT_EQ(back->indexes()[0].name, "E_PUAN");
+    EXPECT_EQ(back->indexes()[0].fields, QStringList({"E_PUAN", "E_ADI"}));
+    EXPECT_EQ(back->index("e_adi")->fields, QStringList({"E_ADI"}));
+    // The other table's index of the same name is its own.
+    EXPECT_EQ(s.db.tableDef("Ogrenci")->index("E_ADI")->fields, QStringList({"E_ADI"}));
+}
+
+TEST(DaoTableDef, StoredAffinityFitsTheType)
+{
+    StudentDb s;
+    auto rs = s.db.openTable("Ogrenci");
+    ASSERT_TRUE(rs->addNew());
+    ASSERT_TRUE(rs->setValue("E_ADI", "0012"));
+    ASSERT_TRUE(rs->setValue("E_NO", "12"));
+    ASSERT_TRUE(rs->update());
+    auto q = s.db.openQuery("select typeof(E_ADI), E_ADI, typeof(E_NO) from [Ogrenci]");
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->value(0).toString(), "text");
+    EXPECT_EQ(q->value(1).toString(), "0012"); // leading zeros kept
+    EXPECT_EQ(q->value(2).toString(), "integer");
+}
+
+TEST(DaoTableDef, CreatingAnExistingTableChangesNothing)
+{
+    StudentDb s;
+    s.add("Ali", 1);
+    TableDef again = s.db.createTableDef("OGRENCI");
+    again.appendField(text("E_ADI", 50));
+    again.appendField(doubleField("E_YENI"));
+    EXPECT_FALSE(s.db.appendTableDef(again));
+    EXPECT_FALSE(s.db.lastError().isEmpty());
+    EXPECT_FALSE(again.isAttached());
+    // The step goes on adding its indexes: only the unattached definition changes.
+    EXPECT_TRUE(again.appendIndex({"E_YENI", {"E_YENI"}}));
+    EXPECT_EQ(again.indexes().size(), 1u);
+
+    auto stored = s.db.tableDef("Ogrenci");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->fields().size(), 3u);
+    EXPECT_EQ(stored->field("E_ADI")->size, 20);
+    EXPECT_EQ(stored->indexes().size(), 2u);
+    EXPECT_FALSE(stored->index("E_YENI"));
+    EXPECT_EQ(s.db.openTable("Ogrenci")->recordCount(), 1);
+}
+
+TEST(DaoTableDef, FieldChangesOnAStoredTable)
+{
+    StudentDb s;
+    s.add("Ali", 1);
+    auto def = s.db.tableDef("ogrenci");
+    ASSERT_TRUE(def);
+
+    struct Case
+    {
+        const char* what;
+        std::function<bool(TableDef&)> change;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {"add existing field, other case", [](TableDef& d) { return d.appendField(text("e_adı", 30)); }, false},
+        {"add a new field", [](TableDef& d) { return d.appendField(text("E_DERNO", 16)); }, true},
+        {"add it a second time", [](TableDef& d) { return d.appendField(text("E_DERNO", 16)); }, false},
+        {"rename onto a taken name", [](TableDef& d) { return d.renameField("E_DERNO", "e_sinif"); }, false},
+        {"rename a missing field", [](TableDef& d) { return d.renameField("YOK", "E_X"); }, false},
+        {"rename", [](TableDef& d) { return d.renameField("E_DERNO", "E_DERNO1"); }, true},
+        {"rename, case only", [](TableDef& d) { return d.renameField("E_DERNO1", "e_derno1"); }, true},
+        {"delete an indexed field", [](TableDef& d) { return d.deleteField("E_NO"); }, false},
+        {"delete a missing field", [](TableDef& d) { return d.deleteField("YOK"); }, false},
+        {"delete a field", [](TableDef& d) { return d.deleteField("E_DERNO1"); }, true},
+        {"index on a missing field", [](TableDef& d) { return d.appendIndex({"X", {"YOK"}}); }, false},
+        {"index name taken", [](TableDef& d) { return d.appendIndex({"e_adi", {"E_NO"}}); }, false},
+        {"delete an index", [](TableDef& d) { return d.deleteIndex("SINIFNO"); }, true},
+        {"then delete the field it used", [](TableDef& d) { return d.deleteField("E_NO"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.change(*def), c.ok) << def->lastError().toStdString();
+        if (!c.ok) {
+            EXPECT_FALSE(def->lastError().isEmpty());
+        }
+    }
+    auto back = s.db.tableDef("Ogrenci");
+    QStringList names;
+    for (const Field& f : back->fields())
+        names << f.name;
+    EXPECT_EQ(names, QStringList({"E_ADI", "E_SINIF"}));
+    EXPECT_EQ(back->indexes().size(), 1u);
+    auto rs = s.db.openTable("Ogrenci");
+    EXPECT_EQ(rs->value("E_ADI").toString(), "Ali"); // values survive the changes
+}
+
+TEST(DaoTableDef, RenamedFieldKeepsItsValuesAndAddedOneIsNull)
+{
+    StudentDb s;
+    s.add("Ayşe", 4);
+    auto def = s.db.tableDef("Ogrenci");
+    // Widening through a temporary name, as the upgrade steps do.
+    ASSERT_TRUE(def->appendField(text("EADI", 26)));
+    ASSERT_TRUE(def->renameField("E_ADI", "E_ADI1"));
+    ASSERT_TRUE(def->renameField("EADI", "E_ADI"));
+    auto rs = s.db.openTable("Ogrenci");
+    EXPECT_EQ(rs->value("E_ADI1").toString(), "Ayşe");
+    EXPECT_TRUE(rs->value("E_ADI").isNull());
+    EXPECT_EQ(s.db.tableDef("Ogrenci")->field("E_ADI")->size, 26);
+    // The index followed the renamed field.
+    EXPECT_EQ(s.db.tableDef("Ogrenci")->index("E_ADI")->fields, QStringList({"E_ADI1"}));
+}
+
+TEST(DaoTableDef, DropTableAndOpeningAsExistenceTest)
+{
+    StudentDb s;
+    EXPECT_TRUE(s.db.tableExists("OGRENCİ"));
+    EXPECT_TRUE(s.db.openTable("ogrenci"));
+    EXPECT_FALSE(s.db.openTable("Yok"));
+    EXPECT_FALSE(s.db.lastError().isEmpty());
+    EXPECT_TRUE(s.db.dropTable("OGRENCI"));
+    EXPECT_FALSE(s.db.tableExists("Ogrenci"));
+    EXPECT_FALSE(s.db.dropTable("Ogrenci"));
+    // Its indexes went with it: the table can be created again with the same index names.
+    TableDef def = s.db.createTableDef("Ogrenci");
+    def.appendField(text("E_ADI", 20));
+    ASSERT_TRUE(s.db.appendTableDef(def));
+    EXPECT_TRUE(def.appendIndex({"E_ADI", {"E_ADI"}}));
+}
+
+TEST(DaoTableDef, BadNamesAndSizesAreRefused)
+{
+    StudentDb s;
+    EXPECT_EQ(Database::quoteName("E_ADI"), "[E_ADI]");
+    EXPECT_EQ(Database::quoteName("Sınav Adı"), "[Sınav Adı]");
+    for (const QString& bad : {QString(), QString("a]b"), QString("a\nb"), QString("x") + QChar(0)})
+        EXPECT_TRUE(Database::quoteName(bad).isEmpty());
+
+    TableDef def = s.db.createTableDef("T]");
+    def.appendField(text("A", 5));
+    EXPECT_FALSE(s.db.appendTableDef(def));
+    TableDef sizes = s.db.createTableDef("T");
+    EXPECT_FALSE(sizes.appendField(text("A", 0)));
+    EXPECT_FALSE(sizes.appendField(text("A", 256)));
+    EXPECT_FALSE(sizes.appendField(text("B]", 5)));
+    EXPECT_TRUE(sizes.appendField(text("A", 255)));
+}
+
+TEST(DaoDatabase, ExecuteBindsValuesAndRunsOneStatement)
+{
+    StudentDb s;
+    EXPECT_TRUE(s.db.execute("insert into [Ogrenci] (E_ADI, E_NO) values (?, ?)", {"O'Brien; drop", 3}));
+    EXPECT_FALSE(s.db.execute("delete from [Ogrenci]; drop table [Ogrenci]"));
+    EXPECT_FALSE(s.db.execute("insert into [Ogrenci] (E_ADI) values (?)", {}));
+    EXPECT_FALSE(s.db.execute("bozuk sql"));
+    auto rs = s.db.openTable("Ogrenci");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->recordCount(), 1);
+    EXPECT_EQ(rs->value("E_ADI").toString(), "O'Brien; drop");
+}
+
+TEST(DaoDatabase, CompactIntoGivesAnOpenableCopy)
+{
+    StudentDb s;
+    for (int i = 0; i < 50; ++i)
+        s.add(QString("Öğrenci %1").arg(i), i);
+    EXPECT_TRUE(s.db.compactInto(s.folder.file("kopya.mdb")));
+    EXPECT_FALSE(s.db.compactInto(s.folder.file("kopya.mdb"))); // never overwrites
+    Database copy;
+    ASSERT_TRUE(copy.open(s.folder.file("kopya.mdb")));
+    auto rs = copy.openTable("Ogrenci");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->recordCount(), 50);
+    ASSERT_TRUE(rs->setIndex("E_ADI"));
+    EXPECT_TRUE(rs->seek("=", "ÖĞRENCİ 7"));
+    EXPECT_EQ(rs->value("E_NO").toInt(), 7);
+}
+
+TEST(DaoDatabase, TransactionsNestAndRollBack)
+{
+    StudentDb s;
+    auto rs = s.db.openTable("Ogrenci");
+    ASSERT_TRUE(s.db.beginTrans());
+    s.add("Ali", 1);
+    ASSERT_TRUE(s.db.beginTrans());
+    s.add("Veli", 2);
+    EXPECT_EQ(s.db.transactionDepth(), 2);
+    EXPECT_EQ(rs->recordCount(), 2);
+    ASSERT_TRUE(s.db.rollback()); // only Veli
+    EXPECT_EQ(rs->recordCount(), 1);
+    ASSERT_TRUE(s.db.rollback());
+    EXPECT_EQ(rs->recordCount(), 0);
+    EXPECT_TRUE(rs->eof());
+    EXPECT_FALSE(s.db.rollback()); // none open
+    EXPECT_FALSE(s.db.commitTrans());
+
+    ASSERT_TRUE(s.db.beginTrans());
+    s.add("Can", 3);
+    ASSERT_TRUE(s.db.commitTrans());
+    Database other;
+    ASSERT_TRUE(other.open(s.folder.file("kbr.mdb")));
+    EXPECT_EQ(other.openTable("Ogrenci")->recordCount(), 1);
+}
+
+TEST(DaoDatabase, CloseClosesItsRecordsets)
+{
+    StudentDb s;
+    s.add("Ali", 1);
+    auto rs = s.db.openTable("Ogrenci");
+    ASSERT_TRUE(rs->isOpen());
+    s.db.close();
+    EXPECT_FALSE(rs->isOpen());
+    EXPECT_FALSE(rs->moveFirst());
+    EXPECT_TRUE(rs->value("E_ADI").isNull());
+    EXPECT_FALSE(rs->addNew());
+    EXPECT_EQ(rs->recordCount(), 0);
+}
