@@ -697,6 +697,7 @@ bool Recordset::setIndex(const QString& indexName)
         for (const QString& f : d_->info->indexes[size_t(number)].fields)
             d_->orderKeys.push_back(nameKey(f));
     d_->orderStmt.reset();
+    d_->seeks.clear(); // they search the previous index
     d_->orderValid = false;
     d_->posOfValid = false;
     return true;

@@ -1,0 +1,355 @@
+// Recordsets: seeking, moving, positions, editing, finding, queries and visibility.
+#include "daofixture.h"
+
+using namespace kuta::dao;
+using kuta::dao::test::StudentDb;
+
+namespace {
+
+// Five students; two named Ali (numbers 5 and 3), two in class 9A with number 5.
+struct Filled : StudentDb
+{
+    Filled()
+    {
+        add("Ali", 5, "9A");
+        add("Zeynep", 1, "9B");
+        add("Ali", 3, "9A");
+        add("Can", 5, "9A");
+        add("Bora", 2, "9C");
+    }
+};
+
+} // namespace
+
+TEST(DaoRecordset, SeekTiesLandOnTheFirstInTableOrder)
+{
+    Filled f;
+    auto rs = f.db.openTable("Ogrenci");
+    EXPECT_FALSE(rs->seek("=", "Ali")); // no index chosen yet
+    EXPECT_FALSE(rs->setIndex("YOK"));
+    ASSERT_TRUE(rs->setIndex("E_ADI"));
+    ASSERT_TRUE(rs->seek("=", "ali"));
+    EXPECT_EQ(rs->value("E_NO").toInt(), 5);
+    ASSERT_TRUE(rs->moveNext());
+    EXPECT_EQ(rs->value("E_NO").toInt(), 3); // the tie, then on in index order
+    ASSERT_TRUE(rs->moveNext());
+    EXPECT_EQ(rs->text("E_ADI"), "Bora");
+
+    ASSERT_TRUE(rs->setIndex("sinifno"));
+    struct Case
+    {
+        const char* op;
+        QVariantList keys;
+        const char* name; // nullptr: no match
+    };
+    const std::vector<Case> cases = {
+        {"=", {"9A", 5}, "Ali"},     {"=", {"9a", "5"}, "Ali"},   {"=", {"9A"}, "Ali"},
+        {"=", {"9A", 4}, nullptr},   {">=", {"9A", 4}, "Ali"},    {">", {"9A", 5}, "Zeynep"},
+        {"<", {"9A", 5}, "Ali"},     {"<=", {"9A", 5}, "Can"},    {">", {"9C"}, nullptr},
+        {"<", {"9A"}, nullptr},      {"<=", {"9Z"}, "Bora"},      {"=", {"9A", "beş"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.op) + " " + c.keys.first().toString().toStdString() + " " +
+                     std::to_string(c.keys.size()));
+        EXPECT_EQ(rs->seek(c.op, c.keys), c.name != nullptr);
+        EXPECT_EQ(rs->noMatch(), c.name == nullptr);
+        if (c.name) {
+            EXPECT_EQ(rs->text("E_ADI"), c.name);
+        } else {
+            EXPECT_FALSE(rs->hasCurrent());
+        }
+    }
+    ASSERT_TRUE(rs->seek("<", {"9A", 5}));
+    EXPECT_EQ(rs->value("E_NO").toInt(), 3);
+}
+
+TEST(DaoRecordset, EmptyTableIsAtBothEnds)
+{
+    StudentDb s;
+    auto rs = s.db.openTable("Ogrenci");
+    EXPECT_TRUE(rs->eof());
+    EXPECT_TRUE(rs->bof());
+    EXPECT_EQ(rs->recordCount(), 0);
+    EXPECT_EQ(rs->absolutePosition(), -1);
+    EXPECT_FALSE(rs->moveFirst());
+    EXPECT_TRUE(rs->eof() && rs->bof());
+    s.db.clearError();
+    EXPECT_TRUE(rs->value("E_ADI").isNull()); // no current row
+    EXPECT_FALSE(s.db.lastError().isEmpty());
+    EXPECT_FALSE(rs->edit());
+    EXPECT_FALSE(rs->remove());
+}
+
+TEST(DaoRecordset, MovingThroughTheEnds)
+{
+    Filled f;
+    auto rs = f.db.openTable("Ogrenci");
+    EXPECT_FALSE(rs->bof()); // opened on the first row
+    EXPECT_EQ(rs->text("E_ADI"), "Ali");
+    EXPECT_TRUE(rs->movePrevious());
+    EXPECT_TRUE(rs->bof());
+    EXPECT_FALSE(rs->eof());
+    EXPECT_FALSE(rs->movePrevious()); // already before the first
+    EXPECT_TRUE(rs->moveNext());
+    EXPECT_EQ(rs->text("E_ADI"), "Ali");
+    EXPECT_TRUE(rs->moveLast());
+    EXPECT_EQ(rs->text("E_ADI"), "Bora");
+    EXPECT_TRUE(rs->moveNext());
+    EXPECT_TRUE(rs->eof());
+    EXPECT_FALSE(rs->hasCurrent());
+    EXPECT_FALSE(rs->moveNext());
+    EXPECT_TRUE(rs->movePrevious());
+    EXPECT_EQ(rs->text("E_ADI"), "Bora");
+    EXPECT_EQ(StudentDb::column(*rs, "E_ADI"), QStringList({"Ali", "Zeynep", "Ali", "Can", "Bora"}));
+}
+
+TEST(DaoRecordset, PositionsAndBookmarks)
+{
+    Filled f;
+    auto rs = f.db.openTable("Ogrenci");
+    ASSERT_TRUE(rs->setIndex("E_ADI"));
+    EXPECT_EQ(rs->recordCount(), 5);
+    for (int p : {0, 4, 2, 3, 1}) {
+        ASSERT_TRUE(rs->setAbsolutePosition(p));
+        EXPECT_EQ(rs->absolutePosition(), p);
+    }
+    EXPECT_FALSE(rs->setAbsolutePosition(5));
+    EXPECT_FALSE(rs->setAbsolutePosition(-1));
+    ASSERT_TRUE(rs->setAbsolutePosition(3)); // Can
+    const Recordset::Bookmark can = rs->bookmark();
+    rs->moveFirst();
+    ASSERT_TRUE(rs->setBookmark(can));
+    EXPECT_EQ(rs->text("E_ADI"), "Can");
+    // The current row stays current when the order changes.
+    ASSERT_TRUE(rs->setIndex(""));
+    EXPECT_EQ(rs->text("E_ADI"), "Can");
+    EXPECT_EQ(rs->absolutePosition(), 3);
+    ASSERT_TRUE(rs->remove());
+    EXPECT_FALSE(rs->setBookmark(can));
+    EXPECT_FALSE(rs->setBookmark(12345));
+}
+
+TEST(DaoRecordset, AddNewKeepsTheCurrentRowAndEditChangesIt)
+{
+    Filled f;
+    auto rs = f.db.openTable("Ogrenci");
+    ASSERT_TRUE(rs->setIndex("E_ADI"));
+    ASSERT_TRUE(rs->seek("=", "Can"));
+    ASSERT_TRUE(rs->addNew());
+    EXPECT_TRUE(rs->value("E_ADI").isNull()); // the new row's buffer
+    ASSERT_TRUE(rs->setValue("E_ADI", "Ayşe"));
+    ASSERT_TRUE(rs->update());
+    EXPECT_EQ(rs->text("E_ADI"), "Can");
+    EXPECT_EQ(rs->recordCount(), 6);
+    ASSERT_TRUE(rs->setBookmark(rs->lastModified()));
+    EXPECT_EQ(rs->text("E_ADI"), "Ayşe");
+    EXPECT_EQ(rs->absolutePosition(), 2); // Ali, Ali, Ayşe
+
+    ASSERT_TRUE(rs->edit());
+    ASSERT_TRUE(rs->setValue("E_ADI", "Deniz"));
+    rs->cancelUpdate();
+    EXPECT_EQ(rs->text("E_ADI"), "Ayşe");
+    EXPECT_FALSE(rs->update()); // nothing being edited
+    EXPECT_FALSE(rs->setValue("E_ADI", "Deniz"));
+
+    ASSERT_TRUE(rs->edit());
+    ASSERT_TRUE(rs->setValue("e_adi", "Deniz"));
+    ASSERT_TRUE(rs->update());
+    EXPECT_EQ(rs->text("E_ADI"), "Deniz");
+    EXPECT_EQ(rs->absolutePosition(), 4); // moved to its place in the index
+    EXPECT_TRUE(rs->moveNext());
+    EXPECT_EQ(rs->text("E_ADI"), "Zeynep");
+}
+
+TEST(DaoRecordset, RemoveLeavesNoCurrentRowUntilAMove)
+{
+    Filled f;
+    auto rs = f.db.openTable("Ogrenci");
+    ASSERT_TRUE(rs->setAbsolutePosition(1)); // Zeynep
+    ASSERT_TRUE(rs->remove());
+    EXPECT_FALSE(rs->hasCurrent());
+    f.db.clearError();
+    EXPECT_TRUE(rs->value("E_ADI").isNull());
+    EXPECT_FALSE(f.db.lastError().isEmpty());
+    EXPECT_FALSE(rs->remove());
+    EXPECT_EQ(rs->recordCount(), 4);
+    ASSERT_TRUE(rs->moveNext());
+    EXPECT_EQ(rs->value("E_NO").toInt(), 3); // the row after the removed one
+    // Emptying a table row by row, as a second evaluation does.
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        ASSERT_TRUE(rs->remove());
+    EXPECT_EQ(rs->recordCount(), 0);
+    EXPECT_EQ(f.db.openTable("Ogrenci")->recordCount(), 0);
+}
+
+TEST(DaoRecordset, FindsInTheCurrentOrder)
+{
+    Filled f;
+    auto rs = f.db.openTable("Ogrenci");
+    ASSERT_TRUE(rs->setIndex("E_ADI"));
+    const Criteria fives = {{"E_NO", "=", 5}};
+    auto names = [&](bool forward) {
+        QStringList out;
+        bool found = forward ? rs->findFirst(fives) : rs->findLast(fives);
+        for (; found; found = forward ? rs->findNext(fives) : rs->findPrevious(fives))
+            out << rs->text("E_ADI");
+        return out;
+    };
+    EXPECT_EQ(names(true), QStringList({"Ali", "Can"}));
+    EXPECT_TRUE(rs->noMatch());
+    EXPECT_EQ(names(false), QStringList({"Can", "Ali"}));
+
+    struct Case
+    {
+        Criteria criteria;
+        const char* first; // nullptr: no match
+    };
+    const std::vector<Case> cases = {
+        {{{"E_NO", ">", 2}, {"E_SINIF", "=", "9a"}}, "Ali"},
+        {{{"E_NO", "<", 3}}, "Bora"},
+        {{{"E_NO", "<=", "3"}}, "Ali"},
+        {{{"E_ADI", "<>", "ALİ"}}, "Bora"},
+        {{{"E_ADI", ">=", "d"}}, "Zeynep"},
+        {{{"E_SINIF", "=", "9A  "}}, "Ali"},
+        {{{"E_NO", "=", 99}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rs->findFirst(c.criteria), c.first != nullptr);
+        if (c.first) {
+            EXPECT_EQ(rs->text("E_ADI"), c.first);
+        }
+    }
+    f.db.clearError();
+    EXPECT_FALSE(rs->findFirst({{"YOK", "=", 1}}));
+    EXPECT_FALSE(rs->findFirst({{"E_NO", "~", 1}}));
+    EXPECT_FALSE(rs->findFirst({{"E_NO", "=", "beş"}}));
+    EXPECT_FALSE(f.db.lastError().isEmpty());
+}
+
+TEST(DaoRecordset, QueriesOverOneTableAreEditable)
+{
+    Filled f;
+    auto q = f.db.openQuery("SELECT * FROM [ogrenci] WHERE [E_SINIF] = ? ORDER BY [E_NO] DESC", {"9a"});
+    ASSERT_TRUE(q) << f.db.lastError().toStdString();
+    EXPECT_EQ(q->kind(), Recordset::Kind::Query);
+    EXPECT_EQ(q->tableName(), "Ogrenci");
+    EXPECT_EQ(q->recordCount(), 3);
+    EXPECT_EQ(StudentDb::column(*q, "E_ADI"), QStringList({"Ali", "Can", "Ali"})); // ties in table order
+    EXPECT_FALSE(q->setIndex("E_ADI"));
+    ASSERT_TRUE(q->findFirst({{"E_ADI", "=", "can"}}));
+    ASSERT_TRUE(q->edit());
+    ASSERT_TRUE(q->setValue("E_NO", 9));
+    ASSERT_TRUE(q->update());
+    auto rs = f.db.openTable("Ogrenci");
+    ASSERT_TRUE(rs->setIndex("E_ADI"));
+    ASSERT_TRUE(rs->seek("=", "Can"));
+    EXPECT_EQ(rs->value("E_NO").toInt(), 9);
+    ASSERT_TRUE(q->addNew());
+    ASSERT_TRUE(q->setValue("E_ADI", "Ece"));
+    ASSERT_TRUE(q->setValue("E_SINIF", "9A"));
+    ASSERT_TRUE(q->update());
+    EXPECT_EQ(q->recordCount(), 4);
+    ASSERT_TRUE(q->moveLast());
+    EXPECT_EQ(q->text("E_ADI"), "Ece"); // added rows come at the end
+    ASSERT_TRUE(q->requery());
+    EXPECT_EQ(q->text("E_ADI"), "Can");
+    // Plain names and no clauses work as well.
+    auto all = f.db.openQuery("select * from Ogrenci");
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->recordCount(), 6);
+}
+
+TEST(DaoRecordset, OtherQueriesAreReadOnly)
+{
+    Filled f;
+    auto q = f.db.openQuery("select E_SINIF, count(*) as N from [Ogrenci] group by E_SINIF order by N desc");
+    ASSERT_TRUE(q) << f.db.lastError().toStdString();
+    EXPECT_EQ(q->recordCount(), 3);
+    EXPECT_EQ(q->fieldNames(), QStringList({"E_SINIF", "N"}));
+    EXPECT_EQ(q->text("e_sinif"), "9A");
+    EXPECT_EQ(q->value("N"), QVariant(3));
+    EXPECT_FALSE(q->addNew());
+    EXPECT_FALSE(q->edit());
+    EXPECT_TRUE(q->findFirst({{"N", "=", 1}}));
+    EXPECT_TRUE(q->findNext({{"E_SINIF", "Like", "9?"}}));
+    EXPECT_EQ(q->text("E_SINIF"), "9C");
+    EXPECT_FALSE(f.db.openQuery("select * from [Yok]"));
+    EXPECT_FALSE(f.db.openQuery("delete from [Ogrenci]"));
+    EXPECT_EQ(f.db.openTable("Ogrenci")->recordCount(), 5);
+}
+
+TEST(DaoRecordset, ChangesAreSeenByOtherRecordsetsAndConnections)
+{
+    Filled f;
+    auto first = f.db.openTable("Ogrenci");
+    ASSERT_TRUE(first->setIndex("E_ADI"));
+    ASSERT_TRUE(first->seek("=", "Can"));
+    Database other;
+    ASSERT_TRUE(other.open(f.folder.file("kbr.mdb")));
+    auto second = other.openTable("OGRENCI");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->recordCount(), 5);
+
+    // Rows added elsewhere: counted at once, current row kept.
+    f.add("Aaa", 7);
+    ASSERT_TRUE(second->addNew());
+    ASSERT_TRUE(second->setValue("E_ADI", "Berk"));
+    ASSERT_TRUE(second->update());
+    EXPECT_EQ(first->recordCount(), 7);
+    EXPECT_EQ(second->recordCount(), 7);
+    EXPECT_EQ(first->text("E_ADI"), "Can");
+    EXPECT_EQ(first->absolutePosition(), 5);
+    ASSERT_TRUE(first->movePrevious());
+    EXPECT_EQ(first->text("E_ADI"), "Bora");
+
+    // A value changed through the other connection is read at once.
+    ASSERT_TRUE(second->setIndex("E_ADI"));
+    ASSERT_TRUE(second->seek("=", "Bora"));
+    ASSERT_TRUE(second->edit());
+    ASSERT_TRUE(second->setValue("E_NO", 42));
+    ASSERT_TRUE(second->update());
+    EXPECT_EQ(first->value("E_NO").toInt(), 42);
+
+    // A row removed elsewhere: the current row is gone, the next move goes on.
+    ASSERT_TRUE(second->remove());
+    f.db.clearError();
+    EXPECT_TRUE(first->value("E_ADI").isNull());
+    EXPECT_FALSE(f.db.lastError().isEmpty());
+    ASSERT_TRUE(first->moveNext());
+    EXPECT_EQ(first->text("E_ADI"), "Can");
+    EXPECT_EQ(first->recordCount(), 6);
+}
+
+TEST(DaoRecordset, WalkingOneTableWhileAddingToAnother)
+{
+    Filled f;
+    TableDef def = f.db.createTableDef("Kopya");
+    def.appendField(text("AD", 20));
+    ASSERT_TRUE(f.db.appendTableDef(def));
+    auto from = f.db.openTable("Ogrenci");
+    auto to = f.db.openTable("Kopya");
+    Database other;
+    ASSERT_TRUE(other.open(f.folder.file("kbr.mdb")));
+    auto toOther = other.openTable("Kopya");
+    QStringList seen;
+    for (from->moveFirst(); !from->eof(); from->moveNext()) {
+        seen << from->text("E_ADI");
+        ASSERT_TRUE(to->addNew());
+        ASSERT_TRUE(to->setValue("AD", from->value("E_ADI")));
+        ASSERT_TRUE(to->update());
+        ASSERT_TRUE(toOther->addNew());
+        ASSERT_TRUE(toOther->setValue("AD", from->value("E_ADI")));
+        ASSERT_TRUE(toOther->update());
+        // Non-key edits of the walked table while walking it.
+        ASSERT_TRUE(from->edit());
+        ASSERT_TRUE(from->setValue("E_SINIF", "10"));
+        ASSERT_TRUE(from->update());
+    }
+    EXPECT_EQ(seen, QStringList({"Ali", "Zeynep", "Ali", "Can", "Bora"}));
+    EXPECT_EQ(to->recordCount(), 10);
+    EXPECT_EQ(toOther->recordCount(), 10);
+    EXPECT_TRUE(to->eof()); // opened on an empty table: stays past the end until moved
+    ASSERT_TRUE(to->moveFirst());
+    EXPECT_EQ(to->text("AD"), "Ali");
+    EXPECT_EQ(StudentDb::column(*from, "E_SINIF"), QStringList(5, "10"));
+}
