@@ -276,6 +276,7 @@ TEST(Formula, Constructs)
         {"12 / 4 / 3", 0, 1.0},
         {"-2 * -3", 0, 6.0},
         {"- (1 + 2)", 0, -3.0},
+        {"- - 2 + ((((((((((1))))))))))", 0, 3.0},
         {".5 + 1.25", 0, 1.75},
         {"7 / 0", 0, Null},
         {"{osmaster.e_fenpuan} + 1", 3, Null},
@@ -401,6 +402,13 @@ TEST(Formula, ParseErrorsNameThePlace)
         EXPECT_TRUE(error.startsWith(QStringLiteral("Formül hatası (satır "))) << error.toStdString();
         EXPECT_TRUE(error.contains(QString::fromUtf8(want)))
             << "formula: " << text << "\n  error: " << error.toStdString() << "\n  want: " << want;
+    }
+    // Runaway nesting is refused, not a stack overflow.
+    for (const QString& deep : {QString(5000, u'(') + u'1' + QString(5000, u')'), QString(5000, u'-') + u'1',
+                                QStringLiteral("not ").repeated(5000) + u'1'}) {
+        QString error;
+        EXPECT_FALSE(Formula::parse(deep, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("çok derin"))) << error.toStdString();
     }
     QString error = QStringLiteral("old");
     EXPECT_TRUE(Formula::parse(QStringLiteral("1"), &error));

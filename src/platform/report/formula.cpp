@@ -321,6 +321,20 @@ private:
     size_t at_ = 0;
     QSet<QString> variables_; // declared or assigned so far, lower case
     bool inSummary_ = false;
+    int depth_ = 0;
+
+    // Nesting is bounded so that a runaway text cannot exhaust the stack, here or when the
+    // tree is evaluated.
+    struct DepthGuard
+    {
+        FormulaParser& p;
+        explicit DepthGuard(FormulaParser& parser) : p(parser)
+        {
+            if (++p.depth_ > 200)
+                p.fail(QStringLiteral("Formül çok derin iç içe"));
+        }
+        ~DepthGuard() { --p.depth_; }
+    };
 
     const Token& peek(size_t ahead = 0) const { return tokens_[std::min(at_ + ahead, tokens_.size() - 1)]; }
     Token take()
@@ -391,6 +405,7 @@ private:
     // Declarations and assignments are expressions, so they may stand in if branches.
     std::unique_ptr<Node> parseExpression()
     {
+        const DepthGuard guard(*this);
         if (isWord(peek(), "local") || isWord(peek(), "global") || isWord(peek(), "shared")) {
             if (!isWord(peek(1), "numbervar"))
                 fail(QStringLiteral("'%1' sonrasında NumberVar bekleniyordu").arg(peek().a));
@@ -455,6 +470,7 @@ private:
     std::unique_ptr<Node> parseNot()
     {
         if (isWord(peek(), "not")) {
+            const DepthGuard guard(*this);
             take();
             auto n = node(Op::Not);
             n->kids.push_back(parseNot());
@@ -517,15 +533,15 @@ private:
 
     std::unique_ptr<Node> parseUnary()
     {
-        if (peek().kind == Tok::Minus) {
-            take();
+        if (peek().kind == Tok::Minus || peek().kind == Tok::Plus) {
+            const DepthGuard guard(*this);
+            const bool minus = take().kind == Tok::Minus;
+            auto inner = parseUnary();
+            if (!minus)
+                return inner;
             auto n = node(Op::Negate);
-            n->kids.push_back(parseUnary());
+            n->kids.push_back(std::move(inner));
             return n;
-        }
-        if (peek().kind == Tok::Plus) {
-            take();
-            return parseUnary();
         }
         return parsePrimary();
     }
