@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -33,7 +35,9 @@ private:
 
 // The reading of lys.ini at the end of the start-up: `buffer` is what the reading of
 // sinav.ini left. Shows the notice modally, owned by `owner`, when it is due, and
-// returns when it is closed. True when the notice was shown.
-bool readLysIniAndNotify(const QString& folder, QString& buffer, QWidget* owner = nullptr);
+// returns when it is closed. True when the notice was shown. `show` replaces the
+// modal run of the notice (tests answer it without blocking); empty = exec().
+bool readLysIniAndNotify(const QString& folder, QString& buffer, QWidget* owner = nullptr,
+                         const std::function<void(LysNotice&)>& show = {});
 
 } // namespace kuta::app

@@ -53,6 +53,7 @@ private:
     void showDigits(int tens, int units);
     void setColour(const QColor& colour);
 
+    std::array<QPixmap, 10> digits_; // the digit store (Image13(0)..Image13(9))
     QLabel* tens_ = nullptr;
     QLabel* units_ = nullptr;
     int shownTens_ = 0;
