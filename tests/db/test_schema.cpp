@@ -4,6 +4,12 @@
 #include "db/schema.h"
 #include "db/sheetcolumns.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 using namespace kuta;
@@ -519,6 +525,69 @@ TEST(Upgrades, OldDatabasesKeepEveryValue)
     runStartupSchemaSteps(&f.main, &f.dbs);
     EXPECT_EQ(snapshot(f.main).toStdString(), mainAfter.toStdString());
     EXPECT_EQ(snapshot(f.dbs).toStdString(), dbsAfter.toStdString());
+}
+
+// Run by the test below in a child process that it kills at some moment.
+TEST(ChildProcess, StartupStepsOnTheFolderOfTheEnvironment)
+{
+    const QString folder = qEnvironmentVariable("KUTA_SCHEMA_CHILD_FOLDER");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "only run as the child of KilledHalfWayTheNextStartCompletes";
+    Database main;
+    Database dbs;
+    ASSERT_TRUE(main.open(QDir(folder).filePath("kbr.mdb")));
+    ASSERT_TRUE(dbs.open(QDir(folder).filePath("dbs.mdb")));
+    runStartupSchemaSteps(&main, &dbs);
+}
+
+TEST(Upgrades, KilledHalfWayTheNextStartCompletes)
+{
+    // The end state of an upgrade that ran through.
+    Folder reference;
+    buildOldDatabases(reference);
+    runStartupSchemaSteps(&reference.main, &reference.dbs);
+    const QString mainEnd = snapshot(reference.main);
+    const QString dbsEnd = snapshot(reference.dbs);
+
+    // How long a child takes to start and run all steps; kills land at fractions of it.
+    auto runChild = [](const QString& folder, int killAfterMs) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KUTA_SCHEMA_CHILD_FOLDER", folder);
+        child.setProcessEnvironment(env);
+        QElapsedTimer clock;
+        clock.start();
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=ChildProcess.StartupStepsOnTheFolderOfTheEnvironment"});
+        EXPECT_TRUE(child.waitForStarted());
+        if (killAfterMs >= 0) {
+            QThread::msleep(killAfterMs);
+            child.kill();
+        }
+        child.waitForFinished();
+        return int(clock.elapsed());
+    };
+    int fullRun = 0;
+    {
+        Folder timing;
+        buildOldDatabases(timing);
+        timing.main.close();
+        timing.dbs.close();
+        fullRun = runChild(timing.tmp.path(), -1);
+    }
+    for (int percent : {40, 55, 65, 75, 85, 92, 97}) {
+        SCOPED_TRACE(percent);
+        Folder f;
+        buildOldDatabases(f);
+        f.main.close();
+        f.dbs.close();
+        runChild(f.tmp.path(), fullRun * percent / 100);
+
+        f.open();
+        runStartupSchemaSteps(&f.main, &f.dbs);
+        EXPECT_EQ(snapshot(f.main).toStdString(), mainEnd.toStdString());
+        EXPECT_EQ(snapshot(f.dbs).toStdString(), dbsEnd.toStdString());
+    }
 }
 
 TEST(Upgrades, LeftoversOfEarlierVersionsGiveBackTheirValues)
