@@ -223,6 +223,8 @@ TEST(Formula, TemplateFormulas)
         {"Average ({Osmaster.E_FENPUAN}, {Osmaster.E_Grno})", 3, 500.0},
         {"Average ({@FenNet})", 0, (9.0 + 10.0 + 15.0) / 3},
         {"Average ({@FenNet}, {Osmaster.e_grno})", 1, 9.5},
+        {"Average ({osmaster.e_fd} )", 0, 37.0 / 3},
+        {"Average({osmaster.e_fd},{osmaster.e_grno})", 2, 15.0},
         {"Count ({osmaster.e_derno})", 2, 4.0},
         {"Count ({osmaster.e_derno},{osmaster.e_grno} )", 2, 2.0},
         {"Count ({osmaster.e_fenpuan})", 2, 3.0},
