@@ -17,8 +17,9 @@
 namespace kuta::db {
 
 // A new installation: creates kbr.mdb and dbs.mdb in the folder with every table they
-// bring (the one-row report-copy tables seeded). Fails, with the reason in *error,
-// when either file exists or cannot be written; a file it made is then removed.
+// bring (the one-row report-copy tables seeded). The tables of the start-up steps come
+// with the start-up that follows (runStartupSchemaSteps). Fails, with the reason in
+// *error, when either file exists or cannot be written; a file it made is then removed.
 bool createNewInstallation(const QString& folder, QString* error);
 
 // The start-up sequence: the ten steps below, in this order.
