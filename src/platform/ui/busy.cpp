@@ -1,0 +1,103 @@
+#include "platform/ui/busy.h"
+
+#include <QApplication>
+#include <QCursor>
+
+namespace kuta::ui {
+
+BusyCursor::BusyCursor()
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        active_ = true;
+    }
+}
+
+BusyCursor::~BusyCursor()
+{
+    release();
+}
+
+void BusyCursor::release()
+{
+    if (active_) {
+        QApplication::restoreOverrideCursor();
+        active_ = false;
+    }
+}
+
+PanelLock::PanelLock(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void PanelLock::setPanels(const QList<QWidget*>& panels)
+{
+    panels_.clear();
+    for (QWidget* panel : panels)
+        panels_.append(panel);
+    applied_ = isLocked(); // the panels take the state; no change to report
+    apply();
+}
+
+QList<QWidget*> PanelLock::panels() const
+{
+    QList<QWidget*> out;
+    for (const auto& panel : panels_)
+        if (panel)
+            out.append(panel);
+    return out;
+}
+
+void PanelLock::lock()
+{
+    requested_ = true;
+    apply();
+}
+
+void PanelLock::unlock()
+{
+    requested_ = false;
+    apply();
+}
+
+void PanelLock::apply()
+{
+    const bool locked = isLocked();
+    for (const auto& panel : panels_)
+        if (panel)
+            panel->setEnabled(!locked);
+    if (locked != applied_) {
+        applied_ = locked;
+        emit lockedChanged(locked);
+    }
+}
+
+std::unique_ptr<PanelLock::Task> PanelLock::beginTask()
+{
+    if (taskRunning_)
+        return nullptr;
+    taskRunning_ = true;
+    apply();
+    return std::unique_ptr<Task>(new Task(this));
+}
+
+PanelLock::Task::Task(PanelLock* lock)
+    : lock_(lock)
+{
+}
+
+PanelLock::Task::~Task()
+{
+    if (lock_) {
+        lock_->taskRunning_ = false;
+        lock_->apply();
+    }
+}
+
+void PanelLock::Task::processEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+} // namespace kuta::ui

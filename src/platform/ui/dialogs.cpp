@@ -1,0 +1,365 @@
+#include "platform/ui/dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QVariant>
+
+namespace kuta::ui {
+
+namespace {
+
+Dialogs* installed = nullptr;
+QString title = QStringLiteral("KUTA");
+int showing = 0;
+const char* const SeamProperty = "kutaSeamDialog";
+
+// Counts a seam dialog as on screen for the lifetime of the guard.
+struct ShowingGuard
+{
+    ShowingGuard() { ++showing; }
+    ~ShowingGuard() { --showing; }
+};
+
+QString titleOr(const QString& given)
+{
+    return given.isEmpty() ? Dialogs::programTitle() : given;
+}
+
+QString folderOf(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QFileInfo info(path);
+    if (info.isDir())
+        return info.absoluteFilePath();
+    return info.absolutePath();
+}
+
+} // namespace
+
+Dialogs& Dialogs::current()
+{
+    static QtDialogs real;
+    return installed ? *installed : real;
+}
+
+void Dialogs::setCurrent(Dialogs* dialogs)
+{
+    installed = dialogs;
+}
+
+QString Dialogs::programTitle()
+{
+    return title;
+}
+
+void Dialogs::setProgramTitle(const QString& newTitle)
+{
+    title = newTitle;
+}
+
+QString Dialogs::displayText(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
+bool Dialogs::isShowing()
+{
+    return showing > 0;
+}
+
+void Dialogs::markAsSeamDialog(QWidget* widget)
+{
+    if (widget)
+        widget->setProperty(SeamProperty, true);
+}
+
+bool Dialogs::isSeamDialog(const QWidget* widget)
+{
+    return widget && widget->property(SeamProperty).toBool();
+}
+
+Answer msgBox(QWidget* parent, const QString& text, Buttons buttons, Icon icon, const QString& title)
+{
+    return Dialogs::current().message(parent, text, buttons, icon, title);
+}
+
+QString inputBox(QWidget* parent, const QString& prompt, const QString& title, const QString& defaultText)
+{
+    return Dialogs::current().input(parent, prompt, title, defaultText);
+}
+
+QString answerName(Answer answer)
+{
+    switch (answer) {
+    case Answer::Ok: return QStringLiteral("Ok");
+    case Answer::Cancel: return QStringLiteral("Cancel");
+    case Answer::Yes: return QStringLiteral("Yes");
+    case Answer::No: return QStringLiteral("No");
+    }
+    return {};
+}
+
+// ---- real dialogs
+
+Answer QtDialogs::message(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
+                          const QString& boxTitle)
+{
+    ShowingGuard guard;
+    QMessageBox box(parent);
+    Dialogs::markAsSeamDialog(&box);
+    box.setWindowTitle(titleOr(boxTitle));
+    box.setText(Dialogs::displayText(text));
+    box.setTextFormat(Qt::PlainText);
+    switch (icon) {
+    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    }
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    QPushButton* yes = nullptr;
+    QPushButton* no = nullptr;
+    switch (buttons) {
+    case Buttons::Ok:
+        ok = box.addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole);
+        box.setEscapeButton(ok);
+        break;
+    case Buttons::OkCancel:
+        ok = box.addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole);
+        cancel = box.addButton(QStringLiteral("İptal"), QMessageBox::RejectRole);
+        box.setEscapeButton(cancel);
+        break;
+    case Buttons::YesNo:
+        yes = box.addButton(QStringLiteral("Evet"), QMessageBox::YesRole);
+        no = box.addButton(QStringLiteral("Hayır"), QMessageBox::NoRole);
+        box.setEscapeButton(no);
+        break;
+    case Buttons::YesNoCancel:
+        yes = box.addButton(QStringLiteral("Evet"), QMessageBox::YesRole);
+        no = box.addButton(QStringLiteral("Hayır"), QMessageBox::NoRole);
+        cancel = box.addButton(QStringLiteral("İptal"), QMessageBox::RejectRole);
+        box.setEscapeButton(cancel);
+        break;
+    }
+    box.setDefaultButton(ok ? ok : yes);
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (clicked && clicked == ok)
+        return Answer::Ok;
+    if (clicked && clicked == yes)
+        return Answer::Yes;
+    if (clicked && clicked == no)
+        return Answer::No;
+    if (clicked && clicked == cancel)
+        return Answer::Cancel;
+    // Closed without a button: the escape answer.
+    switch (buttons) {
+    case Buttons::Ok: return Answer::Ok;
+    case Buttons::YesNo: return Answer::No;
+    default: return Answer::Cancel;
+    }
+}
+
+QString QtDialogs::input(QWidget* parent, const QString& prompt, const QString& boxTitle,
+                         const QString& defaultText)
+{
+    ShowingGuard guard;
+    QInputDialog dialog(parent);
+    Dialogs::markAsSeamDialog(&dialog);
+    dialog.setWindowTitle(titleOr(boxTitle));
+    dialog.setLabelText(Dialogs::displayText(prompt));
+    dialog.setTextValue(defaultText);
+    dialog.setOkButtonText(QStringLiteral("Tamam"));
+    dialog.setCancelButtonText(QStringLiteral("İptal"));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.textValue();
+}
+
+namespace {
+
+QString runFileDialog(const FileRequest& request, bool save)
+{
+    ShowingGuard guard;
+    QFileDialog dialog(request.owner, request.title, folderOf(request.initialDir));
+    Dialogs::markAsSeamDialog(&dialog);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (save)
+        dialog.setFileMode(QFileDialog::AnyFile);
+    else
+        dialog.setFileMode(request.pathMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!request.filters.isEmpty()) {
+        dialog.setNameFilters(request.filters);
+        dialog.selectNameFilter(request.filters.first());
+    }
+    if (!request.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(request.defaultSuffix);
+    const QFileInfo initial(request.initialDir);
+    if (!request.initialDir.isEmpty() && !initial.isDir())
+        dialog.selectFile(initial.fileName());
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+} // namespace
+
+QString QtDialogs::openFile(const FileRequest& request)
+{
+    return runFileDialog(request, false);
+}
+
+QString QtDialogs::saveFile(const FileRequest& request)
+{
+    return runFileDialog(request, true);
+}
+
+// ---- scripted dialogs
+
+ScriptedDialogs::ScriptedDialogs()
+    : previous_(installed)
+{
+    Dialogs::setCurrent(this);
+}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    if (installed == this)
+        Dialogs::setCurrent(previous_);
+}
+
+ScriptedDialogs& ScriptedDialogs::answer(Answer a)
+{
+    queue_.push_back({Kind::Message, a, {}});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::answerInput(const QString& text)
+{
+    queue_.push_back({Kind::Input, Answer::Ok, text});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::answerFile(const QString& path)
+{
+    queue_.push_back({Kind::OpenFile, Answer::Ok, path});
+    return *this;
+}
+
+QStringList ScriptedDialogs::texts() const
+{
+    QStringList out;
+    for (const Shown& shown : log_)
+        out << shown.text;
+    return out;
+}
+
+QString ScriptedDialogs::lastText() const
+{
+    return log_.isEmpty() ? QString() : log_.last().text;
+}
+
+void ScriptedDialogs::clear()
+{
+    queue_.clear();
+    log_.clear();
+    unscripted_ = 0;
+}
+
+bool ScriptedDialogs::take(Kind kind, Scripted& out)
+{
+    // Open and save dialogs share the file answers.
+    auto matches = [kind](Kind scripted) {
+        if (kind == Kind::OpenFile || kind == Kind::SaveFile)
+            return scripted == Kind::OpenFile || scripted == Kind::SaveFile;
+        return scripted == kind;
+    };
+    if (queue_.empty() || !matches(queue_.front().kind)) {
+        ++unscripted_;
+        return false;
+    }
+    out = queue_.front();
+    queue_.pop_front();
+    return true;
+}
+
+Answer ScriptedDialogs::message(QWidget*, const QString& text, Buttons buttons, Icon icon,
+                                const QString& boxTitle)
+{
+    ShowingGuard guard;
+    Shown shown;
+    shown.kind = Kind::Message;
+    shown.title = titleOr(boxTitle);
+    shown.text = Dialogs::displayText(text);
+    shown.buttons = buttons;
+    shown.icon = icon;
+    Scripted scripted;
+    Answer result = (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel) ? Answer::Yes : Answer::Ok;
+    if (take(Kind::Message, scripted))
+        result = scripted.answer;
+    shown.answer = answerName(result);
+    log_.append(shown);
+    return result;
+}
+
+QString ScriptedDialogs::input(QWidget*, const QString& prompt, const QString& boxTitle,
+                               const QString& defaultText)
+{
+    ShowingGuard guard;
+    Shown shown;
+    shown.kind = Kind::Input;
+    shown.title = titleOr(boxTitle);
+    shown.text = Dialogs::displayText(prompt);
+    shown.defaultText = defaultText;
+    Scripted scripted;
+    QString result;
+    if (take(Kind::Input, scripted))
+        result = scripted.text;
+    shown.answer = result;
+    log_.append(shown);
+    return result;
+}
+
+QString ScriptedDialogs::file(Kind kind, const FileRequest& request)
+{
+    ShowingGuard guard;
+    Shown shown;
+    shown.kind = kind;
+    shown.title = request.title;
+    shown.request = request;
+    Scripted scripted;
+    QString result;
+    if (take(kind, scripted))
+        result = scripted.text;
+    // An open dialog that insists on an existing file cannot return a missing one.
+    if (kind == Kind::OpenFile && request.pathMustExist && !result.isEmpty() && !QFileInfo::exists(result))
+        result.clear();
+    shown.answer = result;
+    log_.append(shown);
+    return result;
+}
+
+QString ScriptedDialogs::openFile(const FileRequest& request)
+{
+    return file(Kind::OpenFile, request);
+}
+
+QString ScriptedDialogs::saveFile(const FileRequest& request)
+{
+    return file(Kind::SaveFile, request);
+}
+
+} // namespace kuta::ui

@@ -1,0 +1,151 @@
+// The one seam for every message box, question, input box and file dialog of the
+// program. Windows call the functions below (or Dialogs::current()); the real
+// implementation shows Qt dialogs, a test installs ScriptedDialogs, which answers
+// from a queue and logs what would have been shown.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+
+class QWidget;
+
+namespace kuta::ui {
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Icon { None, Information, Question, Warning, Critical };
+enum class Answer { Ok, Cancel, Yes, No };
+
+// What a file dialog is asked for.
+struct FileRequest
+{
+    QWidget* owner = nullptr;
+    QString title;
+    QString initialDir;        // a folder, or a file whose folder is meant; empty = current folder
+    QStringList filters;       // Qt form, e.g. "Veri Dosyaları (*.dat)"; the first is selected
+    QString defaultSuffix;     // save dialogs: added to a name typed without one
+    bool pathMustExist = false; // open dialogs: only an existing file can be picked
+};
+
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+
+    // A message box with the given buttons and icon. An empty title means the
+    // program's title. A carriage return (or CR LF) in the text breaks the line.
+    // Closing the box without a button gives Cancel (or No for Yes/No, Ok for Ok).
+    virtual Answer message(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
+                           const QString& title) = 0;
+    // An input box: the typed text on OK, the empty text on Cancel.
+    virtual QString input(QWidget* parent, const QString& prompt, const QString& title,
+                          const QString& defaultText) = 0;
+    // File dialogs: the full path picked, or the empty text when cancelled.
+    virtual QString openFile(const FileRequest& request) = 0;
+    virtual QString saveFile(const FileRequest& request) = 0;
+
+    // The implementation in use: the real dialogs unless a test set another.
+    static Dialogs& current();
+    // Installs an implementation (not owned); nullptr restores the real dialogs.
+    static void setCurrent(Dialogs* dialogs);
+
+    // The program's title, shown on message boxes that have none of their own.
+    static QString programTitle();
+    static void setProgramTitle(const QString& title);
+
+    // The text as a message box shows it: CR LF, CR and LF each become one line break.
+    static QString displayText(const QString& text);
+
+    // True while a seam dialog is on screen; window activation ignores its closing.
+    static bool isShowing();
+    // Marks a top-level widget as a seam dialog (window activation ignores it).
+    static void markAsSeamDialog(QWidget* widget);
+    static bool isSeamDialog(const QWidget* widget);
+};
+
+// Shortcuts over Dialogs::current().
+Answer msgBox(QWidget* parent, const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+              const QString& title = {});
+QString inputBox(QWidget* parent, const QString& prompt, const QString& title = {},
+                 const QString& defaultText = {});
+
+// The real dialogs (QMessageBox, QInputDialog, QFileDialog).
+class QtDialogs : public Dialogs
+{
+public:
+    Answer message(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
+                   const QString& title) override;
+    QString input(QWidget* parent, const QString& prompt, const QString& title,
+                  const QString& defaultText) override;
+    QString openFile(const FileRequest& request) override;
+    QString saveFile(const FileRequest& request) override;
+};
+
+// Test implementation: answers from a queue and logs every dialog it was asked
+// to show. A dialog with no scripted answer (or an answer of the wrong kind) gets
+// the default answer and is counted in unscripted().
+// Default answers: message Ok (Yes for the Yes/No boxes), input "", file "".
+class ScriptedDialogs : public Dialogs
+{
+public:
+    enum class Kind { Message, Input, OpenFile, SaveFile };
+
+    struct Shown
+    {
+        Kind kind = Kind::Message;
+        QString title;  // as shown (the program's title when none was given)
+        QString text;   // message text or prompt with line breaks as "\n"; file dialogs: empty
+        Buttons buttons = Buttons::Ok;
+        Icon icon = Icon::None;
+        QString defaultText;  // input boxes
+        FileRequest request;  // file dialogs
+        QString answer;       // what was answered: "Ok", "Yes", ... or the text/path
+    };
+
+    // Installs itself as the current implementation; the destructor puts back the
+    // one that was current before.
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+    ScriptedDialogs& answer(Answer a);           // the next message box
+    ScriptedDialogs& answerInput(const QString& text); // the next input box
+    ScriptedDialogs& answerFile(const QString& path);  // the next file dialog ("" = cancel)
+
+    const QList<Shown>& log() const { return log_; }
+    QStringList texts() const; // the texts of all dialogs shown, in order
+    QString lastText() const;
+    int count() const { return int(log_.size()); }
+    int unscripted() const { return unscripted_; }
+    int pending() const { return int(queue_.size()); }
+    void clear();
+
+    Answer message(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
+                   const QString& title) override;
+    QString input(QWidget* parent, const QString& prompt, const QString& title,
+                  const QString& defaultText) override;
+    QString openFile(const FileRequest& request) override;
+    QString saveFile(const FileRequest& request) override;
+
+private:
+    struct Scripted
+    {
+        Kind kind;
+        Answer answer;
+        QString text;
+    };
+    bool take(Kind kind, Scripted& out);
+    QString file(Kind kind, const FileRequest& request);
+
+    std::deque<Scripted> queue_;
+    QList<Shown> log_;
+    int unscripted_ = 0;
+    Dialogs* previous_ = nullptr;
+};
+
+QString answerName(Answer answer);
+
+} // namespace kuta::ui

@@ -1,0 +1,156 @@
+#include "platform/ui/geometry.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QWidget>
+
+#include <cmath>
+
+namespace kuta::ui {
+
+int twips(int value)
+{
+    // Round half away from zero so that negative offsets mirror positive ones.
+    const double pixels = double(value) / TwipsPerPixel;
+    return int(std::lround(pixels));
+}
+
+int toTwips(int pixels)
+{
+    return pixels * TwipsPerPixel;
+}
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twips(left), twips(top), twips(width), twips(height));
+}
+
+QSize twipsSize(int width, int height)
+{
+    return QSize(twips(width), twips(height));
+}
+
+void placeTwips(QWidget* widget, int left, int top, int width, int height)
+{
+    if (widget)
+        widget->setGeometry(twipsRect(left, top, width, height));
+}
+
+namespace {
+
+// The classic Windows system colours by index, as the layouts expect them.
+QColor systemColour(quint32 index)
+{
+    switch (index) {
+    case 0x00: return QColor(212, 208, 200); // scroll bars
+    case 0x01: return QColor(58, 110, 165);  // desktop
+    case 0x02: return QColor(10, 36, 106);   // active title bar
+    case 0x03: return QColor(128, 128, 128); // inactive title bar
+    case 0x04: return QColor(212, 208, 200); // menu bar
+    case 0x05: return QColor(255, 255, 255); // window background
+    case 0x06: return QColor(0, 0, 0);       // window frame
+    case 0x07: return QColor(0, 0, 0);       // menu text
+    case 0x08: return QColor(0, 0, 0);       // window text
+    case 0x09: return QColor(255, 255, 255); // active title text
+    case 0x0A: return QColor(212, 208, 200); // active border
+    case 0x0B: return QColor(212, 208, 200); // inactive border
+    case 0x0C: return QColor(128, 128, 128); // application workspace
+    case 0x0D: return QColor(10, 36, 106);   // highlight
+    case 0x0E: return QColor(255, 255, 255); // highlight text
+    case 0x0F: return QColor(212, 208, 200); // button face
+    case 0x10: return QColor(128, 128, 128); // button shadow
+    case 0x11: return QColor(128, 128, 128); // grey text
+    case 0x12: return QColor(0, 0, 0);       // button text
+    case 0x13: return QColor(212, 208, 200); // inactive title text
+    case 0x14: return QColor(255, 255, 255); // button highlight
+    case 0x15: return QColor(64, 64, 64);    // 3D dark shadow
+    case 0x16: return QColor(212, 208, 200); // 3D light
+    case 0x17: return QColor(0, 0, 0);       // tooltip text
+    case 0x18: return QColor(255, 255, 225); // tooltip background
+    default: return QColor(212, 208, 200);
+    }
+}
+
+} // namespace
+
+QColor vbColour(quint32 value)
+{
+    if (value & 0x80000000u)
+        return systemColour(value & 0xFFu);
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+quint32 vbPacked(const QColor& colour)
+{
+    return quint32(colour.blue()) * 65536u + quint32(colour.green()) * 256u + quint32(colour.red());
+}
+
+void setBackColour(QWidget* widget, const QColor& colour)
+{
+    if (!widget)
+        return;
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Button, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void setForeColour(QWidget* widget, const QColor& colour)
+{
+    if (!widget)
+        return;
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget->setPalette(palette);
+}
+
+QString fontFamily(const QString& layoutName)
+{
+    const QString name = layoutName.trimmed().toLower();
+    if (name == QLatin1String("arial") || name == QLatin1String("ms sans serif") ||
+        name == QLatin1String("microsoft sans serif") || name == QLatin1String("tahoma") ||
+        name.isEmpty())
+        return QStringLiteral("Liberation Sans");
+    if (name == QLatin1String("times new roman") || name == QLatin1String("ms serif"))
+        return QStringLiteral("Liberation Serif");
+    if (name == QLatin1String("courier new") || name == QLatin1String("courier"))
+        return QStringLiteral("Liberation Mono");
+    return layoutName.trimmed();
+}
+
+QFont layoutFont(const QString& layoutName, double pointSize, bool bold, bool italic)
+{
+    QFont font(fontFamily(layoutName));
+    font.setPointSizeF(pointSize > 0 ? pointSize : 8.25);
+    font.setBold(bold);
+    font.setItalic(italic);
+    if (font.family().contains(QLatin1String("Mono")))
+        font.setStyleHint(QFont::Monospace);
+    else if (font.family().contains(QLatin1String("Serif")) && !font.family().contains(QLatin1String("Sans")))
+        font.setStyleHint(QFont::Serif);
+    else
+        font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QFont fixedFont(double pointSize)
+{
+    QFont font = layoutFont(QStringLiteral("Courier New"), pointSize);
+    font.setFixedPitch(true);
+    return font;
+}
+
+QFont defaultFont()
+{
+    return layoutFont(QStringLiteral("MS Sans Serif"), 8.25);
+}
+
+void applyDefaultFont(QApplication& app)
+{
+    app.setFont(defaultFont());
+}
+
+} // namespace kuta::ui

@@ -1,0 +1,54 @@
+// Geometry, colours and fonts of the window layouts. Layouts are given in twips
+// (15 twips = 1 logical pixel at 96 dpi), colours as packed VB values and fonts by
+// the names of the original layouts; these helpers turn them into Qt terms in one
+// place.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QApplication;
+class QWidget;
+
+namespace kuta::ui {
+
+constexpr int TwipsPerPixel = 15;
+
+// Twips to logical pixels, rounded to the nearest pixel.
+int twips(int value);
+// Logical pixels to twips (for code that reads sizes back in layout terms).
+int toTwips(int pixels);
+QRect twipsRect(int left, int top, int width, int height);
+QSize twipsSize(int width, int height);
+// Places a widget by the twips of its layout.
+void placeTwips(QWidget* widget, int left, int top, int width, int height);
+
+// A packed colour 0x00BBGGRR, or a system colour 0x800000nn (the Windows system
+// colour index nn: button face, window, window text, ...), to a QColor. An unknown
+// system index gives the button face colour.
+QColor vbColour(quint32 value);
+// The packed value of a colour: blue * 65536 + green * 256 + red.
+quint32 vbPacked(const QColor& colour);
+// Red, green, blue as the layouts give them.
+inline QColor rgb(int red, int green, int blue) { return QColor(red, green, blue); }
+
+// Sets the background colour of a widget (fills it, as the layouts' BackColor).
+void setBackColour(QWidget* widget, const QColor& colour);
+void setForeColour(QWidget* widget, const QColor& colour);
+
+// The font family that stands for a layout's font name: Liberation Sans for Arial
+// and MS Sans Serif, Liberation Serif for Times New Roman, Liberation Mono for
+// Courier New; any other name is kept as it is.
+QString fontFamily(const QString& layoutName);
+// A font by layout name and point size (fractional sizes such as 8.25 allowed).
+QFont layoutFont(const QString& layoutName, double pointSize, bool bold = false, bool italic = false);
+// The fixed-pitch font of answer-key boxes.
+QFont fixedFont(double pointSize = 8.25);
+// The default control font of the layouts: a sans of 8.25 pt.
+QFont defaultFont();
+// Sets defaultFont() as the application font.
+void applyDefaultFont(QApplication& app);
+
+} // namespace kuta::ui

@@ -1,0 +1,185 @@
+// The dialogs seam and the file dialogs.
+#include "platform/ui/dialogs.h"
+#include "platform/ui/filedialog.h"
+
+#include "common/testutil.h"
+
+#include <QApplication>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "printers.h"
+
+using namespace kuta::ui;
+
+TEST(Dialogs, ScriptedAnswersInOrderAndLogsWhatWasShown)
+{
+    ScriptedDialogs script;
+    script.answer(Answer::No).answerInput("12").answer(Answer::Cancel);
+
+    EXPECT_EQ(msgBox(nullptr, "Silinsin mi?\rEmin misiniz?", Buttons::YesNo, Icon::Question), Answer::No);
+    EXPECT_EQ(inputBox(nullptr, "Sınav no:", "Giriş", "5"), "12");
+    EXPECT_EQ(msgBox(nullptr, "Devam?", Buttons::OkCancel, Icon::None, "Soru"), Answer::Cancel);
+
+    ASSERT_EQ(script.count(), 3);
+    const auto& log = script.log();
+    EXPECT_EQ(log[0].kind, ScriptedDialogs::Kind::Message);
+    // A CR breaks the line; a box with no title of its own has the program's title.
+    EXPECT_EQ(log[0].text, "Silinsin mi?\nEmin misiniz?");
+    EXPECT_EQ(log[0].title, Dialogs::programTitle());
+    EXPECT_EQ(log[0].buttons, Buttons::YesNo);
+    EXPECT_EQ(log[0].icon, Icon::Question);
+    EXPECT_EQ(log[0].answer, "No");
+    EXPECT_EQ(log[1].kind, ScriptedDialogs::Kind::Input);
+    EXPECT_EQ(log[1].title, "Giriş");
+    EXPECT_EQ(log[1].defaultText, "5");
+    EXPECT_EQ(log[2].title, "Soru");
+    EXPECT_EQ(script.unscripted(), 0);
+    EXPECT_EQ(script.pending(), 0);
+}
+
+TEST(Dialogs, UnscriptedDialogsGetDefaultsAndAreCounted)
+{
+    ScriptedDialogs script;
+    EXPECT_EQ(msgBox(nullptr, "Bilgi"), Answer::Ok);
+    EXPECT_EQ(msgBox(nullptr, "Soru", Buttons::YesNo), Answer::Yes);
+    EXPECT_EQ(inputBox(nullptr, "Ad"), "");
+    // An answer of the wrong kind is not used for another kind of dialog.
+    script.answerInput("x");
+    EXPECT_EQ(msgBox(nullptr, "Tamam mı", Buttons::OkCancel), Answer::Ok);
+    EXPECT_EQ(script.unscripted(), 4);
+    EXPECT_EQ(script.pending(), 1);
+}
+
+TEST(Dialogs, ScriptsNestAndRestoreTheRealDialogs)
+{
+    Dialogs* real = &Dialogs::current();
+    {
+        ScriptedDialogs outer;
+        {
+            ScriptedDialogs inner;
+            EXPECT_EQ(&Dialogs::current(), &inner);
+            msgBox(nullptr, "iç");
+            EXPECT_EQ(outer.count(), 0);
+        }
+        EXPECT_EQ(&Dialogs::current(), &outer);
+    }
+    EXPECT_EQ(&Dialogs::current(), real);
+    EXPECT_NE(dynamic_cast<QtDialogs*>(real), nullptr);
+}
+
+TEST(Dialogs, RealMessageBoxShowsTextTitleAndButtons)
+{
+    // The real box, answered by a click: Turkish buttons, CR line breaks, the title.
+    QString seenText, seenTitle;
+    QStringList seenButtons;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                seenText = box->text();
+                seenTitle = box->windowTitle();
+                for (QAbstractButton* b : box->buttons())
+                    seenButtons << b->text();
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == QString::fromUtf8("Hayır"))
+                        b->click();
+            }
+        }
+    });
+    const Answer answer = QtDialogs().message(nullptr, "Bir\rİki", Buttons::YesNo, Icon::Question, {});
+    EXPECT_EQ(answer, Answer::No);
+    EXPECT_EQ(seenText, "Bir\nİki");
+    EXPECT_EQ(seenTitle, Dialogs::programTitle());
+    seenButtons.sort();
+    EXPECT_EQ(seenButtons, QStringList({"Evet", QString::fromUtf8("Hayır")}));
+}
+
+TEST(FileDialog, FixedOpenFiltersSwapByKind)
+{
+    const QStringList dat = FileDialog::openFilters("dat");
+    ASSERT_EQ(dat.size(), 3);
+    EXPECT_EQ(dat[0], QString::fromUtf8("Veri Dosyaları (*.dat)"));
+    EXPECT_EQ(dat[1], QString::fromUtf8("Metin Dosyaları (*.txt)"));
+    EXPECT_EQ(dat[2], QString::fromUtf8("Tüm Dosyalar (*)"));
+    const QStringList txt = FileDialog::openFilters("txt");
+    EXPECT_EQ(txt[0], dat[1]);
+    EXPECT_EQ(txt[1], dat[0]);
+    EXPECT_EQ(txt[2], dat[2]);
+}
+
+TEST(FileDialog, CallersFilterTextParsed)
+{
+    EXPECT_EQ(FileDialog::parseFilter(QString("Metin") + QChar(0) + "*.txt" + QChar(0)),
+              QStringList{"Metin (*.txt)"});
+    EXPECT_EQ(FileDialog::parseFilter(QString::fromUtf8("Veri Dosyaları (*.dat)|*.dat|; (*.txt)|*.txt|")),
+              QStringList({QString::fromUtf8("Veri Dosyaları (*.dat)"), "; (*.txt)"}));
+    EXPECT_EQ(FileDialog::parseFilter("Hepsi|*.*"), QStringList{"Hepsi (*)"});
+    EXPECT_TRUE(FileDialog::parseFilter("").isEmpty());
+}
+
+TEST(FileDialog, PickRememberedCancelKeepsItAndWindowsKeepTheirOwn)
+{
+    kuta::test::TempFolder folder;
+    const QString picked = folder.file("Sinav1.dat");
+    ASSERT_TRUE(kuta::test::writeBytes(picked, "x"));
+
+    ScriptedDialogs script;
+    FileDialog mainWindow, otherWindow;
+    EXPECT_EQ(mainWindow.fileName(), "");
+
+    script.answerFile(picked);
+    EXPECT_EQ(mainWindow.showOpen(nullptr, QString::fromUtf8("Dosya Aç"), "", FileDialog::PathMustExist), picked);
+    EXPECT_EQ(mainWindow.fileName(), picked);
+    const auto& first = script.log().last().request;
+    EXPECT_EQ(first.title, QString::fromUtf8("Dosya Aç"));
+    EXPECT_TRUE(first.pathMustExist);
+    EXPECT_EQ(first.filters, FileDialog::openFilters());
+
+    // Cancel: empty result, remembered path kept; the dialog opened at that path.
+    script.answerFile("");
+    EXPECT_EQ(mainWindow.showOpen(nullptr, "", "", FileDialog::PathMustExist), "");
+    EXPECT_EQ(mainWindow.fileName(), picked);
+    EXPECT_EQ(script.log().last().request.initialDir, picked);
+
+    // An explicit folder wins over the remembered path.
+    script.answerFile("");
+    mainWindow.showOpen(nullptr, "", folder.path(), 0);
+    EXPECT_EQ(script.log().last().request.initialDir, folder.path());
+    EXPECT_FALSE(script.log().last().request.pathMustExist);
+
+    // The other window's object remembers nothing of it.
+    script.answerFile("");
+    otherWindow.showOpen(nullptr, "", "", 0);
+    EXPECT_EQ(otherWindow.fileName(), "");
+    EXPECT_EQ(script.log().last().request.initialDir, "");
+}
+
+TEST(FileDialog, PathMustExistRefusesMissingFile)
+{
+    kuta::test::TempFolder folder;
+    ScriptedDialogs script;
+    FileDialog dialog;
+    script.answerFile(folder.file("yok.dat"));
+    EXPECT_EQ(dialog.showOpen(nullptr, "", "", FileDialog::PathMustExist), "");
+    EXPECT_EQ(dialog.fileName(), "");
+    // Without the flag (writing a new file) a missing path is fine.
+    script.answerFile(folder.file("yeni.txt"));
+    EXPECT_EQ(dialog.showOpen(nullptr, "", "", 0), folder.file("yeni.txt"));
+}
+
+TEST(FileDialog, SaveUsesCallersFilterAndExtension)
+{
+    ScriptedDialogs script;
+    FileDialog dialog;
+    script.answerFile("/tmp/liste.txt");
+    EXPECT_EQ(dialog.showSave(nullptr, "Kaydet", "", QString("Metin|*.txt|"), "txt"), "/tmp/liste.txt");
+    const auto& shown = script.log().last();
+    EXPECT_EQ(shown.kind, ScriptedDialogs::Kind::SaveFile);
+    EXPECT_EQ(shown.request.filters, QStringList{"Metin (*.txt)"});
+    EXPECT_EQ(shown.request.defaultSuffix, "txt");
+    EXPECT_EQ(dialog.fileName(), "/tmp/liste.txt");
+}

@@ -1,0 +1,154 @@
+// Window kit: geometry, colours, fonts, control arrays, key box.
+#include "platform/ui/controls.h"
+#include "platform/ui/geometry.h"
+#include "platform/ui/keybox.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "printers.h"
+
+using namespace kuta::ui;
+
+namespace {
+
+// Types text key by key, letters outside ASCII included.
+void type(QWidget* widget, const QString& text)
+{
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+} // namespace
+
+TEST(Geometry, TwipsToPixelsRoundToNearest)
+{
+    const struct
+    {
+        int twips;
+        int pixels;
+    } cases[] = {{0, 0}, {15, 1}, {7, 0}, {8, 1}, {2100, 140}, {2655, 177}, {975, 65}, {-15, -1}, {-8, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(twips(c.twips), c.pixels) << c.twips;
+    EXPECT_EQ(twipsRect(120, 4800, 1815, 2175), QRect(8, 320, 121, 145));
+}
+
+TEST(Geometry, VbColoursPackedAndSystem)
+{
+    // 0x00BBGGRR: the exam type colours of the main window.
+    EXPECT_EQ(vbColour(33023), QColor(255, 128, 0));
+    EXPECT_EQ(vbColour(12632064), QColor(0, 192, 192));
+    EXPECT_EQ(vbColour(12582912), QColor(0, 0, 192));
+    EXPECT_EQ(vbPacked(QColor(0, 128, 128)), 8421376u);
+    EXPECT_EQ(vbPacked(vbColour(49152)), 49152u);
+    // System colours: button face, window background, window text; unknown index.
+    EXPECT_EQ(vbColour(0x8000000F), QColor(212, 208, 200));
+    EXPECT_EQ(vbColour(0x80000005), QColor(255, 255, 255));
+    EXPECT_EQ(vbColour(0x80000008), QColor(0, 0, 0));
+    EXPECT_EQ(vbColour(0x800000FE), QColor(212, 208, 200));
+}
+
+TEST(Geometry, FontsStandInWithLiberation)
+{
+    EXPECT_EQ(fontFamily("Arial"), "Liberation Sans");
+    EXPECT_EQ(fontFamily("Times New Roman"), "Liberation Serif");
+    EXPECT_EQ(fontFamily("courier new"), "Liberation Mono");
+    EXPECT_EQ(fontFamily("MS Sans Serif"), "Liberation Sans");
+    EXPECT_EQ(fontFamily("Wingdings"), "Wingdings");
+
+    const QFont title = layoutFont("Times New Roman", 14.25, true);
+    EXPECT_DOUBLE_EQ(title.pointSizeF(), 14.25);
+    EXPECT_TRUE(title.bold());
+    EXPECT_DOUBLE_EQ(defaultFont().pointSizeF(), 8.25);
+    // The font really resolves to a face that has the Turkish letters.
+    const QFontInfo info(layoutFont("Arial", 10));
+    EXPECT_TRUE(info.family().contains("Liberation")) << info.family().toStdString();
+    EXPECT_TRUE(QFontInfo(fixedFont()).fixedPitch());
+}
+
+TEST(Controls, ArrayNamesSplitBack)
+{
+    EXPECT_EQ(arrayName("txtFields", 8), "txtFields(8)");
+    QString name;
+    int index = -1;
+    EXPECT_TRUE(splitArrayName("Command44(0)", &name, &index));
+    EXPECT_EQ(name, "Command44");
+    EXPECT_EQ(index, 0);
+    for (const char* bad : {"Command44", "(3)", "x(a)", "x(-1)", "x(3"})
+        EXPECT_FALSE(splitArrayName(bad, &name, &index)) << bad;
+}
+
+TEST(Controls, ArrayElementsFoundByNameAndHandlersGetIndex)
+{
+    QWidget window;
+    ControlArray<QPushButton> buttons("Command44");
+    buttons.add(0, new QPushButton("a", &window));
+    buttons.add(2, new QPushButton("b", &window));
+
+    std::vector<int> clicked;
+    buttons.connectEach(&QPushButton::clicked, [&](int index) { clicked.push_back(index); });
+    // An element added after the connection gets the handler too.
+    buttons.add(5, new QPushButton("c", &window));
+
+    auto* two = control<QPushButton>(&window, "Command44(2)");
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(buttons.indexOf(two), 2);
+    two->click();
+    control<QPushButton>(&window, "Command44(5)")->click();
+    buttons[0]->click();
+    EXPECT_EQ(clicked, (std::vector<int>{2, 5, 0}));
+    EXPECT_EQ(buttons.indices(), (std::vector<int>{0, 2, 5}));
+
+    // Handlers may take the signal's arguments after the index.
+    ControlArray<QPushButton> toggles("Check1");
+    toggles.add(3, new QPushButton(&window))->setCheckable(true);
+    std::vector<std::pair<int, bool>> toggled;
+    toggles.connectEach(&QPushButton::toggled, [&](int index, bool on) { toggled.push_back({index, on}); });
+    toggles[3]->toggle();
+    EXPECT_EQ(toggled, (std::vector<std::pair<int, bool>>{{3, true}}));
+
+    // A destroyed element drops out of the array.
+    delete buttons[2];
+    EXPECT_FALSE(buttons.contains(2));
+    EXPECT_EQ(buttons.size(), 2);
+}
+
+TEST(Controls, ArrayDestroyedBeforeItsWidgetsIsSafe)
+{
+    QWidget window;
+    {
+        ControlArray<QLabel> labels("Label1");
+        labels.add(0, new QLabel(&window));
+    }
+    // The window deletes the label after the array is gone: no call back into it.
+    SUCCEED();
+}
+
+TEST(KeyBox, TypedLettersBecomeCapitalsWithinMaxLength)
+{
+    KeyBox box(10);
+    box.show();
+    QTest::keyClicks(&box, "abc5-x");
+    EXPECT_EQ(box.text(), "ABC5-X");
+    box.clear();
+    // Turkish letters take their Turkish capitals.
+    type(&box, QString::fromUtf8("iışğüöç"));
+    EXPECT_EQ(box.text(), QString::fromUtf8("İIŞĞÜÖÇ"));
+    box.clear();
+    QTest::keyClicks(&box, "abcdefghjklmn");
+    EXPECT_EQ(box.text(), "ABCDEFGHJK");
+    // Backspace still works.
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    EXPECT_EQ(box.text(), "ABCDEFGHJ");
+    // Switched off, letters are taken as typed.
+    box.clear();
+    box.setUpperCase(false);
+    QTest::keyClicks(&box, "ab");
+    EXPECT_EQ(box.text(), "ab");
+    EXPECT_TRUE(QFontInfo(box.font()).fixedPitch());
+}
