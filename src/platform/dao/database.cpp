@@ -235,6 +235,7 @@ bool openConnection(Database& self, Database::Impl& d, const QString& path, bool
         return self.fail(QStringLiteral("'%1' bir veritabanı değil ya da açılamıyor: %2").arg(path, error));
     }
     run(db, QStringLiteral("PRAGMA synchronous = NORMAL"), error);
+    run(db, QStringLiteral("PRAGMA cache_size = -8192"), error); // 8 MB of pages per connection
     if (!registerFunctions(db)) {
         sqlite3_close(db);
         return self.fail(QStringLiteral("'%1': karşılaştırma işlevleri kurulamadı.").arg(path));
