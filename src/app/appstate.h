@@ -4,6 +4,7 @@
 // and the values set at load). Tests build their own.
 #pragma once
 
+#include "app/examcontext.h"
 #include "app/settings.h"
 #include "platform/dao/dao.h"
 
@@ -41,6 +42,7 @@ int lysNumber(ExamType type);
 struct ExamContext
 {
     QString examNo;
+    ExamDetails details; // what the confirmation of the number loaded
 
     bool hasExamNo() const { return !examNo.isEmpty(); }
 };
