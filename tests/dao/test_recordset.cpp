@@ -1,6 +1,8 @@
 // Recordsets: seeking, moving, positions, editing, finding, queries and visibility.
 #include "daofixture.h"
 
+#include <QElapsedTimer>
+
 using namespace kuta::dao;
 using kuta::dao::test::StudentDb;
 
@@ -352,4 +354,49 @@ TEST(DaoRecordset, WalkingOneTableWhileAddingToAnother)
     ASSERT_TRUE(to->moveFirst());
     EXPECT_EQ(to->text("AD"), "Ali");
     EXPECT_EQ(StudentDb::column(*from, "E_SINIF"), QStringList(5, "10"));
+}
+
+// The common loops over a table must stay linear: a rebuild of the row order per
+// step would take minutes here instead of well under a second.
+TEST(DaoRecordset, CommonLoopsStayLinear)
+{
+    StudentDb s;
+    TableDef def = s.db.createTableDef("Kopya");
+    def.appendField(text("AD", 20));
+    ASSERT_TRUE(s.db.appendTableDef(def));
+    constexpr int n = 20000;
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(s.db.beginTrans());
+    auto rs = s.db.openTable("Ogrenci");
+    ASSERT_TRUE(rs->setIndex("E_ADI"));
+    for (int i = 0; i < n; ++i) { // (1) adding rows
+        ASSERT_TRUE(rs->addNew());
+        rs->setValue("E_ADI", QString("Ad %1").arg(n - i));
+        rs->setValue("E_NO", i % 1000);
+        ASSERT_TRUE(rs->update());
+    }
+    for (int i = 0; i < n; i += 2) { // (2) seek, then change a field outside the index
+        ASSERT_TRUE(rs->seek("=", QString("ad %1").arg(n - i)));
+        ASSERT_TRUE(rs->edit());
+        rs->setValue("E_SINIF", "9A");
+        ASSERT_TRUE(rs->update());
+    }
+    auto copy = s.db.openTable("Kopya");
+    int walked = 0;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) { // (3) and (4)
+        ASSERT_TRUE(rs->edit());
+        rs->setValue("E_NO", walked++);
+        ASSERT_TRUE(rs->update());
+        ASSERT_TRUE(copy->addNew());
+        copy->setValue("AD", rs->value("E_ADI"));
+        ASSERT_TRUE(copy->update());
+    }
+    EXPECT_EQ(walked, n);
+    EXPECT_EQ(copy->recordCount(), n);
+    for (copy->moveFirst(); !copy->eof(); copy->moveNext()) // emptying row by row
+        ASSERT_TRUE(copy->remove());
+    EXPECT_EQ(copy->recordCount(), 0);
+    ASSERT_TRUE(s.db.commitTrans());
+    EXPECT_LT(timer.elapsed(), 20000);
 }

@@ -3,6 +3,7 @@
 #include "platform/dao/recordset_impl.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <map>
@@ -315,12 +316,18 @@ bool Database::execute(const QString& sql, const QVariantList& params)
     for (int i = 0; i < params.size(); ++i)
         bindStored(raw, i + 1, params[i]);
     const bool writes = !sqlite3_stmt_readonly(raw);
+    static const QRegularExpression ddl(QStringLiteral(R"(^\s*(create|alter|drop)\b)"),
+                                        QRegularExpression::CaseInsensitiveOption);
     int rc;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
     }
     if (writes) {
+        // Which rows changed is not known: every cached order and row is stale.
         d_->wrote();
-        d_->file->bumpSchema();
+        if (ddl.match(sql).hasMatch())
+            d_->file->bumpSchema();
+        else
+            d_->file->bumpAll();
     }
     if (rc != SQLITE_DONE)
         return fail(QStringLiteral("SQL hatası: %1").arg(sqliteError(d_->db)));
@@ -403,7 +410,7 @@ bool Database::appendTableDef(TableDef& def)
         const Index& index = def.indexes_[i];
         QStringList cols;
         for (const QString& f : index.fields)
-            cols << quoteName(f);
+            cols << quoteName(def.field(f) ? def.field(f)->name : f); // SQLite matches only ASCII without case
         ok = run(d_->db,
                  QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                      .arg(quoteName(sqlIndexName(def.name_, index.name)), quoteName(def.name_),
