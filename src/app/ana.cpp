@@ -568,10 +568,12 @@ void Ana::ArrangeMainWindow()
 
     const QString picture = backgroundPictureFile(state_->checkedExamType);
     if (!picture.isEmpty()) {
-        QPixmap pixmap;
+        // Read through QImage: QPixmap::load would serve a cached copy of a file
+        // replaced within the same second with one of the same size.
+        QImage image;
         const QString path = QDir(state_->programFolder).filePath(picture);
-        if (pixmap.load(path))
-            image14_->setPixmap(pixmap);
+        if (image.load(path))
+            image14_->setPixmap(QPixmap::fromImage(image));
         else
             image14_->clear();
     }

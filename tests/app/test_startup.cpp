@@ -1,0 +1,240 @@
+// Start-up of the program on a program folder: a new installation, the shared
+// recordsets in their groups, the "Önemli Bir dosya silinmiş" end, and the end of
+// the program closing the databases.
+#include "app/ana.h"
+#include "app/lyssor.h"
+#include "app/startup.h"
+#include "common/testutil.h"
+#include "db/schema.h"
+#include "platform/ui/dialogs.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace kuta;
+using namespace kuta::app;
+
+namespace {
+
+StartOptions quietStart(int* noticesShown = nullptr)
+{
+    StartOptions options;
+    options.showLysNotice = [noticesShown](LysNotice& notice) {
+        if (noticesShown)
+            ++*noticesShown;
+        notice.close();
+    };
+    return options;
+}
+
+// A program folder with a new installation in it, changed by `change` on kbr.mdb
+// and dbs.mdb before the start.
+void makeInstallation(const test::TempFolder& folder,
+                      const std::function<void(dao::Database&, dao::Database&)>& change = {})
+{
+    // One installation made once, its two databases copied for each case.
+    static test::TempFolder* made = [] {
+        auto* f = new test::TempFolder;
+        QString error;
+        EXPECT_TRUE(db::createNewInstallation(f->path(), &error)) << error.toStdString();
+        return f;
+    }();
+    for (const char* name : {"kbr.mdb", "dbs.mdb"})
+        ASSERT_TRUE(QFile::copy(made->file(name), folder.file(name)));
+    if (!change)
+        return;
+    dao::Database main, dbs;
+    ASSERT_TRUE(main.open(folder.file("kbr.mdb")));
+    ASSERT_TRUE(dbs.open(folder.file("dbs.mdb")));
+    change(main, dbs);
+}
+
+bool anyMainWindowShown()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "Ana" && w->isVisible())
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(Startup, ProgramFolderChoice)
+{
+    EXPECT_EQ(programFolderFor("/tmp/a/../b", "/tmp/env"), "/tmp/b");
+    EXPECT_EQ(programFolderFor("", "/tmp/env"), "/tmp/env");
+    EXPECT_EQ(programFolderFor("", ""), QDir::homePath() + "/.local/share/kuta");
+
+    test::TempFolder base;
+    const QString folder = base.file("yeni/klasor");
+    const QString before = QDir::currentPath();
+    QString error;
+    ASSERT_TRUE(prepareProgramFolder(folder, &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QDir::currentPath(), QFileInfo(folder).canonicalFilePath());
+    QDir::setCurrent(before);
+}
+
+TEST(Startup, NewFolderStartsWithBothDatabasesAndEveryRecordsetOpen)
+{
+    ui::ScriptedDialogs dialogs;
+    test::TempFolder folder;
+    EXPECT_TRUE(isNewInstallation(folder.path()));
+    OpenerRegistry openers;
+    QStringList opened;
+    openers.set(opener::FillExamPicker, [&](Ana&) { opened << opener::FillExamPicker; });
+    int notices = 0;
+
+    auto ana = startProgram(folder.path(), &openers, quietStart(&notices));
+    ASSERT_NE(ana, nullptr);
+    EXPECT_TRUE(QFileInfo::exists(folder.file("kbr.mdb")));
+    EXPECT_TRUE(QFileInfo::exists(folder.file("dbs.mdb")));
+    EXPECT_FALSE(isNewInstallation(folder.path()));
+    EXPECT_TRUE(ana->isVisible());
+    EXPECT_EQ(dialogs.count(), 0);
+    // The default settings file and the LYS notice of a first start.
+    EXPECT_TRUE(QFileInfo::exists(folder.file("sinav.ini")));
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(ana->state().settings.StartExamType, 1);
+
+    EXPECT_EQ(ana->state().unsetRecordsets(), QStringList());
+    EXPECT_TRUE(ana->state().MainDb && ana->state().MainDb->isOpen());
+    EXPECT_TRUE(ana->state().DbsDb && ana->state().DbsDb->isOpen());
+    EXPECT_EQ(ana->state().rs.CevapDbsRs->database(), ana->state().DbsDb.get());
+    EXPECT_EQ(ana->state().rs.CevapRs->database(), ana->state().MainDb.get());
+    EXPECT_EQ(ana->state().AnswerCodeTable[9], "BC");
+    EXPECT_EQ(ana->state().OpenDialogKind, "dat");
+    EXPECT_EQ(ana->state().TaniNumberWidth, 10);
+
+    // The first activation checks ÖSS, the default start type, and opens the picker.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ana->examTypeAction(ExamType::Oss)->isChecked());
+    EXPECT_EQ(ana->state().checkedExamType, ExamType::Oss);
+    EXPECT_EQ(opened, QStringList{opener::FillExamPicker});
+    EXPECT_EQ(ana->windowTitle(), "ÖSS  Sınav no girilmedi");
+
+    // A built-in theme is in place for the configured name to choose.
+    EXPECT_TRUE(QFileInfo::exists(folder.file("Temalar/Doga/resimoss.jpg")));
+
+    // A second start on the same folder is not a new installation and starts the same.
+    ana.reset();
+    auto again = startProgram(folder.path(), &openers, quietStart());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->state().unsetRecordsets(), QStringList());
+}
+
+TEST(Startup, MissingFilesOrCoreTablesEndTheProgram)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const test::TempFolder&)> spoil;
+    };
+    const Case cases[] = {
+        {"kbr.mdb missing", [](const test::TempFolder& f) { QFile::remove(f.file("kbr.mdb")); }},
+        {"dbs.mdb missing", [](const test::TempFolder& f) { QFile::remove(f.file("dbs.mdb")); }},
+        {"kbr.mdb not a database", [](const test::TempFolder& f) {
+             QFile::remove(f.file("kbr.mdb"));
+             test::writeBytes(f.file("kbr.mdb"), "bu bir veritabanı değil");
+         }},
+        {"sabit2 missing", [](const test::TempFolder& f) {
+             dao::Database main;
+             main.open(f.file("kbr.mdb"));
+             main.dropTable("sabit2");
+         }},
+        {"frekansF missing (opened twice)", [](const test::TempFolder& f) {
+             dao::Database main;
+             main.open(f.file("kbr.mdb"));
+             main.dropTable("frekansF");
+         }},
+        {"Cevap of dbs.mdb missing", [](const test::TempFolder& f) {
+             dao::Database dbs;
+             dbs.open(f.file("dbs.mdb"));
+             dbs.dropTable("Cevap");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::ScriptedDialogs dialogs;
+        test::TempFolder folder;
+        makeInstallation(folder);
+        c.spoil(folder);
+        OpenerRegistry openers;
+        auto ana = startProgram(folder.path(), &openers, quietStart());
+        EXPECT_EQ(ana, nullptr);
+        EXPECT_EQ(dialogs.texts(), QStringList{"Önemli Bir dosya silinmiş"});
+        ASSERT_EQ(dialogs.log().size(), 1);
+        EXPECT_EQ(dialogs.log()[0].buttons, ui::Buttons::Ok);
+        EXPECT_FALSE(anyMainWindowShown());
+        // Nothing was made in place of the missing file.
+        EXPECT_FALSE(isNewInstallation(folder.path()));
+    }
+}
+
+TEST(Startup, TolerantAndWorkTablesMissing)
+{
+    // fengenel missing: the start goes on, only its recordset unset.
+    {
+        ui::ScriptedDialogs dialogs;
+        test::TempFolder folder;
+        makeInstallation(folder, [](dao::Database& main, dao::Database&) { main.dropTable("fengenel"); });
+        OpenerRegistry openers;
+        auto ana = startProgram(folder.path(), &openers, quietStart());
+        ASSERT_NE(ana, nullptr);
+        EXPECT_EQ(ana->state().unsetRecordsets(), QStringList{"FengenelRs"});
+        EXPECT_EQ(dialogs.count(), 0);
+    }
+    // Ogrenci missing from dbs.mdb: the start creates it; its recordset stays unset
+    // for this run and opens at the next start.
+    {
+        ui::ScriptedDialogs dialogs;
+        test::TempFolder folder;
+        makeInstallation(folder, [](dao::Database&, dao::Database& dbs) { dbs.dropTable("Ogrenci"); });
+        OpenerRegistry openers;
+        auto ana = startProgram(folder.path(), &openers, quietStart());
+        ASSERT_NE(ana, nullptr);
+        EXPECT_EQ(ana->state().unsetRecordsets(), QStringList{"OgrenciDbsRs"});
+        EXPECT_TRUE(ana->state().DbsDb->tableExists("Ogrenci"));
+        ana.reset();
+        auto again = startProgram(folder.path(), &openers, quietStart());
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->state().unsetRecordsets(), QStringList());
+    }
+}
+
+TEST(Startup, EndProgramClosesTheDatabasesCleanly)
+{
+    ui::ScriptedDialogs dialogs;
+    test::TempFolder folder;
+    OpenerRegistry openers;
+    auto ana = startProgram(folder.path(), &openers, quietStart());
+    ASSERT_NE(ana, nullptr);
+    QCoreApplication::processEvents();
+
+    // A row written just before the end is on disk after it.
+    auto& rs = *ana->state().rs.Sabit1Rs;
+    ASSERT_TRUE(rs.addNew());
+    ASSERT_TRUE(rs.setValue("S_NO", "77"));
+    ASSERT_TRUE(rs.update());
+
+    int quits = 0;
+    ana->setQuitHandler([&] { ++quits; });
+    ana->EndProgram();
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(ana->state().MainDb, nullptr);
+    EXPECT_EQ(ana->state().DbsDb, nullptr);
+    EXPECT_EQ(ana->state().unsetRecordsets().size(), 41); // FrekansFRs is one recordset opened twice
+    // No journal left behind.
+    EXPECT_FALSE(QFileInfo::exists(folder.file("kbr.mdb-journal")));
+    EXPECT_FALSE(QFileInfo::exists(folder.file("kbr.mdb-wal")));
+
+    dao::Database check;
+    ASSERT_TRUE(check.open(folder.file("kbr.mdb")));
+    auto sabit1 = check.openTable("sabit1");
+    ASSERT_NE(sabit1, nullptr);
+    EXPECT_TRUE(sabit1->findFirst({{"S_NO", "=", "77"}}));
+    EXPECT_FALSE(sabit1->noMatch());
+}
