@@ -1,0 +1,1271 @@
+#include "engine.h"
+
+#include "formula.h"
+#include "formula_value.h"
+#include "reportdialogs.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace kuta::report {
+
+namespace {
+
+bool isNull(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+// Sort weight of a character in Turkish alphabetical order, case folded.
+int turkishWeight(QChar c)
+{
+    static const QString alphabet = QStringLiteral("abcçdefgğhıijklmnoöprsştuüvyz");
+    if (c == QChar(u'I'))
+        c = QChar(u'ı');
+    else if (c == QChar(u'İ'))
+        c = QChar(u'i');
+    else
+        c = c.toLower();
+    const int at = alphabet.indexOf(c);
+    if (at >= 0)
+        return 1000 + at * 4; // letters after digits and signs, in their own order
+    if (c.unicode() < 128)
+        return c.unicode();
+    return 2000 + c.unicode();
+}
+
+int compareTurkish(QStringView a, QStringView b)
+{
+    while (!a.isEmpty() && a.back() == ' ')
+        a.chop(1);
+    while (!b.isEmpty() && b.back() == ' ')
+        b.chop(1);
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const int wa = turkishWeight(a[i]), wb = turkishWeight(b[i]);
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// Link keys: equal texts up to case and trailing blanks, numbers by value, a text
+// holding a number equal to that number.
+QString linkKey(const QVariant& v)
+{
+    if (isNull(v))
+        return QString();
+    if (isNumber(v))
+        return "n" + QString::number(v.toDouble(), 'g', 17);
+    QString s = v.toString();
+    while (s.endsWith(' '))
+        s.chop(1);
+    bool ok = false;
+    const double d = s.trimmed().toDouble(&ok);
+    if (ok)
+        return "n" + QString::number(d, 'g', 17);
+    return "t" + s.toLower();
+}
+
+QVariant normalised(const QVariant& v)
+{
+    if (isNull(v))
+        return QVariant();
+    if (isNumber(v))
+        return v.toDouble();
+    return v;
+}
+
+bool truthy(const QVariant& v)
+{
+    return truthValue(v);
+}
+
+} // namespace
+
+int compareGroupValues(const QVariant& a, const QVariant& b)
+{
+    const bool na = isNull(a), nb = isNull(b);
+    if (na || nb)
+        return na == nb ? 0 : (na ? -1 : 1);
+    if (isNumber(a) && isNumber(b)) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if ((a.metaType().id() == QMetaType::QDate || a.metaType().id() == QMetaType::QDateTime)
+        && (b.metaType().id() == QMetaType::QDate || b.metaType().id() == QMetaType::QDateTime)) {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return compareTurkish(a.toString(), b.toString());
+}
+
+// One printing of a section: copies of its objects that hooks may change.
+struct SectionInstance
+{
+    const Section* section = nullptr;
+    std::vector<ReportObject> objects;
+    std::vector<std::optional<QString>> texts; // texts set on field objects
+    int height = 0;
+};
+
+struct GroupInstance
+{
+    int first = 0, last = 0; // print positions
+    QString name;
+    int parent = -1; // instance of the enclosing group
+};
+
+struct SummaryTable
+{
+    int level = 0; // 0 report, > 0 group level, -1 by the group field's value
+    QString alias, field;
+    QVariant total;
+    std::vector<QVariant> perInstance;
+    QHash<QString, QVariant> byValue;
+};
+
+// One rendering of a report: the joined rows, their print order and groups, the
+// summaries, and the page layout. It is also the formula context.
+class RenderRun : public FormulaContext
+{
+public:
+    RenderRun(Report& report, const QHash<QString, QString>& parameters, bool flat)
+        : report_(report), t_(report.design_), parameters_(parameters), flat_(flat)
+    {
+    }
+
+    bool prepare(QString& error);
+    RenderedReport layout();
+
+    // FormulaContext
+    QVariant field(const QString& alias, const QString& field) override;
+    QVariant previousField(const QString& alias, const QString& field) override;
+    QVariant formula(const QString& name) override;
+    QVariant parameter(const QString& name) override;
+    int recordNumber() override { return pos_ >= 0 ? pos_ + 1 : (record_ >= 0 ? record_ + 1 : 0); }
+    int pageNumber() override { return pageNumber_; }
+    bool onFirstRecord() override { return pos_ == 0; }
+    QVariant summary(const Formula& f, int summaryIndex) override;
+    QVariant& variable(const QString& name) override { return variables_[name.toLower()]; }
+
+    QVariant evaluate(const QString& text);
+    QVariant objectValue(const SectionInstance& inst, int index);
+    QString objectText(const SectionInstance& inst, int index);
+
+private:
+    friend class SectionFormat;
+    struct Column
+    {
+        int table = -1, column = -1;
+    };
+
+    const Formula* compiled(const QString& text);
+    bool compile(const QString& text, QString& error);
+    Column resolve(const QString& alias, const QString& field);
+    QVariant valueAt(int record, const Column& c) const;
+    void setPosition(int pos);
+    void setRecord(int record); // selection and group order: no print position yet
+    void joinRows();
+    void selectRows();
+    void arrangeGroups();
+    void arrange(const std::vector<int>& records, int level, int parent);
+    void computeSummaries();
+    int groupLevelOf(const QString& alias, const QString& field) const;
+
+    bool suppressed(const Section& s);
+    SectionInstance makeInstance(const Section& s);
+    void emitBand(const SectionInstance& inst, int x, int y, Page& page, int insertAt = -1);
+    QList<ChartBar> chartBars(const SectionInstance& inst, const ReportObject& o);
+    void placeBand(const Section& s);
+    void startPage(bool first);
+    void finishPage();
+    void emitPendingHeader();
+    std::vector<const Section*> sectionsOf(SectionKind kind, int group = 0) const;
+
+    Report& report_;
+    const Template& t_;
+    QHash<QString, QString> parameters_;
+    bool flat_;
+
+    std::vector<const DataTable*> tables_;
+    QHash<QString, std::shared_ptr<Formula>> formulas_; // by text
+    QHash<QString, const Formula*> named_;              // by lower-case name
+    QHash<QString, Column> columns_;
+    std::vector<std::vector<int>> joined_; // per driving row: row of each table or -1
+    std::vector<int> selected_;
+    std::vector<int> seq_; // print order: indexes into joined_
+    std::vector<std::vector<GroupInstance>> groups_;  // per level
+    std::vector<std::vector<int>> groupOf_;           // per level, per print position
+    std::map<const Formula*, std::vector<SummaryTable>> summaries_;
+
+    int pos_ = -1, record_ = -1;
+    QHash<QString, QVariant> cache_; // formula values of the current record
+    QSet<QString> evaluating_;
+    QHash<QString, QVariant> variables_;
+
+    // Layout state.
+    QList<Page> pages_;
+    int pageNumber_ = 0;
+    int y_ = 0, bodyBottom_ = 0;
+    bool pageHasBody_ = false;
+    bool breakPending_ = false;
+    struct PendingHeader
+    {
+        bool pending = false;
+        int insertAt = 0;
+        std::vector<std::pair<const Section*, int>> bands; // section, y
+    } header_;
+    std::vector<std::pair<const Section*, int>> footer_; // section, y
+};
+
+const Formula* RenderRun::compiled(const QString& text)
+{
+    const auto it = formulas_.constFind(text);
+    return it == formulas_.constEnd() ? nullptr : it->get();
+}
+
+bool RenderRun::compile(const QString& text, QString& error)
+{
+    if (text.trimmed().isEmpty() || formulas_.contains(text))
+        return true;
+    QString message;
+    auto f = Formula::parse(text, &message);
+    if (!f) {
+        error = QString("Formül hatalı: %1 (%2)").arg(text.simplified(), message);
+        return false;
+    }
+    formulas_.insert(text, std::move(f));
+    return true;
+}
+
+bool RenderRun::prepare(QString& error)
+{
+    for (const auto& f : t_.formulas) {
+        if (!compile(f.text, error))
+            return false;
+        if (const auto* c = compiled(f.text))
+            named_.insert(f.name.toLower(), c);
+    }
+    bool ok = compile(t_.selection, error);
+    for (const auto& g : t_.groups)
+        ok = ok && compile(g.sortValue, error);
+    for (const auto& s : t_.sections) {
+        ok = ok && compile(s.suppressIf, error) && compile(s.newPageBeforeIf, error)
+             && compile(s.newPageAfterIf, error);
+        for (const auto& o : s.objects) {
+            if (o.kind == ObjectKind::Field && o.groupName == 0)
+                ok = ok && compile(o.source, error);
+            ok = ok && compile(o.suppressIf, error) && compile(o.chartValue, error);
+            for (const auto& r : o.colorRules)
+                ok = ok && compile(r.condition, error);
+            for (const auto& b : o.bars)
+                ok = ok && compile(b.value, error);
+            for (const auto& l : o.links)
+                ok = ok && compile(l.value, error);
+        }
+    }
+    if (!ok)
+        return false;
+
+    static const DataTable empty;
+    for (int i = 0; i < t_.tables.size(); ++i) {
+        const bool bound = size_t(i) < report_.tables_.size() && report_.tables_[size_t(i)].has_value();
+        tables_.push_back(bound ? &*report_.tables_[size_t(i)] : &empty);
+    }
+    joinRows();
+    selectRows();
+    arrangeGroups();
+    computeSummaries();
+    variables_.clear();
+    return true;
+}
+
+RenderRun::Column RenderRun::resolve(const QString& alias, const QString& field)
+{
+    const QString key = alias.toLower() + '.' + field.toLower();
+    const auto it = columns_.constFind(key);
+    if (it != columns_.constEnd())
+        return *it;
+    Column c;
+    c.table = t_.tableIndex(alias);
+    if (c.table >= 0)
+        c.column = tables_[size_t(c.table)]->column(field);
+    columns_.insert(key, c);
+    return c;
+}
+
+QVariant RenderRun::valueAt(int record, const Column& c) const
+{
+    if (record < 0 || c.table < 0 || c.column < 0)
+        return {};
+    const int row = joined_[size_t(record)][size_t(c.table)];
+    return row < 0 ? QVariant() : normalised(tables_[size_t(c.table)]->value(row, c.column));
+}
+
+void RenderRun::joinRows()
+{
+    const int n = int(tables_.size());
+    if (n == 0)
+        return;
+    // An index of each linked table on its link fields.
+    std::vector<std::vector<std::pair<Column, int>>> linksTo(static_cast<size_t>(n)); // (from column, to column)
+    std::vector<QHash<QString, int>> index(static_cast<size_t>(n));
+    for (const auto& l : t_.links) {
+        const int to = t_.tableIndex(l.toAlias);
+        const Column from = resolve(l.fromAlias, l.fromField);
+        if (to <= 0 || from.table < 0 || from.table >= to)
+            continue; // links run from earlier tables to later ones
+        linksTo[size_t(to)].push_back({from, tables_[size_t(to)]->column(l.toField)});
+    }
+    for (int i = 1; i < n; ++i) {
+        if (linksTo[size_t(i)].empty())
+            continue;
+        const DataTable* table = tables_[size_t(i)];
+        for (int r = 0; r < table->rowCount(); ++r) {
+            QString key;
+            for (const auto& [from, toColumn] : linksTo[size_t(i)])
+                key += linkKey(table->value(r, toColumn)) + '\x1f';
+            if (!index[size_t(i)].contains(key))
+                index[size_t(i)].insert(key, r); // the first partner in the table's order
+        }
+    }
+    const DataTable* driving = tables_[0];
+    joined_.reserve(size_t(driving->rowCount()));
+    for (int r = 0; r < driving->rowCount(); ++r) {
+        std::vector<int> rows(size_t(n), -1);
+        rows[0] = r;
+        joined_.push_back(rows);
+        const int record = int(joined_.size()) - 1;
+        for (int i = 1; i < n; ++i) {
+            if (linksTo[size_t(i)].empty()) {
+                joined_[size_t(record)][size_t(i)] = tables_[size_t(i)]->rowCount() > 0 ? 0 : -1;
+                continue;
+            }
+            QString key;
+            bool missing = false;
+            for (const auto& [from, toColumn] : linksTo[size_t(i)]) {
+                const QString k = linkKey(valueAt(record, from));
+                missing = missing || k.isEmpty();
+                key += k + '\x1f';
+            }
+            joined_[size_t(record)][size_t(i)] = missing ? -1 : index[size_t(i)].value(key, -1);
+        }
+    }
+}
+
+void RenderRun::setRecord(int record)
+{
+    if (record_ == record && pos_ < 0)
+        return;
+    record_ = record;
+    pos_ = -1;
+    cache_.clear();
+}
+
+void RenderRun::setPosition(int pos)
+{
+    if (pos_ == pos && pos >= 0)
+        return;
+    pos_ = pos;
+    record_ = pos >= 0 && size_t(pos) < seq_.size() ? seq_[size_t(pos)] : -1;
+    cache_.clear();
+}
+
+void RenderRun::selectRows()
+{
+    const Formula* selection = compiled(t_.selection);
+    for (int r = 0; r < int(joined_.size()); ++r) {
+        if (selection) {
+            setRecord(r);
+            if (!truthy(selection->evaluate(*this)))
+                continue;
+        }
+        selected_.push_back(r);
+    }
+    variables_.clear();
+}
+
+void RenderRun::arrangeGroups()
+{
+    const int levels = int(t_.groups.size());
+    groups_.assign(size_t(levels), {});
+    std::vector<Column> keys;
+    for (const auto& g : t_.groups)
+        keys.push_back(resolve(g.alias, g.field));
+    std::vector<int> records = selected_;
+    std::stable_sort(records.begin(), records.end(), [&](int a, int b) {
+        for (const auto& k : keys) {
+            const int c = compareGroupValues(valueAt(a, k), valueAt(b, k));
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    });
+    arrange(records, 0, -1);
+    groupOf_.assign(size_t(levels), std::vector<int>(seq_.size(), -1));
+    for (int l = 0; l < levels; ++l)
+        for (int i = 0; i < int(groups_[size_t(l)].size()); ++i) {
+            const auto& g = groups_[size_t(l)][size_t(i)];
+            for (int p = g.first; p <= g.last; ++p)
+                groupOf_[size_t(l)][size_t(p)] = i;
+        }
+}
+
+void RenderRun::arrange(const std::vector<int>& records, int level, int parent)
+{
+    if (level == int(t_.groups.size())) {
+        seq_.insert(seq_.end(), records.begin(), records.end());
+        return;
+    }
+    const GroupDef& def = t_.groups[level];
+    const Column key = resolve(def.alias, def.field);
+    struct Block
+    {
+        std::vector<int> records;
+        QString name;
+        QVariant order;
+    };
+    std::vector<Block> blocks;
+    for (int r : records) {
+        const QVariant v = valueAt(r, key);
+        if (blocks.empty() || compareGroupValues(valueAt(blocks.back().records.front(), key), v) != 0)
+            blocks.push_back({{}, formatValue(v, -1, false), {}});
+        blocks.back().records.push_back(r);
+    }
+    if (const Formula* value = compiled(def.sortValue); value && !def.sortFunction.isEmpty()) {
+        for (auto& b : blocks) {
+            SummaryAccumulator acc(def.sortFunction);
+            for (int r : b.records) {
+                setRecord(r);
+                acc.add(value->evaluate(*this));
+            }
+            b.order = acc.result();
+        }
+        variables_.clear();
+        std::stable_sort(blocks.begin(), blocks.end(), [&](const Block& a, const Block& b) {
+            // Groups without a value go last in either direction.
+            if (isNull(a.order) || isNull(b.order))
+                return !isNull(a.order) && isNull(b.order);
+            const int c = compareGroupValues(a.order, b.order);
+            return def.sortDescending ? c > 0 : c < 0;
+        });
+    }
+    if (def.topN > 0 && int(blocks.size()) > def.topN) {
+        Block others{{}, def.othersName, {}};
+        for (size_t i = size_t(def.topN); i < blocks.size(); ++i)
+            others.records.insert(others.records.end(), blocks[i].records.begin(), blocks[i].records.end());
+        blocks.resize(size_t(def.topN));
+        blocks.push_back(std::move(others));
+    }
+    auto& instances = groups_[size_t(level)];
+    for (const auto& b : blocks) {
+        const int index = int(instances.size());
+        instances.push_back({int(seq_.size()), 0, b.name, parent});
+        arrange(b.records, level + 1, index);
+        instances[size_t(index)].last = int(seq_.size()) - 1;
+    }
+}
+
+int RenderRun::groupLevelOf(const QString& alias, const QString& field) const
+{
+    for (int l = 0; l < t_.groups.size(); ++l)
+        if (t_.groups[l].alias.compare(alias, Qt::CaseInsensitive) == 0
+            && t_.groups[l].field.compare(field, Qt::CaseInsensitive) == 0)
+            return l + 1;
+    return -1;
+}
+
+void RenderRun::computeSummaries()
+{
+    struct Work
+    {
+        const Formula* formula;
+        int index;
+        SummaryTable* table;
+        std::vector<SummaryAccumulator> perInstance;
+        QHash<QString, SummaryAccumulator> byValue;
+        std::optional<SummaryAccumulator> total;
+    };
+    std::vector<Work> work;
+    for (const auto& [text, f] : formulas_.asKeyValueRange()) {
+        const auto& refs = f->summaries();
+        if (refs.empty())
+            continue;
+        auto& tables = summaries_[f.get()];
+        tables.resize(refs.size());
+        for (size_t i = 0; i < refs.size(); ++i) {
+            SummaryTable& st = tables[i];
+            st.alias = refs[i].groupAlias;
+            st.field = refs[i].groupField;
+            st.level = st.field.isEmpty() ? 0 : groupLevelOf(st.alias, st.field);
+            Work w{f.get(), int(i), &st, {}, {}, {}};
+            if (st.level == 0)
+                w.total.emplace(refs[i].function);
+            else if (st.level > 0)
+                w.perInstance.assign(groups_[size_t(st.level - 1)].size(), SummaryAccumulator(refs[i].function));
+            work.push_back(std::move(w));
+        }
+    }
+    if (work.empty())
+        return;
+    for (int p = 0; p < int(seq_.size()); ++p) {
+        setPosition(p);
+        for (auto& w : work) {
+            const QVariant v = w.formula->evaluateSummaryArgument(w.index, *this);
+            if (w.table->level == 0) {
+                w.total->add(v);
+            } else if (w.table->level > 0) {
+                w.perInstance[size_t(groupOf_[size_t(w.table->level - 1)][size_t(p)])].add(v);
+            } else {
+                const QString key = linkKey(field(w.table->alias, w.table->field));
+                auto it = w.byValue.find(key);
+                if (it == w.byValue.end())
+                    it = w.byValue.insert(key, SummaryAccumulator(w.formula->summaries()[size_t(w.index)].function));
+                it->add(v);
+            }
+        }
+    }
+    for (auto& w : work) {
+        if (w.total)
+            w.table->total = w.total->result();
+        for (const auto& acc : w.perInstance)
+            w.table->perInstance.push_back(acc.result());
+        for (auto it = w.byValue.begin(); it != w.byValue.end(); ++it)
+            w.table->byValue.insert(it.key(), it->result());
+    }
+    // An empty report still answers Count and Sum with 0.
+    if (seq_.empty())
+        for (auto& w : work)
+            if (w.total)
+                w.table->total = w.total->result();
+    setPosition(-1);
+    variables_.clear();
+}
+
+QVariant RenderRun::field(const QString& alias, const QString& field)
+{
+    return valueAt(record_, resolve(alias, field));
+}
+
+QVariant RenderRun::previousField(const QString& alias, const QString& field)
+{
+    if (pos_ <= 0)
+        return {};
+    return valueAt(seq_[size_t(pos_ - 1)], resolve(alias, field));
+}
+
+QVariant RenderRun::formula(const QString& name)
+{
+    const QString key = name.toLower();
+    const auto cached = cache_.constFind(key);
+    if (cached != cache_.constEnd())
+        return *cached;
+    const Formula* f = named_.value(key);
+    if (!f || evaluating_.contains(key))
+        return {};
+    evaluating_.insert(key);
+    const QVariant v = f->evaluate(*this);
+    evaluating_.remove(key);
+    cache_.insert(key, v);
+    return v;
+}
+
+QVariant RenderRun::parameter(const QString& name)
+{
+    const auto it = parameters_.constFind(name.toLower());
+    if (it != parameters_.constEnd())
+        return *it;
+    if (const Parameter* p = t_.parameter(name))
+        return p->defaultValue;
+    return {};
+}
+
+QVariant RenderRun::summary(const Formula& f, int summaryIndex)
+{
+    const auto it = summaries_.find(&f);
+    if (it == summaries_.end() || summaryIndex < 0 || size_t(summaryIndex) >= it->second.size())
+        return {};
+    const SummaryTable& st = it->second[size_t(summaryIndex)];
+    if (st.level == 0)
+        return st.total;
+    if (st.level > 0) {
+        if (pos_ < 0)
+            return {};
+        const int g = groupOf_[size_t(st.level - 1)][size_t(pos_)];
+        return g >= 0 && size_t(g) < st.perInstance.size() ? st.perInstance[size_t(g)] : QVariant();
+    }
+    return st.byValue.value(linkKey(field(st.alias, st.field)));
+}
+
+QVariant RenderRun::evaluate(const QString& text)
+{
+    const Formula* f = compiled(text);
+    return f ? f->evaluate(*this) : QVariant();
+}
+
+QVariant RenderRun::objectValue(const SectionInstance& inst, int index)
+{
+    const ReportObject& o = inst.objects[size_t(index)];
+    if (o.kind != ObjectKind::Field)
+        return o.kind == ObjectKind::Text ? QVariant(o.text) : QVariant();
+    if (o.groupName > 0) {
+        const int level = o.groupName - 1;
+        if (pos_ < 0 || level >= int(groups_.size()))
+            return {};
+        return groups_[size_t(level)][size_t(groupOf_[size_t(level)][size_t(pos_)])].name;
+    }
+    return evaluate(o.source);
+}
+
+QString RenderRun::objectText(const SectionInstance& inst, int index)
+{
+    if (inst.texts[size_t(index)])
+        return *inst.texts[size_t(index)];
+    const ReportObject& o = inst.objects[size_t(index)];
+    if (o.kind == ObjectKind::Text)
+        return o.text;
+    if (o.kind == ObjectKind::Field)
+        return formatValue(objectValue(inst, index), o.decimals, o.thousands);
+    return QString();
+}
+
+std::vector<const Section*> RenderRun::sectionsOf(SectionKind kind, int group) const
+{
+    std::vector<const Section*> out;
+    for (const auto& s : t_.sections)
+        if (s.kind == kind && (group == 0 || s.group == group))
+            out.push_back(&s);
+    return out;
+}
+
+bool RenderRun::suppressed(const Section& s)
+{
+    return s.suppress || (!s.suppressIf.isEmpty() && truthy(evaluate(s.suppressIf)));
+}
+
+SectionInstance RenderRun::makeInstance(const Section& s)
+{
+    SectionInstance inst;
+    inst.section = &s;
+    inst.objects.assign(s.objects.begin(), s.objects.end());
+    inst.texts.assign(inst.objects.size(), std::nullopt);
+    inst.height = s.height;
+    for (const auto& [name, hook] : report_.hooks_) {
+        if (name.compare(s.name, Qt::CaseInsensitive) != 0)
+            continue;
+        SectionFormat format(*this, inst);
+        try {
+            hook(format);
+        } catch (const std::exception&) {
+            // A failing hook skips the rest of its changes; formatting goes on.
+        }
+    }
+    return inst;
+}
+
+QList<ChartBar> RenderRun::chartBars(const SectionInstance& inst, const ReportObject& o)
+{
+    QList<ChartBar> bars;
+    auto number = [](const QVariant& v) { return isNull(v) ? 0.0 : v.toDouble(); };
+    if (o.chartGroup <= 0 || o.chartGroup > int(groups_.size())) {
+        for (const auto& b : o.bars)
+            bars.append({b.label, number(evaluate(b.value))});
+        return bars;
+    }
+    // One bar per group of the chart's level inside the group the section belongs to.
+    const int level = o.chartGroup - 1;
+    int scopeLevel = -1;
+    const Section& s = *inst.section;
+    if ((s.kind == SectionKind::GroupHeader || s.kind == SectionKind::GroupFooter) && s.group - 1 < level)
+        scopeLevel = s.group - 1;
+    else if (s.kind == SectionKind::Details && level > 0)
+        scopeLevel = level - 1;
+    const int scope = scopeLevel >= 0 && pos_ >= 0 ? groupOf_[size_t(scopeLevel)][size_t(pos_)] : -1;
+    const int saved = pos_;
+    for (const auto& g : groups_[size_t(level)]) {
+        if (scopeLevel >= 0 && groupOf_[size_t(scopeLevel)][size_t(g.first)] != scope)
+            continue;
+        setPosition(g.first);
+        bars.append({g.name, number(evaluate(o.chartValue))});
+    }
+    setPosition(saved);
+    return bars;
+}
+
+void RenderRun::emitBand(const SectionInstance& inst, int x, int y, Page& page, int insertAt)
+{
+    QList<DrawItem> items;
+    for (int i = 0; i < int(inst.objects.size()); ++i) {
+        const ReportObject& o = inst.objects[size_t(i)];
+        if (o.hidden || o.suppress || (!o.suppressIf.isEmpty() && truthy(evaluate(o.suppressIf))))
+            continue;
+        DrawItem item;
+        item.name = o.name;
+        item.section = inst.section->name;
+        item.rect = o.rect.translated(x, y);
+        item.font = o.font;
+        item.align = o.align;
+        item.color = o.color;
+        item.background = o.background;
+        item.lineWidth = o.lineWidth;
+        for (const auto& rule : o.colorRules) {
+            if (truthy(evaluate(rule.condition))) {
+                if (rule.color.isValid())
+                    item.color = rule.color;
+                if (rule.background.isValid())
+                    item.background = rule.background;
+                break;
+            }
+        }
+        switch (o.kind) {
+        case ObjectKind::Text:
+            item.kind = ItemKind::Text;
+            item.text = objectText(inst, i);
+            item.wrap = true;
+            break;
+        case ObjectKind::Field: {
+            item.kind = ItemKind::Field;
+            if (inst.texts[size_t(i)]) {
+                item.text = *inst.texts[size_t(i)];
+            } else {
+                const QVariant v = objectValue(inst, i);
+                item.text = formatValue(v, o.decimals, o.thousands);
+                if (!o.alignGiven && isNumber(v))
+                    item.align = Qt::AlignRight;
+            }
+            break;
+        }
+        case ObjectKind::Line:
+            item.kind = ItemKind::Line;
+            break;
+        case ObjectKind::Box:
+            item.kind = ItemKind::Box;
+            break;
+        case ObjectKind::Picture:
+            if (o.image.isNull())
+                continue;
+            item.kind = ItemKind::Picture;
+            item.image = o.image;
+            break;
+        case ObjectKind::Chart:
+            item.kind = ItemKind::Chart;
+            item.title = o.chartTitle;
+            item.bars = chartBars(inst, o);
+            break;
+        case ObjectKind::Subreport: {
+            Report* sub = report_.openSubreport(o.name);
+            if (!sub)
+                continue;
+            QHash<QString, QString> linked;
+            for (const auto& l : o.links)
+                linked.insert(l.parameter.toLower(), formatValue(evaluate(l.value), -1, false));
+            const auto rendered = sub->renderWith(linked, true);
+            if (!rendered || rendered->pages.isEmpty())
+                continue;
+            for (DrawItem subItem : rendered->pages.front().items) {
+                if (subItem.rect.top() >= o.rect.height())
+                    continue; // what does not fit the subreport's box is cut off
+                subItem.rect.translate(item.rect.topLeft());
+                items.append(subItem);
+            }
+            continue;
+        }
+        }
+        items.append(item);
+    }
+    if (insertAt < 0 || insertAt > page.items.size())
+        page.items.append(items);
+    else
+        for (int i = 0; i < items.size(); ++i)
+            page.items.insert(insertAt + i, items[i]);
+}
+
+void RenderRun::emitPendingHeader()
+{
+    if (!header_.pending)
+        return;
+    header_.pending = false;
+    int insertAt = header_.insertAt;
+    for (const auto& [section, y] : header_.bands) {
+        const SectionInstance inst = makeInstance(*section);
+        const int before = pages_.back().items.size();
+        emitBand(inst, t_.page.leftMargin, y, pages_.back(), insertAt);
+        insertAt += pages_.back().items.size() - before;
+    }
+}
+
+void RenderRun::startPage(bool first)
+{
+    pages_.append(Page());
+    ++pageNumber_;
+    cache_.clear();
+    y_ = t_.page.topMargin;
+    pageHasBody_ = false;
+    if (first) {
+        for (const Section* s : sectionsOf(SectionKind::ReportHeader)) {
+            if (suppressed(*s))
+                continue;
+            const SectionInstance inst = makeInstance(*s);
+            emitBand(inst, t_.page.leftMargin, y_, pages_.back());
+            if (!s->underlay)
+                y_ += inst.height;
+            if (s->newPageAfter || (!s->newPageAfterIf.isEmpty() && truthy(evaluate(s->newPageAfterIf))))
+                breakPending_ = true;
+        }
+    }
+    // The page header takes its values from the first record printed on the page, so
+    // its place is kept now and it is drawn when that record comes.
+    header_ = PendingHeader();
+    header_.pending = true;
+    header_.insertAt = pages_.back().items.size();
+    for (const Section* s : sectionsOf(SectionKind::PageHeader)) {
+        if (suppressed(*s))
+            continue;
+        const SectionInstance inst = makeInstance(*s);
+        header_.bands.push_back({s, y_});
+        if (!s->underlay)
+            y_ += inst.height;
+    }
+    footer_.clear();
+    int footerHeight = 0;
+    std::vector<std::pair<const Section*, int>> heights;
+    for (const Section* s : sectionsOf(SectionKind::PageFooter)) {
+        if (suppressed(*s))
+            continue;
+        const int h = makeInstance(*s).height;
+        heights.push_back({s, h});
+        footerHeight += h;
+    }
+    int fy = t_.page.height - t_.page.bottomMargin - footerHeight;
+    for (const auto& [s, h] : heights) {
+        footer_.push_back({s, fy});
+        fy += h;
+    }
+    bodyBottom_ = t_.page.height - t_.page.bottomMargin - footerHeight;
+}
+
+void RenderRun::finishPage()
+{
+    emitPendingHeader();
+    for (const auto& [s, y] : footer_) {
+        const SectionInstance inst = makeInstance(*s);
+        emitBand(inst, t_.page.leftMargin, y, pages_.back());
+    }
+}
+
+void RenderRun::placeBand(const Section& s)
+{
+    if (suppressed(s))
+        return;
+    if (flat_) {
+        const SectionInstance inst = makeInstance(s);
+        emitBand(inst, 0, y_, pages_.back());
+        if (!s.underlay)
+            y_ += inst.height;
+        return;
+    }
+    const bool before = s.newPageBefore || (!s.newPageBeforeIf.isEmpty() && truthy(evaluate(s.newPageBeforeIf)));
+    if ((before && pageHasBody_) || breakPending_) {
+        breakPending_ = false;
+        finishPage();
+        startPage(false);
+    }
+    SectionInstance inst = makeInstance(s);
+    if (y_ + inst.height > bodyBottom_ && pageHasBody_) {
+        finishPage();
+        startPage(false);
+        inst = makeInstance(s); // hooks see the new page
+    }
+    emitPendingHeader();
+    emitBand(inst, t_.page.leftMargin, y_, pages_.back());
+    pageHasBody_ = true;
+    if (!s.underlay)
+        y_ += inst.height;
+    if (s.newPageAfter || (!s.newPageAfterIf.isEmpty() && truthy(evaluate(s.newPageAfterIf))))
+        breakPending_ = true;
+}
+
+RenderedReport RenderRun::layout()
+{
+    RenderedReport out;
+    out.pageWidth = t_.page.width;
+    out.pageHeight = t_.page.height;
+    out.landscape = t_.page.landscape;
+    const int levels = int(t_.groups.size());
+    const int count = int(seq_.size());
+    variables_.clear();
+    setPosition(count > 0 ? 0 : -1);
+
+    if (flat_) {
+        // A subreport: its sections one under the other, no pages.
+        pages_.append(Page());
+        pageNumber_ = 1;
+        y_ = 0;
+        for (const Section* s : sectionsOf(SectionKind::ReportHeader))
+            placeBand(*s);
+    } else {
+        startPage(true);
+    }
+    const auto details = sectionsOf(SectionKind::Details);
+    for (int p = 0; p < count; ++p) {
+        setPosition(p);
+        for (int l = 0; l < levels; ++l)
+            if (groups_[size_t(l)][size_t(groupOf_[size_t(l)][size_t(p)])].first == p)
+                for (const Section* s : sectionsOf(SectionKind::GroupHeader, l + 1))
+                    placeBand(*s);
+        for (const Section* s : details)
+            placeBand(*s);
+        for (int l = levels - 1; l >= 0; --l)
+            if (groups_[size_t(l)][size_t(groupOf_[size_t(l)][size_t(p)])].last == p)
+                for (const Section* s : sectionsOf(SectionKind::GroupFooter, l + 1))
+                    placeBand(*s);
+    }
+    for (const Section* s : sectionsOf(SectionKind::ReportFooter))
+        placeBand(*s);
+    if (!flat_)
+        finishPage();
+    out.pages = pages_;
+    return out;
+}
+
+// ---- SectionFormat ----
+
+const QString& SectionFormat::sectionName() const
+{
+    return instance_.section->name;
+}
+
+int SectionFormat::height() const
+{
+    return instance_.height;
+}
+
+void SectionFormat::setHeight(int twips)
+{
+    instance_.height = std::max(0, twips);
+}
+
+int SectionFormat::objectCount() const
+{
+    return int(instance_.objects.size());
+}
+
+ReportObject* SectionFormat::object(int index)
+{
+    if (index < 0 || index >= objectCount())
+        return nullptr;
+    return &instance_.objects[size_t(index)];
+}
+
+int SectionFormat::indexOf(const QString& name) const
+{
+    for (int i = 0; i < objectCount(); ++i)
+        if (!instance_.objects[size_t(i)].name.isEmpty()
+            && instance_.objects[size_t(i)].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+ReportObject* SectionFormat::object(const QString& name)
+{
+    return object(indexOf(name));
+}
+
+QStringList SectionFormat::objectNames() const
+{
+    QStringList out;
+    for (const auto& o : instance_.objects)
+        out.append(o.name);
+    return out;
+}
+
+bool SectionFormat::setText(const QString& name, const QString& text)
+{
+    const int i = indexOf(name);
+    if (i < 0)
+        return false;
+    auto& o = instance_.objects[size_t(i)];
+    if (o.kind == ObjectKind::Text)
+        o.text = text;
+    else if (o.kind == ObjectKind::Field)
+        instance_.texts[size_t(i)] = text;
+    else
+        return false;
+    return true;
+}
+
+QString SectionFormat::text(const QString& name)
+{
+    const int i = indexOf(name);
+    return i < 0 ? QString() : run_.objectText(instance_, i);
+}
+
+QVariant SectionFormat::value(const QString& name)
+{
+    const int i = indexOf(name);
+    return i < 0 ? QVariant() : run_.objectValue(instance_, i);
+}
+
+bool SectionFormat::setSuppress(const QString& name, bool suppress)
+{
+    ReportObject* o = object(name);
+    if (!o)
+        return false;
+    o->suppress = suppress;
+    if (!suppress)
+        o->suppressIf.clear();
+    return true;
+}
+
+bool SectionFormat::setLeft(const QString& name, int twips)
+{
+    ReportObject* o = object(name);
+    if (!o)
+        return false;
+    o->rect.moveLeft(twips);
+    return true;
+}
+
+bool SectionFormat::setTop(const QString& name, int twips)
+{
+    ReportObject* o = object(name);
+    if (!o)
+        return false;
+    o->rect.moveTop(twips);
+    return true;
+}
+
+bool SectionFormat::setPicture(const QString& name, const QString& file)
+{
+    ReportObject* o = object(name);
+    if (!o || o->kind != ObjectKind::Picture)
+        return false;
+    QImage image;
+    if (!image.load(file))
+        return false;
+    o->image = image;
+    return true;
+}
+
+void SectionFormat::moveAll(int dx, int dy)
+{
+    for (auto& o : instance_.objects)
+        o.rect.translate(dx, dy);
+}
+
+QVariant SectionFormat::field(const QString& alias, const QString& field)
+{
+    return run_.field(alias, field);
+}
+
+QVariant SectionFormat::formula(const QString& name)
+{
+    return run_.formula(name);
+}
+
+QVariant SectionFormat::parameter(const QString& name)
+{
+    return run_.parameter(name);
+}
+
+int SectionFormat::recordNumber() const
+{
+    return run_.recordNumber();
+}
+
+int SectionFormat::pageNumber() const
+{
+    return run_.pageNumber();
+}
+
+// ---- Report ----
+
+std::unique_ptr<Report> Report::open(const QString& templateName, QString* error, const TemplateLibrary& library)
+{
+    auto design = library.load(templateName, error);
+    if (!design)
+        return nullptr;
+    return std::make_unique<Report>(std::move(*design), library);
+}
+
+Report::Report(Template design, TemplateLibrary library) : design_(std::move(design)), library_(std::move(library))
+{
+    tables_.resize(size_t(design_.tables.size()));
+}
+
+Report::~Report() = default;
+
+bool Report::setDataSource(const DataTable& table, int tableNumber)
+{
+    if (tableNumber < 1 || tableNumber > design_.tables.size()) {
+        error_ = QString("%1: %2 numaralı tablo yok").arg(design_.name).arg(tableNumber);
+        return false;
+    }
+    tables_[size_t(tableNumber - 1)] = table;
+    rendered_.reset();
+    return true;
+}
+
+bool Report::setDataSource(dao::Recordset& recordset, int tableNumber)
+{
+    return setDataSource(snapshotRecordset(recordset), tableNumber);
+}
+
+void Report::discardSavedData()
+{
+    rendered_.reset();
+    for (auto& [name, sub] : subreports_)
+        sub->discardSavedData();
+}
+
+bool Report::setText(const QString& objectName, const QString& text)
+{
+    for (auto& s : design_.sections)
+        for (auto& o : s.objects)
+            if (o.kind == ObjectKind::Text && !o.name.isEmpty()
+                && o.name.compare(objectName, Qt::CaseInsensitive) == 0) {
+                o.text = text;
+                rendered_.reset();
+                return true;
+            }
+    return false;
+}
+
+bool Report::setRecordSelectionFormula(const QString& formula)
+{
+    if (!formula.trimmed().isEmpty()) {
+        QString message;
+        if (!Formula::parse(formula, &message)) {
+            error_ = QString("Kayıt seçme formülü hatalı: %1").arg(message);
+            return false;
+        }
+    }
+    design_.selection = formula;
+    rendered_.reset();
+    return true;
+}
+
+void Report::setTopMargin(int twips)
+{
+    design_.page.topMargin = std::max(0, twips);
+    rendered_.reset();
+}
+
+bool Report::setParameter(const QString& name, const QString& value)
+{
+    if (!design_.parameter(name))
+        return false;
+    parameters_.insert(name.toLower(), value);
+    rendered_.reset();
+    return true;
+}
+
+std::optional<QString> Report::parameterValue(const QString& name) const
+{
+    const auto it = parameters_.constFind(name.toLower());
+    if (it == parameters_.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+Report* Report::openSubreport(const QString& objectName)
+{
+    const QString key = objectName.toLower();
+    if (const auto it = subreports_.find(key); it != subreports_.end())
+        return it->second.get();
+    const ReportObject* o = design_.object(objectName);
+    if (!o || o->kind != ObjectKind::Subreport)
+        return nullptr;
+    auto sub = Report::open(o->subreport, &error_, library_);
+    if (!sub)
+        return nullptr;
+    sub->setDialogParent(dialogParent_);
+    Report* raw = sub.get();
+    subreports_[key] = std::move(sub);
+    return raw;
+}
+
+void Report::addFormatHook(const QString& sectionName, FormatHook hook)
+{
+    hooks_.emplace_back(sectionName, std::move(hook));
+    rendered_.reset();
+}
+
+bool Report::askParameters()
+{
+    for (const auto& p : design_.parameters) {
+        if (parameters_.contains(p.name.toLower()))
+            continue;
+        QString value = p.defaultValue;
+        for (;;) {
+            const auto answer = reportDialogs().askText(dialogParent_, p.prompt.isEmpty() ? p.name : p.prompt, value);
+            if (!answer) {
+                error_ = "Rapor iptal edildi.";
+                return false;
+            }
+            if (p.width > 0 && answer->size() > p.width) {
+                reportDialogs().message(dialogParent_, QString("En fazla %1 karakter girilebilir.").arg(p.width));
+                value = *answer;
+                continue;
+            }
+            parameters_.insert(p.name.toLower(), *answer);
+            break;
+        }
+    }
+    return true;
+}
+
+std::optional<RenderedReport> Report::renderWith(const QHash<QString, QString>& linked, bool flat)
+{
+    QHash<QString, QString> values = parameters_;
+    for (auto it = linked.begin(); it != linked.end(); ++it)
+        values.insert(it.key(), it.value());
+    RenderRun run(*this, values, flat);
+    QString error;
+    if (!run.prepare(error)) {
+        error_ = QString("%1: %2").arg(design_.name, error);
+        return std::nullopt;
+    }
+    return run.layout();
+}
+
+bool Report::render()
+{
+    rendered_.reset();
+    error_.clear();
+    if (!askParameters())
+        return false;
+    auto out = renderWith({}, false);
+    if (!out)
+        return false;
+    rendered_ = std::move(*out);
+    return true;
+}
+
+const RenderedReport& Report::pages()
+{
+    static const RenderedReport none;
+    if (!rendered_ && !render())
+        return none;
+    return *rendered_;
+}
+
+bool Report::prepareOutput(QWidget* parent)
+{
+    const QString path = reportDialogs().saveFileName(parent, "Raporu PDF olarak kaydet", design_.name + ".pdf");
+    if (path.isEmpty())
+        return false;
+    if (!exportPdf(path)) {
+        reportDialogs().message(parent, error_);
+        return false;
+    }
+    return true;
+}
+
+} // namespace kuta::report

@@ -1,0 +1,66 @@
+#pragma once
+
+// The laid-out report: pages of drawn items in twips, read by the painter and by tests.
+
+#include "template.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+namespace kuta::report {
+
+enum class ItemKind { Text, Field, Line, Box, Picture, Chart };
+
+struct ChartBar
+{
+    QString label;
+    double value = 0;
+};
+
+struct DrawItem
+{
+    ItemKind kind = ItemKind::Text;
+    QString name;    // the object's name in its template, may be empty
+    QString section; // the section that printed it
+    QString text;
+    QRect rect; // twips from the page's top-left corner
+    FontSpec font;
+    Qt::Alignment align = Qt::AlignLeft;
+    bool wrap = false; // text objects wrap inside their box, fields stay on one line
+    QColor color = Qt::black;
+    QColor background;
+    int lineWidth = 15;
+    QImage image;
+    QString title;
+    QList<ChartBar> bars;
+};
+
+struct Page
+{
+    QList<DrawItem> items;
+};
+
+struct RenderedReport
+{
+    int pageWidth = 11906; // twips
+    int pageHeight = 16838;
+    bool landscape = false;
+    QList<Page> pages;
+
+    // Texts of text and field items of one page in drawing order (for tests).
+    QStringList texts(int page) const;
+    // Every text and field item of the report whose object has that name.
+    QList<const DrawItem*> itemsNamed(const QString& name) const;
+};
+
+// Numbers in Turkish form: "," before the decimals and, when asked, "." between
+// thousands; decimals < 0 prints as many as the value needs (up to 10).
+QString formatNumber(double value, int decimals, bool thousands);
+// A value as a field object prints it: numbers by formatNumber, dates dd.MM.yyyy,
+// Null as nothing.
+QString formatValue(const QVariant& value, int decimals, bool thousands);
+
+} // namespace kuta::report

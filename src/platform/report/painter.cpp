@@ -1,0 +1,213 @@
+#include "painter.h"
+
+#include "engine.h"
+
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kuta::report {
+
+namespace {
+
+// Liberation stands in for the fonts the templates name.
+QString familyFor(const QString& family)
+{
+    if (family.compare("Arial", Qt::CaseInsensitive) == 0 || family.compare("MS Sans Serif", Qt::CaseInsensitive) == 0)
+        return "Liberation Sans";
+    if (family.compare("Times New Roman", Qt::CaseInsensitive) == 0)
+        return "Liberation Serif";
+    if (family.compare("Courier New", Qt::CaseInsensitive) == 0)
+        return "Liberation Mono";
+    return family;
+}
+
+double niceCeiling(double v)
+{
+    if (v <= 0)
+        return 1;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(v)));
+    for (double step : {1.0, 2.0, 2.5, 5.0, 10.0})
+        if (step * magnitude >= v)
+            return step * magnitude;
+    return 10 * magnitude;
+}
+
+void paintChart(QPainter& p, const DrawItem& item)
+{
+    static const QColor colors[] = {QColor(0x3b, 0x6e, 0xb5), QColor(0xd9, 0x6c, 0x2c), QColor(0x4c, 0x9a, 0x4c),
+                                    QColor(0xb8, 0x3b, 0x5e), QColor(0x7a, 0x5c, 0xa8), QColor(0x2c, 0x9c, 0xa8)};
+    const QRect r = item.rect;
+    p.setPen(QPen(Qt::black, 10));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r);
+    FontSpec small = item.font;
+    small.size = std::min(small.size, 8.0);
+    p.setFont(twipsFont(small));
+    const int pad = 60, labelHeight = 220, titleHeight = item.title.isEmpty() ? 0 : 240;
+    if (!item.title.isEmpty())
+        p.drawText(QRect(r.left(), r.top() + pad / 2, r.width(), titleHeight), Qt::AlignHCenter | Qt::AlignTop,
+                   item.title);
+    const QRect plot(r.left() + pad, r.top() + pad + titleHeight + 200, r.width() - 2 * pad,
+                     r.height() - 2 * pad - titleHeight - 200 - labelHeight);
+    if (item.bars.isEmpty() || plot.width() <= 0 || plot.height() <= 0)
+        return;
+    double top = 0;
+    for (const auto& b : item.bars)
+        top = std::max(top, b.value);
+    top = niceCeiling(top);
+    p.drawLine(plot.bottomLeft(), plot.bottomRight());
+    const double slot = double(plot.width()) / item.bars.size();
+    for (int i = 0; i < item.bars.size(); ++i) {
+        const auto& b = item.bars[i];
+        const int h = int(std::round(plot.height() * std::max(0.0, b.value) / top));
+        const QRect bar(int(plot.left() + i * slot + slot * 0.15), plot.bottom() - h, int(slot * 0.7), h);
+        p.fillRect(bar, colors[i % 6]);
+        p.drawText(QRect(int(plot.left() + i * slot), bar.top() - 200, int(slot), 200), Qt::AlignHCenter | Qt::AlignBottom,
+                   formatNumber(b.value, 2, false));
+        p.drawText(QRect(int(plot.left() + i * slot), plot.bottom() + 20, int(slot), labelHeight),
+                   Qt::AlignHCenter | Qt::AlignTop, b.label);
+    }
+}
+
+} // namespace
+
+QFont twipsFont(const FontSpec& spec)
+{
+    QFont font(familyFor(spec.family));
+    font.setPixelSize(std::max(1, int(std::lround(spec.size * 20))));
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    return font;
+}
+
+void paintPage(QPainter& p, const RenderedReport& report, int page)
+{
+    if (page < 0 || page >= report.pages.size())
+        return;
+    QFont current;
+    FontSpec currentSpec;
+    bool haveFont = false;
+    for (const DrawItem& item : report.pages[page].items) {
+        switch (item.kind) {
+        case ItemKind::Text:
+        case ItemKind::Field: {
+            if (item.background.isValid())
+                p.fillRect(item.rect, item.background);
+            if (item.text.isEmpty())
+                break;
+            if (!haveFont || !(currentSpec == item.font)) {
+                current = twipsFont(item.font);
+                currentSpec = item.font;
+                haveFont = true;
+                p.setFont(current);
+            }
+            p.setPen(item.color);
+            int flags = int(item.align) | Qt::AlignTop;
+            if (item.wrap)
+                flags |= Qt::TextWordWrap;
+            p.drawText(item.rect, flags, item.text);
+            break;
+        }
+        case ItemKind::Line:
+            p.setPen(QPen(item.color, item.lineWidth));
+            if (item.rect.height() == 0 || item.rect.width() >= item.rect.height())
+                p.drawLine(item.rect.left(), item.rect.top(), item.rect.left() + item.rect.width(), item.rect.top());
+            else
+                p.drawLine(item.rect.left(), item.rect.top(), item.rect.left(), item.rect.top() + item.rect.height());
+            break;
+        case ItemKind::Box:
+            p.setPen(QPen(item.color, item.lineWidth));
+            p.setBrush(item.background.isValid() ? QBrush(item.background) : QBrush(Qt::NoBrush));
+            p.drawRect(item.rect);
+            p.setBrush(Qt::NoBrush);
+            break;
+        case ItemKind::Picture:
+            p.drawImage(item.rect, item.image);
+            break;
+        case ItemKind::Chart:
+            paintChart(p, item);
+            haveFont = false;
+            break;
+        }
+    }
+}
+
+bool writePdf(const RenderedReport& report, const QString& path, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QString("Dosya yazılamadı: %1").arg(path);
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(kTwipsPerInch);
+        const double w = std::min(report.pageWidth, report.pageHeight) / 20.0;
+        const double h = std::max(report.pageWidth, report.pageHeight) / 20.0;
+        writer.setPageSize(QPageSize(QSizeF(w, h), QPageSize::Point, QString(), QPageSize::FuzzyMatch));
+        writer.setPageOrientation(report.pageWidth > report.pageHeight ? QPageLayout::Landscape
+                                                                       : QPageLayout::Portrait);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setCreator("KUTA");
+        QPainter painter(&writer);
+        for (int i = 0; i < report.pages.size(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            paintPage(painter, report, i);
+        }
+        if (report.pages.isEmpty())
+            painter.fillRect(QRect(0, 0, 1, 1), Qt::white);
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = QString("Dosya yazılamadı: %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+bool printPages(const RenderedReport& report, QPrinter& printer, int from, int to)
+{
+    from = std::max(1, from);
+    to = std::min(int(report.pages.size()), to <= 0 ? int(report.pages.size()) : to);
+    if (from > to)
+        return false;
+    printer.setFullPage(true);
+    printer.setPageOrientation(report.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const double scale = printer.resolution() / double(kTwipsPerInch);
+    for (int page = from; page <= to; ++page) {
+        if (page > from)
+            printer.newPage();
+        painter.save();
+        painter.scale(scale, scale);
+        paintPage(painter, report, page - 1);
+        painter.restore();
+    }
+    return painter.end();
+}
+
+bool Report::exportPdf(const QString& path)
+{
+    const RenderedReport& rendered = pages();
+    if (!isRendered())
+        return false;
+    QString error;
+    if (!writePdf(rendered, path, &error)) {
+        error_ = error;
+        return false;
+    }
+    return true;
+}
+
+} // namespace kuta::report

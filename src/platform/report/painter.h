@@ -1,0 +1,24 @@
+#pragma once
+
+// Paints laid-out report pages with QPainter: on screen, to a printer, to PDF.
+
+#include "page.h"
+
+class QPainter;
+class QPrinter;
+
+namespace kuta::report {
+
+// The font a report item prints with, sized in twips (the painter draws in twips).
+QFont twipsFont(const FontSpec& spec);
+
+// Paints one page; the painter's coordinates must be twips (scale it before).
+void paintPage(QPainter& painter, const RenderedReport& report, int page);
+
+// Writes the pages to a PDF file, through a temporary file renamed into place.
+bool writePdf(const RenderedReport& report, const QString& path, QString* error = nullptr);
+
+// Prints pages from..to (1-based, inclusive) on a printer already set up.
+bool printPages(const RenderedReport& report, QPrinter& printer, int from, int to);
+
+} // namespace kuta::report

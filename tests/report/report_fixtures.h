@@ -1,0 +1,73 @@
+// Tables and scripted dialogs shared by the report tests.
+#pragma once
+
+#include "platform/report/datatable.h"
+#include "platform/report/engine.h"
+#include "platform/report/reportdialogs.h"
+
+#include <QStringList>
+#include <QVariantList>
+
+#include <initializer_list>
+
+#include <ostream>
+
+// Readable texts in test failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace kuta::report::test {
+
+inline DataTable makeTable(const QStringList& fields, std::initializer_list<QVariantList> rows)
+{
+    DataTable table(fields);
+    for (const auto& r : rows)
+        table.addRow(std::vector<QVariant>(r.begin(), r.end()));
+    return table;
+}
+
+// Answers parameter prompts from a list (an exhausted list cancels) and records every
+// question and message.
+class ScriptDialogs : public ReportDialogs
+{
+public:
+    QStringList answers;
+    QStringList prompts;
+    QStringList messages;
+    QString fileName;
+    std::optional<QString> askText(QWidget*, const QString& prompt, const QString&) override
+    {
+        prompts.append(prompt);
+        if (answers.isEmpty())
+            return std::nullopt;
+        return answers.takeFirst();
+    }
+    QString saveFileName(QWidget*, const QString&, const QString&) override { return fileName; }
+    bool setupPrinter(QWidget*, QPrinter&, int) override { return false; }
+    void message(QWidget*, const QString& text) override { messages.append(text); }
+};
+
+// Puts a script in place for one test and takes it away after.
+class ScopedDialogs
+{
+public:
+    ScopedDialogs() : previous_(&reportDialogs()) { setReportDialogs(&script); }
+    ~ScopedDialogs() { setReportDialogs(previous_); }
+    ScriptDialogs script;
+
+private:
+    ReportDialogs* previous_;
+};
+
+inline std::unique_ptr<Report> openReport(const QString& name)
+{
+    QString error;
+    auto report = Report::open(name, &error);
+    if (!report)
+        qFatal("%s", qPrintable(error));
+    return report;
+}
+
+} // namespace kuta::report::test
