@@ -1,6 +1,8 @@
 // Recordsets: seeking, moving, positions, editing, finding, queries and visibility.
 #include "daofixture.h"
 
+#include "platform/dao/dao_internal.h"
+
 #include <QElapsedTimer>
 
 using namespace kuta::dao;
@@ -399,4 +401,42 @@ TEST(DaoRecordset, CommonLoopsStayLinear)
     EXPECT_EQ(copy->recordCount(), 0);
     ASSERT_TRUE(s.db.commitTrans());
     EXPECT_LT(timer.elapsed(), 20000);
+}
+
+// Another program writing the same file (here a plain SQLite connection that this
+// process's counters know nothing of) is noticed at the next move.
+TEST(DaoRecordset, ChangesOfAnotherProgramAreSeen)
+{
+    Filled f;
+    auto rs = f.db.openTable("Ogrenci");
+    ASSERT_TRUE(rs->moveLast());
+    EXPECT_EQ(rs->recordCount(), 5);
+    sqlite3* outside = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(f.folder.file("kbr.mdb")).constData(), &outside), SQLITE_OK);
+    ASSERT_TRUE(kuta::dao::detail::registerFunctions(outside)); // the indexes need the collation
+    ASSERT_EQ(sqlite3_exec(outside, "insert into Ogrenci (E_ADI, E_NO) values ('Dış', 8)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(outside);
+    ASSERT_TRUE(rs->moveNext());
+    EXPECT_EQ(rs->text("E_ADI"), "Dış");
+    EXPECT_EQ(rs->recordCount(), 6);
+}
+
+TEST(DaoRecordset, RemovedLastRowsAndReusedRowids)
+{
+    Filled f;
+    auto walker = f.db.openTable("Ogrenci");
+    ASSERT_TRUE(walker->moveLast());
+    ASSERT_TRUE(walker->remove()); // Bora, the last row: its rowid is free again
+    f.add("Yeni", 9);               // takes that rowid through another recordset
+    EXPECT_EQ(walker->recordCount(), 5);
+    ASSERT_TRUE(walker->moveLast());
+    EXPECT_EQ(walker->text("E_ADI"), "Yeni");
+    ASSERT_TRUE(walker->movePrevious());
+    EXPECT_EQ(walker->text("E_ADI"), "Can");
+
+    // An indexed field in use can't be deleted and keeps its values.
+    auto def = f.db.tableDef("Ogrenci");
+    EXPECT_FALSE(def->deleteField("E_SINIF"));
+    EXPECT_EQ(walker->text("E_SINIF"), "9A");
 }

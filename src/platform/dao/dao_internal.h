@@ -123,12 +123,20 @@ struct TableInfo
     QHash<QString, int> folded;         // name key -> ordinal
     std::vector<QString> keys;          // name key of each field
 
+    mutable QHash<QString, int> spellings; // other spellings met so far -> ordinal (or -1)
+
     int ordinal(const QString& field) const
     {
         auto it = exact.constFind(field);
         if (it != exact.constEnd())
             return it.value();
-        return folded.value(nameKey(field), -1);
+        auto seen = spellings.constFind(field);
+        if (seen != spellings.constEnd())
+            return seen.value();
+        const int o = folded.value(nameKey(field), -1);
+        if (spellings.size() < 1000)
+            spellings.insert(field, o);
+        return o;
     }
     int indexNumber(const QString& index) const;
 };
