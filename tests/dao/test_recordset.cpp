@@ -440,3 +440,18 @@ TEST(DaoRecordset, RemovedLastRowsAndReusedRowids)
     EXPECT_FALSE(def->deleteField("E_SINIF"));
     EXPECT_EQ(walker->text("E_SINIF"), "9A");
 }
+
+TEST(DaoRecordset, OutlivingItsDatabaseIsHarmless)
+{
+    std::unique_ptr<Recordset> rs;
+    {
+        StudentDb s;
+        s.add("Ali", 1);
+        rs = s.db.openTable("Ogrenci");
+        ASSERT_TRUE(rs);
+    }
+    EXPECT_FALSE(rs->isOpen());
+    EXPECT_TRUE(rs->value("E_ADI").isNull());
+    EXPECT_FALSE(rs->moveNext());
+    EXPECT_FALSE(rs->seek("=", "Ali"));
+}

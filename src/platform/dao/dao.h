@@ -161,7 +161,10 @@ public:
     // Null when the table does not exist (opening is the existence test).
     std::unique_ptr<Recordset> openTable(const QString& name);
     // A query recordset over a SELECT ([bracketed] names, WHERE, ORDER BY).
-    // A SELECT over one table without joins or grouping can be edited.
+    // "select * from [T]" with an optional WHERE and ORDER BY is edited through the
+    // table: its rows are read again when rows of T are added or removed elsewhere,
+    // rows it adds itself come at its end. Any other SELECT (chosen columns, joins,
+    // grouping) is read whole when opened and at requery, and can't be edited.
     std::unique_ptr<Recordset> openQuery(const QString& sql, const QVariantList& params = {});
 
     // Table definitions.
@@ -172,7 +175,9 @@ public:
     std::optional<TableDef> tableDef(const QString& name);
     bool dropTable(const QString& name);
 
-    // Transactions nest; a rollback undoes the innermost open one.
+    // Transactions nest (savepoints inside); a rollback undoes the innermost open one.
+    // The outermost one holds the file's write lock until it ends: other connections
+    // wait for it (a few seconds at most) before their writes fail.
     bool beginTrans();
     bool commitTrans();
     bool rollback();

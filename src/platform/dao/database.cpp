@@ -206,7 +206,13 @@ std::shared_ptr<const TableInfo> Database::Impl::info(const QString& table)
 
 Database::Database() : d_(std::make_unique<Impl>()) { d_->owner = this; }
 
-Database::~Database() { close(); }
+Database::~Database()
+{
+    // Recordsets that outlive their database must not report to it any more.
+    for (Recordset::Impl* rs : d_->recordsets)
+        rs->db = nullptr;
+    close();
+}
 
 bool Database::fail(const QString& message)
 {
@@ -463,7 +469,9 @@ bool Database::beginTrans()
     if (!d_->db)
         return fail(QStringLiteral("Veritabanı açık değil."));
     QString error;
-    const QString sql = d_->depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT kuta_t%1").arg(d_->depth);
+    const QString sql = d_->depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT kuta_t%1").arg(d_->depth);
+    // The outermost transaction takes the write lock at once, so that bulk work can't
+    // fail half way because another connection wrote in between.
     if (!run(d_->db, sql, error))
         return fail(QStringLiteral("İşlem başlatılamadı: %1").arg(error));
     ++d_->depth;
