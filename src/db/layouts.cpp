@@ -8,16 +8,40 @@ using dao::Index;
 
 namespace {
 
-Field txt(const QString& name, int size) { return dao::text(name, size); }
-Field txtZ(const QString& name, int size) { return dao::text(name, size, true); }
-Field sng(const QString& name) { return dao::single(name); }
-Field dbl(const QString& name) { return dao::doubleField(name); }
-Field intg(const QString& name) { return dao::integer(name); }
-Field dat(const QString& name) { return dao::date(name); }
+Field txt(const QString& name, int size)
+{
+    return dao::text(name, size);
+}
+Field txtZ(const QString& name, int size)
+{
+    return dao::text(name, size, true);
+}
+Field sng(const QString& name)
+{
+    return dao::single(name);
+}
+Field dbl(const QString& name)
+{
+    return dao::doubleField(name);
+}
+Field intg(const QString& name)
+{
+    return dao::integer(name);
+}
+Field dat(const QString& name)
+{
+    return dao::date(name);
+}
 
 // An index over the field of the same name.
-Index idx(const QString& name) { return Index{name, {name}}; }
-Index idx(const QString& name, const QStringList& fields) { return Index{name, fields}; }
+Index idx(const QString& name)
+{
+    return Index{name, {name}};
+}
+Index idx(const QString& name, const QStringList& fields)
+{
+    return Index{name, fields};
+}
 
 void add(std::vector<Field>& fields, std::initializer_list<Field> more)
 {
@@ -81,9 +105,9 @@ TableLayout fenConstants()
     auto& f = t.fields;
     add(f, {txt("S_No", 4), dat("tarih"), txt("der_adi", 50), txt("Aciklama", 25), dbl("dy")});
     addDoubles(f, {"FenSS", "MatSS", "TurSS", "SosSS", "ingss"});
-    addDoubles(f, {"fsap", "Fort", "fkat1", "fart", "fkat2", "msap", "Mort", "mkat1", "mart", "mkat2", "tsap",
-                   "Tort", "tkat1", "tart", "tkat2", "ssap", "s_ort", "skat1", "sart", "skat2", "isap", "iort",
-                   "ikat1", "iart", "ikat2", "fkat3", "mkat3", "tkat3", "skat3", "ikat3"});
+    addDoubles(f, {"fsap", "Fort", "fkat1", "fart", "fkat2", "msap",  "Mort",  "mkat1", "mart",  "mkat2",
+                   "tsap", "Tort", "tkat1", "tart", "tkat2", "ssap",  "s_ort", "skat1", "sart",  "skat2",
+                   "isap", "iort", "ikat1", "iart", "ikat2", "fkat3", "mkat3", "tkat3", "skat3", "ikat3"});
     const QStringList units{"funit1", "funit2", "funit3", "munit1", "munit2", "munit3",
                             "tunit1", "tunit2", "tunit3", "sunit1", "sunit2", "sunit3"};
     for (const QString& u : units)
@@ -126,8 +150,10 @@ TableLayout ossKeys()
 TableLayout fenKeys()
 {
     TableLayout t{"cevap1", {txt("S_No", 4)}, {idx("S_No")}};
-    addGrid(t.fields, {"FenCev", "MatCev", "TurCev", "SosCev"}, {"A"}, [](const QString& n) { return txt(n, 30); });
-    addGrid(t.fields, {"FenCev", "MatCev", "TurCev", "SosCev"}, {"B"}, [](const QString& n) { return txt(n, 30); });
+    addGrid(t.fields, {"FenCev", "MatCev", "TurCev", "SosCev"}, {"A"},
+            [](const QString& n) { return txt(n, 30); });
+    addGrid(t.fields, {"FenCev", "MatCev", "TurCev", "SosCev"}, {"B"},
+            [](const QString& n) { return txt(n, 30); });
     add(t.fields, {txt("IngCevA", 30), txt("IngCevB", 30)});
     return t;
 }
@@ -146,9 +172,10 @@ TableLayout ossReportKey()
     for (const QString& booklet : kBooklets5)
         for (const QString& stem : kOssKeyStems)
             t.fields.push_back(txtZ(stem + booklet, 50)); // also the 50-character YGS keys
-    for (const QString& count : QStringList{"MatSS", "geoss", "fizikss", "kimyass", "biyoss", "TurSS", "tarss", "Cogss",
-                                 "felss", "Mat2", "Geo2", "fiz2", "kim2", "biy2", "Tur2", "Cog2", "Psi2", "Tar2",
-                                 "Ucog2", "Sos2", "Man2"})
+    for (const QString& count :
+         QStringList{"MatSS", "geoss", "fizikss", "kimyass", "biyoss", "TurSS", "tarss",
+                     "Cogss", "felss", "Mat2",    "Geo2",    "fiz2",   "kim2",  "biy2",
+                     "Tur2",  "Cog2",  "Psi2",    "Tar2",    "Ucog2",  "Sos2",  "Man2"})
         t.fields.push_back(txtZ(count, 10));
     return t;
 }
@@ -156,8 +183,8 @@ TableLayout ossReportKey()
 TableLayout fenReportKey()
 {
     TableLayout t{"GeciciCevapF", {txtZ("S_No", 4)}, {}};
-    for (const QString& n : QStringList{"FenCevA", "MatCevA", "TurCevA", "SosCevA", "FenCevB", "MatCevB", "TurCevB", "SosCevB",
-                             "IngCevA", "IngCevB"})
+    for (const QString& n : QStringList{"FenCevA", "MatCevA", "TurCevA", "SosCevA", "FenCevB", "MatCevB",
+                                        "TurCevB", "SosCevB", "IngCevA", "IngCevB"})
         t.fields.push_back(txtZ(n, 30));
     return t;
 }
@@ -165,9 +192,9 @@ TableLayout fenReportKey()
 TableLayout ossStaging()
 {
     TableLayout t{"OSGECICI", {}, {}};
-    add(t.fields, {txtZ("E_Adi", 18), txtZ("E_Grno", 3), txtZ("E_DERNO", 5), txtZ("E_Kt", 1), txtZ("E_Bolum", 1),
-                   txtZ("E_Kimlik", 11), txtZ("E_CevSoz1", 60), txtZ("E_CevSay1", 60), txtZ("E_CEVSOZ2", 60),
-                   txtZ("E_CEVSAY2", 60)});
+    add(t.fields, {txtZ("E_Adi", 18), txtZ("E_Grno", 3), txtZ("E_DERNO", 5), txtZ("E_Kt", 1),
+                   txtZ("E_Bolum", 1), txtZ("E_Kimlik", 11), txtZ("E_CevSoz1", 60), txtZ("E_CevSay1", 60),
+                   txtZ("E_CEVSOZ2", 60), txtZ("E_CEVSAY2", 60)});
     return t;
 }
 
@@ -184,9 +211,9 @@ TableLayout fenStaging()
 TableLayout ygsStaging()
 {
     TableLayout t{"YGGecici", {}, {}};
-    add(t.fields, {txtZ("E_Adi", 18), txtZ("E_Grno", 3), txtZ("E_DERNO", 5), txtZ("E_Kt", 1), txtZ("E_Bolum", 1),
-                   txtZ("E_Kimlik", 11), txtZ("E_CevSoz1", 100), txtZ("E_CevSay1", 100), txtZ("E_Evtel", 10),
-                   txtZ("E_Ceptel", 10)});
+    add(t.fields, {txtZ("E_Adi", 18), txtZ("E_Grno", 3), txtZ("E_DERNO", 5), txtZ("E_Kt", 1),
+                   txtZ("E_Bolum", 1), txtZ("E_Kimlik", 11), txtZ("E_CevSoz1", 100), txtZ("E_CevSay1", 100),
+                   txtZ("E_Evtel", 10), txtZ("E_Ceptel", 10)});
     return t;
 }
 
@@ -471,7 +498,8 @@ TableLayout cevap7Layout(bool withCourses56)
         for (const QString& course : QStringList{"FenCev", "MatCev", "TurCev", "SosCev"})
             t.fields.push_back(txt(course + booklet, 50));
     if (withCourses56)
-        addGrid(t.fields, {"Cev5", "Cev6"}, {"A", "B", "C", "D"}, [](const QString& n) { return txt(n, 50); });
+        addGrid(t.fields, {"Cev5", "Cev6"}, {"A", "B", "C", "D"},
+                [](const QString& n) { return txt(n, 50); });
     return t;
 }
 
@@ -493,8 +521,9 @@ const QStringList kYgsSubjects{"MAT", "GEO", "FIZ", "KIM", "BIY", "TUR", "TAR", 
 TableLayout ogrenciDbLayout()
 {
     TableLayout t{"OgrenciDB", {}, {}};
-    add(t.fields, {txt("E_Adi", 10), txt("E_Soyadi", 11), txt("E_GrNo", 3), txt("E_Derno", 5), txt("E_Bolum", 1),
-                   txt("E_TC", 11), txt("E_TelNo", 10), txt("E_CepNo", 10), txt("E_Gr2", 3)});
+    add(t.fields,
+        {txt("E_Adi", 10), txt("E_Soyadi", 11), txt("E_GrNo", 3), txt("E_Derno", 5), txt("E_Bolum", 1),
+         txt("E_TC", 11), txt("E_TelNo", 10), txt("E_CepNo", 10), txt("E_Gr2", 3)});
     for (const QString& s : kYgsSubjects)
         addSingles(t.fields, {s + "1D", s + "1Y", s + "1N"});
     t.indexes = {idx("DERNO", {"E_Derno"}), idx("Soyadi", {"E_Soyadi"}), idx("TC", {"E_TC"})};
@@ -512,10 +541,11 @@ TableLayout ossResultLayout(const QString& tableName)
     addGrid(f, {"SAY1", "SOZ1", "SAY2", "SOZ2"}, kRightWrongNet, sng);
     addSingles(f, {"SAY1PUAN", "SOZ1PUAN", "EA1PUAN", "SAY2PUAN", "SOZ2PUAN", "EA2PUAN"});
     addGrid(f, {"MAT1", "GEO1", "FIZ1", "KIM1", "BIY1", "TUR1", "TAR1", "COG1", "FEL1"}, kRightWrongNet, sng);
-    addGrid(f, {"MAT2", "GEO2", "FIZ2", "KIM2", "BIY2", "TUR2", "COG2", "PSI2", "TAR2", "UCOG2", "SOS2", "MAN2"},
+    addGrid(f,
+            {"MAT2", "GEO2", "FIZ2", "KIM2", "BIY2", "TUR2", "COG2", "PSI2", "TAR2", "UCOG2", "SOS2", "MAN2"},
             kRightWrongNet, sng);
-    addSingles(f, {"der_say1", "der_soz1", "der_ea1", "der_say2", "der_soz2", "der_ea2", "gder_say1", "gder_soz1",
-                   "gder_ea1", "gder_say2", "gder_soz2", "gder_ea2"});
+    addSingles(f, {"der_say1", "der_soz1", "der_ea1", "der_say2", "der_soz2", "der_ea2", "gder_say1",
+                   "gder_soz1", "gder_ea1", "gder_say2", "gder_soz2", "gder_ea2"});
     add(f, {txt("C_Say1", 60), txt("C_Soz1", 60), txt("C_Say2", 60), txt("C_Soz2", 60), sng("tt"),
             txt("D_Say1", 60), txt("D_Soz1", 60), txt("D_Say2", 60), txt("D_Soz2", 60)});
     t.indexes = {idx("Adi"),
@@ -579,13 +609,15 @@ TableLayout fenResultLayout(const QString& tableName)
     add(f, {txt("s_no", 4), txt("E_Adi", 20), txt("E_Grno", 3), txt("E_DERNO", 5), txt("E_TelNo", 10),
             txt("E_TC", 11), txt("E_KT", 1)});
     addGrid(f, {"E_F", "E_M", "E_T", "E_S"}, kRightWrongNet, sng);
-    addSingles(f, {"E_FENPUAN", "E_MATPUAN", "E_TURPUAN", "E_SOSPUAN", "E_TOPPUAN", "der_fen", "der_mat",
-                   "der_tur", "der_sos", "der_top", "gder_fen", "gder_mat", "gder_tur", "gder_sos", "gder_top"});
-    add(f, {txt("E_CEVFEN", 30), txt("E_CEVMAT", 30), txt("E_CEVTUR", 30), txt("E_CEVSOS", 30), txt("DFEN", 30),
-            txt("DMAT", 30), txt("DTUR", 30), txt("DSOS", 30)});
+    addSingles(f,
+               {"E_FENPUAN", "E_MATPUAN", "E_TURPUAN", "E_SOSPUAN", "E_TOPPUAN", "der_fen", "der_mat",
+                "der_tur", "der_sos", "der_top", "gder_fen", "gder_mat", "gder_tur", "gder_sos", "gder_top"});
+    add(f, {txt("E_CEVFEN", 30), txt("E_CEVMAT", 30), txt("E_CEVTUR", 30), txt("E_CEVSOS", 30),
+            txt("DFEN", 30), txt("DMAT", 30), txt("DTUR", 30), txt("DSOS", 30)});
     addSingles(f, {"tt", "fenbas", "matbas", "turbas", "sosbas", "topbas", "E_FENPUANT", "E_MATPUANT",
                    "E_TURPUANT", "E_SOSPUANT", "E_TOPPUANT"});
-    addGrid(f, {"fen1", "fen2", "fen3", "mat1", "mat2", "mat3", "tur1", "tur2", "tur3", "sos1", "sos2", "sos3"},
+    addGrid(f,
+            {"fen1", "fen2", "fen3", "mat1", "mat2", "mat3", "tur1", "tur2", "tur3", "sos1", "sos2", "sos3"},
             {"d", "y", "n"}, sng);
     add(f, {sng("E_Top_Der"), sng("E_Top_Gr_Der"), txt("GrupAdi", 50), sng("E_ID"), sng("E_IY"), sng("E_IN"),
             sng("E_INGPUAN"), sng("E_INGPUANT"), txt("E_CEVING", 30), sng("ingbas"), txt("DING", 30),
@@ -646,7 +678,8 @@ const QStringList kTopicSubjects{"Tur", "Mat", "Fen", "Sos"};
 TableLayout konuLayout(const QString& tableName)
 {
     TableLayout t{tableName, {txt("s_No", 4), txt("SoruNo", 2)}, {idx("s_no", {"s_No", "SoruNo"})}};
-    addGrid(t.fields, kTopicSubjects + QStringList{"Ing"}, {"A", "B"}, [](const QString& n) { return txt(n, 3); });
+    addGrid(t.fields, kTopicSubjects + QStringList{"Ing"}, {"A", "B"},
+            [](const QString& n) { return txt(n, 3); });
     return t;
 }
 

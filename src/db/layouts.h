@@ -39,8 +39,8 @@ const TableLayout* catalogueTable(DbKind db, const QString& name);
 
 // Layouts the schema steps create (current layouts, as after every upgrade).
 // The LYS and TANI tables of the main database:
-TableLayout sabitLysLayout(int lysNo); // sabit3..sabit6 for LYS1..LYS4
-TableLayout cevapLysLayout(int lysNo); // cevap3..cevap6 (cevap6 at its widened sizes)
+TableLayout sabitLysLayout(int lysNo);   // sabit3..sabit6 for LYS1..LYS4
+TableLayout cevapLysLayout(int lysNo);   // cevap3..cevap6 (cevap6 at its widened sizes)
 TableLayout lysStagingLayout(int lysNo); // L1Gecici..L4Gecici
 TableLayout sabit7Layout(bool withCourses56 = true);
 TableLayout cevap7Layout(bool withCourses56 = true);
@@ -65,9 +65,9 @@ TableLayout dbsResultLayout(const QString& tableName = QStringLiteral("ossgenel"
 TableLayout questionAnalysisLayout(const QString& tableName, bool fiveOptions, bool byGroup);
 
 // Per-exam topic maps and tally tables (names built by the caller).
-TableLayout konuLayout(const QString& tableName);  // Fen/SBS map, kbr.mdb
-TableLayout konuYLayout(const QString& tableName); // YGS map, kbr.mdb
-TableLayout konuDLayout(const QString& tableName); // DBS map, dbs.mdb
+TableLayout konuLayout(const QString& tableName);       // Fen/SBS map, kbr.mdb
+TableLayout konuYLayout(const QString& tableName);      // YGS map, kbr.mdb
+TableLayout konuDLayout(const QString& tableName);      // DBS map, dbs.mdb
 TableLayout topicTallyLayout(const QString& tableName); // Madde../MaddeY..
 
 // Topic code lists (KonularY of kbr.mdb, Konular of both databases).

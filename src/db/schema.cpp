@@ -12,7 +12,10 @@ using dao::Index;
 
 namespace {
 
-bool usable(Database* db) { return db != nullptr && db->isOpen(); }
+bool usable(Database* db)
+{
+    return db != nullptr && db->isOpen();
+}
 
 // One step: a transaction around all its work, committed at the end. A process killed
 // half-way leaves the database as it was before the step.
@@ -48,9 +51,15 @@ bool atomically(Database* db, Body body)
     return false;
 }
 
-QString quoted(const QString& name) { return Database::quoteName(name); }
+QString quoted(const QString& name)
+{
+    return Database::quoteName(name);
+}
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // A field name not used in the table, built from the stem.
 QString freeFieldName(const dao::TableDef& def, const QString& stem)
@@ -243,7 +252,10 @@ void widenAndRecover(Database* db, const QString& table, const QString& field, i
         atomically(db, [&] { return copyWhereNull(db, table, field, old); });
 }
 
-bool validTableName(const QString& name) { return !name.isEmpty() && !Database::quoteName(name).isEmpty(); }
+bool validTableName(const QString& name)
+{
+    return !name.isEmpty() && !Database::quoteName(name).isEmpty();
+}
 
 } // namespace
 
@@ -603,9 +615,9 @@ void AddGeciciCevapCounts(Database* mainDb)
 {
     StepScope step(mainDb);
     std::vector<Field> counts;
-    for (const char* n : {"MATSS", "GEOSS", "FIZIKSS", "KIMYASS", "BIYOSS", "TURSS", "TARSS", "COGSS", "FELSS",
-                          "MAT2", "GEO2", "FIZ2", "KIM2", "BIY2", "TUR2", "COG2", "PSI2", "TAR2", "UCOG2", "SOS2",
-                          "MAN2"})
+    for (const char* n : {"MATSS", "GEOSS", "FIZIKSS", "KIMYASS", "BIYOSS", "TURSS", "TARSS",
+                          "COGSS", "FELSS", "MAT2",    "GEO2",    "FIZ2",   "KIM2",  "BIY2",
+                          "TUR2",  "COG2",  "PSI2",    "TAR2",    "UCOG2",  "SOS2",  "MAN2"})
         counts.push_back(dao::integer(QString::fromLatin1(n)));
     addFieldsWhenMissing(mainDb, "GeciciCevap", counts);
 }
@@ -643,17 +655,23 @@ void UpgradeFenResultTable(Database* mainDb, const QString& tableName)
         return;
     StepScope step(mainDb);
     const TableLayout fen = fenResultLayout(tableName);
-    QStringList names{"fenbas", "matbas", "turbas", "sosbas", "topbas", "E_FENPUANT", "E_MATPUANT",
-                      "E_TURPUANT", "E_SOSPUANT", "E_TOPPUANT"};
+    QStringList names{"fenbas",     "matbas",     "turbas",     "sosbas",     "topbas",
+                      "E_FENPUANT", "E_MATPUANT", "E_TURPUANT", "E_SOSPUANT", "E_TOPPUANT"};
     for (const QString& subject : QStringList{"fen", "mat", "tur", "sos"})
         for (int unit = 1; unit <= 3; ++unit)
             for (const QString& letter : QStringList{"d", "y", "n"})
                 names << subject + QString::number(unit) + letter;
-    names << "E_Top_Der" << "E_Top_Gr_Der" << "GrupAdi" << "E_INGPUAN" << "E_INGPUANT" << "ingbas";
+    names << "E_Top_Der"
+          << "E_Top_Gr_Der"
+          << "GrupAdi"
+          << "E_INGPUAN"
+          << "E_INGPUANT"
+          << "ingbas";
     for (const QString& n : names)
         ops::addFieldWhenMissing(mainDb, tableName, *fen.field(n));
     for (const Index& i : fen.indexes)
-        if (sameName(i.name, "E_TOPPUANT") || sameName(i.name, "E_Top_Der") || sameName(i.name, "E_Top_Gr_Der"))
+        if (sameName(i.name, "E_TOPPUANT") || sameName(i.name, "E_Top_Der") ||
+            sameName(i.name, "E_Top_Gr_Der"))
             ops::addIndexWhenMissing(mainDb, tableName, i);
 }
 
@@ -732,7 +750,8 @@ QStringList missingSharedTables(Database* mainDb, Database* dbsDb)
         if (t.group == SharedTable::Group::Tolerant)
             continue;
         Database* db = t.db == DbKind::Main ? mainDb : dbsDb;
-        const QString entry = (t.db == DbKind::Main ? QStringLiteral("kbr.mdb:") : QStringLiteral("dbs.mdb:")) + t.table;
+        const QString entry =
+            (t.db == DbKind::Main ? QStringLiteral("kbr.mdb:") : QStringLiteral("dbs.mdb:")) + t.table;
         if ((!usable(db) || !db->tableExists(t.table)) && !missing.contains(entry))
             missing << entry;
     }
@@ -781,7 +800,8 @@ bool createNewInstallation(const QString& folder, QString* error)
     };
     for (const QString& path : {mainPath, dbsPath})
         if (QFile::exists(path))
-            return fail(QStringLiteral("%1 zaten var; yeni kurulum yapılmadı.").arg(QDir::toNativeSeparators(path)));
+            return fail(
+                QStringLiteral("%1 zaten var; yeni kurulum yapılmadı.").arg(QDir::toNativeSeparators(path)));
     if (!dir.exists() && !QDir().mkpath(folder))
         return fail(QStringLiteral("%1 klasörü oluşturulamadı.").arg(QDir::toNativeSeparators(folder)));
 

@@ -53,7 +53,8 @@ struct Folder
 void makeTable(Database& db, const QString& name, const std::vector<dao::Field>& fields,
                const std::vector<dao::Index>& indexes = {})
 {
-    ASSERT_TRUE(ops::createTableWhenMissing(&db, TableLayout{name, fields, indexes})) << db.lastError().toStdString();
+    ASSERT_TRUE(ops::createTableWhenMissing(&db, TableLayout{name, fields, indexes}))
+        << db.lastError().toStdString();
 }
 
 void addRow(Database& db, const QString& table, const QVariantMap& values)
@@ -62,7 +63,8 @@ void addRow(Database& db, const QString& table, const QVariantMap& values)
     ASSERT_TRUE(rs) << table.toStdString();
     ASSERT_TRUE(rs->addNew());
     for (auto it = values.cbegin(); it != values.cend(); ++it)
-        ASSERT_TRUE(rs->setValue(it.key(), it.value())) << table.toStdString() << " " << it.key().toStdString();
+        ASSERT_TRUE(rs->setValue(it.key(), it.value()))
+            << table.toStdString() << " " << it.key().toStdString();
     ASSERT_TRUE(rs->update()) << db.lastError().toStdString();
 }
 
@@ -117,7 +119,11 @@ QString snapshot(Database& db)
         const auto def = db.tableDef(t);
         out += "TABLE " + t + "\n";
         for (const auto& f : def->fields())
-            out += QStringLiteral("  %1 %2 %3 %4\n").arg(f.name).arg(int(f.type)).arg(f.size).arg(f.allowZeroLength);
+            out += QStringLiteral("  %1 %2 %3 %4\n")
+                       .arg(f.name)
+                       .arg(int(f.type))
+                       .arg(f.size)
+                       .arg(f.allowZeroLength);
         for (const auto& i : def->indexes())
             out += "  INDEX " + i.name + " " + i.fields.join(",") + "\n";
         auto rs = db.openTable(t);
@@ -221,7 +227,8 @@ TEST(NewInstallation, HasEveryTableWithItsLayout)
             }
         }
     }
-    EXPECT_TRUE(missingSharedTables(&f.main, &f.dbs).isEmpty()) << missingSharedTables(&f.main, &f.dbs).join(' ').toStdString();
+    EXPECT_TRUE(missingSharedTables(&f.main, &f.dbs).isEmpty())
+        << missingSharedTables(&f.main, &f.dbs).join(' ').toStdString();
 }
 
 TEST(NewInstallation, IndexesAndFieldRulesAsTheReadersNeedThem)
@@ -234,10 +241,12 @@ TEST(NewInstallation, IndexesAndFieldRulesAsTheReadersNeedThem)
     for (const QString& letter : QStringList{"A", "B", "C", "D", "E", "F"})
         EXPECT_EQ(puan->index(letter)->fields, (QStringList{"s_no", letter}));
     for (const auto& field : puan->fields())
-        EXPECT_EQ(field.allowZeroLength, field.name != "s_no" && field.name != "A") << field.name.toStdString();
+        EXPECT_EQ(field.allowZeroLength, field.name != "s_no" && field.name != "A")
+            << field.name.toStdString();
     EXPECT_EQ(f.main.tableDef("ygsgenel")->index("GYGS4")->fields, (QStringList{"Grno", "der4"}));
     EXPECT_EQ(f.main.tableDef("ossgenel")->index("GrupEa2")->fields, (QStringList{"Grno", "der_ea2"}));
-    EXPECT_EQ(f.main.tableDef("fengenel")->index("E_Top_Gr_Der")->fields, (QStringList{"E_Grno", "E_Top_Der"}));
+    EXPECT_EQ(f.main.tableDef("fengenel")->index("E_Top_Gr_Der")->fields,
+              (QStringList{"E_Grno", "E_Top_Der"}));
     EXPECT_EQ(f.main.tableDef("OgrenciDB")->index("DERNO")->fields, QStringList{"E_Derno"});
     EXPECT_EQ(f.dbs.tableDef("Ogrenci")->index("E_Grno")->fields, (QStringList{"E_Grno", "E_DERNO"}));
     EXPECT_EQ(f.main.tableDef("frekans1F")->index("Kitap")->fields,
@@ -322,7 +331,8 @@ TEST(StartupSteps, OneDatabaseMissingLeavesTheOthersStepsWorking)
         EXPECT_EQ(rowCount(f.dbs, "Konular"), 0);
         EXPECT_FALSE(f.dbs.tableExists("Ogrenci"));
         CreateOgrenciTable(&f.dbs);
-        EXPECT_EQ(fieldNames(f.dbs, "Ogrenci"), (QStringList{"s_no", "E_Adi", "E_Grno", "E_DERNO", "E_OgrNo"}));
+        EXPECT_EQ(fieldNames(f.dbs, "Ogrenci"),
+                  (QStringList{"s_no", "E_Adi", "E_Grno", "E_DERNO", "E_OgrNo"}));
     }
 }
 
@@ -369,9 +379,10 @@ TEST(TopicGroups, DefaultsComeBackAndSubjectsAreFilled)
         QVariant subject;
         const char* expected;
     };
-    const Case cases[] = {{"12", QVariant(), "Matematik"}, {"8", QVariant(), "Türkçe"}, {"43", QVariant(), "Fen"},
-                          {"51", QVariant(), "Sosyal"},    {"52", QVariant(), "<null>"}, {"0", QVariant(), "<null>"},
-                          {"A1", QVariant(), "<null>"},    {"5", "Fen", "Fen"},         {" 27", QVariant(), "Fen"}};
+    const Case cases[] = {
+        {"12", QVariant(), "Matematik"}, {"8", QVariant(), "Türkçe"},  {"43", QVariant(), "Fen"},
+        {"51", QVariant(), "Sosyal"},    {"52", QVariant(), "<null>"}, {"0", QVariant(), "<null>"},
+        {"A1", QVariant(), "<null>"},    {"5", "Fen", "Fen"},          {" 27", QVariant(), "Fen"}};
     for (const Case& c : cases) {
         QVariantMap row{{"E_GrNo", c.code}, {"E_GrAd", "Konu"}};
         if (!c.subject.isNull())
@@ -407,19 +418,21 @@ void buildOldDatabases(Folder& f)
     f.createEmpty();
     using dao::text;
     // dbs.mdb
-    makeTable(f.dbs, "OSGECICI",
-              {text("E_ADI", 18), text("E_GRNO", 3), text("E_DERNO", 5), text("E_KT", 1), text("E_CEVSOS", 60)},
-              {{"E_DERNO", {"E_DERNO"}}});
+    makeTable(
+        f.dbs, "OSGECICI",
+        {text("E_ADI", 18), text("E_GRNO", 3), text("E_DERNO", 5), text("E_KT", 1), text("E_CEVSOS", 60)},
+        {{"E_DERNO", {"E_DERNO"}}});
     addRow(f.dbs, "OSGECICI", {{"E_ADI", "AHMET ÇELİK"}, {"E_DERNO", "00123"}, {"E_CEVSOS", "ABCDE"}});
     addRow(f.dbs, "OSGECICI", {{"E_ADI", "ŞULE ÖZ"}, {"E_DERNO", "00456"}});
     makeTable(f.dbs, "sabit",
               {text("S_No", 4), dao::date("tarih"), text("der_adi", 50), text("Ders1", 10), text("Ders2", 10),
                text("Ders8", 20)},
               {{"S_NO", {"S_No"}}, {"TARIH", {"tarih"}}});
-    addRow(f.dbs, "sabit", {{"S_No", "1"}, {"Ders1", "Matematik "}, {"Ders2", "Analiz"}, {"Ders8", "Ara sınav"}});
+    addRow(f.dbs, "sabit",
+           {{"S_No", "1"}, {"Ders1", "Matematik "}, {"Ders2", "Analiz"}, {"Ders8", "Ara sınav"}});
     makeTable(f.dbs, "Cevap",
-              {text("S_No", 4), text("sozel_a", 60), text("sozel_b", 60), text("sozel_c", 60), text("sozel_d", 60),
-               text("sozel_e", 60), text("sozel_a1", 60)},
+              {text("S_No", 4), text("sozel_a", 60), text("sozel_b", 60), text("sozel_c", 60),
+               text("sozel_d", 60), text("sozel_e", 60), text("sozel_a1", 60)},
               {{"S_No", {"S_No"}}});
     addRow(f.dbs, "Cevap", {{"S_No", "1"}, {"sozel_a", QString(60, 'A')}, {"sozel_a1", "FFFF"}});
     makeTable(f.dbs, "Ogrenci", ogrenciDbsLayout(false).fields, ogrenciDbsLayout(false).indexes);
@@ -442,8 +455,9 @@ void buildOldDatabases(Folder& f)
                 fields.push_back(text(subject.stem + b, subject.size));
         makeTable(f.main, "cevap6", fields, {{"S_NO", {"S_NO"}}});
     }
-    addRow(f.main, "cevap6", {{"S_NO", "1"}, {"TarA", QString(44, 'T')}, {"Cog2A", QString(16, 'C')},
-                             {"FelE", QString(30, 'F')}});
+    addRow(
+        f.main, "cevap6",
+        {{"S_NO", "1"}, {"TarA", QString(44, 'T')}, {"Cog2A", QString(16, 'C')}, {"FelE", QString(30, 'F')}});
     addRow(f.main, "cevap6", {{"S_NO", "2"}, {"Cog2B", "ABC"}});
     makeTable(f.main, "L4Gecici",
               {text("E_Adi", 22), text("E_GrNo", 4), text("E_Derno", 5), text("E_Kt", 1), text("E_Bolum", 1),
@@ -596,18 +610,25 @@ TEST(Upgrades, LeftoversOfEarlierVersionsGiveBackTheirValues)
     f.createEmpty();
     using dao::text;
     // An earlier version renamed Ders2 away and left the new field empty.
-    makeTable(f.dbs, "sabit", {text("S_No", 4), text("Ders2Eski", 10), text("Ders8Eski", 20), text("Ders2", 20),
-                               text("Ders8", 30)});
+    makeTable(f.dbs, "sabit",
+              {text("S_No", 4), text("Ders2Eski", 10), text("Ders8Eski", 20), text("Ders2", 20),
+               text("Ders8", 30)});
     addRow(f.dbs, "sabit", {{"S_No", "1"}, {"Ders2Eski", "Geometri"}, {"Ders8Eski", "Final"}});
-    addRow(f.dbs, "sabit", {{"S_No", "2"}, {"Ders2Eski", "Eski"}, {"Ders2", "Yeni"}, {"Ders8", "Yeni açıklama"}});
+    addRow(f.dbs, "sabit",
+           {{"S_No", "2"}, {"Ders2Eski", "Eski"}, {"Ders2", "Yeni"}, {"Ders8", "Yeni açıklama"}});
     // An interrupted widening of cevap6: keys only in the spare fields for booklet A,
     // in both for booklet B.
     std::vector<dao::Field> fields{text("S_NO", 4), text("Cog2B", 16), text("FelB", 30)};
     for (const QString& n : QStringList{"Cog2A2", "FelA2", "Cog2B2", "FelB2"})
         fields.push_back(text(n, 44));
     makeTable(f.main, "cevap6", fields);
-    addRow(f.main, "cevap6", {{"S_NO", "1"}, {"Cog2A2", "KEYA"}, {"FelA2", "KEYF"}, {"Cog2B", "B-OK"},
-                             {"Cog2B2", "B-OLD"}, {"FelB2", "FB"}});
+    addRow(f.main, "cevap6",
+           {{"S_NO", "1"},
+            {"Cog2A2", "KEYA"},
+            {"FelA2", "KEYF"},
+            {"Cog2B", "B-OK"},
+            {"Cog2B2", "B-OLD"},
+            {"FelB2", "FB"}});
     // A DBS staging table widened by an earlier version.
     makeTable(f.dbs, "OSGECICI", {text("E_ADI", 26), text("E_DERNO", 16), text("E_DERNO1", 5)});
     addRow(f.dbs, "OSGECICI", {{"E_ADI", "X"}, {"E_DERNO1", "777"}});
