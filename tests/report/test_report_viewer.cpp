@@ -1,0 +1,175 @@
+#include "report_fixtures.h"
+
+#include "common/testutil.h"
+#include "platform/dao/dao.h"
+#include "platform/report/viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+using namespace kuta::report;
+using namespace kuta::report::test;
+
+namespace {
+
+DataTable rows(int count)
+{
+    DataTable t({"e_adi", "e_grno"});
+    for (int i = 1; i <= count; ++i)
+        t.addRow({QString("Öğrenci %1").arg(i), "1"});
+    return t;
+}
+
+template <typename T>
+T* child(QWidget& w, const char* name)
+{
+    T* found = w.findChild<T*>(name);
+    if (!found)
+        ADD_FAILURE() << "no control " << name;
+    return found;
+}
+
+} // namespace
+
+TEST(ReportViewer, PagesGoToPageAndCount)
+{
+    auto report = openReport("TestPaging");
+    report->setDataSource(rows(60));
+    ReportViewer viewer;
+    viewer.resize(900, 700);
+    viewer.show();
+    viewer.setReportSource(report.get());
+    ASSERT_TRUE(viewer.viewReport());
+    auto* label = child<QLabel>(viewer, "lblPages");
+    auto* pageBox = child<QLineEdit>(viewer, "txtPage");
+    auto* previous = child<QToolButton>(viewer, "btnPrevious");
+    auto* next = child<QToolButton>(viewer, "btnNext");
+    EXPECT_EQ(viewer.currentPage(), 1);
+    EXPECT_EQ(label->text(), "1 / 3");
+    EXPECT_FALSE(previous->isEnabled());
+
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(label->text(), "2 / 3");
+    QTest::mouseClick(child<QToolButton>(viewer, "btnLast"), Qt::LeftButton);
+    EXPECT_EQ(viewer.currentPage(), 3);
+    EXPECT_FALSE(next->isEnabled());
+    QTest::mouseClick(child<QToolButton>(viewer, "btnFirst"), Qt::LeftButton);
+    EXPECT_EQ(viewer.currentPage(), 1);
+
+    // Go to page: typed numbers beyond the report land on its last page.
+    pageBox->setText("2");
+    QTest::keyClick(pageBox, Qt::Key_Return);
+    EXPECT_EQ(viewer.currentPage(), 2);
+    pageBox->setText("99");
+    QTest::keyClick(pageBox, Qt::Key_Return);
+    EXPECT_EQ(label->text(), "3 / 3");
+    EXPECT_EQ(pageBox->text(), "3");
+}
+
+TEST(ReportViewer, ZoomModesFitThePage)
+{
+    auto report = openReport("TestPaging");
+    report->setDataSource(rows(5));
+    ReportViewer viewer;
+    viewer.resize(800, 600);
+    viewer.show();
+    viewer.setReportSource(report.get());
+    ASSERT_TRUE(viewer.viewReport());
+    QWidget* page = viewer.findChild<QWidget*>("page");
+    ASSERT_TRUE(page);
+
+    viewer.setZoom(ReportViewer::Zoom::WholePage);
+    EXPECT_LE(page->height(), 600);
+    const double whole = viewer.scale();
+    viewer.setZoom(ReportViewer::Zoom::PageWidth);
+    EXPECT_GT(viewer.scale(), whole);
+    EXPECT_LE(page->width(), 800);
+    EXPECT_GT(page->width(), 600);
+    viewer.setZoom(ReportViewer::Zoom::Percent, 100);
+    EXPECT_NEAR(viewer.scale(), viewer.logicalDpiX() / 1440.0, 1e-9);
+    EXPECT_EQ(child<QComboBox>(viewer, "cmbZoom")->currentText(), "100%");
+    const int at100 = page->width();
+    viewer.setZoom(ReportViewer::Zoom::Percent, 200);
+    EXPECT_NEAR(page->width(), 2 * at100, 30);
+
+    // Page width follows the window.
+    viewer.setZoom(ReportViewer::Zoom::PageWidth);
+    const int narrow = page->width();
+    viewer.resize(1200, 600);
+    EXPECT_GT(page->width(), narrow);
+}
+
+TEST(ReportViewer, ExportAndPrintGoThroughTheDialogs)
+{
+    kuta::test::TempFolder folder;
+    ScopedDialogs dialogs;
+    auto report = openReport("TestPaging");
+    report->setDataSource(rows(5));
+    ReportViewer viewer;
+    viewer.setReportSource(report.get());
+    ASSERT_TRUE(viewer.viewReport());
+    EXPECT_FALSE(viewer.exportReport()) << "no file chosen";
+    dialogs.script.fileName = folder.file("liste.pdf");
+    QTest::mouseClick(child<QToolButton>(viewer, "btnExport"), Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(dialogs.script.fileName));
+    EXPECT_FALSE(viewer.printReport()) << "printer dialog cancelled";
+    EXPECT_TRUE(dialogs.script.messages.isEmpty());
+}
+
+TEST(ReportViewer, AReportThatCannotRenderSaysWhy)
+{
+    ScopedDialogs dialogs;
+    auto report = openReport("TestCards"); // asks parameters; the script cancels
+    ReportViewer viewer;
+    viewer.setReportSource(report.get());
+    EXPECT_FALSE(viewer.viewReport());
+    EXPECT_EQ(dialogs.script.messages, QStringList{"Rapor iptal edildi."});
+    EXPECT_EQ(viewer.pageCount(), 0);
+    EXPECT_EQ(child<QLabel>(viewer, "lblPages")->text(), "0 / 0");
+    EXPECT_FALSE(child<QToolButton>(viewer, "btnPrint")->isEnabled());
+}
+
+TEST(ReportData, RecordsetRowsArriveInIndexOrder)
+{
+    using namespace kuta::dao;
+    kuta::test::TempFolder folder;
+    Database db;
+    ASSERT_TRUE(db.create(folder.file("kbr.mdb")));
+    kuta::dao::TableDef def = db.createTableDef("fen12");
+    def.appendField(text("e_adi", 20));
+    def.appendField(text("e_grno", 3));
+    def.appendField(doubleField("e_toppuan"));
+    def.appendIndex({"Adi", {"e_adi"}});
+    ASSERT_TRUE(db.appendTableDef(def)) << db.lastError().toStdString();
+    auto rs = db.openTable("fen12");
+    ASSERT_TRUE(rs);
+    const QList<QVariantList> students = {{"Zehra", "1", 300.5}, {"Çağla", "2", QVariant()}, {"Ali", "1", 250.0}};
+    for (const auto& s : students) {
+        ASSERT_TRUE(rs->addNew());
+        rs->setValue("e_adi", s[0]);
+        rs->setValue("e_grno", s[1]);
+        rs->setValue("e_toppuan", s[2]);
+        ASSERT_TRUE(rs->update()) << db.lastError().toStdString();
+    }
+    ASSERT_TRUE(rs->setIndex("Adi"));
+
+    const DataTable table = snapshotRecordset(*rs);
+    ASSERT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(table.value(0, "E_ADI").toString(), "Ali");
+    EXPECT_EQ(table.value(1, "e_adi").toString(), "Çağla") << "Turkish order: Ç after C";
+    EXPECT_TRUE(table.value(1, "e_toppuan").isNull());
+
+    // The report reads the table under its own alias whatever the table's name.
+    auto report = openReport("TestPaging");
+    ASSERT_TRUE(report->setDataSource(*rs));
+    QStringList names;
+    for (const DrawItem* item : report->pages().itemsNamed("Field2"))
+        names.append(item->text);
+    EXPECT_EQ(names, QStringList({"Ali", "Çağla", "Zehra"}));
+}
