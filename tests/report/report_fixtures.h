@@ -28,6 +28,15 @@ inline DataTable makeTable(const QStringList& fields, std::initializer_list<QVar
     return table;
 }
 
+// Rows "Öğrenci 01", "Öğrenci 02" … of one group, as the paging template reads them.
+inline DataTable pagingRows(int count)
+{
+    DataTable rows({"e_adi", "e_grno"});
+    for (int i = 1; i <= count; ++i)
+        rows.addRow({QString("Öğrenci %1").arg(i, 2, 10, QChar('0')), "1"});
+    return rows;
+}
+
 // Answers parameter prompts from a list (an exhausted list cancels) and records every
 // question and message.
 class ScriptDialogs : public ReportDialogs

@@ -356,10 +356,7 @@ TEST(ReportEngine, HooksSetTextsSuppressMoveAndReplacePictures)
 TEST(ReportEngine, PageHeadersBreaksAndFooters)
 {
     auto report = openReport("TestPaging");
-    DataTable rows({"e_adi", "e_grno"});
-    for (int i = 1; i <= 60; ++i)
-        rows.addRow({QString("Öğrenci %1").arg(i, 2, 10, QChar('0')), "1"});
-    report->setDataSource(rows);
+    report->setDataSource(pagingRows(60));
     const RenderedReport& r = report->pages();
     ASSERT_EQ(r.pages.size(), 3);
     // A break after every 25th row; the page header shows the page's first record.

@@ -15,17 +15,6 @@
 using namespace kuta::report;
 using namespace kuta::report::test;
 
-namespace {
-
-DataTable pagingRows(int count)
-{
-    DataTable rows({"e_adi", "e_grno"});
-    for (int i = 1; i <= count; ++i)
-        rows.addRow({QString("Öğrenci %1").arg(i, 2, 10, QChar('0')), "1"});
-    return rows;
-}
-
-} // namespace
 
 TEST(ReportTemplates, EveryTemplateResolves)
 {

@@ -18,14 +18,6 @@ using namespace kuta::report::test;
 
 namespace {
 
-DataTable rows(int count)
-{
-    DataTable t({"e_adi", "e_grno"});
-    for (int i = 1; i <= count; ++i)
-        t.addRow({QString("Öğrenci %1").arg(i), "1"});
-    return t;
-}
-
 template <typename T>
 T* child(QWidget& w, const char* name)
 {
@@ -40,7 +32,7 @@ T* child(QWidget& w, const char* name)
 TEST(ReportViewer, PagesGoToPageAndCount)
 {
     auto report = openReport("TestPaging");
-    report->setDataSource(rows(60));
+    report->setDataSource(pagingRows(60));
     ReportViewer viewer;
     viewer.resize(900, 700);
     viewer.show();
@@ -75,7 +67,7 @@ TEST(ReportViewer, PagesGoToPageAndCount)
 TEST(ReportViewer, ZoomModesFitThePage)
 {
     auto report = openReport("TestPaging");
-    report->setDataSource(rows(5));
+    report->setDataSource(pagingRows(5));
     ReportViewer viewer;
     viewer.resize(800, 600);
     viewer.show();
@@ -110,7 +102,7 @@ TEST(ReportViewer, ExportAndPrintGoThroughTheDialogs)
     kuta::test::TempFolder folder;
     ScopedDialogs dialogs;
     auto report = openReport("TestPaging");
-    report->setDataSource(rows(5));
+    report->setDataSource(pagingRows(5));
     ReportViewer viewer;
     viewer.setReportSource(report.get());
     ASSERT_TRUE(viewer.viewReport());
