@@ -1,7 +1,7 @@
 // sinav.ini and lys.ini as read at start-up, and the LYS change notice.
 #include "app/lyssor.h"
 #include "app/settings.h"
-#include "testutil.h"
+#include "common/testutil.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // Themes: the built-in picture sets and the theme choice copying them.
 #include "app/theme.h"
-#include "testutil.h"
+#include "common/testutil.h"
 
 #include <QDir>
 #include <QFileInfo>
