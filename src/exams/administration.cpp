@@ -1,0 +1,451 @@
+#include "exams/administration.h"
+
+#include "db/schema.h"
+#include "exams/examdetails.h"
+#include "platform/text/vb.h"
+#include "platform/ui/datacontrol.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+
+namespace kuta::exams {
+
+using app::AppState;
+using app::ExamType;
+
+namespace {
+
+const QString kKbr = QStringLiteral("kbr.mdb");
+const QString kDbs = QStringLiteral("dbs.mdb");
+
+// The tables and recordsets of one exam type's exams.
+struct ExamTables
+{
+    dao::Database* db = nullptr;
+    dao::Recordset* constants = nullptr;
+    dao::Recordset* keys = nullptr;
+};
+
+ExamTables examTables(AppState& state, ExamType type)
+{
+    auto& rs = state.rs;
+    dao::Database* main = state.MainDb.get();
+    switch (type) {
+    case ExamType::Oss: return {main, rs.SabitRs.get(), rs.CevapRs.get()};
+    case ExamType::Fen:
+    case ExamType::Sbs: return {main, rs.Sabit1Rs.get(), rs.Cevap1Rs.get()};
+    case ExamType::Dbs: return {state.DbsDb.get(), rs.SabitDbsRs.get(), rs.CevapDbsRs.get()};
+    case ExamType::Ygs: return {main, rs.Sabit2Rs.get(), rs.Cevap2Rs.get()};
+    case ExamType::Lys1: return {main, rs.Sabit3Rs.get(), rs.Cevap3Rs.get()};
+    case ExamType::Lys2: return {main, rs.Sabit4Rs.get(), rs.Cevap4Rs.get()};
+    case ExamType::Lys3: return {main, rs.Sabit5Rs.get(), rs.Cevap5Rs.get()};
+    case ExamType::Lys4: return {main, rs.Sabit6Rs.get(), rs.Cevap6Rs.get()};
+    case ExamType::Tani: return {main, rs.Sabit7Rs.get(), rs.Cevap7Rs.get()};
+    case ExamType::None: break;
+    }
+    return {};
+}
+
+// Deletes every row of the exam; false when a delete failed.
+bool removeExamRows(dao::Recordset* rs, const QString& index, const QString& examNo)
+{
+    while (seekExamRow(rs, index, examNo))
+        if (!rs->remove())
+            return false;
+    return true;
+}
+
+QString databaseError(dao::Database* db, const QString& fallback)
+{
+    return db && !db->lastError().isEmpty() ? db->lastError() : fallback;
+}
+
+bool failWith(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+// Replaces `to` by `from` in one step (the old `to`, if any, is gone afterwards).
+bool replaceFile(const QString& from, const QString& to)
+{
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
+    return !ec;
+}
+
+void removeWithSidecars(const QString& path)
+{
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QString::fromLatin1(suffix));
+}
+
+// SQLite holds a "-wal" file beside a database while any connection has it open;
+// the last connection to close removes it. Once the program has closed its own
+// connections, one that is still there means that someone else holds the file.
+bool heldElsewhere(const QString& path)
+{
+    return QFileInfo::exists(path + QStringLiteral("-wal"));
+}
+
+// Opens a database file and checks that it reads whole.
+bool checkDatabaseFile(const QString& path, QStringList* tables, QString* error)
+{
+    dao::Database db;
+    if (!db.open(path))
+        return failWith(error, db.lastError());
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_prepare_v2(db.handle(), "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
+              sqlite3_step(st) == SQLITE_ROW &&
+              QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == QLatin1String("ok");
+    sqlite3_finalize(st);
+    if (!ok)
+        return failWith(error, QStringLiteral("'%1' bozuk.").arg(QDir::toNativeSeparators(path)));
+    if (tables)
+        *tables = db.tableNames();
+    return true;
+}
+
+QStringList lowered(QStringList names)
+{
+    for (QString& name : names)
+        name = name.toLower();
+    names.sort();
+    return names;
+}
+
+// A consistent standalone copy of a database file, made through SQLite.
+bool copyDatabase(const QString& from, const QString& to, QString* error)
+{
+    removeWithSidecars(to);
+    dao::Database db;
+    if (!db.open(from) || !db.compactInto(to)) {
+        const QString why = db.lastError();
+        db.close();
+        removeWithSidecars(to);
+        return failWith(error, why);
+    }
+    return true;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- deleting an exam
+
+QStringList perExamTables(ExamType type, const QString& examNo)
+{
+    switch (type) {
+    case ExamType::Oss: return {"oss" + examNo};
+    case ExamType::Fen:
+    case ExamType::Sbs: return {"fen" + examNo, "Konu" + examNo, "Madde" + examNo};
+    case ExamType::Dbs: return {"oss" + examNo, "KonuD" + examNo, "Madde" + examNo};
+    case ExamType::Ygs: return {"ygs" + examNo, "KonuY" + examNo, "MaddeY" + examNo};
+    case ExamType::Lys1:
+    case ExamType::Lys2:
+    case ExamType::Lys3:
+    case ExamType::Lys4: return {QStringLiteral("lys%1").arg(app::lysNumber(type)) + examNo};
+    case ExamType::Tani: return {"tani" + examNo};
+    case ExamType::None: break;
+    }
+    return {};
+}
+
+DeleteResult deleteExam(AppState& state, ExamType type, const QString& answer)
+{
+    DeleteResult result;
+    result.examNo = text::Trim(answer);
+    if (result.examNo.isEmpty())
+        return result;
+    if (result.examNo == text::Trim(state.exam(type).examNo)) {
+        result.outcome = DeleteOutcome::IsCurrent;
+        return result;
+    }
+    if (!isValidExamNumber(result.examNo)) {
+        result.outcome = DeleteOutcome::Invalid;
+        return result;
+    }
+    const ExamTables t = examTables(state, type);
+    if (!t.db || !t.db->isOpen() || !seekExamRow(t.constants, QStringLiteral("S_NO"), result.examNo)) {
+        result.outcome = DeleteOutcome::NotFound;
+        return result;
+    }
+
+    const QString& no = result.examNo;
+    t.db->clearError();
+    bool ok = t.db->beginTrans();
+    for (const QString& table : perExamTables(type, no))
+        if (ok && t.db->tableExists(table))
+            ok = t.db->dropTable(table);
+    if (ok && type == ExamType::Dbs) {
+        // The question points of the exam, so that a later exam of the number
+        // starts without them.
+        if (auto points = t.db->openTable(QStringLiteral("PuanTablo")))
+            ok = removeExamRows(points.get(), QStringLiteral("s_no"), no);
+    }
+    ok = ok && removeExamRows(t.keys, QStringLiteral("S_NO"), no) &&
+         removeExamRows(t.constants, QStringLiteral("S_NO"), no);
+    if (ok)
+        ok = t.db->commitTrans();
+    if (!ok) {
+        result.error = databaseError(t.db, QStringLiteral("Sınav silinemedi."));
+        if (t.db->transactionDepth() > 0)
+            t.db->rollback();
+        result.outcome = DeleteOutcome::Failed;
+        return result;
+    }
+    result.outcome = DeleteOutcome::Deleted;
+    return result;
+}
+
+// ---------------------------------------------------------------- hold on the databases
+
+ReleasedHold releaseDatabases(AppState& state)
+{
+    ReleasedHold hold;
+    const QList<QWidget*> widgets = QApplication::allWidgets();
+    for (QWidget* widget : widgets) {
+        auto* control = qobject_cast<ui::DataControl*>(widget);
+        if (!control || !control->database())
+            continue;
+        if (control->database() != state.MainDb.get() && control->database() != state.DbsDb.get())
+            continue;
+        hold.controls.append({control, control->isOpen()});
+        control->close();
+    }
+    for (const auto& entry : app::sharedRecordsetTable())
+        (state.rs.*entry.member).reset();
+    if (state.MainDb)
+        state.MainDb->close();
+    if (state.DbsDb)
+        state.DbsDb->close();
+    return hold;
+}
+
+bool reopenDatabases(AppState& state, const ReleasedHold& hold, QString* error)
+{
+    const QDir folder(state.programFolder);
+    for (auto [db, name] : {std::pair{&state.MainDb, kKbr}, std::pair{&state.DbsDb, kDbs}}) {
+        if (!*db)
+            *db = std::make_unique<dao::Database>();
+        (*db)->open(folder.filePath(name));
+    }
+    db::runStartupSchemaSteps(state.MainDb.get(), state.DbsDb.get());
+
+    QStringList missing;
+    bool workMissing = false;
+    for (const auto& entry : app::sharedRecordsetTable()) {
+        dao::Database* db = entry.db == app::WhichDb::Main ? state.MainDb.get() : state.DbsDb.get();
+        auto& member = state.rs.*entry.member;
+        if (member && member->isOpen())
+            continue;
+        member = db && db->isOpen() ? db->openTable(QString::fromLatin1(entry.table)) : nullptr;
+        if (!member && entry.group == app::RecordsetGroup::Core)
+            missing << QString::fromLatin1(entry.table);
+        workMissing = workMissing || (!member && entry.group == app::RecordsetGroup::Work);
+    }
+    if (workMissing)
+        db::CreateOgrenciTable(state.DbsDb.get());
+
+    for (const auto& c : hold.controls)
+        if (c.control && c.wasOpen)
+            c.control->refresh();
+
+    if (!state.MainDb->isOpen())
+        missing.prepend(kKbr);
+    if (!state.DbsDb->isOpen())
+        missing.prepend(kDbs);
+    missing.removeDuplicates();
+    if (!missing.isEmpty())
+        return failWith(error, missing.join(QStringLiteral(", ")));
+    return true;
+}
+
+// ---------------------------------------------------------------- compaction
+
+bool compactDatabase(const QString& folder, const QString& liveName, const QString& backupName, QString* error)
+{
+    const QDir dir(folder);
+    const QString live = dir.filePath(liveName);
+    const QString compacted = dir.filePath(QStringLiteral("osskemo.mdb"));
+    const QString backup = dir.filePath(backupName);
+    const QString backupTemp = backup + QStringLiteral(".tmp");
+    auto fail = [&](const QString& why) {
+        removeWithSidecars(compacted);
+        removeWithSidecars(backupTemp);
+        return failWith(error, QStringLiteral("%1 düzenlenemedi: %2").arg(liveName, why));
+    };
+
+    QStringList tables;
+    QString why;
+    if (!checkDatabaseFile(live, &tables, &why))
+        return fail(why);
+    if (!copyDatabase(live, compacted, &why))
+        return fail(why);
+    if (heldElsewhere(live))
+        return fail(QStringLiteral("dosya başka bir pencere tarafından kullanılıyor."));
+    QStringList compactedTables;
+    if (!checkDatabaseFile(compacted, &compactedTables, &why))
+        return fail(why);
+    if (lowered(compactedTables) != lowered(tables))
+        return fail(QStringLiteral("sıkıştırılmış kopya eksik."));
+
+    // The file as it was becomes the backup, then the compacted copy takes the live
+    // name in one step: the live name never stands empty or half-written.
+    QFile::remove(backupTemp);
+    if (!QFile::copy(live, backupTemp) || !replaceFile(backupTemp, backup))
+        return fail(QStringLiteral("eski kopya %1 yazılamadı.").arg(backupName));
+    if (!replaceFile(compacted, live))
+        return fail(QStringLiteral("sıkıştırılmış kopya yerine konamadı."));
+    return true;
+}
+
+QStringList compactBothDatabases(const QString& programFolder)
+{
+    QStringList errors;
+    QString error;
+    if (!compactDatabase(programFolder, kKbr, QStringLiteral("ossyedek.mdb"), &error))
+        errors << error;
+    if (!compactDatabase(programFolder, kDbs, QStringLiteral("dbsyedek.mdb"), &error))
+        errors << error;
+    return errors;
+}
+
+// ---------------------------------------------------------------- backup and restore
+
+bool backUpDatabases(const QString& programFolder, const QString& targetFolder, QString* error)
+{
+    const QDir source(programFolder);
+    const QDir target(targetFolder);
+    if (targetFolder.isEmpty() || !target.exists())
+        return failWith(error, QStringLiteral("Yedek klasörü bulunamadı."));
+    if (sameFile(source.filePath(kKbr), target.filePath(kKbr)) || sameFile(programFolder, targetFolder))
+        return failWith(error, QStringLiteral("Yedek, veri dosyalarının kendi klasörüne alınamaz."));
+
+    QStringList temps;
+    auto cleanUp = [&] {
+        for (const QString& temp : temps)
+            removeWithSidecars(temp);
+    };
+    for (const QString& name : {kKbr, kDbs}) {
+        const QString temp = target.filePath(QStringLiteral(".%1.yedek").arg(name));
+        temps << temp;
+        QString why;
+        if (!copyDatabase(source.filePath(name), temp, &why) || !checkDatabaseFile(temp, nullptr, &why)) {
+            cleanUp();
+            return failWith(error, QStringLiteral("%1: %2").arg(name, why));
+        }
+        removeWithSidecars(temp + QStringLiteral("-wal"));
+    }
+    for (int i = 0; i < 2; ++i) {
+        const QString name = i == 0 ? kKbr : kDbs;
+        if (!replaceFile(temps[i], target.filePath(name))) {
+            cleanUp();
+            return failWith(error, QStringLiteral("%1 yedek klasörüne yazılamadı.").arg(name));
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// Copies the backup files into temporaries of the program folder and checks them as
+// the program's databases. The temporaries are returned for the caller to use.
+bool stageBackup(const QString& programFolder, const QString& sourceFolder, QStringList* temps, QString* error)
+{
+    const QDir source(sourceFolder);
+    const QDir live(programFolder);
+    for (const QString& name : {kKbr, kDbs})
+        if (!QFileInfo(source.filePath(name)).isFile())
+            return failWith(error, QStringLiteral("%1 bulunamadı.").arg(QDir::toNativeSeparators(source.filePath(name))));
+    if (sameFile(source.filePath(kKbr), live.filePath(kKbr)) || sameFile(source.filePath(kDbs), live.filePath(kDbs)))
+        return failWith(error, QStringLiteral("Seçilen klasör, veri dosyalarının kendi klasörü."));
+
+    for (const QString& name : {kKbr, kDbs}) {
+        const QString temp = live.filePath(QStringLiteral(".%1.geri").arg(name));
+        removeWithSidecars(temp);
+        temps->append(temp);
+        if (!QFile::copy(source.filePath(name), temp))
+            return failWith(error, QStringLiteral("%1 okunamadı.").arg(name));
+        QString why;
+        if (!checkDatabaseFile(temp, nullptr, &why))
+            return failWith(error, QStringLiteral("%1: %2").arg(name, why));
+    }
+    dao::Database mainDb;
+    dao::Database dbsDb;
+    mainDb.open(temps->at(0));
+    dbsDb.open(temps->at(1));
+    const QStringList missing = db::missingSharedTables(&mainDb, &dbsDb);
+    if (!missing.isEmpty())
+        return failWith(error, QStringLiteral("Yedek dosyaları bu programın veri dosyaları değil (eksik: %1).")
+                                   .arg(missing.join(QStringLiteral(", "))));
+    return true;
+}
+
+} // namespace
+
+bool checkBackup(const QString& programFolder, const QString& sourceFolder, QString* error)
+{
+    QStringList temps;
+    const bool ok = stageBackup(programFolder, sourceFolder, &temps, error);
+    for (const QString& temp : temps)
+        removeWithSidecars(temp);
+    return ok;
+}
+
+bool restoreDatabases(const QString& programFolder, const QString& sourceFolder, QString* error)
+{
+    const QDir live(programFolder);
+    QStringList temps;
+    QStringList keeps; // the live files as they were, until both are replaced
+    auto cleanUp = [&] {
+        for (const QString& temp : temps + keeps)
+            removeWithSidecars(temp);
+    };
+    if (!stageBackup(programFolder, sourceFolder, &temps, error)) {
+        cleanUp();
+        return false;
+    }
+    const QStringList names{kKbr, kDbs};
+    for (const QString& name : names) {
+        const QString path = live.filePath(name);
+        if (heldElsewhere(path)) {
+            cleanUp();
+            return failWith(error, QStringLiteral("%1 başka bir pencere tarafından kullanılıyor.").arg(name));
+        }
+        const QString keep = live.filePath(QStringLiteral(".%1.eski").arg(name));
+        removeWithSidecars(keep);
+        keeps << keep;
+        if (QFileInfo::exists(path) && !QFile::copy(path, keep)) {
+            cleanUp();
+            return failWith(error, QStringLiteral("%1 için güvenlik kopyası alınamadı.").arg(name));
+        }
+    }
+    if (!replaceFile(temps[0], live.filePath(kKbr))) {
+        cleanUp();
+        return failWith(error, QStringLiteral("kbr.mdb yerine konamadı."));
+    }
+    if (!replaceFile(temps[1], live.filePath(kDbs))) {
+        // Both or neither: the main database goes back to what it was.
+        replaceFile(keeps[0], live.filePath(kKbr));
+        cleanUp();
+        return failWith(error, QStringLiteral("dbs.mdb yerine konamadı."));
+    }
+    cleanUp();
+    return true;
+}
+
+} // namespace kuta::exams

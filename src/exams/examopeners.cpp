@@ -1,0 +1,221 @@
+#include "exams/examopeners.h"
+
+#include "app/ana.h"
+#include "exams/administration.h"
+#include "exams/examdetails.h"
+#include "exams/examwidgets.h"
+#include "platform/ui/busy.h"
+#include "platform/ui/dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kuta::exams {
+
+using app::Ana;
+using app::ExamType;
+
+QString backupFolderTitle()
+{
+    return QStringLiteral("Yedek almak için lütfen klasör seçiniz");
+}
+
+QString restoreFolderTitle()
+{
+    return QStringLiteral("Yedeği geri yüklemek için lütfen yedeğin klasöründeki kbr.mdb dosyasını seçiniz");
+}
+
+namespace {
+
+// The folder of the last backup chosen in this run, where the next choice opens.
+const char* const LastBackupFolder = "kutaLastBackupFolder";
+
+QString askBackupFolder(Ana& ana, bool forRestore)
+{
+    QString start = ana.property(LastBackupFolder).toString();
+    if (start.isEmpty())
+        start = QDir::homePath();
+    ui::FileRequest request;
+    request.owner = &ana;
+    request.initialDir = QDir(start).filePath(QStringLiteral("kbr.mdb"));
+    QString picked;
+    if (forRestore) {
+        request.title = restoreFolderTitle();
+        request.filters = {QStringLiteral("Yedek veri dosyası (kbr.mdb)"), QStringLiteral("Tüm Dosyalar (*)")};
+        request.pathMustExist = true;
+        picked = ui::Dialogs::current().openFile(request);
+    } else {
+        request.title = backupFolderTitle();
+        request.filters = {QStringLiteral("Veri dosyaları (*.mdb)")};
+        picked = ui::Dialogs::current().saveFile(request);
+    }
+    if (picked.isEmpty())
+        return {};
+    const QString folder = QFileInfo(picked).absolutePath();
+    ana.setProperty(LastBackupFolder, folder);
+    return folder;
+}
+
+QString reopenFailureText(const QString& error)
+{
+    return QStringLiteral("Veri dosyaları yeniden açılamadı: %1\rLütfen programı yeniden başlatınız.").arg(error);
+}
+
+// After a restore the exams keep their numbers; what they describe is read again
+// from the restored rows, the checked type last so that the report key rows hold
+// its exam.
+void reloadExamDetails(Ana& ana)
+{
+    app::AppState& state = ana.state();
+    for (ExamType type : app::allExamTypes())
+        if (type != ExamType::Sbs && type != state.checkedExamType && state.exam(type).hasExamNo())
+            loadExamDetails(state, type);
+    if (state.exam(state.checkedExamType).hasExamNo())
+        loadExamDetails(state, state.checkedExamType);
+    ana.ExamCaption();
+}
+
+} // namespace
+
+void DeleteExam(Ana& ana)
+{
+    ana.LockMainPanels();
+    const QString answer = ui::inputBox(&ana, QStringLiteral("Silinecek sınav numarasını giriniz"));
+    const DeleteResult result = deleteExam(ana.state(), ana.checkedExamType(), answer);
+    switch (result.outcome) {
+    case DeleteOutcome::Cancelled: break;
+    case DeleteOutcome::IsCurrent:
+        ui::msgBox(&ana, QStringLiteral("Şu an aktif olan dosyayı silmeye çalıştınız.\r"
+                                        "Sınav No Değiştirdikten sonra deneyiniz."));
+        break;
+    case DeleteOutcome::Invalid:
+        ui::msgBox(&ana, invalidExamNumberMessage(), ui::Buttons::Ok, ui::Icon::Warning);
+        break;
+    case DeleteOutcome::NotFound:
+        ui::msgBox(&ana, QStringLiteral("%1 numaralı sınav bulunamadı.").arg(result.examNo), ui::Buttons::Ok,
+                   ui::Icon::Warning);
+        break;
+    case DeleteOutcome::Failed:
+        ui::msgBox(&ana, QStringLiteral("Sınav silinemedi.\r%1").arg(result.error), ui::Buttons::Ok,
+                   ui::Icon::Critical);
+        break;
+    case DeleteOutcome::Deleted:
+        ana.setStatusText(QStringLiteral("%1 numaralı sınav silindi.").arg(result.examNo));
+        break;
+    }
+    ana.UnlockMainPanels();
+}
+
+void CompactAndBackUp(Ana& ana)
+{
+    auto task = ana.panelLock().beginTask();
+    if (!task)
+        return;
+    ana.LockMainPanels();
+    ana.setStatusText(QStringLiteral("Dosya Düzenleme işlemi yapılıyor..."));
+    app::AppState& state = ana.state();
+
+    // Every connection of the program is closed while the files are compacted and
+    // copied, and opened again afterwards.
+    const ReleasedHold hold = releaseDatabases(state);
+    QStringList errors;
+    {
+        ui::BusyCursor busy;
+        errors = compactBothDatabases(state.programFolder);
+    }
+    const QString folder = askBackupFolder(ana, false);
+    QString backupError;
+    const bool backupFailed = !folder.isEmpty() && !backUpDatabases(state.programFolder, folder, &backupError);
+    QString reopenError;
+    const bool reopened = reopenDatabases(state, hold, &reopenError);
+
+    if (!errors.isEmpty())
+        ui::msgBox(&ana,
+                   QStringLiteral("Bir hata oluştu.\r%1\rDüzenlenemeyen dosya olduğu gibi bırakıldı.")
+                       .arg(errors.join(QStringLiteral("\r"))),
+                   ui::Buttons::Ok, ui::Icon::Critical);
+    if (backupFailed)
+        ui::msgBox(&ana,
+                   QStringLiteral("Bir hata oluştu. Muhtemel sebepler:\r"
+                                  "1 - Klasöre yazılamıyor ya da disk dolu olabilir\r"
+                                  "2 - Seçmiş olduğunuz klasör yanlış olabilir\r%1\r%2")
+                       .arg(errors.isEmpty() ? QStringLiteral("Dosya düzenlendi ancak yedek alınamadı")
+                                             : QStringLiteral("Yedek alınamadı"),
+                            backupError),
+                   ui::Buttons::Ok, ui::Icon::Critical);
+    if (!reopened)
+        ui::msgBox(&ana, reopenFailureText(reopenError), ui::Buttons::Ok, ui::Icon::Critical);
+
+    if (!reopened)
+        ana.setStatusText(QStringLiteral("Veri dosyaları açılamadı."));
+    else if (!errors.isEmpty())
+        ana.setStatusText(QStringLiteral("Dosya Düzenleme işlemi tamamlanamadı."));
+    else if (backupFailed)
+        ana.setStatusText(QStringLiteral("Dosya düzenlendi ancak yedek alınamadı."));
+    else
+        ana.setStatusText(QStringLiteral("Dosya Düzenleme işlemi tamamlandı."));
+    ana.UnlockMainPanels();
+}
+
+void RestoreBackup(Ana& ana)
+{
+    auto task = ana.panelLock().beginTask();
+    if (!task)
+        return;
+    ana.LockMainPanels();
+    ana.setStatusText(QStringLiteral("Yedekten geri yükleniyor..."));
+    app::AppState& state = ana.state();
+
+    const QString folder = askBackupFolder(ana, true);
+    if (folder.isEmpty()) {
+        ana.setStatusText(QStringLiteral("Yedekten geri yükleme yapılmadı."));
+        ana.UnlockMainPanels();
+        return;
+    }
+
+    // Both backup files are checked before either live file is touched.
+    QString error;
+    bool restored = false;
+    bool reopened = true;
+    QString reopenError;
+    if (checkBackup(state.programFolder, folder, &error)) {
+        const ReleasedHold hold = releaseDatabases(state);
+        {
+            ui::BusyCursor busy;
+            restored = restoreDatabases(state.programFolder, folder, &error);
+        }
+        reopened = reopenDatabases(state, hold, &reopenError);
+        if (restored && reopened)
+            reloadExamDetails(ana);
+    }
+
+    if (!restored)
+        ui::msgBox(&ana,
+                   QStringLiteral("Bir hata oluştu. Muhtemel sebepler:\r"
+                                  "1 - Klasörde yedek dosyaları (kbr.mdb, dbs.mdb) bulunmuyor olabilir\r"
+                                  "2 - Yedek dosyaları bozuk olabilir\r"
+                                  "Yedek geri yüklenemedi\r%1")
+                       .arg(error),
+                   ui::Buttons::Ok, ui::Icon::Critical);
+    if (!reopened)
+        ui::msgBox(&ana, reopenFailureText(reopenError), ui::Buttons::Ok, ui::Icon::Critical);
+
+    if (!reopened)
+        ana.setStatusText(QStringLiteral("Veri dosyaları açılamadı."));
+    else if (!restored)
+        ana.setStatusText(QStringLiteral("Yedekten geri yükleme yapılamadı."));
+    else
+        ana.setStatusText(QStringLiteral("Yedekten geri yükleme tamamlandı."));
+    ana.UnlockMainPanels();
+}
+
+void registerExamOpeners(app::OpenerRegistry& openers)
+{
+    openers.set(app::opener::FillExamPicker, [](Ana& ana) { FillExamPicker(ana); });
+    openers.set(app::opener::RefreshExamPicker, [](Ana& ana) { FillExamPicker(ana); });
+    openers.set(app::opener::DeleteExam, [](Ana& ana) { DeleteExam(ana); });
+    openers.set(app::opener::CompactAndBackUp, [](Ana& ana) { CompactAndBackUp(ana); });
+    openers.set(app::opener::RestoreBackup, [](Ana& ana) { RestoreBackup(ana); });
+}
+
+} // namespace kuta::exams

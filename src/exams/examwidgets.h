@@ -1,0 +1,98 @@
+// The exam picker "Sınav Numarası" of the main window, the exam choice of the
+// two-exam DBS list "Sınav Seçimi", and the exam lists of the detailed report card.
+#pragma once
+
+#include "app/appstate.h"
+
+#include <QGroupBox>
+#include <QStringList>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace kuta::app {
+class Ana;
+}
+
+namespace kuta::exams {
+
+// Frame13(0): the combo Combo12(0), the buttons Command44(0) "Tamam" and
+// Command45(0) "İptal", the hint Label8(0). Made once, in the main window's work
+// area, by FillExamPicker.
+class ExamPicker : public QGroupBox
+{
+    Q_OBJECT
+public:
+    explicit ExamPicker(app::Ana& ana);
+
+    // Fills the list for the checked exam type and shows the picker with the panels
+    // locked and an empty text.
+    void fill();
+    // "Tamam": confirms the text as the checked type's exam number. A number that is
+    // not 1 to 4 digits is refused with a message and the picker stays open; an
+    // empty text closes the picker like "İptal".
+    void confirm();
+    // "İptal": closes the picker; nothing changes.
+    void cancel();
+
+    QComboBox* combo() const { return combo_; }
+    const QStringList& entries() const { return entries_; }
+
+signals:
+    // A number was confirmed for the type (after its details were loaded and the
+    // choices of the previous exam were reset).
+    void examConfirmed(kuta::app::ExamType type);
+
+private:
+    void close();
+    void resetChoicesOfPreviousExam();
+
+    app::Ana& ana_;
+    QStringList entries_;
+    QLabel* label_ = nullptr;
+    QComboBox* combo_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+};
+
+// FillExamPicker / RefreshExamPicker: makes the picker when it doesn't exist yet and
+// fills and shows it for the checked exam type.
+ExamPicker* FillExamPicker(app::Ana& ana);
+
+// Frame13(1) "Sınav Seçimi": picks the second exam of the two-exam DBS list. The DBS
+// list pane places it (its Left 0, Top 0), calls open() and shows the preview when
+// secondExamChosen arrives.
+class SecondExamChoice : public QGroupBox
+{
+    Q_OBJECT
+public:
+    SecondExamChoice(app::AppState& state, QWidget* parent = nullptr);
+
+    // Fills the combo with the other DBS exams and shows the frame.
+    void open();
+    // "Tamam": a valid number hides the frame and emits secondExamChosen; any other
+    // text is refused with a message.
+    void confirm();
+
+    QComboBox* combo() const { return combo_; }
+
+signals:
+    // The second exam's number (trimmed) and its course title (empty when the exam
+    // has no constants row).
+    void secondExamChosen(const QString& examNo, const QString& courseTitle);
+
+private:
+    app::AppState& state_;
+    QStringList entries_;
+    QComboBox* combo_ = nullptr;
+};
+
+// The exam lists of the detailed report card: empties List1 and List2 of the main
+// window and offers the earlier Fen/SBS exams in List1.
+void FillExamLists(app::Ana& ana);
+
+// The message a refused exam number gets.
+QString invalidExamNumberMessage();
+
+} // namespace kuta::exams
