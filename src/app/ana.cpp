@@ -32,6 +32,7 @@ constexpr int CommandPanelWidth = 10080; // Frame18; the side panel starts there
 constexpr int SidePanelWidth = 2775;   // Frame20 at design
 constexpr int StatusHeight = 375;      // Picture1
 constexpr int BackgroundAbovePanes = 180;
+constexpr quint32 ButtonFace = 0x8000000F; // the panels' and status strip's own colour
 
 } // namespace
 
@@ -227,6 +228,7 @@ void Ana::buildCommandPanel()
     frame18_->setFrameShape(QFrame::Panel);
     frame18_->setFrameShadow(QFrame::Raised);
     ui::placeTwips(frame18_, 0, 0, CommandPanelWidth, PanelHeight);
+    ui::setBackColour(frame18_, ui::vbColour(ButtonFace));
     connect(frame18_, &NavPanel::backgroundHovered, this, [this] { setStatusText(QString()); });
 
     // The exam types, one under the other, each in its colour.
@@ -237,7 +239,7 @@ void Ana::buildCommandPanel()
     QFont typeFont = ui::defaultFont();
     typeFont.setBold(true);
     for (int i = 0; i < 9; ++i) {
-        auto* label = addLabel(frame18_, QString(), QString::fromUtf8(labelCaptions[i]), 120, 75 + 200 * i, 960, 195);
+        auto* label = addLabel(frame18_, QString(), QString::fromUtf8(labelCaptions[i]), 120, 75 + 200 * i, 660, 195);
         label58_.add(i, label);
         label->setFont(typeFont);
         QPalette pal = label->palette();
@@ -249,7 +251,7 @@ void Ana::buildCommandPanel()
     auto* line1 = new QFrame(frame18_);
     line1->setFrameShape(QFrame::VLine);
     line1->setFrameShadow(QFrame::Sunken);
-    ui::placeTwips(line1, 1080, 90, 30, PanelHeight - 180);
+    ui::placeTwips(line1, 810, 90, 30, PanelHeight - 180);
 
     // The work areas of the checked exam type: icons with their captions under them.
     struct IconItem
@@ -277,13 +279,15 @@ void Ana::buildCommandPanel()
         [this] { runOpener(opener::ShowLists); },
     };
     for (int i = 0; i < 6; ++i) {
-        const int left = 1200 + 960 * (i % 3);
+        const int left = 870 + 870 * (i % 3);
         const int top = 90 + 930 * (i / 3);
         auto* icon = addIcon(frame18_, QString::fromLatin1(icons[i].image), QString::fromLatin1(icons[i].kind),
-                             QString::fromUtf8(icons[i].status), left + 240, top);
+                             QString::fromUtf8(icons[i].status), left + 195, top);
+        // Two lines where a caption needs them ("Değer lendirme" breaks at its blank).
         auto* label = addLabel(frame18_, QString::fromLatin1(icons[i].label), QString::fromUtf8(icons[i].caption),
-                               left, top + 500, 960, 240);
+                               left, top + 500, 870, 420);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setWordWrap(true);
         connect(icon, &NavIcon::clicked, this, iconActions[i]);
         connect(label, &NavLabel::clicked, this, iconActions[i]);
     }
@@ -291,7 +295,7 @@ void Ana::buildCommandPanel()
     auto* line2 = new QFrame(frame18_);
     line2->setFrameShape(QFrame::VLine);
     line2->setFrameShadow(QFrame::Sunken);
-    ui::placeTwips(line2, 4140, 90, 30, PanelHeight - 180);
+    ui::placeTwips(line2, 3510, 90, 30, PanelHeight - 180);
 
     // The other work areas in three columns: the current exam's results, students
     // and topics, exam files and settings.
@@ -333,11 +337,13 @@ void Ana::buildCommandPanel()
         {"Label17", -1, "Dosya Dü&zenleme", [this] { runOpener(opener::CompactAndBackUp); }},
         {"Label18", -1, "&Yedekten Geri Yükle", [this] { runOpener(opener::RestoreBackup); }},
     };
+    const int columnLeft[] = {3600, 5730, 8130};
+    const int columnWidth[] = {2130, 2400, 1920};
     for (int i = 0; i < 15; ++i) {
         const TextItem& item = items[i];
-        const int left = 4260 + 1920 * (i / 5);
         const int top = 120 + 360 * (i % 5);
-        auto* label = addLabel(frame18_, QString(), QString::fromUtf8(item.caption), left, top, 1890, 300);
+        auto* label = addLabel(frame18_, QString(), QString::fromUtf8(item.caption), columnLeft[i / 5], top,
+                               columnWidth[i / 5], 300);
         if (item.index >= 0)
             label50_.add(item.index, label);
         else
@@ -352,6 +358,7 @@ void Ana::buildSidePanel()
     frame20_->setFrameShape(QFrame::Panel);
     frame20_->setFrameShadow(QFrame::Raised);
     ui::placeTwips(frame20_, CommandPanelWidth, 0, SidePanelWidth, PanelHeight);
+    ui::setBackColour(frame20_, ui::vbColour(ButtonFace));
     connect(frame20_, &NavPanel::backgroundHovered, this, [this] { setStatusText(QString()); });
 
     frame25_ = ui::named(new QFrame(frame20_), QStringLiteral("Frame25"));
@@ -397,6 +404,7 @@ void Ana::buildPanes()
     auto* frame21 = ui::named(new QGroupBox(QStringLiteral("Soru Analizleri"), client_), QStringLiteral("Frame21"));
     frame21_ = frame21;
     ui::placeTwips(frame21, 0, WorkAreaTop, 3975, 3255);
+    ui::setBackColour(frame21, ui::vbColour(ButtonFace));
     auto paneButton = [this](QWidget* pane, const QString& caption, int left, int top, int width,
                              const QString& target) {
         auto* button = new QPushButton(caption, pane);
@@ -433,6 +441,7 @@ void Ana::buildPanes()
         ui::named(new QGroupBox(QStringLiteral("Grafik ve Diğer Listeler"), client_), QStringLiteral("Frame22"));
     frame22_ = frame22;
     ui::placeTwips(frame22, 0, WorkAreaTop, 5175, 3735);
+    ui::setBackColour(frame22, ui::vbColour(ButtonFace));
     const int width = 4695;
     command76_.add(0, paneButton(frame22, QStringLiteral("Puanlara Göre Karşılaştırmalı Grup &Grafiği"), 240, 360,
                                  width, opener::pugrgraf));
@@ -458,7 +467,7 @@ void Ana::buildStatusStrip()
     picture1_ = ui::named(new QFrame(client_), QStringLiteral("Picture1"));
     picture1_->setFrameShape(QFrame::Panel);
     picture1_->setFrameShadow(QFrame::Sunken);
-    picture1_->setAutoFillBackground(true);
+    ui::setBackColour(picture1_, ui::vbColour(ButtonFace));
     staLabel_ = ui::named(new QLabel(picture1_), QStringLiteral("staLabel"));
     staLabel_->setTextFormat(Qt::PlainText);
     staLabel_->setGeometry(twips(120), twips(60), 600, twips(255));
@@ -506,7 +515,10 @@ void Ana::switchExamType(ExamType type)
         state_->CurrentLysNo = lys;
 
     ExamCaption();
-    ui::setBackColour(client_, examTypeColour(type));
+    // The window's own colour; the panes and buttons on it keep theirs.
+    QPalette palette = client_->palette();
+    palette.setColor(QPalette::Window, examTypeColour(type));
+    client_->setPalette(palette);
 
     const bool allExamsLists = type == ExamType::Oss || type == ExamType::Sbs || fenVariant;
     grbbazTum_->setEnabled(allExamsLists);

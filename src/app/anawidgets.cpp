@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 
 namespace kuta::app {
 
@@ -40,6 +41,19 @@ void NavLabel::mouseMoveEvent(QMouseEvent* event)
 {
     // Taken here, so the panel below does not clear the status text.
     event->accept();
+}
+
+void NavLabel::paintEvent(QPaintEvent* event)
+{
+    if (!pixmap().isNull() || text().isEmpty()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    int flags = int(alignment()) | Qt::TextShowMnemonic;
+    if (wordWrap())
+        flags |= Qt::TextWordWrap;
+    style()->drawItemText(&painter, contentsRect(), flags, palette(), isEnabled(), text(), foregroundRole());
 }
 
 NavIcon::NavIcon(const QPixmap& picture, const QString& statusText, QWidget* parent)

@@ -7,7 +7,8 @@
 namespace kuta::app {
 
 // A label that runs an action when clicked. It takes the mouse moves over it, so
-// that moving over a label neither sets nor clears the status text.
+// that moving over a label neither sets nor clears the status text. Its text is
+// the caption of the layout; the letter after "&" is shown underlined.
 class NavLabel : public QLabel
 {
     Q_OBJECT
@@ -21,6 +22,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool pressed_ = false;
