@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <mutex>
+
 // The compiled-in pictures live in a static library: their registration must be
 // referenced from code, or the linker leaves it out.
 static void initThemeResources()
 {
-    Q_INIT_RESOURCE(themes);
+    static std::once_flag once;
+    std::call_once(once, [] { Q_INIT_RESOURCE(themes); });
 }
 
 namespace kuta::app {
@@ -72,6 +75,7 @@ int copyThemePictures(const QString& programFolder, const QString& theme)
 
 QString builtInPicture(const QString& theme, const QString& picture)
 {
+    initThemeResources();
     return QStringLiteral(":/themes/") + theme + QLatin1Char('/') + picture;
 }
 
@@ -92,7 +96,6 @@ bool writeBuiltIn(const QString& theme, const QString& picture, const QString& p
 
 bool installBuiltInThemes(const QString& programFolder, const QString& workingTheme, QString* error)
 {
-    initThemeResources();
     bool ok = true;
     QString firstError;
     auto note = [&](const QString& message) {

@@ -34,6 +34,9 @@ TEST(Theme, NamesAndPictures)
     EXPECT_FALSE(isThemeName("osmanli"));
     EXPECT_FALSE(isThemeName(" Doga"));
     EXPECT_FALSE(isThemeName(""));
+    // The compiled-in pictures can be read without installing them first.
+    EXPECT_FALSE(QImage(builtInPicture("Lorvena", "resimtan.jpg")).isNull());
+    EXPECT_TRUE(QImage(builtInPicture("Yok", "resimtan.jpg")).isNull());
 }
 
 TEST(Theme, NewInstallationGetsEverySetAndWorkingPictures)
