@@ -108,7 +108,8 @@ void paintPage(QPainter& p, const RenderedReport& report, int page)
                 haveFont = true;
                 p.setFont(current);
             }
-            p.setPen(item.color);
+            if (p.pen().color() != item.color || p.pen().widthF() != 0)
+                p.setPen(QPen(item.color, 0));
             int flags = int(item.align) | Qt::AlignTop;
             if (item.wrap)
                 flags |= Qt::TextWordWrap;

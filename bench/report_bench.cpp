@@ -1,0 +1,155 @@
+// Time of a 2,000-row grouped list with summaries rendered to PDF by the report engine,
+// against drawing the same texts straight with QPainter into a QPdfWriter.
+// Run: build/bench/report_bench [rows]
+
+#include "platform/report/engine.h"
+#include "platform/report/painter.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace kuta::report;
+
+namespace {
+
+const char* kTemplate = R"J({
+  "name": "BenchList",
+  "page": {"orientation": "landscape", "margins": {"top": 500, "bottom": 500, "left": 500, "right": 500}},
+  "tables": [{"alias": "osmaster", "fields": [{"name": "e_derno", "type": "text"}, {"name": "e_adi", "type": "text"},
+     {"name": "e_grno", "type": "text"}, "e_td", "e_ty", "e_tn", "e_md", "e_my", "e_mn", "e_toppuan"]}],
+  "formulas": [
+    {"name": "basla", "text": ["numberVar bas;", "if OnFirstRecord then bas := RecordNumber",
+                                "else if {osmaster.e_grno} <> Previous ({osmaster.e_grno}) then bas := RecordNumber", "else bas"]},
+    {"name": "sira", "text": "RecordNumber - {@basla} + 1"},
+    {"name": "grupOrt", "text": "Average ({osmaster.e_toppuan}, {osmaster.e_grno})"},
+    {"name": "genelOrt", "text": "Average ({osmaster.e_toppuan})"}],
+  "groups": [{"field": "osmaster.e_grno"}],
+  "sections": [
+    {"name": "Section2", "kind": "pageHeader", "height": 700, "objects": [
+      {"name": "Text1", "kind": "text", "text": "Deneme Sınavı Sonuç Listesi", "left": 0, "top": 0, "width": 8000, "height": 300,
+       "font": {"size": 12, "bold": true}},
+      {"kind": "text", "text": "Sıra", "left": 0, "top": 400, "width": 500, "height": 250, "font": {"bold": true}},
+      {"kind": "text", "text": "No", "left": 600, "top": 400, "width": 700, "height": 250, "font": {"bold": true}},
+      {"kind": "text", "text": "Adı Soyadı", "left": 1400, "top": 400, "width": 3000, "height": 250, "font": {"bold": true}},
+      {"kind": "text", "text": "Puan", "left": 9800, "top": 400, "width": 1200, "height": 250, "font": {"bold": true}},
+      {"kind": "line", "left": 0, "top": 680, "width": 15000, "height": 0}]},
+    {"name": "Section6", "kind": "groupHeader", "group": 1, "height": 300, "objects": [
+      {"kind": "text", "text": "Grup", "left": 0, "top": 0, "width": 600, "height": 250, "font": {"bold": true}},
+      {"kind": "field", "groupName": 1, "left": 700, "top": 0, "width": 800, "height": 250, "font": {"bold": true}}]},
+    {"name": "Section3", "kind": "details", "height": 250, "objects": [
+      {"kind": "field", "source": "{@sira}", "left": 0, "top": 0, "width": 500, "height": 240},
+      {"kind": "field", "source": "{osmaster.e_derno}", "left": 600, "top": 0, "width": 700, "height": 240},
+      {"kind": "field", "source": "{osmaster.e_adi}", "left": 1400, "top": 0, "width": 3000, "height": 240},
+      {"kind": "field", "source": "{osmaster.e_td}", "left": 4500, "top": 0, "width": 600, "height": 240},
+      {"kind": "field", "source": "{osmaster.e_ty}", "left": 5200, "top": 0, "width": 600, "height": 240},
+      {"kind": "field", "source": "{osmaster.e_tn}", "decimals": 2, "left": 5900, "top": 0, "width": 700, "height": 240},
+      {"kind": "field", "source": "{osmaster.e_md}", "left": 6700, "top": 0, "width": 600, "height": 240},
+      {"kind": "field", "source": "{osmaster.e_my}", "left": 7400, "top": 0, "width": 600, "height": 240},
+      {"kind": "field", "source": "{osmaster.e_mn}", "decimals": 2, "left": 8100, "top": 0, "width": 700, "height": 240},
+      {"kind": "field", "source": "{osmaster.e_toppuan}", "decimals": 3, "thousands": true, "left": 9800, "top": 0, "width": 1200, "height": 240,
+       "colors": [{"if": "{osmaster.e_toppuan} < {@grupOrt}", "color": "#a00000"}]}]},
+    {"name": "Section7", "kind": "groupFooter", "group": 1, "height": 300, "objects": [
+      {"kind": "text", "text": "Ortalamalar", "left": 1400, "top": 0, "width": 2000, "height": 250},
+      {"kind": "field", "source": "Average ({osmaster.e_tn}, {osmaster.e_grno})", "decimals": 2, "left": 5900, "top": 0, "width": 700, "height": 250},
+      {"kind": "field", "source": "Average ({osmaster.e_mn}, {osmaster.e_grno})", "decimals": 2, "left": 8100, "top": 0, "width": 700, "height": 250},
+      {"kind": "field", "source": "{@grupOrt}", "decimals": 3, "left": 9800, "top": 0, "width": 1200, "height": 250}]},
+    {"name": "Section4", "kind": "reportFooter", "height": 300, "objects": [
+      {"kind": "text", "text": "Genel Ortalama", "left": 1400, "top": 0, "width": 2000, "height": 250},
+      {"kind": "field", "source": "{@genelOrt}", "decimals": 3, "left": 9800, "top": 0, "width": 1200, "height": 250}]},
+    {"name": "Section5", "kind": "pageFooter", "height": 300, "objects": [
+      {"kind": "field", "source": "PageNumber", "left": 14000, "top": 0, "width": 800, "height": 250}]}]})J";
+
+DataTable students(int count)
+{
+    DataTable t({"e_derno", "e_adi", "e_grno", "e_td", "e_ty", "e_tn", "e_md", "e_my", "e_mn", "e_toppuan"});
+    const QStringList names = {"Ali", "Ayşe", "Çağla", "Deniz", "Emre", "Fatma", "Gökhan", "Hülya", "İsmail", "Şule"};
+    for (int i = 0; i < count; ++i) {
+        const int td = (i * 7) % 31, ty = (i * 3) % 9, md = (i * 11) % 29, my = (i * 5) % 7;
+        t.addRow({QString("%1").arg(i + 1, 5, 10, QChar('0')), names[i % 10] + " Öğrenci " + QString::number(i),
+                  QString::number(1 + (i * 13) % 20), td, ty, td - ty / 4.0, md, my, md - my / 4.0,
+                  100 + 4.5 * (td - ty / 4.0) + 3.25 * (md - my / 4.0)});
+    }
+    return t;
+}
+
+// The same texts, lines and fonts, drawn straight into a PDF.
+qint64 drawDirect(const RenderedReport& r, const QString& path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QPdfWriter writer(path);
+    writer.setResolution(kTwipsPerInch);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageOrientation(QPageLayout::Landscape);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    QFont regular("Liberation Sans");
+    regular.setPixelSize(200);
+    painter.setFont(regular);
+    for (int p = 0; p < r.pages.size(); ++p) {
+        if (p > 0)
+            writer.newPage();
+        for (const DrawItem& item : r.pages[p].items) {
+            if (item.kind == ItemKind::Line)
+                painter.drawLine(item.rect.topLeft(), item.rect.topRight());
+            else
+                painter.drawText(item.rect, int(item.align) | Qt::AlignTop, item.text);
+        }
+    }
+    painter.end();
+    return timer.nsecsElapsed();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 2000;
+    const auto design = templateFromJson(QJsonDocument::fromJson(kTemplate).object());
+    if (!design) {
+        std::fprintf(stderr, "template does not load\n");
+        return 1;
+    }
+    const DataTable data = students(rows);
+    QTemporaryDir dir;
+
+    // Warm up fonts and caches once, then take the best of three.
+    qint64 bestRender = -1, bestTotal = -1, bestDirect = -1;
+    int pages = 0;
+    for (int run = 0; run < 4; ++run) {
+        Report report(*design);
+        report.setDataSource(data);
+        QElapsedTimer timer;
+        timer.start();
+        if (!report.render()) {
+            std::fprintf(stderr, "%s\n", qPrintable(report.lastError()));
+            return 1;
+        }
+        const qint64 render = timer.nsecsElapsed();
+        if (!report.exportPdf(dir.filePath("bench.pdf")))
+            return 1;
+        const qint64 total = timer.nsecsElapsed();
+        const qint64 direct = drawDirect(report.pages(), dir.filePath("direct.pdf"));
+        pages = int(report.pages().pages.size());
+        if (run == 0)
+            continue;
+        auto keep = [](qint64& best, qint64 v) { best = best < 0 ? v : std::min(best, v); };
+        keep(bestRender, render);
+        keep(bestTotal, total);
+        keep(bestDirect, direct);
+    }
+    std::printf("rows %d, pages %d\n", rows, pages);
+    std::printf("layout %.1f ms, layout + PDF %.1f ms, %.2f ms per page\n", bestRender / 1e6, bestTotal / 1e6,
+                bestTotal / 1e6 / pages);
+    std::printf("same texts drawn straight into a PDF %.1f ms; ratio %.2f (target within 3)\n", bestDirect / 1e6,
+                double(bestTotal) / double(bestDirect));
+    return 0;
+}
