@@ -5,6 +5,7 @@
 #include "platform/text/vb.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace kuta::app {
 
@@ -55,7 +56,9 @@ QString readSinavIni(const QString& folder, Settings& settings)
     QString buffer;
     LineBuffer in(buffer);
     std::optional<QStringList> lines = text::readLines(sinavIniPath(folder));
-    if (!lines) {
+    // The default is written only where there is no file at all: a settings file that
+    // exists but can't be read at this moment is not replaced by the one-line default.
+    if (!lines && !QFileInfo::exists(sinavIniPath(folder))) {
         WriteDefaultSinavIni(folder);
         lines = text::readLines(sinavIniPath(folder));
     }
