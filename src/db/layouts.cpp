@@ -189,12 +189,14 @@ TableLayout fenReportKey()
     return t;
 }
 
+// The sheet grid of the ÖSS check binds two more columns, E_CEVSOS and E_CEVFEN, which
+// no import fills: they stand after the ten sheet fields so the grid finds them (empty).
 TableLayout ossStaging()
 {
     TableLayout t{"OSGECICI", {}, {}};
     add(t.fields, {txtZ("E_Adi", 18), txtZ("E_Grno", 3), txtZ("E_DERNO", 5), txtZ("E_Kt", 1),
                    txtZ("E_Bolum", 1), txtZ("E_Kimlik", 11), txtZ("E_CevSoz1", 60), txtZ("E_CevSay1", 60),
-                   txtZ("E_CEVSOZ2", 60), txtZ("E_CEVSAY2", 60)});
+                   txtZ("E_CEVSOZ2", 60), txtZ("E_CEVSAY2", 60), txtZ("E_CEVSOS", 60), txtZ("E_CEVFEN", 60)});
     return t;
 }
 
