@@ -198,7 +198,7 @@ TEST(NewInstallation, HasEveryTableWithItsLayout)
         {M, "fengenel", 103, 24, 0, {"GrupAdi:Text:50", "E_Gr2:Text:3", "gder_ing:Single"}},
         {M, "gecicioss1", 103, 24, 0, {"E_DERNO:Text:5", "E_TOPPUAN:Single"}},
         {M, "gecicioss3", 103, 24, 0, {}},
-        {M, "OSGECICI", 10, 0, 0, {"E_CEVSAY2:Text:60"}},
+        {M, "OSGECICI", 12, 0, 0, {"E_CEVSAY2:Text:60", "E_CEVSOS:Text:60", "E_CEVFEN:Text:60"}},
         {M, "FNGECICI", 12, 0, 0, {"E_CEVING:Text:30"}},
         {M, "YGGecici", 10, 0, 0, {"E_CevSay1:Text:100"}},
         {M, "Gruplar", 2, 1, 0, {"E_GrAd:Text:50"}},
@@ -749,6 +749,60 @@ TEST(OutsideSteps, CevapExamNumberAndOssGenelRebuild)
     RebuildOssGenel(&f.main);
     EXPECT_EQ(fieldNames(f.main, "ossgenel").size(), 109);
     EXPECT_EQ(rowCount(f.main, "ossgenel"), 0);
+}
+
+TEST(OutsideSteps, OlderTablesGainOnlyWhatTheyLack)
+{
+    Folder f;
+    f.createEmpty();
+    using dao::text;
+    // frekansF with a UstD of another type: kept, the six others added behind it.
+    makeTable(f.main, "frekansF", {text("Kitap", 1), text("UstD", 5)});
+    addRow(f.main, "frekansF", {{"Kitap", "A"}, {"UstD", "x"}});
+    AddFrekansFStatistics(&f.main);
+    EXPECT_EQ(fieldNames(f.main, "frekansF"),
+              (QStringList{"Kitap", "UstD", "AltD", "UstYuzde", "AltYuzde", "Gucluk", "Ayirt", "Yorum"}));
+    EXPECT_EQ(textSize(f.main, "frekansF", "UstD"), 5);
+    EXPECT_EQ(column(f.main, "frekansF", "UstD"), QStringList{"x"});
+    EXPECT_EQ(column(f.main, "frekansF", "Gucluk"), QStringList{"<null>"});
+
+    // A report-copy row without counts gains them as numbers, Null in its row.
+    makeTable(f.main, "GeciciCevap", {text("Tur1A", 30)});
+    addRow(f.main, "GeciciCevap", {{"Tur1A", "ABCDE"}});
+    AddGeciciCevapCounts(&f.main);
+    EXPECT_EQ(fieldNames(f.main, "GeciciCevap").size(), 22);
+    EXPECT_EQ(fieldOf(f.main, "GeciciCevap", "MAN2")->type, FieldType::Integer);
+    EXPECT_EQ(column(f.main, "GeciciCevap", "FELSS"), QStringList{"<null>"});
+    EXPECT_EQ(column(f.main, "GeciciCevap", "Tur1A"), QStringList{"ABCDE"});
+
+    // A Fen/SBS result table without a group field gets the two indexes it can carry.
+    const TableLayout fen = fenResultLayout("fen8");
+    std::vector<dao::Field> noGroup;
+    for (const dao::Field& field : fen.fields)
+        if (field.name != "E_Grno")
+            noGroup.push_back(field);
+    makeTable(f.main, "fen8", noGroup);
+    UpgradeFenResultTable(&f.main, "fen8");
+    const auto def = f.main.tableDef("fen8");
+    EXPECT_TRUE(def->index("E_TOPPUANT"));
+    EXPECT_TRUE(def->index("E_Top_Der"));
+    EXPECT_FALSE(def->index("E_Top_Gr_Der"));
+    EXPECT_EQ(def->fields().size(), noGroup.size());
+
+    // Steps on tables that are missing create nothing.
+    const QStringList tables = f.main.tableNames();
+    AddSabitGeossAciklama(&f.main);
+    AddCevapExamNumber(&f.main);
+    AddSubjectPartFields(&f.main, "oss99");
+    UpgradeFenResultTable(&f.main, "fen99");
+    EXPECT_EQ(f.main.tableNames(), tables);
+
+    // Each step a second time changes nothing.
+    const QString once = snapshot(f.main);
+    AddFrekansFStatistics(&f.main);
+    AddGeciciCevapCounts(&f.main);
+    UpgradeFenResultTable(&f.main, "fen8");
+    EXPECT_EQ(snapshot(f.main).toStdString(), once.toStdString());
 }
 
 TEST(OutsideSteps, WidenDbsAnswerFieldsKeepsSheetsAndKeys)
