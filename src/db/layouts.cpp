@@ -450,6 +450,13 @@ TableLayout cevapLysLayout(int lysNo)
         break;
     }
     TableLayout t{QStringLiteral("cevap%1").arg(lysNo + 2), {txt("S_NO", 4)}, {idx("S_NO")}};
+    if (lysNo == 4) {
+        // The widened geography-2 and philosophy keys stand behind the history keys,
+        // where the widening of an older table leaves them too.
+        for (const QString& booklet : kBooklets5)
+            t.fields.push_back(txt(subjects[0].prefix + booklet, subjects[0].size));
+        subjects.erase(subjects.begin());
+    }
     for (const QString& booklet : kBooklets5)
         for (const Subject& s : subjects)
             t.fields.push_back(txt(s.prefix + booklet, s.size));
@@ -505,14 +512,18 @@ TableLayout cevap7Layout(bool withCourses56)
     return t;
 }
 
+// The upgraded layout has courses 5 and 6 and the 16-character student number last,
+// as the upgrade of an older table leaves them.
 TableLayout tGeciciLayout(bool upgraded)
 {
     TableLayout t{"TGecici", {}, {}};
-    add(t.fields, {txt("E_Adi", 20), txt("E_Derno", upgraded ? 16 : 10), txt("E_TC", 11), txt("E_Kt", 1),
-                   txt("E_CevFen", 50), txt("E_CevMat", 50), txt("E_CevTur", 50), txt("E_CevSos", 50),
-                   txt("E_Gr2", 3), txt("E_GrNo", 3), txt("E_TelNo", 10)});
+    t.fields.push_back(txt("E_Adi", 20));
+    if (!upgraded)
+        t.fields.push_back(txt("E_Derno", 10));
+    add(t.fields, {txt("E_TC", 11), txt("E_Kt", 1), txt("E_CevFen", 50), txt("E_CevMat", 50), txt("E_CevTur", 50),
+                   txt("E_CevSos", 50), txt("E_Gr2", 3), txt("E_GrNo", 3), txt("E_TelNo", 10)});
     if (upgraded)
-        add(t.fields, {txt("E_Cev5", 50), txt("E_Cev6", 50)});
+        add(t.fields, {txt("E_Cev5", 50), txt("E_Cev6", 50), txt("E_Derno", 16)});
     return t;
 }
 

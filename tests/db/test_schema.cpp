@@ -541,6 +541,36 @@ TEST(Upgrades, OldDatabasesKeepEveryValue)
     EXPECT_EQ(snapshot(f.dbs).toStdString(), dbsAfter.toStdString());
 }
 
+TEST(Upgrades, UpgradedTablesEndInTheLayoutOfANewInstallation)
+{
+    Folder fresh;
+    fresh.install();
+    Folder old;
+    buildOldDatabases(old);
+    runStartupSchemaSteps(&old.main, &old.dbs);
+    auto layout = [](Database& db, const QString& table) {
+        QStringList out;
+        const auto def = db.tableDef(table);
+        if (!def)
+            return QStringList{"<no table>"};
+        for (const auto& field : def->fields())
+            out << QStringLiteral("%1 %2 %3").arg(field.name.toLower()).arg(int(field.type)).arg(field.size);
+        QStringList indexes;
+        for (const auto& index : def->indexes())
+            indexes << index.name.toLower() + "(" + index.fields.join(",").toLower() + ")";
+        indexes.sort();
+        return out + indexes;
+    };
+    for (const char* table : {"cevap6", "cevap7", "sabit7", "TGecici", "L4Gecici", "OgrenciDB"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(layout(old.main, table), layout(fresh.main, table));
+    }
+    // The history keys first, then geography 2 and philosophy booklet by booklet.
+    EXPECT_EQ(fieldNames(fresh.main, "cevap6").mid(0, 8),
+              (QStringList{"S_NO", "TarA", "TarB", "TarC", "TarD", "TarE", "Cog2A", "FelA"}));
+    EXPECT_EQ(fieldNames(fresh.main, "TGecici").last(), "E_Derno");
+}
+
 // Run by the test below in a child process that it kills at some moment.
 TEST(ChildProcess, StartupStepsOnTheFolderOfTheEnvironment)
 {
