@@ -3,6 +3,7 @@
 #include "common/testutil.h"
 #include "platform/dao/dao.h"
 #include "platform/report/viewer.h"
+#include "platform/ui/dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -164,4 +165,30 @@ TEST(ReportData, RecordsetRowsArriveInIndexOrder)
     for (const DrawItem* item : report->pages().itemsNamed("Field2"))
         names.append(item->text);
     EXPECT_EQ(names, QStringList({"Ali", "Çağla", "Zehra"}));
+}
+
+TEST(ReportDialogsSeam, QuestionsGoThroughTheProgramDialogs)
+{
+    kuta::test::TempFolder folder;
+    kuta::ui::ScriptedDialogs ui;
+    ReportDialogs* previous = &reportDialogs();
+    setReportDialogs(nullptr); // the real report dialogs, which ask through the program's seam
+    ui.answerInput("250").answerInput("8130").answerFile(folder.file("karne.pdf"));
+    auto report = openReport("TestCards");
+    report->setDataSource(makeTable({"e_adi"}, {{"Ali"}}));
+    ReportViewer viewer;
+    viewer.setReportSource(report.get());
+    EXPECT_TRUE(viewer.viewReport());
+    EXPECT_TRUE(viewer.exportReport());
+    EXPECT_TRUE(QFile::exists(folder.file("karne.pdf")));
+    EXPECT_EQ(ui.texts().mid(0, 2), QStringList({"Lutfen Ust Degeri giriniz.", "Ikinci karne yerini yaziniz"}));
+
+    // An empty answer is the input box's Cancel: no report, and the reason is told.
+    auto again = openReport("TestCards");
+    ReportViewer second;
+    second.setReportSource(again.get());
+    ui.clear();
+    EXPECT_FALSE(second.viewReport());
+    EXPECT_EQ(ui.lastText(), "Rapor iptal edildi.");
+    setReportDialogs(previous);
 }

@@ -1,8 +1,7 @@
 #include "reportdialogs.h"
 
-#include <QFileDialog>
-#include <QInputDialog>
-#include <QMessageBox>
+#include "platform/ui/dialogs.h"
+
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -14,16 +13,22 @@ ReportDialogs* current = nullptr;
 
 std::optional<QString> ReportDialogs::askText(QWidget* parent, const QString& prompt, const QString& defaultValue)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, "KUTA", prompt, QLineEdit::Normal, defaultValue, &ok);
-    if (!ok)
+    // The program's input box gives the empty text on Cancel.
+    const QString text = ui::inputBox(parent, prompt, QString(), defaultValue);
+    if (text.isEmpty())
         return std::nullopt;
     return text;
 }
 
 QString ReportDialogs::saveFileName(QWidget* parent, const QString& caption, const QString& suggested)
 {
-    return QFileDialog::getSaveFileName(parent, caption, suggested, "PDF (*.pdf)");
+    ui::FileRequest request;
+    request.owner = parent;
+    request.title = caption;
+    request.initialDir = suggested;
+    request.filters = QStringList{"PDF Dosyaları (*.pdf)"};
+    request.defaultSuffix = "pdf";
+    return ui::Dialogs::current().saveFile(request);
 }
 
 bool ReportDialogs::setupPrinter(QWidget* parent, QPrinter& printer, int pageCount)
@@ -36,7 +41,7 @@ bool ReportDialogs::setupPrinter(QWidget* parent, QPrinter& printer, int pageCou
 
 void ReportDialogs::message(QWidget* parent, const QString& text)
 {
-    QMessageBox::information(parent, "KUTA", text);
+    ui::msgBox(parent, text, ui::Buttons::Ok, ui::Icon::Information);
 }
 
 ReportDialogs& reportDialogs()

@@ -2,7 +2,8 @@
 
 // The questions the report engine and viewer put to the user: parameter values, the
 // file to export to, the printer and page range, and messages. They all go through one
-// replaceable object so that tests answer them from a script.
+// replaceable object so that tests answer them from a script; the default one asks
+// through the program's dialog seam (an empty answer to a parameter counts as Cancel).
 
 #include <QString>
 
