@@ -11,6 +11,9 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
 
 using namespace kuta;
 using namespace kuta::db;
@@ -107,6 +110,21 @@ QStringList fieldNames(Database& db, const QString& table)
         for (const auto& f : def->fields())
             names << f.name;
     return names;
+}
+
+// What a connection has written: rows changed so far and the file's layout version.
+// Both stay the same over work that neither rewrites a row nor changes a layout.
+QString writesOf(Database& db)
+{
+    int version = -1;
+    sqlite3_exec(
+        db.handle(), "PRAGMA schema_version",
+        [](void* out, int, char** values, char**) {
+            *static_cast<int*>(out) = values[0] ? std::atoi(values[0]) : -1;
+            return 0;
+        },
+        &version, nullptr);
+    return QStringLiteral("%1 rows, layout %2").arg(sqlite3_total_changes64(db.handle())).arg(version);
 }
 
 // Every table of a database: layout and rows, as one text to compare.
@@ -298,8 +316,14 @@ TEST(StartupSteps, SecondStartChangesNothing)
     addRow(f.dbs, "Ogrenci", {{"E_Adi", "ZEYNEP"}, {"E_OgrNo", "99"}});
     const QString mainBefore = snapshot(f.main);
     const QString dbsBefore = snapshot(f.dbs);
+    // Nothing is even rewritten with the same values: no key copied back and forth,
+    // no staging table or field made again.
+    const QString mainWrites = writesOf(f.main);
+    const QString dbsWrites = writesOf(f.dbs);
     runStartupSchemaSteps(&f.main, &f.dbs);
     runStartupSchemaSteps(&f.main, &f.dbs);
+    EXPECT_EQ(writesOf(f.main).toStdString(), mainWrites.toStdString());
+    EXPECT_EQ(writesOf(f.dbs).toStdString(), dbsWrites.toStdString());
     EXPECT_EQ(snapshot(f.main).toStdString(), mainBefore.toStdString());
     EXPECT_EQ(snapshot(f.dbs).toStdString(), dbsBefore.toStdString());
 }
