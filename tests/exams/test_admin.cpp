@@ -1,0 +1,333 @@
+// Deleting an exam, compaction with backup, and restore, on real database files.
+#include "examfixture.h"
+
+#include "exams/administration.h"
+#include "exams/examdetails.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace kuta;
+using namespace kuta::test;
+using app::ExamType;
+
+namespace {
+
+bool hasExamRow(dao::Database* db, const QString& table, const QString& no)
+{
+    auto rs = db->openTable(table);
+    return rs && exams::seekExamRow(rs.get(), "S_NO", no);
+}
+
+void addExam(dao::Database* db, const QString& constants, const QString& keys, const QString& no)
+{
+    addRow(db, constants, {{"S_No", no}, {"tarih", day(2026, 1, 1)}});
+    addRow(db, keys, {{"S_No", no}});
+}
+
+// Fills a table with many rows and deletes them, so that a compaction has free
+// pages to give back.
+void leaveFreePages(dao::Database* db)
+{
+    ASSERT_TRUE(db->execute("CREATE TABLE [Ballast] ([v] TEXT)"));
+    ASSERT_TRUE(db->beginTrans());
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_TRUE(db->execute("INSERT INTO [Ballast] VALUES (?)", {QString(200, QChar(u'a' + i % 26))}));
+    ASSERT_TRUE(db->commitTrans());
+    ASSERT_TRUE(db->execute("DELETE FROM [Ballast]"));
+}
+
+} // namespace
+
+TEST(DeleteExam, RemovesTheExamsTablesAndRowsOnly)
+{
+    ExamFixture f;
+    addExam(f.mainDb(), "sabit1", "cevap1", "12");
+    addExam(f.mainDb(), "sabit", "Cevap", "12"); // an ÖSS exam of the same number
+    addExam(f.mainDb(), "sabit1", "cevap1", "20");
+    db::CreateKonuTable(f.mainDb(), "12");
+    db::CreateTopicTallyTable(f.mainDb(), "Madde12");
+    db::ops::createTableWhenMissing(f.mainDb(), db::fenResultLayout("fen12"));
+    db::ops::createTableWhenMissing(f.mainDb(), db::ossResultLayout("oss12"));
+    f.ana->switchExamType(ExamType::Fen);
+    f.click("Command45(0)");
+    f.state().exam(ExamType::Fen).examNo = "20";
+
+    f.dialogs.answerInput(" 12 ");
+    f.ana->runOpener(app::opener::DeleteExam);
+    EXPECT_EQ(f.dialogs.count(), 1); // the question only
+    EXPECT_FALSE(f.mainDb()->tableExists("fen12"));
+    EXPECT_FALSE(f.mainDb()->tableExists("Konu12"));
+    EXPECT_FALSE(f.mainDb()->tableExists("Madde12"));
+    EXPECT_FALSE(hasExamRow(f.mainDb(), "sabit1", "12"));
+    EXPECT_FALSE(hasExamRow(f.mainDb(), "cevap1", "12"));
+    EXPECT_EQ(f.ana->staLabel()->text(), "12 numaralı sınav silindi.");
+    EXPECT_FALSE(f.ana->panelLock().isLocked());
+    // The ÖSS exam of that number and the current Fen exam stay.
+    EXPECT_TRUE(f.mainDb()->tableExists("oss12"));
+    EXPECT_TRUE(hasExamRow(f.mainDb(), "sabit", "12"));
+    EXPECT_TRUE(hasExamRow(f.mainDb(), "sabit1", "20"));
+    // The shared recordsets still work.
+    EXPECT_TRUE(exams::seekExamRow(f.state().rs.Sabit1Rs.get(), "S_NO", "20"));
+
+    // A later exam of the number starts without the old topic map.
+    f.state().exam(ExamType::Fen).examNo.clear();
+    ASSERT_TRUE(exams::confirmExamNumber(f.state(), ExamType::Fen, "12"));
+    EXPECT_EQ(rowCount(f.mainDb(), "Konu12"), 0);
+}
+
+TEST(DeleteExam, RefusesTheCurrentExamAndReportsUnknownAndInvalidNumbers)
+{
+    ExamFixture f;
+    addExam(f.mainDb(), "sabit2", "cevap2", "7");
+    f.ana->switchExamType(ExamType::Ygs);
+    f.click("Command45(0)");
+    f.state().exam(ExamType::Ygs).examNo = "7";
+    struct Case
+    {
+        const char* answer;
+        const char* message; // nullptr: nothing shown after the question
+    };
+    const Case cases[] = {
+        {" 7  ", "Şu an aktif olan dosyayı silmeye çalıştınız.\nSınav No Değiştirdikten sonra deneyiniz."},
+        {"8", "8 numaralı sınav bulunamadı."},
+        {"7a", nullptr}, // invalid: the number message
+        {"", nullptr},   // cancelled
+    };
+    for (const Case& c : cases) {
+        f.dialogs.clear();
+        f.dialogs.answerInput(QString::fromUtf8(c.answer));
+        f.ana->runOpener(app::opener::DeleteExam);
+        if (c.message) {
+            EXPECT_EQ(f.dialogs.lastText(), QString::fromUtf8(c.message)) << c.answer;
+        }
+        EXPECT_TRUE(hasExamRow(f.mainDb(), "sabit2", "7")) << c.answer;
+        EXPECT_TRUE(hasExamRow(f.mainDb(), "cevap2", "7")) << c.answer;
+        EXPECT_FALSE(f.ana->panelLock().isLocked()) << c.answer;
+    }
+    EXPECT_EQ(f.dialogs.count(), 1); // the empty answer shows nothing more
+}
+
+TEST(DeleteExam, DbsExamLeavesTheMainDatabaseAlone)
+{
+    ExamFixture f;
+    addExam(f.dbsDb(), "sabit", "Cevap", "4");
+    addRow(f.dbsDb(), "PuanTablo", {{"s_no", "4"}, {"A", "1"}});
+    addRow(f.dbsDb(), "PuanTablo", {{"s_no", "5"}, {"A", "2"}});
+    db::ops::createTableWhenMissing(f.dbsDb(), db::dbsResultLayout("oss4"));
+    db::ops::createTableWhenMissing(f.mainDb(), db::ossResultLayout("oss4"));
+    db::CreateKonuDTable(f.dbsDb(), "4");
+
+    const exams::DeleteResult result = exams::deleteExam(f.state(), ExamType::Dbs, "4");
+    EXPECT_EQ(result.outcome, exams::DeleteOutcome::Deleted);
+    EXPECT_FALSE(f.dbsDb()->tableExists("oss4"));
+    EXPECT_FALSE(f.dbsDb()->tableExists("KonuD4"));
+    EXPECT_FALSE(hasExamRow(f.dbsDb(), "sabit", "4"));
+    EXPECT_EQ(rowCount(f.dbsDb(), "PuanTablo"), 1);
+    EXPECT_TRUE(f.mainDb()->tableExists("oss4"));
+}
+
+TEST(Compaction, CompactsBothRotatesTheOldFilesAndBacksUpIntoTheChosenFolder)
+{
+    ExamFixture f;
+    addExam(f.mainDb(), "sabit", "Cevap", "12");
+    addExam(f.dbsDb(), "sabit", "Cevap", "3");
+    leaveFreePages(f.mainDb());
+    QFile::copy(f.folder.file("kbr.mdb"), f.folder.file("osskemo.mdb")); // leftover of a broken run
+    const QString live = f.folder.file("kbr.mdb");
+    TempFolder backup;
+
+    f.dialogs.answerFile(backup.file("kbr.mdb"));
+    f.ana->runOpener(app::opener::CompactAndBackUp);
+    EXPECT_EQ(f.dialogs.count(), 1) << f.dialogs.lastText().toStdString();
+    EXPECT_EQ(f.ana->staLabel()->text(), "Dosya Düzenleme işlemi tamamlandı.");
+    EXPECT_FALSE(f.ana->panelLock().isLocked());
+
+    // The old file, kept as ossyedek.mdb, still holds the free pages.
+    EXPECT_LT(QFileInfo(live).size(), QFileInfo(f.folder.file("ossyedek.mdb")).size());
+    EXPECT_TRUE(QFileInfo::exists(f.folder.file("ossyedek.mdb")));
+    EXPECT_TRUE(QFileInfo::exists(f.folder.file("dbsyedek.mdb")));
+    EXPECT_FALSE(QFileInfo::exists(f.folder.file("osskemo.mdb")));
+    for (const char* name : {"kbr.mdb", "dbs.mdb"}) {
+        dao::Database copy;
+        ASSERT_TRUE(copy.open(backup.file(name))) << name;
+    }
+    dao::Database copy;
+    ASSERT_TRUE(copy.open(backup.file("kbr.mdb")));
+    EXPECT_TRUE(hasExamRow(&copy, "sabit", "12"));
+    copy.close();
+    EXPECT_TRUE(QDir(backup.path()).entryList(QDir::Hidden | QDir::Files).size() == 2);
+
+    // Everything is open again, on the compacted files.
+    EXPECT_TRUE(f.state().unsetRecordsets().isEmpty()) << f.state().unsetRecordsets().join(",").toStdString();
+    EXPECT_TRUE(exams::seekExamRow(f.state().rs.SabitRs.get(), "S_NO", "12"));
+    EXPECT_TRUE(exams::seekExamRow(f.state().rs.SabitDbsRs.get(), "S_NO", "3"));
+    ASSERT_TRUE(exams::confirmExamNumber(f.state(), ExamType::Oss, "12"));
+    EXPECT_TRUE(f.state().exam(ExamType::Oss).details.constantsFound);
+
+    // A second run: the old copies are those the first run compacted.
+    f.dialogs.clear();
+    f.dialogs.answerFile(""); // no backup this time
+    f.ana->runOpener(app::opener::CompactAndBackUp);
+    EXPECT_EQ(f.ana->staLabel()->text(), "Dosya Düzenleme işlemi tamamlandı.");
+    dao::Database old;
+    ASSERT_TRUE(old.open(f.folder.file("ossyedek.mdb")));
+    EXPECT_TRUE(hasExamRow(&old, "sabit", "12"));
+}
+
+TEST(Compaction, AFileHeldElsewhereOrDamagedStaysAsItWas)
+{
+    ExamFixture f;
+    addExam(f.mainDb(), "sabit", "Cevap", "12");
+    // Another connection holds dbs.mdb: it is left alone, kbr.mdb is compacted.
+    dao::Database other;
+    ASSERT_TRUE(other.open(f.folder.file("dbs.mdb")));
+    f.dialogs.answerFile("");
+    f.ana->runOpener(app::opener::CompactAndBackUp);
+    EXPECT_EQ(f.ana->staLabel()->text(), "Dosya Düzenleme işlemi tamamlanamadı.");
+    ASSERT_GE(f.dialogs.count(), 2);
+    EXPECT_TRUE(f.dialogs.log()[1].text.contains("dbs.mdb düzenlenemedi")) << f.dialogs.log()[1].text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(f.folder.file("ossyedek.mdb")));
+    EXPECT_FALSE(QFileInfo::exists(f.folder.file("dbsyedek.mdb")));
+    EXPECT_TRUE(exams::seekExamRow(f.state().rs.SabitRs.get(), "S_NO", "12"));
+    EXPECT_TRUE(f.state().unsetRecordsets().isEmpty());
+    other.close();
+
+    // A damaged file is not replaced by anything.
+    TempFolder broken;
+    const QByteArray junk("this is not a database, only some bytes that stand in its place");
+    ASSERT_TRUE(writeBytes(broken.file("kbr.mdb"), junk));
+    QString error;
+    EXPECT_FALSE(exams::compactDatabase(broken.path(), "kbr.mdb", "ossyedek.mdb", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readBytes(broken.file("kbr.mdb")), junk);
+    EXPECT_FALSE(QFileInfo::exists(broken.file("ossyedek.mdb")));
+    EXPECT_FALSE(QFileInfo::exists(broken.file("osskemo.mdb")));
+}
+
+TEST(Backup, RefusesTheProgramFolderAndAMissingFolder)
+{
+    ExamFixture f;
+    const QByteArray before = readBytes(f.folder.file("dbs.mdb"));
+    f.dialogs.answerFile(f.folder.file("kbr.mdb"));
+    f.ana->runOpener(app::opener::CompactAndBackUp);
+    EXPECT_EQ(f.ana->staLabel()->text(), "Dosya düzenlendi ancak yedek alınamadı.");
+    EXPECT_TRUE(f.dialogs.lastText().contains("Dosya düzenlendi ancak yedek alınamadı"));
+    dao::Database live;
+    EXPECT_TRUE(live.open(f.folder.file("kbr.mdb")));
+    live.close();
+
+    QString error;
+    EXPECT_FALSE(exams::backUpDatabases(f.folder.path(), f.folder.file("yok/klasör"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+namespace {
+
+// A backup of the fixture's databases holding ÖSS exam 12 and DBS exam 3, then
+// live data changed after it: exam 12 deleted, exam 40 added.
+struct RestoreFixture : ExamFixture
+{
+    TempFolder backup;
+
+    RestoreFixture()
+    {
+        addExam(mainDb(), "sabit", "Cevap", "12");
+        addExam(dbsDb(), "sabit", "Cevap", "3");
+        QString error;
+        EXPECT_TRUE(exams::backUpDatabases(folder.path(), backup.path(), &error)) << error.toStdString();
+        EXPECT_EQ(exams::deleteExam(state(), ExamType::Oss, "12").outcome, exams::DeleteOutcome::Deleted);
+        addExam(mainDb(), "sabit", "Cevap", "40");
+        addExam(dbsDb(), "sabit", "Cevap", "41");
+        ana->switchExamType(ExamType::Oss);
+        click("Command45(0)");
+    }
+
+    void expectLiveDataAsChanged()
+    {
+        EXPECT_FALSE(hasExamRow(mainDb(), "sabit", "12"));
+        EXPECT_TRUE(hasExamRow(mainDb(), "sabit", "40"));
+        EXPECT_TRUE(hasExamRow(dbsDb(), "sabit", "41"));
+        EXPECT_TRUE(state().unsetRecordsets().isEmpty());
+        EXPECT_TRUE(exams::seekExamRow(state().rs.SabitRs.get(), "S_NO", "40"));
+    }
+};
+
+} // namespace
+
+TEST(Restore, ReplacesBothDatabasesAndReopensEverything)
+{
+    RestoreFixture f;
+    f.state().exam(ExamType::Oss).examNo = "12";
+    f.dialogs.answerFile(f.backup.file("kbr.mdb"));
+    f.ana->runOpener(app::opener::RestoreBackup);
+    EXPECT_EQ(f.dialogs.count(), 1) << f.dialogs.lastText().toStdString();
+    EXPECT_EQ(f.ana->staLabel()->text(), "Yedekten geri yükleme tamamlandı.");
+    EXPECT_FALSE(f.ana->panelLock().isLocked());
+    EXPECT_TRUE(hasExamRow(f.mainDb(), "sabit", "12"));
+    EXPECT_FALSE(hasExamRow(f.mainDb(), "sabit", "40"));
+    EXPECT_FALSE(hasExamRow(f.dbsDb(), "sabit", "41"));
+    EXPECT_TRUE(f.state().unsetRecordsets().isEmpty());
+    EXPECT_TRUE(exams::seekExamRow(f.state().rs.SabitRs.get(), "S_NO", "12"));
+    EXPECT_TRUE(exams::seekExamRow(f.state().rs.CevapDbsRs.get(), "S_No", "3"));
+    // The current exam's details come from the restored rows.
+    EXPECT_TRUE(f.state().exam(ExamType::Oss).details.constantsFound);
+    // Nothing is left behind in the program folder.
+    const QStringList files = QDir(f.folder.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_FALSE(files.join(",").contains(".geri")) << files.join(",").toStdString();
+    EXPECT_FALSE(files.join(",").contains(".eski")) << files.join(",").toStdString();
+}
+
+TEST(Restore, ABrokenOrIncompleteBackupLeavesTheLiveDataAsItWas)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString& folder)> spoil;
+    };
+    const Case cases[] = {
+        {"damaged dbs.mdb",
+         [](const QString& folder) {
+             QFile file(QDir(folder).filePath("dbs.mdb"));
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write(QByteArray(3000, 'x'));
+         }},
+        {"no dbs.mdb", [](const QString& folder) { QFile::remove(QDir(folder).filePath("dbs.mdb")); }},
+        {"the two swapped",
+         [](const QString& folder) {
+             const QDir dir(folder);
+             QFile::rename(dir.filePath("kbr.mdb"), dir.filePath("x"));
+             QFile::rename(dir.filePath("dbs.mdb"), dir.filePath("kbr.mdb"));
+             QFile::rename(dir.filePath("x"), dir.filePath("dbs.mdb"));
+         }},
+    };
+    for (const Case& c : cases) {
+        RestoreFixture f;
+        c.spoil(f.backup.path());
+        const QByteArray kbrBefore = readBytes(f.folder.file("kbr.mdb"));
+        f.dialogs.answerFile(f.backup.file("kbr.mdb"));
+        f.ana->runOpener(app::opener::RestoreBackup);
+        EXPECT_EQ(f.ana->staLabel()->text(), "Yedekten geri yükleme yapılamadı.") << c.name;
+        EXPECT_TRUE(f.dialogs.lastText().contains("Yedek geri yüklenemedi")) << c.name;
+        EXPECT_FALSE(f.ana->panelLock().isLocked()) << c.name;
+        f.expectLiveDataAsChanged();
+        EXPECT_EQ(readBytes(f.folder.file("kbr.mdb")), kbrBefore) << c.name;
+    }
+}
+
+TEST(Restore, CancelAndTheProgramFolderChangeNothing)
+{
+    RestoreFixture f;
+    f.dialogs.answerFile("");
+    f.ana->runOpener(app::opener::RestoreBackup);
+    EXPECT_EQ(f.dialogs.count(), 1);
+    EXPECT_EQ(f.ana->staLabel()->text(), "Yedekten geri yükleme yapılmadı.");
+    f.expectLiveDataAsChanged();
+
+    f.dialogs.clear();
+    f.dialogs.answerFile(f.folder.file("kbr.mdb"));
+    f.ana->runOpener(app::opener::RestoreBackup);
+    EXPECT_EQ(f.ana->staLabel()->text(), "Yedekten geri yükleme yapılamadı.");
+    f.expectLiveDataAsChanged();
+}
