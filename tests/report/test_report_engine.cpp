@@ -531,3 +531,43 @@ TEST(ReportTemplates, BadTemplatesAreRefusedWithAMessage)
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
     }
 }
+
+TEST(ReportEngine, UnderlayPageHeaderPartsAndChartsPerOuterGroup)
+{
+    const char* json = R"J({
+      "name": "Parts",
+      "page": {"margins": {"top": 1000, "bottom": 1000, "left": 1000, "right": 1000}},
+      "tables": [{"alias": "t", "fields": [{"name": "sinif", "type": "text"}, {"name": "grup", "type": "text"}, "net"]}],
+      "groups": [{"field": "t.sinif"}, {"field": "t.grup"}],
+      "sections": [
+        {"name": "PH1", "kind": "pageHeader", "height": 300, "objects": [{"name": "A", "kind": "text", "text": "Birinci"}]},
+        {"name": "PH2", "kind": "pageHeader", "height": 200, "objects": [{"name": "B", "kind": "text", "text": "İkinci"}]},
+        {"name": "GH1", "kind": "groupHeader", "group": 1, "height": 3000, "underlay": true,
+         "newPageBefore": "{t.sinif} = \"9\"", "objects": [
+          {"name": "G", "kind": "chart", "group": 2, "value": "Average ({t.net}, {t.grup})", "width": 3000, "height": 2900}]},
+        {"name": "D", "kind": "details", "height": 250, "objects": [
+          {"name": "N", "kind": "field", "source": "{t.net}", "left": 4000, "width": 800, "height": 250}]}]})J";
+    auto design = templateFromJson(QJsonDocument::fromJson(json).object());
+    ASSERT_TRUE(design);
+    Report report(*design);
+    report.setDataSource(makeTable({"sinif", "grup", "net"},
+                                   {{"9", "A", 10}, {"9", "B", 20}, {"9", "A", 30}, {"10", "C", 5}, {"9", "B", 40}}));
+    const RenderedReport& r = report.pages();
+    ASSERT_EQ(r.pages.size(), 2) << "class 9, the second group, starts a page";
+    // Two page header parts one under the other, then the underlaid group header: the
+    // details print beside its chart, from the header's own top.
+    EXPECT_EQ(r.itemsNamed("A")[0]->rect.top(), 1000);
+    EXPECT_EQ(r.itemsNamed("B")[0]->rect.top(), 1300);
+    const auto charts = r.itemsNamed("G");
+    ASSERT_EQ(charts.size(), 2);
+    EXPECT_EQ(charts[0]->rect.top(), 1500);
+    EXPECT_EQ(charts[1]->rect.top(), 1500) << "top of the second page";
+    EXPECT_EQ(r.itemsNamed("N")[0]->rect.top(), 1500);
+    // One bar per inner group of the outer group the header belongs to ("10" sorts first).
+    ASSERT_EQ(charts[0]->bars.size(), 1);
+    EXPECT_EQ(charts[0]->bars[0].label, "C");
+    ASSERT_EQ(charts[1]->bars.size(), 2);
+    EXPECT_EQ(charts[1]->bars[0].label, "A");
+    EXPECT_DOUBLE_EQ(charts[1]->bars[0].value, 20);
+    EXPECT_DOUBLE_EQ(charts[1]->bars[1].value, 30);
+}
