@@ -30,12 +30,16 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // A shutdown or logout while the program starts or runs ends it cleanly.
+    kuta::app::TerminationWatch termination;
+
     // The entry points of the work areas; each part of the program registers its own.
     kuta::app::OpenerRegistry openers;
 
-    auto ana = kuta::app::startProgram(folder, &openers);
+    kuta::app::StartOptions options;
+    options.termination = &termination;
+    auto ana = kuta::app::startProgram(folder, &openers, options);
     if (!ana)
-        return 1;
-    kuta::app::endProgramOnTermination(ana.get());
+        return termination.requested() ? 0 : 1;
     return QApplication::exec();
 }

@@ -804,6 +804,7 @@ void Ana::EndProgram()
 {
     // Nothing is left half-written: every recordset and both databases are closed
     // before the program ends; open windows are not asked.
+    ended_ = true;
     state_->closeAll();
     if (quit_)
         quit_();

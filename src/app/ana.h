@@ -112,6 +112,7 @@ public:
     void EndProgram();
     // What EndProgram calls after closing the databases (tests replace it).
     void setQuitHandler(std::function<void()> quit);
+    bool hasEnded() const { return ended_; }
 
     // Sets the theme combo to a name; a listed name applies that theme.
     void setThemeText(const QString& name);
@@ -157,6 +158,7 @@ private:
     bool ilkGecis_ = true;
     bool firstActivationQueued_ = false;
     bool sessionEnding_ = false;
+    bool ended_ = false;
     QString themeBeforeSettings_;
 
     QMenu* sinav_ = nullptr;

@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -125,7 +124,13 @@ std::unique_ptr<Ana> startProgram(const QString& folder, OpenerRegistry* openers
 
     QString buffer = readSinavIni(folder, state->settings);
     auto ana = std::make_unique<Ana>(std::move(state), openers);
-    readLysIniAndNotify(folder, buffer, ana.get(), options.showLysNotice);
+    if (options.termination)
+        options.termination->attach(ana.get());
+    if (!ana->hasEnded())
+        readLysIniAndNotify(folder, buffer, ana.get(), options.showLysNotice);
+    // The system may have asked the program to end while the notice was open.
+    if (ana->hasEnded())
+        return nullptr;
     if (options.showWindow)
         ana->show();
     return ana;
@@ -133,35 +138,71 @@ std::unique_ptr<Ana> startProgram(const QString& folder, OpenerRegistry* openers
 
 namespace {
 
-int terminationPipe[2] = {-1, -1};
+// The write end of the pipe of the watch in force; the signal handler only writes.
+volatile std::sig_atomic_t signalWriteFd = -1;
 
 void onTerminationSignal(int)
 {
+    const int fd = signalWriteFd;
+    if (fd < 0)
+        return;
     const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
+    [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
 }
 
-} // namespace
-
-void endProgramOnTermination(Ana* ana)
+void setTerminationHandler(void (*handler)(int))
 {
-    if (terminationPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, terminationPipe) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, ana);
-    QPointer<Ana> target(ana);
-    QObject::connect(notifier, &QSocketNotifier::activated, ana, [notifier, target] {
-        char byte = 0;
-        [[maybe_unused]] const ssize_t got = ::read(terminationPipe[0], &byte, 1);
-        notifier->setEnabled(false);
-        if (target)
-            target->EndProgram();
-    });
     struct sigaction action = {};
-    action.sa_handler = onTerminationSignal;
+    action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGHUP, SIGINT})
         ::sigaction(signal, &action, nullptr);
+}
+
+} // namespace
+
+TerminationWatch::TerminationWatch()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds_) != 0) {
+        fds_[0] = fds_[1] = -1;
+        return;
+    }
+    auto* notifier = new QSocketNotifier(fds_[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
+        char bytes[16];
+        while (::read(fds_[0], bytes, sizeof bytes) > 0) {
+        }
+        request();
+    });
+    signalWriteFd = fds_[1];
+    setTerminationHandler(onTerminationSignal);
+}
+
+TerminationWatch::~TerminationWatch()
+{
+    if (fds_[0] < 0)
+        return;
+    if (signalWriteFd == fds_[1]) {
+        setTerminationHandler(SIG_DFL);
+        signalWriteFd = -1;
+    }
+    ::close(fds_[0]);
+    ::close(fds_[1]);
+}
+
+void TerminationWatch::attach(Ana* ana)
+{
+    ana_ = ana;
+    if (requested_ && ana_)
+        ana_->EndProgram();
+}
+
+void TerminationWatch::request()
+{
+    requested_ = true;
+    if (ana_)
+        ana_->EndProgram();
 }
 
 } // namespace kuta::app

@@ -5,6 +5,8 @@
 
 #include "app/appstate.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -41,23 +43,46 @@ enum class LoadResult {
 // a work table failed to open. The values set at load are AppState's defaults.
 LoadResult openSharedState(AppState& state);
 
+class TerminationWatch;
+
 struct StartOptions
 {
     // Runs the LYS change notice (tests answer it without blocking); empty = modal exec.
     std::function<void(LysNotice&)> showLysNotice;
     // Shows the main window (tests may skip it); empty = show().
     bool showWindow = true;
+    // Ends the program cleanly on a termination request of the system.
+    TerminationWatch* termination = nullptr;
 };
 
 // The whole start in a prepared program folder: a new installation when due, the
 // shared state, the settings, the LYS notice and the main window, shown. Null when
 // the program ends at start: "Önemli Bir dosya silinmiş" has been shown (or the new
-// installation could not be made), and everything opened is closed again.
+// installation could not be made, or the system asked the program to end), and
+// everything opened is closed again.
 std::unique_ptr<Ana> startProgram(const QString& folder, OpenerRegistry* openers, const StartOptions& options = {});
 
-// A termination request of the system (SIGTERM, SIGHUP, SIGINT: shutdown, logout,
-// a closed terminal) ends the program through the main window's EndProgram, so the
-// databases are closed cleanly.
-void endProgramOnTermination(Ana* ana);
+// A termination request of the system (SIGTERM, SIGHUP, SIGINT: shutdown, logout, a
+// closed terminal) ends the program through the main window's EndProgram, so the
+// databases are closed cleanly. A request that comes before the main window exists
+// is kept and carried out when the window is attached. The watch made last is the
+// one in force.
+class TerminationWatch : public QObject
+{
+    Q_OBJECT
+public:
+    TerminationWatch();
+    ~TerminationWatch() override;
+
+    void attach(Ana* ana);
+    bool requested() const { return requested_; }
+    // What a request does (tests call it; the signal handler ends up here).
+    void request();
+
+private:
+    QPointer<Ana> ana_;
+    bool requested_ = false;
+    int fds_[2] = {-1, -1}; // the signal handler writes a byte into [1]
+};
 
 } // namespace kuta::app

@@ -11,6 +11,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -237,4 +240,37 @@ TEST(Startup, EndProgramClosesTheDatabasesCleanly)
     ASSERT_NE(sabit1, nullptr);
     EXPECT_TRUE(sabit1->findFirst({{"S_NO", "=", "77"}}));
     EXPECT_FALSE(sabit1->noMatch());
+}
+
+TEST(Startup, TerminationRequestEndsTheProgramCleanly)
+{
+    ui::ScriptedDialogs dialogs;
+    test::TempFolder folder;
+    makeInstallation(folder);
+    TerminationWatch watch;
+    OpenerRegistry openers;
+
+    // Asked to end while the LYS notice is open: no main window, nothing left open.
+    StartOptions options = quietStart();
+    options.termination = &watch;
+    options.showLysNotice = [&](LysNotice& notice) {
+        watch.request();
+        notice.close();
+    };
+    EXPECT_EQ(startProgram(folder.path(), &openers, options), nullptr);
+    EXPECT_FALSE(anyMainWindowShown());
+    EXPECT_FALSE(QFileInfo::exists(folder.file("kbr.mdb-wal")));
+
+    // A SIGTERM while the program runs goes through EndProgram.
+    TerminationWatch running;
+    options = quietStart();
+    options.termination = &running;
+    auto ana = startProgram(folder.path(), &openers, options);
+    ASSERT_NE(ana, nullptr);
+    int quits = 0;
+    ana->setQuitHandler([&] { ++quits; });
+    ::raise(SIGTERM);
+    QTRY_COMPARE_WITH_TIMEOUT(quits, 1, 5000);
+    EXPECT_TRUE(ana->hasEnded());
+    EXPECT_EQ(ana->state().MainDb, nullptr);
 }
