@@ -520,8 +520,9 @@ TableLayout tGeciciLayout(bool upgraded)
     t.fields.push_back(txt("E_Adi", 20));
     if (!upgraded)
         t.fields.push_back(txt("E_Derno", 10));
-    add(t.fields, {txt("E_TC", 11), txt("E_Kt", 1), txt("E_CevFen", 50), txt("E_CevMat", 50), txt("E_CevTur", 50),
-                   txt("E_CevSos", 50), txt("E_Gr2", 3), txt("E_GrNo", 3), txt("E_TelNo", 10)});
+    add(t.fields,
+        {txt("E_TC", 11), txt("E_Kt", 1), txt("E_CevFen", 50), txt("E_CevMat", 50), txt("E_CevTur", 50),
+         txt("E_CevSos", 50), txt("E_Gr2", 3), txt("E_GrNo", 3), txt("E_TelNo", 10)});
     if (upgraded)
         add(t.fields, {txt("E_Cev5", 50), txt("E_Cev6", 50), txt("E_Derno", 16)});
     return t;

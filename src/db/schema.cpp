@@ -805,15 +805,35 @@ bool createNewInstallation(const QString& folder, QString* error)
     if (!dir.exists() && !QDir().mkpath(folder))
         return fail(QStringLiteral("%1 klasörü oluşturulamadı.").arg(QDir::toNativeSeparators(folder)));
 
+    // Both files are built under working names and take their own names only when
+    // complete, so an installation cut short leaves no half-made database behind that
+    // a start would take for a damaged one; the next installation begins afresh.
+    const QString mainWork = mainPath + QStringLiteral(".yeni");
+    const QString dbsWork = dbsPath + QStringLiteral(".yeni");
+    auto removeWork = [&] {
+        for (const QString& path : {mainWork, dbsWork})
+            for (const QString& suffix :
+                 {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+                QFile::remove(path + suffix);
+    };
+    removeWork();
     QString reason;
-    if (!buildDatabase(mainPath, DbKind::Main, {"GeciciCevap", "GeciciCevapF"}, &reason)) {
-        QFile::remove(mainPath);
+    if (!buildDatabase(mainWork, DbKind::Main, {"GeciciCevap", "GeciciCevapF"}, &reason)) {
+        removeWork();
         return fail(QStringLiteral("%1 oluşturulamadı: %2").arg(QDir::toNativeSeparators(mainPath), reason));
     }
-    if (!buildDatabase(dbsPath, DbKind::Dbs, {"GeciciCevap"}, &reason)) {
-        QFile::remove(mainPath);
-        QFile::remove(dbsPath);
+    if (!buildDatabase(dbsWork, DbKind::Dbs, {"GeciciCevap"}, &reason)) {
+        removeWork();
         return fail(QStringLiteral("%1 oluşturulamadı: %2").arg(QDir::toNativeSeparators(dbsPath), reason));
+    }
+    if (!QFile::rename(dbsWork, dbsPath)) {
+        removeWork();
+        return fail(QStringLiteral("%1 oluşturulamadı.").arg(QDir::toNativeSeparators(dbsPath)));
+    }
+    if (!QFile::rename(mainWork, mainPath)) {
+        QFile::remove(dbsPath);
+        removeWork();
+        return fail(QStringLiteral("%1 oluşturulamadı.").arg(QDir::toNativeSeparators(mainPath)));
     }
     return true;
 }

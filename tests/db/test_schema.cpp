@@ -155,6 +155,32 @@ QString snapshot(Database& db)
     return out;
 }
 
+QString childFolder()
+{
+    return qEnvironmentVariable("KUTA_SCHEMA_CHILD_FOLDER");
+}
+
+// Runs one ChildProcess test on the folder, killed after the given time (never when
+// negative); returns how long it ran.
+int runChild(const char* test, const QString& folder, int killAfterMs)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KUTA_SCHEMA_CHILD_FOLDER", folder);
+    child.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ChildProcess.") + test});
+    EXPECT_TRUE(child.waitForStarted());
+    if (killAfterMs >= 0) {
+        QThread::msleep(killAfterMs);
+        child.kill();
+    }
+    child.waitForFinished();
+    return int(clock.elapsed());
+}
+
 } // namespace
 
 // ---- a new installation ----
@@ -298,6 +324,42 @@ TEST(NewInstallation, RefusesAFolderThatHoldsADatabase)
     EXPECT_TRUE(error.contains("dbs.mdb")) << error.toStdString();
     EXPECT_FALSE(QFile::exists(tmp.file("kbr.mdb")));
     EXPECT_EQ(test::readBytes(tmp.file("dbs.mdb")), QByteArray("old"));
+}
+
+TEST(NewInstallation, CutShortLeavesNoHalfMadeDatabase)
+{
+    // The files of a complete installation.
+    Folder reference;
+    reference.install();
+    const QString mainEnd = snapshot(reference.main);
+    const QString dbsEnd = snapshot(reference.dbs);
+
+    // Leftovers of an earlier attempt do not stand in the way.
+    test::TempFolder stale;
+    ASSERT_TRUE(test::writeBytes(stale.file("kbr.mdb.yeni"), "yarım"));
+    ASSERT_TRUE(test::writeBytes(stale.file("dbs.mdb.yeni-wal"), "yarım"));
+    ASSERT_TRUE(test::writeBytes(stale.file("kbr.mdb.yeni-journal"), "yarım"));
+    QString error;
+    ASSERT_TRUE(createNewInstallation(stale.path(), &error)) << error.toStdString();
+    EXPECT_EQ(QDir(stale.path()).entryList(QDir::Files), (QStringList{"dbs.mdb", "kbr.mdb"}));
+
+    test::TempFolder timing;
+    const int fullRun = runChild("NewInstallationInTheFolderOfTheEnvironment", timing.path(), -1);
+    for (int percent : {30, 50, 70, 85, 95}) {
+        SCOPED_TRACE(percent);
+        Folder f;
+        runChild("NewInstallationInTheFolderOfTheEnvironment", f.tmp.path(), fullRun * percent / 100);
+        // Either no database at all, and the next installation makes both, or both whole.
+        const bool made = QFile::exists(f.mainPath());
+        EXPECT_EQ(QFile::exists(f.dbsPath()), made);
+        if (!made) {
+            ASSERT_TRUE(createNewInstallation(f.tmp.path(), &error)) << error.toStdString();
+        }
+        f.open();
+        runStartupSchemaSteps(&f.main, &f.dbs);
+        EXPECT_EQ(snapshot(f.main).toStdString(), mainEnd.toStdString());
+        EXPECT_EQ(snapshot(f.dbs).toStdString(), dbsEnd.toStdString());
+    }
 }
 
 // ---- repeated starts ----
@@ -595,10 +657,11 @@ TEST(Upgrades, UpgradedTablesEndInTheLayoutOfANewInstallation)
     EXPECT_EQ(fieldNames(fresh.main, "TGecici").last(), "E_Derno");
 }
 
-// Run by the test below in a child process that it kills at some moment.
+// Child processes that the tests below kill at some moment: each works on the folder
+// named by the environment and is skipped when run on its own.
 TEST(ChildProcess, StartupStepsOnTheFolderOfTheEnvironment)
 {
-    const QString folder = qEnvironmentVariable("KUTA_SCHEMA_CHILD_FOLDER");
+    const QString folder = childFolder();
     if (folder.isEmpty())
         GTEST_SKIP() << "only run as the child of KilledHalfWayTheNextStartCompletes";
     Database main;
@@ -606,6 +669,15 @@ TEST(ChildProcess, StartupStepsOnTheFolderOfTheEnvironment)
     ASSERT_TRUE(main.open(QDir(folder).filePath("kbr.mdb")));
     ASSERT_TRUE(dbs.open(QDir(folder).filePath("dbs.mdb")));
     runStartupSchemaSteps(&main, &dbs);
+}
+
+TEST(ChildProcess, NewInstallationInTheFolderOfTheEnvironment)
+{
+    const QString folder = childFolder();
+    if (folder.isEmpty())
+        GTEST_SKIP() << "only run as the child of CutShortLeavesNoHalfMadeDatabase";
+    QString error;
+    ASSERT_TRUE(createNewInstallation(folder, &error)) << error.toStdString();
 }
 
 TEST(Upgrades, KilledHalfWayTheNextStartCompletes)
@@ -619,21 +691,7 @@ TEST(Upgrades, KilledHalfWayTheNextStartCompletes)
 
     // How long a child takes to start and run all steps; kills land at fractions of it.
     auto runChild = [](const QString& folder, int killAfterMs) {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("KUTA_SCHEMA_CHILD_FOLDER", folder);
-        child.setProcessEnvironment(env);
-        QElapsedTimer clock;
-        clock.start();
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_filter=ChildProcess.StartupStepsOnTheFolderOfTheEnvironment"});
-        EXPECT_TRUE(child.waitForStarted());
-        if (killAfterMs >= 0) {
-            QThread::msleep(killAfterMs);
-            child.kill();
-        }
-        child.waitForFinished();
-        return int(clock.elapsed());
+        return ::runChild("StartupStepsOnTheFolderOfTheEnvironment", folder, killAfterMs);
     };
     int fullRun = 0;
     {
