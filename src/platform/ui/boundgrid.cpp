@@ -147,10 +147,7 @@ BoundGrid::BoundGrid(QWidget* parent)
     });
     connect(verticalHeader(), &QHeaderView::sectionDoubleClicked, this,
             [this](int row) { emit rowDoubleClicked(row); });
-    connect(verticalHeader(), &QHeaderView::sectionClicked, this, [this](int row) {
-        // The row header selects the whole row (the row a Delete key removes).
-        selectRow(row);
-    });
+    connect(verticalHeader(), &QHeaderView::sectionPressed, this, &BoundGrid::selectDataRow);
 }
 
 BoundGrid::~BoundGrid() = default;
@@ -163,7 +160,11 @@ void BoundGrid::setDataControl(DataControl* control)
     if (control) {
         connect(control, &DataControl::rowsChanged, this, &BoundGrid::reload);
         connect(control, &DataControl::reposition, this, &BoundGrid::followControl);
-        connect(control, &QObject::destroyed, this, [this] { reload(); });
+        // Sent from the base destructor: the control's own members are gone already.
+        connect(control, &QObject::destroyed, this, [this] {
+            model_->control = nullptr;
+            reload();
+        });
     }
     reload();
 }
@@ -279,8 +280,22 @@ void BoundGrid::followControl()
     viewport()->update();
 }
 
+void BoundGrid::selectDataRow(int row)
+{
+    if (row < 0 || row >= model_->rowCount())
+        return;
+    int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    setCurrentIndex(model_->index(row, column));
+    if (currentIndex().row() != row)
+        return; // the row left behind could not be written
+    selectionModel()->select(model_->index(row, 0),
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectedRow_ = row;
+}
+
 void BoundGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
+    selectedRow_ = -1;
     QTableView::currentChanged(current, previous);
     DataControl* control = model_->control;
     if (syncing_ || !control || !current.isValid())
@@ -312,9 +327,9 @@ void BoundGrid::keyPressEvent(QKeyEvent* event)
 {
     DataControl* control = model_->control;
     if (event->key() == Qt::Key_Delete && model_->allowDelete && control && state() != EditingState) {
-        const QModelIndexList rows = selectionModel()->selectedRows();
-        if (!rows.isEmpty() && !model_->isNewLine(rows.first().row())) {
-            if (control->absolutePosition() == rows.first().row() || control->setAbsolutePosition(rows.first().row()))
+        const int row = selectedRow_;
+        if (row >= 0 && !model_->isNewLine(row) && row == currentIndex().row()) {
+            if (control->absolutePosition() == row || control->setAbsolutePosition(row))
                 control->removeCurrent();
             event->accept();
             return;

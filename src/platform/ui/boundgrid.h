@@ -48,6 +48,8 @@ public:
 
     // Reads the rows again from the control.
     void reload();
+    // Selects a whole row as its row header does (the row the Delete key removes).
+    void selectDataRow(int row);
 
 signals:
     // A double click on a cell or row header, after the clicked row became current.
@@ -62,6 +64,7 @@ private:
 
     BoundGridModel* model_;
     bool syncing_ = false;
+    int selectedRow_ = -1; // the row selected by its header, -1 for none
 };
 
 } // namespace kuta::ui

@@ -86,6 +86,7 @@ DataControl::~DataControl()
     // window unloads), but no signals reach handlers of a window being destroyed.
     if (rs_ && db_ && isDirty()) {
         const QSignalBlocker blocker(this);
+        quiet_ = true; // no message box from a window being destroyed
         saveRow();
     }
 }
@@ -123,7 +124,7 @@ void DataControl::reportError(const QString& message)
     DataErrorEvent event;
     event.message = message;
     emit error(&event);
-    if (event.showMessage)
+    if (event.showMessage && !quiet_)
         msgBox(window(), message, Buttons::Ok, Icon::Critical);
 }
 

@@ -91,7 +91,9 @@ public:
     // Opens the record source anew (saving changes of the current row first) and
     // makes the first row current. False, after an error event, when it can't.
     bool refresh();
-    // Saves changes of the current row and closes the recordset.
+    // Saves changes of the current row and closes the recordset. A window closes
+    // its controls when it closes, so that a row that can't be written is reported;
+    // the destructor still writes what it can, but shows nothing.
     void close();
     bool isOpen() const;
     dao::Recordset* recordset() const { return rs_.get(); }
@@ -194,6 +196,7 @@ private:
     QMap<QString, QVariant> pending_;
     bool adding_ = false;
     bool noMatch_ = false;
+    bool quiet_ = false;
     QLabel* caption_ = nullptr;
     QToolButton* first_ = nullptr;
     QToolButton* previous_ = nullptr;
