@@ -1,0 +1,209 @@
+#include "report_fixtures.h"
+
+#include "common/testutil.h"
+#include "platform/dao/dao.h"
+#include "platform/report/reportpreview.h"
+#include "platform/report/viewer.h"
+#include "platform/ui/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+
+using namespace kuta::report;
+using namespace kuta::report::test;
+
+namespace {
+
+// A program folder with kbr.mdb holding the result table fen12 (sort index "Adi") and
+// the group names.
+struct ExamFolder
+{
+    kuta::test::TempFolder folder;
+    QString previousFolder = QDir::currentPath();
+    int logo = 0;
+    int mode = 0;
+
+    ExamFolder()
+    {
+        using namespace kuta::dao;
+        Database db;
+        EXPECT_TRUE(db.create(folder.file("kbr.mdb")));
+        kuta::dao::TableDef fen = db.createTableDef("fen12");
+        fen.appendField(text("e_adi", 20));
+        fen.appendField(text("e_grno", 3));
+        fen.appendField(doubleField("e_toppuan"));
+        fen.appendIndex({"Adi", {"e_adi"}});
+        EXPECT_TRUE(db.appendTableDef(fen));
+        kuta::dao::TableDef groups = db.createTableDef("Gruplar");
+        groups.appendField(text("E_Grno", 3));
+        groups.appendField(text("E_Grad", 50));
+        groups.appendIndex({"E_Grno", {"E_Grno"}});
+        EXPECT_TRUE(db.appendTableDef(groups));
+        EXPECT_TRUE(db.execute("INSERT INTO fen12 (e_adi, e_grno, e_toppuan) VALUES ('Zehra', '1', 310.5), "
+                               "('Ali', '2', 280), ('Cem', '1', 300)"));
+        EXPECT_TRUE(db.execute("INSERT INTO Gruplar (E_Grno, E_Grad) VALUES ('1', '8-A'), ('2', '8-B')"));
+    }
+    ~ExamFolder() { QDir::setCurrent(previousFolder); }
+
+    PreviewContext context(const QString& exam = "12", const QString& index = "Adi")
+    {
+        PreviewContext c;
+        c.folder = folder.path();
+        c.examNumber = exam;
+        c.sortIndexName = index;
+        c.sortCaption = "Adı Soyadı";
+        c.institution = "Atatürk İlköğretim Okulu";
+        c.examDate = "12.03.2026";
+        c.logoOnLists = [this] { return logo; };
+        c.listLayoutMode = [this] { return mode; };
+        return c;
+    }
+};
+
+PreviewMember listMember()
+{
+    PreviewMember m;
+    m.name = "PreListeTest";
+    m.caption = "Liste";
+    m.resultPrefix = "fen";
+    m.templateName = "TestPreviewList";
+    m.tables = {{"Gruplar", "E_Grno", false}};
+    m.institutionObject = "Text19";
+    m.sortCaptionObject = "Text25";
+    m.titleObject = "Text23";
+    m.logoSection = "Section2";
+    m.layoutChanges = {{"Section2", 1, {}, {"Text36"}, {}}, {"Section3", 1, {"Field42"}, {}, {}},
+                       {"Section3", 2, {"Field42"}, {}, {{"Field2", 5000}}}};
+    return m;
+}
+
+QStringList texts(Report* report, const QString& name)
+{
+    QStringList out;
+    for (const DrawItem* item : report->pages().itemsNamed(name))
+        out.append(item->text);
+    return out;
+}
+
+} // namespace
+
+TEST(ReportPreview, LoadsBindsSetsTextsAndShowsTheFirstPage)
+{
+    ExamFolder exam;
+    kuta::ui::ScriptedDialogs dialogs;
+    ReportPreviews previews;
+    ReportPreview* preview = previews.show(listMember(), exam.context());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), "Liste");
+    EXPECT_TRUE(preview->isMaximized() || preview->windowState().testFlag(Qt::WindowMaximized));
+    EXPECT_EQ(dialogs.count(), 0) << dialogs.texts().join('\n').toStdString();
+    Report* report = preview->report();
+    EXPECT_EQ(texts(report, "Field1"), QStringList({"Ali", "Cem", "Zehra"})) << "rows in the chosen index order";
+    EXPECT_EQ(texts(report, "Field2"), QStringList({"8-B", "8-A", "8-A"}));
+    EXPECT_EQ(texts(report, "Text19"), QStringList{"Atatürk İlköğretim Okulu"});
+    EXPECT_EQ(texts(report, "Text25"), QStringList{"Adı Soyadı"});
+    EXPECT_EQ(texts(report, "Text23"), QStringList{"12.03.2026 Tarihinde yapılan 12 numaralı Deneme Sınavı"});
+    EXPECT_EQ(preview->viewer()->currentPage(), 1);
+    EXPECT_EQ(preview->viewer()->geometry(), preview->rect()) << "the viewer fills the window";
+
+    // Asked again while open: the same window, not loaded again.
+    exam.logo = 1;
+    EXPECT_EQ(previews.show(listMember(), exam.context("99")), preview);
+    EXPECT_TRUE(preview->isConnected());
+    preview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(previews.find("PreListeTest"), nullptr);
+    // Closed and asked again: a fresh load.
+    ReportPreview* again = previews.show(listMember(), exam.context());
+    ASSERT_NE(again, nullptr);
+    again->close();
+}
+
+TEST(ReportPreview, NotEvaluatedExamShowsTheMessageAndNoWindow)
+{
+    ExamFolder exam;
+    struct Case
+    {
+        QString exam, index;
+    };
+    for (const Case& c : {Case{"", "Adi"}, Case{"13", "Adi"}, Case{"12", "YokIndex"}}) {
+        kuta::ui::ScriptedDialogs dialogs;
+        ReportPreviews previews;
+        EXPECT_EQ(previews.show(listMember(), exam.context(c.exam, c.index)), nullptr);
+        EXPECT_EQ(dialogs.texts(), QStringList{kNotEvaluatedMessage}) << c.exam.toStdString();
+        EXPECT_EQ(previews.find("PreListeTest"), nullptr);
+    }
+    // A further table that must be there before the check is missing: the same.
+    kuta::ui::ScriptedDialogs dialogs;
+    PreviewMember member = listMember();
+    member.tables = {{"Yok", "", true}};
+    ReportPreviews previews;
+    EXPECT_EQ(previews.show(member, exam.context()), nullptr);
+    EXPECT_EQ(dialogs.texts(), QStringList{kNotEvaluatedMessage});
+    // One opened after the check that is missing only leaves its table empty.
+    member.tables = {{"Yok", "", false}};
+    dialogs.clear();
+    ReportPreview* preview = previews.show(member, exam.context());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(texts(preview->report(), "Field2"), QStringList({"", "", ""}));
+    preview->close();
+}
+
+TEST(ReportPreview, LogoAndLayoutModesFollowTheSettingsAtEachFormatting)
+{
+    ExamFolder exam;
+    kuta::ui::ScriptedDialogs dialogs;
+    QImage logo(10, 7, QImage::Format_RGB32);
+    logo.fill(Qt::darkGreen);
+    ASSERT_TRUE(logo.save(exam.folder.file("logo.bmp"), "BMP"));
+    ReportPreviews previews;
+    ReportPreview* preview = previews.show(listMember(), exam.context());
+    ASSERT_NE(preview, nullptr);
+    Report* report = preview->report();
+    EXPECT_TRUE(report->pages().itemsNamed("Picture1").isEmpty()) << "LogoOnLists 0: no logo";
+    EXPECT_EQ(texts(report, "Field42").size(), 3);
+
+    exam.logo = 1;
+    exam.mode = 1;
+    report->discardSavedData();
+    EXPECT_EQ(report->pages().itemsNamed("Picture1")[0]->image.size(), QSize(10, 7));
+    EXPECT_EQ(texts(report, "Text36"), QStringList{"Düşünceler"});
+    EXPECT_TRUE(texts(report, "Field42").isEmpty());
+
+    exam.mode = 2;
+    QFile::remove(exam.folder.file("logo.bmp"));
+    report->discardSavedData();
+    EXPECT_EQ(report->pages().itemsNamed("Picture1")[0]->image.size(), QSize(4, 4)) << "no logo.bmp: the template's";
+    EXPECT_EQ(texts(report, "Text36"), QStringList{"Fen Ağ. Top."});
+    EXPECT_EQ(report->pages().itemsNamed("Field2")[0]->rect.left(), 360 + 5000);
+
+    exam.mode = 0; // the template's own layout again: changes never outlive their formatting
+    report->discardSavedData();
+    EXPECT_EQ(texts(report, "Field42").size(), 3);
+    EXPECT_EQ(report->pages().itemsNamed("Field2")[0]->rect.left(), 360 + 3100);
+    preview->close();
+}
+
+TEST(ReportPreview, TopMarginAnswers)
+{
+    ExamFolder exam;
+    struct Case
+    {
+        const char* answer;
+        int margin;
+    };
+    const Case cases[] = {{"50", 50}, {"250", 250}, {"251", 113}, {"49", 113}, {"abc", 113},
+                          {"", 113},  {"120.6", 121}, {"100.5", 100}};
+    for (const auto& c : cases) {
+        kuta::ui::ScriptedDialogs dialogs;
+        dialogs.answerInput(c.answer);
+        PreviewMember member = listMember();
+        member.askTopMargin = true;
+        ReportPreview preview(member, exam.context());
+        ASSERT_TRUE(preview.load());
+        EXPECT_EQ(preview.report()->topMargin(), c.margin) << c.answer;
+        EXPECT_EQ(dialogs.log().value(0).text, "Üst kenar boşluğunu giriniz (50'den büyük 250'den küçük)");
+    }
+}
