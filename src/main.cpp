@@ -2,6 +2,7 @@
 #include "app/ana.h"
 #include "app/openers.h"
 #include "app/startup.h"
+#include "exams/examopeners.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
 
     // The entry points of the work areas; each part of the program registers its own.
     kuta::app::OpenerRegistry openers;
+    kuta::exams::registerExamOpeners(openers);
 
     kuta::app::StartOptions options;
     options.termination = &termination;

@@ -243,7 +243,9 @@ void Ana::buildCommandPanel()
         label58_.add(i, label);
         label->setFont(typeFont);
         QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, examTypeColour(labelTypes[i]).darker(115));
+        // Greyed like the other labels while the panel is locked.
+        for (auto group : {QPalette::Active, QPalette::Inactive})
+            pal.setColor(group, QPalette::WindowText, examTypeColour(labelTypes[i]).darker(115));
         label->setPalette(pal);
     }
     label58_.connectEach(&NavLabel::clicked, [this, labelTypes](int index) { switchExamType(labelTypes[index]); });
