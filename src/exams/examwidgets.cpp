@@ -8,12 +8,13 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 
 namespace kuta::exams {
 
@@ -35,13 +36,30 @@ QComboBox* makeNumberCombo(QWidget* parent, const QString& name)
     return combo;
 }
 
-// Enter in the combo presses "Tamam", Esc anywhere in the frame presses "İptal".
-void wireKeys(QWidget* frame, QComboBox* combo, QPushButton* ok, QPushButton* cancel)
+// Enter in the combo presses "Tamam"; Esc, which the combo passes on to its frame,
+// presses "İptal".
+void wireKeys(QComboBox* combo, QPushButton* ok)
 {
     QObject::connect(combo->lineEdit(), &QLineEdit::returnPressed, ok, &QPushButton::click);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), frame);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(escape, &QShortcut::activated, cancel, &QPushButton::click);
+}
+
+// The frame's colours are for its caption and hint; its buttons and combo keep the
+// usual colours of controls.
+void keepControlColours(QWidget* widget)
+{
+    QPalette palette = QApplication::palette(widget);
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::ButtonText,
+                                     QPalette::Text, QPalette::Base})
+        palette.setColor(role, palette.color(role));
+    widget->setPalette(palette);
+}
+
+bool pressesCancel(QKeyEvent* event, QPushButton* cancel)
+{
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier)
+        return false;
+    cancel->click();
+    return true;
 }
 
 void setComboText(app::Ana& ana, const QString& name, const QString& text)
@@ -63,7 +81,9 @@ ExamPicker::ExamPicker(app::Ana& ana)
 {
     setObjectName(QStringLiteral("Frame13(0)"));
     ui::placeTwips(this, 60, app::Ana::WorkAreaTop, 6255, 2655);
-    ui::setForeColour(this, ui::rgb(255, 255, 0));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, ui::rgb(255, 255, 0));
+    setPalette(palette);
 
     label_ = ui::named(new QLabel(QStringLiteral("En fazla 4 karakter giriniz.           "
                                                  "Numara içinde . ! [] kullanmayınız."),
@@ -71,7 +91,6 @@ ExamPicker::ExamPicker(app::Ana& ana)
                        QStringLiteral("Label8(0)"));
     label_->setWordWrap(true);
     ui::placeTwips(label_, 1440, 240, 2775, 495);
-    ui::setForeColour(label_, ui::rgb(255, 255, 0));
 
     combo_ = makeNumberCombo(this, QStringLiteral("Combo12(0)"));
     ui::placeTwips(combo_, 840, 840, 4935, 315);
@@ -81,11 +100,19 @@ ExamPicker::ExamPicker(app::Ana& ana)
     ok_ = ui::named(new QPushButton(QStringLiteral("Tamam"), this), QStringLiteral("Command44(0)"));
     ui::placeTwips(ok_, 4680, 1560, 1095, 495);
     ok_->setDefault(true);
+    for (QWidget* control : {static_cast<QWidget*>(combo_), static_cast<QWidget*>(ok_), static_cast<QWidget*>(cancel_)})
+        keepControlColours(control);
 
     connect(ok_, &QPushButton::clicked, this, &ExamPicker::confirm);
     connect(cancel_, &QPushButton::clicked, this, &ExamPicker::cancel);
-    wireKeys(this, combo_, ok_, cancel_);
+    wireKeys(combo_, ok_);
     hide();
+}
+
+void ExamPicker::keyPressEvent(QKeyEvent* event)
+{
+    if (!pressesCancel(event, cancel_))
+        QGroupBox::keyPressEvent(event);
 }
 
 void ExamPicker::fill()
@@ -171,14 +198,20 @@ SecondExamChoice::SecondExamChoice(app::AppState& state, QWidget* parent)
     ui::placeTwips(this, 0, 0, 6255, 1935);
     combo_ = makeNumberCombo(this, QStringLiteral("Combo12(1)"));
     ui::placeTwips(combo_, 240, 480, 5775, 315);
-    auto* cancel = ui::named(new QPushButton(QStringLiteral("İptal"), this), QStringLiteral("Command45(1)"));
-    ui::placeTwips(cancel, 840, 1200, 1095, 495);
+    cancel_ = ui::named(new QPushButton(QStringLiteral("İptal"), this), QStringLiteral("Command45(1)"));
+    ui::placeTwips(cancel_, 840, 1200, 1095, 495);
     auto* ok = ui::named(new QPushButton(QStringLiteral("Tamam"), this), QStringLiteral("Command44(1)"));
     ui::placeTwips(ok, 4680, 1200, 1095, 495);
     connect(ok, &QPushButton::clicked, this, &SecondExamChoice::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QWidget::hide);
-    wireKeys(this, combo_, ok, cancel);
+    connect(cancel_, &QPushButton::clicked, this, &QWidget::hide);
+    wireKeys(combo_, ok);
     hide();
+}
+
+void SecondExamChoice::keyPressEvent(QKeyEvent* event)
+{
+    if (!pressesCancel(event, cancel_))
+        QGroupBox::keyPressEvent(event);
 }
 
 void SecondExamChoice::open()

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -38,6 +39,9 @@ public:
 
     QComboBox* combo() const { return combo_; }
     const QStringList& entries() const { return entries_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 signals:
     // A number was confirmed for the type (after its details were loaded and the
@@ -77,6 +81,9 @@ public:
 
     QComboBox* combo() const { return combo_; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 signals:
     // The second exam's number (trimmed) and its course title (empty when the exam
     // has no constants row).
@@ -86,6 +93,7 @@ private:
     app::AppState& state_;
     QStringList entries_;
     QComboBox* combo_ = nullptr;
+    QPushButton* cancel_ = nullptr;
 };
 
 // The exam lists of the detailed report card: empties List1 and List2 of the main

@@ -309,3 +309,62 @@ TEST(ExamConfirm, RefusedTextsKeepTheCurrentExam)
     EXPECT_FALSE(f.ana->panelLock().isLocked());
     EXPECT_EQ(f.state().exam(ExamType::Oss).examNo, "12");
 }
+
+// Every exam type: the entry picked from the list and the number typed reach the
+// same exam, whose description, caption word and number the window then shows.
+TEST(ExamConfirm, EveryTypeTakesPickedAndTypedNumbersAlike)
+{
+    struct Case
+    {
+        ExamType type;
+        const char* table;
+        bool dbs;
+        const char* captionWord;
+    };
+    const Case cases[] = {
+        {ExamType::Oss, "sabit", false, "ÖSS "},    {ExamType::Ygs, "sabit2", false, "YGS "},
+        {ExamType::Lys1, "sabit3", false, "LYS1 "}, {ExamType::Lys2, "sabit4", false, "LYS2 "},
+        {ExamType::Lys3, "sabit5", false, "LYS3 "}, {ExamType::Lys4, "sabit6", false, "LYS4 "},
+        {ExamType::Fen, "sabit1", false, "SBS "},   {ExamType::Sbs, "sabit1", false, "SBS "},
+        {ExamType::Dbs, "sabit", true, "DBS "},     {ExamType::Tani, "sabit7", false, "TANI "},
+    };
+    ExamFixture f;
+    for (const Case& c : cases) {
+        dao::Database* db = c.dbs ? f.dbsDb() : f.mainDb();
+        if (c.type != ExamType::Sbs)
+            addRow(db, c.table, {{"S_No", "7"}, {"tarih", day(2026, 5, 4)}, {"der_adi", c.table}});
+        f.confirmPicked(c.type, 0);
+        EXPECT_EQ(f.state().exam(c.type).examNo, "7") << c.table;
+        const auto& picked = f.state().exam(c.type).details;
+        EXPECT_TRUE(picked.constantsFound) << c.table;
+        EXPECT_EQ(picked.institutionName, c.table) << c.table;
+        EXPECT_EQ(picked.examDate, "04.05.2026") << c.table;
+        EXPECT_EQ(f.ana->windowTitle(), QString::fromUtf8(c.captionWord) + " Sınav no: 7 : ") << c.table;
+
+        f.state().exam(c.type).details = {};
+        f.confirmTyped(c.type, "7");
+        EXPECT_EQ(f.state().exam(c.type).examNo, "7") << c.table;
+        EXPECT_EQ(f.state().exam(c.type).details.institutionName, c.table) << c.table;
+    }
+    // Each type kept its own exam.
+    EXPECT_EQ(f.state().exam(ExamType::Oss).details.institutionName, "sabit");
+    EXPECT_EQ(f.state().exam(ExamType::Lys3).details.institutionName, "sabit5");
+}
+
+TEST(ExamConfirm, EnterConfirmsAndEscapeCancels)
+{
+    ExamFixture f;
+    f.ana->show();
+    f.ana->activateWindow();
+    f.openPicker(ExamType::Ygs);
+    QTest::keyClicks(f.pickerCombo(), "15");
+    QTest::keyClick(f.pickerCombo(), Qt::Key_Return);
+    EXPECT_EQ(f.state().exam(ExamType::Ygs).examNo, "15");
+    EXPECT_FALSE(f.pickerVisible());
+
+    f.openPicker(ExamType::Ygs);
+    QTest::keyClicks(f.pickerCombo(), "16");
+    QTest::keyClick(f.pickerCombo(), Qt::Key_Escape);
+    EXPECT_FALSE(f.pickerVisible());
+    EXPECT_EQ(f.state().exam(ExamType::Ygs).examNo, "15");
+}
