@@ -467,3 +467,87 @@ TEST(BoundGrid, AddOnTheEmptyLineAndDeleteBySelectedRow)
     QTest::keyClick(w.grid, Qt::Key_Delete);
     EXPECT_EQ(data.names().size(), 3);
 }
+
+TEST(DataControl, TypedTextToFieldValues)
+{
+    const dao::Field name = dao::text("AD", 10), note = dao::text("NOT", 10, true);
+    const dao::Field count = dao::integer("SAYI"), net = dao::doubleField("NET"), day = dao::date("TARIH");
+    const struct
+    {
+        dao::Field field;
+        QString typed;
+        bool ok;
+        QVariant value;
+    } cases[] = {
+        {name, "Ali", true, "Ali"},
+        {name, "", true, QVariant()}, // empty box: Null, not a refused empty text
+        {note, "", true, QString("")},
+        {count, " 12 ", true, 12},
+        {count, "", true, QVariant()},
+        {count, "1,5", false, {}},
+        {count, "on iki", false, {}},
+        {net, "2,75", true, 2.75},
+        {net, "1.234,5", true, 1234.5},
+        {day, "01.02.2026", true, QDateTime(QDate(2026, 2, 1), QTime(0, 0))},
+        {day, "31.02.2026", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field.name.toStdString() + " '" + c.typed.toStdString() + "'");
+        QVariant value;
+        ASSERT_EQ(textToValue(c.typed, c.field, &value), c.ok);
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(value.isNull(), c.value.isNull());
+        if (!c.value.isNull()) {
+            EXPECT_EQ(value.toString(), c.value.toString());
+        }
+    }
+}
+
+TEST(DataControl, NumbersAndDatesShownAndSavedTheTurkishWay)
+{
+    test::TempFolder folder;
+    dao::Database db;
+    ASSERT_TRUE(db.create(folder.file("kbr.mdb")));
+    dao::TableDef def = db.createTableDef("sabit");
+    def.appendField(dao::single("PUAN"));
+    def.appendField(dao::doubleField("NET"));
+    def.appendField(dao::date("TARIH"));
+    ASSERT_TRUE(db.appendTableDef(def));
+    {
+        auto rs = db.openTable("sabit");
+        rs->addNew();
+        rs->setValue("PUAN", 12.1);
+        rs->setValue("NET", 2.5);
+        rs->setValue("TARIH", QDateTime(QDate(2026, 3, 9), QTime(0, 0)));
+        ASSERT_TRUE(rs->update());
+    }
+    QWidget window;
+    DataControl control(&window);
+    QLineEdit points, net, day;
+    control.bind(&points, "PUAN");
+    control.bind(&net, "NET");
+    control.bind(&day, "TARIH");
+    control.setDatabase(&db);
+    control.setRecordSource("sabit");
+    ASSERT_TRUE(control.refresh());
+    EXPECT_EQ(points.text(), "12,1"); // not the float's 12.1000003814697
+    EXPECT_EQ(net.text(), "2,5");
+    EXPECT_EQ(day.text(), "09.03.2026");
+    EXPECT_FALSE(control.isDirty());
+
+    net.setText("3,75");
+    day.setText("10.03.2026");
+    ASSERT_TRUE(control.updateRecord());
+    auto rs = db.openTable("sabit");
+    rs->moveFirst();
+    EXPECT_DOUBLE_EQ(rs->value("NET").toDouble(), 3.75);
+    EXPECT_EQ(rs->value("TARIH").toDateTime().date(), QDate(2026, 3, 10));
+    EXPECT_NEAR(rs->value("PUAN").toDouble(), 12.1, 1e-5); // untouched
+
+    ScriptedDialogs dialogs;
+    day.setText("32.03.2026");
+    EXPECT_FALSE(control.updateRecord());
+    EXPECT_TRUE(dialogs.lastText().contains("TARIH"));
+    EXPECT_EQ(day.text(), "32.03.2026");
+}

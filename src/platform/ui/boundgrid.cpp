@@ -74,11 +74,12 @@ public:
         // The current row shows what the user typed but has not been written yet.
         if (control && !column.field.isEmpty() && isCurrent(index.row()) &&
             control->hasPendingValue(column.field))
-            return valueText(control->pendingValue(column.field));
+            return control->fieldText(column.field, control->pendingValue(column.field));
         if (isNewLine(index.row()))
             return {};
         const DataControl::Row& row = rows[size_t(index.row())];
-        return valueText(row.values.value(index.column()));
+        return control ? control->fieldText(column.field, row.values.value(index.column()))
+                       : valueText(row.values.value(index.column()));
     }
 
     bool isCurrent(int row) const
@@ -120,7 +121,7 @@ public:
         if (!isCurrent(index.row()))
             return false;
         const QString field = shown[size_t(index.column())].field;
-        if (valueText(value) == data(index, Qt::EditRole).toString())
+        if (value.toString() == data(index, Qt::EditRole).toString())
             return true; // unchanged
         control->setPendingValue(field, value.toString());
         emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));

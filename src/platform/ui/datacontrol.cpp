@@ -1,11 +1,15 @@
 #include "platform/ui/datacontrol.h"
 
+#include "platform/text/dates.h"
+#include "platform/text/vb.h"
 #include "platform/ui/dialogs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+
+#include <cmath>
 
 namespace kuta::ui {
 
@@ -14,14 +18,6 @@ namespace {
 bool isSelect(const QString& source)
 {
     return source.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive);
-}
-
-// Two values as the user sees them: equal texts count as equal.
-bool sameValue(const QVariant& a, const QVariant& b)
-{
-    if (a.isNull() != b.isNull())
-        return valueText(a).isEmpty() && valueText(b).isEmpty();
-    return valueText(a) == valueText(b);
 }
 
 QToolButton* arrow(QWidget* parent, const QString& name, Qt::ArrowType type, bool bar)
@@ -44,11 +40,69 @@ QString valueText(const QVariant& value)
     if (value.isNull())
         return {};
     switch (value.typeId()) {
-    case QMetaType::QDateTime: return value.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
-    case QMetaType::QDate: return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-    case QMetaType::Double: return QString::number(value.toDouble(), 'g', 15);
+    case QMetaType::QDateTime: return text::formatDateValue(value.toDateTime());
+    case QMetaType::QDate: return text::formatShortDate(value.toDate());
+    case QMetaType::Double:
+    case QMetaType::Float: return text::CStrTr(value.toDouble());
     case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default: return value.toString();
+    }
+}
+
+QString valueText(const QVariant& value, dao::FieldType type)
+{
+    if (type == dao::FieldType::Single && !value.isNull() && value.canConvert<double>() &&
+        value.typeId() != QMetaType::QString)
+        return text::CStrSingleTr(value.toDouble());
+    return valueText(value);
+}
+
+bool textToValue(const QString& typed, const dao::Field& field, QVariant* value)
+{
+    const QString trimmed = typed.trimmed();
+    switch (field.type) {
+    case dao::FieldType::Text:
+    case dao::FieldType::Memo:
+        // An empty box is Null, or the empty text where the field allows it.
+        *value = typed.isEmpty() ? (field.allowZeroLength ? QVariant(QString()) : QVariant()) : QVariant(typed);
+        return true;
+    default: break;
+    }
+    if (trimmed.isEmpty()) {
+        *value = QVariant();
+        return true;
+    }
+    switch (field.type) {
+    case dao::FieldType::Date: {
+        const QDate date = text::parseDate(trimmed);
+        if (!date.isValid())
+            return false;
+        *value = QDateTime(date, QTime(0, 0));
+        return true;
+    }
+    case dao::FieldType::Boolean: {
+        const QString t = trimmed.toLower();
+        if (t == QLatin1String("true") || t == QLatin1String("-1") || t == QLatin1String("1") ||
+            t == QLatin1String("evet") || t == QString::fromUtf8("doğru"))
+            *value = true;
+        else if (t == QLatin1String("false") || t == QLatin1String("0") || t == QLatin1String("hayır") ||
+                 t == QString::fromUtf8("yanlış"))
+            *value = false;
+        else
+            return false;
+        return true;
+    }
+    default: {
+        const std::optional<double> number = text::CDblTr(trimmed);
+        if (!number)
+            return false;
+        const bool whole = field.type == dao::FieldType::Byte || field.type == dao::FieldType::Integer ||
+                           field.type == dao::FieldType::Long;
+        if (whole && *number != std::floor(*number))
+            return false;
+        *value = whole ? QVariant(qint64(*number)) : QVariant(*number);
+        return true;
+    }
     }
 }
 
@@ -178,8 +232,8 @@ void DataControl::bind(QLineEdit* box, const QString& field)
 {
     bind(
         box, field, [box] { return QVariant(box->text()); },
-        [box](const QVariant& value) {
-            box->setText(valueText(value));
+        [this, box, field](const QVariant& value) {
+            box->setText(fieldText(field, value));
             box->setCursorPosition(0);
         });
 }
@@ -231,7 +285,7 @@ bool DataControl::changedValues(QMap<QString, QVariant>* values) const
     const bool current = rs_ && rs_->hasCurrent() && !adding_;
     auto stored = [&](const QString& field) { return current ? rs_->value(field) : QVariant(); };
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
-        if (adding_ || !sameValue(it.value(), stored(it.key()))) {
+        if (adding_ || !sameValue(it.key(), it.value(), stored(it.key()))) {
             changed = true;
             if (values)
                 values->insert(it.key(), it.value());
@@ -241,7 +295,7 @@ bool DataControl::changedValues(QMap<QString, QVariant>* values) const
         if (!binding.widget)
             continue;
         const QVariant now = boxValue(binding);
-        if (sameValue(now, binding.shown))
+        if (sameValue(binding.field, now, binding.shown))
             continue; // the user did not change the box
         changed = true;
         if (values)
@@ -286,16 +340,17 @@ bool DataControl::saveRow()
             reportError(QStringLiteral("\"%1\" alanı bulunamadı; kayıt kaydedilmedi.").arg(it.key()));
             return false;
         }
-        if (value.typeId() == QMetaType::QString && value.toString().isEmpty()) {
-            const bool zeroLength = (info->type == dao::FieldType::Text || info->type == dao::FieldType::Memo) &&
-                                    info->allowZeroLength;
-            value = zeroLength ? QVariant(QString()) : QVariant();
+        if (value.typeId() == QMetaType::QString && !textToValue(value.toString(), *info, &value)) {
+            rs_->cancelUpdate();
+            reportError(QStringLiteral("\"%1\" alanına yazılan değer uygun değil: %2\rKayıt kaydedilmedi.")
+                            .arg(info->name, it.value().toString()));
+            return false;
         }
         if (!rs_->setValue(it.key(), value)) {
             const QString detail = db_->lastError();
             rs_->cancelUpdate();
             reportError(QStringLiteral("\"%1\" alanına yazılan değer uygun değil: %2\rKayıt kaydedilmedi.")
-                            .arg(info->name, valueText(it.value())) +
+                            .arg(info->name, it.value().toString()) +
                         (detail.isEmpty() ? QString() : QStringLiteral("\r") + detail));
             return false;
         }
@@ -555,6 +610,17 @@ bool DataControl::removeCurrent()
     emit rowsChanged();
     afterMove();
     return true;
+}
+
+QString DataControl::fieldText(const QString& field, const QVariant& value) const
+{
+    const auto info = rs_ ? rs_->fieldInfo(field) : std::nullopt;
+    return info ? valueText(value, info->type) : valueText(value);
+}
+
+bool DataControl::sameValue(const QString& field, const QVariant& a, const QVariant& b) const
+{
+    return fieldText(field, a) == fieldText(field, b);
 }
 
 QVariant DataControl::value(const QString& field) const

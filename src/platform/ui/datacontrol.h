@@ -67,8 +67,14 @@ struct DataErrorEvent
     bool showMessage = true; // clear it to answer the error silently
 };
 
-// A value as a bound box or grid cell shows it: Null as "", dates as dd.MM.yyyy.
+// A value as a bound box or grid cell shows it: Null as "", numbers with the
+// decimal comma, a Single field's value to 7 digits, dates as dd.MM.yyyy.
 QString valueText(const QVariant& value);
+QString valueText(const QVariant& value, dao::FieldType type);
+// Text typed into a box to a value of the field: numbers with the decimal comma,
+// dates as dd.MM.yyyy; an empty box is Null (the empty text where a Text field
+// allows it). False when the text is no value of the field's type.
+bool textToValue(const QString& typed, const dao::Field& field, QVariant* value);
 
 class DataControl : public QFrame
 {
@@ -148,6 +154,8 @@ public:
     // the deleted row was the last. A new row being added is only dropped.
     bool removeCurrent();
 
+    // A value of a field as the boxes show it.
+    QString fieldText(const QString& field, const QVariant& value) const;
     // The stored value of a field of the current row (Null when there is none).
     QVariant value(const QString& field) const;
     // Shows the current row in the bound boxes again and reports a reposition.
@@ -180,6 +188,7 @@ private:
     };
 
     bool validateAndSave(DataAction action);
+    bool sameValue(const QString& field, const QVariant& a, const QVariant& b) const;
     bool saveRow();
     void reportError(const QString& message);
     void afterMove();
