@@ -1,6 +1,7 @@
 #include "exams/examlists.h"
 
 #include "exams/examdetails.h"
+#include "platform/text/dates.h"
 #include "platform/text/vb.h"
 
 #include <functional>
@@ -61,7 +62,10 @@ QStringList examPickerEntries(AppState& state, ExamType type)
             return true;
         }
         QString entry = row.text(QStringLiteral("S_No")).leftJustified(4, u' ', true);
-        const QString date = dateText(row.value(QStringLiteral("tarih")));
+        // The date alone, without a time of day the stored value may carry.
+        const QVariant tarih = row.value(QStringLiteral("tarih"));
+        const QString date = tarih.typeId() == QMetaType::QDateTime ? text::formatShortDate(tarih.toDate())
+                                                                     : dateText(tarih);
         if (!date.isEmpty())
             entry += QStringLiteral("  - ") + date;
         const QString description = row.text(QStringLiteral("Aciklama"));

@@ -20,7 +20,7 @@ TEST(ExamPicker, ListsTheTypesExamsInDateOrderAndIsColouredByType)
     addRow(f.mainDb(), "sabit", {{"S_No", "3"}, {"tarih", day(2026, 1, 5)}});
     addRow(f.mainDb(), "sabit", {{"tarih", day(2026, 2, 1)}, {"Aciklama", "numarasız"}});
     addRow(f.mainDb(), "sabit", {{"S_No", "1234"}, {"Aciklama", "Genel"}});
-    addRow(f.mainDb(), "sabit", {{"S_No", "5"}, {"tarih", day(2026, 9, 9)}});
+    addRow(f.mainDb(), "sabit", {{"S_No", "5"}, {"tarih", QDateTime(QDate(2026, 9, 9), QTime(10, 30))}});
     addRow(f.dbsDb(), "sabit", {{"S_No", "12"}, {"tarih", day(2026, 2, 1)}, {"Ders8", "Matematik"}});
     addRow(f.dbsDb(), "sabit", {{"S_No", "4"}, {"tarih", day(2026, 1, 1)}});
 
