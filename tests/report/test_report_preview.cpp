@@ -207,3 +207,12 @@ TEST(ReportPreview, TopMarginAnswers)
         EXPECT_EQ(dialogs.log().value(0).text, "Üst kenar boşluğunu giriniz (50'den büyük 250'den küçük)");
     }
 }
+
+TEST(ReportPreview, TheNamesAMemberReachesExistInItsTemplate)
+{
+    auto report = openReport("TestPreviewList");
+    PreviewMember member = listMember();
+    EXPECT_TRUE(missingNames(report->design(), namesUsed(member)).isEmpty());
+    member.layoutChanges.append({"Section7", 2, {"Field44"}, {}, {{"Text5", 5000}}});
+    EXPECT_EQ(missingNames(report->design(), namesUsed(member)), QStringList({"Section7", "Field44", "Text5"}));
+}

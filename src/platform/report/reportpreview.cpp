@@ -176,6 +176,23 @@ void addLayoutModeHooks(Report& report, const QList<LayoutChange>& changes, std:
     }
 }
 
+QStringList namesUsed(const PreviewMember& member)
+{
+    QStringList names;
+    for (const QString& n : {member.institutionObject, member.sortCaptionObject, member.titleObject})
+        if (!n.isEmpty())
+            names.append(n);
+    if (!member.logoSection.isEmpty())
+        names << member.logoSection << "Picture1";
+    for (const auto& c : member.layoutChanges) {
+        names << c.section << c.hide << c.retitle;
+        for (const auto& move : c.moves)
+            names.append(move.first);
+    }
+    names.removeDuplicates();
+    return names;
+}
+
 ReportPreview* ReportPreviews::show(const PreviewMember& member, const PreviewContext& context)
 {
     if (ReportPreview* open = find(member.name)) {

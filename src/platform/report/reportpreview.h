@@ -118,6 +118,9 @@ private:
 void addLogoHook(Report& report, const QString& section, const QString& folder, std::function<int()> logoOnLists);
 void addLayoutModeHooks(Report& report, const QList<LayoutChange>& changes, std::function<int()> listLayoutMode);
 
+// The sections and objects a member's load steps and hooks reach by name, for the lint.
+QStringList namesUsed(const PreviewMember& member);
+
 // Keeps one preview per member: showing one that is open brings it to the front
 // unchanged; a closed one loads anew. The main window owns one.
 class ReportPreviews

@@ -598,4 +598,13 @@ QStringList lintTemplate(const Template& t, const TemplateLibrary& library)
     return problems;
 }
 
+QStringList missingNames(const Template& t, const QStringList& names)
+{
+    QStringList missing;
+    for (const QString& name : names)
+        if (!t.section(name) && !t.object(name) && !missing.contains(name))
+            missing.append(name);
+    return missing;
+}
+
 } // namespace kuta::report

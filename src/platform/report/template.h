@@ -206,5 +206,8 @@ QJsonObject mergeTemplateJson(const QJsonObject& base, const QJsonObject& derive
 // parameters they name exist, group and link fields exist in their tables, object names
 // are unique, subreports load. Returns one message per fault, empty when sound.
 QStringList lintTemplate(const Template& t, const TemplateLibrary& library);
+// The names among `names` that are neither a section nor an object of the template
+// (for the lint of the names that code reaches).
+QStringList missingNames(const Template& t, const QStringList& names);
 
 } // namespace kuta::report
