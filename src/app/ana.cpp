@@ -144,7 +144,13 @@ Ana::Ana(std::unique_ptr<AppState> state, OpenerRegistry* openers, QWidget* pare
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { state_->closeAll(); });
 }
 
-Ana::~Ana() = default;
+Ana::~Ana()
+{
+    // The panes and windows made on the main window hold the shared state and its
+    // recordsets: they go before the state does.
+    const auto children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    qDeleteAll(children);
+}
 
 bool Ana::runOpener(const QString& name)
 {

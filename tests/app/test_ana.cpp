@@ -646,3 +646,22 @@ TEST(AnaBilgi, ExplanationWindow)
     QTest::mouseClick(window.okButton(), Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
 }
+
+TEST(AnaEnd, PanesGoBeforeTheSharedState)
+{
+    // A pane that still reads the shared state when it is destroyed.
+    struct Pane : QFrame
+    {
+        Pane(Ana& ana, QStringList* log) : QFrame(ana.workArea()), ana_(ana), log_(log) {}
+        ~Pane() override { *log_ << ana_.state().programFolder; }
+        Ana& ana_;
+        QStringList* log_;
+    };
+    QStringList log;
+    {
+        Fixture f;
+        new Pane(*f.ana, &log);
+        f.ana->state().programFolder = "klasör";
+    }
+    EXPECT_EQ(log, QStringList{"klasör"});
+}
