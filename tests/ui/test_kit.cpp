@@ -53,6 +53,18 @@ TEST(Geometry, VbColoursPackedAndSystem)
     EXPECT_EQ(vbColour(0x800000FE), QColor(212, 208, 200));
 }
 
+TEST(Geometry, BackColourStaysOnItsWidget)
+{
+    QWidget window;
+    auto* button = new QPushButton("Tamam", &window);
+    const QColor face = button->palette().color(QPalette::Button);
+    setBackColour(&window, vbColour(12582912));
+    EXPECT_EQ(window.palette().color(QPalette::Window), QColor(0, 0, 192));
+    EXPECT_EQ(button->palette().color(QPalette::Button), face);
+    setBackColour(button, QColor(255, 128, 0));
+    EXPECT_EQ(button->palette().color(QPalette::Button), QColor(255, 128, 0));
+}
+
 TEST(Geometry, FontsStandInWithLiberation)
 {
     EXPECT_EQ(fontFamily("Arial"), "Liberation Sans");

@@ -97,6 +97,9 @@ public:
             return {};
         if (orientation == Qt::Horizontal)
             return section < int(shown.size()) ? shown[size_t(section)].caption : QString();
+        // The record selector: a mark on the current row, a star on the line for a new row.
+        if (isCurrent(section))
+            return QStringLiteral("▶");
         return isNewLine(section) ? QStringLiteral("*") : QString();
     }
 
@@ -143,6 +146,17 @@ BoundGrid::BoundGrid(QWidget* parent)
     verticalHeader()->setMinimumWidth(twips(270));
     horizontalHeader()->setHighlightSections(false);
     setGridStyle(Qt::SolidLine);
+    // The system window colours, whatever the colour of the window around the grid.
+    QPalette own = palette();
+    own.setColor(QPalette::Base, vbColour(0x80000005));
+    own.setColor(QPalette::Text, vbColour(0x80000008));
+    own.setColor(QPalette::Window, vbColour(0x8000000F));
+    own.setColor(QPalette::Button, vbColour(0x8000000F));
+    own.setColor(QPalette::WindowText, vbColour(0x80000012));
+    own.setColor(QPalette::ButtonText, vbColour(0x80000012));
+    own.setColor(QPalette::Highlight, vbColour(0x8000000D));
+    own.setColor(QPalette::HighlightedText, vbColour(0x8000000E));
+    setPalette(own);
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         emit rowDoubleClicked(index.row());
     });
@@ -278,6 +292,7 @@ void BoundGrid::followControl()
     setCurrentIndex(model_->index(row, column));
     scrollTo(model_->index(row, column));
     syncing_ = false;
+    emit model_->headerDataChanged(Qt::Vertical, 0, model_->rowCount() - 1);
     viewport()->update();
 }
 

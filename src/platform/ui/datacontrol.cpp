@@ -3,6 +3,7 @@
 #include "platform/text/dates.h"
 #include "platform/text/vb.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/geometry.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -111,6 +112,14 @@ DataControl::DataControl(QWidget* parent)
 {
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
+    // The control's own face in the system colours, whatever the window's colour.
+    QPalette own = palette();
+    own.setColor(QPalette::Window, vbColour(0x8000000F));
+    own.setColor(QPalette::Button, vbColour(0x8000000F));
+    own.setColor(QPalette::WindowText, vbColour(0x80000012));
+    own.setColor(QPalette::ButtonText, vbColour(0x80000012));
+    setPalette(own);
+    setAutoFillBackground(true);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);

@@ -1,5 +1,6 @@
 #include "platform/ui/geometry.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPalette>
 #include <QWidget>
@@ -89,9 +90,12 @@ void setBackColour(QWidget* widget, const QColor& colour)
 {
     if (!widget)
         return;
+    // Only the widget's own face: a container's colour must not reach the faces of
+    // the buttons, headers and arrows inside it, which keep their own colours.
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, colour);
-    palette.setColor(QPalette::Button, colour);
+    if (qobject_cast<QAbstractButton*>(widget))
+        palette.setColor(QPalette::Button, colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
