@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +67,7 @@ QString linkKey(const QVariant& v)
     while (s.endsWith(' '))
         s.chop(1);
     bool ok = false;
-    const double d = s.trimmed().toDouble(&ok);
+    const double d = QString(s).replace(',', '.').trimmed().toDouble(&ok);
     if (ok)
         return "n" + QString::number(d, 'g', 17);
     return "t" + s.toLower();
@@ -136,7 +137,7 @@ class RenderRun : public FormulaContext
 {
 public:
     RenderRun(Report& report, const QHash<QString, QString>& parameters, bool flat)
-        : report_(report), t_(report.design_), parameters_(parameters), flat_(flat)
+        : report_(report), t_(report.design_), parameters_(parameters), flat_(flat), joined_(report.joined_)
     {
     }
 
@@ -197,7 +198,9 @@ private:
     QHash<QString, std::shared_ptr<Formula>> formulas_; // by text
     QHash<QString, const Formula*> named_;              // by lower-case name
     QHash<QString, Column> columns_;
-    std::vector<std::vector<int>> joined_; // per driving row: row of each table or -1
+    // Per driving row: the row of each table or -1. Kept by the report between renderings
+    // of the same data (a subreport renders once per record of its parent).
+    std::vector<std::vector<int>>& joined_;
     std::vector<int> selected_;
     std::vector<int> seq_; // print order: indexes into joined_
     std::vector<std::vector<GroupInstance>> groups_;  // per level
@@ -278,7 +281,12 @@ bool RenderRun::prepare(QString& error)
         const bool bound = size_t(i) < report_.tables_.size() && report_.tables_[size_t(i)].has_value();
         tables_.push_back(bound ? &*report_.tables_[size_t(i)] : &empty);
     }
-    joinRows();
+    if (!report_.joinedValid_) {
+        joined_.clear();
+        report_.selectionIndex_.clear();
+        joinRows();
+        report_.joinedValid_ = true;
+    }
     selectRows();
     arrangeGroups();
     computeSummaries();
@@ -380,6 +388,29 @@ void RenderRun::setPosition(int pos)
 void RenderRun::selectRows()
 {
     const Formula* selection = compiled(t_.selection);
+    // A selection of the form {alias.field} = {?parameter}, the way a subreport takes its
+    // rows, looks the candidates up in an index of that field instead of trying every row;
+    // the formula still decides for each candidate.
+    static const QRegularExpression byParameter(
+        QStringLiteral("^\\s*\\{([^.{}]+)\\.([^.{}]+)\\}\\s*=\\s*\\{\\?([^{}]+)\\}\\s*$"));
+    if (const auto m = byParameter.match(t_.selection); selection && m.hasMatch()) {
+        const Column c = resolve(m.captured(1), m.captured(2));
+        const QString indexKey = QString("%1.%2").arg(c.table).arg(c.column);
+        auto it = report_.selectionIndex_.find(indexKey);
+        if (it == report_.selectionIndex_.end()) {
+            QHash<QString, std::vector<int>> index;
+            for (int r = 0; r < int(joined_.size()); ++r)
+                index[linkKey(valueAt(r, c))].push_back(r);
+            it = report_.selectionIndex_.insert(indexKey, index);
+        }
+        for (int r : it->value(linkKey(parameter(m.captured(3))))) {
+            setRecord(r);
+            if (truthy(selection->evaluate(*this)))
+                selected_.push_back(r);
+        }
+        variables_.clear();
+        return;
+    }
     for (int r = 0; r < int(joined_.size()); ++r) {
         if (selection) {
             setRecord(r);
@@ -1109,6 +1140,7 @@ bool Report::setDataSource(const DataTable& table, int tableNumber)
     }
     tables_[size_t(tableNumber - 1)] = table;
     rendered_.reset();
+    joinedValid_ = false;
     return true;
 }
 
