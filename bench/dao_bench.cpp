@@ -184,6 +184,39 @@ SeekResult seekRaw(Database& db, const std::vector<Row>& rows, const std::vector
     return r;
 }
 
+
+// Walks all rows in table order reading the same few fields (not a target; shown
+// for the cost of moves, which read rows one by one).
+SeekResult walkOurs(Database& db)
+{
+    SeekResult r;
+    QElapsedTimer timer;
+    timer.start();
+    auto rs = db.openTable("Ours");
+    const QString adi = QStringLiteral("E_ADI"), grno = QStringLiteral("E_GRNO"), puan = QStringLiteral("E_PUAN1");
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        r.check += rs->value(adi).toString().size() + rs->value(grno).toInt() + qint64(rs->value(puan).toDouble());
+    r.ms = timer.nsecsElapsed() / 1e6;
+    return r;
+}
+
+SeekResult walkRaw(Database& db)
+{
+    SeekResult r;
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db.handle(), "SELECT E_ADI, E_GRNO, E_PUAN1 FROM Raw ORDER BY rowid", -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                               sqlite3_column_bytes(st, 0));
+        r.check += name.size() + sqlite3_column_int(st, 1) + qint64(sqlite3_column_double(st, 2));
+    }
+    sqlite3_finalize(st);
+    r.ms = timer.nsecsElapsed() / 1e6;
+    return r;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -199,7 +232,7 @@ int main(int argc, char** argv)
     // Rounds alternate the two sides on fresh files; the best time of each counts, so
     // that other work on the machine disturbs the ratios less.
     constexpr int kRounds = 3;
-    double insOurs = 1e99, insRaw = 1e99, seekOursMs = 1e99, seekRawMs = 1e99;
+    double insOurs = 1e99, insRaw = 1e99, seekOursMs = 1e99, seekRawMs = 1e99, walkOursMs = 1e99, walkRawMs = 1e99;
     for (int round = 0; round < kRounds; ++round) {
         Database ours, raw;
         const QString suffix = QString::number(round);
@@ -223,11 +256,19 @@ int main(int argc, char** argv)
         if (sRaw.check != sOurs.check)
             std::fprintf(stderr, "results differ: %lld vs %lld\n", sRaw.check, sOurs.check);
         seekOursMs = std::min(seekOursMs, sOurs.ms);
+        const SeekResult wRaw = walkRaw(raw);
+        const SeekResult wOurs = walkOurs(ours);
+        if (wRaw.check != wOurs.check)
+            std::fprintf(stderr, "walks differ: %lld vs %lld\n", wRaw.check, wOurs.check);
+        walkOursMs = std::min(walkOursMs, wOurs.ms);
+        walkRawMs = std::min(walkRawMs, wRaw.ms);
         seekRawMs = std::min(seekRawMs, sRaw.ms);
     }
     std::printf("rows: %d, fields: %zu, best of %d rounds\n", kRows, layout().size(), kRounds);
     std::printf("addNew/update: ours %8.1f ms, raw %8.1f ms, ratio %.2f\n", insOurs, insRaw, insOurs / insRaw);
     std::printf("seek + read:   ours %8.1f ms, raw %8.1f ms, ratio %.2f\n", seekOursMs, seekRawMs,
                 seekOursMs / seekRawMs);
+    std::printf("moveNext walk: ours %8.1f ms, raw %8.1f ms, ratio %.2f (one read per row; no target)\n",
+                walkOursMs, walkRawMs, walkOursMs / walkRawMs);
     return 0;
 }

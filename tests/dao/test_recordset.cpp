@@ -4,6 +4,7 @@
 #include "platform/dao/dao_internal.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 using namespace kuta::dao;
 using kuta::dao::test::StudentDb;
@@ -404,7 +405,8 @@ TEST(DaoRecordset, CommonLoopsStayLinear)
 }
 
 // Another program writing the same file (here a plain SQLite connection that this
-// process's counters know nothing of) is noticed at the next move.
+// process's counters know nothing of) is noticed at once by counts, first/last moves
+// and finds, and by step-by-step moves within a few milliseconds.
 TEST(DaoRecordset, ChangesOfAnotherProgramAreSeen)
 {
     Filled f;
@@ -414,12 +416,20 @@ TEST(DaoRecordset, ChangesOfAnotherProgramAreSeen)
     sqlite3* outside = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(f.folder.file("kbr.mdb")).constData(), &outside), SQLITE_OK);
     ASSERT_TRUE(kuta::dao::detail::registerFunctions(outside)); // the indexes need the collation
-    ASSERT_EQ(sqlite3_exec(outside, "insert into Ogrenci (E_ADI, E_NO) values ('Dış', 8)", nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(outside);
+    auto insert = [&](const char* sql) {
+        ASSERT_EQ(sqlite3_exec(outside, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    insert("insert into Ogrenci (E_ADI, E_NO) values ('Dış', 8)");
+    EXPECT_EQ(rs->recordCount(), 6);
     ASSERT_TRUE(rs->moveNext());
     EXPECT_EQ(rs->text("E_ADI"), "Dış");
-    EXPECT_EQ(rs->recordCount(), 6);
+    insert("insert into Ogrenci (E_ADI, E_NO) values ('Dış 2', 9)");
+    QThread::msleep(60);
+    ASSERT_TRUE(rs->moveNext());
+    EXPECT_EQ(rs->text("E_ADI"), "Dış 2");
+    insert("update Ogrenci set E_NO = 10 where E_ADI = 'Dış 2'");
+    EXPECT_TRUE(rs->findFirst({{"E_NO", "=", 10}}));
+    sqlite3_close(outside);
 }
 
 TEST(DaoRecordset, RemovedLastRowsAndReusedRowids)

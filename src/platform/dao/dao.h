@@ -10,7 +10,10 @@
 //  - text compares and sorts with the Turkish case-insensitive collation, trailing
 //    blanks ignored;
 //  - table order is insertion order, index order breaks ties by insertion order;
-//  - changes are seen at once by every recordset and connection of the same file.
+//  - changes are seen at once by every recordset and connection of the same file
+//    in this process; changes by another program are noticed at the next count,
+//    first/last move, find or requery, and by step-by-step moves within a few
+//    milliseconds.
 // Nothing here throws: every operation returns success and leaves the reason in
 // Database::lastError(). A successful operation leaves lastError as it was, so that
 // a caller can run several steps and test the error state once (then clearError).

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -208,8 +209,11 @@ struct Database::Impl
     quint64 infosSchema = 0;
 
     // Notices changes made by other processes (and, afterwards, by other
-    // connections of this process) through PRAGMA data_version.
-    void checkExternal();
+    // connections of this process) through PRAGMA data_version. Step-by-step moves
+    // ask at most every few milliseconds (each asking is a read transaction of its
+    // own); inside a transaction of this connection nobody else can write.
+    void checkExternal(bool force = true);
+    std::chrono::steady_clock::time_point lastCheck;
     // Stored layout of a table, null when missing.
     std::shared_ptr<const detail::TableInfo> info(const QString& table);
     void wrote()

@@ -104,10 +104,14 @@ using namespace detail;
 
 // ---- Database::Impl ------------------------------------------------------------
 
-void Database::Impl::checkExternal()
+void Database::Impl::checkExternal(bool force)
 {
-    if (!db)
+    if (!db || depth > 0)
         return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && now - lastCheck < std::chrono::milliseconds(50))
+        return;
+    lastCheck = now;
     if (!dataVersion && !dataVersion.prepare(db, QStringLiteral("PRAGMA data_version")))
         return;
     qint64 version = -1;

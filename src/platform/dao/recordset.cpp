@@ -121,13 +121,13 @@ bool Recordset::Impl::orderUpToDate() const
     return true;
 }
 
-bool Recordset::Impl::ensureOrder()
+bool Recordset::Impl::ensureOrder(bool stepping)
 {
     if (!ok())
         return fail(QStringLiteral("Kayıt kümesi kapalı."));
     if (!editable)
         return true;
-    dbi->checkExternal();
+    dbi->checkExternal(!stepping);
     if (!checkSchema())
         return false;
     if (orderUpToDate())
@@ -340,7 +340,7 @@ int Recordset::Impl::count()
 
 bool Recordset::Impl::moveTo(int direction, bool fromEnd)
 {
-    if (!ensureOrder())
+    if (!ensureOrder(!fromEnd))
         return false;
     cancelEdit();
     const int n = int(order.size());

@@ -87,7 +87,7 @@ struct Recordset::Impl
     bool checkSchema();
     // True when the order list still matches the table (without asking SQLite).
     bool orderUpToDate() const;
-    bool ensureOrder();
+    bool ensureOrder(bool stepping = false); // stepping: moveNext/movePrevious
     bool rebuildOrder();
     void compact();
     int lookup(qint64 id);
