@@ -465,3 +465,49 @@ TEST(DaoRecordset, OutlivingItsDatabaseIsHarmless)
     EXPECT_FALSE(rs->moveNext());
     EXPECT_FALSE(rs->seek("=", "Ali"));
 }
+
+TEST(DaoRecordset, LayoutChangesUnderAnOpenRecordset)
+{
+    Filled f;
+    auto rs = f.db.openTable("Ogrenci");
+    ASSERT_TRUE(rs->setIndex("E_ADI"));
+    ASSERT_TRUE(rs->seek("=", "Can"));
+    auto def = f.db.tableDef("Ogrenci");
+    ASSERT_TRUE(def->appendField(single("E_NET")));
+    EXPECT_EQ(rs->fieldCount(), 4);
+    EXPECT_TRUE(rs->value("E_NET").isNull());
+    EXPECT_EQ(rs->text("E_ADI"), "Can"); // still on its row, in its index
+    ASSERT_TRUE(rs->edit());
+    ASSERT_TRUE(rs->setValue("E_NET", 12.25));
+    ASSERT_TRUE(rs->update());
+    EXPECT_EQ(rs->value("E_NET").toDouble(), 12.25);
+    ASSERT_TRUE(rs->moveNext());
+    EXPECT_EQ(rs->text("E_ADI"), "Zeynep");
+
+    // The index in use is deleted: the recordset falls back to table order.
+    ASSERT_TRUE(def->deleteIndex("E_ADI"));
+    EXPECT_EQ(rs->index(), "");
+    EXPECT_FALSE(rs->seek("=", "Can"));
+
+    ASSERT_TRUE(f.db.dropTable("Ogrenci"));
+    f.db.clearError();
+    EXPECT_FALSE(rs->moveFirst());
+    EXPECT_FALSE(rs->addNew());
+    EXPECT_TRUE(rs->value("E_ADI").isNull());
+    EXPECT_FALSE(f.db.lastError().isEmpty());
+}
+
+TEST(DaoRecordset, EditOfARowRemovedElsewhereFails)
+{
+    Filled f;
+    auto a = f.db.openTable("Ogrenci");
+    auto b = f.db.openTable("Ogrenci");
+    ASSERT_TRUE(a->edit()); // Ali, 5
+    ASSERT_TRUE(a->setValue("E_NO", 6));
+    ASSERT_TRUE(b->remove());
+    f.db.clearError();
+    EXPECT_FALSE(a->update());
+    EXPECT_FALSE(f.db.lastError().isEmpty());
+    EXPECT_EQ(a->recordCount(), 4);
+    EXPECT_FALSE(a->findFirst({{"E_NO", "=", 6}}));
+}

@@ -111,6 +111,12 @@ bool Recordset::Impl::checkSchema()
     return true;
 }
 
+void Recordset::Impl::refresh()
+{
+    if (ok() && editable && infoSchema != dbi->file->schema)
+        checkSchema();
+}
+
 bool Recordset::Impl::orderUpToDate() const
 {
     if (!orderValid || seenGlobal != dbi->file->global || seenRows != counters->rows)
@@ -703,7 +709,11 @@ bool Recordset::setIndex(const QString& indexName)
     return true;
 }
 
-QString Recordset::index() const { return d_->indexName; }
+QString Recordset::index() const
+{
+    d_->refresh();
+    return d_->indexName;
+}
 
 bool Recordset::seek(const QString& op, const QVariantList& keys)
 {
@@ -1063,20 +1073,30 @@ bool Recordset::remove()
 
 Recordset::EditMode Recordset::editMode() const { return d_->mode; }
 
-int Recordset::fieldCount() const { return d_->fieldCount(); }
+int Recordset::fieldCount() const
+{
+    d_->refresh();
+    return d_->fieldCount();
+}
 
 QStringList Recordset::fieldNames() const
 {
+    d_->refresh();
     QStringList names;
     for (int o = 0; o < d_->fieldCount(); ++o)
         names << d_->fieldAt(o)->name;
     return names;
 }
 
-int Recordset::fieldOrdinal(const QString& name) const { return d_->ordinalOf(name); }
+int Recordset::fieldOrdinal(const QString& name) const
+{
+    d_->refresh();
+    return d_->ordinalOf(name);
+}
 
 std::optional<Field> Recordset::fieldInfo(const QString& name) const
 {
+    d_->refresh();
     const Field* f = d_->fieldAt(d_->ordinalOf(name));
     if (!f)
         return std::nullopt;
@@ -1085,6 +1105,7 @@ std::optional<Field> Recordset::fieldInfo(const QString& name) const
 
 QVariant Recordset::value(const QString& name) const
 {
+    d_->refresh();
     const int o = d_->ordinalOf(name);
     if (o < 0) {
         d_->fail(QStringLiteral("'%1' alanı yok.").arg(name));
@@ -1093,10 +1114,15 @@ QVariant Recordset::value(const QString& name) const
     return d_->value(o);
 }
 
-QVariant Recordset::value(int ordinal) const { return d_->value(ordinal); }
+QVariant Recordset::value(int ordinal) const
+{
+    d_->refresh();
+    return d_->value(ordinal);
+}
 
 QString Recordset::text(const QString& name) const
 {
+    d_->refresh();
     const int o = d_->ordinalOf(name);
     if (o < 0) {
         d_->fail(QStringLiteral("'%1' alanı yok.").arg(name));
@@ -1107,6 +1133,7 @@ QString Recordset::text(const QString& name) const
 
 bool Recordset::setValue(const QString& name, const QVariant& value)
 {
+    d_->refresh();
     const int o = d_->ordinalOf(name);
     if (o < 0)
         return d_->fail(QStringLiteral("'%1' alanı yok.").arg(name));

@@ -85,6 +85,7 @@ struct Recordset::Impl
     void close();
     void resetStatements();
     bool checkSchema();
+    void refresh(); // checkSchema when the layout may have changed
     // True when the order list still matches the table (without asking SQLite).
     bool orderUpToDate() const;
     bool ensureOrder(bool stepping = false); // stepping: moveNext/movePrevious
