@@ -5,6 +5,8 @@
 #include "common/testutil.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QTimer>
@@ -96,6 +98,40 @@ TEST(Dialogs, RealMessageBoxShowsTextTitleAndButtons)
     EXPECT_EQ(seenTitle, Dialogs::programTitle());
     seenButtons.sort();
     EXPECT_EQ(seenButtons, QStringList({"Evet", QString::fromUtf8("Hayır")}));
+}
+
+TEST(Dialogs, RealOpenDialogGetsFolderFiltersAndMustExist)
+{
+    kuta::test::TempFolder folder;
+    const QString last = folder.file("Sinav1.dat");
+    const QString wanted = folder.file("Sinav2.dat");
+    ASSERT_TRUE(kuta::test::writeBytes(last, "1"));
+    ASSERT_TRUE(kuta::test::writeBytes(wanted, "2"));
+
+    QString directory, title;
+    QStringList filters;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+                directory = dialog->directory().absolutePath();
+                title = dialog->windowTitle();
+                filters = dialog->nameFilters();
+                mode = dialog->fileMode();
+                dialog->selectFile(wanted);
+                QMetaObject::invokeMethod(dialog, "accept");
+            }
+        }
+    });
+    FileDialog picker;
+    picker.setFileName(last); // the path picked before: the dialog opens in its folder
+    const QString picked = picker.showOpen(nullptr, QString::fromUtf8("Dosya Aç"), "", FileDialog::PathMustExist);
+    EXPECT_EQ(picked, wanted);
+    EXPECT_EQ(picker.fileName(), wanted);
+    EXPECT_EQ(QDir(directory), QDir(folder.path()));
+    EXPECT_EQ(title, QString::fromUtf8("Dosya Aç"));
+    EXPECT_EQ(filters, FileDialog::openFilters());
+    EXPECT_EQ(mode, QFileDialog::ExistingFile);
 }
 
 TEST(FileDialog, FixedOpenFiltersSwapByKind)

@@ -39,7 +39,9 @@ QStringList FileDialog::parseFilter(const QString& filter)
 
 QString FileDialog::finish(const QString& picked)
 {
-    QString result = picked.trimmed();
+    // A path is taken as the dialog gives it (names may start or end with blanks);
+    // only an end mark after it is dropped.
+    QString result = picked;
     if (result.endsWith(QChar(0)))
         result.chop(1);
     if (!result.isEmpty())
