@@ -16,6 +16,14 @@ const QString kNoCurrent = QStringLiteral("Geçerli kayıt yok.");
 
 QString quoted(const QString& name) { return Database::quoteName(name); }
 
+// The comparison operators of find criteria (besides Like).
+bool isComparison(const QString& op)
+{
+    static const QStringList ops = {QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("<"),
+                                    QStringLiteral("<="), QStringLiteral(">"),  QStringLiteral(">=")};
+    return ops.contains(op);
+}
+
 int compareValues(const QVariant& a, const QVariant& b, FieldType type)
 {
     switch (type) {
@@ -141,11 +149,7 @@ bool Recordset::Impl::ensureOrder(bool stepping)
     // Rows only appended since the list was read: read just the new ones.
     if (orderValid && kind == Kind::Table && indexNo < 0 && seenGlobal == dbi->file->global &&
         counters->appendOnly <= seenRows) {
-        while (!order.empty() && dead.back()) {
-            order.pop_back();
-            dead.pop_back();
-            --deadCount;
-        }
+        dropTrailingDead();
         if (!appendStmt &&
             !appendStmt.prepare(dbi->db, QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ?1 ORDER BY rowid")
                                              .arg(quoted(tableName))))
@@ -211,6 +215,16 @@ bool Recordset::Impl::rebuildOrder()
     }
     orderValid = true;
     return true;
+}
+
+// Rows removed at the end of the list: their rowids may be given again to new rows.
+void Recordset::Impl::dropTrailingDead()
+{
+    while (!order.empty() && dead.back()) {
+        order.pop_back();
+        dead.pop_back();
+        --deadCount;
+    }
 }
 
 void Recordset::Impl::compact()
@@ -479,13 +493,8 @@ void Recordset::Impl::afterOwnInsert(qint64 id, bool wasCurrent)
         return;
     }
     // In table order (and in a query, as DAO's dynasets do) the new row goes to the end.
-    if (kind == Kind::Table) {
-        while (!order.empty() && dead.back()) {
-            order.pop_back();
-            dead.pop_back();
-            --deadCount;
-        }
-    }
+    if (kind == Kind::Table)
+        dropTrailingDead();
     order.push_back(id);
     dead.push_back(0);
     if (posOfValid)
@@ -511,9 +520,7 @@ bool Recordset::Impl::criterionSql(const Criterion& c, QString& sql, QVariantLis
         params << displayText(c.value, FieldType::Memo);
         return true;
     }
-    static const QStringList ops = {QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("<"),
-                                    QStringLiteral("<="), QStringLiteral(">"),  QStringLiteral(">=")};
-    if (!ops.contains(op))
+    if (!isComparison(op))
         return fail(QStringLiteral("Bilinmeyen karşılaştırma: '%1'.").arg(c.op));
     if (isNull) {
         sql = op == QLatin1String("=")    ? col + QStringLiteral(" IS NULL")
@@ -617,9 +624,7 @@ bool Recordset::Impl::findWhole(const Criteria& criteria, int direction, bool fr
         }
         const QString op = c.op.trimmed();
         const bool like = op.compare(QLatin1String("like"), Qt::CaseInsensitive) == 0;
-        static const QStringList ops = {QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("<"),
-                                        QStringLiteral("<="), QStringLiteral(">"),  QStringLiteral(">=")};
-        if (!like && !ops.contains(op)) {
+        if (!like && !isComparison(op)) {
             noMatch = true;
             return fail(QStringLiteral("Bilinmeyen karşılaştırma: '%1'.").arg(c.op));
         }

@@ -91,6 +91,7 @@ struct Recordset::Impl
     bool ensureOrder(bool stepping = false); // stepping: moveNext/movePrevious
     bool rebuildOrder();
     void compact();
+    void dropTrailingDead();
     int lookup(qint64 id);
     int resolvePos();
     bool ensureRow();
