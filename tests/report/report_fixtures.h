@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <initializer_list>
 
 #include <ostream>
@@ -54,7 +55,9 @@ public:
         return answers.takeFirst();
     }
     QString saveFileName(QWidget*, const QString&, const QString&) override { return fileName; }
-    bool setupPrinter(QWidget*, QPrinter&, int) override { return false; }
+    // Sets the printer up as the user would; none = the print dialog is cancelled.
+    std::function<bool(QPrinter&, int)> printer;
+    bool setupPrinter(QWidget*, QPrinter& p, int pageCount) override { return printer && printer(p, pageCount); }
     void message(QWidget*, const QString& text) override { messages.append(text); }
 };
 

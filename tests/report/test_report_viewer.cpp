@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 
@@ -113,6 +116,41 @@ TEST(ReportViewer, ExportAndPrintGoThroughTheDialogs)
     EXPECT_TRUE(QFile::exists(dialogs.script.fileName));
     EXPECT_FALSE(viewer.printReport()) << "printer dialog cancelled";
     EXPECT_TRUE(dialogs.script.messages.isEmpty());
+}
+
+TEST(ReportViewer, PrintsThePageRangeChosen)
+{
+    kuta::test::TempFolder folder;
+    ScopedDialogs dialogs;
+    const QString out = folder.file("yazici.pdf");
+    int offered = 0;
+    dialogs.script.printer = [&](QPrinter& printer, int pageCount) {
+        offered = pageCount;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        return true;
+    };
+    auto report = openReport("TestPaging");
+    report->setDataSource(pagingRows(60));
+    ReportViewer viewer;
+    viewer.setReportSource(report.get());
+    ASSERT_TRUE(viewer.viewReport());
+    QTest::mouseClick(child<QToolButton>(viewer, "btnPrint"), Qt::LeftButton);
+    EXPECT_EQ(offered, 3);
+    ASSERT_TRUE(QFile::exists(out));
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    QProcess process;
+    process.start(pdftotext, {out, "-"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_EQ(text.split('\f', Qt::SkipEmptyParts).size(), 2);
+    EXPECT_TRUE(text.contains("Öğrenci 26"));
+    EXPECT_TRUE(text.contains("Öğrenci 60"));
+    EXPECT_FALSE(text.contains("Öğrenci 01"));
 }
 
 TEST(ReportViewer, AReportThatCannotRenderSaysWhy)
