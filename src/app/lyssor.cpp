@@ -18,7 +18,8 @@ LysNotice::LysNotice(const QString& folder, QWidget* owner) : QDialog(owner), fo
     setModal(true);
     setFixedSize(ui::twipsSize(10095, 1710));
 
-    label1_ = new QLabel(QStringLiteral("LYS4 soru sayıları değişmiştir. FMT dosyanızı güncelleştirdiniz mi?"), this);
+    label1_ = new QLabel(
+        QStringLiteral("LYS4 soru sayıları değişmiştir. FMT dosyanızı güncelleştirdiniz mi?"), this);
     label1_->setObjectName(QStringLiteral("Label1"));
     label1_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label1_->setFont(ui::layoutFont(QStringLiteral("Arial"), 12));

@@ -38,8 +38,8 @@ QPixmap digitPicture(int digit)
     p.setTransform(t);
     const double w = 24, h = 50, s = 5; // box width and height, segment thickness
     auto horizontal = [&](double y) {
-        QPolygonF poly{QPointF(s / 2, y), QPointF(s, y - s / 2), QPointF(w - s, y - s / 2), QPointF(w - s / 2, y),
-                       QPointF(w - s, y + s / 2), QPointF(s, y + s / 2)};
+        QPolygonF poly{QPointF(s / 2, y),     QPointF(s, y - s / 2),     QPointF(w - s, y - s / 2),
+                       QPointF(w - s / 2, y), QPointF(w - s, y + s / 2), QPointF(s, y + s / 2)};
         p.drawPolygon(poly);
     };
     auto vertical = [&](double x, double y0, double y1) {

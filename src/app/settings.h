@@ -27,10 +27,10 @@ QString lysIniPath(const QString& folder);
 bool WriteDefaultSinavIni(const QString& folder);
 
 // Reads sinav.ini of `folder` into `settings`, writing the default file first when
-// there is none (a file that exists but can't be read is left as it is). Only lines 1, 21, 22, 29 and 48 are used. The reads share one text
-// buffer: a read past the end of the file keeps the buffer as it was, so a short file
-// gives its later settings from the last line it has. Returns that buffer as the
-// reading left it (the reading of lys.ini goes on from it).
+// there is none (a file that exists but can't be read is left as it is). Only lines 1, 21, 22, 29 and 48 are
+// used. The reads share one text buffer: a read past the end of the file keeps the buffer as it was, so a
+// short file gives its later settings from the last line it has. Returns that buffer as the reading left it
+// (the reading of lys.ini goes on from it).
 QString readSinavIni(const QString& folder, Settings& settings);
 // The same, starting from the initial values.
 Settings readSettings(const QString& folder);

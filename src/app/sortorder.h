@@ -48,9 +48,21 @@ QStringList sortChoiceTexts(SortPane pane);
 // byGroup; no match leaves indexName as it was; caption always takes the text.
 void applySortKey(SortPane pane, const QString& comboText, SortState& state);
 
-inline void SortKeyOss(const QString& text, SortState& s) { applySortKey(SortPane::Oss, text, s); }
-inline void SortKeyDbs(const QString& text, SortState& s) { applySortKey(SortPane::Dbs, text, s); }
-inline void SortKeyFenSbs(const QString& text, SortState& s) { applySortKey(SortPane::FenSbs, text, s); }
-inline void SortKeyYgs(const QString& text, SortState& s) { applySortKey(SortPane::Ygs, text, s); }
+inline void SortKeyOss(const QString& text, SortState& s)
+{
+    applySortKey(SortPane::Oss, text, s);
+}
+inline void SortKeyDbs(const QString& text, SortState& s)
+{
+    applySortKey(SortPane::Dbs, text, s);
+}
+inline void SortKeyFenSbs(const QString& text, SortState& s)
+{
+    applySortKey(SortPane::FenSbs, text, s);
+}
+inline void SortKeyYgs(const QString& text, SortState& s)
+{
+    applySortKey(SortPane::Ygs, text, s);
+}
 
 } // namespace kuta::app

@@ -28,8 +28,8 @@ std::optional<QVariant> indexKey(const dao::Recordset& rs, const QVariant& code)
     if (!field || !isNumeric(field->type))
         return code;
     bool ok = false;
-    const double number = code.typeId() == QMetaType::QString ? code.toString().trimmed().toDouble(&ok)
-                                                               : code.toDouble(&ok);
+    const double number =
+        code.typeId() == QMetaType::QString ? code.toString().trimmed().toDouble(&ok) : code.toDouble(&ok);
     if (!ok)
         return std::nullopt;
     return number;

@@ -85,10 +85,10 @@ TEST_F(CaptionTest, TypesNumbersAndDescriptions)
         {ExamType::Oss, "1", "ÖSS  Sınav no: 1 : Deneme 1"},
         {ExamType::Oss, "12", "ÖSS  Sınav no: 12 : Genel Tekrar"},
         {ExamType::Oss, "   ", "ÖSS  Sınav no girilmedi"}, // blanks only: no exam chosen
-        {ExamType::Oss, " 1 ", "ÖSS  Sınav no: 1 : "},       // sought as held: no row " 1"
-        {ExamType::Oss, "9", "ÖSS  Sınav no: 9 : "},         // no row
-        {ExamType::Ygs, "3", "YGS  Sınav no: 3 : "},         // Null description
-        {ExamType::Ygs, "4", "YGS  Sınav no: 4 : "},         // empty description
+        {ExamType::Oss, " 1 ", "ÖSS  Sınav no: 1 : "},     // sought as held: no row " 1"
+        {ExamType::Oss, "9", "ÖSS  Sınav no: 9 : "},       // no row
+        {ExamType::Ygs, "3", "YGS  Sınav no: 3 : "},       // Null description
+        {ExamType::Ygs, "4", "YGS  Sınav no: 4 : "},       // empty description
         {ExamType::Ygs, "5", "YGS  Sınav no: 5 : YGS 5"},
         {ExamType::Lys1, "1", "LYS1  Sınav no: 1 : Lys1 bir"},
         {ExamType::Lys2, "1", "LYS2  Sınav no: 1 : Lys2 bir"},

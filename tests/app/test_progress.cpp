@@ -15,11 +15,22 @@ TEST(Progress, Percentages)
         std::optional<int> percent; // none: the step changes nothing
     };
     const Case cases[] = {
-        {0, 250, 0},   {1, 3, 33},  {5, 7, 71},           {249, 250, 99},       {250, 250, std::nullopt},
-        {300, 250, std::nullopt}, {1, 0, 0}, {0, 0, 0},   {7, std::nullopt, 0}, {-1, 10, std::nullopt},
-        {1, -4, std::nullopt},    {99.9, 100, 99},
+        {0, 250, 0},
+        {1, 3, 33},
+        {5, 7, 71},
+        {249, 250, 99},
+        {250, 250, std::nullopt},
+        {300, 250, std::nullopt},
+        {1, 0, 0},
+        {0, 0, 0},
+        {7, std::nullopt, 0},
+        {-1, 10, std::nullopt},
+        {1, -4, std::nullopt},
+        {99.9, 100, 99},
         // The quotient is taken first: 29 / 100 * 100 is 28.999... in double precision.
-        {29, 100, 28}, {57, 100, 56}, {50, 100, 50},
+        {29, 100, 28},
+        {57, 100, 56},
+        {50, 100, 50},
     };
     for (const Case& c : cases)
         EXPECT_EQ(progressPercent(c.done, c.total), c.percent)
@@ -122,8 +133,9 @@ TEST(Progress, FrameColourFollowsExamType)
         QColor colour;
     };
     const Case cases[] = {
-        {ExamType::Oss, QColor(255, 128, 0)}, {ExamType::Fen, QColor(192, 0, 0)},  {ExamType::Sbs, QColor(192, 0, 0)},
-        {ExamType::Dbs, QColor(0, 192, 192)}, {ExamType::Ygs, QColor(0, 128, 128)}, {ExamType::Lys1, QColor(0, 192, 0)},
+        {ExamType::Oss, QColor(255, 128, 0)}, {ExamType::Fen, QColor(192, 0, 0)},
+        {ExamType::Sbs, QColor(192, 0, 0)},   {ExamType::Dbs, QColor(0, 192, 192)},
+        {ExamType::Ygs, QColor(0, 128, 128)}, {ExamType::Lys1, QColor(0, 192, 0)},
     };
     for (const Case& c : cases) {
         ProgressDisplay display;

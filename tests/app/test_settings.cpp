@@ -65,11 +65,9 @@ TEST(SettingsIni, FullFileReadsItsFiveLines)
 {
     TempFolder dir;
     // Line 48 holds "Kediler ı" in code page 1254 (0xFD is the dotless i).
-    const Settings s = readFrom(dir, sinavIni(60, {{1, "Ossfen=5"},
-                                                   {21, "Logo=1"},
-                                                   {22, "Isim=0"},
-                                                   {29, "12"},
-                                                   {48, "Kediler \xFD"}}));
+    const Settings s = readFrom(
+        dir,
+        sinavIni(60, {{1, "Ossfen=5"}, {21, "Logo=1"}, {22, "Isim=0"}, {29, "12"}, {48, "Kediler \xFD"}}));
     EXPECT_EQ(s.StartExamType, 5);
     EXPECT_TRUE(s.LogoOnLists);
     EXPECT_FALSE(s.NamesFromFile);
@@ -85,7 +83,7 @@ TEST(SettingsIni, FirstLineKey)
         int start;
     };
     const Case cases[] = {
-        {"Ossfen=4", 4},    {"ossfen = 4", 4}, {"  OSSFEN=9", 9}, {"Sinav=4", 0},     {"4", 0},
+        {"Ossfen=4", 4},    {"ossfen = 4", 4}, {"  OSSFEN=9", 9}, {"Sinav=4", 0},      {"4", 0},
         {"Ossfen=2.5", 2},  {"Ossfen=3.5", 4}, {"Ossfen=abc", 0}, {"Ossfen=99999", 0}, // out of range: kept
         {"Ossfen= 7 x", 7},
     };
@@ -103,11 +101,13 @@ TEST(SettingsIni, FlagsNeedExactlyOneAfterTrimming)
         QByteArray line;
         bool on;
     };
-    const Case cases[] = {{"Logo= 1 ", true}, {"Logo=1", true},  {"Logo=2", false}, {"Logo=0", false},
-                          {"Logo=", false},   {"Logo=11", false}, {"1", true},      {"Logo=1=1", false}};
+    const Case cases[] = {{"Logo= 1 ", true}, {"Logo=1", true},   {"Logo=2", false}, {"Logo=0", false},
+                          {"Logo=", false},   {"Logo=11", false}, {"1", true},       {"Logo=1=1", false}};
     for (const Case& c : cases) {
         TempFolder dir;
-        const Settings s = readFrom(dir, sinavIni(48, {{21, c.line}, {22, c.line.startsWith("Logo") ? "Isim" + c.line.mid(4) : c.line}}));
+        const Settings s = readFrom(
+            dir,
+            sinavIni(48, {{21, c.line}, {22, c.line.startsWith("Logo") ? "Isim" + c.line.mid(4) : c.line}}));
         EXPECT_EQ(s.LogoOnLists, c.on) << c.line.constData();
         EXPECT_EQ(s.NamesFromFile, c.on) << c.line.constData();
     }
@@ -120,8 +120,8 @@ TEST(SettingsIni, StudentNumberLength)
         QByteArray line;
         int length;
     };
-    const Case cases[] = {{"2", 5},   {"17", 5}, {"3", 3},   {"16", 16},     {"7.5", 8},  {"6.5", 6},
-                          {"abc", 5}, {"", 5},   {" 9", 9},  {"16.4", 5},    {"2.6", 5},  {"3.4", 3},  {"-4", 5}};
+    const Case cases[] = {{"2", 5}, {"17", 5}, {"3", 3},    {"16", 16}, {"7.5", 8}, {"6.5", 6}, {"abc", 5},
+                          {"", 5},  {" 9", 9}, {"16.4", 5}, {"2.6", 5}, {"3.4", 3}, {"-4", 5}};
     for (const Case& c : cases) {
         TempFolder dir;
         const Settings s = readFrom(dir, sinavIni(48, {{29, c.line}}));
@@ -179,8 +179,8 @@ TEST(LysIni, NoticeDueOnlyForExactlyZero)
         bool due;
     };
     const Case cases[] = {
-        {nullptr, "x", true}, {"1\r\n", "0", false}, {"0\r\n", "1", true},   {"0 \r\n", "", false},
-        {"", "0", true},      {"", "1", false},      {"0", "", true},         {" 0\r\n", "", false},
+        {nullptr, "x", true}, {"1\r\n", "0", false}, {"0\r\n", "1", true}, {"0 \r\n", "", false},
+        {"", "0", true},      {"", "1", false},      {"0", "", true},      {" 0\r\n", "", false},
     };
     for (const Case& c : cases) {
         TempFolder dir;
@@ -212,7 +212,8 @@ TEST(LysNoticeWindow, LayoutAndTexts)
     auto* check = notice.findChild<QCheckBox*>("Check1");
     auto* ok = notice.findChild<QPushButton*>("Command1");
     ASSERT_TRUE(label1 && label2 && check && ok);
-    EXPECT_EQ(label1->text(), QStringLiteral("LYS4 soru sayıları değişmiştir. FMT dosyanızı güncelleştirdiniz mi?"));
+    EXPECT_EQ(label1->text(),
+              QStringLiteral("LYS4 soru sayıları değişmiştir. FMT dosyanızı güncelleştirdiniz mi?"));
     EXPECT_EQ(label2->text(), QStringLiteral("Güncelleştirme bilgisi için lütfen satıcınızla görüşün."));
     EXPECT_EQ(check->text(), QStringLiteral("Bu mesajı bir daha gösterme"));
     EXPECT_FALSE(check->isChecked());

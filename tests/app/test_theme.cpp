@@ -70,7 +70,8 @@ TEST(Theme, SwitchingThemesCopiesAllNinePictures)
 {
     TempFolder dir;
     ASSERT_TRUE(installBuiltInThemes(dir.path()));
-    for (const QString& theme : {QStringLiteral("Kediler"), QStringLiteral("Arabalar"), QStringLiteral("Doga")}) {
+    for (const QString& theme :
+         {QStringLiteral("Kediler"), QStringLiteral("Arabalar"), QStringLiteral("Doga")}) {
         EXPECT_EQ(copyThemePictures(dir.path(), theme), 9);
         for (const QString& picture : themePictureNames())
             EXPECT_EQ(readBytes(dir.file(picture)), readBytes(themeFolder(dir.path(), theme) + '/' + picture))
@@ -101,8 +102,8 @@ TEST(Theme, MissingOrUnsafeThemeChangesNothing)
     markWorkingPictures(dir, "eski ");
     ASSERT_TRUE(QDir().mkpath(dir.file("Temalar")));
     // A picture set right in the program folder's parent must not be reachable by name.
-    for (const QString& theme : {QStringLiteral("Yok"), QString(), QStringLiteral(".."), QStringLiteral("../x"),
-                                 QStringLiteral(".")}) {
+    for (const QString& theme : {QStringLiteral("Yok"), QString(), QStringLiteral(".."),
+                                 QStringLiteral("../x"), QStringLiteral(".")}) {
         EXPECT_EQ(copyThemePictures(dir.path(), theme), 0) << theme.toStdString();
     }
     for (const QString& picture : themePictureNames())
@@ -118,5 +119,6 @@ TEST(Theme, CopyDoesNotFollowIntoATargetFolder)
     ASSERT_TRUE(QDir(dir.path()).mkdir("resimdbs.jpg"));
     EXPECT_EQ(copyThemePictures(dir.path(), "Osmanli"), 8);
     EXPECT_TRUE(QFileInfo(dir.file("resimdbs.jpg")).isDir());
-    EXPECT_EQ(readBytes(dir.file("resimoss.jpg")), readBytes(themeFolder(dir.path(), "Osmanli") + "/resimoss.jpg"));
+    EXPECT_EQ(readBytes(dir.file("resimoss.jpg")),
+              readBytes(themeFolder(dir.path(), "Osmanli") + "/resimoss.jpg"));
 }

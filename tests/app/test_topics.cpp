@@ -1,7 +1,7 @@
 // Topic look-ups between topic codes and names, each on its own connection.
 #include "app/topics.h"
-#include "platform/dao/dao.h"
 #include "common/testutil.h"
+#include "platform/dao/dao.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +30,8 @@ protected:
         }
         // In table order; codes deliberately not ascending.
         const QList<QPair<int, QVariant>> rows = {
-            {10, "Kümeler"},  {2, "Sayılar"}, {3, QVariant()}, {4, "Olasılık"},
-            {1, "Olasılık"},  {8, "Türkiye'nin Yer Şekilleri"},
+            {10, "Kümeler"}, {2, "Sayılar"},  {3, QVariant()},
+            {4, "Olasılık"}, {1, "Olasılık"}, {8, "Türkiye'nin Yer Şekilleri"},
         };
         auto rs = db.openTable("Konular");
         ASSERT_TRUE(rs);
@@ -59,11 +59,16 @@ TEST_F(TopicsTest, NameByCode)
         QString name;
     };
     const Case cases[] = {
-        {2, "Sayılar"},   {QStringLiteral("10"), "Kümeler"}, {QStringLiteral(" 4"), "Olasılık"},
-        {1, "Olasılık"},  {8, "Türkiye'nin Yer Şekilleri"},  {99, ""},
-        {3, ""},                                   // the topic has no name
-        {QStringLiteral("abc"), ""},               // not a code the index can take
-        {QStringLiteral(""), ""},  {QVariant(), ""},
+        {2, "Sayılar"},
+        {QStringLiteral("10"), "Kümeler"},
+        {QStringLiteral(" 4"), "Olasılık"},
+        {1, "Olasılık"},
+        {8, "Türkiye'nin Yer Şekilleri"},
+        {99, ""},
+        {3, ""},                     // the topic has no name
+        {QStringLiteral("abc"), ""}, // not a code the index can take
+        {QStringLiteral(""), ""},
+        {QVariant(), ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TopicNameByCode(path, "Konular", c.code), c.name) << c.code.toString().toStdString();
@@ -78,11 +83,11 @@ TEST_F(TopicsTest, CodeByName)
     };
     const Case cases[] = {
         {"Sayılar", "2"},
-        {"KÜMELER", "10"},      // case does not count, Turkish letters included
-        {"OLASILIK", "4"},      // two rows carry the name: the first in table order
+        {"KÜMELER", "10"},                  // case does not count, Turkish letters included
+        {"OLASILIK", "4"},                  // two rows carry the name: the first in table order
         {"Türkiye'nin Yer Şekilleri", "8"}, // an apostrophe is searched for as it stands
         {"Türkiye", ""},
-        {"", ""},                // the nameless topic gives nothing
+        {"", ""}, // the nameless topic gives nothing
         {"x' or '1'='1", ""},
     };
     for (const Case& c : cases)

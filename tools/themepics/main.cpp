@@ -46,7 +46,8 @@ void hills(QPainter& p, double base, double amp, double phase, double freq, cons
     QPainterPath path;
     path.moveTo(0, H);
     for (int x = 0; x <= W; x += 8) {
-        double y = base + amp * std::sin(phase + x * freq) + amp * 0.4 * std::sin(phase * 1.7 + x * freq * 2.3);
+        double y =
+            base + amp * std::sin(phase + x * freq) + amp * 0.4 * std::sin(phase * 1.7 + x * freq * 2.3);
         path.lineTo(x, y);
     }
     path.lineTo(W, H);
@@ -86,8 +87,10 @@ void cat(QPainter& p, double x, double y, double s, const QColor& c, bool tailLe
     p.setBrush(c);
     p.drawEllipse(QPointF(x, y), 26 * s, 34 * s);          // body
     p.drawEllipse(QPointF(x, y - 42 * s), 17 * s, 15 * s); // head
-    QPolygonF ear1{QPointF(x - 15 * s, y - 48 * s), QPointF(x - 12 * s, y - 66 * s), QPointF(x - 3 * s, y - 55 * s)};
-    QPolygonF ear2{QPointF(x + 15 * s, y - 48 * s), QPointF(x + 12 * s, y - 66 * s), QPointF(x + 3 * s, y - 55 * s)};
+    QPolygonF ear1{QPointF(x - 15 * s, y - 48 * s), QPointF(x - 12 * s, y - 66 * s),
+                   QPointF(x - 3 * s, y - 55 * s)};
+    QPolygonF ear2{QPointF(x + 15 * s, y - 48 * s), QPointF(x + 12 * s, y - 66 * s),
+                   QPointF(x + 3 * s, y - 55 * s)};
     p.drawPolygon(ear1);
     p.drawPolygon(ear2);
     QPainterPath tail;
@@ -240,8 +243,7 @@ void drawRessamlar(QPainter& p, int k, QRandomGenerator& rnd)
         }
         for (int i = 0; i + 1 < xs.size(); ++i)
             for (int j = 0; j + 1 < ys.size(); ++j)
-                p.fillRect(QRectF(xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]),
-                           cols[rnd.bounded(5)]);
+                p.fillRect(QRectF(xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]), cols[rnd.bounded(5)]);
         p.setPen(QPen(QColor(25, 25, 25), 6));
         for (double x : xs)
             p.drawLine(QPointF(x, 0), QPointF(x, H));
@@ -253,7 +255,8 @@ void drawRessamlar(QPainter& p, int k, QRandomGenerator& rnd)
         for (int i = 0; i < 260; ++i) {
             double x = rnd.bounded(W), y = rnd.bounded(H);
             double a = std::sin(x * 0.01 + y * 0.02) * 0.8;
-            QColor c = hsv(hue + 200 + rnd.bounded(60) + (y > 200 ? 140 : 0), 0.55, 0.75 + rnd.bounded(0.25), 150);
+            QColor c =
+                hsv(hue + 200 + rnd.bounded(60) + (y > 200 ? 140 : 0), 0.55, 0.75 + rnd.bounded(0.25), 150);
             p.setPen(QPen(c, 5 + rnd.bounded(6), Qt::SolidLine, Qt::RoundCap));
             p.drawLine(QPointF(x, y), QPointF(x + 28 * std::cos(a), y + 28 * std::sin(a)));
         }
@@ -339,8 +342,8 @@ struct Theme
     void (*draw)(QPainter&, int, QRandomGenerator&);
 };
 
-const Theme kThemes[] = {{"Doga", drawDoga},         {"Kediler", drawKediler},     {"Arabalar", drawArabalar},
-                         {"Osmanli", drawOsmanli},   {"Ressamlar", drawRessamlar}, {"Bebekler", drawBebekler},
+const Theme kThemes[] = {{"Doga", drawDoga},       {"Kediler", drawKediler},     {"Arabalar", drawArabalar},
+                         {"Osmanli", drawOsmanli}, {"Ressamlar", drawRessamlar}, {"Bebekler", drawBebekler},
                          {"Lorvena", drawLorvena}};
 
 } // namespace
