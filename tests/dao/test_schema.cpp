@@ -266,3 +266,19 @@ TEST(DaoDatabase, CloseClosesItsRecordsets)
     EXPECT_FALSE(rs->addNew());
     EXPECT_EQ(rs->recordCount(), 0);
 }
+
+TEST(DaoDatabase, CheckpointLeavesACompleteFileToCopy)
+{
+    StudentDb s;
+    auto rs = s.db.openTable("Ogrenci"); // stays open while the file is copied
+    for (int i = 0; i < 20; ++i)
+        s.add(QString("Ad %1").arg(i), i);
+    ASSERT_TRUE(s.db.beginTrans());
+    EXPECT_FALSE(s.db.checkpoint());
+    ASSERT_TRUE(s.db.commitTrans());
+    ASSERT_TRUE(s.db.checkpoint());
+    ASSERT_TRUE(QFile::copy(s.folder.file("kbr.mdb"), s.folder.file("yedek.mdb")));
+    Database copy;
+    ASSERT_TRUE(copy.open(s.folder.file("yedek.mdb")));
+    EXPECT_EQ(copy.openTable("Ogrenci")->recordCount(), 20);
+}

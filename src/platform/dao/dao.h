@@ -188,6 +188,11 @@ public:
 
     // Writes a compacted copy of the database to a new file (which must not exist).
     bool compactInto(const QString& path);
+    // Moves every committed change into the database file itself, so that the file
+    // alone is complete (changes otherwise wait a while in the "-wal" file beside it).
+    // Call before copying the file; fails while a transaction is open. Restoring a file
+    // over this one must wait until every connection to it is closed.
+    bool checkpoint();
 
     // Quotes a table or field name for SQL text: "[name]" form, refusing names that
     // hold ] or control characters. Empty result for a name that can't be quoted.

@@ -537,6 +537,19 @@ bool Database::compactInto(const QString& path)
     return true;
 }
 
+bool Database::checkpoint()
+{
+    if (!d_->db)
+        return fail(QStringLiteral("Veritabanı açık değil."));
+    if (d_->depth > 0)
+        return fail(QStringLiteral("Açık işlem varken veritabanı dosyası tamamlanamaz."));
+    int logFrames = 0, done = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(d_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &done);
+    if (rc != SQLITE_OK)
+        return fail(QStringLiteral("Veritabanı dosyası tamamlanamadı: %1").arg(sqliteError(d_->db)));
+    return true;
+}
+
 QString Database::quoteName(const QString& name)
 {
     if (name.isEmpty())
