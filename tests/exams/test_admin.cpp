@@ -3,6 +3,7 @@
 
 #include "exams/administration.h"
 #include "exams/examdetails.h"
+#include "platform/ui/datacontrol.h"
 
 #include <QDir>
 #include <QFile>
@@ -330,4 +331,30 @@ TEST(Restore, CancelAndTheProgramFolderChangeNothing)
     f.ana->runOpener(app::opener::RestoreBackup);
     EXPECT_EQ(f.ana->staLabel()->text(), "Yedekten geri yükleme yapılamadı.");
     f.expectLiveDataAsChanged();
+}
+
+// The data controls bound to the databases are closed for the run and read the
+// compacted file afterwards; the Database objects others point at stay valid.
+TEST(Compaction, ReleasesAndReopensTheDataControls)
+{
+    ExamFixture f;
+    addExam(f.mainDb(), "sabit2", "cevap2", "5");
+    dao::Database* mainDb = f.mainDb();
+    auto* control = new ui::DataControl(f.ana->workArea());
+    control->setDatabase(mainDb);
+    control->setRecordSource("cevap2");
+    ASSERT_TRUE(control->refresh());
+    ASSERT_EQ(control->recordCount(), 1);
+
+    exams::ReleasedHold hold = exams::releaseDatabases(f.state());
+    EXPECT_FALSE(control->isOpen());
+    EXPECT_FALSE(mainDb->isOpen());
+    EXPECT_FALSE(QFileInfo::exists(f.folder.file("kbr.mdb-wal")));
+    EXPECT_TRUE(exams::compactBothDatabases(f.folder.path()).isEmpty());
+    QString error;
+    ASSERT_TRUE(exams::reopenDatabases(f.state(), hold, &error)) << error.toStdString();
+    EXPECT_EQ(f.mainDb(), mainDb);
+    EXPECT_TRUE(control->isOpen());
+    EXPECT_EQ(control->recordCount(), 1);
+    EXPECT_EQ(control->value("S_No").toString(), "5");
 }
