@@ -322,6 +322,28 @@ TEST(DataControl, ChangesWrittenWhenTheControlCloses)
     EXPECT_EQ(data.names(), QStringList({"Ali", "Zeynep", "Cem"}));
 }
 
+TEST(DataControl, DatabaseClosedUnderTheControlThenHandedOver)
+{
+    Staging data;
+    ScriptedDialogs dialogs;
+    Pane pane(data);
+    ASSERT_TRUE(pane.control->refresh());
+    pane.name->setText("Yarım");
+    data.db.close(); // maintenance closes every connection
+    EXPECT_FALSE(pane.control->isOpen());
+    EXPECT_FALSE(pane.control->moveNext());
+    pane.control->close();
+    EXPECT_EQ(dialogs.count(), 0);
+
+    // Pointed at the reopened file, it reads again.
+    dao::Database reopened;
+    ASSERT_TRUE(reopened.open(data.folder.file("kbr.mdb")));
+    pane.control->setDatabase(&reopened);
+    ASSERT_TRUE(pane.control->refresh());
+    EXPECT_EQ(pane.name->text(), "Ali");
+    EXPECT_EQ(pane.control->recordCount(), 3);
+}
+
 namespace {
 
 // The grid window of the staging table: grid over its own data control.

@@ -147,7 +147,7 @@ DataControl::~DataControl()
 {
     // Closing from the destructor: changes are written (as the control does when its
     // window unloads), but no signals reach handlers of a window being destroyed.
-    if (rs_ && db_ && isDirty()) {
+    if (rs_ && rs_->isOpen() && isDirty()) {
         const QSignalBlocker blocker(this);
         quiet_ = true; // no message box from a window being destroyed
         saveRow();
@@ -391,6 +391,13 @@ bool DataControl::validateAndSave(DataAction action)
 {
     if (!rs_)
         return true;
+    if (!rs_->isOpen()) {
+        // The database was closed under the control: nothing left to write to.
+        rs_.reset();
+        adding_ = false;
+        pending_.clear();
+        return true;
+    }
     ValidateEvent event;
     event.action = action;
     event.save = isDirty();
@@ -407,6 +414,13 @@ bool DataControl::validateAndSave(DataAction action)
         return true;
     }
     return saveRow();
+}
+
+// Validates and saves for an action; true when the action can go on over an open
+// recordset.
+bool DataControl::ready(DataAction action)
+{
+    return rs_ && validateAndSave(action) && rs_;
 }
 
 void DataControl::showRow()
@@ -446,7 +460,7 @@ void DataControl::updateButtons()
 
 bool DataControl::moveFirst()
 {
-    if (!rs_ || !validateAndSave(DataAction::MoveFirst))
+    if (!ready(DataAction::MoveFirst))
         return false;
     rs_->moveFirst();
     afterMove();
@@ -455,7 +469,7 @@ bool DataControl::moveFirst()
 
 bool DataControl::moveLast()
 {
-    if (!rs_ || !validateAndSave(DataAction::MoveLast))
+    if (!ready(DataAction::MoveLast))
         return false;
     rs_->moveLast();
     afterMove();
@@ -464,7 +478,7 @@ bool DataControl::moveLast()
 
 bool DataControl::moveNext()
 {
-    if (!rs_ || !validateAndSave(DataAction::MoveNext))
+    if (!ready(DataAction::MoveNext))
         return false;
     if (rs_->hasCurrent() || rs_->bof())
         rs_->moveNext();
@@ -476,7 +490,7 @@ bool DataControl::moveNext()
 
 bool DataControl::movePrevious()
 {
-    if (!rs_ || !validateAndSave(DataAction::MovePrevious))
+    if (!ready(DataAction::MovePrevious))
         return false;
     if (rs_->hasCurrent() || rs_->eof())
         rs_->movePrevious();
@@ -495,9 +509,7 @@ int DataControl::absolutePosition() const
 
 bool DataControl::setAbsolutePosition(int position)
 {
-    if (!rs_ || position < 0)
-        return false;
-    if (!validateAndSave(DataAction::Bookmark))
+    if (!rs_ || position < 0 || !ready(DataAction::Bookmark))
         return false;
     if (position >= rs_->recordCount())
         return false;
@@ -509,7 +521,7 @@ bool DataControl::setAbsolutePosition(int position)
 
 bool DataControl::setBookmark(dao::Recordset::Bookmark bookmark)
 {
-    if (!rs_ || !validateAndSave(DataAction::Bookmark))
+    if (!ready(DataAction::Bookmark))
         return false;
     if (!rs_->setBookmark(bookmark))
         return false;
@@ -520,7 +532,7 @@ bool DataControl::setBookmark(dao::Recordset::Bookmark bookmark)
 bool DataControl::findFirst(const dao::Criteria& criteria)
 {
     noMatch_ = true;
-    if (!rs_ || !validateAndSave(DataAction::Find))
+    if (!ready(DataAction::Find))
         return false;
     const bool hadCurrent = rs_->hasCurrent();
     const dao::Recordset::Bookmark before = hadCurrent ? rs_->bookmark() : 0;
@@ -549,7 +561,7 @@ bool DataControl::addNew()
         reportError(QStringLiteral("Bu kayıtlara ekleme yapılamaz."));
         return false;
     }
-    if (!validateAndSave(DataAction::AddNew))
+    if (!ready(DataAction::AddNew))
         return false;
     adding_ = true;
     pending_.clear();
@@ -560,7 +572,7 @@ bool DataControl::addNew()
 
 bool DataControl::updateRecord()
 {
-    if (!rs_)
+    if (!rs_ || !rs_->isOpen())
         return false;
     ValidateEvent event;
     event.action = DataAction::Update;
@@ -596,7 +608,7 @@ bool DataControl::removeCurrent()
         cancelUpdate();
         return true;
     }
-    if (!rs_->hasCurrent())
+    if (!rs_->isOpen() || !rs_->hasCurrent())
         return false;
     if (readOnly_) {
         reportError(QStringLiteral("Bu kayıtlardan silme yapılamaz."));

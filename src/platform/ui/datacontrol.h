@@ -188,6 +188,7 @@ private:
     };
 
     bool validateAndSave(DataAction action);
+    bool ready(DataAction action);
     bool sameValue(const QString& field, const QVariant& a, const QVariant& b) const;
     bool saveRow();
     void reportError(const QString& message);
