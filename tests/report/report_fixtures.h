@@ -5,6 +5,8 @@
 #include "platform/report/engine.h"
 #include "platform/report/reportdialogs.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QVariantList>
 
@@ -36,6 +38,19 @@ inline DataTable pagingRows(int count)
     for (int i = 1; i <= count; ++i)
         rows.addRow({QString("Öğrenci %1").arg(i, 2, 10, QChar('0')), "1"});
     return rows;
+}
+
+// The text of each page of a PDF as pdftotext reads it (in layout mode); nothing when
+// pdftotext is not installed.
+inline std::optional<QStringList> pdfPages(const QString& path)
+{
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        return std::nullopt;
+    QProcess process;
+    process.start(pdftotext, {"-layout", path, "-"});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput()).split('\f', Qt::SkipEmptyParts);
 }
 
 // Answers parameter prompts from a list (an exhausted list cancels) and records every

@@ -52,20 +52,16 @@ TEST(ReportTemplates, LintFindsWhatDoesNotResolve)
 
 TEST(ReportOutput, PdfOfThreePagesReadsBackInOrder)
 {
-    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    if (pdftotext.isEmpty())
-        GTEST_SKIP() << "pdftotext is not installed (scripts/install-deps brings it)";
     QTemporaryDir dir;
     auto report = openReport("TestPaging");
     report->setDataSource(pagingRows(60));
     const QString pdf = dir.filePath("liste.pdf");
     ASSERT_TRUE(report->exportPdf(pdf)) << report->lastError().toStdString();
-    QProcess process;
-    process.start(pdftotext, {"-layout", pdf, "-"});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    const QString text = QString::fromUtf8(process.readAllStandardOutput());
-    const QStringList pages = text.split('\f', Qt::SkipEmptyParts);
-    ASSERT_GE(pages.size(), 3);
+    const auto read = pdfPages(pdf);
+    if (!read)
+        GTEST_SKIP() << "pdftotext is not installed (scripts/install-deps brings it)";
+    const QStringList pages = *read;
+    ASSERT_EQ(pages.size(), 3);
     for (int p = 0; p < 3; ++p) {
         int last = -1;
         for (int row = p * 25 + 1; row <= std::min(60, p * 25 + 25); ++row) {

@@ -140,14 +140,11 @@ TEST(ReportViewer, PrintsThePageRangeChosen)
     QTest::mouseClick(child<QToolButton>(viewer, "btnPrint"), Qt::LeftButton);
     EXPECT_EQ(offered, 3);
     ASSERT_TRUE(QFile::exists(out));
-    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    if (pdftotext.isEmpty())
+    const auto pages = pdfPages(out);
+    if (!pages)
         GTEST_SKIP() << "pdftotext is not installed";
-    QProcess process;
-    process.start(pdftotext, {out, "-"});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    const QString text = QString::fromUtf8(process.readAllStandardOutput());
-    EXPECT_EQ(text.split('\f', Qt::SkipEmptyParts).size(), 2);
+    EXPECT_EQ(pages->size(), 2);
+    const QString text = pages->join('\n');
     EXPECT_TRUE(text.contains("Öğrenci 26"));
     EXPECT_TRUE(text.contains("Öğrenci 60"));
     EXPECT_FALSE(text.contains("Öğrenci 01"));
