@@ -511,3 +511,39 @@ TEST(DaoRecordset, EditOfARowRemovedElsewhereFails)
     EXPECT_EQ(a->recordCount(), 4);
     EXPECT_FALSE(a->findFirst({{"E_NO", "=", 6}}));
 }
+
+// Rows read ahead for a walk must never hide a change made meanwhile.
+TEST(DaoRecordset, WalkSeesChangesToTheRowsAhead)
+{
+    StudentDb s;
+    for (int i = 0; i < 40; ++i)
+        s.add(QString("Ad %1").arg(i, 2, 10, QChar('0')), i);
+    auto walker = s.db.openTable("Ogrenci");
+    auto other = s.db.openTable("Ogrenci");
+    ASSERT_TRUE(other->setIndex("E_ADI"));
+    QList<int> seen;
+    int step = 0;
+    for (walker->moveFirst(); !walker->eof(); walker->moveNext(), ++step) {
+        seen << walker->value("E_NO").toInt();
+        if (step % 3 == 0) { // change the next row elsewhere
+            if (other->seek("=", QString("Ad %1").arg(step + 1, 2, 10, QChar('0')))) {
+                ASSERT_TRUE(other->edit());
+                ASSERT_TRUE(other->setValue("E_NO", 1000 + step + 1));
+                ASSERT_TRUE(other->update());
+            }
+        } else if (step % 3 == 1) { // and this one through the walker itself
+            ASSERT_TRUE(walker->edit());
+            ASSERT_TRUE(walker->setValue("E_NO", 2000 + step));
+            ASSERT_TRUE(walker->update());
+            EXPECT_EQ(walker->value("E_NO").toInt(), 2000 + step);
+        }
+    }
+    ASSERT_EQ(seen.size(), 40);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(seen[i], i % 3 == 1 ? 1000 + i : i) << i;
+    QList<int> back;
+    for (walker->moveLast(); !walker->bof(); walker->movePrevious())
+        back.prepend(walker->value("E_NO").toInt());
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(back[i], i % 3 == 1 ? 2000 + i : i) << i;
+}

@@ -58,6 +58,8 @@ bool Recordset::Impl::ok() const { return db && dbi && dbi->db; }
 
 void Recordset::Impl::resetStatements()
 {
+    batchStmt.reset();
+    batchIds.clear();
     selectRow.reset();
     insertRow.reset();
     deleteRow.reset();
@@ -439,6 +441,8 @@ bool Recordset::Impl::ensureRow()
     const FileState& file = *dbi->file;
     if (rowValid && rowId == cur && rowValues == counters->values && rowGlobal == file.global)
         return true;
+    if (readFromBatch())
+        return true;
     if (!selectRow &&
         !selectRow.prepare(dbi->db, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?1").arg(quoted(tableName))))
         return fail(sqliteError(dbi->db));
@@ -461,6 +465,87 @@ bool Recordset::Impl::ensureRow()
         return fail(QStringLiteral("Geçerli kayıt silinmiş."));
     }
     return fail(sqliteError(dbi->db));
+}
+
+bool Recordset::Impl::batchCurrent() const
+{
+    return !batchIds.empty() && batchValues == counters->values && batchGlobal == dbi->file->global;
+}
+
+// Rows read in step-by-step order are read several at a time: the rows that follow
+// in the order come with the current one, and serve while the table is unchanged.
+bool Recordset::Impl::readFromBatch()
+{
+    const int p = pos >= 0 && pos < int(order.size()) && order[size_t(pos)] == cur ? pos : -1;
+    const int previous = lastReadPos;
+    lastReadPos = p;
+    auto take = [&] {
+        for (size_t i = 0; i < batchIds.size(); ++i) {
+            if (batchIds[i] == cur) {
+                row = batch[i];
+                rowValid = true;
+                rowId = cur;
+                rowValues = batchValues;
+                rowGlobal = batchGlobal;
+                ++batchUsed;
+                return true;
+            }
+        }
+        return false;
+    };
+    if (batchCurrent() && take())
+        return true;
+    if (p < 0 || !orderValid || (previous != p - 1 && previous != p + 1))
+        return false;
+    // Grow the batch while its rows get used, shrink it while changes spoil it early.
+    if (!batchIds.empty())
+        batchSize = batchUsed * 2 >= int(batchIds.size()) ? std::min(kMaxBatch, batchSize * 2)
+                                                           : std::max(2, batchSize / 2);
+    const int direction = previous == p - 1 ? 1 : -1;
+    if (!batchStmt) {
+        QStringList marks;
+        for (int k = 1; k <= kMaxBatch; ++k)
+            marks << QStringLiteral("?%1").arg(k);
+        if (!batchStmt.prepare(dbi->db, QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid IN (%2)")
+                                            .arg(quoted(tableName), marks.join(u','))))
+            return false;
+    }
+    sqlite3_stmt* st = batchStmt.get();
+    StepGuard guard{st};
+    int bound = 0;
+    for (int i = p; i >= 0 && i < int(order.size()) && bound < batchSize; i += direction)
+        if (!dead[size_t(i)])
+            sqlite3_bind_int64(st, ++bound, order[size_t(i)]);
+    const int count = fieldCount();
+    const int columns = std::min(sqlite3_column_count(st) - 1, count);
+    batch.resize(size_t(batchSize));
+    batchIds.clear();
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW && batchIds.size() < batch.size()) {
+        RowBuffer& r = batch[batchIds.size()];
+        r.read(st, 1, columns);
+        r.cells.resize(size_t(count));
+        batchIds.push_back(sqlite3_column_int64(st, 0));
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        batchIds.clear();
+        return false;
+    }
+    batchValues = counters->values;
+    batchGlobal = dbi->file->global;
+    batchUsed = 0;
+    return take();
+}
+
+// After a change of its own, the batch stays good except for the changed row.
+void Recordset::Impl::keepBatch(bool wasCurrent, qint64 changed)
+{
+    if (!wasCurrent)
+        return;
+    batchValues = counters->values;
+    for (size_t i = 0; i < batchIds.size(); ++i)
+        if (batchIds[i] == changed)
+            batchIds[i] = 0; // rowids of stored rows are never 0 here
 }
 
 QVariant Recordset::Impl::value(int ordinal)
@@ -972,8 +1057,10 @@ bool Recordset::update()
             return d.fail(QStringLiteral("Kayıt eklenemedi: %1").arg(sqliteError(d.dbi->db)));
         const qint64 id = sqlite3_last_insert_rowid(d.dbi->db);
         const bool wasCurrent = d.orderUpToDate();
+        const bool batchWasCurrent = d.batchCurrent();
         d.counters->rows = file.next();
         d.counters->values = file.next();
+        d.keepBatch(batchWasCurrent, id);
         d.dbi->wrote();
         d.afterOwnInsert(id, wasCurrent);
         d.lastModified = id;
@@ -1020,7 +1107,9 @@ bool Recordset::update()
         d.cancelEdit();
         return d.fail(QStringLiteral("Kayıt değiştirilemedi: kayıt silinmiş."));
     }
+    const bool batchWasCurrent = d.batchCurrent();
     d.counters->values = file.next();
+    d.keepBatch(batchWasCurrent, d.editRow);
     for (int o = 0; o < count; ++o)
         if (d.dirty[size_t(o)])
             d.counters->columns.insert(d.info->keys[size_t(o)], file.next());
@@ -1062,9 +1151,11 @@ bool Recordset::remove()
         return d.fail(QStringLiteral("Kayıt silinemedi: kayıt zaten silinmiş."));
     }
     FileState& file = *d.dbi->file;
+    const bool batchWasCurrent = d.batchCurrent();
     d.counters->rows = file.next();
     d.counters->appendOnly = d.counters->rows;
     d.counters->values = file.next();
+    d.keepBatch(batchWasCurrent, d.cur);
     d.dbi->wrote();
     if (wasCurrent && p >= 0) {
         d.dead[size_t(p)] = 1;

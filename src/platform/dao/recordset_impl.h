@@ -67,6 +67,17 @@ struct Recordset::Impl
     quint64 rowValues = 0;
     quint64 rowGlobal = 0;
 
+    // Rows read ahead for step-by-step moves.
+    static constexpr int kMaxBatch = 32;
+    std::vector<detail::RowBuffer> batch;
+    std::vector<qint64> batchIds;
+    quint64 batchValues = 0;
+    quint64 batchGlobal = 0;
+    int batchSize = 4;
+    int batchUsed = 0;
+    int lastReadPos = -2;
+    detail::Statement batchStmt;
+
     // Editing.
     EditMode mode = EditMode::None;
     std::vector<QVariant> buffer;
@@ -95,6 +106,9 @@ struct Recordset::Impl
     int lookup(qint64 id);
     int resolvePos();
     bool ensureRow();
+    bool batchCurrent() const;
+    bool readFromBatch();
+    void keepBatch(bool wasCurrent, qint64 changed);
     void settle();
     int gapIndex();
     bool startIndices(int& nextFrom, int& prevFrom);
