@@ -420,11 +420,13 @@ int Recordset::Impl::ordinalOf(const QString& name) const
 {
     if (editable)
         return info ? info->ordinal(name) : -1;
-    const QString key = nameKey(name);
+    if (columnKeys.isEmpty())
+        for (int i = int(columns.size()) - 1; i >= 0; --i) // the first of equal names wins
+            columnKeys.insert(nameKey(columns[size_t(i)].name), i);
     for (size_t i = 0; i < columns.size(); ++i)
-        if (nameKey(columns[i].name) == key)
+        if (columns[i].name == name)
             return int(i);
-    return -1;
+    return columnKeys.value(nameKey(name), -1);
 }
 
 bool Recordset::Impl::ensureRow()

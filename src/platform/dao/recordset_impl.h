@@ -34,6 +34,7 @@ struct Recordset::Impl
     QString rowidSql; // editable queries: the query giving the rowids in order
     // Queries read whole: fields, rows.
     std::vector<Field> columns;
+    mutable QHash<QString, int> columnKeys; // name key -> ordinal
     std::vector<detail::RowBuffer> rows;
 
     // Order.
