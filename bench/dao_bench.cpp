@@ -24,11 +24,11 @@ constexpr int kRows = 100000;
 
 std::vector<Field> layout()
 {
-    return {text("E_OKNO", 12), text("E_ADI", 26), text("E_SINIF", 4), integer("E_GRNO"), text("E_TUR", 3),
-            single("E_TNET"),   single("E_SNET"),  single("E_MNET"),   single("E_FNET"),  single("E_INET"),
-            doubleField("E_PUAN1"), doubleField("E_PUAN2"), doubleField("E_PUAN3"), doubleField("E_YUZDE"),
-            integer("E_SIRA1"), integer("E_SIRA2"), integer("E_SIRA3"), text("E_CEVAP", 120),
-            text("E_DERNO", 16), integer("E_KITAPCIK")};
+    return {text("E_OKNO", 12),     text("E_ADI", 26),      text("E_SINIF", 4),     integer("E_GRNO"),
+            text("E_TUR", 3),       single("E_TNET"),       single("E_SNET"),       single("E_MNET"),
+            single("E_FNET"),       single("E_INET"),       doubleField("E_PUAN1"), doubleField("E_PUAN2"),
+            doubleField("E_PUAN3"), doubleField("E_YUZDE"), integer("E_SIRA1"),     integer("E_SIRA2"),
+            integer("E_SIRA3"),     text("E_CEVAP", 120),   text("E_DERNO", 16),    integer("E_KITAPCIK")};
 }
 
 // One row's values, made before timing so that both sides bind the same data.
@@ -41,7 +41,8 @@ std::vector<Row> makeRows()
 {
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> net(-5, 40);
-    const QStringList names = {"Ayşe", "Işık", "Çağrı", "Ömer", "İlkay", "Zeynep", "Ümit", "Şule", "Gül", "Can"};
+    const QStringList names = {"Ayşe",   "Işık", "Çağrı", "Ömer", "İlkay",
+                               "Zeynep", "Ümit", "Şule",  "Gül",  "Can"};
     std::vector<Row> rows(kRows);
     for (int i = 0; i < kRows; ++i) {
         QVariantList& v = rows[size_t(i)].values;
@@ -122,7 +123,8 @@ double insertRaw(Database& db, const std::vector<Row>& rows)
     sqlite3* h = db.handle();
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
-    const QByteArray sql = QString("INSERT INTO Raw (%1) VALUES (%2)").arg(cols.join(','), marks.join(',')).toUtf8();
+    const QByteArray sql =
+        QString("INSERT INTO Raw (%1) VALUES (%2)").arg(cols.join(','), marks.join(',')).toUtf8();
     sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
     for (const Row& row : rows) {
         for (int k = 0; k < int(fields.size()); ++k)
@@ -151,11 +153,13 @@ SeekResult seekOurs(Database& db, const std::vector<Row>& rows, const std::vecto
     timer.start();
     auto rs = db.openTable("Ours");
     rs->setIndex("E_OKNO");
-    const QString adi = QStringLiteral("E_ADI"), grno = QStringLiteral("E_GRNO"), puan = QStringLiteral("E_PUAN1");
+    const QString adi = QStringLiteral("E_ADI"), grno = QStringLiteral("E_GRNO"),
+                  puan = QStringLiteral("E_PUAN1");
     for (int i : order) {
         if (!rs->seek("=", rows[size_t(i)].values[0]))
             continue;
-        r.check += rs->value(adi).toString().size() + rs->value(grno).toInt() + qint64(rs->value(puan).toDouble());
+        r.check +=
+            rs->value(adi).toString().size() + rs->value(grno).toInt() + qint64(rs->value(puan).toDouble());
     }
     r.ms = timer.nsecsElapsed() / 1e6;
     return r;
@@ -184,7 +188,6 @@ SeekResult seekRaw(Database& db, const std::vector<Row>& rows, const std::vector
     return r;
 }
 
-
 // Walks all rows in table order reading the same few fields (not a target; shown
 // for the cost of moves, which read rows one by one).
 SeekResult walkOurs(Database& db)
@@ -193,9 +196,11 @@ SeekResult walkOurs(Database& db)
     QElapsedTimer timer;
     timer.start();
     auto rs = db.openTable("Ours");
-    const QString adi = QStringLiteral("E_ADI"), grno = QStringLiteral("E_GRNO"), puan = QStringLiteral("E_PUAN1");
+    const QString adi = QStringLiteral("E_ADI"), grno = QStringLiteral("E_GRNO"),
+                  puan = QStringLiteral("E_PUAN1");
     for (rs->moveFirst(); !rs->eof(); rs->moveNext())
-        r.check += rs->value(adi).toString().size() + rs->value(grno).toInt() + qint64(rs->value(puan).toDouble());
+        r.check +=
+            rs->value(adi).toString().size() + rs->value(grno).toInt() + qint64(rs->value(puan).toDouble());
     r.ms = timer.nsecsElapsed() / 1e6;
     return r;
 }
@@ -206,7 +211,8 @@ SeekResult walkRaw(Database& db)
     QElapsedTimer timer;
     timer.start();
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db.handle(), "SELECT E_ADI, E_GRNO, E_PUAN1 FROM Raw ORDER BY rowid", -1, &st, nullptr);
+    sqlite3_prepare_v2(db.handle(), "SELECT E_ADI, E_GRNO, E_PUAN1 FROM Raw ORDER BY rowid", -1, &st,
+                       nullptr);
     while (sqlite3_step(st) == SQLITE_ROW) {
         const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
                                                sqlite3_column_bytes(st, 0));
@@ -232,13 +238,16 @@ int main(int argc, char** argv)
     // Rounds alternate the two sides on fresh files; the best time of each counts, so
     // that other work on the machine disturbs the ratios less.
     constexpr int kRounds = 3;
-    double insOurs = 1e99, insRaw = 1e99, seekOursMs = 1e99, seekRawMs = 1e99, walkOursMs = 1e99, walkRawMs = 1e99;
+    double insOurs = 1e99, insRaw = 1e99, seekOursMs = 1e99, seekRawMs = 1e99, walkOursMs = 1e99,
+           walkRawMs = 1e99;
     for (int round = 0; round < kRounds; ++round) {
         Database ours, raw;
         const QString suffix = QString::number(round);
-        if (!ours.create(dir.filePath("ours" + suffix + ".mdb")) || !raw.create(dir.filePath("raw" + suffix + ".mdb")) ||
-            !createTable(ours, "Ours") || !createTable(raw, "Raw")) {
-            std::fprintf(stderr, "setup failed: %s %s\n", qPrintable(ours.lastError()), qPrintable(raw.lastError()));
+        if (!ours.create(dir.filePath("ours" + suffix + ".mdb")) ||
+            !raw.create(dir.filePath("raw" + suffix + ".mdb")) || !createTable(ours, "Ours") ||
+            !createTable(raw, "Raw")) {
+            std::fprintf(stderr, "setup failed: %s %s\n", qPrintable(ours.lastError()),
+                         qPrintable(raw.lastError()));
             return 1;
         }
         const bool rawFirst = round % 2 == 0;
@@ -265,7 +274,8 @@ int main(int argc, char** argv)
         seekRawMs = std::min(seekRawMs, sRaw.ms);
     }
     std::printf("rows: %d, fields: %zu, best of %d rounds\n", kRows, layout().size(), kRounds);
-    std::printf("addNew/update: ours %8.1f ms, raw %8.1f ms, ratio %.2f\n", insOurs, insRaw, insOurs / insRaw);
+    std::printf("addNew/update: ours %8.1f ms, raw %8.1f ms, ratio %.2f\n", insOurs, insRaw,
+                insOurs / insRaw);
     std::printf("seek + read:   ours %8.1f ms, raw %8.1f ms, ratio %.2f\n", seekOursMs, seekRawMs,
                 seekOursMs / seekRawMs);
     std::printf("moveNext walk: ours %8.1f ms, raw %8.1f ms, ratio %.2f (one read per row; no target)\n",

@@ -48,10 +48,10 @@ TEST(DaoRecordset, SeekTiesLandOnTheFirstInTableOrder)
         const char* name; // nullptr: no match
     };
     const std::vector<Case> cases = {
-        {"=", {"9A", 5}, "Ali"},     {"=", {"9a", "5"}, "Ali"},   {"=", {"9A"}, "Ali"},
-        {"=", {"9A", 4}, nullptr},   {">=", {"9A", 4}, "Ali"},    {">", {"9A", 5}, "Zeynep"},
-        {"<", {"9A", 5}, "Ali"},     {"<=", {"9A", 5}, "Can"},    {">", {"9C"}, nullptr},
-        {"<", {"9A"}, nullptr},      {"<=", {"9Z"}, "Bora"},      {"=", {"9A", "beş"}, nullptr},
+        {"=", {"9A", 5}, "Ali"},   {"=", {"9a", "5"}, "Ali"}, {"=", {"9A"}, "Ali"},
+        {"=", {"9A", 4}, nullptr}, {">=", {"9A", 4}, "Ali"},  {">", {"9A", 5}, "Zeynep"},
+        {"<", {"9A", 5}, "Ali"},   {"<=", {"9A", 5}, "Can"},  {">", {"9C"}, nullptr},
+        {"<", {"9A"}, nullptr},    {"<=", {"9Z"}, "Bora"},    {"=", {"9A", "beş"}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.op) + " " + c.keys.first().toString().toStdString() + " " +
@@ -438,7 +438,7 @@ TEST(DaoRecordset, RemovedLastRowsAndReusedRowids)
     auto walker = f.db.openTable("Ogrenci");
     ASSERT_TRUE(walker->moveLast());
     ASSERT_TRUE(walker->remove()); // Bora, the last row: its rowid is free again
-    f.add("Yeni", 9);               // takes that rowid through another recordset
+    f.add("Yeni", 9);              // takes that rowid through another recordset
     EXPECT_EQ(walker->recordCount(), 5);
     ASSERT_TRUE(walker->moveLast());
     EXPECT_EQ(walker->text("E_ADI"), "Yeni");

@@ -29,7 +29,7 @@ TEST(DaoTableDef, TypesSizesAndIndexesReadBack)
 {
     StudentDb s;
     TableDef def = s.db.createTableDef("Sonuc");
-    const std::vector<Field> fields = {text("E_ADI", 26),   text("E_NOT", 10, true), memo("ACIKLAMA"),
+    const std::vector<Field> fields = {text("E_ADI", 26),  text("E_NOT", 10, true), memo("ACIKLAMA"),
                                        byteField("E_YAS"), integer("E_GRNO"),       longField("E_TCNO"),
                                        single("E_NET"),    doubleField("E_PUAN"),   date("E_TARIH"),
                                        boolean("E_VAR")};
@@ -113,7 +113,8 @@ TEST(DaoTableDef, FieldChangesOnAStoredTable)
         bool ok;
     };
     const std::vector<Case> cases = {
-        {"add existing field, other case", [](TableDef& d) { return d.appendField(text("e_adı", 30)); }, false},
+        {"add existing field, other case", [](TableDef& d) { return d.appendField(text("e_adı", 30)); },
+         false},
         {"add a new field", [](TableDef& d) { return d.appendField(text("E_DERNO", 16)); }, true},
         {"add it a second time", [](TableDef& d) { return d.appendField(text("E_DERNO", 16)); }, false},
         {"rename onto a taken name", [](TableDef& d) { return d.renameField("E_DERNO", "e_sinif"); }, false},
@@ -123,8 +124,16 @@ TEST(DaoTableDef, FieldChangesOnAStoredTable)
         {"delete an indexed field", [](TableDef& d) { return d.deleteField("E_NO"); }, false},
         {"delete a missing field", [](TableDef& d) { return d.deleteField("YOK"); }, false},
         {"delete a field", [](TableDef& d) { return d.deleteField("E_DERNO1"); }, true},
-        {"index on a missing field", [](TableDef& d) { return d.appendIndex({"X", {"YOK"}}); }, false},
-        {"index name taken", [](TableDef& d) { return d.appendIndex({"e_adi", {"E_NO"}}); }, false},
+        {"index on a missing field",
+         [](TableDef& d) {
+             return d.appendIndex({"X", {"YOK"}});
+         },
+         false},
+        {"index name taken",
+         [](TableDef& d) {
+             return d.appendIndex({"e_adi", {"E_NO"}});
+         },
+         false},
         {"delete an index", [](TableDef& d) { return d.deleteIndex("SINIFNO"); }, true},
         {"then delete the field it used", [](TableDef& d) { return d.deleteField("E_NO"); }, true},
     };

@@ -38,10 +38,10 @@ TEST(DaoValues, AssignmentsFollowTheFieldType)
     };
     const std::vector<Case> cases = {
         {"T", "abcde", true, "abcde"},
-        {"T", "abcdef", false, {}},          // longer than Text(5)
-        {"T", "", false, {}},                // zero length not allowed
-        {"TZ", "", true, ""},                // allowed here
-        {"T", 12, true, "12"},               // numbers become text
+        {"T", "abcdef", false, {}}, // longer than Text(5)
+        {"T", "", false, {}},       // zero length not allowed
+        {"TZ", "", true, ""},       // allowed here
+        {"T", 12, true, "12"},      // numbers become text
         {"M", QString(300, u'ş'), true, QString(300, u'ş')},
         {"M", "", false, {}},
         {"B", 255, true, 255},
@@ -50,15 +50,15 @@ TEST(DaoValues, AssignmentsFollowTheFieldType)
         {"I", 32767, true, 32767},
         {"I", -32768, true, -32768},
         {"I", 32768, false, {}},
-        {"I", "12", true, 12},               // numeric text converts
+        {"I", "12", true, 12}, // numeric text converts
         {"I", " 7 ", true, 7},
         {"I", "12a", false, {}},
         {"I", "", false, {}},
-        {"I", 2.5, true, 2},                 // rounds half to even
+        {"I", 2.5, true, 2}, // rounds half to even
         {"I", 3.5, true, 4},
         {"L", 2147483647.0, true, 2147483647},
         {"L", 2147483648.0, false, {}},
-        {"D", "3,5", true, 3.5},             // a decimal comma
+        {"D", "3,5", true, 3.5}, // a decimal comma
         {"D", "1e400", false, {}},
         {"S", 0.1, true, double(float(0.1))}, // stored rounded to float
         {"S", 1e39, false, {}},
@@ -145,8 +145,9 @@ TEST(DaoValues, DatesSortAndCompareAsDates)
     auto def = t.db.tableDef("Tipler");
     ASSERT_TRUE(def->appendIndex({"DT", {"DT"}}));
     auto rs = t.db.openTable("Tipler");
-    const QList<QDateTime> dates = {QDateTime(QDate(2023, 12, 1), QTime(8, 30)), QDateTime(QDate(999, 1, 2), QTime()),
-                                    QDateTime(QDate(2023, 2, 1), QTime(0, 0)), QDateTime(QDate(2024, 1, 1), QTime(0, 0))};
+    const QList<QDateTime> dates = {
+        QDateTime(QDate(2023, 12, 1), QTime(8, 30)), QDateTime(QDate(999, 1, 2), QTime()),
+        QDateTime(QDate(2023, 2, 1), QTime(0, 0)), QDateTime(QDate(2024, 1, 1), QTime(0, 0))};
     for (const QDateTime& d : dates) {
         ASSERT_TRUE(rs->addNew());
         ASSERT_TRUE(rs->setValue("DT", d));
@@ -167,18 +168,19 @@ TEST(DaoValues, DatesSortAndCompareAsDates)
 TEST(DaoValues, TurkishOrderWithoutCase)
 {
     StudentDb s;
-    for (const char* name : {"Çelik", "Cem", "Ceyda", "İnce", "Irmak", "Işık", "ılgaz", "iğde", "Zeki", "Ümit",
-                             "Uğur", "ağaç", "Âdem", "12", "1 2"})
+    for (const char* name : {"Çelik", "Cem", "Ceyda", "İnce", "Irmak", "Işık", "ılgaz", "iğde", "Zeki",
+                             "Ümit", "Uğur", "ağaç", "Âdem", "12", "1 2"})
         s.add(QString::fromUtf8(name), 1);
     auto rs = s.db.openTable("Ogrenci");
     ASSERT_TRUE(rs->setIndex("E_ADI"));
     EXPECT_EQ(StudentDb::column(*rs, "E_ADI"),
-              QStringList({"1 2", "12", "Âdem", "ağaç", "Cem", "Ceyda", "Çelik", "ılgaz", "Irmak", "Işık", "iğde",
-                           "İnce", "Uğur", "Ümit", "Zeki"}));
+              QStringList({"1 2", "12", "Âdem", "ağaç", "Cem", "Ceyda", "Çelik", "ılgaz", "Irmak", "Işık",
+                           "iğde", "İnce", "Uğur", "Ümit", "Zeki"}));
     // The same order from a query.
     auto q = s.db.openQuery("select * from [Ogrenci] where [E_ADI] >= ? order by [E_ADI] desc", {"ırmak"});
     ASSERT_TRUE(q);
-    EXPECT_EQ(StudentDb::column(*q, "E_ADI"), QStringList({"Zeki", "Ümit", "Uğur", "İnce", "iğde", "Işık", "Irmak"}));
+    EXPECT_EQ(StudentDb::column(*q, "E_ADI"),
+              QStringList({"Zeki", "Ümit", "Uğur", "İnce", "iğde", "Işık", "Irmak"}));
 }
 
 TEST(DaoValues, TextEqualityIgnoresCaseAndTrailingBlanks)
@@ -196,8 +198,9 @@ TEST(DaoValues, TextEqualityIgnoresCaseAndTrailingBlanks)
         const char* key;
         int no; // 0: no match
     };
-    for (const Case& c : {Case{"ırmak", 1}, Case{"IRMAK", 1}, Case{"irmak", 0}, Case{"istanbul", 2},
-                          Case{"ISTANBUL", 0}, Case{"12", 3}, Case{"12   ", 3}, Case{" 12", 0}, Case{"AŞIK", 4}, Case{"aşik", 0}}) {
+    for (const Case& c :
+         {Case{"ırmak", 1}, Case{"IRMAK", 1}, Case{"irmak", 0}, Case{"istanbul", 2}, Case{"ISTANBUL", 0},
+          Case{"12", 3}, Case{"12   ", 3}, Case{" 12", 0}, Case{"AŞIK", 4}, Case{"aşik", 0}}) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(rs->seek("=", QString::fromUtf8(c.key)), c.no != 0);
         EXPECT_EQ(rs->noMatch(), c.no == 0);

@@ -17,10 +17,44 @@ constexpr char32_t kLetterBase = 0x10000;
 constexpr char32_t kOtherBase = 0x20000;
 
 // Index of each letter in the Turkish alphabet order.
-constexpr char32_t letterWeight(int index) { return kLetterBase + char32_t(index) * 2; }
+constexpr char32_t letterWeight(int index)
+{
+    return kLetterBase + char32_t(index) * 2;
+}
 
 enum Letter {
-    A, B, C, CC, D, E, F, G, GG, H, DOTLESS_I, I, J, K, L, M, N, O, OO, P, Q, R, S, SS, T, U, UU, V, W, X, Y, Z
+    A,
+    B,
+    C,
+    CC,
+    D,
+    E,
+    F,
+    G,
+    GG,
+    H,
+    DOTLESS_I,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    OO,
+    P,
+    Q,
+    R,
+    S,
+    SS,
+    T,
+    U,
+    UU,
+    V,
+    W,
+    X,
+    Y,
+    Z
 };
 
 constexpr std::array<char32_t, 128> makeAsciiWeights()
@@ -204,7 +238,8 @@ void likeFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
         return;
     }
     auto text = [](sqlite3_value* v) {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                 sqlite3_value_bytes(v));
     };
     sqlite3_result_int(ctx, likeMatch(text(argv[0]), text(argv[1])) ? 1 : 0);
 }

@@ -88,9 +88,9 @@ QDateTime parseStoredDate(const QString& text);
 // on are unchanged.
 struct TableCounters
 {
-    quint64 rows = 1;     // rows added or removed
-    quint64 values = 1;   // any change of any value
-    quint64 appendOnly = 0; // value of `rows` after the last change other than an append
+    quint64 rows = 1;                // rows added or removed
+    quint64 values = 1;              // any change of any value
+    quint64 appendOnly = 0;          // value of `rows` after the last change other than an append
     QHash<QString, quint64> columns; // name key -> last change of that column
     quint64 column(const QString& key) const { return columns.value(key, 0); }
 };
@@ -99,10 +99,10 @@ struct TableCounters
 struct FileState
 {
     QString path;
-    quint64 seq = 1;      // source of counter values (strictly increasing)
-    quint64 global = 1;   // any change whose tables are not known (rollback, raw SQL, other process)
-    quint64 schema = 1;   // any change of a table layout
-    quint64 writes = 0;   // writes by connections of this process
+    quint64 seq = 1;    // source of counter values (strictly increasing)
+    quint64 global = 1; // any change whose tables are not known (rollback, raw SQL, other process)
+    quint64 schema = 1; // any change of a table layout
+    quint64 writes = 0; // writes by connections of this process
     std::unordered_map<std::u16string, std::shared_ptr<TableCounters>> tables;
 
     quint64 next() { return ++seq; }
@@ -202,8 +202,8 @@ struct Database::Impl
     int depth = 0;
     detail::Statement dataVersion;
     qint64 lastDataVersion = -1;
-    quint64 myWrites = 0;     // writes through this connection
-    quint64 lastOthers = 0;   // writes by other connections of this process at the last check
+    quint64 myWrites = 0;   // writes through this connection
+    quint64 lastOthers = 0; // writes by other connections of this process at the last check
     // Table layouts read from SQLite, by name key; valid while file->schema is unchanged.
     QHash<QString, std::shared_ptr<const detail::TableInfo>> infos;
     quint64 infosSchema = 0;

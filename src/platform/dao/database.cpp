@@ -22,7 +22,10 @@ std::shared_ptr<TableCounters> FileState::table(const QString& key)
     return counters;
 }
 
-void FileState::bumpAll() { global = next(); }
+void FileState::bumpAll()
+{
+    global = next();
+}
 
 void FileState::bumpSchema()
 {
@@ -70,7 +73,10 @@ namespace {
 
 // SQLite index names are per database, index names of the engine per table: an
 // index is stored as "<table>~<index>".
-QString sqlIndexName(const QString& table, const QString& index) { return table + u'~' + index; }
+QString sqlIndexName(const QString& table, const QString& index)
+{
+    return table + u'~' + index;
+}
 
 // Runs a statement without results; false with the message on failure.
 bool run(sqlite3* db, const QString& sql, QString& error, const QVariantList& params = {})
@@ -92,7 +98,10 @@ bool run(sqlite3* db, const QString& sql, QString& error, const QVariantList& pa
     return true;
 }
 
-bool validName(const QString& name) { return !Database::quoteName(name).isEmpty(); }
+bool validName(const QString& name)
+{
+    return !Database::quoteName(name).isEmpty();
+}
 
 } // namespace
 
@@ -149,7 +158,8 @@ std::shared_ptr<const TableInfo> Database::Impl::info(const QString& table)
         if (!st.prepare(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
             return nullptr;
         while (sqlite3_step(st.get()) == SQLITE_ROW) {
-            const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+            const QString name =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
             if (nameKey(name) == key) {
                 stored = name;
                 break;
@@ -187,9 +197,11 @@ std::shared_ptr<const TableInfo> Database::Impl::info(const QString& table)
         sqlite3_bind_text16(list.get(), 1, stored.utf16(), -1, SQLITE_TRANSIENT);
         const QString prefix = stored + u'~';
         while (sqlite3_step(list.get()) == SQLITE_ROW) {
-            const QString sqlName = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0)));
+            const QString sqlName =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0)));
             Index index;
-            index.name = sqlName.startsWith(prefix, Qt::CaseInsensitive) ? sqlName.mid(prefix.size()) : sqlName;
+            index.name =
+                sqlName.startsWith(prefix, Qt::CaseInsensitive) ? sqlName.mid(prefix.size()) : sqlName;
             Statement cols;
             if (!cols.prepare(db, QStringLiteral("PRAGMA index_info(%1)").arg(Database::quoteName(sqlName))))
                 continue;
@@ -208,7 +220,10 @@ std::shared_ptr<const TableInfo> Database::Impl::info(const QString& table)
 
 // ---- Database --------------------------------------------------------------------
 
-Database::Database() : d_(std::make_unique<Impl>()) { d_->owner = this; }
+Database::Database() : d_(std::make_unique<Impl>())
+{
+    d_->owner = this;
+}
 
 Database::~Database()
 {
@@ -301,9 +316,18 @@ void Database::close()
     d_->file.reset();
 }
 
-bool Database::isOpen() const { return d_->db != nullptr; }
-QString Database::path() const { return d_->path; }
-sqlite3* Database::handle() const { return d_->db; }
+bool Database::isOpen() const
+{
+    return d_->db != nullptr;
+}
+QString Database::path() const
+{
+    return d_->path;
+}
+sqlite3* Database::handle() const
+{
+    return d_->db;
+}
 
 bool Database::execute(const QString& sql, const QVariantList& params)
 {
@@ -344,7 +368,10 @@ bool Database::execute(const QString& sql, const QVariantList& params)
     return true;
 }
 
-bool Database::tableExists(const QString& name) const { return d_->info(name) != nullptr; }
+bool Database::tableExists(const QString& name) const
+{
+    return d_->info(name) != nullptr;
+}
 
 QStringList Database::tableNames() const
 {
@@ -369,7 +396,10 @@ TableDef Database::createTableDef(const QString& name) const
 
 namespace {
 
-QString columnSql(const Field& f) { return Database::quoteName(f.name) + u' ' + columnDefinition(f); }
+QString columnSql(const Field& f)
+{
+    return Database::quoteName(f.name) + u' ' + columnDefinition(f);
+}
 
 // Checks a field before it becomes part of a table.
 bool checkField(const Field& f, QString& error)
@@ -413,14 +443,16 @@ bool Database::appendTableDef(TableDef& def)
     QString error;
     if (!run(d_->db, savepoint, error))
         return fail(error);
-    bool ok = run(d_->db,
-                  QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(def.name_), columns.join(QStringLiteral(", "))),
-                  error);
+    bool ok = run(
+        d_->db,
+        QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(def.name_), columns.join(QStringLiteral(", "))),
+        error);
     for (size_t i = 0; ok && i < def.indexes_.size(); ++i) {
         const Index& index = def.indexes_[i];
         QStringList cols;
         for (const QString& f : index.fields)
-            cols << quoteName(def.field(f) ? def.field(f)->name : f); // SQLite matches only ASCII without case
+            cols << quoteName(def.field(f) ? def.field(f)->name
+                                           : f); // SQLite matches only ASCII without case
         ok = run(d_->db,
                  QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                      .arg(quoteName(sqlIndexName(def.name_, index.name)), quoteName(def.name_),
@@ -473,7 +505,8 @@ bool Database::beginTrans()
     if (!d_->db)
         return fail(QStringLiteral("Veritabanı açık değil."));
     QString error;
-    const QString sql = d_->depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT kuta_t%1").arg(d_->depth);
+    const QString sql = d_->depth == 0 ? QStringLiteral("BEGIN IMMEDIATE")
+                                       : QStringLiteral("SAVEPOINT kuta_t%1").arg(d_->depth);
     // The outermost transaction takes the write lock at once, so that bulk work can't
     // fail half way because another connection wrote in between.
     if (!run(d_->db, sql, error))
@@ -521,7 +554,10 @@ bool Database::rollback()
     return true;
 }
 
-int Database::transactionDepth() const { return d_->depth; }
+int Database::transactionDepth() const
+{
+    return d_->depth;
+}
 
 bool Database::compactInto(const QString& path)
 {
@@ -647,7 +683,8 @@ bool TableDef::appendField(const Field& f)
         return fail(error);
     if (info->ordinal(f.name) >= 0)
         return fail(QStringLiteral("'%1' tablosunda '%2' alanı zaten var.").arg(name_, f.name));
-    return storeChange({QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Database::quoteName(info->name), columnSql(f))});
+    return storeChange(
+        {QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Database::quoteName(info->name), columnSql(f))});
 }
 
 bool TableDef::appendIndex(const Index& idx)
@@ -662,7 +699,8 @@ bool TableDef::appendIndex(const Index& idx)
     for (const QString& f : idx.fields) {
         auto known = field(f);
         if (!known)
-            return fail(QStringLiteral("'%1' dizininin '%2' alanı '%3' tablosunda yok.").arg(idx.name, f, name_));
+            return fail(
+                QStringLiteral("'%1' dizininin '%2' alanı '%3' tablosunda yok.").arg(idx.name, f, name_));
         cols << Database::quoteName(known->name);
     }
     if (!db_) {
@@ -676,8 +714,8 @@ bool TableDef::appendIndex(const Index& idx)
     if (info->indexNumber(idx.name) >= 0)
         return fail(QStringLiteral("'%1' tablosunda '%2' dizini zaten var.").arg(name_, idx.name));
     return storeChange({QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                           .arg(Database::quoteName(sqlIndexName(info->name, idx.name)),
-                                Database::quoteName(info->name), cols.join(QStringLiteral(", ")))});
+                            .arg(Database::quoteName(sqlIndexName(info->name, idx.name)),
+                                 Database::quoteName(info->name), cols.join(QStringLiteral(", ")))});
 }
 
 bool TableDef::renameField(const QString& from, const QString& to)
@@ -704,12 +742,12 @@ bool TableDef::renameField(const QString& from, const QString& to)
         // Only the case changes: go through a free name, inside one savepoint.
         const QString temp = QStringLiteral("kuta_rename_%1").arg(ordinal);
         return storeChange({QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
-                               .arg(table, Database::quoteName(old), Database::quoteName(temp)),
-                           QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
-                               .arg(table, Database::quoteName(temp), Database::quoteName(to))});
+                                .arg(table, Database::quoteName(old), Database::quoteName(temp)),
+                            QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                                .arg(table, Database::quoteName(temp), Database::quoteName(to))});
     }
     return storeChange({QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
-                           .arg(table, Database::quoteName(old), Database::quoteName(to))});
+                            .arg(table, Database::quoteName(old), Database::quoteName(to))});
 }
 
 bool TableDef::deleteField(const QString& name)
@@ -731,15 +769,17 @@ bool TableDef::deleteField(const QString& name)
                                 .arg(info->fields[size_t(ordinal)].name, idx.name));
     if (info->fields.size() == 1)
         return fail(QStringLiteral("'%1' tablosunun son alanı silinemez.").arg(name_));
-    return storeChange({QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
-                           .arg(Database::quoteName(info->name), Database::quoteName(info->fields[size_t(ordinal)].name))});
+    return storeChange(
+        {QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
+             .arg(Database::quoteName(info->name), Database::quoteName(info->fields[size_t(ordinal)].name))});
 }
 
 bool TableDef::deleteIndex(const QString& name)
 {
     if (!db_) {
         const QString key = nameKey(name);
-        auto it = std::find_if(indexes_.begin(), indexes_.end(), [&](const Index& i) { return nameKey(i.name) == key; });
+        auto it = std::find_if(indexes_.begin(), indexes_.end(),
+                               [&](const Index& i) { return nameKey(i.name) == key; });
         if (it == indexes_.end())
             return fail(QStringLiteral("'%1' tablosunda '%2' dizini yok.").arg(name_, name));
         indexes_.erase(it);
@@ -752,8 +792,8 @@ bool TableDef::deleteIndex(const QString& name)
     const int number = info->indexNumber(name);
     if (number < 0)
         return fail(QStringLiteral("'%1' tablosunda '%2' dizini yok.").arg(name_, name));
-    return storeChange({QStringLiteral("DROP INDEX %1").arg(Database::quoteName(info->sqlIndexNames[size_t(number)]))});
+    return storeChange(
+        {QStringLiteral("DROP INDEX %1").arg(Database::quoteName(info->sqlIndexNames[size_t(number)]))});
 }
-
 
 } // namespace kuta::dao

@@ -14,7 +14,10 @@ namespace {
 
 const QString kNoCurrent = QStringLiteral("Geçerli kayıt yok.");
 
-QString quoted(const QString& name) { return Database::quoteName(name); }
+QString quoted(const QString& name)
+{
+    return Database::quoteName(name);
+}
 
 // The comparison operators of find criteria (besides Like).
 bool isComparison(const QString& op)
@@ -54,7 +57,10 @@ bool Recordset::Impl::fail(const QString& message) const
     return false;
 }
 
-bool Recordset::Impl::ok() const { return db && dbi && dbi->db; }
+bool Recordset::Impl::ok() const
+{
+    return db && dbi && dbi->db;
+}
 
 void Recordset::Impl::resetStatements()
 {
@@ -152,9 +158,9 @@ bool Recordset::Impl::ensureOrder(bool stepping)
     if (orderValid && kind == Kind::Table && indexNo < 0 && seenGlobal == dbi->file->global &&
         counters->appendOnly <= seenRows) {
         dropTrailingDead();
-        if (!appendStmt &&
-            !appendStmt.prepare(dbi->db, QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ?1 ORDER BY rowid")
-                                             .arg(quoted(tableName))))
+        if (!appendStmt && !appendStmt.prepare(
+                               dbi->db, QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ?1 ORDER BY rowid")
+                                            .arg(quoted(tableName))))
             return fail(sqliteError(dbi->db));
         sqlite3_stmt* st = appendStmt.get();
         StepGuard guard{st};
@@ -446,7 +452,8 @@ bool Recordset::Impl::ensureRow()
     if (readFromBatch())
         return true;
     if (!selectRow &&
-        !selectRow.prepare(dbi->db, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?1").arg(quoted(tableName))))
+        !selectRow.prepare(dbi->db,
+                           QStringLiteral("SELECT * FROM %1 WHERE rowid = ?1").arg(quoted(tableName))))
         return fail(sqliteError(dbi->db));
     sqlite3_stmt* st = selectRow.get();
     StepGuard guard{st};
@@ -502,7 +509,7 @@ bool Recordset::Impl::readFromBatch()
     // Grow the batch while its rows get used, shrink it while changes spoil it early.
     if (!batchIds.empty())
         batchSize = batchUsed * 2 >= int(batchIds.size()) ? std::min(kMaxBatch, batchSize * 2)
-                                                           : std::max(2, batchSize / 2);
+                                                          : std::max(2, batchSize / 2);
     const int direction = previous == p - 1 ? 1 : -1;
     if (!batchStmt) {
         QStringList marks;
@@ -764,15 +771,35 @@ bool Recordset::Impl::findWhole(const Criteria& criteria, int direction, bool fr
 
 // ---- Recordset -------------------------------------------------------------------------
 
-Recordset::Recordset(std::unique_ptr<Impl> impl) : d_(std::move(impl)) {}
+Recordset::Recordset(std::unique_ptr<Impl> impl) : d_(std::move(impl))
+{
+}
 
-Recordset::~Recordset() { d_->close(); }
+Recordset::~Recordset()
+{
+    d_->close();
+}
 
-Recordset::Kind Recordset::kind() const { return d_->kind; }
-bool Recordset::isOpen() const { return d_->ok(); }
-void Recordset::close() { d_->close(); }
-Database* Recordset::database() const { return d_->db; }
-QString Recordset::tableName() const { return d_->editable ? d_->tableName : QString(); }
+Recordset::Kind Recordset::kind() const
+{
+    return d_->kind;
+}
+bool Recordset::isOpen() const
+{
+    return d_->ok();
+}
+void Recordset::close()
+{
+    d_->close();
+}
+Database* Recordset::database() const
+{
+    return d_->db;
+}
+QString Recordset::tableName() const
+{
+    return d_->editable ? d_->tableName : QString();
+}
 
 bool Recordset::setIndex(const QString& indexName)
 {
@@ -842,9 +869,10 @@ bool Recordset::seek(const QString& op, const QVariantList& keys)
             orderBy << col + (code >= 3 ? QStringLiteral(" DESC") : QString());
         }
         orderBy << (code >= 3 ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
-        const QString where = code == 0 ? conds.join(QStringLiteral(" AND "))
-                                        : QStringLiteral("(%1) %2 (%3)")
-                                              .arg(cols.join(u','), QLatin1String(ops[code]), marks.join(u','));
+        const QString where = code == 0
+                                  ? conds.join(QStringLiteral(" AND "))
+                                  : QStringLiteral("(%1) %2 (%3)")
+                                        .arg(cols.join(u','), QLatin1String(ops[code]), marks.join(u','));
         const QString sql = QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
                                 .arg(quoted(d.tableName), where, orderBy.join(u','));
         if (!stmt.prepare(d.dbi->db, sql))
@@ -894,17 +922,44 @@ bool Recordset::seek(const QString& op, const QVariantList& keys)
     return false;
 }
 
-bool Recordset::noMatch() const { return d_->noMatch; }
+bool Recordset::noMatch() const
+{
+    return d_->noMatch;
+}
 
-bool Recordset::findFirst(const Criteria& criteria) { return d_->find(criteria, 1, true); }
-bool Recordset::findNext(const Criteria& criteria) { return d_->find(criteria, 1, false); }
-bool Recordset::findPrevious(const Criteria& criteria) { return d_->find(criteria, -1, false); }
-bool Recordset::findLast(const Criteria& criteria) { return d_->find(criteria, -1, true); }
+bool Recordset::findFirst(const Criteria& criteria)
+{
+    return d_->find(criteria, 1, true);
+}
+bool Recordset::findNext(const Criteria& criteria)
+{
+    return d_->find(criteria, 1, false);
+}
+bool Recordset::findPrevious(const Criteria& criteria)
+{
+    return d_->find(criteria, -1, false);
+}
+bool Recordset::findLast(const Criteria& criteria)
+{
+    return d_->find(criteria, -1, true);
+}
 
-bool Recordset::moveFirst() { return d_->moveTo(1, true); }
-bool Recordset::moveLast() { return d_->moveTo(-1, true); }
-bool Recordset::moveNext() { return d_->moveTo(1, false); }
-bool Recordset::movePrevious() { return d_->moveTo(-1, false); }
+bool Recordset::moveFirst()
+{
+    return d_->moveTo(1, true);
+}
+bool Recordset::moveLast()
+{
+    return d_->moveTo(-1, true);
+}
+bool Recordset::moveNext()
+{
+    return d_->moveTo(1, false);
+}
+bool Recordset::movePrevious()
+{
+    return d_->moveTo(-1, false);
+}
 
 bool Recordset::eof() const
 {
@@ -930,7 +985,10 @@ bool Recordset::hasCurrent() const
     return d_->resolvePos() >= 0;
 }
 
-int Recordset::recordCount() const { return d_->count(); }
+int Recordset::recordCount() const
+{
+    return d_->count();
+}
 
 int Recordset::absolutePosition() const
 {
@@ -977,7 +1035,10 @@ bool Recordset::setBookmark(Bookmark bookmark)
     return d.setRow(p);
 }
 
-Recordset::Bookmark Recordset::lastModified() const { return d_->lastModified; }
+Recordset::Bookmark Recordset::lastModified() const
+{
+    return d_->lastModified;
+}
 
 bool Recordset::addNew()
 {
@@ -1047,8 +1108,9 @@ bool Recordset::update()
                 cols << quoted(d.info->fields[size_t(o)].name);
                 marks << QStringLiteral("?%1").arg(o + 1);
             }
-            if (!d.insertRow.prepare(d.dbi->db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                    .arg(quoted(d.tableName), cols.join(u','), marks.join(u','))))
+            if (!d.insertRow.prepare(d.dbi->db,
+                                     QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                         .arg(quoted(d.tableName), cols.join(u','), marks.join(u','))))
                 return d.fail(sqliteError(d.dbi->db));
         }
         sqlite3_stmt* st = d.insertRow.get();
@@ -1121,7 +1183,10 @@ bool Recordset::update()
     return true;
 }
 
-void Recordset::cancelUpdate() { d_->cancelEdit(); }
+void Recordset::cancelUpdate()
+{
+    d_->cancelEdit();
+}
 
 bool Recordset::remove()
 {
@@ -1139,7 +1204,8 @@ bool Recordset::remove()
     if (d.at != Impl::At::Row)
         return d.fail(kNoCurrent);
     if (!d.deleteRow &&
-        !d.deleteRow.prepare(d.dbi->db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoted(d.tableName))))
+        !d.deleteRow.prepare(d.dbi->db,
+                             QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoted(d.tableName))))
         return d.fail(sqliteError(d.dbi->db));
     sqlite3_stmt* st = d.deleteRow.get();
     {
@@ -1169,7 +1235,10 @@ bool Recordset::remove()
     return true;
 }
 
-Recordset::EditMode Recordset::editMode() const { return d_->mode; }
+Recordset::EditMode Recordset::editMode() const
+{
+    return d_->mode;
+}
 
 int Recordset::fieldCount() const
 {
@@ -1339,9 +1408,9 @@ std::unique_ptr<Recordset> Database::openQuery(const QString& sql, const QVarian
         QStringLiteral(R"(^\s*select\s+\*\s+from\s+(?:\[([^\]]+)\]|([A-Za-z_][A-Za-z0-9_]*))\s*)"
                        R"((where\s.*?)?\s*(order\s+by\s.*?)?\s*;?\s*$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression complex(QStringLiteral(R"(\b(group|limit|union|join|having|distinct|select\s+.*\bselect)\b)"),
-                                            QRegularExpression::CaseInsensitiveOption |
-                                                QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression complex(
+        QStringLiteral(R"(\b(group|limit|union|join|having|distinct|select\s+.*\bselect)\b)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = simple.match(sql);
     std::shared_ptr<const TableInfo> info;
     if (m.hasMatch() && !complex.match(sql).hasMatch()) {
@@ -1393,7 +1462,8 @@ std::unique_ptr<Recordset> Database::openQuery(const QString& sql, const QVarian
         const int count = sqlite3_column_count(st.get());
         for (int c = 0; c < count; ++c) {
             const char* decl = sqlite3_column_decltype(st.get(), c);
-            Field f = decl ? fieldFromDeclaredType(QString::fromUtf8(decl)) : Field{QString(), FieldType::Double, 0, false};
+            Field f = decl ? fieldFromDeclaredType(QString::fromUtf8(decl))
+                           : Field{QString(), FieldType::Double, 0, false};
             f.name = QString::fromUtf8(sqlite3_column_name(st.get(), c));
             if (!decl)
                 f.size = -1; // type taken from the first value
@@ -1415,7 +1485,9 @@ std::unique_ptr<Recordset> Database::openQuery(const QString& sql, const QVarian
             const int type = r.cells[c].type;
             if (type == SQLITE_NULL)
                 continue;
-            f.type = type == SQLITE_INTEGER ? FieldType::Long : type == SQLITE_FLOAT ? FieldType::Double : FieldType::Memo;
+            f.type = type == SQLITE_INTEGER ? FieldType::Long
+                     : type == SQLITE_FLOAT ? FieldType::Double
+                                            : FieldType::Memo;
             break;
         }
     }

@@ -49,14 +49,38 @@ Field text(const QString& name, int size, bool allowZeroLength)
 {
     return Field{name, FieldType::Text, size, allowZeroLength};
 }
-Field memo(const QString& name) { return Field{name, FieldType::Memo, 0, false}; }
-Field byteField(const QString& name) { return Field{name, FieldType::Byte, 0, false}; }
-Field integer(const QString& name) { return Field{name, FieldType::Integer, 0, false}; }
-Field longField(const QString& name) { return Field{name, FieldType::Long, 0, false}; }
-Field single(const QString& name) { return Field{name, FieldType::Single, 0, false}; }
-Field doubleField(const QString& name) { return Field{name, FieldType::Double, 0, false}; }
-Field date(const QString& name) { return Field{name, FieldType::Date, 0, false}; }
-Field boolean(const QString& name) { return Field{name, FieldType::Boolean, 0, false}; }
+Field memo(const QString& name)
+{
+    return Field{name, FieldType::Memo, 0, false};
+}
+Field byteField(const QString& name)
+{
+    return Field{name, FieldType::Byte, 0, false};
+}
+Field integer(const QString& name)
+{
+    return Field{name, FieldType::Integer, 0, false};
+}
+Field longField(const QString& name)
+{
+    return Field{name, FieldType::Long, 0, false};
+}
+Field single(const QString& name)
+{
+    return Field{name, FieldType::Single, 0, false};
+}
+Field doubleField(const QString& name)
+{
+    return Field{name, FieldType::Double, 0, false};
+}
+Field date(const QString& name)
+{
+    return Field{name, FieldType::Date, 0, false};
+}
+Field boolean(const QString& name)
+{
+    return Field{name, FieldType::Boolean, 0, false};
+}
 
 } // namespace kuta::dao
 
@@ -129,7 +153,10 @@ Field fieldFromDeclaredType(const QString& declared)
     return f;
 }
 
-QString storedDate(const QDateTime& dt) { return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString storedDate(const QDateTime& dt)
+{
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 QDateTime parseStoredDate(const QString& text)
 {
@@ -251,12 +278,17 @@ bool toStored(const Field& field, const QVariant& in, QVariant& out, QString& er
     case FieldType::Long: {
         double d = 0;
         if (!numberOf(in, d)) {
-            error = QStringLiteral("'%1' alanına sayı olmayan değer verildi: '%2'.").arg(field.name, valueText(in));
+            error = QStringLiteral("'%1' alanına sayı olmayan değer verildi: '%2'.")
+                        .arg(field.name, valueText(in));
             return false;
         }
         d = roundEven(d);
-        const double lo = field.type == FieldType::Byte ? 0 : field.type == FieldType::Integer ? -32768 : -2147483648.0;
-        const double hi = field.type == FieldType::Byte ? 255 : field.type == FieldType::Integer ? 32767 : 2147483647.0;
+        const double lo = field.type == FieldType::Byte      ? 0
+                          : field.type == FieldType::Integer ? -32768
+                                                             : -2147483648.0;
+        const double hi = field.type == FieldType::Byte      ? 255
+                          : field.type == FieldType::Integer ? 32767
+                                                             : 2147483647.0;
         if (d < lo || d > hi) {
             error = QStringLiteral("'%1' alanı (%2) için değer sınır dışında: %3.")
                         .arg(field.name, fieldTypeName(field.type), valueText(in));
@@ -269,7 +301,8 @@ bool toStored(const Field& field, const QVariant& in, QVariant& out, QString& er
     case FieldType::Double: {
         double d = 0;
         if (!numberOf(in, d)) {
-            error = QStringLiteral("'%1' alanına sayı olmayan değer verildi: '%2'.").arg(field.name, valueText(in));
+            error = QStringLiteral("'%1' alanına sayı olmayan değer verildi: '%2'.")
+                        .arg(field.name, valueText(in));
             return false;
         }
         if (field.type == FieldType::Single) {
@@ -300,7 +333,8 @@ bool toStored(const Field& field, const QVariant& in, QVariant& out, QString& er
                 dt = parseStoredDate(s);
         }
         if (!dt.isValid() || dt.date().year() < 100 || dt.date().year() > 9999) {
-            error = QStringLiteral("'%1' alanına tarih olmayan değer verildi: '%2'.").arg(field.name, valueText(in));
+            error = QStringLiteral("'%1' alanına tarih olmayan değer verildi: '%2'.")
+                        .arg(field.name, valueText(in));
             return false;
         }
         out = storedDate(dt);
@@ -351,7 +385,9 @@ void bindStored(sqlite3_stmt* stmt, int index, const QVariant& v)
     case QMetaType::QString: {
         // The string lives in the caller's QVariant until the statement has run.
         const QString& s = *static_cast<const QString*>(v.constData());
-        sqlite3_bind_text16(stmt, index, s.isNull() ? static_cast<const void*>(u"") : static_cast<const void*>(s.utf16()), int(s.size() * 2), SQLITE_STATIC);
+        sqlite3_bind_text16(stmt, index,
+                            s.isNull() ? static_cast<const void*>(u"") : static_cast<const void*>(s.utf16()),
+                            int(s.size() * 2), SQLITE_STATIC);
         break;
     }
     case QMetaType::Bool:
@@ -398,8 +434,9 @@ void RowBuffer::read(sqlite3_stmt* stmt, int first, int count)
             break;
         case SQLITE_TEXT:
         case SQLITE_BLOB: {
-            const char* p = c.type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, col))
-                                                  : static_cast<const char*>(sqlite3_column_blob(stmt, col));
+            const char* p = c.type == SQLITE_TEXT
+                                ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, col))
+                                : static_cast<const char*>(sqlite3_column_blob(stmt, col));
             c.len = sqlite3_column_bytes(stmt, col);
             c.off = int(arena.size());
             if (p)
