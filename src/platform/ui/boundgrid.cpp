@@ -72,7 +72,7 @@ public:
             return {};
         const Column& column = shown[size_t(index.column())];
         // The current row shows what the user typed but has not been written yet.
-        if (control && !column.field.isEmpty() && isCurrent(index.row()) &&
+        if (control && !column.field.isEmpty() && index.row() == currentRow &&
             control->hasPendingValue(column.field))
             return control->fieldText(column.field, control->pendingValue(column.field));
         if (isNewLine(index.row()))
@@ -98,7 +98,7 @@ public:
         if (orientation == Qt::Horizontal)
             return section < int(shown.size()) ? shown[size_t(section)].caption : QString();
         // The record selector: a mark on the current row, a star on the line for a new row.
-        if (isCurrent(section))
+        if (section == currentRow)
             return QStringLiteral("▶");
         return isNewLine(section) ? QStringLiteral("*") : QString();
     }
@@ -132,6 +132,8 @@ public:
     }
 
     std::vector<Column> shown;
+    // The control's current row as last seen (for painting; edits check it live).
+    int currentRow = -1;
 };
 
 BoundGrid::BoundGrid(QWidget* parent)
@@ -278,9 +280,14 @@ void BoundGrid::reload()
 void BoundGrid::followControl()
 {
     DataControl* control = model_->control;
+    const int row = !control ? -1 : control->isAdding() ? model_->dataRows() : control->absolutePosition();
+    if (row != model_->currentRow) {
+        model_->currentRow = row;
+        emit model_->headerDataChanged(Qt::Vertical, 0, model_->rowCount() - 1);
+        viewport()->update();
+    }
     if (!control || syncing_)
         return;
-    int row = control->isAdding() ? model_->dataRows() : control->absolutePosition();
     if (row < 0 || row >= model_->rowCount())
         return;
     int column = currentIndex().isValid() ? currentIndex().column() : 0;
@@ -292,8 +299,6 @@ void BoundGrid::followControl()
     setCurrentIndex(model_->index(row, column));
     scrollTo(model_->index(row, column));
     syncing_ = false;
-    emit model_->headerDataChanged(Qt::Vertical, 0, model_->rowCount() - 1);
-    viewport()->update();
 }
 
 void BoundGrid::selectDataRow(int row)
