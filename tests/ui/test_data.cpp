@@ -573,3 +573,28 @@ TEST(DataControl, NumbersAndDatesShownAndSavedTheTurkishWay)
     EXPECT_TRUE(dialogs.lastText().contains("TARIH"));
     EXPECT_EQ(day.text(), "32.03.2026");
 }
+
+TEST(BoundGrid, WithoutColumnsShowsEveryFieldAndEscForgetsEdits)
+{
+    Staging data;
+    QWidget window;
+    auto* control = new DataControl(&window);
+    auto* grid = new BoundGrid(&window);
+    grid->setDataControl(control);
+    control->setDatabase(&data.db);
+    control->setRecordSource("OSGECICI");
+    window.show();
+    ASSERT_TRUE(control->refresh());
+    ASSERT_EQ(grid->columnCount(), 3);
+    EXPECT_EQ(grid->columnCaption(0), "E_ADI");
+    EXPECT_EQ(grid->columnField(2), "E_DERNO");
+    EXPECT_EQ(grid->cellText(2, 2), "103");
+
+    ASSERT_TRUE(grid->model()->setData(grid->model()->index(0, 0), "Değişen"));
+    EXPECT_EQ(grid->cellText(0, 0), "Değişen");
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_EQ(grid->cellText(0, 0), "Ali");
+    EXPECT_FALSE(control->isDirty());
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    EXPECT_EQ(data.names(), QStringList({"Ali", "Zeynep", "Can"}));
+}
