@@ -175,6 +175,7 @@ TEST(DaoTableDef, DropTableAndOpeningAsExistenceTest)
 {
     StudentDb s;
     EXPECT_TRUE(s.db.tableExists("OGRENCİ"));
+    EXPECT_EQ(s.db.tableNames(), QStringList({"Ogrenci"}));
     EXPECT_TRUE(s.db.openTable("ogrenci"));
     EXPECT_FALSE(s.db.openTable("Yok"));
     EXPECT_FALSE(s.db.lastError().isEmpty());
