@@ -115,10 +115,22 @@ void ExamPicker::keyPressEvent(QKeyEvent* event)
         QGroupBox::keyPressEvent(event);
 }
 
+void ExamPicker::hideEvent(QHideEvent* event)
+{
+    QGroupBox::hideEvent(event);
+    // Hidden by the main window while open (a switch to a type that has its exam):
+    // the panels the picker locked are enabled again.
+    if (open_ && isHidden()) {
+        open_ = false;
+        ana_.UnlockMainPanels();
+    }
+}
+
 void ExamPicker::fill()
 {
     ana_.LockMainPanels();
     combo_->clear();
+    open_ = false;
     hide();
     const ExamType type = ana_.checkedExamType();
     entries_ = examPickerEntries(ana_.state(), type);
@@ -129,11 +141,13 @@ void ExamPicker::fill()
     combo_->setCurrentIndex(-1);
     combo_->setEditText(QString());
     ana_.showPane(this, 60);
+    open_ = true;
     combo_->setFocus();
 }
 
 void ExamPicker::close()
 {
+    open_ = false;
     ana_.UnlockMainPanels();
     hide();
 }

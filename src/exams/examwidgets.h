@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QComboBox;
+class QHideEvent;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
@@ -42,6 +43,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 signals:
     // A number was confirmed for the type (after its details were loaded and the
@@ -58,6 +60,7 @@ private:
     QComboBox* combo_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    bool open_ = false; // shown by fill() and not yet closed
 };
 
 // FillExamPicker / RefreshExamPicker: makes the picker when it doesn't exist yet and

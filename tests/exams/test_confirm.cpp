@@ -368,3 +368,19 @@ TEST(ExamConfirm, EnterConfirmsAndEscapeCancels)
     EXPECT_FALSE(f.pickerVisible());
     EXPECT_EQ(f.state().exam(ExamType::Ygs).examNo, "15");
 }
+
+// The picker is open for a type without an exam; the menu switches to a type that
+// has one: the main window hides the picker, and the panels are usable again.
+TEST(ExamConfirm, APickerHiddenByATypeSwitchUnlocksThePanels)
+{
+    ExamFixture f;
+    f.ana->show();
+    f.confirmTyped(ExamType::Ygs, "3");
+    f.ana->switchExamType(ExamType::Oss);
+    ASSERT_TRUE(f.pickerVisible());
+    EXPECT_TRUE(f.ana->panelLock().isLocked());
+    f.ana->switchExamType(ExamType::Ygs);
+    EXPECT_FALSE(f.pickerVisible());
+    EXPECT_FALSE(f.ana->panelLock().isLocked());
+    EXPECT_EQ(f.state().exam(ExamType::Ygs).examNo, "3");
+}
