@@ -370,6 +370,7 @@ bool Database::execute(const QString& sql, const QVariantList& params)
 
 bool Database::tableExists(const QString& name) const
 {
+    d_->checkExternal();
     return d_->info(name) != nullptr;
 }
 
@@ -474,6 +475,7 @@ bool Database::appendTableDef(TableDef& def)
 
 std::optional<TableDef> Database::tableDef(const QString& name)
 {
+    d_->checkExternal();
     auto info = d_->info(name);
     if (!info) {
         fail(QStringLiteral("'%1' tablosu yok.").arg(name));
