@@ -202,7 +202,13 @@ TEST(NewInstallation, HasEveryTableWithItsLayout)
     const auto M = DbKind::Main;
     const auto D = DbKind::Dbs;
     const std::vector<TableExpectation> expectations{
-        {D, "PuanTablo", 8, 7, 0, {"s_no:Text:4", "A:Text:4", "Puan:Text:4"}},
+        {D,
+         "PuanTablo",
+         8,
+         7,
+         0,
+         {"s_no:Text:4", "A:Text:4", "B:Text:4", "C:Text:4", "D:Text:4", "E:Text:4", "F:Text:4",
+          "Puan:Text:4"}},
         {D, "dbsmemo", 1, 0, 0, {"memo1:Memo"}},
         {D, "Konular", 3, 1, 0, {"E_GrNo:Text:3", "E_GrAd:Text:25", "E_Ders:Text:10"}},
         {D, "Ogrenci", 5, 3, 0, {"E_Adi:Text:20", "E_DERNO:Text:5", "E_OgrNo:Text:16"}},
@@ -241,6 +247,7 @@ TEST(NewInstallation, HasEveryTableWithItsLayout)
         {M, "ygsgenel", 72, 26, 0, {"C_Say1:Text:100", "gder6:Single", "Kimlik:Text:11"}},
         {M, "fengenel", 103, 24, 0, {"GrupAdi:Text:50", "E_Gr2:Text:3", "gder_ing:Single"}},
         {M, "gecicioss1", 103, 24, 0, {"E_DERNO:Text:5", "E_TOPPUAN:Single"}},
+        {M, "gecicioss2", 103, 24, 0, {}},
         {M, "gecicioss3", 103, 24, 0, {}},
         {M, "OSGECICI", 12, 0, 0, {"E_CEVSAY2:Text:60", "E_CEVSOS:Text:60", "E_CEVFEN:Text:60"}},
         {M, "FNGECICI", 12, 0, 0, {"E_CEVING:Text:30"}},
