@@ -9,7 +9,9 @@
 #include "platform/ui/dialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
