@@ -38,17 +38,27 @@ ExamTables examTables(AppState& state, ExamType type)
     auto& rs = state.rs;
     dao::Database* main = state.MainDb.get();
     switch (type) {
-    case ExamType::Oss: return {main, rs.SabitRs.get(), rs.CevapRs.get()};
+    case ExamType::Oss:
+        return {main, rs.SabitRs.get(), rs.CevapRs.get()};
     case ExamType::Fen:
-    case ExamType::Sbs: return {main, rs.Sabit1Rs.get(), rs.Cevap1Rs.get()};
-    case ExamType::Dbs: return {state.DbsDb.get(), rs.SabitDbsRs.get(), rs.CevapDbsRs.get()};
-    case ExamType::Ygs: return {main, rs.Sabit2Rs.get(), rs.Cevap2Rs.get()};
-    case ExamType::Lys1: return {main, rs.Sabit3Rs.get(), rs.Cevap3Rs.get()};
-    case ExamType::Lys2: return {main, rs.Sabit4Rs.get(), rs.Cevap4Rs.get()};
-    case ExamType::Lys3: return {main, rs.Sabit5Rs.get(), rs.Cevap5Rs.get()};
-    case ExamType::Lys4: return {main, rs.Sabit6Rs.get(), rs.Cevap6Rs.get()};
-    case ExamType::Tani: return {main, rs.Sabit7Rs.get(), rs.Cevap7Rs.get()};
-    case ExamType::None: break;
+    case ExamType::Sbs:
+        return {main, rs.Sabit1Rs.get(), rs.Cevap1Rs.get()};
+    case ExamType::Dbs:
+        return {state.DbsDb.get(), rs.SabitDbsRs.get(), rs.CevapDbsRs.get()};
+    case ExamType::Ygs:
+        return {main, rs.Sabit2Rs.get(), rs.Cevap2Rs.get()};
+    case ExamType::Lys1:
+        return {main, rs.Sabit3Rs.get(), rs.Cevap3Rs.get()};
+    case ExamType::Lys2:
+        return {main, rs.Sabit4Rs.get(), rs.Cevap4Rs.get()};
+    case ExamType::Lys3:
+        return {main, rs.Sabit5Rs.get(), rs.Cevap5Rs.get()};
+    case ExamType::Lys4:
+        return {main, rs.Sabit6Rs.get(), rs.Cevap6Rs.get()};
+    case ExamType::Tani:
+        return {main, rs.Sabit7Rs.get(), rs.Cevap7Rs.get()};
+    case ExamType::None:
+        break;
     }
     return {};
 }
@@ -103,9 +113,10 @@ bool checkDatabaseFile(const QString& path, QStringList* tables, QString* error)
     if (!db.open(path))
         return failWith(error, db.lastError());
     sqlite3_stmt* st = nullptr;
-    bool ok = sqlite3_prepare_v2(db.handle(), "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
-              sqlite3_step(st) == SQLITE_ROW &&
-              QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == QLatin1String("ok");
+    bool ok =
+        sqlite3_prepare_v2(db.handle(), "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW &&
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == QLatin1String("ok");
     sqlite3_finalize(st);
     if (!ok)
         return failWith(error, QStringLiteral("'%1' bozuk.").arg(QDir::toNativeSeparators(path)));
@@ -149,17 +160,24 @@ bool sameFile(const QString& a, const QString& b)
 QStringList perExamTables(ExamType type, const QString& examNo)
 {
     switch (type) {
-    case ExamType::Oss: return {"oss" + examNo};
+    case ExamType::Oss:
+        return {"oss" + examNo};
     case ExamType::Fen:
-    case ExamType::Sbs: return {"fen" + examNo, "Konu" + examNo, "Madde" + examNo};
-    case ExamType::Dbs: return {"oss" + examNo, "KonuD" + examNo, "Madde" + examNo};
-    case ExamType::Ygs: return {"ygs" + examNo, "KonuY" + examNo, "MaddeY" + examNo};
+    case ExamType::Sbs:
+        return {"fen" + examNo, "Konu" + examNo, "Madde" + examNo};
+    case ExamType::Dbs:
+        return {"oss" + examNo, "KonuD" + examNo, "Madde" + examNo};
+    case ExamType::Ygs:
+        return {"ygs" + examNo, "KonuY" + examNo, "MaddeY" + examNo};
     case ExamType::Lys1:
     case ExamType::Lys2:
     case ExamType::Lys3:
-    case ExamType::Lys4: return {QStringLiteral("lys%1").arg(app::lysNumber(type)) + examNo};
-    case ExamType::Tani: return {"tani" + examNo};
-    case ExamType::None: break;
+    case ExamType::Lys4:
+        return {QStringLiteral("lys%1").arg(app::lysNumber(type)) + examNo};
+    case ExamType::Tani:
+        return {"tani" + examNo};
+    case ExamType::None:
+        break;
     }
     return {};
 }
@@ -276,7 +294,8 @@ bool reopenDatabases(AppState& state, const ReleasedHold& hold, QString* error)
 
 // ---------------------------------------------------------------- compaction
 
-bool compactDatabase(const QString& folder, const QString& liveName, const QString& backupName, QString* error)
+bool compactDatabase(const QString& folder, const QString& liveName, const QString& backupName,
+                     QString* error)
 {
     const QDir dir(folder);
     const QString live = dir.filePath(liveName);
@@ -364,14 +383,17 @@ namespace {
 
 // Copies the backup files into temporaries of the program folder and checks them as
 // the program's databases. The temporaries are returned for the caller to use.
-bool stageBackup(const QString& programFolder, const QString& sourceFolder, QStringList* temps, QString* error)
+bool stageBackup(const QString& programFolder, const QString& sourceFolder, QStringList* temps,
+                 QString* error)
 {
     const QDir source(sourceFolder);
     const QDir live(programFolder);
     for (const QString& name : {kKbr, kDbs})
         if (!QFileInfo(source.filePath(name)).isFile())
-            return failWith(error, QStringLiteral("%1 bulunamadı.").arg(QDir::toNativeSeparators(source.filePath(name))));
-    if (sameFile(source.filePath(kKbr), live.filePath(kKbr)) || sameFile(source.filePath(kDbs), live.filePath(kDbs)))
+            return failWith(
+                error, QStringLiteral("%1 bulunamadı.").arg(QDir::toNativeSeparators(source.filePath(name))));
+    if (sameFile(source.filePath(kKbr), live.filePath(kKbr)) ||
+        sameFile(source.filePath(kDbs), live.filePath(kDbs)))
         return failWith(error, QStringLiteral("Seçilen klasör, veri dosyalarının kendi klasörü."));
 
     for (const QString& name : {kKbr, kDbs}) {
@@ -390,8 +412,9 @@ bool stageBackup(const QString& programFolder, const QString& sourceFolder, QStr
     dbsDb.open(temps->at(1));
     const QStringList missing = db::missingSharedTables(&mainDb, &dbsDb);
     if (!missing.isEmpty())
-        return failWith(error, QStringLiteral("Yedek dosyaları bu programın veri dosyaları değil (eksik: %1).")
-                                   .arg(missing.join(QStringLiteral(", "))));
+        return failWith(error,
+                        QStringLiteral("Yedek dosyaları bu programın veri dosyaları değil (eksik: %1).")
+                            .arg(missing.join(QStringLiteral(", "))));
     return true;
 }
 

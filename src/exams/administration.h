@@ -76,7 +76,8 @@ bool reopenDatabases(app::AppState& state, const ReleasedHold& hold, QString* er
 // file as it was under `backupName` and puts the compacted copy in its place. The
 // live file is never replaced by anything but a complete, checked copy; on failure
 // it stays as it was. False with the reason in *error.
-bool compactDatabase(const QString& folder, const QString& liveName, const QString& backupName, QString* error);
+bool compactDatabase(const QString& folder, const QString& liveName, const QString& backupName,
+                     QString* error);
 
 // Both databases: kbr.mdb (old copy ossyedek.mdb), then dbs.mdb (dbsyedek.mdb).
 // The reasons of failures, one a line; empty when both succeeded.

@@ -42,8 +42,8 @@ QString countText(const QVariant& value)
     if (!holdsValue(value))
         return {};
     bool ok = false;
-    const double number = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok)
-                                                                : value.toDouble(&ok);
+    const double number =
+        value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
     return ok ? text::Str(number) : QString();
 }
 
@@ -91,14 +91,14 @@ using C = QuestionCounts;
 const std::vector<CountField>& ossCounts()
 {
     static const std::vector<CountField> fields = {
-        {"MatSS", &C::Math, true},         {"geoss", &C::Geometry, true},    {"fizikss", &C::Physics, true},
-        {"kimyass", &C::Chemistry, true},  {"biyoss", &C::Biology, true},    {"TurSS", &C::Turkish, true},
-        {"tarss", &C::History, true},      {"Cogss", &C::Geography, true},   {"felss", &C::Philosophy, true},
-        {"Soz1ss", &C::Verbal1, false},    {"Say1ss", &C::Numeric1, false},  {"Mat2", &C::Math2, true},
-        {"Geo2", &C::Geometry2, true},     {"fiz2", &C::Physics2, true},     {"kim2", &C::Chemistry2, true},
-        {"biy2", &C::Biology2, true},      {"Tur2", &C::Turkish2, true},     {"Cog2", &C::Geography2, true},
-        {"Psi2", &C::Psychology2, true},   {"Tar2", &C::History2, true},     {"Ucog2", &C::Ucog2, true},
-        {"Sos2", &C::Sociology2, true},    {"Man2", &C::Logic2, true},       {"Soz2ss", &C::Verbal2, false},
+        {"MatSS", &C::Math, true},        {"geoss", &C::Geometry, true},   {"fizikss", &C::Physics, true},
+        {"kimyass", &C::Chemistry, true}, {"biyoss", &C::Biology, true},   {"TurSS", &C::Turkish, true},
+        {"tarss", &C::History, true},     {"Cogss", &C::Geography, true},  {"felss", &C::Philosophy, true},
+        {"Soz1ss", &C::Verbal1, false},   {"Say1ss", &C::Numeric1, false}, {"Mat2", &C::Math2, true},
+        {"Geo2", &C::Geometry2, true},    {"fiz2", &C::Physics2, true},    {"kim2", &C::Chemistry2, true},
+        {"biy2", &C::Biology2, true},     {"Tur2", &C::Turkish2, true},    {"Cog2", &C::Geography2, true},
+        {"Psi2", &C::Psychology2, true},  {"Tar2", &C::History2, true},    {"Ucog2", &C::Ucog2, true},
+        {"Sos2", &C::Sociology2, true},   {"Man2", &C::Logic2, true},      {"Soz2ss", &C::Verbal2, false},
         {"Say2ss", &C::Numeric2, false},
     };
     return fields;
@@ -108,17 +108,24 @@ constexpr int YgsCountFields = 11;
 std::vector<CountField> lysCounts(int lysNo)
 {
     switch (lysNo) {
-    case 1: return {{"MatSS", &C::Math, false}, {"GeoSS", &C::Geometry, false}};
-    case 2: return {{"FizSS", &C::Physics, false}, {"KimSS", &C::Chemistry, false}, {"BiySS", &C::Biology, false}};
-    case 3: return {{"TDESS", &C::Literature, false}, {"CogSS", &C::Geography, false}};
+    case 1:
+        return {{"MatSS", &C::Math, false}, {"GeoSS", &C::Geometry, false}};
+    case 2:
+        return {
+            {"FizSS", &C::Physics, false}, {"KimSS", &C::Chemistry, false}, {"BiySS", &C::Biology, false}};
+    case 3:
+        return {{"TDESS", &C::Literature, false}, {"CogSS", &C::Geography, false}};
     default:
-        return {{"TarSS", &C::History, false}, {"Cog2SS", &C::Geography2, false}, {"FelSS", &C::Philosophy, false}};
+        return {{"TarSS", &C::History, false},
+                {"Cog2SS", &C::Geography2, false},
+                {"FelSS", &C::Philosophy, false}};
     }
 }
 
 const QStringList kBooklets{"A", "B", "C", "D", "E"};
 const QStringList kOssKeyStems{"Tur1", "Sos1", "Mat1", "Fen1", "Tur2", "Sos2", "Mat2", "Fen2"};
-const QStringList kFenKeyFields{"FenCevA", "MatCevA", "TurCevA", "SosCevA", "FenCevB", "MatCevB", "TurCevB", "SosCevB"};
+const QStringList kFenKeyFields{"FenCevA", "MatCevA", "TurCevA", "SosCevA",
+                                "FenCevB", "MatCevB", "TurCevB", "SosCevB"};
 const QStringList kDbsKeyFields{"sozel_a", "sozel_b", "sozel_c", "sozel_d", "sozel_e"};
 
 QStringList ossKeyFields(int stems)
@@ -146,7 +153,8 @@ void readDescription(const dao::Recordset& row, ExamDetails& d, const std::vecto
 }
 
 // The key fields of a found key row; an empty field gives `emptyKey`.
-void readKeys(const dao::Recordset& row, ExamDetails& d, const QStringList& fields, const QString& emptyKey = {})
+void readKeys(const dao::Recordset& row, ExamDetails& d, const QStringList& fields,
+              const QString& emptyKey = {})
 {
     d.keyFound = true;
     for (const QString& field : fields) {
@@ -232,7 +240,8 @@ void loadFen(AppState& state, const QString& no, ExamDetails& d)
 void loadLys(AppState& state, int lysNo, const QString& no, ExamDetails& d)
 {
     auto& rs = state.rs;
-    dao::Recordset* constants[] = {rs.Sabit3Rs.get(), rs.Sabit4Rs.get(), rs.Sabit5Rs.get(), rs.Sabit6Rs.get()};
+    dao::Recordset* constants[] = {rs.Sabit3Rs.get(), rs.Sabit4Rs.get(), rs.Sabit5Rs.get(),
+                                   rs.Sabit6Rs.get()};
     dao::Recordset* row = constants[lysNo - 1];
     if (seekExamRow(row, QStringLiteral("S_NO"), no))
         readDescription(*row, d, lysCounts(lysNo));
@@ -290,16 +299,27 @@ void loadExamDetails(AppState& state, ExamType type)
     if (isValidExamNumber(no)) {
         switch (type) {
         case ExamType::Oss:
-        case ExamType::Ygs: loadOssOrYgs(state, type, no, details); break;
+        case ExamType::Ygs:
+            loadOssOrYgs(state, type, no, details);
+            break;
         case ExamType::Fen:
-        case ExamType::Sbs: loadFen(state, no, details); break;
+        case ExamType::Sbs:
+            loadFen(state, no, details);
+            break;
         case ExamType::Lys1:
         case ExamType::Lys2:
         case ExamType::Lys3:
-        case ExamType::Lys4: loadLys(state, app::lysNumber(type), no, details); break;
-        case ExamType::Dbs: loadDbs(state, no, details); break;
-        case ExamType::Tani: loadTani(state, no, details); break;
-        case ExamType::None: break;
+        case ExamType::Lys4:
+            loadLys(state, app::lysNumber(type), no, details);
+            break;
+        case ExamType::Dbs:
+            loadDbs(state, no, details);
+            break;
+        case ExamType::Tani:
+            loadTani(state, no, details);
+            break;
+        case ExamType::None:
+            break;
         }
     }
     exam.details = std::move(details);
@@ -311,17 +331,23 @@ bool confirmExamNumber(AppState& state, ExamType type, const QString& number)
         return false;
     state.exam(type).examNo = number;
     switch (type) {
-    case ExamType::Ygs: db::CreateKonuYTable(state.MainDb.get(), number); break;
+    case ExamType::Ygs:
+        db::CreateKonuYTable(state.MainDb.get(), number);
+        break;
     case ExamType::Fen:
-    case ExamType::Sbs: db::CreateKonuTable(state.MainDb.get(), number); break;
+    case ExamType::Sbs:
+        db::CreateKonuTable(state.MainDb.get(), number);
+        break;
     case ExamType::Dbs:
         db::CreateKonuDTable(state.DbsDb.get(), number);
         // An evaluated exam's result table gets its group index when it lacks it.
         if (state.DbsDb && state.DbsDb->tableExists(QStringLiteral("oss") + number))
-            db::ops::addIndexWhenMissing(state.DbsDb.get(), QStringLiteral("oss") + number,
-                                         {QStringLiteral("GrupNo"), {QStringLiteral("E_Grno"), QStringLiteral("E_DERNO")}});
+            db::ops::addIndexWhenMissing(
+                state.DbsDb.get(), QStringLiteral("oss") + number,
+                {QStringLiteral("GrupNo"), {QStringLiteral("E_Grno"), QStringLiteral("E_DERNO")}});
         break;
-    default: break;
+    default:
+        break;
     }
     loadExamDetails(state, type);
     return true;

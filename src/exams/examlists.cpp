@@ -17,17 +17,27 @@ dao::Recordset* constantsOf(AppState& state, ExamType type)
 {
     auto& rs = state.rs;
     switch (type) {
-    case ExamType::Oss: return rs.SabitRs.get();
-    case ExamType::Ygs: return rs.Sabit2Rs.get();
-    case ExamType::Lys1: return rs.Sabit3Rs.get();
-    case ExamType::Lys2: return rs.Sabit4Rs.get();
-    case ExamType::Lys3: return rs.Sabit5Rs.get();
-    case ExamType::Lys4: return rs.Sabit6Rs.get();
+    case ExamType::Oss:
+        return rs.SabitRs.get();
+    case ExamType::Ygs:
+        return rs.Sabit2Rs.get();
+    case ExamType::Lys1:
+        return rs.Sabit3Rs.get();
+    case ExamType::Lys2:
+        return rs.Sabit4Rs.get();
+    case ExamType::Lys3:
+        return rs.Sabit5Rs.get();
+    case ExamType::Lys4:
+        return rs.Sabit6Rs.get();
     case ExamType::Fen:
-    case ExamType::Sbs: return rs.Sabit1Rs.get();
-    case ExamType::Dbs: return rs.SabitDbsRs.get();
-    case ExamType::Tani: return rs.Sabit7Rs.get();
-    case ExamType::None: break;
+    case ExamType::Sbs:
+        return rs.Sabit1Rs.get();
+    case ExamType::Dbs:
+        return rs.SabitDbsRs.get();
+    case ExamType::Tani:
+        return rs.Sabit7Rs.get();
+    case ExamType::None:
+        break;
     }
     return nullptr;
 }
@@ -64,8 +74,8 @@ QStringList examPickerEntries(AppState& state, ExamType type)
         QString entry = row.text(QStringLiteral("S_No")).leftJustified(4, u' ', true);
         // The date alone, without a time of day the stored value may carry.
         const QVariant tarih = row.value(QStringLiteral("tarih"));
-        const QString date = tarih.typeId() == QMetaType::QDateTime ? text::formatShortDate(tarih.toDate())
-                                                                     : dateText(tarih);
+        const QString date =
+            tarih.typeId() == QMetaType::QDateTime ? text::formatShortDate(tarih.toDate()) : dateText(tarih);
         if (!date.isEmpty())
             entry += QStringLiteral("  - ") + date;
         const QString description = row.text(QStringLiteral("Aciklama"));
@@ -88,7 +98,8 @@ QStringList detailedCardExamItems(AppState& state, ExamType checkedType)
         if (text::Trim(no) == current)
             return true;
         const QString date = dateText(row.value(QStringLiteral("tarih")));
-        items << no.rightJustified(4, u' ') + QStringLiteral("  ") + (date.isEmpty() ? QString(8, u' ') : date);
+        items << no.rightJustified(4, u' ') + QStringLiteral("  ") +
+                     (date.isEmpty() ? QString(8, u' ') : date);
         return items.size() < DetailedCardMaxExams;
     });
     return items;

@@ -41,7 +41,8 @@ QString askBackupFolder(Ana& ana, bool forRestore)
     QString picked;
     if (forRestore) {
         request.title = restoreFolderTitle();
-        request.filters = {QStringLiteral("Yedek veri dosyası (kbr.mdb)"), QStringLiteral("Tüm Dosyalar (*)")};
+        request.filters = {QStringLiteral("Yedek veri dosyası (kbr.mdb)"),
+                           QStringLiteral("Tüm Dosyalar (*)")};
         request.pathMustExist = true;
         picked = ui::Dialogs::current().openFile(request);
     } else {
@@ -58,7 +59,8 @@ QString askBackupFolder(Ana& ana, bool forRestore)
 
 QString reopenFailureText(const QString& error)
 {
-    return QStringLiteral("Veri dosyaları yeniden açılamadı: %1\rLütfen programı yeniden başlatınız.").arg(error);
+    return QStringLiteral("Veri dosyaları yeniden açılamadı: %1\rLütfen programı yeniden başlatınız.")
+        .arg(error);
 }
 
 // After a restore the exams keep their numbers; what they describe is read again
@@ -83,7 +85,8 @@ void DeleteExam(Ana& ana)
     const QString answer = ui::inputBox(&ana, QStringLiteral("Silinecek sınav numarasını giriniz"));
     const DeleteResult result = deleteExam(ana.state(), ana.checkedExamType(), answer);
     switch (result.outcome) {
-    case DeleteOutcome::Cancelled: break;
+    case DeleteOutcome::Cancelled:
+        break;
     case DeleteOutcome::IsCurrent:
         ui::msgBox(&ana, QStringLiteral("Şu an aktif olan dosyayı silmeye çalıştınız.\r"
                                         "Sınav No Değiştirdikten sonra deneyiniz."));
@@ -125,7 +128,8 @@ void CompactAndBackUp(Ana& ana)
     }
     const QString folder = askBackupFolder(ana, false);
     QString backupError;
-    const bool backupFailed = !folder.isEmpty() && !backUpDatabases(state.programFolder, folder, &backupError);
+    const bool backupFailed =
+        !folder.isEmpty() && !backUpDatabases(state.programFolder, folder, &backupError);
     QString reopenError;
     const bool reopened = reopenDatabases(state, hold, &reopenError);
 

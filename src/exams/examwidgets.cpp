@@ -10,11 +10,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QKeyEvent>
 
 namespace kuta::exams {
 
@@ -22,7 +22,8 @@ using app::ExamType;
 
 QString invalidExamNumberMessage()
 {
-    return QStringLiteral("Sınav numarası 1 ile 4 arası rakamdan oluşmalıdır.\rLütfen geçerli bir numara giriniz.");
+    return QStringLiteral(
+        "Sınav numarası 1 ile 4 arası rakamdan oluşmalıdır.\rLütfen geçerli bir numara giriniz.");
 }
 
 namespace {
@@ -48,8 +49,8 @@ void wireKeys(QComboBox* combo, QPushButton* ok)
 void keepControlColours(QWidget* widget)
 {
     QPalette palette = QApplication::palette(widget);
-    for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::ButtonText,
-                                     QPalette::Text, QPalette::Base})
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Button,
+                                     QPalette::ButtonText, QPalette::Text, QPalette::Base})
         palette.setColor(role, palette.color(role));
     widget->setPalette(palette);
 }
@@ -76,8 +77,7 @@ void setComboText(app::Ana& ana, const QString& name, const QString& text)
 
 // ---------------------------------------------------------------- exam picker
 
-ExamPicker::ExamPicker(app::Ana& ana)
-    : QGroupBox(QStringLiteral("Sınav Numarası"), ana.workArea()), ana_(ana)
+ExamPicker::ExamPicker(app::Ana& ana) : QGroupBox(QStringLiteral("Sınav Numarası"), ana.workArea()), ana_(ana)
 {
     setObjectName(QStringLiteral("Frame13(0)"));
     ui::placeTwips(this, 60, app::Ana::WorkAreaTop, 6255, 2655);
@@ -100,7 +100,8 @@ ExamPicker::ExamPicker(app::Ana& ana)
     ok_ = ui::named(new QPushButton(QStringLiteral("Tamam"), this), QStringLiteral("Command44(0)"));
     ui::placeTwips(ok_, 4680, 1560, 1095, 495);
     ok_->setDefault(true);
-    for (QWidget* control : {static_cast<QWidget*>(combo_), static_cast<QWidget*>(ok_), static_cast<QWidget*>(cancel_)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(combo_), static_cast<QWidget*>(ok_), static_cast<QWidget*>(cancel_)})
         keepControlColours(control);
 
     connect(ok_, &QPushButton::clicked, this, &ExamPicker::confirm);

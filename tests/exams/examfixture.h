@@ -32,7 +32,8 @@ inline void addRow(dao::Database* db, const QString& table, const QVariantMap& v
     ASSERT_TRUE(rs) << table.toStdString() << " " << db->lastError().toStdString();
     ASSERT_TRUE(rs->addNew());
     for (auto it = values.begin(); it != values.end(); ++it)
-        ASSERT_TRUE(rs->setValue(it.key(), it.value())) << table.toStdString() << "." << it.key().toStdString();
+        ASSERT_TRUE(rs->setValue(it.key(), it.value()))
+            << table.toStdString() << "." << it.key().toStdString();
     ASSERT_TRUE(rs->update()) << db->lastError().toStdString();
 }
 

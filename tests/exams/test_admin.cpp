@@ -188,7 +188,8 @@ TEST(Compaction, AFileHeldElsewhereOrDamagedStaysAsItWas)
     f.ana->runOpener(app::opener::CompactAndBackUp);
     EXPECT_EQ(f.ana->staLabel()->text(), "Dosya Düzenleme işlemi tamamlanamadı.");
     ASSERT_GE(f.dialogs.count(), 2);
-    EXPECT_TRUE(f.dialogs.log()[1].text.contains("dbs.mdb düzenlenemedi")) << f.dialogs.log()[1].text.toStdString();
+    EXPECT_TRUE(f.dialogs.log()[1].text.contains("dbs.mdb düzenlenemedi"))
+        << f.dialogs.log()[1].text.toStdString();
     EXPECT_TRUE(QFileInfo::exists(f.folder.file("ossyedek.mdb")));
     EXPECT_FALSE(QFileInfo::exists(f.folder.file("dbsyedek.mdb")));
     EXPECT_TRUE(exams::seekExamRow(f.state().rs.SabitRs.get(), "S_NO", "12"));

@@ -19,12 +19,26 @@ TEST(ExamNumber, PickedAndTypedTextsGiveTrimmedNumbersOfOneToFourDigits)
         const char* number; // nullptr: refused
     };
     const Case cases[] = {
-        {"12", "12"},       {" 12 ", "12"},   {"0", "0"},          {"9999", "9999"},
-        {"12    - 01.03.2026  Deneme", "12"}, {"7   ", "7"},       {"1234  Genel", "1234"},
+        {"12", "12"},
+        {" 12 ", "12"},
+        {"0", "0"},
+        {"9999", "9999"},
+        {"12    - 01.03.2026  Deneme", "12"},
+        {"7   ", "7"},
+        {"1234  Genel", "1234"},
         {"5       - Matematik", "5"},
-        {"", nullptr},      {"    ", nullptr}, {"10000", nullptr}, {"12345", nullptr},
-        {"-1", nullptr},    {"9999.5", nullptr}, {"12ab", nullptr}, {"abc", nullptr},
-        {"1.2", nullptr},   {"1!", nullptr},  {"[1]", nullptr},     {"12 3", nullptr},
+        {"", nullptr},
+        {"    ", nullptr},
+        {"10000", nullptr},
+        {"12345", nullptr},
+        {"-1", nullptr},
+        {"9999.5", nullptr},
+        {"12ab", nullptr},
+        {"abc", nullptr},
+        {"1.2", nullptr},
+        {"1!", nullptr},
+        {"[1]", nullptr},
+        {"12 3", nullptr},
         // A typed text that only looks like an entry is taken whole.
         {"12    - 02.03.2026", nullptr},
     };
@@ -60,9 +74,15 @@ struct ConfirmFixture : ExamFixture
     {
         // ÖSS exam 12 with a key; exam 3 (an earlier date) without a description.
         addRow(mainDb(), "sabit",
-               {{"S_No", "12"}, {"tarih", day(2026, 3, 1)}, {"der_adi", "Fen Lisesi"}, {"Aciklama", "Deneme"},
-                {"MatSS", 40}, {"Soz1ss", 40}, {"Mat2", 0}});
-        addRow(mainDb(), "sabit", {{"S_No", "3"}, {"tarih", day(2026, 1, 5)}, {"der_adi", "Anadolu"}, {"MatSS", 30}});
+               {{"S_No", "12"},
+                {"tarih", day(2026, 3, 1)},
+                {"der_adi", "Fen Lisesi"},
+                {"Aciklama", "Deneme"},
+                {"MatSS", 40},
+                {"Soz1ss", 40},
+                {"Mat2", 0}});
+        addRow(mainDb(), "sabit",
+               {{"S_No", "3"}, {"tarih", day(2026, 1, 5)}, {"der_adi", "Anadolu"}, {"MatSS", 30}});
         addRow(mainDb(), "Cevap", {{"S_No", "12"}, {"Tur1A", "ABCDE"}, {"Mat2B", "CCC"}});
         // YGS exam 12.
         addRow(mainDb(), "sabit2",
@@ -70,22 +90,46 @@ struct ConfirmFixture : ExamFixture
         addRow(mainDb(), "cevap2", {{"S_No", "12"}, {"Tur1A", "AAAA"}, {"Fen1E", "EEEE"}});
         // Fen/SBS exam 7: no date, no Matematik count, a key without Sosyal B.
         addRow(mainDb(), "sabit1",
-               {{"S_No", "7"}, {"der_adi", "İlköğretim"}, {"FenSS", 20}, {"TurSS", 20}, {"SosSS", 20}, {"ingss", 10}});
+               {{"S_No", "7"},
+                {"der_adi", "İlköğretim"},
+                {"FenSS", 20},
+                {"TurSS", 20},
+                {"SosSS", 20},
+                {"ingss", 10}});
         addRow(mainDb(), "cevap1", {{"S_No", "7"}, {"FenCevA", "ABCD"}, {"MatCevB", "DCBA"}});
         // LYS2 exam 4.
         addRow(mainDb(), "sabit4",
-               {{"S_NO", "4"}, {"TARIH", day(2026, 6, 20)}, {"DER_ADI", "Dershane"}, {"FizSS", 30}, {"KimSS", 30}});
+               {{"S_NO", "4"},
+                {"TARIH", day(2026, 6, 20)},
+                {"DER_ADI", "Dershane"},
+                {"FizSS", 30},
+                {"KimSS", 30}});
         // DBS exam 12, evaluated (its result table exists), and exam 5.
         addRow(dbsDb(), "sabit",
-               {{"S_No", "12"}, {"tarih", day(2026, 4, 2)}, {"der_adi", "Okul"}, {"Ders1", "Türkçe Dil"},
-                {"Ders2", "bilgisi"}, {"SosSS", 25}, {"B", 1}, {"Ders8", "Ara sınav"}});
-        addRow(dbsDb(), "sabit", {{"S_No", "5"}, {"tarih", day(2026, 2, 2)}, {"Ders2", "Yalnız ikinci"}, {"B", 2}});
-        addRow(dbsDb(), "Cevap", {{"S_No", "12"}, {"sozel_a", "ABCDABCD"}, {"sozel_b", "BBBB"}, {"sozel_a1", "FFF"}});
+               {{"S_No", "12"},
+                {"tarih", day(2026, 4, 2)},
+                {"der_adi", "Okul"},
+                {"Ders1", "Türkçe Dil"},
+                {"Ders2", "bilgisi"},
+                {"SosSS", 25},
+                {"B", 1},
+                {"Ders8", "Ara sınav"}});
+        addRow(dbsDb(), "sabit",
+               {{"S_No", "5"}, {"tarih", day(2026, 2, 2)}, {"Ders2", "Yalnız ikinci"}, {"B", 2}});
+        addRow(dbsDb(), "Cevap",
+               {{"S_No", "12"}, {"sozel_a", "ABCDABCD"}, {"sozel_b", "BBBB"}, {"sozel_a1", "FFF"}});
         db::ops::createTableWhenMissing(dbsDb(), db::dbsResultLayout("oss12"));
         // TANI exam 9 with four courses.
         addRow(mainDb(), "sabit7",
-               {{"S_NO", "9"}, {"DER_ADI", "Tanı Kurumu"}, {"MatSS", 20}, {"TurSS", 0}, {"FenSS", 15}, {"SosSS", 10},
-                {"Ders1", "Türkçe"}, {"Ders2", "Matematik"}, {"Ders4", "Sosyal"}});
+               {{"S_NO", "9"},
+                {"DER_ADI", "Tanı Kurumu"},
+                {"MatSS", 20},
+                {"TurSS", 0},
+                {"FenSS", 15},
+                {"SosSS", 10},
+                {"Ders1", "Türkçe"},
+                {"Ders2", "Matematik"},
+                {"Ders4", "Sosyal"}});
     }
 
     const app::ExamDetails& details(ExamType type) { return state().exam(type).details; }

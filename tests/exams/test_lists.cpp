@@ -127,7 +127,11 @@ TEST(ExamLists, SecondDbsExamIsChosenByItsTrimmedNumber)
 {
     ExamFixture f;
     addRow(f.dbsDb(), "sabit",
-           {{"S_No", "12"}, {"tarih", day(2026, 2, 1)}, {"Ders1", "Türkçe Dil"}, {"Ders2", "bilgisi"}, {"Ders8", "Ara"}});
+           {{"S_No", "12"},
+            {"tarih", day(2026, 2, 1)},
+            {"Ders1", "Türkçe Dil"},
+            {"Ders2", "bilgisi"},
+            {"Ders8", "Ara"}});
     addRow(f.dbsDb(), "sabit", {{"S_No", "2005"}, {"tarih", day(2026, 3, 1)}, {"Ders2", "yalnız ikinci"}});
     addRow(f.dbsDb(), "sabit", {{"S_No", "7"}, {"tarih", day(2026, 1, 1)}});
     f.state().exam(ExamType::Dbs).examNo = "7";
