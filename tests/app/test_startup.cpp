@@ -276,3 +276,28 @@ TEST(Startup, TerminationRequestEndsTheProgramCleanly)
     EXPECT_TRUE(ana->hasEnded());
     EXPECT_EQ(ana->state().MainDb, nullptr);
 }
+
+TEST(Startup, CaptionReadsTheExamDescriptionThroughTheSharedRecordset)
+{
+    ui::ScriptedDialogs dialogs;
+    test::TempFolder folder;
+    makeInstallation(folder, [](dao::Database& main, dao::Database&) {
+        auto sabit = main.openTable("sabit");
+        ASSERT_NE(sabit, nullptr);
+        ASSERT_TRUE(sabit->addNew());
+        ASSERT_TRUE(sabit->setValue("S_No", "5"));
+        ASSERT_TRUE(sabit->setValue("Aciklama", "Deneme Sınavı"));
+        ASSERT_TRUE(sabit->update());
+    });
+    OpenerRegistry openers;
+    auto ana = startProgram(folder.path(), &openers, quietStart());
+    ASSERT_NE(ana, nullptr);
+    QCoreApplication::processEvents();
+    ana->state().exam(ExamType::Oss).examNo = "5";
+    ana->switchExamType(ExamType::Oss);
+    EXPECT_EQ(ana->windowTitle(), "ÖSS  Sınav no: 5 : Deneme Sınavı");
+    // DBS never shows a description.
+    ana->state().exam(ExamType::Dbs).examNo = " 5 ";
+    ana->switchExamType(ExamType::Dbs);
+    EXPECT_EQ(ana->windowTitle(), "DBS  Sınav no: 5 : ");
+}
