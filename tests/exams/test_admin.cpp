@@ -359,3 +359,23 @@ TEST(Compaction, ReleasesAndReopensTheDataControls)
     EXPECT_EQ(control->recordCount(), 1);
     EXPECT_EQ(control->value("S_No").toString(), "5");
 }
+
+// A backup that fails half-way leaves the older copies in the folder as they were.
+TEST(Backup, AFailedBackupKeepsTheOlderCopies)
+{
+    ExamFixture f;
+    TempFolder source;
+    TempFolder target;
+    {
+        dao::Database kbr;
+        ASSERT_TRUE(kbr.open(f.folder.file("kbr.mdb")));
+        ASSERT_TRUE(kbr.compactInto(source.file("kbr.mdb"))); // no dbs.mdb beside it
+    }
+    const QByteArray older("an older backup");
+    ASSERT_TRUE(writeBytes(target.file("kbr.mdb"), older));
+    QString error;
+    EXPECT_FALSE(exams::backUpDatabases(source.path(), target.path(), &error));
+    EXPECT_TRUE(error.startsWith("dbs.mdb")) << error.toStdString();
+    EXPECT_EQ(readBytes(target.file("kbr.mdb")), older);
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"kbr.mdb"}));
+}
