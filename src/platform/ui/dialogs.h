@@ -87,6 +87,8 @@ public:
 // to show. A dialog with no scripted answer (or an answer of the wrong kind) gets
 // the default answer and is counted in unscripted().
 // Default answers: message Ok (Yes for the Yes/No boxes), input "", file "".
+// Like the real dialog, an open dialog asked for an existing file answers "" when
+// the scripted path does not exist.
 class ScriptedDialogs : public Dialogs
 {
 public:
