@@ -1,12 +1,30 @@
 # Helpers shared by every folder: one static library per source folder, one test
 # executable per test folder, warnings and precompiled Qt headers set in one place.
+#
+# Build time: every target links the same Qt modules (kuta_qt) and is compiled with
+# the same flags, so that all of them reuse the one precompiled header of kuta_pch
+# instead of each building its own.
 
 set(KUTA_WARNINGS -Wall -Wextra)
-set(KUTA_PCH_CORE ${PROJECT_SOURCE_DIR}/cmake/pch_core.h)
-set(KUTA_PCH_GUI ${PROJECT_SOURCE_DIR}/cmake/pch_gui.h)
+
+add_library(kuta_qt INTERFACE)
+target_link_libraries(kuta_qt INTERFACE
+  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Core5Compat)
+
+add_library(kuta_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+target_link_libraries(kuta_pch PUBLIC kuta_qt)
+target_compile_options(kuta_pch PRIVATE ${KUTA_WARNINGS})
+target_precompile_headers(kuta_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
+
+function(kuta_use_pch target)
+  target_link_libraries(${target} PUBLIC kuta_qt)
+  target_compile_options(${target} PRIVATE ${KUTA_WARNINGS})
+  target_precompile_headers(${target} REUSE_FROM kuta_pch)
+endfunction()
 
 # kuta_library(<target> [GUI] DEPS <libs...>)
-# Takes every .cpp/.h/.qrc of the calling folder (not its subfolders).
+# Takes every .cpp/.h/.qrc of the calling folder (not its subfolders). GUI is kept
+# for readability of the folder files; every library may use widgets.
 function(kuta_library target)
   cmake_parse_arguments(K "GUI" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
@@ -14,33 +32,25 @@ function(kuta_library target)
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_compile_options(${target} PRIVATE ${KUTA_WARNINGS})
   target_link_libraries(${target} PUBLIC ${K_DEPS})
-  if(K_GUI)
-    target_link_libraries(${target} PUBLIC Qt6::Widgets Qt6::Gui)
-    target_precompile_headers(${target} PRIVATE ${KUTA_PCH_GUI})
-  else()
-    target_link_libraries(${target} PUBLIC Qt6::Core)
-    target_precompile_headers(${target} PRIVATE ${KUTA_PCH_CORE})
-  endif()
+  kuta_use_pch(${target})
 endfunction()
 
 # kuta_test(<target> [GUI] LIBS <libs...>)
-# Every .cpp of the calling folder is one test executable run by CTest, each
-# GoogleTest case a CTest test, on the offscreen Qt platform.
+# Every .cpp of the calling folder goes into one test executable run by CTest,
+# each GoogleTest case a CTest test, on the offscreen Qt platform. GUI tests get a
+# QApplication, the others a QCoreApplication.
 function(kuta_test target)
   cmake_parse_arguments(K "GUI" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   add_executable(${target} ${sources})
-  target_compile_options(${target} PRIVATE ${KUTA_WARNINGS})
   if(K_GUI)
     target_link_libraries(${target} PRIVATE kuta_test_main_gui ${K_LIBS})
-    target_precompile_headers(${target} PRIVATE ${KUTA_PCH_GUI})
   else()
     target_link_libraries(${target} PRIVATE kuta_test_main_core ${K_LIBS})
-    target_precompile_headers(${target} PRIVATE ${KUTA_PCH_CORE})
   endif()
+  kuta_use_pch(${target})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
