@@ -54,6 +54,11 @@ struct Field
     FieldType type = FieldType::Text;
     int size = 0; // Text: most characters held; ignored for the other types
     bool allowZeroLength = false;
+    // The value a new row starts with (Null: no default). It must fit the field as a
+    // value given to setValue must; it is stored in the type of the field and reads
+    // back in the form Recordset::value hands out. Adding a field with a default to a
+    // table that holds rows leaves those rows Null; rows added later start with it.
+    QVariant defaultValue = QVariant();
 };
 
 // Helpers to write layouts tersely: text("E_ADI", 26), integer("E_GRNO"), ...
@@ -98,7 +103,8 @@ public:
     std::optional<Field> field(const QString& name) const;
     std::optional<Index> index(const QString& name) const;
 
-    // Fails when a field of that name exists (whatever its type and size).
+    // Fails when a field of that name exists (whatever its type and size) or its
+    // default value doesn't fit it.
     bool appendField(const Field& field);
     // Fails when an index of that name exists or one of its fields is missing.
     bool appendIndex(const Index& index);
@@ -270,8 +276,8 @@ public:
     Bookmark lastModified() const;
 
     // Editing: addNew or edit, set values, update. cancelUpdate forgets the edit.
-    // remove deletes the current row (the recordset then has no current row until
-    // it moves).
+    // addNew starts the new row with the fields' default values. remove deletes the
+    // current row (the recordset then has no current row until it moves).
     bool addNew();
     bool edit();
     bool update();

@@ -45,6 +45,13 @@ QString nameKey(const QString& name);
 QString columnDefinition(const Field& field);
 // The field a declared column type describes (name not set).
 Field fieldFromDeclaredType(const QString& declared);
+// The SQL literal of a field's default value, made from the value in the form it is
+// stored in (never from the text as given): a number, a quoted text, or empty for
+// no default. Fails (with a message) when the default doesn't fit the field.
+bool defaultLiteral(const Field& field, QString& literal, QString& error);
+// A default literal read back from the stored table, in the stored form of the field
+// (as toStored gives it); Null for none or for a default this layer did not write.
+QVariant storedDefault(const Field& field, const QString& literal);
 
 // ---- values ------------------------------------------------------------------
 
@@ -118,6 +125,7 @@ struct TableInfo
 {
     QString name; // as stored
     std::vector<Field> fields;
+    std::vector<QVariant> defaults; // stored form of each field's default (a new row's values)
     std::vector<Index> indexes;
     std::vector<QString> sqlIndexNames; // SQLite name of each index
     QHash<QString, int> exact;          // field name as stored -> ordinal

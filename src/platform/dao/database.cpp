@@ -182,6 +182,10 @@ std::shared_ptr<const TableInfo> Database::Impl::info(const QString& table)
             Field f = fieldFromDeclaredType(
                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2))));
             f.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1)));
+            const QVariant stored = storedDefault(
+                f, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 4))));
+            f.defaultValue = outputValue(stored, f.type);
+            info->defaults.push_back(stored);
             const int ordinal = int(info->fields.size());
             info->exact.insert(f.name, ordinal);
             info->folded.insert(nameKey(f.name), ordinal);
@@ -397,13 +401,9 @@ TableDef Database::createTableDef(const QString& name) const
 
 namespace {
 
-QString columnSql(const Field& f)
-{
-    return Database::quoteName(f.name) + u' ' + columnDefinition(f);
-}
-
-// Checks a field before it becomes part of a table.
-bool checkField(const Field& f, QString& error)
+// Checks a field before it becomes part of a table; gives the SQL that declares it
+// (name, type and, with a default value, its DEFAULT clause).
+bool checkField(const Field& f, QString& error, QString* sql = nullptr)
 {
     if (!validName(f.name)) {
         error = QStringLiteral("Geçersiz alan adı: '%1'.").arg(f.name);
@@ -414,6 +414,14 @@ bool checkField(const Field& f, QString& error)
                     .arg(f.name)
                     .arg(f.size);
         return false;
+    }
+    QString literal;
+    if (!defaultLiteral(f, literal, error))
+        return false;
+    if (sql) {
+        *sql = Database::quoteName(f.name) + u' ' + columnDefinition(f);
+        if (!literal.isEmpty())
+            *sql += QStringLiteral(" DEFAULT ") + literal;
     }
     return true;
 }
@@ -434,10 +442,10 @@ bool Database::appendTableDef(TableDef& def)
         return fail(QStringLiteral("'%1' tablosunun hiç alanı yok.").arg(def.name_));
     QStringList columns;
     for (const Field& f : def.fields_) {
-        QString error;
-        if (!checkField(f, error))
+        QString error, sql;
+        if (!checkField(f, error, &sql))
             return fail(error);
-        columns << columnSql(f);
+        columns << sql;
     }
     // The table and its indexes are stored together or not at all.
     const QString savepoint = QStringLiteral("SAVEPOINT kuta_tabledef");
@@ -685,8 +693,15 @@ bool TableDef::appendField(const Field& f)
         return fail(error);
     if (info->ordinal(f.name) >= 0)
         return fail(QStringLiteral("'%1' tablosunda '%2' alanı zaten var.").arg(name_, f.name));
-    return storeChange(
-        {QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Database::quoteName(info->name), columnSql(f))});
+    QString sql;
+    checkField(f, error, &sql);
+    const QString table = Database::quoteName(info->name);
+    QStringList statements{QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, sql)};
+    // SQLite shows the default in the rows already there; the engine leaves them Null
+    // and gives the default only to rows added afterwards.
+    if (!f.defaultValue.isNull())
+        statements << QStringLiteral("UPDATE %1 SET %2 = NULL").arg(table, Database::quoteName(f.name));
+    return storeChange(statements);
 }
 
 bool TableDef::appendIndex(const Index& idx)

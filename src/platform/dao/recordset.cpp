@@ -1049,7 +1049,7 @@ bool Recordset::addNew()
         return d.fail(QStringLiteral("Bu kayıt kümesi salt okunur."));
     d.settle();
     d.mode = EditMode::AddNew;
-    d.buffer.assign(size_t(d.fieldCount()), QVariant());
+    d.buffer = d.info->defaults; // a new row starts with the default values
     d.dirty.assign(size_t(d.fieldCount()), 0);
     return true;
 }

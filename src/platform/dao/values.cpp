@@ -7,6 +7,9 @@
 //   Single   FLOAT       Double   DOUBLE
 //   Date     DATETIME, stored as the text "yyyy-MM-dd HH:mm:ss" (sorts and compares as dates)
 //   Boolean  BOOLEAN, stored as 1 or 0
+// A default value is the column's SQL DEFAULT: a plain number literal for the numbers
+// and Boolean (1 or 0), a quoted text literal for the texts and dates (a date in its
+// stored text form), always written from the value as stored.
 // The declared types give SQLite's affinity its right kind (TEXT for the texts, INTEGER
 // and REAL for the numbers), and read back to the same field.
 #include "platform/dao/dao_internal.h"
@@ -368,6 +371,68 @@ bool toStored(const Field& field, const QVariant& in, QVariant& out, QString& er
     }
     error = QStringLiteral("'%1' alanının türü bilinmiyor.").arg(field.name);
     return false;
+}
+
+bool defaultLiteral(const Field& field, QString& literal, QString& error)
+{
+    literal.clear();
+    QVariant stored;
+    QString why;
+    if (!toStored(field, field.defaultValue, stored, why)) {
+        error = QStringLiteral("'%1' alanının varsayılan değeri uygun değil: %2").arg(field.name, why);
+        return false;
+    }
+    switch (stored.typeId()) {
+    case QMetaType::UnknownType:
+        return true; // Null: no default
+    case QMetaType::Int:
+        literal = QString::number(stored.toInt());
+        return true;
+    case QMetaType::Double:
+        // The shortest form that reads back as the same double.
+        literal = QString::number(stored.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return true;
+    case QMetaType::QString: {
+        QString text = stored.toString();
+        if (text.contains(QChar(u'\0'))) {
+            error =
+                QStringLiteral("'%1' alanının varsayılan değerinde geçersiz karakter var.").arg(field.name);
+            return false;
+        }
+        literal = u'\'' + text.replace(u'\'', QLatin1String("''")) + u'\'';
+        return true;
+    }
+    default:
+        error = QStringLiteral("'%1' alanının varsayılan değeri saklanamaz.").arg(field.name);
+        return false;
+    }
+}
+
+QVariant storedDefault(const Field& field, const QString& literal)
+{
+    QString t = literal.trimmed();
+    if (t.size() >= 2 && t.startsWith(u'(') && t.endsWith(u')'))
+        t = t.mid(1, t.size() - 2).trimmed();
+    if (t.isEmpty() || t.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        return QVariant();
+    QVariant raw;
+    if (t.size() >= 2 && t.startsWith(u'\'') && t.endsWith(u'\'')) {
+        raw = t.mid(1, t.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+    } else {
+        bool ok = false;
+        const qlonglong whole = t.toLongLong(&ok);
+        if (ok) {
+            raw = whole;
+        } else {
+            const double number = t.toDouble(&ok);
+            if (!ok)
+                return QVariant(); // an expression or keyword: not a default of ours
+            raw = number;
+        }
+    }
+    QVariant stored;
+    QString ignored;
+    return toStored(field, raw, stored, ignored, false) ? stored : QVariant();
 }
 
 void bindStored(sqlite3_stmt* stmt, int index, const QVariant& v)
