@@ -283,6 +283,16 @@ TableLayout questionAnalysisLayout(const QString& name, bool fiveOptions, bool b
 
 namespace {
 
+// The Fen/SBS question analyses come with 0 as the default of every count: their
+// writers only add 1 to the stored count of a new row.
+TableLayout withZeroCounts(TableLayout t)
+{
+    for (Field& f : t.fields)
+        if (QStringList{"A", "B", "C", "D", "Bos", "gecersiz"}.contains(f.name))
+            f.defaultValue = 0;
+    return t;
+}
+
 std::vector<TableLayout> buildMainInstallation()
 {
     std::vector<TableLayout> v;
@@ -297,8 +307,8 @@ std::vector<TableLayout> buildMainInstallation()
     v.push_back(fenReportKey());
     v.push_back(questionAnalysisLayout("Frekans", true, false));
     v.push_back(questionAnalysisLayout("frekans1", true, true));
-    v.push_back(questionAnalysisLayout("frekansF", false, false));
-    v.push_back(questionAnalysisLayout("frekans1F", false, true));
+    v.push_back(withZeroCounts(questionAnalysisLayout("frekansF", false, false)));
+    v.push_back(withZeroCounts(questionAnalysisLayout("frekans1F", false, true)));
     v.push_back(ossResultLayout("ossgenel"));
     v.push_back(fenResultLayout("fengenel"));
     v.push_back(ossStaging());

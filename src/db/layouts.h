@@ -59,9 +59,11 @@ TableLayout fenResultLayout(const QString& tableName = QStringLiteral("fengenel"
 TableLayout dbsResultLayout(const QString& tableName = QStringLiteral("ossgenel"));
 
 // The question-analysis record (Frekans, frekans1, frekansF, frekans1F and the YGS
-// tables): options A-E or A-D, index Kitap by group or over the whole exam. The data
-// layer has no default values: the counts of a new row start Null in every one of
-// these tables, so their writers count a Null as 0.
+// tables): options A-E or A-D, index Kitap by group or over the whole exam. No field
+// has a default value here: the counts of a new row start Null. In the catalogue,
+// frekansF and frekans1F of a new installation give their counts (A to D, Bos,
+// gecersiz) the default 0; a database made by an earlier version may lack it, so a
+// writer of these counts takes a Null as 0.
 TableLayout questionAnalysisLayout(const QString& tableName, bool fiveOptions, bool byGroup);
 
 // Per-exam topic maps and tally tables (names built by the caller).

@@ -158,11 +158,11 @@ bool rebuildKeepingRows(Database* db, const TableLayout& layout)
         for (const QVariantMap& row : rows) {
             if (!rs->addNew())
                 return false;
-            for (const Field& f : layout.fields) {
-                const QVariant v = row.value(f.name.toLower());
-                if (!v.isNull() && !rs->setValue(f.name, v))
+            // Every field is set, Null included, so that no default takes the place
+            // of a Null the row held (or of a field the old layout lacked).
+            for (const Field& f : layout.fields)
+                if (!rs->setValue(f.name, row.value(f.name.toLower())))
                     return false;
-            }
             if (!rs->update())
                 return false;
         }
@@ -317,8 +317,13 @@ bool widenTextField(Database* db, const QString& table, const QString& field, in
     if (old->type == dao::FieldType::Memo || (old->type == dao::FieldType::Text && old->size >= newSize))
         return true;
     return atomically(db, [&] {
-        const QString spare = freeFieldName(*def, old->name);
-        if (!def->appendField(dao::text(spare, newSize, old->allowZeroLength)))
+        // The wide field keeps everything of the old one but its size (its default too).
+        Field wide = *old;
+        wide.name = freeFieldName(*def, old->name);
+        wide.type = dao::FieldType::Text;
+        wide.size = newSize;
+        const QString spare = wide.name;
+        if (!def->appendField(wide))
             return false;
         if (!db->execute(QStringLiteral("UPDATE %1 SET %2 = %3")
                              .arg(quoted(def->name()), quoted(spare), quoted(old->name))))
