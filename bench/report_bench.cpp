@@ -69,11 +69,13 @@ const char* kTemplate = R"J({
 DataTable students(int count)
 {
     DataTable t({"e_derno", "e_adi", "e_grno", "e_td", "e_ty", "e_tn", "e_md", "e_my", "e_mn", "e_toppuan"});
-    const QStringList names = {"Ali", "Ayşe", "Çağla", "Deniz", "Emre", "Fatma", "Gökhan", "Hülya", "İsmail", "Şule"};
+    const QStringList names = {"Ali",   "Ayşe",   "Çağla", "Deniz",  "Emre",
+                               "Fatma", "Gökhan", "Hülya", "İsmail", "Şule"};
     for (int i = 0; i < count; ++i) {
         const int td = (i * 7) % 31, ty = (i * 3) % 9, md = (i * 11) % 29, my = (i * 5) % 7;
-        t.addRow({QString("%1").arg(i + 1, 5, 10, QChar('0')), names[i % 10] + " Öğrenci " + QString::number(i),
-                  QString::number(1 + (i * 13) % 20), td, ty, td - ty / 4.0, md, my, md - my / 4.0,
+        t.addRow({QString("%1").arg(i + 1, 5, 10, QChar('0')),
+                  names[i % 10] + " Öğrenci " + QString::number(i), QString::number(1 + (i * 13) % 20), td,
+                  ty, td - ty / 4.0, md, my, md - my / 4.0,
                   100 + 4.5 * (td - ty / 4.0) + 3.25 * (md - my / 4.0)});
     }
     return t;
@@ -149,7 +151,7 @@ int main(int argc, char** argv)
     std::printf("rows %d, pages %d\n", rows, pages);
     std::printf("layout %.1f ms, layout + PDF %.1f ms, %.2f ms per page\n", bestRender / 1e6, bestTotal / 1e6,
                 bestTotal / 1e6 / pages);
-    std::printf("same texts drawn straight into a PDF %.1f ms; ratio %.2f (target within 3)\n", bestDirect / 1e6,
-                double(bestTotal) / double(bestDirect));
+    std::printf("same texts drawn straight into a PDF %.1f ms; ratio %.2f (target within 3)\n",
+                bestDirect / 1e6, double(bestTotal) / double(bestDirect));
     return 0;
 }

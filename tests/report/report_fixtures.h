@@ -72,7 +72,10 @@ public:
     QString saveFileName(QWidget*, const QString&, const QString&) override { return fileName; }
     // Sets the printer up as the user would; none = the print dialog is cancelled.
     std::function<bool(QPrinter&, int)> printer;
-    bool setupPrinter(QWidget*, QPrinter& p, int pageCount) override { return printer && printer(p, pageCount); }
+    bool setupPrinter(QWidget*, QPrinter& p, int pageCount) override
+    {
+        return printer && printer(p, pageCount);
+    }
     void message(QWidget*, const QString& text) override { messages.append(text); }
 };
 

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QImage>
 #include <QTemporaryDir>
 
 using namespace kuta::report;
@@ -40,13 +40,12 @@ QStringList itemTexts(const RenderedReport& r, const QString& name)
 
 DataTable groupStudents()
 {
-    return makeTable({"e_derno", "e_adi", "e_grno", "sube", "puan"},
-                     {{"00001", "Ali", "2", "B", 60},
-                      {"00002", "Ayşe", "1", "A", 80},
-                      {"00003", "Can", "2", "A", 40},
-                      {"00004", "Deniz", "1", "A", 70},
-                      {"00005", "Ece", "10", "A", 90},
-                      {"00006", "Fatih", "2", "B", 50}});
+    return makeTable({"e_derno", "e_adi", "e_grno", "sube", "puan"}, {{"00001", "Ali", "2", "B", 60},
+                                                                      {"00002", "Ayşe", "1", "A", 80},
+                                                                      {"00003", "Can", "2", "A", 40},
+                                                                      {"00004", "Deniz", "1", "A", 70},
+                                                                      {"00005", "Ece", "10", "A", 90},
+                                                                      {"00006", "Fatih", "2", "B", 50}});
 }
 
 } // namespace
@@ -61,10 +60,18 @@ TEST(ReportNumbers, TurkishNumberText)
         const char* expected;
     };
     const Case cases[] = {
-        {1234.5, 2, true, "1.234,50"},     {1234.5, 2, false, "1234,50"},   {-0.004, 2, false, "0,00"},
-        {2.5, 0, false, "3"},              {-2.5, 0, false, "-3"},          {0.125, 2, false, "0,13"},
-        {1234567.891, -1, true, "1.234.567,891"}, {0.1 + 0.2, -1, false, "0,3"}, {1e6, 0, true, "1.000.000"},
-        {-1234.5, 1, true, "-1.234,5"},    {80, -1, false, "80"},           {999.999, 2, true, "1.000,00"},
+        {1234.5, 2, true, "1.234,50"},
+        {1234.5, 2, false, "1234,50"},
+        {-0.004, 2, false, "0,00"},
+        {2.5, 0, false, "3"},
+        {-2.5, 0, false, "-3"},
+        {0.125, 2, false, "0,13"},
+        {1234567.891, -1, true, "1.234.567,891"},
+        {0.1 + 0.2, -1, false, "0,3"},
+        {1e6, 0, true, "1.000.000"},
+        {-1234.5, 1, true, "-1.234,5"},
+        {80, -1, false, "80"},
+        {999.999, 2, true, "1.000,00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatNumber(c.value, c.decimals, c.thousands), QString::fromUtf8(c.expected))
@@ -158,12 +165,11 @@ TEST(ReportEngine, TwoGroupLevelsWithGroupAndGrandSummariesInTheDetails)
     EXPECT_EQ(r.pageWidth, 16838);
     // Groups ascend by text ("10" before "2"); rows keep their arrival order inside a group.
     const QStringList expected = {
-        "Grup", "1",  "A", "1", "Ayşe", "80", "75,00", "75,00", "65,00", "2", "Deniz", "70", "75,00", "75,00",
-        "65,00", "2", "150",
-        "Grup", "10", "A", "3", "Ece", "90", "90,00", "90,00", "65,00", "1", "90",
-        "Grup", "2",  "A", "4", "Can", "40", "50,00", "40,00", "65,00", "1",
-        "B", "5", "Ali", "60", "50,00", "55,00", "65,00", "6", "Fatih", "50", "50,00", "55,00", "65,00", "2", "150",
-        "6"};
+        "Grup",  "1",     "A",     "1",     "Ayşe",  "80",    "75,00", "75,00", "65,00", "2",     "Deniz",
+        "70",    "75,00", "75,00", "65,00", "2",     "150",   "Grup",  "10",    "A",     "3",     "Ece",
+        "90",    "90,00", "90,00", "65,00", "1",     "90",    "Grup",  "2",     "A",     "4",     "Can",
+        "40",    "50,00", "40,00", "65,00", "1",     "B",     "5",     "Ali",   "60",    "50,00", "55,00",
+        "65,00", "6",     "Fatih", "50",    "50,00", "55,00", "65,00", "2",     "150",   "6"};
     EXPECT_EQ(r.texts(0), expected);
 }
 
@@ -175,7 +181,8 @@ TEST(ReportEngine, SelectionFormulaLimitsRowsAndSummaries)
     const RenderedReport& r = report->pages();
     EXPECT_EQ(itemTexts(r, "Field2"), QStringList({"Ayşe", "Deniz", "Ece", "Ali"}));
     EXPECT_EQ(itemTexts(r, "Field6"), QStringList(4, "75,00"));
-    EXPECT_EQ(itemTexts(r, "Field1"), QStringList({"1", "2", "3", "4"})) << "record numbers follow print order";
+    EXPECT_EQ(itemTexts(r, "Field1"), QStringList({"1", "2", "3", "4"}))
+        << "record numbers follow print order";
 
     // A formula that does not parse is refused and the one in force stays.
     EXPECT_FALSE(report->setRecordSelectionFormula("{osmaster.puan} >= "));
@@ -191,14 +198,9 @@ TEST(ReportEngine, SelectionFormulaLimitsRowsAndSummaries)
 TEST(ReportEngine, SummaryOrderedGroupWithTopNAndOthers)
 {
     auto report = openReport("TestTopN");
-    report->setDataSource(makeTable({"e_grno", "puan"}, {{"1", 50},
-                                                         {"2", 90},
-                                                         {"3", 70},
-                                                         {"1", 60},
-                                                         {"4", 10},
-                                                         {"5", Null},
-                                                         {"3", 80},
-                                                         {"5", 30}}));
+    report->setDataSource(makeTable(
+        {"e_grno", "puan"},
+        {{"1", 50}, {"2", 90}, {"3", 70}, {"1", 60}, {"4", 10}, {"5", Null}, {"3", 80}, {"5", 30}}));
     const RenderedReport& r = report->pages();
     // Averages: 2 → 90, 3 → 75, 1 → 55, 5 → 30 (Null skipped), 4 → 10; the two best
     // groups first, the other three gathered under "Diğer".
@@ -215,9 +217,11 @@ TEST(ReportEngine, SummaryOrderedGroupWithTopNAndOthers)
 TEST(ReportEngine, LinksWithMissingPartnerAndOneRowTable)
 {
     auto report = openReport("TestLinks");
-    report->setDataSource(makeTable({"e_adi", "e_grno"}, {{"Ali", "1"}, {"Veli", "9"}, {"Can", "2"}, {"Nur", Null}}));
+    report->setDataSource(
+        makeTable({"e_adi", "e_grno"}, {{"Ali", "1"}, {"Veli", "9"}, {"Can", "2"}, {"Nur", Null}}));
     // Binding is by position: the second table's own field names are those of the source.
-    report->setDataSource(makeTable({"E_GRNO", "e_grad"}, {{"1", "Sayısal"}, {"2 ", "Sözel"}, {"1", "İkinci"}}), 2);
+    report->setDataSource(
+        makeTable({"E_GRNO", "e_grad"}, {{"1", "Sayısal"}, {"2 ", "Sözel"}, {"1", "İkinci"}}), 2);
     report->setDataSource(makeTable({"DFEN"}, {{"ABCDE"}}), 3);
     const RenderedReport& r = report->pages();
     EXPECT_EQ(itemTexts(r, "Field1"), QStringList({"Ali", "Veli", "Can", "Nur"}));
@@ -238,11 +242,12 @@ TEST(ReportEngine, ParametersAreAskedOnceAndCheckedForWidth)
     dialogs.script.answers = {"5000", "250", "8130"};
     auto report = openReport("TestCards");
     report->setDataSource(makeTable({"e_adi"}, {{"Ali"}}));
-    report->addFormatHook("Section3", [](SectionFormat& f) { f.moveAll(0, f.parameter("UstDeger").toInt()); });
+    report->addFormatHook("Section3",
+                          [](SectionFormat& f) { f.moveAll(0, f.parameter("UstDeger").toInt()); });
     ASSERT_TRUE(report->render()) << report->lastError().toStdString();
     // "5000" is longer than the parameter's three characters: said so, asked again.
-    EXPECT_EQ(dialogs.script.prompts,
-              QStringList({"Lutfen Ust Degeri giriniz.", "Lutfen Ust Degeri giriniz.", "Ikinci karne yerini yaziniz"}));
+    EXPECT_EQ(dialogs.script.prompts, QStringList({"Lutfen Ust Degeri giriniz.", "Lutfen Ust Degeri giriniz.",
+                                                   "Ikinci karne yerini yaziniz"}));
     EXPECT_EQ(dialogs.script.messages, QStringList({"En fazla 3 karakter girilebilir."}));
     EXPECT_EQ(report->parameterValue("ustdeger"), "250");
     EXPECT_EQ(report->pages().itemsNamed("Field1")[0]->rect.top(), 500 + 250);
@@ -326,8 +331,9 @@ TEST(ReportEngine, HooksSetTextsSuppressMoveAndReplacePictures)
     });
     QStringList seen;
     report->addFormatHook("Section3", [&](SectionFormat& f) {
-        seen.append(f.text("Field1") + "/" + f.value("Field2").toString() + "/" + f.field("osmaster", "E_ADI").toString()
-                    + "/" + f.formula("durum").toString() + "/" + QString::number(f.recordNumber()));
+        seen.append(f.text("Field1") + "/" + f.value("Field2").toString() + "/" +
+                    f.field("osmaster", "E_ADI").toString() + "/" + f.formula("durum").toString() + "/" +
+                    QString::number(f.recordNumber()));
         if (f.value("Field2").toDouble() < 50) {
             f.setSuppress("Field3");
             f.setLeft("Field1", 100);
@@ -346,7 +352,9 @@ TEST(ReportEngine, HooksSetTextsSuppressMoveAndReplacePictures)
 
     // A picture file that can't be read leaves the template's picture; a hook may hide it.
     auto again = openReport("TestObjects");
-    again->addFormatHook("Section2", [&](SectionFormat& f) { EXPECT_FALSE(f.setPicture("Picture1", dir.filePath("yok.bmp"))); });
+    again->addFormatHook("Section2", [&](SectionFormat& f) {
+        EXPECT_FALSE(f.setPicture("Picture1", dir.filePath("yok.bmp")));
+    });
     EXPECT_EQ(again->pages().itemsNamed("Picture1")[0]->image.size(), QSize(4, 4));
     auto hidden = openReport("TestObjects");
     hidden->addFormatHook("Section2", [](SectionFormat& f) { f.setSuppress("Picture1"); });
@@ -416,13 +424,15 @@ TEST(ReportEngine, SubreportLinkedByParameter)
 {
     ScopedDialogs dialogs;
     auto report = openReport("TestSubMain");
-    report->setDataSource(makeTable({"e_derno", "e_adi"}, {{"00001", "Ali"}, {"00002", "Veli"}, {"00003", "Nur"}}));
+    report->setDataSource(
+        makeTable({"e_derno", "e_adi"}, {{"00001", "Ali"}, {"00002", "Veli"}, {"00003", "Nur"}}));
     Report* sub = report->openSubreport("Subreport1");
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(report->openSubreport("Subreport1"), sub);
     EXPECT_EQ(report->openSubreport("Field1"), nullptr);
-    sub->setDataSource(makeTable({"E_Derno", "Konu", "Dog"},
-                                 {{"00001", "Sayılar", 3}, {"00002", "Kesirler", 2}, {"00001", "Geometri", 4}}));
+    sub->setDataSource(
+        makeTable({"E_Derno", "Konu", "Dog"},
+                  {{"00001", "Sayılar", 3}, {"00002", "Kesirler", 2}, {"00001", "Geometri", 4}}));
     ASSERT_TRUE(report->render()) << report->lastError().toStdString();
     const RenderedReport& r = report->pages();
     EXPECT_EQ(r.texts(0), QStringList({"Ali", "Konu", "Sayılar", "3", "Geometri", "4", "7", "Veli", "Konu",
@@ -502,7 +512,8 @@ TEST(ReportTemplates, ExtendsOverridesByName)
     EXPECT_EQ(footer->object("Text4")->text, "Sf.");
     EXPECT_EQ(footer->object("Text4")->rect, QRect(8000, 0, 800, 250)) << "only the text was overridden";
     EXPECT_FALSE(derived->section("Section3")->newPageAfter);
-    EXPECT_TRUE(derived->section("Section3")->newPageAfterIf.isEmpty()) << "false replaces the inherited formula";
+    EXPECT_TRUE(derived->section("Section3")->newPageAfterIf.isEmpty())
+        << "false replaces the inherited formula";
     EXPECT_EQ(derived->section("Section3")->height, 300) << "the rest of the section is inherited";
 
     EXPECT_FALSE(library.load("YokBoyleSablon", &error));
@@ -550,8 +561,9 @@ TEST(ReportEngine, UnderlayPageHeaderPartsAndChartsPerOuterGroup)
     auto design = templateFromJson(QJsonDocument::fromJson(json).object());
     ASSERT_TRUE(design);
     Report report(*design);
-    report.setDataSource(makeTable({"sinif", "grup", "net"},
-                                   {{"9", "A", 10}, {"9", "B", 20}, {"9", "A", 30}, {"10", "C", 5}, {"9", "B", 40}}));
+    report.setDataSource(
+        makeTable({"sinif", "grup", "net"},
+                  {{"9", "A", 10}, {"9", "B", 20}, {"9", "A", 30}, {"10", "C", 5}, {"9", "B", 40}}));
     const RenderedReport& r = report.pages();
     ASSERT_EQ(r.pages.size(), 2) << "class 9, the second group, starts a page";
     // Two page header parts one under the other, then the underlaid group header: the

@@ -17,7 +17,6 @@
 using namespace kuta::report;
 using namespace kuta::report::test;
 
-
 TEST(ReportTemplates, EveryTemplateResolves)
 {
     TemplateLibrary library;
@@ -44,12 +43,13 @@ TEST(ReportTemplates, LintFindsWhatDoesNotResolve)
           {"name": "S1", "kind": "details", "objects": [
             {"name": "X", "kind": "text"}, {"name": "x", "kind": "field", "source": "{t.a}"},
             {"name": "Sub", "kind": "subreport", "template": "Yok"}]}]})J")
-                                         .object());
+                                             .object());
     ASSERT_TRUE(design);
     const QString problems = lintTemplate(*design, library).join('\n');
-    for (const char* expected : {"alan yok: t.b", "formül yok: @g", "parametre yok: ?p", "@h:", "tablo yok: u",
-                                 "iki kez kullanılmış: x", "Yok: rapor şablonu bulunamadı"})
-        EXPECT_TRUE(problems.contains(QString::fromUtf8(expected))) << expected << "\n" << problems.toStdString();
+    for (const char* expected : {"alan yok: t.b", "formül yok: @g", "parametre yok: ?p", "@h:",
+                                 "tablo yok: u", "iki kez kullanılmış: x", "Yok: rapor şablonu bulunamadı"})
+        EXPECT_TRUE(problems.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                    << problems.toStdString();
 }
 
 TEST(ReportOutput, PdfOfThreePagesReadsBackInOrder)
@@ -71,8 +71,9 @@ TEST(ReportOutput, PdfOfThreePagesReadsBackInOrder)
             ASSERT_GT(at, last) << "row " << row << " on page " << p + 1 << "\n" << pages[p].toStdString();
             last = at;
         }
-        EXPECT_TRUE(pages[p].contains(QString("Sayfa %1").arg(p + 1)) || pages[p].contains(QString("Sayfa  %1").arg(p + 1))
-                    || pages[p].simplified().contains(QString("Sayfa %1").arg(p + 1)))
+        EXPECT_TRUE(pages[p].contains(QString("Sayfa %1").arg(p + 1)) ||
+                    pages[p].contains(QString("Sayfa  %1").arg(p + 1)) ||
+                    pages[p].simplified().contains(QString("Sayfa %1").arg(p + 1)))
             << pages[p].toStdString();
     }
     EXPECT_LT(pages[0].indexOf("Rapor Başı"), pages[0].indexOf("İlk öğrenci:"));
@@ -115,7 +116,8 @@ TEST(ReportOutput, PaintingPutsInkWhereTheItemsAre)
         paintPage(painter, r, 0);
     }
     auto inked = [&](const QRect& twips) {
-        const QRect px(twips.left() / 20, twips.top() / 20, std::max(1, twips.width() / 20), std::max(1, twips.height() / 20));
+        const QRect px(twips.left() / 20, twips.top() / 20, std::max(1, twips.width() / 20),
+                       std::max(1, twips.height() / 20));
         for (int y = px.top(); y <= px.bottom(); ++y)
             for (int x = px.left(); x <= px.right(); ++x)
                 if (image.pixel(x, y) != qRgb(255, 255, 255))

@@ -74,7 +74,8 @@ PreviewMember listMember()
     m.sortCaptionObject = "Text25";
     m.titleObject = "Text23";
     m.logoSection = "Section2";
-    m.layoutChanges = {{"Section2", 1, {}, {"Text36"}, {}}, {"Section3", 1, {"Field42"}, {}, {}},
+    m.layoutChanges = {{"Section2", 1, {}, {"Text36"}, {}},
+                       {"Section3", 1, {"Field42"}, {}, {}},
                        {"Section3", 2, {"Field42"}, {}, {{"Field2", 5000}}}};
     return m;
 }
@@ -100,7 +101,8 @@ TEST(ReportPreview, LoadsBindsSetsTextsAndShowsTheFirstPage)
     EXPECT_TRUE(preview->isMaximized() || preview->windowState().testFlag(Qt::WindowMaximized));
     EXPECT_EQ(dialogs.count(), 0) << dialogs.texts().join('\n').toStdString();
     Report* report = preview->report();
-    EXPECT_EQ(texts(report, "Field1"), QStringList({"Ali", "Cem", "Zehra"})) << "rows in the chosen index order";
+    EXPECT_EQ(texts(report, "Field1"), QStringList({"Ali", "Cem", "Zehra"}))
+        << "rows in the chosen index order";
     EXPECT_EQ(texts(report, "Field2"), QStringList({"8-B", "8-A", "8-A"}));
     EXPECT_EQ(texts(report, "Text19"), QStringList{"Atatürk İlköğretim Okulu"});
     EXPECT_EQ(texts(report, "Text25"), QStringList{"Adı Soyadı"});
@@ -175,7 +177,8 @@ TEST(ReportPreview, LogoAndLayoutModesFollowTheSettingsAtEachFormatting)
     exam.mode = 2;
     QFile::remove(exam.folder.file("logo.bmp"));
     report->discardSavedData();
-    EXPECT_EQ(report->pages().itemsNamed("Picture1")[0]->image.size(), QSize(4, 4)) << "no logo.bmp: the template's";
+    EXPECT_EQ(report->pages().itemsNamed("Picture1")[0]->image.size(), QSize(4, 4))
+        << "no logo.bmp: the template's";
     EXPECT_EQ(texts(report, "Text36"), QStringList{"Fen Ağ. Top."});
     EXPECT_EQ(report->pages().itemsNamed("Field2")[0]->rect.left(), 360 + 5000);
 
@@ -194,8 +197,8 @@ TEST(ReportPreview, TopMarginAnswers)
         const char* answer;
         int margin;
     };
-    const Case cases[] = {{"50", 50}, {"250", 250}, {"251", 113}, {"49", 113}, {"abc", 113},
-                          {"", 113},  {"120.6", 121}, {"100.5", 100}};
+    const Case cases[] = {{"50", 50},   {"250", 250}, {"251", 113},   {"49", 113},
+                          {"abc", 113}, {"", 113},    {"120.6", 121}, {"100.5", 100}};
     for (const auto& c : cases) {
         kuta::ui::ScriptedDialogs dialogs;
         dialogs.answerInput(c.answer);
@@ -214,5 +217,6 @@ TEST(ReportPreview, TheNamesAMemberReachesExistInItsTemplate)
     PreviewMember member = listMember();
     EXPECT_TRUE(missingNames(report->design(), namesUsed(member)).isEmpty());
     member.layoutChanges.append({"Section7", 2, {"Field44"}, {}, {{"Text5", 5000}}});
-    EXPECT_EQ(missingNames(report->design(), namesUsed(member)), QStringList({"Section7", "Field44", "Text5"}));
+    EXPECT_EQ(missingNames(report->design(), namesUsed(member)),
+              QStringList({"Section7", "Field44", "Text5"}));
 }

@@ -177,7 +177,8 @@ TEST(ReportData, RecordsetRowsArriveInIndexOrder)
     ASSERT_TRUE(db.appendTableDef(def)) << db.lastError().toStdString();
     auto rs = db.openTable("fen12");
     ASSERT_TRUE(rs);
-    const QList<QVariantList> students = {{"Zehra", "1", 300.5}, {"Çağla", "2", QVariant()}, {"Ali", "1", 250.0}};
+    const QList<QVariantList> students = {
+        {"Zehra", "1", 300.5}, {"Çağla", "2", QVariant()}, {"Ali", "1", 250.0}};
     for (const auto& s : students) {
         ASSERT_TRUE(rs->addNew());
         rs->setValue("e_adi", s[0]);
@@ -216,7 +217,8 @@ TEST(ReportDialogsSeam, QuestionsGoThroughTheProgramDialogs)
     EXPECT_TRUE(viewer.viewReport());
     EXPECT_TRUE(viewer.exportReport());
     EXPECT_TRUE(QFile::exists(folder.file("karne.pdf")));
-    EXPECT_EQ(ui.texts().mid(0, 2), QStringList({"Lutfen Ust Degeri giriniz.", "Ikinci karne yerini yaziniz"}));
+    EXPECT_EQ(ui.texts().mid(0, 2),
+              QStringList({"Lutfen Ust Degeri giriniz.", "Ikinci karne yerini yaziniz"}));
 
     // An empty answer is the input box's Cancel: no report, and the reason is told.
     auto again = openReport("TestCards");

@@ -98,8 +98,8 @@ int compareGroupValues(const QVariant& a, const QVariant& b)
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    if ((a.metaType().id() == QMetaType::QDate || a.metaType().id() == QMetaType::QDateTime)
-        && (b.metaType().id() == QMetaType::QDate || b.metaType().id() == QMetaType::QDateTime)) {
+    if ((a.metaType().id() == QMetaType::QDate || a.metaType().id() == QMetaType::QDateTime) &&
+        (b.metaType().id() == QMetaType::QDate || b.metaType().id() == QMetaType::QDateTime)) {
         const QDateTime x = a.toDateTime(), y = b.toDateTime();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
@@ -202,9 +202,9 @@ private:
     // of the same data (a subreport renders once per record of its parent).
     std::vector<std::vector<int>>& joined_;
     std::vector<int> selected_;
-    std::vector<int> seq_; // print order: indexes into joined_
-    std::vector<std::vector<GroupInstance>> groups_;  // per level
-    std::vector<std::vector<int>> groupOf_;           // per level, per print position
+    std::vector<int> seq_;                           // print order: indexes into joined_
+    std::vector<std::vector<GroupInstance>> groups_; // per level
+    std::vector<std::vector<int>> groupOf_;          // per level, per print position
     std::map<const Formula*, std::vector<SummaryTable>> summaries_;
 
     int pos_ = -1, record_ = -1;
@@ -259,8 +259,8 @@ bool RenderRun::prepare(QString& error)
     for (const auto& g : t_.groups)
         ok = ok && compile(g.sortValue, error);
     for (const auto& s : t_.sections) {
-        ok = ok && compile(s.suppressIf, error) && compile(s.newPageBeforeIf, error)
-             && compile(s.newPageAfterIf, error);
+        ok = ok && compile(s.suppressIf, error) && compile(s.newPageBeforeIf, error) &&
+             compile(s.newPageAfterIf, error);
         for (const auto& o : s.objects) {
             if (o.kind == ObjectKind::Field && o.groupName == 0)
                 ok = ok && compile(o.source, error);
@@ -322,7 +322,8 @@ void RenderRun::joinRows()
     if (n == 0)
         return;
     // An index of each linked table on its link fields.
-    std::vector<std::vector<std::pair<Column, int>>> linksTo(static_cast<size_t>(n)); // (from column, to column)
+    std::vector<std::vector<std::pair<Column, int>>> linksTo(
+        static_cast<size_t>(n)); // (from column, to column)
     std::vector<QHash<QString, int>> index(static_cast<size_t>(n));
     for (const auto& l : t_.links) {
         const int to = t_.tableIndex(l.toAlias);
@@ -506,8 +507,8 @@ void RenderRun::arrange(const std::vector<int>& records, int level, int parent)
 int RenderRun::groupLevelOf(const QString& alias, const QString& field) const
 {
     for (int l = 0; l < t_.groups.size(); ++l)
-        if (t_.groups[l].alias.compare(alias, Qt::CaseInsensitive) == 0
-            && t_.groups[l].field.compare(field, Qt::CaseInsensitive) == 0)
+        if (t_.groups[l].alias.compare(alias, Qt::CaseInsensitive) == 0 &&
+            t_.groups[l].field.compare(field, Qt::CaseInsensitive) == 0)
             return l + 1;
     return -1;
 }
@@ -539,7 +540,8 @@ void RenderRun::computeSummaries()
             if (st.level == 0)
                 w.total.emplace(refs[i].function);
             else if (st.level > 0)
-                w.perInstance.assign(groups_[size_t(st.level - 1)].size(), SummaryAccumulator(refs[i].function));
+                w.perInstance.assign(groups_[size_t(st.level - 1)].size(),
+                                     SummaryAccumulator(refs[i].function));
             work.push_back(std::move(w));
         }
     }
@@ -557,7 +559,8 @@ void RenderRun::computeSummaries()
                 const QString key = linkKey(field(w.table->alias, w.table->field));
                 auto it = w.byValue.find(key);
                 if (it == w.byValue.end())
-                    it = w.byValue.insert(key, SummaryAccumulator(w.formula->summaries()[size_t(w.index)].function));
+                    it = w.byValue.insert(
+                        key, SummaryAccumulator(w.formula->summaries()[size_t(w.index)].function));
                 it->add(v);
             }
         }
@@ -901,7 +904,8 @@ void RenderRun::placeBand(const Section& s)
             y_ += inst.height;
         return;
     }
-    const bool before = s.newPageBefore || (!s.newPageBeforeIf.isEmpty() && truthy(evaluate(s.newPageBeforeIf)));
+    const bool before =
+        s.newPageBefore || (!s.newPageBeforeIf.isEmpty() && truthy(evaluate(s.newPageBeforeIf)));
     if ((before && pageHasBody_) || breakPending_) {
         breakPending_ = false;
         finishPage();
@@ -997,8 +1001,8 @@ ReportObject* SectionFormat::object(int index)
 int SectionFormat::indexOf(const QString& name) const
 {
     for (int i = 0; i < objectCount(); ++i)
-        if (!instance_.objects[size_t(i)].name.isEmpty()
-            && instance_.objects[size_t(i)].name.compare(name, Qt::CaseInsensitive) == 0)
+        if (!instance_.objects[size_t(i)].name.isEmpty() &&
+            instance_.objects[size_t(i)].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
@@ -1117,7 +1121,8 @@ int SectionFormat::pageNumber() const
 
 // ---- Report ----
 
-std::unique_ptr<Report> Report::open(const QString& templateName, QString* error, const TemplateLibrary& library)
+std::unique_ptr<Report> Report::open(const QString& templateName, QString* error,
+                                     const TemplateLibrary& library)
 {
     auto design = library.load(templateName, error);
     if (!design)
@@ -1125,7 +1130,8 @@ std::unique_ptr<Report> Report::open(const QString& templateName, QString* error
     return std::make_unique<Report>(std::move(*design), library);
 }
 
-Report::Report(Template design, TemplateLibrary library) : design_(std::move(design)), library_(std::move(library))
+Report::Report(Template design, TemplateLibrary library)
+    : design_(std::move(design)), library_(std::move(library))
 {
     tables_.resize(size_t(design_.tables.size()));
 }
@@ -1160,8 +1166,8 @@ bool Report::setText(const QString& objectName, const QString& text)
 {
     for (auto& s : design_.sections)
         for (auto& o : s.objects)
-            if (o.kind == ObjectKind::Text && !o.name.isEmpty()
-                && o.name.compare(objectName, Qt::CaseInsensitive) == 0) {
+            if (o.kind == ObjectKind::Text && !o.name.isEmpty() &&
+                o.name.compare(objectName, Qt::CaseInsensitive) == 0) {
                 o.text = text;
                 rendered_.reset();
                 return true;
@@ -1236,13 +1242,15 @@ bool Report::askParameters()
             continue;
         QString value = p.defaultValue;
         for (;;) {
-            const auto answer = reportDialogs().askText(dialogParent_, p.prompt.isEmpty() ? p.name : p.prompt, value);
+            const auto answer =
+                reportDialogs().askText(dialogParent_, p.prompt.isEmpty() ? p.name : p.prompt, value);
             if (!answer) {
                 error_ = "Rapor iptal edildi.";
                 return false;
             }
             if (p.width > 0 && answer->size() > p.width) {
-                reportDialogs().message(dialogParent_, QString("En fazla %1 karakter girilebilir.").arg(p.width));
+                reportDialogs().message(dialogParent_,
+                                        QString("En fazla %1 karakter girilebilir.").arg(p.width));
                 value = *answer;
                 continue;
             }
@@ -1290,7 +1298,8 @@ const RenderedReport& Report::pages()
 
 bool Report::prepareOutput(QWidget* parent)
 {
-    const QString path = reportDialogs().saveFileName(parent, "Raporu PDF olarak kaydet", design_.name + ".pdf");
+    const QString path =
+        reportDialogs().saveFileName(parent, "Raporu PDF olarak kaydet", design_.name + ".pdf");
     if (path.isEmpty())
         return false;
     if (!exportPdf(path)) {

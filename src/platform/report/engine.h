@@ -145,7 +145,7 @@ private:
     Template design_;
     TemplateLibrary library_;
     std::vector<std::optional<DataTable>> tables_;
-    QHash<QString, QString> parameters_; // by lower-case name
+    QHash<QString, QString> parameters_;                    // by lower-case name
     std::map<QString, std::unique_ptr<Report>> subreports_; // by lower-case object name
     std::vector<std::pair<QString, FormatHook>> hooks_;
     std::optional<RenderedReport> rendered_;

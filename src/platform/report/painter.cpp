@@ -18,7 +18,8 @@ namespace {
 // Liberation stands in for the fonts the templates name.
 QString familyFor(const QString& family)
 {
-    if (family.compare("Arial", Qt::CaseInsensitive) == 0 || family.compare("MS Sans Serif", Qt::CaseInsensitive) == 0)
+    if (family.compare("Arial", Qt::CaseInsensitive) == 0 ||
+        family.compare("MS Sans Serif", Qt::CaseInsensitive) == 0)
         return "Liberation Sans";
     if (family.compare("Times New Roman", Qt::CaseInsensitive) == 0)
         return "Liberation Serif";
@@ -40,8 +41,9 @@ double niceCeiling(double v)
 
 void paintChart(QPainter& p, const DrawItem& item)
 {
-    static const QColor colors[] = {QColor(0x3b, 0x6e, 0xb5), QColor(0xd9, 0x6c, 0x2c), QColor(0x4c, 0x9a, 0x4c),
-                                    QColor(0xb8, 0x3b, 0x5e), QColor(0x7a, 0x5c, 0xa8), QColor(0x2c, 0x9c, 0xa8)};
+    static const QColor colors[] = {QColor(0x3b, 0x6e, 0xb5), QColor(0xd9, 0x6c, 0x2c),
+                                    QColor(0x4c, 0x9a, 0x4c), QColor(0xb8, 0x3b, 0x5e),
+                                    QColor(0x7a, 0x5c, 0xa8), QColor(0x2c, 0x9c, 0xa8)};
     const QRect r = item.rect;
     p.setPen(QPen(Qt::black, 10));
     p.setBrush(Qt::NoBrush);
@@ -51,8 +53,8 @@ void paintChart(QPainter& p, const DrawItem& item)
     p.setFont(twipsFont(small));
     const int pad = 60, labelHeight = 220, titleHeight = item.title.isEmpty() ? 0 : 240;
     if (!item.title.isEmpty())
-        p.drawText(QRect(r.left(), r.top() + pad / 2, r.width(), titleHeight), Qt::AlignHCenter | Qt::AlignTop,
-                   item.title);
+        p.drawText(QRect(r.left(), r.top() + pad / 2, r.width(), titleHeight),
+                   Qt::AlignHCenter | Qt::AlignTop, item.title);
     const QRect plot(r.left() + pad, r.top() + pad + titleHeight + 200, r.width() - 2 * pad,
                      r.height() - 2 * pad - titleHeight - 200 - labelHeight);
     if (item.bars.isEmpty() || plot.width() <= 0 || plot.height() <= 0)
@@ -68,8 +70,8 @@ void paintChart(QPainter& p, const DrawItem& item)
         const int h = int(std::round(plot.height() * std::max(0.0, b.value) / top));
         const QRect bar(int(plot.left() + i * slot + slot * 0.15), plot.bottom() - h, int(slot * 0.7), h);
         p.fillRect(bar, colors[i % 6]);
-        p.drawText(QRect(int(plot.left() + i * slot), bar.top() - 200, int(slot), 200), Qt::AlignHCenter | Qt::AlignBottom,
-                   formatNumber(b.value, 2, false));
+        p.drawText(QRect(int(plot.left() + i * slot), bar.top() - 200, int(slot), 200),
+                   Qt::AlignHCenter | Qt::AlignBottom, formatNumber(b.value, 2, false));
         p.drawText(QRect(int(plot.left() + i * slot), plot.bottom() + 20, int(slot), labelHeight),
                    Qt::AlignHCenter | Qt::AlignTop, b.label);
     }
@@ -119,9 +121,11 @@ void paintPage(QPainter& p, const RenderedReport& report, int page)
         case ItemKind::Line:
             p.setPen(QPen(item.color, item.lineWidth));
             if (item.rect.height() == 0 || item.rect.width() >= item.rect.height())
-                p.drawLine(item.rect.left(), item.rect.top(), item.rect.left() + item.rect.width(), item.rect.top());
+                p.drawLine(item.rect.left(), item.rect.top(), item.rect.left() + item.rect.width(),
+                           item.rect.top());
             else
-                p.drawLine(item.rect.left(), item.rect.top(), item.rect.left(), item.rect.top() + item.rect.height());
+                p.drawLine(item.rect.left(), item.rect.top(), item.rect.left(),
+                           item.rect.top() + item.rect.height());
             break;
         case ItemKind::Box:
             p.setPen(QPen(item.color, item.lineWidth));

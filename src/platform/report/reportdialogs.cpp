@@ -11,7 +11,8 @@ namespace {
 ReportDialogs* current = nullptr;
 }
 
-std::optional<QString> ReportDialogs::askText(QWidget* parent, const QString& prompt, const QString& defaultValue)
+std::optional<QString> ReportDialogs::askText(QWidget* parent, const QString& prompt,
+                                              const QString& defaultValue)
 {
     // The program's input box gives the empty text on Cancel.
     const QString text = ui::inputBox(parent, prompt, QString(), defaultValue);

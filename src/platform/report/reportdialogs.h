@@ -19,7 +19,8 @@ class ReportDialogs
 public:
     virtual ~ReportDialogs() = default;
     // A parameter value; empty when the user cancelled.
-    virtual std::optional<QString> askText(QWidget* parent, const QString& prompt, const QString& defaultValue);
+    virtual std::optional<QString> askText(QWidget* parent, const QString& prompt,
+                                           const QString& defaultValue);
     // The PDF file to write; empty text when cancelled.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& suggested);
     // Sets up the printer and its page range (1-based, inclusive) for a report of

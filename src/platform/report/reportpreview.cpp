@@ -99,8 +99,8 @@ bool ReportPreview::load()
     if (!member_.sortCaptionObject.isEmpty())
         report_->setText(member_.sortCaptionObject, context_.sortCaption);
     if (!member_.titleObject.isEmpty())
-        report_->setText(member_.titleObject, context_.examDate + " Tarihinde yapılan " + context_.examNumber.trimmed()
-                                                  + member_.titleSuffix);
+        report_->setText(member_.titleObject, context_.examDate + " Tarihinde yapılan " +
+                                                  context_.examNumber.trimmed() + member_.titleSuffix);
     if (member_.applySelection)
         report_->setRecordSelectionFormula(context_.selectionFormula);
     if (member_.askTopMargin) {
@@ -143,17 +143,20 @@ void ReportPreview::resizeEvent(QResizeEvent* event)
     viewer_->setGeometry(0, 0, width(), height());
 }
 
-void addLogoHook(Report& report, const QString& section, const QString& folder, std::function<int()> logoOnLists)
+void addLogoHook(Report& report, const QString& section, const QString& folder,
+                 std::function<int()> logoOnLists)
 {
     report.addFormatHook(section, [folder, logoOnLists](SectionFormat& f) {
         if (logoOnLists() != 0)
-            f.setPicture("Picture1", QDir(folder).filePath("logo.bmp")); // unreadable: the template's picture stays
+            f.setPicture("Picture1",
+                         QDir(folder).filePath("logo.bmp")); // unreadable: the template's picture stays
         else
             f.setSuppress("Picture1");
     });
 }
 
-void addLayoutModeHooks(Report& report, const QList<LayoutChange>& changes, std::function<int()> listLayoutMode)
+void addLayoutModeHooks(Report& report, const QList<LayoutChange>& changes,
+                        std::function<int()> listLayoutMode)
 {
     QStringList sections;
     for (const auto& c : changes)

@@ -19,7 +19,7 @@
 namespace kuta::dao {
 class Database;
 class Recordset;
-}
+} // namespace kuta::dao
 
 namespace kuta::report {
 
@@ -53,8 +53,8 @@ struct PreviewMember
     QString resultPrefix; // "oss" or "fen"
     QString templateName; // "ListeFT"
     QList<PreviewTable> tables;
-    bool sortIndex = true;       // set the chosen sort index on the result table
-    QString institutionObject;   // text objects the load writes; empty = none
+    bool sortIndex = true;     // set the chosen sort index on the result table
+    QString institutionObject; // text objects the load writes; empty = none
     QString sortCaptionObject;
     QString titleObject;
     QString titleSuffix = " numaralı Deneme Sınavı";
@@ -115,8 +115,10 @@ private:
 };
 
 // The logo and layout-mode steps as format hooks, for a report shown by other means.
-void addLogoHook(Report& report, const QString& section, const QString& folder, std::function<int()> logoOnLists);
-void addLayoutModeHooks(Report& report, const QList<LayoutChange>& changes, std::function<int()> listLayoutMode);
+void addLogoHook(Report& report, const QString& section, const QString& folder,
+                 std::function<int()> logoOnLists);
+void addLayoutModeHooks(Report& report, const QList<LayoutChange>& changes,
+                        std::function<int()> listLayoutMode);
 
 // The sections and objects a member's load steps and hooks reach by name, for the lint.
 QStringList namesUsed(const PreviewMember& member);

@@ -85,9 +85,10 @@ std::optional<SectionKind> sectionKindFrom(const QString& s)
 std::optional<ObjectKind> objectKindFrom(const QString& s)
 {
     static const QList<QPair<QString, ObjectKind>> kinds = {
-        {"text", ObjectKind::Text},       {"field", ObjectKind::Field}, {"line", ObjectKind::Line},
-        {"box", ObjectKind::Box},         {"picture", ObjectKind::Picture},
-        {"chart", ObjectKind::Chart},     {"subreport", ObjectKind::Subreport}};
+        {"text", ObjectKind::Text},          {"field", ObjectKind::Field},
+        {"line", ObjectKind::Line},          {"box", ObjectKind::Box},
+        {"picture", ObjectKind::Picture},    {"chart", ObjectKind::Chart},
+        {"subreport", ObjectKind::Subreport}};
     for (const auto& [name, kind] : kinds)
         if (sameName(name, s))
             return kind;
@@ -133,7 +134,8 @@ bool objectFrom(const QJsonObject& o, const FontSpec& defaultFont, ReportObject&
     obj.background = colorFrom(o["background"]);
     for (const auto& r : o["colors"].toArray()) {
         const auto rule = r.toObject();
-        obj.colorRules.append({rule["if"].toString(), colorFrom(rule["color"]), colorFrom(rule["background"])});
+        obj.colorRules.append(
+            {rule["if"].toString(), colorFrom(rule["color"]), colorFrom(rule["background"])});
     }
     flagOrFormula(o["suppress"], obj.suppress, obj.suppressIf);
     obj.hidden = o["hidden"].toBool();
@@ -329,7 +331,8 @@ std::optional<Template> templateFromJson(const QJsonObject& json, QString* error
                 table.fields.append({f.toString(), "number", 0});
             } else {
                 const auto fo = f.toObject();
-                table.fields.append({fo["name"].toString(), fo["type"].toString("number"), fo["width"].toInt()});
+                table.fields.append(
+                    {fo["name"].toString(), fo["type"].toString("number"), fo["width"].toInt()});
             }
         }
         t.tables.append(table);
@@ -337,14 +340,15 @@ std::optional<Template> templateFromJson(const QJsonObject& json, QString* error
     for (const auto& v : json["links"].toArray()) {
         const auto o = v.toObject();
         Link link;
-        if (!splitFieldName(o["from"].toString(), link.fromAlias, link.fromField)
-            || !splitFieldName(o["to"].toString(), link.toAlias, link.toField))
+        if (!splitFieldName(o["from"].toString(), link.fromAlias, link.fromField) ||
+            !splitFieldName(o["to"].toString(), link.toAlias, link.toField))
             return fail("Bağlantı alanları \"tablo.alan\" biçiminde olmalı");
         t.links.append(link);
     }
     for (const auto& v : json["parameters"].toArray()) {
         const auto o = v.toObject();
-        t.parameters.append({o["name"].toString(), o["prompt"].toString(), o["default"].toString(), o["width"].toInt()});
+        t.parameters.append(
+            {o["name"].toString(), o["prompt"].toString(), o["default"].toString(), o["width"].toInt()});
     }
     for (const auto& v : json["formulas"].toArray()) {
         const auto o = v.toObject();
@@ -384,8 +388,8 @@ std::optional<Template> templateFromJson(const QJsonObject& json, QString* error
             return fail(QString("Bölümün türü bilinmiyor: %1").arg(s.name));
         s.kind = *kind;
         s.group = o["group"].toInt();
-        if ((s.kind == SectionKind::GroupHeader || s.kind == SectionKind::GroupFooter)
-            && (s.group < 1 || s.group > t.groups.size()))
+        if ((s.kind == SectionKind::GroupHeader || s.kind == SectionKind::GroupFooter) &&
+            (s.group < 1 || s.group > t.groups.size()))
             return fail(QString("Bölümün grubu yok: %1").arg(s.name));
         s.height = o["height"].toInt();
         flagOrFormula(o["suppress"], s.suppress, s.suppressIf);

@@ -76,7 +76,15 @@ struct GroupDef
     QString othersName = "Diğer"; // name of that gathered group
 };
 
-enum class SectionKind { ReportHeader, PageHeader, GroupHeader, Details, GroupFooter, ReportFooter, PageFooter };
+enum class SectionKind {
+    ReportHeader,
+    PageHeader,
+    GroupHeader,
+    Details,
+    GroupFooter,
+    ReportFooter,
+    PageFooter
+};
 
 enum class ObjectKind { Text, Field, Line, Box, Picture, Chart, Subreport };
 
@@ -111,9 +119,9 @@ struct ReportObject
 {
     QString name;
     ObjectKind kind = ObjectKind::Text;
-    QRect rect; // twips, relative to the section's top-left corner
-    QString text;   // text objects
-    QString source; // field objects: a formula, usually {alias.field}, {@name} or RecordNumber
+    QRect rect;        // twips, relative to the section's top-left corner
+    QString text;      // text objects
+    QString source;    // field objects: a formula, usually {alias.field}, {@name} or RecordNumber
     int groupName = 0; // field objects: > 0 prints the name of the group of that level
     int decimals = -1; // numbers: -1 = as many as needed
     bool thousands = false;

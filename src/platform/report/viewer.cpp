@@ -30,7 +30,8 @@ public:
         page_ = page;
         scale_ = scale;
         if (report_)
-            setFixedSize(int(report_->pageWidth * scale_) + 2 * kBorder, int(report_->pageHeight * scale_) + 2 * kBorder);
+            setFixedSize(int(report_->pageWidth * scale_) + 2 * kBorder,
+                         int(report_->pageHeight * scale_) + 2 * kBorder);
         update();
     }
 
@@ -41,7 +42,8 @@ protected:
         p.fillRect(rect(), palette().color(QPalette::Dark));
         if (!report_ || page_ < 0)
             return;
-        const QRect paper(kBorder, kBorder, int(report_->pageWidth * scale_), int(report_->pageHeight * scale_));
+        const QRect paper(kBorder, kBorder, int(report_->pageWidth * scale_),
+                          int(report_->pageHeight * scale_));
         p.fillRect(paper.translated(3, 3), QColor(0, 0, 0, 80));
         p.fillRect(paper, Qt::white);
         p.setRenderHint(QPainter::Antialiasing);
@@ -187,7 +189,8 @@ double ReportViewer::scale() const
     if (!report_ || !report_->isRendered() || zoom_ == Zoom::Percent)
         return screen * percent_ / 100.0;
     const RenderedReport& r = report_->pages();
-    const QSize room = scroll_->viewport()->size() - QSize(24 + scroll_->verticalScrollBar()->sizeHint().width(), 24);
+    const QSize room =
+        scroll_->viewport()->size() - QSize(24 + scroll_->verticalScrollBar()->sizeHint().width(), 24);
     const double byWidth = std::max(1, room.width()) / double(r.pageWidth);
     if (zoom_ == Zoom::PageWidth)
         return byWidth;
@@ -198,7 +201,9 @@ void ReportViewer::setZoom(Zoom zoom, int percent)
 {
     zoom_ = zoom;
     percent_ = std::clamp(percent, 10, 400);
-    const int index = zoom == Zoom::WholePage ? 0 : zoom == Zoom::PageWidth ? 1 : zoomBox_->findText(QString("%1%").arg(percent_));
+    const int index = zoom == Zoom::WholePage   ? 0
+                      : zoom == Zoom::PageWidth ? 1
+                                                : zoomBox_->findText(QString("%1%").arg(percent_));
     if (index >= 0)
         zoomBox_->setCurrentIndex(index);
     applyZoom();
@@ -267,7 +272,8 @@ bool ReportViewer::exportReport()
 {
     if (pageCount() == 0)
         return false;
-    const QString path = reportDialogs().saveFileName(this, "Raporu PDF olarak kaydet", report_->name() + ".pdf");
+    const QString path =
+        reportDialogs().saveFileName(this, "Raporu PDF olarak kaydet", report_->name() + ".pdf");
     if (path.isEmpty())
         return false;
     if (!report_->exportPdf(path)) {
