@@ -1,5 +1,9 @@
 #include "app/appstate.h"
 
+#include "db/schema.h"
+
+#include <QHash>
+
 namespace kuta::app {
 
 const std::array<ExamType, 10>& allExamTypes()
@@ -92,53 +96,61 @@ int lysNumber(ExamType type)
 const std::vector<SharedRecordsetEntry>& sharedRecordsetTable()
 {
     using S = SharedRecordsets;
-    using G = RecordsetGroup;
-    constexpr auto M = WhichDb::Main;
-    constexpr auto D = WhichDb::Dbs;
-    static const std::vector<SharedRecordsetEntry> table = {
-        {"FrekansFRs", &S::FrekansFRs, "frekansF", M, G::Tolerant},
-        {"FengenelRs", &S::FengenelRs, "fengenel", M, G::Tolerant},
-        {"SabitRs", &S::SabitRs, "sabit", M, G::Core},
-        {"SabitDbsRs", &S::SabitDbsRs, "sabit", D, G::Core},
-        {"Sabit1Rs", &S::Sabit1Rs, "sabit1", M, G::Core},
-        {"Sabit2Rs", &S::Sabit2Rs, "sabit2", M, G::Core},
-        {"Sabit3Rs", &S::Sabit3Rs, "sabit3", M, G::Core},
-        {"Cevap3Rs", &S::Cevap3Rs, "cevap3", M, G::Core},
-        {"Sabit4Rs", &S::Sabit4Rs, "sabit4", M, G::Core},
-        {"Cevap4Rs", &S::Cevap4Rs, "cevap4", M, G::Core},
-        {"Sabit5Rs", &S::Sabit5Rs, "sabit5", M, G::Core},
-        {"Cevap5Rs", &S::Cevap5Rs, "cevap5", M, G::Core},
-        {"Sabit6Rs", &S::Sabit6Rs, "sabit6", M, G::Core},
-        {"Cevap6Rs", &S::Cevap6Rs, "cevap6", M, G::Core},
-        {"Sabit7Rs", &S::Sabit7Rs, "sabit7", M, G::Core},
-        {"Cevap7Rs", &S::Cevap7Rs, "cevap7", M, G::Core},
-        {"CevapRs", &S::CevapRs, "Cevap", M, G::Core},
-        {"CevapDbsRs", &S::CevapDbsRs, "Cevap", D, G::Core},
-        {"GeciciCevapRs", &S::GeciciCevapRs, "GeciciCevap", M, G::Core},
-        {"GeciciCevapDbsRs", &S::GeciciCevapDbsRs, "GeciciCevap", D, G::Core},
-        {"GeciciCevapFRs", &S::GeciciCevapFRs, "GeciciCevapF", M, G::Core},
-        {"FrekansRs", &S::FrekansRs, "Frekans", M, G::Core},
-        {"Frekans1Rs", &S::Frekans1Rs, "frekans1", M, G::Core},
-        {"FrekansDbsRs", &S::FrekansDbsRs, "Frekans", D, G::Core},
-        {"Frekans1DbsRs", &S::Frekans1DbsRs, "frekans1", D, G::Core},
-        {"FrekansFRs", &S::FrekansFRs, "frekansF", M, G::Core},
-        {"Frekans1FRs", &S::Frekans1FRs, "frekans1F", M, G::Core},
-        {"OssgenelRs", &S::OssgenelRs, "ossgenel", M, G::Core},
-        {"YgsgenelRs", &S::YgsgenelRs, "ygsgenel", M, G::Core},
-        {"OssgenelDbsRs", &S::OssgenelDbsRs, "ossgenel", D, G::Core},
-        {"Cevap1Rs", &S::Cevap1Rs, "cevap1", M, G::Work},
-        {"Cevap2Rs", &S::Cevap2Rs, "cevap2", M, G::Work},
-        {"OsgeciciRs", &S::OsgeciciRs, "OSGECICI", M, G::Work},
-        {"OsgeciciDbsRs", &S::OsgeciciDbsRs, "OSGECICI", D, G::Work},
-        {"FngeciciRs", &S::FngeciciRs, "FNGECICI", M, G::Work},
-        {"OgrenciDbsRs", &S::OgrenciDbsRs, "Ogrenci", D, G::Work},
-        {"YggeciciRs", &S::YggeciciRs, "YGGecici", M, G::Work},
-        {"L1GeciciRs", &S::L1GeciciRs, "L1Gecici", M, G::Work},
-        {"L2GeciciRs", &S::L2GeciciRs, "L2Gecici", M, G::Work},
-        {"L3GeciciRs", &S::L3GeciciRs, "L3Gecici", M, G::Work},
-        {"L4GeciciRs", &S::L4GeciciRs, "L4Gecici", M, G::Work},
-        {"TGeciciRs", &S::TGeciciRs, "TGecici", M, G::Work},
+    static const QHash<QString, SharedRecordsets::Rs SharedRecordsets::*> members = {
+        {QStringLiteral("FrekansFRs"), &S::FrekansFRs},
+        {QStringLiteral("FengenelRs"), &S::FengenelRs},
+        {QStringLiteral("SabitRs"), &S::SabitRs},
+        {QStringLiteral("SabitDbsRs"), &S::SabitDbsRs},
+        {QStringLiteral("Sabit1Rs"), &S::Sabit1Rs},
+        {QStringLiteral("Sabit2Rs"), &S::Sabit2Rs},
+        {QStringLiteral("Sabit3Rs"), &S::Sabit3Rs},
+        {QStringLiteral("Cevap3Rs"), &S::Cevap3Rs},
+        {QStringLiteral("Sabit4Rs"), &S::Sabit4Rs},
+        {QStringLiteral("Cevap4Rs"), &S::Cevap4Rs},
+        {QStringLiteral("Sabit5Rs"), &S::Sabit5Rs},
+        {QStringLiteral("Cevap5Rs"), &S::Cevap5Rs},
+        {QStringLiteral("Sabit6Rs"), &S::Sabit6Rs},
+        {QStringLiteral("Cevap6Rs"), &S::Cevap6Rs},
+        {QStringLiteral("Sabit7Rs"), &S::Sabit7Rs},
+        {QStringLiteral("Cevap7Rs"), &S::Cevap7Rs},
+        {QStringLiteral("CevapRs"), &S::CevapRs},
+        {QStringLiteral("CevapDbsRs"), &S::CevapDbsRs},
+        {QStringLiteral("GeciciCevapRs"), &S::GeciciCevapRs},
+        {QStringLiteral("GeciciCevapDbsRs"), &S::GeciciCevapDbsRs},
+        {QStringLiteral("GeciciCevapFRs"), &S::GeciciCevapFRs},
+        {QStringLiteral("FrekansRs"), &S::FrekansRs},
+        {QStringLiteral("Frekans1Rs"), &S::Frekans1Rs},
+        {QStringLiteral("FrekansDbsRs"), &S::FrekansDbsRs},
+        {QStringLiteral("Frekans1DbsRs"), &S::Frekans1DbsRs},
+        {QStringLiteral("Frekans1FRs"), &S::Frekans1FRs},
+        {QStringLiteral("OssgenelRs"), &S::OssgenelRs},
+        {QStringLiteral("YgsgenelRs"), &S::YgsgenelRs},
+        {QStringLiteral("OssgenelDbsRs"), &S::OssgenelDbsRs},
+        {QStringLiteral("Cevap1Rs"), &S::Cevap1Rs},
+        {QStringLiteral("Cevap2Rs"), &S::Cevap2Rs},
+        {QStringLiteral("OsgeciciRs"), &S::OsgeciciRs},
+        {QStringLiteral("OsgeciciDbsRs"), &S::OsgeciciDbsRs},
+        {QStringLiteral("FngeciciRs"), &S::FngeciciRs},
+        {QStringLiteral("OgrenciDbsRs"), &S::OgrenciDbsRs},
+        {QStringLiteral("YggeciciRs"), &S::YggeciciRs},
+        {QStringLiteral("L1GeciciRs"), &S::L1GeciciRs},
+        {QStringLiteral("L2GeciciRs"), &S::L2GeciciRs},
+        {QStringLiteral("L3GeciciRs"), &S::L3GeciciRs},
+        {QStringLiteral("L4GeciciRs"), &S::L4GeciciRs},
+        {QStringLiteral("TGeciciRs"), &S::TGeciciRs},
     };
+    static const std::vector<SharedRecordsetEntry> table = [] {
+        std::vector<SharedRecordsetEntry> entries;
+        for (const db::SharedTable& t : db::sharedTables()) {
+            const RecordsetGroup group = t.group == db::SharedTable::Group::Tolerant ? RecordsetGroup::Tolerant
+                                         : t.group == db::SharedTable::Group::Core   ? RecordsetGroup::Core
+                                                                                     : RecordsetGroup::Work;
+            Q_ASSERT(members.contains(t.recordset));
+            entries.push_back({t.recordset, members.value(t.recordset), t.table,
+                               t.db == db::DbKind::Main ? WhichDb::Main : WhichDb::Dbs, group});
+        }
+        return entries;
+    }();
     return table;
 }
 
@@ -198,7 +210,7 @@ QStringList AppState::unsetRecordsets() const
     QStringList names;
     for (const auto& entry : sharedRecordsetTable()) {
         const auto& rs = this->rs.*entry.member;
-        const QString name = QString::fromLatin1(entry.name);
+        const QString& name = entry.name;
         if ((!rs || !rs->isOpen()) && !names.contains(name))
             names << name;
     }

@@ -68,14 +68,15 @@ enum class WhichDb { Main, Dbs };
 
 struct SharedRecordsetEntry
 {
-    const char* name; // the recordset's name, e.g. "SabitRs"
+    QString name; // the recordset's name, e.g. "SabitRs"
     SharedRecordsets::Rs SharedRecordsets::*member;
-    const char* table;
+    QString table;
     WhichDb db;
     RecordsetGroup group;
 };
 
-// The 42 opens in start order (`FrekansFRs` twice: tolerant first, core again).
+// The 42 opens in start order (`FrekansFRs` twice: tolerant first, core again):
+// the schema's list of shared tables, with the member each recordset is kept in.
 const std::vector<SharedRecordsetEntry>& sharedRecordsetTable();
 
 // `AnswerCodeTable`: the accepted marks of each answer-key letter A..O, by

@@ -77,7 +77,7 @@ bool openGroup(AppState& state, RecordsetGroup group)
         if (entry.group != group)
             continue;
         dao::Database* db = entry.db == WhichDb::Main ? state.MainDb.get() : state.DbsDb.get();
-        auto rs = db ? db->openTable(QString::fromLatin1(entry.table)) : nullptr;
+        auto rs = db ? db->openTable(entry.table) : nullptr;
         if (!rs)
             allOpen = false;
         state.rs.*entry.member = std::move(rs);

@@ -270,9 +270,9 @@ bool reopenDatabases(AppState& state, const ReleasedHold& hold, QString* error)
         auto& member = state.rs.*entry.member;
         if (member && member->isOpen())
             continue;
-        member = db && db->isOpen() ? db->openTable(QString::fromLatin1(entry.table)) : nullptr;
+        member = db && db->isOpen() ? db->openTable(entry.table) : nullptr;
         if (!member && entry.group == app::RecordsetGroup::Core)
-            missing << QString::fromLatin1(entry.table);
+            missing << entry.table;
         workMissing = workMissing || (!member && entry.group == app::RecordsetGroup::Work);
     }
     if (workMissing)
