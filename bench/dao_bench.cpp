@@ -75,15 +75,9 @@ void bindValue(sqlite3_stmt* st, int index, const QVariant& v, FieldType type)
         sqlite3_bind_text16(st, index, s.utf16(), int(s.size() * 2), SQLITE_STATIC);
         break;
     }
-    case FieldType::Integer:
-        sqlite3_bind_int(st, index, v.toInt());
-        break;
-    case FieldType::Single:
-        sqlite3_bind_double(st, index, double(float(v.toDouble())));
-        break;
-    default:
-        sqlite3_bind_double(st, index, v.toDouble());
-        break;
+    case FieldType::Integer: sqlite3_bind_int(st, index, v.toInt()); break;
+    case FieldType::Single: sqlite3_bind_double(st, index, double(float(v.toDouble()))); break;
+    default: sqlite3_bind_double(st, index, v.toDouble()); break;
     }
 }
 

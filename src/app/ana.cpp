@@ -29,10 +29,10 @@ using ui::twips;
 
 namespace {
 
-constexpr int PanelHeight = 1950;      // both navigation panels, twips
+constexpr int PanelHeight = 1950;        // both navigation panels, twips
 constexpr int CommandPanelWidth = 10080; // Frame18; the side panel starts there
-constexpr int SidePanelWidth = 2775;   // Frame20 at design
-constexpr int StatusHeight = 375;      // Picture1
+constexpr int SidePanelWidth = 2775;     // Frame20 at design
+constexpr int StatusHeight = 375;        // Picture1
 constexpr int BackgroundAbovePanes = 180;
 constexpr quint32 ButtonFace = 0x8000000F; // the panels' and status strip's own colour
 
@@ -40,8 +40,8 @@ constexpr quint32 ButtonFace = 0x8000000F; // the panels' and status strip's own
 
 const QStringList& switchedControlNames()
 {
-    static const QStringList names = {"Label9",     "Label15", "Label40", "Label50(0)", "Label50(1)",
-                                      "Label51",    "Label52", "Label53", "Command73"};
+    static const QStringList names = {"Label9",  "Label15", "Label40", "Label50(0)", "Label50(1)",
+                                      "Label51", "Label52", "Label53", "Command73"};
     return names;
 }
 
@@ -142,7 +142,8 @@ Ana::Ana(std::unique_ptr<AppState> state, OpenerRegistry* openers, QWidget* pare
 
     // A desktop logout or shutdown may close the window; the databases are closed
     // cleanly whichever way the program ends.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { sessionEnding_ = true; });
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { sessionEnding_ = true; });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { state_->closeAll(); });
 }
 
@@ -247,7 +248,8 @@ void Ana::buildCommandPanel()
     QFont typeFont = ui::defaultFont();
     typeFont.setBold(true);
     for (int i = 0; i < 9; ++i) {
-        auto* label = addLabel(frame18_, QString(), QString::fromUtf8(labelCaptions[i]), 120, 75 + 200 * i, 660, 195);
+        auto* label =
+            addLabel(frame18_, QString(), QString::fromUtf8(labelCaptions[i]), 120, 75 + 200 * i, 660, 195);
         label58_.add(i, label);
         label->setFont(typeFont);
         QPalette pal = label->palette();
@@ -256,7 +258,8 @@ void Ana::buildCommandPanel()
             pal.setColor(group, QPalette::WindowText, examTypeColour(labelTypes[i]).darker(115));
         label->setPalette(pal);
     }
-    label58_.connectEach(&NavLabel::clicked, [this, labelTypes](int index) { switchExamType(labelTypes[index]); });
+    label58_.connectEach(&NavLabel::clicked,
+                         [this, labelTypes](int index) { switchExamType(labelTypes[index]); });
 
     auto* line1 = new QFrame(frame18_);
     line1->setFrameShape(QFrame::VLine);
@@ -291,11 +294,12 @@ void Ana::buildCommandPanel()
     for (int i = 0; i < 6; ++i) {
         const int left = 870 + 870 * (i % 3);
         const int top = 90 + 930 * (i / 3);
-        auto* icon = addIcon(frame18_, QString::fromLatin1(icons[i].image), QString::fromLatin1(icons[i].kind),
-                             QString::fromUtf8(icons[i].status), left + 195, top);
+        auto* icon =
+            addIcon(frame18_, QString::fromLatin1(icons[i].image), QString::fromLatin1(icons[i].kind),
+                    QString::fromUtf8(icons[i].status), left + 195, top);
         // Two lines where a caption needs them ("Değer lendirme" breaks at its blank).
-        auto* label = addLabel(frame18_, QString::fromLatin1(icons[i].label), QString::fromUtf8(icons[i].caption),
-                               left, top + 500, 870, 420);
+        auto* label = addLabel(frame18_, QString::fromLatin1(icons[i].label),
+                               QString::fromUtf8(icons[i].caption), left, top + 500, 870, 420);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         label->setWordWrap(true);
         connect(icon, &NavIcon::clicked, this, iconActions[i]);
@@ -411,7 +415,8 @@ void Ana::buildSidePanel()
 void Ana::buildPanes()
 {
     // "Soru Analizleri": its buttons hide the pane, then start their analysis.
-    auto* frame21 = ui::named(new QGroupBox(QStringLiteral("Soru Analizleri"), client_), QStringLiteral("Frame21"));
+    auto* frame21 =
+        ui::named(new QGroupBox(QStringLiteral("Soru Analizleri"), client_), QStringLiteral("Frame21"));
     frame21_ = frame21;
     ui::placeTwips(frame21, 0, WorkAreaTop, 3975, 3255);
     ui::setBackColour(frame21, ui::vbColour(ButtonFace));
@@ -447,19 +452,20 @@ void Ana::buildPanes()
     frame21->hide();
 
     // "Grafik ve Diğer Listeler".
-    auto* frame22 =
-        ui::named(new QGroupBox(QStringLiteral("Grafik ve Diğer Listeler"), client_), QStringLiteral("Frame22"));
+    auto* frame22 = ui::named(new QGroupBox(QStringLiteral("Grafik ve Diğer Listeler"), client_),
+                              QStringLiteral("Frame22"));
     frame22_ = frame22;
     ui::placeTwips(frame22, 0, WorkAreaTop, 5175, 3735);
     ui::setBackColour(frame22, ui::vbColour(ButtonFace));
     const int width = 4695;
-    command76_.add(0, paneButton(frame22, QStringLiteral("Puanlara Göre Karşılaştırmalı Grup &Grafiği"), 240, 360,
-                                 width, opener::pugrgraf));
-    command76_.add(1, paneButton(frame22, QStringLiteral("Derslere Göre Karşılaştırmalı Gru&p Grafiği"), 240, 780,
-                                 width, opener::degrgraf));
-    command76_.add(2, paneButton(frame22, QStringLiteral("Sı&navlara Göre Grup-Ders Grafiği"), 240, 1200, width,
-                                 opener::DersGraf));
-    paneButton(frame22, QStringLiteral("Grup Bazında Tüm Sınavlar Listesi"), 240, 1620, width, opener::grbbaz_tum)
+    command76_.add(0, paneButton(frame22, QStringLiteral("Puanlara Göre Karşılaştırmalı Grup &Grafiği"), 240,
+                                 360, width, opener::pugrgraf));
+    command76_.add(1, paneButton(frame22, QStringLiteral("Derslere Göre Karşılaştırmalı Gru&p Grafiği"), 240,
+                                 780, width, opener::degrgraf));
+    command76_.add(2, paneButton(frame22, QStringLiteral("Sı&navlara Göre Grup-Ders Grafiği"), 240, 1200,
+                                 width, opener::DersGraf));
+    paneButton(frame22, QStringLiteral("Grup Bazında Tüm Sınavlar Listesi"), 240, 1620, width,
+               opener::grbbaz_tum)
         ->setObjectName(QStringLiteral("Command77"));
     paneButton(frame22, QStringLiteral("Öğrenci &Bazında Tüm Sınavlar Listesi"), 240, 2040, width,
                opener::ogrbaztum)
@@ -641,7 +647,8 @@ bool Ana::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == client_ && event->type() == QEvent::Resize) {
         // The status strip stays docked to the bottom.
-        picture1_->setGeometry(0, client_->height() - twips(StatusHeight), client_->width(), twips(StatusHeight));
+        picture1_->setGeometry(0, client_->height() - twips(StatusHeight), client_->width(),
+                               twips(StatusHeight));
         staLabel_->resize(std::max(0, client_->width() - twips(240)), staLabel_->height());
         if (!ilkGecis_)
             ArrangeMainWindow();

@@ -158,7 +158,8 @@ void drawCheck(QPainter& p, int s)
     p.setBrush(QColor(245, 245, 235));
     p.drawRect(QRectF(s * 0.15, s * 0.1, s * 0.6, s * 0.8));
     p.setPen(QPen(QColor(20, 150, 40), s * 0.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolyline(QPolygonF({QPointF(s * 0.3, s * 0.55), QPointF(s * 0.45, s * 0.72), QPointF(s * 0.85, s * 0.25)}));
+    p.drawPolyline(
+        QPolygonF({QPointF(s * 0.3, s * 0.55), QPointF(s * 0.45, s * 0.72), QPointF(s * 0.85, s * 0.25)}));
 }
 
 void drawEvaluate(QPainter& p, int s)

@@ -8,9 +8,9 @@ namespace kuta::app {
 
 const std::array<ExamType, 10>& allExamTypes()
 {
-    static const std::array<ExamType, 10> types = {ExamType::Oss,  ExamType::Ygs, ExamType::Lys1, ExamType::Lys2,
-                                                   ExamType::Lys3, ExamType::Lys4, ExamType::Fen, ExamType::Sbs,
-                                                   ExamType::Dbs,  ExamType::Tani};
+    static const std::array<ExamType, 10> types = {
+        ExamType::Oss,  ExamType::Ygs, ExamType::Lys1, ExamType::Lys2, ExamType::Lys3,
+        ExamType::Lys4, ExamType::Fen, ExamType::Sbs,  ExamType::Dbs,  ExamType::Tani};
     return types;
 }
 
@@ -142,9 +142,10 @@ const std::vector<SharedRecordsetEntry>& sharedRecordsetTable()
     static const std::vector<SharedRecordsetEntry> table = [] {
         std::vector<SharedRecordsetEntry> entries;
         for (const db::SharedTable& t : db::sharedTables()) {
-            const RecordsetGroup group = t.group == db::SharedTable::Group::Tolerant ? RecordsetGroup::Tolerant
-                                         : t.group == db::SharedTable::Group::Core   ? RecordsetGroup::Core
-                                                                                     : RecordsetGroup::Work;
+            const RecordsetGroup group = t.group == db::SharedTable::Group::Tolerant
+                                             ? RecordsetGroup::Tolerant
+                                         : t.group == db::SharedTable::Group::Core ? RecordsetGroup::Core
+                                                                                   : RecordsetGroup::Work;
             Q_ASSERT(members.contains(t.recordset));
             entries.push_back({t.recordset, members.value(t.recordset), t.table,
                                t.db == db::DbKind::Main ? WhichDb::Main : WhichDb::Dbs, group});

@@ -7,27 +7,17 @@ namespace kuta::app {
 QString examTypeWord(ExamType type)
 {
     switch (type) {
-    case ExamType::Oss:
-        return QStringLiteral("ÖSS ");
-    case ExamType::Ygs:
-        return QStringLiteral("YGS ");
-    case ExamType::Lys1:
-        return QStringLiteral("LYS1 ");
-    case ExamType::Lys2:
-        return QStringLiteral("LYS2 ");
-    case ExamType::Lys3:
-        return QStringLiteral("LYS3 ");
-    case ExamType::Lys4:
-        return QStringLiteral("LYS4 ");
+    case ExamType::Oss: return QStringLiteral("ÖSS ");
+    case ExamType::Ygs: return QStringLiteral("YGS ");
+    case ExamType::Lys1: return QStringLiteral("LYS1 ");
+    case ExamType::Lys2: return QStringLiteral("LYS2 ");
+    case ExamType::Lys3: return QStringLiteral("LYS3 ");
+    case ExamType::Lys4: return QStringLiteral("LYS4 ");
     case ExamType::Fen:
-    case ExamType::Sbs:
-        return QStringLiteral("SBS ");
-    case ExamType::Dbs:
-        return QStringLiteral("DBS ");
-    case ExamType::Tani:
-        return QStringLiteral("TANI ");
-    case ExamType::None:
-        break;
+    case ExamType::Sbs: return QStringLiteral("SBS ");
+    case ExamType::Dbs: return QStringLiteral("DBS ");
+    case ExamType::Tani: return QStringLiteral("TANI ");
+    case ExamType::None: break;
     }
     return {};
 }
@@ -35,22 +25,14 @@ QString examTypeWord(ExamType type)
 dao::Recordset* captionConstants(ExamType type, SharedRecordsets& rs)
 {
     switch (type) {
-    case ExamType::Oss:
-        return rs.SabitRs.get();
-    case ExamType::Ygs:
-        return rs.Sabit2Rs.get();
-    case ExamType::Lys1:
-        return rs.Sabit3Rs.get();
-    case ExamType::Lys2:
-        return rs.Sabit4Rs.get();
-    case ExamType::Lys3:
-        return rs.Sabit5Rs.get();
-    case ExamType::Lys4:
-        return rs.Sabit6Rs.get();
-    case ExamType::Tani:
-        return rs.Sabit7Rs.get();
-    default:
-        return nullptr;
+    case ExamType::Oss: return rs.SabitRs.get();
+    case ExamType::Ygs: return rs.Sabit2Rs.get();
+    case ExamType::Lys1: return rs.Sabit3Rs.get();
+    case ExamType::Lys2: return rs.Sabit4Rs.get();
+    case ExamType::Lys3: return rs.Sabit5Rs.get();
+    case ExamType::Lys4: return rs.Sabit6Rs.get();
+    case ExamType::Tani: return rs.Sabit7Rs.get();
+    default: return nullptr;
     }
 }
 

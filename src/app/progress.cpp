@@ -57,27 +57,13 @@ QPixmap digitPicture(int digit)
             p.setPen(Qt::NoPen);
             p.setBrush(lit ? QColor(255, 230, 0) : QColor(20, 30, 190));
             switch (seg) {
-            case 0:
-                horizontal(0);
-                break;
-            case 1:
-                vertical(w, 0, h / 2);
-                break;
-            case 2:
-                vertical(w, h / 2, h);
-                break;
-            case 3:
-                horizontal(h);
-                break;
-            case 4:
-                vertical(0, h / 2, h);
-                break;
-            case 5:
-                vertical(0, 0, h / 2);
-                break;
-            case 6:
-                horizontal(h / 2);
-                break;
+            case 0: horizontal(0); break;
+            case 1: vertical(w, 0, h / 2); break;
+            case 2: vertical(w, h / 2, h); break;
+            case 3: horizontal(h); break;
+            case 4: vertical(0, h / 2, h); break;
+            case 5: vertical(0, 0, h / 2); break;
+            case 6: horizontal(h / 2); break;
             }
         }
     }
@@ -115,11 +101,8 @@ void ProgressDisplay::ProgressStart(ExamType type)
     case ExamType::Sbs:
     case ExamType::Dbs:
     case ExamType::Ygs:
-    case ExamType::Lys1:
-        setColour(examTypeColour(type));
-        break;
-    default:
-        break;
+    case ExamType::Lys1: setColour(examTypeColour(type)); break;
+    default: break;
     }
     show();
 }

@@ -68,14 +68,10 @@ const QList<SortChoice> kYgs = {
 const QList<SortChoice>& sortChoices(SortPane pane)
 {
     switch (pane) {
-    case SortPane::Oss:
-        return kOss;
-    case SortPane::Dbs:
-        return kDbs;
-    case SortPane::FenSbs:
-        return kFenSbs;
-    case SortPane::Ygs:
-        break;
+    case SortPane::Oss: return kOss;
+    case SortPane::Dbs: return kDbs;
+    case SortPane::FenSbs: return kFenSbs;
+    case SortPane::Ygs: break;
     }
     return kYgs;
 }

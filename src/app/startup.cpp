@@ -108,8 +108,8 @@ std::unique_ptr<Ana> startProgram(const QString& folder, OpenerRegistry* openers
     if (isNewInstallation(folder)) {
         QString error;
         if (!setUpNewInstallation(folder, &error)) {
-            ui::msgBox(nullptr, QStringLiteral("Yeni veri dosyaları oluşturulamadı.\r%1").arg(error), ui::Buttons::Ok,
-                       ui::Icon::Critical);
+            ui::msgBox(nullptr, QStringLiteral("Yeni veri dosyaları oluşturulamadı.\r%1").arg(error),
+                       ui::Buttons::Ok, ui::Icon::Critical);
             return nullptr;
         }
     }

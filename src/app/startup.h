@@ -60,7 +60,8 @@ struct StartOptions
 // the program ends at start: "Önemli Bir dosya silinmiş" has been shown (or the new
 // installation could not be made, or the system asked the program to end), and
 // everything opened is closed again.
-std::unique_ptr<Ana> startProgram(const QString& folder, OpenerRegistry* openers, const StartOptions& options = {});
+std::unique_ptr<Ana> startProgram(const QString& folder, OpenerRegistry* openers,
+                                  const StartOptions& options = {});
 
 // A termination request of the system (SIGTERM, SIGHUP, SIGINT: shutdown, logout, a
 // closed terminal) ends the program through the main window's EndProgram, so the

@@ -13,10 +13,8 @@ bool isNumeric(dao::FieldType type)
     case dao::FieldType::Integer:
     case dao::FieldType::Long:
     case dao::FieldType::Single:
-    case dao::FieldType::Double:
-        return true;
-    default:
-        return false;
+    case dao::FieldType::Double: return true;
+    default: return false;
     }
 }
 

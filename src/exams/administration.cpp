@@ -38,27 +38,17 @@ ExamTables examTables(AppState& state, ExamType type)
     auto& rs = state.rs;
     dao::Database* main = state.MainDb.get();
     switch (type) {
-    case ExamType::Oss:
-        return {main, rs.SabitRs.get(), rs.CevapRs.get()};
+    case ExamType::Oss: return {main, rs.SabitRs.get(), rs.CevapRs.get()};
     case ExamType::Fen:
-    case ExamType::Sbs:
-        return {main, rs.Sabit1Rs.get(), rs.Cevap1Rs.get()};
-    case ExamType::Dbs:
-        return {state.DbsDb.get(), rs.SabitDbsRs.get(), rs.CevapDbsRs.get()};
-    case ExamType::Ygs:
-        return {main, rs.Sabit2Rs.get(), rs.Cevap2Rs.get()};
-    case ExamType::Lys1:
-        return {main, rs.Sabit3Rs.get(), rs.Cevap3Rs.get()};
-    case ExamType::Lys2:
-        return {main, rs.Sabit4Rs.get(), rs.Cevap4Rs.get()};
-    case ExamType::Lys3:
-        return {main, rs.Sabit5Rs.get(), rs.Cevap5Rs.get()};
-    case ExamType::Lys4:
-        return {main, rs.Sabit6Rs.get(), rs.Cevap6Rs.get()};
-    case ExamType::Tani:
-        return {main, rs.Sabit7Rs.get(), rs.Cevap7Rs.get()};
-    case ExamType::None:
-        break;
+    case ExamType::Sbs: return {main, rs.Sabit1Rs.get(), rs.Cevap1Rs.get()};
+    case ExamType::Dbs: return {state.DbsDb.get(), rs.SabitDbsRs.get(), rs.CevapDbsRs.get()};
+    case ExamType::Ygs: return {main, rs.Sabit2Rs.get(), rs.Cevap2Rs.get()};
+    case ExamType::Lys1: return {main, rs.Sabit3Rs.get(), rs.Cevap3Rs.get()};
+    case ExamType::Lys2: return {main, rs.Sabit4Rs.get(), rs.Cevap4Rs.get()};
+    case ExamType::Lys3: return {main, rs.Sabit5Rs.get(), rs.Cevap5Rs.get()};
+    case ExamType::Lys4: return {main, rs.Sabit6Rs.get(), rs.Cevap6Rs.get()};
+    case ExamType::Tani: return {main, rs.Sabit7Rs.get(), rs.Cevap7Rs.get()};
+    case ExamType::None: break;
     }
     return {};
 }
@@ -160,24 +150,17 @@ bool sameFile(const QString& a, const QString& b)
 QStringList perExamTables(ExamType type, const QString& examNo)
 {
     switch (type) {
-    case ExamType::Oss:
-        return {"oss" + examNo};
+    case ExamType::Oss: return {"oss" + examNo};
     case ExamType::Fen:
-    case ExamType::Sbs:
-        return {"fen" + examNo, "Konu" + examNo, "Madde" + examNo};
-    case ExamType::Dbs:
-        return {"oss" + examNo, "KonuD" + examNo, "Madde" + examNo};
-    case ExamType::Ygs:
-        return {"ygs" + examNo, "KonuY" + examNo, "MaddeY" + examNo};
+    case ExamType::Sbs: return {"fen" + examNo, "Konu" + examNo, "Madde" + examNo};
+    case ExamType::Dbs: return {"oss" + examNo, "KonuD" + examNo, "Madde" + examNo};
+    case ExamType::Ygs: return {"ygs" + examNo, "KonuY" + examNo, "MaddeY" + examNo};
     case ExamType::Lys1:
     case ExamType::Lys2:
     case ExamType::Lys3:
-    case ExamType::Lys4:
-        return {QStringLiteral("lys%1").arg(app::lysNumber(type)) + examNo};
-    case ExamType::Tani:
-        return {"tani" + examNo};
-    case ExamType::None:
-        break;
+    case ExamType::Lys4: return {QStringLiteral("lys%1").arg(app::lysNumber(type)) + examNo};
+    case ExamType::Tani: return {"tani" + examNo};
+    case ExamType::None: break;
     }
     return {};
 }

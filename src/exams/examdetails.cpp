@@ -108,13 +108,11 @@ constexpr int YgsCountFields = 11;
 std::vector<CountField> lysCounts(int lysNo)
 {
     switch (lysNo) {
-    case 1:
-        return {{"MatSS", &C::Math, false}, {"GeoSS", &C::Geometry, false}};
+    case 1: return {{"MatSS", &C::Math, false}, {"GeoSS", &C::Geometry, false}};
     case 2:
         return {
             {"FizSS", &C::Physics, false}, {"KimSS", &C::Chemistry, false}, {"BiySS", &C::Biology, false}};
-    case 3:
-        return {{"TDESS", &C::Literature, false}, {"CogSS", &C::Geography, false}};
+    case 3: return {{"TDESS", &C::Literature, false}, {"CogSS", &C::Geography, false}};
     default:
         return {{"TarSS", &C::History, false},
                 {"Cog2SS", &C::Geography2, false},
@@ -299,27 +297,16 @@ void loadExamDetails(AppState& state, ExamType type)
     if (isValidExamNumber(no)) {
         switch (type) {
         case ExamType::Oss:
-        case ExamType::Ygs:
-            loadOssOrYgs(state, type, no, details);
-            break;
+        case ExamType::Ygs: loadOssOrYgs(state, type, no, details); break;
         case ExamType::Fen:
-        case ExamType::Sbs:
-            loadFen(state, no, details);
-            break;
+        case ExamType::Sbs: loadFen(state, no, details); break;
         case ExamType::Lys1:
         case ExamType::Lys2:
         case ExamType::Lys3:
-        case ExamType::Lys4:
-            loadLys(state, app::lysNumber(type), no, details);
-            break;
-        case ExamType::Dbs:
-            loadDbs(state, no, details);
-            break;
-        case ExamType::Tani:
-            loadTani(state, no, details);
-            break;
-        case ExamType::None:
-            break;
+        case ExamType::Lys4: loadLys(state, app::lysNumber(type), no, details); break;
+        case ExamType::Dbs: loadDbs(state, no, details); break;
+        case ExamType::Tani: loadTani(state, no, details); break;
+        case ExamType::None: break;
         }
     }
     exam.details = std::move(details);
@@ -331,13 +318,9 @@ bool confirmExamNumber(AppState& state, ExamType type, const QString& number)
         return false;
     state.exam(type).examNo = number;
     switch (type) {
-    case ExamType::Ygs:
-        db::CreateKonuYTable(state.MainDb.get(), number);
-        break;
+    case ExamType::Ygs: db::CreateKonuYTable(state.MainDb.get(), number); break;
     case ExamType::Fen:
-    case ExamType::Sbs:
-        db::CreateKonuTable(state.MainDb.get(), number);
-        break;
+    case ExamType::Sbs: db::CreateKonuTable(state.MainDb.get(), number); break;
     case ExamType::Dbs:
         db::CreateKonuDTable(state.DbsDb.get(), number);
         // An evaluated exam's result table gets its group index when it lacks it.
@@ -346,8 +329,7 @@ bool confirmExamNumber(AppState& state, ExamType type, const QString& number)
                 state.DbsDb.get(), QStringLiteral("oss") + number,
                 {QStringLiteral("GrupNo"), {QStringLiteral("E_Grno"), QStringLiteral("E_DERNO")}});
         break;
-    default:
-        break;
+    default: break;
     }
     loadExamDetails(state, type);
     return true;

@@ -85,8 +85,7 @@ void DeleteExam(Ana& ana)
     const QString answer = ui::inputBox(&ana, QStringLiteral("Silinecek sınav numarasını giriniz"));
     const DeleteResult result = deleteExam(ana.state(), ana.checkedExamType(), answer);
     switch (result.outcome) {
-    case DeleteOutcome::Cancelled:
-        break;
+    case DeleteOutcome::Cancelled: break;
     case DeleteOutcome::IsCurrent:
         ui::msgBox(&ana, QStringLiteral("Şu an aktif olan dosyayı silmeye çalıştınız.\r"
                                         "Sınav No Değiştirdikten sonra deneyiniz."));

@@ -301,8 +301,12 @@ TEST(AnaPanels, StatusTextsOfIconsLabelsAndBackground)
     {
         const char* icon;
         const char* text;
-    } icons[] = {{"Image17", "Çıkış"},   {"Image21", "Optik Okuyucu"}, {"Image22", "Sabitler"},
-                 {"Image23", "Cevap Anahtarları"}, {"Image25", "Kontrol"}, {"Image26", "Değerlendirme"},
+    } icons[] = {{"Image17", "Çıkış"},
+                 {"Image21", "Optik Okuyucu"},
+                 {"Image22", "Sabitler"},
+                 {"Image23", "Cevap Anahtarları"},
+                 {"Image25", "Kontrol"},
+                 {"Image26", "Değerlendirme"},
                  {"Image27", "Karne ve Listeler"}};
     for (const auto& icon : icons) {
         QWidget* w = f.widget(icon.icon);
@@ -361,15 +365,24 @@ TEST(AnaOpeners, LabelsAndIconsRunTheirEntryPoints)
         const char* control;
         QString opener;
     } cases[] = {
-        {"Label46", opener::ShowAnswerKeyEditor}, {"Image23", opener::ShowAnswerKeyEditor},
-        {"Label55", opener::ShowSheetCheck},      {"Image25", opener::ShowSheetCheck},
-        {"Label56", opener::EvaluateCurrentExam}, {"Image26", opener::EvaluateCurrentExam},
-        {"Label57", opener::ShowLists},           {"Image27", opener::ShowLists},
-        {"Label51", opener::ShowDetailedReportCard}, {"Label53", opener::ShowScoreCalculator},
-        {"Label50(2)", opener::frmDatabase},      {"Label9", opener::frmGruplar},
-        {"Label17", opener::CompactAndBackUp},    {"Label18", opener::RestoreBackup},
-        {"Label19", opener::RefreshExamPicker},   {"Label20", opener::DeleteExam},
-        {"Label45(2)", opener::RehAna},           {"Image24", opener::RehAna},
+        {"Label46", opener::ShowAnswerKeyEditor},
+        {"Image23", opener::ShowAnswerKeyEditor},
+        {"Label55", opener::ShowSheetCheck},
+        {"Image25", opener::ShowSheetCheck},
+        {"Label56", opener::EvaluateCurrentExam},
+        {"Image26", opener::EvaluateCurrentExam},
+        {"Label57", opener::ShowLists},
+        {"Image27", opener::ShowLists},
+        {"Label51", opener::ShowDetailedReportCard},
+        {"Label53", opener::ShowScoreCalculator},
+        {"Label50(2)", opener::frmDatabase},
+        {"Label9", opener::frmGruplar},
+        {"Label17", opener::CompactAndBackUp},
+        {"Label18", opener::RestoreBackup},
+        {"Label19", opener::RefreshExamPicker},
+        {"Label20", opener::DeleteExam},
+        {"Label45(2)", opener::RehAna},
+        {"Image24", opener::RehAna},
     };
     Fixture f;
     f.show();
@@ -490,7 +503,9 @@ TEST(AnaOpeners, GraphPaneButtonsByType)
     {
         ExamType type;
         const char* enabled;
-    } cases[] = {{ExamType::Ygs, "111110"}, {ExamType::Dbs, "001011"}, {ExamType::Oss, "111111"},
+    } cases[] = {{ExamType::Ygs, "111110"},
+                 {ExamType::Dbs, "001011"},
+                 {ExamType::Oss, "111111"},
                  {ExamType::Tani, "111111"}};
     const QStringList buttons = {"Command76(2)", "Command76(1)", "Command76(0)",
                                  "Command77",    "Command78",    "Command79"};
@@ -637,9 +652,9 @@ TEST(AnaBilgi, ExplanationWindow)
     EXPECT_EQ(window.windowTitle(), "Sınav açıklaması");
     const QString text = window.text()->toPlainText();
     EXPECT_TRUE(text.startsWith("Sayın Kullanıcı,"));
-    for (const char* part : {"Yeni değerlendirme sistemi ile ilgili kısa bilgiler aşağıdadır:",
-                             "1. Aşama YGS sınavı", "2. Aşama LYS sınavları",
-                             "Tekrar edelim: ÖĞRENCİ NUMARALARI MUHAKKAK DOĞRU OLMALIDIR!", "2006"})
+    for (const char* part :
+         {"Yeni değerlendirme sistemi ile ilgili kısa bilgiler aşağıdadır:", "1. Aşama YGS sınavı",
+          "2. Aşama LYS sınavları", "Tekrar edelim: ÖĞRENCİ NUMARALARI MUHAKKAK DOĞRU OLMALIDIR!", "2006"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
     EXPECT_TRUE(window.text()->isReadOnly());
     EXPECT_TRUE(window.okButton()->isDefault());

@@ -141,21 +141,25 @@ TEST(Startup, MissingFilesOrCoreTablesEndTheProgram)
     const Case cases[] = {
         {"kbr.mdb missing", [](const test::TempFolder& f) { QFile::remove(f.file("kbr.mdb")); }},
         {"dbs.mdb missing", [](const test::TempFolder& f) { QFile::remove(f.file("dbs.mdb")); }},
-        {"kbr.mdb not a database", [](const test::TempFolder& f) {
+        {"kbr.mdb not a database",
+         [](const test::TempFolder& f) {
              QFile::remove(f.file("kbr.mdb"));
              test::writeBytes(f.file("kbr.mdb"), "bu bir veritabanı değil");
          }},
-        {"sabit2 missing", [](const test::TempFolder& f) {
+        {"sabit2 missing",
+         [](const test::TempFolder& f) {
              dao::Database main;
              main.open(f.file("kbr.mdb"));
              main.dropTable("sabit2");
          }},
-        {"frekansF missing (opened twice)", [](const test::TempFolder& f) {
+        {"frekansF missing (opened twice)",
+         [](const test::TempFolder& f) {
              dao::Database main;
              main.open(f.file("kbr.mdb"));
              main.dropTable("frekansF");
          }},
-        {"Cevap of dbs.mdb missing", [](const test::TempFolder& f) {
+        {"Cevap of dbs.mdb missing",
+         [](const test::TempFolder& f) {
              dao::Database dbs;
              dbs.open(f.file("dbs.mdb"));
              dbs.dropTable("Cevap");

@@ -4,7 +4,9 @@
 
 namespace kuta::test {
 
-TempFolder::TempFolder() : dir_(QDir::tempPath() + "/kuta-test-XXXXXX") {}
+TempFolder::TempFolder() : dir_(QDir::tempPath() + "/kuta-test-XXXXXX")
+{
+}
 
 bool writeBytes(const QString& path, const QByteArray& bytes)
 {

@@ -1,7 +1,7 @@
 // Small helpers shared by the tests.
 #pragma once
-#include <QString>
 #include <QDir>
+#include <QString>
 #include <QTemporaryDir>
 
 namespace kuta::test {

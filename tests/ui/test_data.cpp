@@ -95,7 +95,10 @@ struct Pane
         control->setRecordSource(source);
     }
 
-    void click(const char* arrow) { QTest::mouseClick(control->findChild<QToolButton*>(arrow), Qt::LeftButton); }
+    void click(const char* arrow)
+    {
+        QTest::mouseClick(control->findChild<QToolButton*>(arrow), Qt::LeftButton);
+    }
 };
 
 } // namespace

@@ -4,10 +4,10 @@
 
 #include "common/testutil.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QAbstractButton>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -125,7 +125,8 @@ TEST(Dialogs, RealOpenDialogGetsFolderFiltersAndMustExist)
     });
     FileDialog picker;
     picker.setFileName(last); // the path picked before: the dialog opens in its folder
-    const QString picked = picker.showOpen(nullptr, QString::fromUtf8("Dosya Aç"), "", FileDialog::PathMustExist);
+    const QString picked =
+        picker.showOpen(nullptr, QString::fromUtf8("Dosya Aç"), "", FileDialog::PathMustExist);
     EXPECT_EQ(picked, wanted);
     EXPECT_EQ(picker.fileName(), wanted);
     EXPECT_EQ(QDir(directory), QDir(folder.path()));
@@ -168,7 +169,8 @@ TEST(FileDialog, PickRememberedCancelKeepsItAndWindowsKeepTheirOwn)
     EXPECT_EQ(mainWindow.fileName(), "");
 
     script.answerFile(picked);
-    EXPECT_EQ(mainWindow.showOpen(nullptr, QString::fromUtf8("Dosya Aç"), "", FileDialog::PathMustExist), picked);
+    EXPECT_EQ(mainWindow.showOpen(nullptr, QString::fromUtf8("Dosya Aç"), "", FileDialog::PathMustExist),
+              picked);
     EXPECT_EQ(mainWindow.fileName(), picked);
     const auto& first = script.log().last().request;
     EXPECT_EQ(first.title, QString::fromUtf8("Dosya Aç"));

@@ -775,12 +775,8 @@ void RenderRun::emitBand(const SectionInstance& inst, int x, int y, Page& page, 
             }
             break;
         }
-        case ObjectKind::Line:
-            item.kind = ItemKind::Line;
-            break;
-        case ObjectKind::Box:
-            item.kind = ItemKind::Box;
-            break;
+        case ObjectKind::Line: item.kind = ItemKind::Line; break;
+        case ObjectKind::Box: item.kind = ItemKind::Box; break;
         case ObjectKind::Picture:
             if (o.image.isNull())
                 continue;

@@ -112,22 +112,14 @@ struct ParseError
 QString describe(const Token& t)
 {
     switch (t.kind) {
-    case Tok::End:
-        return QStringLiteral("formülün sonu");
-    case Tok::Number:
-        return QStringLiteral("sayı");
-    case Tok::String:
-        return QStringLiteral("metin");
-    case Tok::Field:
-        return QStringLiteral("{%1.%2}").arg(t.a, t.b);
-    case Tok::FormulaRef:
-        return QStringLiteral("{@%1}").arg(t.a);
-    case Tok::Parameter:
-        return QStringLiteral("{?%1}").arg(t.a);
-    case Tok::Name:
-        return QStringLiteral("'%1'").arg(t.a);
-    default:
-        return QStringLiteral("'%1'").arg(t.a);
+    case Tok::End: return QStringLiteral("formülün sonu");
+    case Tok::Number: return QStringLiteral("sayı");
+    case Tok::String: return QStringLiteral("metin");
+    case Tok::Field: return QStringLiteral("{%1.%2}").arg(t.a, t.b);
+    case Tok::FormulaRef: return QStringLiteral("{@%1}").arg(t.a);
+    case Tok::Parameter: return QStringLiteral("{?%1}").arg(t.a);
+    case Tok::Name: return QStringLiteral("'%1'").arg(t.a);
+    default: return QStringLiteral("'%1'").arg(t.a);
     }
 }
 
@@ -214,33 +206,15 @@ std::vector<Token> tokenize(const QString& s)
             const QChar next = i + 1 < n ? s[i + 1] : QChar();
             int len = 1;
             switch (c.unicode()) {
-            case '+':
-                t.kind = Tok::Plus;
-                break;
-            case '-':
-                t.kind = Tok::Minus;
-                break;
-            case '*':
-                t.kind = Tok::Star;
-                break;
-            case '/':
-                t.kind = Tok::Slash;
-                break;
-            case '=':
-                t.kind = Tok::Equal;
-                break;
-            case '(':
-                t.kind = Tok::LParen;
-                break;
-            case ')':
-                t.kind = Tok::RParen;
-                break;
-            case ',':
-                t.kind = Tok::Comma;
-                break;
-            case ';':
-                t.kind = Tok::Semicolon;
-                break;
+            case '+': t.kind = Tok::Plus; break;
+            case '-': t.kind = Tok::Minus; break;
+            case '*': t.kind = Tok::Star; break;
+            case '/': t.kind = Tok::Slash; break;
+            case '=': t.kind = Tok::Equal; break;
+            case '(': t.kind = Tok::LParen; break;
+            case ')': t.kind = Tok::RParen; break;
+            case ',': t.kind = Tok::Comma; break;
+            case ';': t.kind = Tok::Semicolon; break;
             case '<':
                 if (next == u'>') {
                     t.kind = Tok::NotEqual;
@@ -266,8 +240,7 @@ std::vector<Token> tokenize(const QString& s)
                 t.kind = Tok::Assign;
                 len = 2;
                 break;
-            default:
-                throw ParseError{i, QStringLiteral("Beklenmeyen karakter '%1'").arg(c)};
+            default: throw ParseError{i, QStringLiteral("Beklenmeyen karakter '%1'").arg(c)};
             }
             t.a = s.mid(i, len);
             i += len;
@@ -485,26 +458,13 @@ private:
         while (true) {
             Op op;
             switch (peek().kind) {
-            case Tok::Equal:
-                op = Op::Equal;
-                break;
-            case Tok::NotEqual:
-                op = Op::NotEqual;
-                break;
-            case Tok::Less:
-                op = Op::Less;
-                break;
-            case Tok::LessEqual:
-                op = Op::LessEqual;
-                break;
-            case Tok::Greater:
-                op = Op::Greater;
-                break;
-            case Tok::GreaterEqual:
-                op = Op::GreaterEqual;
-                break;
-            default:
-                return l;
+            case Tok::Equal: op = Op::Equal; break;
+            case Tok::NotEqual: op = Op::NotEqual; break;
+            case Tok::Less: op = Op::Less; break;
+            case Tok::LessEqual: op = Op::LessEqual; break;
+            case Tok::Greater: op = Op::Greater; break;
+            case Tok::GreaterEqual: op = Op::GreaterEqual; break;
+            default: return l;
             }
             take();
             l = binary(op, std::move(l), parseAdditive());
@@ -557,12 +517,8 @@ private:
     {
         const Token t = peek();
         switch (t.kind) {
-        case Tok::Number:
-            take();
-            return constant(t.number);
-        case Tok::String:
-            take();
-            return constant(t.a);
+        case Tok::Number: take(); return constant(t.number);
+        case Tok::String: take(); return constant(t.a);
         case Tok::Field: {
             take();
             noteField(t.a, t.b);
@@ -593,12 +549,9 @@ private:
             expect(Tok::RParen, QStringLiteral("')'"));
             return inner;
         }
-        case Tok::Name:
-            return parseName();
-        case Tok::End:
-            fail(QStringLiteral("Formül yarım kalmış: bir değer bekleniyordu"));
-        default:
-            fail(QStringLiteral("Bir değer bekleniyordu, %1 bulundu").arg(describe(t)));
+        case Tok::Name: return parseName();
+        case Tok::End: fail(QStringLiteral("Formül yarım kalmış: bir değer bekleniyordu"));
+        default: fail(QStringLiteral("Bir değer bekleniyordu, %1 bulundu").arg(describe(t)));
         }
     }
 
@@ -778,16 +731,10 @@ private:
             k += u'<' + QString::number(n.value.typeId()) + u':' + n.value.toString() + u'>';
             break;
         case Op::Field:
-        case Op::Previous:
-            k += u'<' + n.a.toLower() + u'.' + n.b.toLower() + u'>';
-            break;
+        case Op::Previous: k += u'<' + n.a.toLower() + u'.' + n.b.toLower() + u'>'; break;
         case Op::FormulaRef:
-        case Op::Parameter:
-            k += u'<' + n.a.toLower() + u'>';
-            break;
-        default:
-            k += u'<' + n.a + u'>';
-            break;
+        case Op::Parameter: k += u'<' + n.a.toLower() + u'>'; break;
+        default: k += u'<' + n.a + u'>'; break;
         }
         k += u'(';
         for (const auto& kid : n.kids)
@@ -819,18 +766,14 @@ QVariant arithmetic(Op op, const QVariant& l, const QVariant& r)
     const double a = l.toDouble();
     const double b = r.toDouble();
     switch (op) {
-    case Op::Add:
-        return a + b;
-    case Op::Subtract:
-        return a - b;
-    case Op::Multiply:
-        return a * b;
+    case Op::Add: return a + b;
+    case Op::Subtract: return a - b;
+    case Op::Multiply: return a * b;
     case Op::Divide:
         if (b == 0)
             return {};
         return a / b;
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -840,20 +783,13 @@ QVariant compare(Op op, const QVariant& l, const QVariant& r)
     if (!c)
         return false;
     switch (op) {
-    case Op::Equal:
-        return *c == 0;
-    case Op::NotEqual:
-        return *c != 0;
-    case Op::Less:
-        return *c < 0;
-    case Op::LessEqual:
-        return *c <= 0;
-    case Op::Greater:
-        return *c > 0;
-    case Op::GreaterEqual:
-        return *c >= 0;
-    default:
-        return false;
+    case Op::Equal: return *c == 0;
+    case Op::NotEqual: return *c != 0;
+    case Op::Less: return *c < 0;
+    case Op::LessEqual: return *c <= 0;
+    case Op::Greater: return *c > 0;
+    case Op::GreaterEqual: return *c >= 0;
+    default: return false;
     }
 }
 
@@ -878,24 +814,15 @@ QVariant evaluateNode(const Node& n, const Formula& f, FormulaContext& ctx)
 {
     const auto kid = [&](size_t i) { return evaluateNode(*n.kids[i], f, ctx); };
     switch (n.op) {
-    case Op::Constant:
-        return n.value;
-    case Op::Field:
-        return ctx.field(n.a, n.b);
-    case Op::Previous:
-        return ctx.previousField(n.a, n.b);
-    case Op::FormulaRef:
-        return ctx.formula(n.a);
-    case Op::Parameter:
-        return ctx.parameter(n.a);
-    case Op::RecordNumber:
-        return double(ctx.recordNumber());
-    case Op::PageNumber:
-        return double(ctx.pageNumber());
-    case Op::OnFirstRecord:
-        return ctx.onFirstRecord();
-    case Op::Variable:
-        return ctx.variable(n.a);
+    case Op::Constant: return n.value;
+    case Op::Field: return ctx.field(n.a, n.b);
+    case Op::Previous: return ctx.previousField(n.a, n.b);
+    case Op::FormulaRef: return ctx.formula(n.a);
+    case Op::Parameter: return ctx.parameter(n.a);
+    case Op::RecordNumber: return double(ctx.recordNumber());
+    case Op::PageNumber: return double(ctx.pageNumber());
+    case Op::OnFirstRecord: return ctx.onFirstRecord();
+    case Op::Variable: return ctx.variable(n.a);
     case Op::Declare: {
         QVariant& v = ctx.variable(n.a);
         if (v.isNull())
@@ -926,28 +853,21 @@ QVariant evaluateNode(const Node& n, const Formula& f, FormulaContext& ctx)
             return {};
         return -v.toDouble();
     }
-    case Op::Not:
-        return !truthValue(kid(0));
-    case Op::And:
-        return truthValue(kid(0)) && truthValue(kid(1));
-    case Op::Or:
-        return truthValue(kid(0)) || truthValue(kid(1));
+    case Op::Not: return !truthValue(kid(0));
+    case Op::And: return truthValue(kid(0)) && truthValue(kid(1));
+    case Op::Or: return truthValue(kid(0)) || truthValue(kid(1));
     case Op::Add:
     case Op::Subtract:
     case Op::Multiply:
-    case Op::Divide:
-        return arithmetic(n.op, kid(0), kid(1));
+    case Op::Divide: return arithmetic(n.op, kid(0), kid(1));
     case Op::Equal:
     case Op::NotEqual:
     case Op::Less:
     case Op::LessEqual:
     case Op::Greater:
-    case Op::GreaterEqual:
-        return compare(n.op, kid(0), kid(1));
-    case Op::Summary:
-        return ctx.summary(f, n.index);
-    case Op::IsNull:
-        return kid(0).isNull();
+    case Op::GreaterEqual: return compare(n.op, kid(0), kid(1));
+    case Op::Summary: return ctx.summary(f, n.index);
+    case Op::IsNull: return kid(0).isNull();
     case Op::Mid: {
         const QVariant len = n.kids.size() > 2 ? kid(2) : QVariant();
         return mid(kid(0), kid(1), n.kids.size() > 2 ? &len : nullptr);
@@ -1107,9 +1027,7 @@ void SummaryAccumulator::add(const QVariant& v)
         sum_ += v.toDouble();
         ++count_;
         return;
-    case Kind::Count:
-        ++count_;
-        return;
+    case Kind::Count: ++count_; return;
     case Kind::Maximum:
     case Kind::Minimum: {
         const QVariant value = isNumber(v) ? QVariant(v.toDouble()) : v;
@@ -1122,27 +1040,22 @@ void SummaryAccumulator::add(const QVariant& v)
             extreme_ = value;
         return;
     }
-    case Kind::Invalid:
-        return;
+    case Kind::Invalid: return;
     }
 }
 
 QVariant SummaryAccumulator::result() const
 {
     switch (kind_) {
-    case Kind::Sum:
-        return sum_;
+    case Kind::Sum: return sum_;
     case Kind::Average:
         if (count_ == 0)
             return {};
         return sum_ / double(count_);
-    case Kind::Count:
-        return double(count_);
+    case Kind::Count: return double(count_);
     case Kind::Maximum:
-    case Kind::Minimum:
-        return extreme_;
-    case Kind::Invalid:
-        break;
+    case Kind::Minimum: return extreme_;
+    case Kind::Invalid: break;
     }
     return {};
 }

@@ -80,14 +80,10 @@ QString formatValue(const QVariant& value, int decimals, bool thousands)
     if (isNumber(value))
         return formatNumber(value.toDouble(), decimals, thousands);
     switch (value.metaType().id()) {
-    case QMetaType::QDate:
-        return text::formatShortDate(value.toDate());
-    case QMetaType::QDateTime:
-        return text::formatShortDate(value.toDateTime().date());
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("Doğru") : QStringLiteral("Yanlış");
-    default:
-        return value.toString();
+    case QMetaType::QDate: return text::formatShortDate(value.toDate());
+    case QMetaType::QDateTime: return text::formatShortDate(value.toDateTime().date());
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("Doğru") : QStringLiteral("Yanlış");
+    default: return value.toString();
     }
 }
 

@@ -133,9 +133,7 @@ void paintPage(QPainter& p, const RenderedReport& report, int page)
             p.drawRect(item.rect);
             p.setBrush(Qt::NoBrush);
             break;
-        case ItemKind::Picture:
-            p.drawImage(item.rect, item.image);
-            break;
+        case ItemKind::Picture: p.drawImage(item.rect, item.image); break;
         case ItemKind::Chart:
             paintChart(p, item);
             haveFont = false;

@@ -47,8 +47,7 @@ void ActivationTracker::noteActive(QWidget* window)
     emit activated(window);
 }
 
-ActivationWatcher::ActivationWatcher(QWidget* window)
-    : QObject(window), window_(window)
+ActivationWatcher::ActivationWatcher(QWidget* window) : QObject(window), window_(window)
 {
     connect(&ActivationTracker::instance(), &ActivationTracker::activated, this, [this](QWidget* w) {
         if (w && w == window_) {

@@ -136,8 +136,7 @@ public:
     int currentRow = -1;
 };
 
-BoundGrid::BoundGrid(QWidget* parent)
-    : QTableView(parent), model_(new BoundGridModel(this))
+BoundGrid::BoundGrid(QWidget* parent) : QTableView(parent), model_(new BoundGridModel(this))
 {
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -159,9 +158,8 @@ BoundGrid::BoundGrid(QWidget* parent)
     own.setColor(QPalette::Highlight, vbColour(0x8000000D));
     own.setColor(QPalette::HighlightedText, vbColour(0x8000000E));
     setPalette(own);
-    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        emit rowDoubleClicked(index.row());
-    });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { emit rowDoubleClicked(index.row()); });
     connect(verticalHeader(), &QHeaderView::sectionDoubleClicked, this,
             [this](int row) { emit rowDoubleClicked(row); });
     connect(verticalHeader(), &QHeaderView::sectionPressed, this, &BoundGrid::selectDataRow);
@@ -212,12 +210,14 @@ int BoundGrid::columnCount() const
 
 QString BoundGrid::columnField(int column) const
 {
-    return column >= 0 && column < int(model_->shown.size()) ? model_->shown[size_t(column)].field : QString();
+    return column >= 0 && column < int(model_->shown.size()) ? model_->shown[size_t(column)].field
+                                                             : QString();
 }
 
 QString BoundGrid::columnCaption(int column) const
 {
-    return column >= 0 && column < int(model_->shown.size()) ? model_->shown[size_t(column)].caption : QString();
+    return column >= 0 && column < int(model_->shown.size()) ? model_->shown[size_t(column)].caption
+                                                             : QString();
 }
 
 void BoundGrid::setAllowUpdate(bool allow)

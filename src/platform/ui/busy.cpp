@@ -26,8 +26,7 @@ void BusyCursor::release()
     }
 }
 
-PanelLock::PanelLock(QObject* parent)
-    : QObject(parent)
+PanelLock::PanelLock(QObject* parent) : QObject(parent)
 {
 }
 
@@ -82,8 +81,7 @@ std::unique_ptr<PanelLock::Task> PanelLock::beginTask()
     return std::unique_ptr<Task>(new Task(this));
 }
 
-PanelLock::Task::Task(PanelLock* lock)
-    : lock_(lock)
+PanelLock::Task::Task(PanelLock* lock) : lock_(lock)
 {
 }
 

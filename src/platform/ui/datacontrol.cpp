@@ -65,7 +65,8 @@ bool textToValue(const QString& typed, const dao::Field& field, QVariant* value)
     case dao::FieldType::Text:
     case dao::FieldType::Memo:
         // An empty box is Null, or the empty text where the field allows it.
-        *value = typed.isEmpty() ? (field.allowZeroLength ? QVariant(QString()) : QVariant()) : QVariant(typed);
+        *value =
+            typed.isEmpty() ? (field.allowZeroLength ? QVariant(QString()) : QVariant()) : QVariant(typed);
         return true;
     default: break;
     }
@@ -107,8 +108,7 @@ bool textToValue(const QString& typed, const dao::Field& field, QVariant* value)
     }
 }
 
-DataControl::DataControl(QWidget* parent)
-    : QFrame(parent)
+DataControl::DataControl(QWidget* parent) : QFrame(parent)
 {
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);

@@ -229,8 +229,7 @@ QString QtDialogs::saveFile(const FileRequest& request)
 
 // ---- scripted dialogs
 
-ScriptedDialogs::ScriptedDialogs()
-    : previous_(installed)
+ScriptedDialogs::ScriptedDialogs() : previous_(installed)
 {
     Dialogs::setCurrent(this);
 }

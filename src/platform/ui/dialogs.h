@@ -23,9 +23,9 @@ struct FileRequest
 {
     QWidget* owner = nullptr;
     QString title;
-    QString initialDir;        // a folder, or a file whose folder is meant; empty = current folder
-    QStringList filters;       // Qt form, e.g. "Veri Dosyaları (*.dat)"; the first is selected
-    QString defaultSuffix;     // save dialogs: added to a name typed without one
+    QString initialDir;         // a folder, or a file whose folder is meant; empty = current folder
+    QStringList filters;        // Qt form, e.g. "Veri Dosyaları (*.dat)"; the first is selected
+    QString defaultSuffix;      // save dialogs: added to a name typed without one
     bool pathMustExist = false; // open dialogs: only an existing file can be picked
 };
 
@@ -97,13 +97,13 @@ public:
     struct Shown
     {
         Kind kind = Kind::Message;
-        QString title;  // as shown (the program's title when none was given)
-        QString text;   // message text or prompt with line breaks as "\n"; file dialogs: empty
+        QString title; // as shown (the program's title when none was given)
+        QString text;  // message text or prompt with line breaks as "\n"; file dialogs: empty
         Buttons buttons = Buttons::Ok;
         Icon icon = Icon::None;
-        QString defaultText;  // input boxes
-        FileRequest request;  // file dialogs
-        QString answer;       // what was answered: "Ok", "Yes", ... or the text/path
+        QString defaultText; // input boxes
+        FileRequest request; // file dialogs
+        QString answer;      // what was answered: "Ok", "Yes", ... or the text/path
     };
 
     // Installs itself as the current implementation; the destructor puts back the
@@ -113,7 +113,7 @@ public:
     ScriptedDialogs(const ScriptedDialogs&) = delete;
     ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
 
-    ScriptedDialogs& answer(Answer a);           // the next message box
+    ScriptedDialogs& answer(Answer a);                 // the next message box
     ScriptedDialogs& answerInput(const QString& text); // the next input box
     ScriptedDialogs& answerFile(const QString& path);  // the next file dialog ("" = cancel)
 

@@ -115,8 +115,7 @@ QString fontFamily(const QString& layoutName)
 {
     const QString name = layoutName.trimmed().toLower();
     if (name == QLatin1String("arial") || name == QLatin1String("ms sans serif") ||
-        name == QLatin1String("microsoft sans serif") || name == QLatin1String("tahoma") ||
-        name.isEmpty())
+        name == QLatin1String("microsoft sans serif") || name == QLatin1String("tahoma") || name.isEmpty())
         return QStringLiteral("Liberation Sans");
     if (name == QLatin1String("times new roman") || name == QLatin1String("ms serif"))
         return QStringLiteral("Liberation Serif");

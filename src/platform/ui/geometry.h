@@ -32,7 +32,10 @@ QColor vbColour(quint32 value);
 // The packed value of a colour: blue * 65536 + green * 256 + red.
 quint32 vbPacked(const QColor& colour);
 // Red, green, blue as the layouts give them.
-inline QColor rgb(int red, int green, int blue) { return QColor(red, green, blue); }
+inline QColor rgb(int red, int green, int blue)
+{
+    return QColor(red, green, blue);
+}
 
 // Sets the background colour of a widget (fills it, as the layouts' BackColor).
 void setBackColour(QWidget* widget, const QColor& colour);

@@ -20,14 +20,12 @@ QString upperText(const QString& text)
 
 } // namespace
 
-KeyBox::KeyBox(QWidget* parent)
-    : QLineEdit(parent)
+KeyBox::KeyBox(QWidget* parent) : QLineEdit(parent)
 {
     setFont(fixedFont(font().pointSizeF() > 0 ? font().pointSizeF() : 8.25));
 }
 
-KeyBox::KeyBox(int maxLength, QWidget* parent)
-    : KeyBox(parent)
+KeyBox::KeyBox(int maxLength, QWidget* parent) : KeyBox(parent)
 {
     setMaxLength(maxLength);
 }
@@ -36,8 +34,8 @@ void KeyBox::keyPressEvent(QKeyEvent* event)
 {
     const QString text = event->text();
     if (upperCase_ && !text.isEmpty() && text != upperText(text)) {
-        QKeyEvent upper(event->type(), event->key(), event->modifiers(), upperText(text), event->isAutoRepeat(),
-                        ushort(event->count()));
+        QKeyEvent upper(event->type(), event->key(), event->modifiers(), upperText(text),
+                        event->isAutoRepeat(), ushort(event->count()));
         QLineEdit::keyPressEvent(&upper);
         event->setAccepted(upper.isAccepted());
         return;
