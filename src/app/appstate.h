@@ -60,6 +60,10 @@ struct SharedRecordsets
         L2GeciciRs, L3GeciciRs, L4GeciciRs, TGeciciRs;
 };
 
+// The kept recordset of an exam type's constants table (Fen and SBS share one);
+// null for None or while it is not open.
+dao::Recordset* constantsRecordset(SharedRecordsets& rs, ExamType type);
+
 // What a failed open of a shared recordset does at start: a tolerant one stays
 // unset, a missing core table ends the program, a missing work table makes the
 // start create the student table of dbs.mdb.

@@ -24,16 +24,10 @@ QString examTypeWord(ExamType type)
 
 dao::Recordset* captionConstants(ExamType type, SharedRecordsets& rs)
 {
-    switch (type) {
-    case ExamType::Oss: return rs.SabitRs.get();
-    case ExamType::Ygs: return rs.Sabit2Rs.get();
-    case ExamType::Lys1: return rs.Sabit3Rs.get();
-    case ExamType::Lys2: return rs.Sabit4Rs.get();
-    case ExamType::Lys3: return rs.Sabit5Rs.get();
-    case ExamType::Lys4: return rs.Sabit6Rs.get();
-    case ExamType::Tani: return rs.Sabit7Rs.get();
-    default: return nullptr;
-    }
+    // The Fen/SBS and DBS captions show no description from the constants row.
+    if (type == ExamType::Fen || type == ExamType::Sbs || type == ExamType::Dbs)
+        return nullptr;
+    return constantsRecordset(rs, type);
 }
 
 QString examCaption(const QString& typeWord, const QString& examNo, dao::Recordset* constants)

@@ -15,21 +15,7 @@ namespace {
 
 dao::Recordset* constantsOf(AppState& state, ExamType type)
 {
-    auto& rs = state.rs;
-    switch (type) {
-    case ExamType::Oss: return rs.SabitRs.get();
-    case ExamType::Ygs: return rs.Sabit2Rs.get();
-    case ExamType::Lys1: return rs.Sabit3Rs.get();
-    case ExamType::Lys2: return rs.Sabit4Rs.get();
-    case ExamType::Lys3: return rs.Sabit5Rs.get();
-    case ExamType::Lys4: return rs.Sabit6Rs.get();
-    case ExamType::Fen:
-    case ExamType::Sbs: return rs.Sabit1Rs.get();
-    case ExamType::Dbs: return rs.SabitDbsRs.get();
-    case ExamType::Tani: return rs.Sabit7Rs.get();
-    case ExamType::None: break;
-    }
-    return nullptr;
+    return app::constantsRecordset(state.rs, type);
 }
 
 // Visits the rows holding an exam number in date order until `visit` returns false.
