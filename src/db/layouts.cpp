@@ -405,14 +405,10 @@ struct LysSubjects
 LysSubjects lysSubjects(int lysNo)
 {
     switch (lysNo) {
-    case 1:
-        return {{"MatSS", "GeoSS"}, {"MAT", "GEO"}, 2};
-    case 2:
-        return {{"FizSS", "KimSS", "BiySS"}, {"FIZ", "KIM", "BIY"}, 3};
-    case 3:
-        return {{"TDESS", "CogSS"}, {"TDE", "COG"}, 2};
-    default:
-        return {{"TarSS", "Cog2SS", "FelSS"}, {"Tar", "Cog2", "Fel"}, 3};
+    case 1: return {{"MatSS", "GeoSS"}, {"MAT", "GEO"}, 2};
+    case 2: return {{"FizSS", "KimSS", "BiySS"}, {"FIZ", "KIM", "BIY"}, 3};
+    case 3: return {{"TDESS", "CogSS"}, {"TDE", "COG"}, 2};
+    default: return {{"TarSS", "Cog2SS", "FelSS"}, {"Tar", "Cog2", "Fel"}, 3};
     }
 }
 } // namespace
@@ -446,18 +442,10 @@ TableLayout cevapLysLayout(int lysNo)
     };
     std::vector<Subject> subjects;
     switch (lysNo) {
-    case 1:
-        subjects = {{"MAT", 50}, {"GEO", 30}};
-        break;
-    case 2:
-        subjects = {{"FIZ", 50}, {"KIM", 30}, {"BIY", 30}};
-        break;
-    case 3:
-        subjects = {{"TDE", 56}, {"COG", 24}};
-        break;
-    default:
-        subjects = {{"Tar", 44}, {"Cog2", 44}, {"Fel", 44}};
-        break;
+    case 1: subjects = {{"MAT", 50}, {"GEO", 30}}; break;
+    case 2: subjects = {{"FIZ", 50}, {"KIM", 30}, {"BIY", 30}}; break;
+    case 3: subjects = {{"TDE", 56}, {"COG", 24}}; break;
+    default: subjects = {{"Tar", 44}, {"Cog2", 44}, {"Fel", 44}}; break;
     }
     TableLayout t{QStringLiteral("cevap%1").arg(lysNo + 2), {txt("S_NO", 4)}, {idx("S_NO")}};
     if (lysNo == 4) {
@@ -480,18 +468,10 @@ TableLayout lysStagingLayout(int lysNo)
     add(f, {txt("E_Adi", 22), txt("E_GrNo", 4), txt("E_Derno", 5), txt("E_Kt", 1), txt("E_Bolum", 1),
             txt("E_Kimlik", 11)});
     switch (lysNo) {
-    case 1:
-        add(f, {txt("E_Mat", 50), txt("E_Geo", 30)});
-        break;
-    case 2:
-        add(f, {txt("E_Fiz", 30), txt("E_Kim", 30), txt("E_Biy", 30)});
-        break;
-    case 3:
-        add(f, {txt("E_TDE", 56), txt("E_Cog", 24)});
-        break;
-    default:
-        add(f, {txt("E_Tar", 44), txt("E_Cog2", 44), txt("E_Fel", 44)});
-        break;
+    case 1: add(f, {txt("E_Mat", 50), txt("E_Geo", 30)}); break;
+    case 2: add(f, {txt("E_Fiz", 30), txt("E_Kim", 30), txt("E_Biy", 30)}); break;
+    case 3: add(f, {txt("E_TDE", 56), txt("E_Cog", 24)}); break;
+    default: add(f, {txt("E_Tar", 44), txt("E_Cog2", 44), txt("E_Fel", 44)}); break;
     }
     f.push_back(txt("E_CepTel", 10));
     return t;

@@ -79,35 +79,26 @@ char32_t weightOf(char32_t cp)
         return kAscii[cp];
     switch (cp) {
     case 0x00C7: // Ç
-    case 0x00E7:
-        return letterWeight(CC);
+    case 0x00E7: return letterWeight(CC);
     case 0x011E: // Ğ
-    case 0x011F:
-        return letterWeight(GG);
+    case 0x011F: return letterWeight(GG);
     case 0x0131: // ı
         return letterWeight(DOTLESS_I);
     case 0x0130: // İ
         return letterWeight(I);
     case 0x00D6: // Ö
-    case 0x00F6:
-        return letterWeight(OO);
+    case 0x00F6: return letterWeight(OO);
     case 0x015E: // Ş
-    case 0x015F:
-        return letterWeight(SS);
+    case 0x015F: return letterWeight(SS);
     case 0x00DC: // Ü
-    case 0x00FC:
-        return letterWeight(UU);
+    case 0x00FC: return letterWeight(UU);
     case 0x00C2: // Â
-    case 0x00E2:
-        return letterWeight(A);
+    case 0x00E2: return letterWeight(A);
     case 0x00CE: // Î
-    case 0x00EE:
-        return letterWeight(I);
+    case 0x00EE: return letterWeight(I);
     case 0x00DB: // Û
-    case 0x00FB:
-        return letterWeight(U);
-    default:
-        return kOtherBase + QChar::toCaseFolded(cp);
+    case 0x00FB: return letterWeight(U);
+    default: return kOtherBase + QChar::toCaseFolded(cp);
     }
 }
 
@@ -212,12 +203,9 @@ std::vector<Pattern> compilePattern(const QString& pattern)
 bool matchOne(const Pattern& p, char32_t w)
 {
     switch (p.kind) {
-    case Pattern::Char:
-        return p.weight == w;
-    case Pattern::One:
-        return true;
-    case Pattern::Digit:
-        return w >= '0' && w <= '9';
+    case Pattern::Char: return p.weight == w;
+    case Pattern::One: return true;
+    case Pattern::Digit: return w >= '0' && w <= '9';
     case Pattern::Set: {
         bool in = false;
         for (const auto& [lo, hi] : p.ranges)
@@ -225,8 +213,7 @@ bool matchOne(const Pattern& p, char32_t w)
                 in = true;
         return in != p.negate;
     }
-    case Pattern::Any:
-        break;
+    case Pattern::Any: break;
     }
     return false;
 }

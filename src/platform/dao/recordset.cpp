@@ -31,8 +31,7 @@ int compareValues(const QVariant& a, const QVariant& b, FieldType type)
 {
     switch (type) {
     case FieldType::Text:
-    case FieldType::Memo:
-        return compareText(a.toString(), b.toString());
+    case FieldType::Memo: return compareText(a.toString(), b.toString());
     case FieldType::Date: {
         const QString sa = a.typeId() == QMetaType::QString ? a.toString() : storedDate(a.toDateTime());
         const QString sb = b.typeId() == QMetaType::QString ? b.toString() : storedDate(b.toDateTime());
@@ -1071,17 +1070,10 @@ bool Recordset::edit()
         case SQLITE_INTEGER:
             d.buffer[size_t(o)] = c.i >= INT_MIN && c.i <= INT_MAX ? QVariant(int(c.i)) : QVariant(c.i);
             break;
-        case SQLITE_FLOAT:
-            d.buffer[size_t(o)] = c.d;
-            break;
-        case SQLITE_TEXT:
-            d.buffer[size_t(o)] = QString::fromUtf8(d.row.arena.data() + c.off, c.len);
-            break;
-        case SQLITE_BLOB:
-            d.buffer[size_t(o)] = QByteArray(d.row.arena.data() + c.off, c.len);
-            break;
-        default:
-            d.buffer[size_t(o)] = QVariant();
+        case SQLITE_FLOAT: d.buffer[size_t(o)] = c.d; break;
+        case SQLITE_TEXT: d.buffer[size_t(o)] = QString::fromUtf8(d.row.arena.data() + c.off, c.len); break;
+        case SQLITE_BLOB: d.buffer[size_t(o)] = QByteArray(d.row.arena.data() + c.off, c.len); break;
+        default: d.buffer[size_t(o)] = QVariant();
         }
     }
     d.dirty.assign(size_t(count), 0);

@@ -26,24 +26,15 @@ namespace kuta::dao {
 QString fieldTypeName(FieldType type)
 {
     switch (type) {
-    case FieldType::Boolean:
-        return QStringLiteral("Boolean");
-    case FieldType::Byte:
-        return QStringLiteral("Byte");
-    case FieldType::Integer:
-        return QStringLiteral("Integer");
-    case FieldType::Long:
-        return QStringLiteral("Long");
-    case FieldType::Single:
-        return QStringLiteral("Single");
-    case FieldType::Double:
-        return QStringLiteral("Double");
-    case FieldType::Date:
-        return QStringLiteral("Date");
-    case FieldType::Text:
-        return QStringLiteral("Text");
-    case FieldType::Memo:
-        return QStringLiteral("Memo");
+    case FieldType::Boolean: return QStringLiteral("Boolean");
+    case FieldType::Byte: return QStringLiteral("Byte");
+    case FieldType::Integer: return QStringLiteral("Integer");
+    case FieldType::Long: return QStringLiteral("Long");
+    case FieldType::Single: return QStringLiteral("Single");
+    case FieldType::Double: return QStringLiteral("Double");
+    case FieldType::Date: return QStringLiteral("Date");
+    case FieldType::Text: return QStringLiteral("Text");
+    case FieldType::Memo: return QStringLiteral("Memo");
     }
     return QStringLiteral("?");
 }
@@ -100,20 +91,13 @@ QString columnDefinition(const Field& f)
     case FieldType::Memo:
         return (f.allowZeroLength ? QStringLiteral("LONGTEXT ZEROLENGTH") : QStringLiteral("LONGTEXT")) +
                collate;
-    case FieldType::Byte:
-        return QStringLiteral("TINYINT");
-    case FieldType::Integer:
-        return QStringLiteral("SMALLINT");
-    case FieldType::Long:
-        return QStringLiteral("INTEGER");
-    case FieldType::Single:
-        return QStringLiteral("FLOAT");
-    case FieldType::Double:
-        return QStringLiteral("DOUBLE");
-    case FieldType::Date:
-        return QStringLiteral("DATETIME");
-    case FieldType::Boolean:
-        return QStringLiteral("BOOLEAN");
+    case FieldType::Byte: return QStringLiteral("TINYINT");
+    case FieldType::Integer: return QStringLiteral("SMALLINT");
+    case FieldType::Long: return QStringLiteral("INTEGER");
+    case FieldType::Single: return QStringLiteral("FLOAT");
+    case FieldType::Double: return QStringLiteral("DOUBLE");
+    case FieldType::Date: return QStringLiteral("DATETIME");
+    case FieldType::Boolean: return QStringLiteral("BOOLEAN");
     }
     return {};
 }
@@ -193,13 +177,9 @@ bool numberOf(const QVariant& v, double& out)
     case QMetaType::SChar:
     case QMetaType::UChar:
     case QMetaType::Long:
-    case QMetaType::ULong:
-        out = double(v.toLongLong());
-        return true;
+    case QMetaType::ULong: out = double(v.toLongLong()); return true;
     case QMetaType::Double:
-    case QMetaType::Float:
-        out = v.toDouble();
-        return std::isfinite(out);
+    case QMetaType::Float: out = v.toDouble(); return std::isfinite(out);
     case QMetaType::QString:
     case QMetaType::QByteArray: {
         QString s = v.toString().trimmed();
@@ -213,8 +193,7 @@ bool numberOf(const QVariant& v, double& out)
         }
         return ok && std::isfinite(out);
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -236,15 +215,11 @@ QString valueText(const QVariant& v)
         return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("dd.MM.yyyy"))
                                         : dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
     }
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(v.toDouble(), 'g', 15);
-    default:
-        return v.toString();
+    case QMetaType::Float: return QString::number(v.toDouble(), 'g', 15);
+    default: return v.toString();
     }
 }
 
@@ -383,11 +358,8 @@ bool defaultLiteral(const Field& field, QString& literal, QString& error)
         return false;
     }
     switch (stored.typeId()) {
-    case QMetaType::UnknownType:
-        return true; // Null: no default
-    case QMetaType::Int:
-        literal = QString::number(stored.toInt());
-        return true;
+    case QMetaType::UnknownType: return true; // Null: no default
+    case QMetaType::Int: literal = QString::number(stored.toInt()); return true;
     case QMetaType::Double:
         // The shortest form that reads back as the same double.
         literal = QString::number(stored.toDouble(), 'g', QLocale::FloatingPointShortest);
@@ -438,15 +410,9 @@ QVariant storedDefault(const Field& field, const QString& literal)
 void bindStored(sqlite3_stmt* stmt, int index, const QVariant& v)
 {
     switch (v.typeId()) {
-    case QMetaType::Int:
-        sqlite3_bind_int(stmt, index, v.toInt());
-        break;
-    case QMetaType::LongLong:
-        sqlite3_bind_int64(stmt, index, v.toLongLong());
-        break;
-    case QMetaType::Double:
-        sqlite3_bind_double(stmt, index, v.toDouble());
-        break;
+    case QMetaType::Int: sqlite3_bind_int(stmt, index, v.toInt()); break;
+    case QMetaType::LongLong: sqlite3_bind_int64(stmt, index, v.toLongLong()); break;
+    case QMetaType::Double: sqlite3_bind_double(stmt, index, v.toDouble()); break;
     case QMetaType::QString: {
         // The string lives in the caller's QVariant until the statement has run.
         const QString& s = *static_cast<const QString*>(v.constData());
@@ -455,9 +421,7 @@ void bindStored(sqlite3_stmt* stmt, int index, const QVariant& v)
                             int(s.size() * 2), SQLITE_STATIC);
         break;
     }
-    case QMetaType::Bool:
-        sqlite3_bind_int(stmt, index, v.toBool() ? 1 : 0);
-        break;
+    case QMetaType::Bool: sqlite3_bind_int(stmt, index, v.toBool() ? 1 : 0); break;
     case QMetaType::QByteArray: {
         const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
         sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_STATIC);
@@ -491,12 +455,8 @@ void RowBuffer::read(sqlite3_stmt* stmt, int first, int count)
         const int col = first + k;
         c.type = sqlite3_column_type(stmt, col);
         switch (c.type) {
-        case SQLITE_INTEGER:
-            c.i = sqlite3_column_int64(stmt, col);
-            break;
-        case SQLITE_FLOAT:
-            c.d = sqlite3_column_double(stmt, col);
-            break;
+        case SQLITE_INTEGER: c.i = sqlite3_column_int64(stmt, col); break;
+        case SQLITE_FLOAT: c.d = sqlite3_column_double(stmt, col); break;
         case SQLITE_TEXT:
         case SQLITE_BLOB: {
             const char* p = c.type == SQLITE_TEXT
@@ -510,8 +470,7 @@ void RowBuffer::read(sqlite3_stmt* stmt, int first, int count)
                 c.len = 0;
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
 }
@@ -577,10 +536,8 @@ QVariant outputValue(const QVariant& stored, FieldType type)
             return dt.isValid() ? QVariant(dt) : stored;
         }
         return stored;
-    case FieldType::Boolean:
-        return stored.toInt() != 0;
-    default:
-        return stored;
+    case FieldType::Boolean: return stored.toInt() != 0;
+    default: return stored;
     }
 }
 
