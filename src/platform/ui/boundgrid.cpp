@@ -148,13 +148,10 @@ BoundGrid::BoundGrid(QWidget* parent) : QTableView(parent), model_(new BoundGrid
     horizontalHeader()->setHighlightSections(false);
     setGridStyle(Qt::SolidLine);
     // The system window colours, whatever the colour of the window around the grid.
+    useSystemFace(this);
     QPalette own = palette();
     own.setColor(QPalette::Base, vbColour(0x80000005));
     own.setColor(QPalette::Text, vbColour(0x80000008));
-    own.setColor(QPalette::Window, vbColour(0x8000000F));
-    own.setColor(QPalette::Button, vbColour(0x8000000F));
-    own.setColor(QPalette::WindowText, vbColour(0x80000012));
-    own.setColor(QPalette::ButtonText, vbColour(0x80000012));
     own.setColor(QPalette::Highlight, vbColour(0x8000000D));
     own.setColor(QPalette::HighlightedText, vbColour(0x8000000E));
     setPalette(own);

@@ -112,13 +112,7 @@ DataControl::DataControl(QWidget* parent) : QFrame(parent)
 {
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
-    // The control's own face in the system colours, whatever the window's colour.
-    QPalette own = palette();
-    own.setColor(QPalette::Window, vbColour(0x8000000F));
-    own.setColor(QPalette::Button, vbColour(0x8000000F));
-    own.setColor(QPalette::WindowText, vbColour(0x80000012));
-    own.setColor(QPalette::ButtonText, vbColour(0x80000012));
-    setPalette(own);
+    useSystemFace(this);
     setAutoFillBackground(true);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);

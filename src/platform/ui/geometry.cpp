@@ -111,6 +111,18 @@ void setForeColour(QWidget* widget, const QColor& colour)
     widget->setPalette(palette);
 }
 
+void useSystemFace(QWidget* widget)
+{
+    if (!widget)
+        return;
+    QPalette own = widget->palette();
+    own.setColor(QPalette::Window, vbColour(0x8000000F));
+    own.setColor(QPalette::Button, vbColour(0x8000000F));
+    own.setColor(QPalette::WindowText, vbColour(0x80000012));
+    own.setColor(QPalette::ButtonText, vbColour(0x80000012));
+    widget->setPalette(own);
+}
+
 QString fontFamily(const QString& layoutName)
 {
     const QString name = layoutName.trimmed().toLower();

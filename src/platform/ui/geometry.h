@@ -40,6 +40,9 @@ inline QColor rgb(int red, int green, int blue)
 // Sets the background colour of a widget (fills it, as the layouts' BackColor).
 void setBackColour(QWidget* widget, const QColor& colour);
 void setForeColour(QWidget* widget, const QColor& colour);
+// Gives a control the face of the system colours (button face, button text), so it
+// keeps them whatever colour the window around it has.
+void useSystemFace(QWidget* widget);
 
 // The font family that stands for a layout's font name: Liberation Sans for Arial
 // and MS Sans Serif, Liberation Serif for Times New Roman, Liberation Mono for
