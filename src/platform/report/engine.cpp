@@ -1,8 +1,10 @@
 #include "engine.h"
 
+#include "bandlayout.h"
 #include "formula.h"
 #include "formula_value.h"
 #include "reportdialogs.h"
+#include "textflow.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 namespace kuta::report {
 
@@ -113,6 +116,32 @@ struct SectionInstance
     std::vector<ReportObject> objects;
     std::vector<std::optional<QString>> texts; // texts set on field objects
     int height = 0;
+    // Filled by measuring the band when objects grow: their values, subreports, and
+    // each object's move down.
+    std::vector<std::optional<QVariant>> values;
+    std::vector<std::shared_ptr<RenderedReport>> subreports;
+    std::vector<int> shift;
+    bool measured = false;
+};
+
+// A band built at y = 0: its items, the frames it opens (boxes drawn "through" a later
+// section), and its height.
+struct Band
+{
+    QList<DrawItem> items;
+    QList<DrawItem> frames;
+    QStringList frameEnds; // the section that closes each frame
+    int height = 0;
+};
+
+// A box framing several sections: drawn on each page it spans, from where it opens (or
+// the top of the page's body) down to where it closes (or the bottom of the page's body).
+struct OpenFrame
+{
+    DrawItem item;
+    QString through;
+    int page = -1;    // page of the part being drawn; -1 = waits for the next page's body
+    int insertAt = 0; // its place among the page's items: under the bands it frames
 };
 
 struct GroupInstance
@@ -180,10 +209,21 @@ private:
     int groupLevelOf(const QString& alias, const QString& field) const;
 
     bool suppressed(const Section& s);
+    bool objectSuppressed(const ReportObject& o);
     SectionInstance makeInstance(const Section& s);
-    void emitBand(const SectionInstance& inst, int x, int y, Page& page, int insertAt = -1);
+    QVariant fieldValue(SectionInstance& inst, int index);
+    std::shared_ptr<RenderedReport> subreport(SectionInstance& inst, int index);
+    int measureBand(SectionInstance& inst);
+    Band buildBand(SectionInstance& inst);
+    void emitBand(SectionInstance& inst, int x, int y, Page& page, int insertAt = -1);
+    void emitItems(const QList<DrawItem>& items, int x, int y, Page& page, int insertAt = -1);
     QList<ChartBar> chartBars(const SectionInstance& inst, const ReportObject& o);
+    std::pair<int, int> chartScope(const Section& s, int level) const;
     void placeBand(const Section& s);
+    void beginBody();
+    void openFrames(const Band& band, int upTo, int y);
+    void closeFrames(const QString& section, int bottom);
+    void drawFramePart(OpenFrame& frame, int bottom);
     void startPage(bool first);
     void finishPage();
     void emitPendingHeader();
@@ -225,6 +265,8 @@ private:
         std::vector<std::pair<const Section*, int>> bands; // section, y
     } header_;
     std::vector<std::pair<const Section*, int>> footer_; // section, y
+    int lastPos_ = -1;                                   // last record printed on the page
+    std::vector<OpenFrame> frames_;
 };
 
 const Formula* RenderRun::compiled(const QString& text)
@@ -264,7 +306,8 @@ bool RenderRun::prepare(QString& error)
         for (const auto& o : s.objects) {
             if (o.kind == ObjectKind::Field && o.groupName == 0)
                 ok = ok && compile(o.source, error);
-            ok = ok && compile(o.suppressIf, error) && compile(o.chartValue, error);
+            ok = ok && compile(o.suppressIf, error) && compile(o.chartValue, error) &&
+                 compile(o.chartLabel, error);
             for (const auto& r : o.colorRules)
                 ok = ok && compile(r.condition, error);
             for (const auto& b : o.bars)
@@ -428,8 +471,11 @@ void RenderRun::arrangeGroups()
     const int levels = int(t_.groups.size());
     groups_.assign(size_t(levels), {});
     std::vector<Column> keys;
-    for (const auto& g : t_.groups)
+    for (const auto& g : t_.groups) {
+        if (g.keepOrder)
+            break; // this group and the ones inside it are ordered where they are formed
         keys.push_back(resolve(g.alias, g.field));
+    }
     std::vector<int> records = selected_;
     std::stable_sort(records.begin(), records.end(), [&](int a, int b) {
         for (const auto& k : keys) {
@@ -449,14 +495,21 @@ void RenderRun::arrangeGroups()
         }
 }
 
-void RenderRun::arrange(const std::vector<int>& records, int level, int parent)
+void RenderRun::arrange(const std::vector<int>& arrived, int level, int parent)
 {
     if (level == int(t_.groups.size())) {
-        seq_.insert(seq_.end(), records.begin(), records.end());
+        seq_.insert(seq_.end(), arrived.begin(), arrived.end());
         return;
     }
     const GroupDef& def = t_.groups[level];
     const Column key = resolve(def.alias, def.field);
+    // Inside a group that keeps the rows' order, a sorted group sorts its own rows.
+    std::vector<int> records = arrived;
+    if (!def.keepOrder && std::any_of(t_.groups.begin(), t_.groups.begin() + level,
+                                      [](const GroupDef& g) { return g.keepOrder; }))
+        std::stable_sort(records.begin(), records.end(), [&](int a, int b) {
+            return compareGroupValues(valueAt(a, key), valueAt(b, key)) < 0;
+        });
     struct Block
     {
         std::vector<int> records;
@@ -703,27 +756,49 @@ SectionInstance RenderRun::makeInstance(const Section& s)
     return inst;
 }
 
+// The print positions [first, last] a chart in section `s` draws its bars from: the
+// group of the section's own level (outside `level`, the level the bars stand for), the
+// record's innermost group in details, the whole report elsewhere.
+std::pair<int, int> RenderRun::chartScope(const Section& s, int level) const
+{
+    int scopeLevel = -1;
+    if ((s.kind == SectionKind::GroupHeader || s.kind == SectionKind::GroupFooter) && s.group - 1 < level)
+        scopeLevel = s.group - 1;
+    else if (s.kind == SectionKind::Details && level > 0)
+        scopeLevel = level - 1;
+    if (scopeLevel < 0 || pos_ < 0)
+        return {0, int(seq_.size()) - 1};
+    const auto& g = groups_[size_t(scopeLevel)][size_t(groupOf_[size_t(scopeLevel)][size_t(pos_)])];
+    return {g.first, g.last};
+}
+
 QList<ChartBar> RenderRun::chartBars(const SectionInstance& inst, const ReportObject& o)
 {
     QList<ChartBar> bars;
     auto number = [](const QVariant& v) { return isNull(v) ? 0.0 : v.toDouble(); };
-    if (o.chartGroup <= 0 || o.chartGroup > int(groups_.size())) {
+    const int levels = int(groups_.size());
+    if (o.chartRecords) {
+        // One bar per record of the section's scope, in print order.
+        const auto [first, last] = chartScope(*inst.section, levels);
+        const int saved = pos_;
+        for (int p = first; p <= last; ++p) {
+            setPosition(p);
+            bars.append({formatValue(evaluate(o.chartLabel), -1, false), number(evaluate(o.chartValue))});
+        }
+        setPosition(saved);
+        return bars;
+    }
+    if (o.chartGroup <= 0 || o.chartGroup > levels) {
         for (const auto& b : o.bars)
             bars.append({b.label, number(evaluate(b.value))});
         return bars;
     }
     // One bar per group of the chart's level inside the group the section belongs to.
     const int level = o.chartGroup - 1;
-    int scopeLevel = -1;
-    const Section& s = *inst.section;
-    if ((s.kind == SectionKind::GroupHeader || s.kind == SectionKind::GroupFooter) && s.group - 1 < level)
-        scopeLevel = s.group - 1;
-    else if (s.kind == SectionKind::Details && level > 0)
-        scopeLevel = level - 1;
-    const int scope = scopeLevel >= 0 && pos_ >= 0 ? groupOf_[size_t(scopeLevel)][size_t(pos_)] : -1;
+    const auto [first, last] = chartScope(*inst.section, level);
     const int saved = pos_;
     for (const auto& g : groups_[size_t(level)]) {
-        if (scopeLevel >= 0 && groupOf_[size_t(scopeLevel)][size_t(g.first)] != scope)
+        if (g.first < first || g.first > last)
             continue;
         setPosition(g.first);
         bars.append({g.name, number(evaluate(o.chartValue))});
@@ -732,17 +807,95 @@ QList<ChartBar> RenderRun::chartBars(const SectionInstance& inst, const ReportOb
     return bars;
 }
 
-void RenderRun::emitBand(const SectionInstance& inst, int x, int y, Page& page, int insertAt)
+bool RenderRun::objectSuppressed(const ReportObject& o)
 {
-    QList<DrawItem> items;
+    return o.hidden || o.suppress || (!o.suppressIf.isEmpty() && truthy(evaluate(o.suppressIf)));
+}
+
+QVariant RenderRun::fieldValue(SectionInstance& inst, int index)
+{
+    auto& cached = inst.values[size_t(index)];
+    if (!cached)
+        cached = objectValue(inst, index);
+    return *cached;
+}
+
+std::shared_ptr<RenderedReport> RenderRun::subreport(SectionInstance& inst, int index)
+{
+    auto& cached = inst.subreports[size_t(index)];
+    if (cached)
+        return cached;
+    const ReportObject& o = inst.objects[size_t(index)];
+    Report* sub = report_.openSubreport(o.name);
+    if (!sub)
+        return nullptr;
+    QHash<QString, QString> linked;
+    for (const auto& l : o.links)
+        linked.insert(l.parameter.toLower(), formatValue(evaluate(l.value), -1, false));
+    auto rendered = sub->renderWith(linked, true);
+    if (!rendered || rendered->pages.isEmpty())
+        return nullptr;
+    cached = std::make_shared<RenderedReport>(std::move(*rendered));
+    return cached;
+}
+
+int RenderRun::measureBand(SectionInstance& inst)
+{
+    if (inst.measured)
+        return inst.height;
+    inst.measured = true;
+    const size_t n = inst.objects.size();
+    inst.values.assign(n, std::nullopt);
+    inst.subreports.assign(n, nullptr);
+    inst.shift.assign(n, 0);
+    if (std::none_of(inst.objects.begin(), inst.objects.end(),
+                     [](const ReportObject& o) { return o.canGrow; }))
+        return inst.height;
+    std::vector<QRect> rects;
+    std::vector<int> extra(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const ReportObject& o = inst.objects[i];
+        rects.push_back(o.rect);
+        if (!o.canGrow || objectSuppressed(o))
+            continue;
+        int needed = 0;
+        if (o.kind == ObjectKind::Subreport) {
+            if (const auto sub = subreport(inst, int(i)))
+                needed = sub->contentHeight;
+        } else if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Field) {
+            DrawItem probe;
+            probe.rect = o.rect;
+            probe.font = o.font;
+            probe.align = o.align;
+            probe.runs = inst.texts[i] ? QList<TextRun>() : o.runs;
+            probe.text = o.kind == ObjectKind::Field && !inst.texts[i]
+                             ? formatValue(fieldValue(inst, int(i)), o.decimals, o.thousands)
+                             : objectText(inst, int(i));
+            needed = probe.text.isEmpty() ? 0 : flowHeight(probe);
+        }
+        extra[i] = std::max(0, needed - o.rect.height());
+    }
+    const BandGrowth growth = growBand(rects, extra, inst.height);
+    inst.shift = growth.shift;
+    // Grown objects keep their new height in the instance.
+    for (size_t i = 0; i < n; ++i)
+        inst.objects[i].rect.setHeight(inst.objects[i].rect.height() + extra[i]);
+    inst.height = growth.height;
+    return inst.height;
+}
+
+Band RenderRun::buildBand(SectionInstance& inst)
+{
+    Band band;
+    band.height = measureBand(inst);
     for (int i = 0; i < int(inst.objects.size()); ++i) {
         const ReportObject& o = inst.objects[size_t(i)];
-        if (o.hidden || o.suppress || (!o.suppressIf.isEmpty() && truthy(evaluate(o.suppressIf))))
+        if (objectSuppressed(o))
             continue;
         DrawItem item;
         item.name = o.name;
         item.section = inst.section->name;
-        item.rect = o.rect.translated(x, y);
+        item.rect = o.rect.translated(0, inst.shift[size_t(i)]);
         item.font = o.font;
         item.align = o.align;
         item.color = o.color;
@@ -762,21 +915,32 @@ void RenderRun::emitBand(const SectionInstance& inst, int x, int y, Page& page, 
             item.kind = ItemKind::Text;
             item.text = objectText(inst, i);
             item.wrap = true;
+            if (!inst.texts[size_t(i)])
+                item.runs = o.runs;
+            item.flow = o.canGrow || !item.runs.isEmpty();
             break;
         case ObjectKind::Field: {
             item.kind = ItemKind::Field;
             if (inst.texts[size_t(i)]) {
                 item.text = *inst.texts[size_t(i)];
             } else {
-                const QVariant v = objectValue(inst, i);
+                const QVariant v = fieldValue(inst, i);
                 item.text = formatValue(v, o.decimals, o.thousands);
                 if (!o.alignGiven && isNumber(v))
                     item.align = Qt::AlignRight;
             }
+            item.wrap = item.flow = o.canGrow;
             break;
         }
         case ObjectKind::Line: item.kind = ItemKind::Line; break;
-        case ObjectKind::Box: item.kind = ItemKind::Box; break;
+        case ObjectKind::Box:
+            item.kind = ItemKind::Box;
+            if (!o.through.isEmpty()) {
+                band.frames.append(item);
+                band.frameEnds.append(o.through);
+                continue;
+            }
+            break;
         case ObjectKind::Picture:
             if (o.image.isNull())
                 continue;
@@ -787,33 +951,42 @@ void RenderRun::emitBand(const SectionInstance& inst, int x, int y, Page& page, 
             item.kind = ItemKind::Chart;
             item.title = o.chartTitle;
             item.bars = chartBars(inst, o);
+            item.chart = o.chart;
             break;
         case ObjectKind::Subreport: {
-            Report* sub = report_.openSubreport(o.name);
-            if (!sub)
-                continue;
-            QHash<QString, QString> linked;
-            for (const auto& l : o.links)
-                linked.insert(l.parameter.toLower(), formatValue(evaluate(l.value), -1, false));
-            const auto rendered = sub->renderWith(linked, true);
-            if (!rendered || rendered->pages.isEmpty())
+            const auto rendered = subreport(inst, i);
+            if (!rendered)
                 continue;
             for (DrawItem subItem : rendered->pages.front().items) {
-                if (subItem.rect.top() >= o.rect.height())
+                if (!o.canGrow && subItem.rect.top() >= o.rect.height())
                     continue; // what does not fit the subreport's box is cut off
                 subItem.rect.translate(item.rect.topLeft());
-                items.append(subItem);
+                band.items.append(subItem);
             }
             continue;
         }
         }
-        items.append(item);
+        band.items.append(item);
     }
+    return band;
+}
+
+void RenderRun::emitItems(const QList<DrawItem>& items, int x, int y, Page& page, int insertAt)
+{
     if (insertAt < 0 || insertAt > page.items.size())
-        page.items.append(items);
-    else
-        for (int i = 0; i < items.size(); ++i)
-            page.items.insert(insertAt + i, items[i]);
+        insertAt = int(page.items.size());
+    for (DrawItem item : items) {
+        item.rect.translate(x, y);
+        page.items.insert(insertAt++, item);
+    }
+}
+
+// Page headers and footers: their frames are plain boxes of the band.
+void RenderRun::emitBand(SectionInstance& inst, int x, int y, Page& page, int insertAt)
+{
+    Band band = buildBand(inst);
+    band.items.append(band.frames);
+    emitItems(band.items, x, y, page, insertAt);
 }
 
 void RenderRun::emitPendingHeader()
@@ -823,7 +996,7 @@ void RenderRun::emitPendingHeader()
     header_.pending = false;
     int insertAt = header_.insertAt;
     for (const auto& [section, y] : header_.bands) {
-        const SectionInstance inst = makeInstance(*section);
+        SectionInstance inst = makeInstance(*section);
         const int before = pages_.back().items.size();
         emitBand(inst, t_.page.leftMargin, y, pages_.back(), insertAt);
         insertAt += pages_.back().items.size() - before;
@@ -833,42 +1006,21 @@ void RenderRun::emitPendingHeader()
 void RenderRun::startPage(bool first)
 {
     pages_.append(Page());
+    const qsizetype page = pages_.size();
     ++pageNumber_;
     cache_.clear();
     y_ = t_.page.topMargin;
     pageHasBody_ = false;
-    if (first) {
-        for (const Section* s : sectionsOf(SectionKind::ReportHeader)) {
-            if (suppressed(*s))
-                continue;
-            const SectionInstance inst = makeInstance(*s);
-            emitBand(inst, t_.page.leftMargin, y_, pages_.back());
-            if (!s->underlay)
-                y_ += inst.height;
-            if (s->newPageAfter || (!s->newPageAfterIf.isEmpty() && truthy(evaluate(s->newPageAfterIf))))
-                breakPending_ = true;
-        }
-    }
-    // The page header takes its values from the first record printed on the page, so
-    // its place is kept now and it is drawn when that record comes.
+    lastPos_ = -1;
     header_ = PendingHeader();
-    header_.pending = true;
-    header_.insertAt = pages_.back().items.size();
-    for (const Section* s : sectionsOf(SectionKind::PageHeader)) {
-        if (suppressed(*s))
-            continue;
-        const SectionInstance inst = makeInstance(*s);
-        header_.bands.push_back({s, y_});
-        if (!s->underlay)
-            y_ += inst.height;
-    }
     footer_.clear();
     int footerHeight = 0;
     std::vector<std::pair<const Section*, int>> heights;
     for (const Section* s : sectionsOf(SectionKind::PageFooter)) {
         if (suppressed(*s))
             continue;
-        const int h = makeInstance(*s).height;
+        SectionInstance inst = makeInstance(*s);
+        const int h = measureBand(inst);
         heights.push_back({s, h});
         footerHeight += h;
     }
@@ -878,14 +1030,99 @@ void RenderRun::startPage(bool first)
         fy += h;
     }
     bodyBottom_ = t_.page.height - t_.page.bottomMargin - footerHeight;
+    if (first) {
+        // The report header opens the first page, above its page header; one taller than
+        // the page goes on over the next pages, which have their page headers.
+        for (const Section* s : sectionsOf(SectionKind::ReportHeader))
+            placeBand(*s);
+        if (pages_.size() != page)
+            return;
+    }
+    // The page header takes its values from the first record printed on the page, so
+    // its place is kept now and it is drawn when that record comes.
+    header_.pending = true;
+    header_.insertAt = pages_.back().items.size();
+    for (const Section* s : sectionsOf(SectionKind::PageHeader)) {
+        if (suppressed(*s))
+            continue;
+        SectionInstance inst = makeInstance(*s);
+        const int h = measureBand(inst);
+        header_.bands.push_back({s, y_});
+        if (!s->underlay)
+            y_ += h;
+    }
 }
 
 void RenderRun::finishPage()
 {
     emitPendingHeader();
+    for (auto& frame : frames_)
+        if (frame.page == pages_.size() - 1) {
+            drawFramePart(frame, y_);
+            frame.page = -1; // goes on on the next page
+        }
+    // Page footers show the last record printed on their page.
+    const int pos = pos_;
+    const auto cache = cache_;
+    if (lastPos_ >= 0 && lastPos_ != pos_)
+        setPosition(lastPos_);
     for (const auto& [s, y] : footer_) {
-        const SectionInstance inst = makeInstance(*s);
+        SectionInstance inst = makeInstance(*s);
         emitBand(inst, t_.page.leftMargin, y, pages_.back());
+    }
+    if (pos_ != pos) {
+        setPosition(pos);
+        cache_ = cache;
+    }
+}
+
+// What every band of the page body does first: the pending page header, and the
+// frames going on from the page before start at the top of the body.
+void RenderRun::beginBody()
+{
+    emitPendingHeader();
+    const int page = int(pages_.size()) - 1;
+    for (auto& frame : frames_)
+        if (frame.page < 0) {
+            frame.page = page;
+            frame.insertAt = int(pages_.back().items.size());
+            frame.item.rect.moveTop(y_);
+        }
+}
+
+void RenderRun::openFrames(const Band& band, int upTo, int y)
+{
+    for (int i = 0; i < band.frames.size(); ++i) {
+        DrawItem item = band.frames[i];
+        if (item.rect.top() >= upTo)
+            continue;
+        item.rect.translate(t_.page.leftMargin, y);
+        frames_.push_back({item, band.frameEnds[i], int(pages_.size()) - 1, int(pages_.back().items.size())});
+    }
+}
+
+void RenderRun::drawFramePart(OpenFrame& frame, int bottom)
+{
+    DrawItem item = frame.item;
+    item.rect.setBottom(std::max(item.rect.top(), bottom - 1));
+    auto& items = pages_[frame.page].items;
+    const int at = std::clamp(frame.insertAt, 0, int(items.size()));
+    items.insert(at, item);
+    for (auto& other : frames_)
+        if (&other != &frame && other.page == frame.page && other.insertAt >= at)
+            ++other.insertAt;
+}
+
+void RenderRun::closeFrames(const QString& section, int bottom)
+{
+    for (size_t i = 0; i < frames_.size();) {
+        if (frames_[i].through.compare(section, Qt::CaseInsensitive) != 0) {
+            ++i;
+            continue;
+        }
+        if (frames_[i].page >= 0)
+            drawFramePart(frames_[i], bottom);
+        frames_.erase(frames_.begin() + std::ptrdiff_t(i));
     }
 }
 
@@ -894,7 +1131,7 @@ void RenderRun::placeBand(const Section& s)
     if (suppressed(s))
         return;
     if (flat_) {
-        const SectionInstance inst = makeInstance(s);
+        SectionInstance inst = makeInstance(s);
         emitBand(inst, 0, y_, pages_.back());
         if (!s.underlay)
             y_ += inst.height;
@@ -908,16 +1145,38 @@ void RenderRun::placeBand(const Section& s)
         startPage(false);
     }
     SectionInstance inst = makeInstance(s);
-    if (y_ + inst.height > bodyBottom_ && pageHasBody_) {
+    if (y_ + measureBand(inst) > bodyBottom_ && pageHasBody_) {
         finishPage();
         startPage(false);
         inst = makeInstance(s); // hooks see the new page
     }
-    emitPendingHeader();
-    emitBand(inst, t_.page.leftMargin, y_, pages_.back());
+    beginBody();
+    Band band = buildBand(inst);
+    // A band taller than the page's room goes on over the next pages, cut between its
+    // objects.
+    while (!s.underlay && band.height > bodyBottom_ - y_) {
+        const int cut = bandCut(band.items, bodyBottom_ - y_);
+        if (cut <= 0)
+            break; // no room at all: the rest prints where it is
+        openFrames(band, cut, y_);
+        for (auto& frame : band.frames)
+            frame.rect.translate(0, -cut);
+        emitItems(takeAbove(band.items, cut), t_.page.leftMargin, y_, pages_.back());
+        band.height = std::max(0, band.height - cut);
+        y_ += cut;
+        pageHasBody_ = true;
+        lastPos_ = pos_;
+        finishPage();
+        startPage(false);
+        beginBody();
+    }
+    openFrames(band, std::numeric_limits<int>::max(), y_);
+    emitItems(band.items, t_.page.leftMargin, y_, pages_.back());
     pageHasBody_ = true;
+    lastPos_ = pos_;
+    closeFrames(s.name, y_ + band.height);
     if (!s.underlay)
-        y_ += inst.height;
+        y_ += band.height;
     if (s.newPageAfter || (!s.newPageAfterIf.isEmpty() && truthy(evaluate(s.newPageAfterIf))))
         breakPending_ = true;
 }
@@ -962,6 +1221,7 @@ RenderedReport RenderRun::layout()
     if (!flat_)
         finishPage();
     out.pages = pages_;
+    out.contentHeight = y_;
     return out;
 }
 

@@ -30,12 +30,17 @@ struct DrawItem
     FontSpec font;
     Qt::Alignment align = Qt::AlignLeft;
     bool wrap = false; // text objects wrap inside their box, fields stay on one line
+    // Growing objects and text in runs: wrapped by the report's own text flow (textflow.h),
+    // the same that measured them.
+    bool flow = false;
+    QList<TextRun> runs;
     QColor color = Qt::black;
     QColor background;
     int lineWidth = 15;
     QImage image;
     QString title;
     QList<ChartBar> bars;
+    ChartStyle chart; // its plot area relative to `rect`
 };
 
 struct Page
@@ -49,6 +54,7 @@ struct RenderedReport
     int pageHeight = 16838;
     bool landscape = false;
     QList<Page> pages;
+    int contentHeight = 0; // a subreport's sections one under the other, twips
 
     // Texts of text and field items of one page in drawing order (for tests).
     QStringList texts(int page) const;

@@ -1,6 +1,8 @@
 #include "painter.h"
 
+#include "chartpainter.h"
 #include "engine.h"
+#include "textflow.h"
 
 #include <QPageSize>
 #include <QPainter>
@@ -26,55 +28,6 @@ QString familyFor(const QString& family)
     if (family.compare("Courier New", Qt::CaseInsensitive) == 0)
         return "Liberation Mono";
     return family;
-}
-
-double niceCeiling(double v)
-{
-    if (v <= 0)
-        return 1;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(v)));
-    for (double step : {1.0, 2.0, 2.5, 5.0, 10.0})
-        if (step * magnitude >= v)
-            return step * magnitude;
-    return 10 * magnitude;
-}
-
-void paintChart(QPainter& p, const DrawItem& item)
-{
-    static const QColor colors[] = {QColor(0x3b, 0x6e, 0xb5), QColor(0xd9, 0x6c, 0x2c),
-                                    QColor(0x4c, 0x9a, 0x4c), QColor(0xb8, 0x3b, 0x5e),
-                                    QColor(0x7a, 0x5c, 0xa8), QColor(0x2c, 0x9c, 0xa8)};
-    const QRect r = item.rect;
-    p.setPen(QPen(Qt::black, 10));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r);
-    FontSpec small = item.font;
-    small.size = std::min(small.size, 8.0);
-    p.setFont(twipsFont(small));
-    const int pad = 60, labelHeight = 220, titleHeight = item.title.isEmpty() ? 0 : 240;
-    if (!item.title.isEmpty())
-        p.drawText(QRect(r.left(), r.top() + pad / 2, r.width(), titleHeight),
-                   Qt::AlignHCenter | Qt::AlignTop, item.title);
-    const QRect plot(r.left() + pad, r.top() + pad + titleHeight + 200, r.width() - 2 * pad,
-                     r.height() - 2 * pad - titleHeight - 200 - labelHeight);
-    if (item.bars.isEmpty() || plot.width() <= 0 || plot.height() <= 0)
-        return;
-    double top = 0;
-    for (const auto& b : item.bars)
-        top = std::max(top, b.value);
-    top = niceCeiling(top);
-    p.drawLine(plot.bottomLeft(), plot.bottomRight());
-    const double slot = double(plot.width()) / item.bars.size();
-    for (int i = 0; i < item.bars.size(); ++i) {
-        const auto& b = item.bars[i];
-        const int h = int(std::round(plot.height() * std::max(0.0, b.value) / top));
-        const QRect bar(int(plot.left() + i * slot + slot * 0.15), plot.bottom() - h, int(slot * 0.7), h);
-        p.fillRect(bar, colors[i % 6]);
-        p.drawText(QRect(int(plot.left() + i * slot), bar.top() - 200, int(slot), 200),
-                   Qt::AlignHCenter | Qt::AlignBottom, formatNumber(b.value, 2, false));
-        p.drawText(QRect(int(plot.left() + i * slot), plot.bottom() + 20, int(slot), labelHeight),
-                   Qt::AlignHCenter | Qt::AlignTop, b.label);
-    }
 }
 
 } // namespace
@@ -104,6 +57,11 @@ void paintPage(QPainter& p, const RenderedReport& report, int page)
                 p.fillRect(item.rect, item.background);
             if (item.text.isEmpty())
                 break;
+            if (item.flow) {
+                paintFlow(p, item);
+                haveFont = false;
+                break;
+            }
             if (!haveFont || !(currentSpec == item.font)) {
                 current = twipsFont(item.font);
                 currentSpec = item.font;

@@ -1,6 +1,7 @@
 #include "template.h"
 
 #include "formula.h"
+#include "templatekeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,17 +35,15 @@ bool splitFieldName(QString text, QString& alias, QString& field)
     return true;
 }
 
-// Colours as "#rrggbb", a colour name, or a VB number 0x00BBGGRR.
+// Colours as "#rrggbb", a colour name, or a VB number 0x00BBGGRR (checked before).
 QColor colorFrom(const QJsonValue& v, const QColor& fallback = QColor())
 {
     if (v.isDouble()) {
         const auto n = quint32(v.toDouble());
         return QColor(int(n & 0xff), int((n >> 8) & 0xff), int((n >> 16) & 0xff));
     }
-    if (v.isString()) {
-        QColor c(v.toString());
-        return c.isValid() ? c : fallback;
-    }
+    if (v.isString())
+        return QColor(v.toString());
     return fallback;
 }
 
@@ -57,16 +56,17 @@ void flagOrFormula(const QJsonValue& v, bool& flag, QString& formula)
         formula = v.toString();
 }
 
-Qt::Alignment alignFrom(const QString& s)
+std::optional<Qt::Alignment> alignFrom(const QString& s)
 {
-    const QString a = s.toLower();
-    if (a == "center" || a == "centre")
-        return Qt::AlignHCenter;
-    if (a == "right")
-        return Qt::AlignRight;
-    if (a == "justify")
-        return Qt::AlignJustify;
-    return Qt::AlignLeft;
+    static const QList<QPair<QString, Qt::Alignment>> aligns = {{"left", Qt::AlignLeft},
+                                                                {"center", Qt::AlignHCenter},
+                                                                {"centre", Qt::AlignHCenter},
+                                                                {"right", Qt::AlignRight},
+                                                                {"justify", Qt::AlignJustify}};
+    for (const auto& [name, align] : aligns)
+        if (sameName(name, s))
+            return align;
+    return std::nullopt;
 }
 
 std::optional<SectionKind> sectionKindFrom(const QString& s)
@@ -82,17 +82,136 @@ std::optional<SectionKind> sectionKindFrom(const QString& s)
     return std::nullopt;
 }
 
-std::optional<ObjectKind> objectKindFrom(const QString& s)
+const QList<QPair<QString, ObjectKind>>& objectKinds()
 {
     static const QList<QPair<QString, ObjectKind>> kinds = {
         {"text", ObjectKind::Text},          {"field", ObjectKind::Field},
         {"line", ObjectKind::Line},          {"box", ObjectKind::Box},
         {"picture", ObjectKind::Picture},    {"chart", ObjectKind::Chart},
         {"subreport", ObjectKind::Subreport}};
-    for (const auto& [name, kind] : kinds)
+    return kinds;
+}
+
+std::optional<ObjectKind> objectKindFrom(const QString& s)
+{
+    for (const auto& [name, kind] : objectKinds())
         if (sameName(name, s))
             return kind;
     return std::nullopt;
+}
+
+QString objectKindName(ObjectKind kind)
+{
+    for (const auto& [name, k] : objectKinds())
+        if (k == kind)
+            return name;
+    return QString();
+}
+
+constexpr unsigned bit(ObjectKind k)
+{
+    return 1u << unsigned(k);
+}
+
+constexpr unsigned kText = bit(ObjectKind::Text), kField = bit(ObjectKind::Field),
+                   kLine = bit(ObjectKind::Line), kBox = bit(ObjectKind::Box),
+                   kPicture = bit(ObjectKind::Picture), kChart = bit(ObjectKind::Chart),
+                   kSub = bit(ObjectKind::Subreport);
+
+using enum KeyType;
+
+const KeySpec kRootKeys[] = {{"name", Text},   {"extends", Text},    {"page", Object},   {"tables", List},
+                             {"links", List},  {"parameters", List}, {"formulas", List}, {"selection", Text},
+                             {"groups", List}, {"sections", List},   {"font", Object}};
+const KeySpec kPageKeys[] = {
+    {"paper", Text}, {"orientation", Text}, {"width", Integer}, {"height", Integer}, {"margins", Object}};
+const KeySpec kMarginKeys[] = {{"top", Integer}, {"bottom", Integer}, {"left", Integer}, {"right", Integer}};
+const KeySpec kTableKeys[] = {{"alias", Text}, {"fields", List}, {"remove", Flag}};
+const KeySpec kFieldKeys[] = {{"name", Text}, {"type", Text}, {"width", Integer}};
+const KeySpec kLinkKeys[] = {{"from", Text}, {"to", Text}};
+const KeySpec kParameterKeys[] = {
+    {"name", Text}, {"prompt", Text}, {"default", Text}, {"width", Integer}, {"remove", Flag}};
+const KeySpec kFormulaKeys[] = {{"name", Text}, {"text", TextOrList}, {"remove", Flag}};
+const KeySpec kGroupKeys[] = {
+    {"field", Text}, {"sortBy", Object}, {"topN", Integer}, {"others", Text}, {"keepOrder", Flag}};
+const KeySpec kSortKeys[] = {{"function", Text}, {"value", Text}, {"descending", Flag}};
+const KeySpec kSectionKeys[] = {{"name", Text},
+                                {"kind", Text},
+                                {"group", Integer},
+                                {"height", Integer},
+                                {"suppress", FlagOrFormula},
+                                {"underlay", Flag},
+                                {"newPageBefore", FlagOrFormula},
+                                {"newPageAfter", FlagOrFormula},
+                                {"objects", List},
+                                {"defaults", Object},
+                                {"remove", Flag}};
+const KeySpec kDefaultKeys[] = {
+    {"font", Object}, {"height", Integer}, {"align", Text}, {"decimals", Integer}};
+const KeySpec kFontKeys[] = {
+    {"family", Text}, {"size", Number}, {"bold", Flag}, {"italic", Flag}, {"underline", Flag}};
+const KeySpec kRunKeys[] = {{"text", Text}, {"family", Text}, {"size", Number},
+                            {"bold", Flag}, {"italic", Flag}, {"underline", Flag}};
+const KeySpec kColorRuleKeys[] = {{"if", Text}, {"color", Colour}, {"background", Colour}};
+const KeySpec kBarKeys[] = {{"label", Text}, {"value", Text}};
+const KeySpec kSeriesKeys[] = {{"name", Text}, {"color", Colour}};
+const KeySpec kSubLinkKeys[] = {{"parameter", Text}, {"value", Text}};
+const KeySpec kObjectKeys[] = {
+    {"name", Text},
+    {"kind", Text},
+    {"left", Integer},
+    {"top", Integer},
+    {"width", Integer},
+    {"height", Integer},
+    {"at", Geometry},
+    {"suppress", FlagOrFormula},
+    {"hidden", Flag},
+    {"remove", Flag},
+    {"text", Text, kText},
+    {"runs", List, kText},
+    {"source", Text, kField},
+    {"groupName", Integer, kField},
+    {"decimals", Integer, kField | kChart},
+    {"thousands", Flag, kField | kChart},
+    {"font", Object, kText | kField | kChart},
+    {"align", Text, kText | kField},
+    {"grow", Flag, kText | kField | kSub},
+    {"color", Colour, kText | kField | kLine | kBox},
+    {"background", Colour, kText | kField | kBox},
+    {"colors", List, kText | kField},
+    {"lineWidth", Integer, kLine | kBox},
+    {"through", Text, kBox},
+    {"image", Text, kPicture},
+    {"imageData", Text, kPicture},
+    {"title", Text, kChart},
+    {"bars", List, kChart},
+    {"group", Integer, kChart},
+    {"records", Flag, kChart},
+    {"value", Text, kChart},
+    {"label", Text, kChart},
+    {"orientation", Text, kChart},
+    {"plot", Geometry, kChart},
+    {"captions", Flag, kChart},
+    {"valueLabels", Flag, kChart},
+    {"axis", Flag, kChart},
+    {"axisMax", Number, kChart},
+    {"series", List, kChart},
+    {"template", Text, kSub},
+    {"links", List, kSub},
+};
+
+// Checks every element of a list as an object of the given keys.
+QString checkList(const QJsonValue& list, std::span<const KeySpec> keys, const QString& where)
+{
+    for (const auto& v : list.toArray()) {
+        if (!v.isObject())
+            return QString("%1: her öğe {…} olmalı").arg(where);
+        const QString name = v.toObject()["name"].toString(v.toObject()["alias"].toString());
+        if (const QString m = checkKeys(v.toObject(), keys, name.isEmpty() ? where : where + "/" + name);
+            !m.isEmpty())
+            return m;
+    }
+    return QString();
 }
 
 FontSpec fontFrom(const QJsonObject& o, FontSpec font)
@@ -110,26 +229,126 @@ FontSpec fontFrom(const QJsonObject& o, FontSpec font)
     return font;
 }
 
-bool objectFrom(const QJsonObject& o, const FontSpec& defaultFont, ReportObject& obj, QString& error)
+// What a section gives its objects unless they say otherwise.
+struct ObjectDefaults
+{
+    FontSpec font;
+    int height = -1;
+    std::optional<Qt::Alignment> align;
+    int decimals = -1;
+};
+
+// The kind an object without "kind" has, told by the keys only that kind takes.
+std::optional<ObjectKind> inferredKind(const QJsonObject& o)
+{
+    if (o.contains("source") || o.contains("groupName"))
+        return ObjectKind::Field;
+    if (o.contains("text") || o.contains("runs"))
+        return ObjectKind::Text;
+    if (o.contains("template"))
+        return ObjectKind::Subreport;
+    if (o.contains("bars") || o.contains("value") || o.contains("records"))
+        return ObjectKind::Chart;
+    if (o.contains("image") || o.contains("imageData"))
+        return ObjectKind::Picture;
+    if (o.contains("through"))
+        return ObjectKind::Box;
+    return std::nullopt;
+}
+
+bool objectFrom(const QJsonObject& o, const ObjectDefaults& defaults, ReportObject& obj, QString& error)
 {
     obj.name = o["name"].toString();
-    const auto kind = objectKindFrom(o["kind"].toString("text"));
-    if (!kind) {
-        error = QString("Bilinmeyen nesne türü: %1").arg(o["kind"].toString());
-        return false;
+    const QString where = obj.name.isEmpty() ? QString("adsız nesne") : obj.name;
+    std::optional<ObjectKind> kind;
+    if (o.contains("kind")) {
+        kind = objectKindFrom(o["kind"].toString());
+        if (!kind) {
+            error = QString("Bilinmeyen nesne türü: %1").arg(o["kind"].toString());
+            return false;
+        }
+    } else {
+        kind = inferredKind(o);
+        if (!kind) {
+            error = QString("%1: nesnenin türü (\"kind\") yazılmamış").arg(where);
+            return false;
+        }
     }
     obj.kind = *kind;
-    obj.rect = QRect(o["left"].toInt(), o["top"].toInt(), o["width"].toInt(), o["height"].toInt());
+    error = checkKeys(o, kObjectKeys, where, bit(obj.kind), objectKindName(obj.kind));
+    if (error.isEmpty())
+        for (const auto& [key, keys] : {std::pair{"colors", std::span<const KeySpec>(kColorRuleKeys)},
+                                        std::pair{"bars", std::span<const KeySpec>(kBarKeys)},
+                                        std::pair{"series", std::span<const KeySpec>(kSeriesKeys)},
+                                        std::pair{"links", std::span<const KeySpec>(kSubLinkKeys)}})
+            if (error.isEmpty())
+                error = checkList(o[key], keys, where + "/" + key);
+    if (error.isEmpty() && o.contains("font"))
+        error = checkKeys(o["font"].toObject(), kFontKeys, where + "/font");
+    if (!error.isEmpty())
+        return false;
+
+    const bool textual = obj.kind == ObjectKind::Text || obj.kind == ObjectKind::Field;
+    const int defaultHeight = textual ? defaults.height : -1;
+    if (o.contains("at")) {
+        for (const char* key : {"left", "top", "width", "height"})
+            if (o.contains(key)) {
+                error = QString("%1: \"at\" ile \"%2\" birlikte yazılmaz").arg(where, key);
+                return false;
+            }
+        const auto at = o["at"].toArray();
+        if (at.size() == 3 && defaultHeight < 0) {
+            error = QString("%1: \"at\" dört sayı olmalı (bölümün varsayılan yüksekliği yok)").arg(where);
+            return false;
+        }
+        obj.rect = QRect(at[0].toInt(), at[1].toInt(), at[2].toInt(),
+                         at.size() == 4 ? at[3].toInt() : defaultHeight);
+    } else {
+        obj.rect = QRect(o["left"].toInt(), o["top"].toInt(), o["width"].toInt(),
+                         o["height"].toInt(std::max(0, defaultHeight)));
+    }
     obj.text = o["text"].toString();
+    obj.font = fontFrom(o["font"].toObject(), defaults.font);
+    for (const auto& r : o["runs"].toArray()) {
+        TextRun run{r.toString(), obj.font};
+        if (r.isObject()) {
+            const auto ro = r.toObject();
+            error = checkKeys(ro, kRunKeys, where + "/runs");
+            if (!error.isEmpty())
+                return false;
+            run = {ro["text"].toString(), fontFrom(ro, obj.font)};
+        } else if (!r.isString()) {
+            error = QString("%1/runs: her parça metin ya da {…} olmalı").arg(where);
+            return false;
+        }
+        obj.runs.append(run);
+    }
+    if (!obj.runs.isEmpty()) {
+        if (o.contains("text")) {
+            error = QString("%1: \"text\" ile \"runs\" birlikte yazılmaz").arg(where);
+            return false;
+        }
+        obj.text.clear();
+        for (const auto& run : obj.runs)
+            obj.text += run.text;
+    }
     obj.source = o["source"].toString();
     obj.groupName = o["groupName"].toInt();
-    obj.decimals = o["decimals"].toInt(-1);
+    obj.decimals = o["decimals"].toInt(defaults.decimals);
     obj.thousands = o["thousands"].toBool();
-    obj.font = fontFrom(o["font"].toObject(), defaultFont);
     if (o.contains("align")) {
-        obj.align = alignFrom(o["align"].toString());
+        const auto align = alignFrom(o["align"].toString());
+        if (!align) {
+            error = QString("%1: hizalama bilinmiyor: %2").arg(where, o["align"].toString());
+            return false;
+        }
+        obj.align = *align;
+        obj.alignGiven = true;
+    } else if (defaults.align && textual) {
+        obj.align = *defaults.align;
         obj.alignGiven = true;
     }
+    obj.canGrow = o["grow"].toBool();
     obj.color = colorFrom(o["color"], Qt::black);
     obj.background = colorFrom(o["background"]);
     for (const auto& r : o["colors"].toArray()) {
@@ -140,6 +359,7 @@ bool objectFrom(const QJsonObject& o, const FontSpec& defaultFont, ReportObject&
     flagOrFormula(o["suppress"], obj.suppress, obj.suppressIf);
     obj.hidden = o["hidden"].toBool();
     obj.lineWidth = o["lineWidth"].toInt(15);
+    obj.through = o["through"].toString();
     if (o.contains("image")) {
         const QString path = o["image"].toString();
         if (!obj.image.load(path)) {
@@ -154,14 +374,53 @@ bool objectFrom(const QJsonObject& o, const FontSpec& defaultFont, ReportObject&
         obj.bars.append({bar["label"].toString(), bar["value"].toString()});
     }
     obj.chartGroup = o["group"].toInt();
+    obj.chartRecords = o["records"].toBool();
     obj.chartValue = o["value"].toString();
+    obj.chartLabel = o["label"].toString();
     obj.chartTitle = o["title"].toString();
+    if (obj.kind == ObjectKind::Chart) {
+        ChartStyle& c = obj.chart;
+        const QString orientation = o["orientation"].toString("vertical");
+        if (!sameName(orientation, "vertical") && !sameName(orientation, "horizontal")) {
+            error = QString("%1: grafik yönü bilinmiyor: %2").arg(where, orientation);
+            return false;
+        }
+        if (obj.chartRecords && obj.chartGroup > 0) {
+            error = QString("%1: grafik ya gruplardan (\"group\") ya kayıtlardan (\"records\") çubuk alır")
+                        .arg(where);
+            return false;
+        }
+        c.horizontal = sameName(orientation, "horizontal");
+        if (o.contains("plot")) {
+            const auto plot = o["plot"].toArray();
+            if (plot.size() != 4) {
+                error = QString("%1: \"plot\" dört sayı olmalı").arg(where);
+                return false;
+            }
+            c.plot = QRect(plot[0].toInt(), plot[1].toInt(), plot[2].toInt(), plot[3].toInt());
+        }
+        c.captions = o["captions"].toBool(true);
+        c.valueLabels = o["valueLabels"].toBool(true);
+        c.axis = o["axis"].toBool();
+        c.axisMax = o["axisMax"].toDouble();
+        c.decimals = obj.decimals >= 0 ? obj.decimals : 2;
+        c.thousands = obj.thousands;
+        for (const auto& s : o["series"].toArray())
+            c.series.append({s.toObject()["name"].toString(), colorFrom(s.toObject()["color"])});
+    }
     obj.subreport = o["template"].toString();
     for (const auto& l : o["links"].toArray()) {
         const auto link = l.toObject();
         obj.links.append({link["parameter"].toString(), link["value"].toString()});
     }
     return true;
+}
+
+// Lists whose entries a derived template matches by name (tables by alias).
+bool namedList(const QString& key)
+{
+    static const QStringList keys = {"sections", "objects", "formulas", "parameters", "tables"};
+    return keys.contains(key);
 }
 
 QString keyOf(const QJsonValue& v)
@@ -174,44 +433,74 @@ QString keyOf(const QJsonValue& v)
     return QString();
 }
 
-bool keyedArray(const QJsonArray& a)
+// An object's geometry given one way ("at") in the base and the other in the derived
+// template: the base's is turned into the derived one's form so that the merge holds
+// one of them.
+void alignGeometry(QJsonObject& base, const QJsonObject& derived)
 {
-    if (a.isEmpty())
-        return false;
-    for (const auto& v : a)
-        if (!v.isObject() || keyOf(v).isEmpty())
-            return false;
-    return true;
+    static const char* const keys[] = {"left", "top", "width", "height"};
+    const bool derivedSides =
+        std::any_of(std::begin(keys), std::end(keys), [&](const char* k) { return derived.contains(k); });
+    if (derived.contains("at")) {
+        for (const char* k : keys)
+            base.remove(k);
+    } else if (derivedSides && base["at"].isArray()) {
+        const auto at = base["at"].toArray();
+        base.remove("at");
+        for (int i = 0; i < at.size() && i < 4; ++i)
+            base[keys[i]] = at[i];
+    }
 }
 
-QJsonValue mergeValue(const QJsonValue& base, const QJsonValue& derived);
+std::optional<QJsonValue> mergeValue(const QString& key, const QJsonValue& base, const QJsonValue& derived,
+                                     QString* error);
 
-QJsonArray mergeArrays(const QJsonArray& base, const QJsonArray& derived)
+std::optional<QJsonArray> mergeNamedList(const QString& key, const QJsonArray& base,
+                                         const QJsonArray& derived, QString* error)
 {
     QJsonArray out = base;
     for (const auto& d : derived) {
-        const QString key = keyOf(d);
+        const QString name = keyOf(d);
+        if (name.isEmpty()) {
+            if (error)
+                *error =
+                    QString("genişleten şablonda \"%1\" listesinde adsız öğe var: adıyla eşlenemez").arg(key);
+            return std::nullopt;
+        }
         int at = -1;
         for (int i = 0; i < out.size(); ++i)
-            if (keyOf(out[i]) == key)
+            if (keyOf(out[i]) == name)
                 at = i;
         const bool remove = d.toObject()["remove"].toBool();
-        if (at >= 0 && remove)
+        if (at >= 0 && remove) {
             out.removeAt(at);
-        else if (at >= 0)
-            out[at] = mergeValue(out[at], d);
-        else if (!remove)
+        } else if (at >= 0) {
+            const auto merged = mergeValue(key, out[at], d, error);
+            if (!merged)
+                return std::nullopt;
+            out[at] = *merged;
+        } else if (!remove) {
             out.append(d);
+        }
     }
     return out;
 }
 
-QJsonValue mergeValue(const QJsonValue& base, const QJsonValue& derived)
+std::optional<QJsonValue> mergeValue(const QString& key, const QJsonValue& base, const QJsonValue& derived,
+                                     QString* error)
 {
-    if (base.isObject() && derived.isObject())
-        return mergeTemplateJson(base.toObject(), derived.toObject());
-    if (base.isArray() && derived.isArray() && keyedArray(base.toArray()) && keyedArray(derived.toArray()))
-        return mergeArrays(base.toArray(), derived.toArray());
+    if (base.isObject() && derived.isObject()) {
+        auto merged = mergeTemplateJson(base.toObject(), derived.toObject(), error);
+        if (!merged)
+            return std::nullopt;
+        return QJsonValue(*merged);
+    }
+    if (base.isArray() && derived.isArray() && namedList(key)) {
+        auto merged = mergeNamedList(key, base.toArray(), derived.toArray(), error);
+        if (!merged)
+            return std::nullopt;
+        return QJsonValue(*merged);
+    }
     return derived;
 }
 
@@ -282,13 +571,22 @@ const ReportObject* Template::object(const QString& name, const Section** in) co
     return nullptr;
 }
 
-QJsonObject mergeTemplateJson(const QJsonObject& base, const QJsonObject& derived)
+std::optional<QJsonObject> mergeTemplateJson(const QJsonObject& base, const QJsonObject& derived,
+                                             QString* error)
 {
     QJsonObject out = base;
+    alignGeometry(out, derived);
     for (auto it = derived.begin(); it != derived.end(); ++it) {
-        if (it.key() == "extends")
+        if (it.key() == "extends" || it.key() == "remove")
             continue;
-        out[it.key()] = out.contains(it.key()) ? mergeValue(out[it.key()], it.value()) : it.value();
+        if (!out.contains(it.key())) {
+            out[it.key()] = it.value();
+            continue;
+        }
+        const auto merged = mergeValue(it.key(), out[it.key()], it.value(), error);
+        if (!merged)
+            return std::nullopt;
+        out[it.key()] = *merged;
     }
     return out;
 }
@@ -301,14 +599,35 @@ std::optional<Template> templateFromJson(const QJsonObject& json, QString* error
             *error = QString("%1: %2").arg(json["name"].toString(), m);
         return std::nullopt;
     };
+    auto check = [&](const QJsonValue& v, std::span<const KeySpec> keys, const QString& where) {
+        message = checkKeys(v.toObject(), keys, where);
+        return message.isEmpty();
+    };
+    auto checkEach = [&](const QString& key, std::span<const KeySpec> keys) {
+        message = checkList(json[key], keys, key);
+        return message.isEmpty();
+    };
+    if (!check(json, kRootKeys, "şablon") || !check(json["page"], kPageKeys, "page") ||
+        !check(json["page"].toObject()["margins"], kMarginKeys, "page/margins") ||
+        !check(json["font"], kFontKeys, "font") || !checkEach("tables", kTableKeys) ||
+        !checkEach("links", kLinkKeys) || !checkEach("parameters", kParameterKeys) ||
+        !checkEach("formulas", kFormulaKeys) || !checkEach("groups", kGroupKeys) ||
+        !checkEach("sections", kSectionKeys))
+        return fail(message);
     Template t;
     t.name = json["name"].toString();
 
     const auto page = json["page"].toObject();
-    t.page.landscape = sameName(page["orientation"].toString(), "landscape");
-    if (sameName(page["paper"].toString(), "A5")) {
+    const QString orientation = page["orientation"].toString("portrait");
+    if (!sameName(orientation, "portrait") && !sameName(orientation, "landscape"))
+        return fail(QString("Sayfa yönü bilinmiyor: %1").arg(orientation));
+    t.page.landscape = sameName(orientation, "landscape");
+    const QString paper = page["paper"].toString("A4");
+    if (sameName(paper, "A5")) {
         t.page.width = 8391;
         t.page.height = 11906;
+    } else if (!sameName(paper, "A4")) {
+        return fail(QString("Kağıt boyu bilinmiyor: %1").arg(paper));
     }
     t.page.width = page["width"].toInt(t.page.width);
     t.page.height = page["height"].toInt(t.page.height);
@@ -320,6 +639,7 @@ std::optional<Template> templateFromJson(const QJsonObject& json, QString* error
     t.page.leftMargin = margins["left"].toInt(t.page.leftMargin);
     t.page.rightMargin = margins["right"].toInt(t.page.rightMargin);
 
+    static const QStringList fieldTypes = {"text", "number", "date", "bool"};
     for (const auto& v : json["tables"].toArray()) {
         const auto o = v.toObject();
         TableDef table;
@@ -329,11 +649,16 @@ std::optional<Template> templateFromJson(const QJsonObject& json, QString* error
         for (const auto& f : o["fields"].toArray()) {
             if (f.isString()) {
                 table.fields.append({f.toString(), "number", 0});
-            } else {
-                const auto fo = f.toObject();
-                table.fields.append(
-                    {fo["name"].toString(), fo["type"].toString("number"), fo["width"].toInt()});
+                continue;
             }
+            if (!check(f, kFieldKeys, table.alias + "/fields"))
+                return fail(message);
+            const auto fo = f.toObject();
+            const QString type = fo["type"].toString("number");
+            if (!fieldTypes.contains(type))
+                return fail(
+                    QString("%1.%2: alan türü bilinmiyor: %3").arg(table.alias, fo["name"].toString(), type));
+            table.fields.append({fo["name"].toString(), type, fo["width"].toInt()});
         }
         t.tables.append(table);
     }
@@ -362,17 +687,25 @@ std::optional<Template> templateFromJson(const QJsonObject& json, QString* error
         t.formulas.append({o["name"].toString(), text});
     }
     t.selection = json["selection"].toString();
+    static const QStringList sortFunctions = {"Sum", "Average", "Count", "Maximum", "Minimum"};
     for (const auto& v : json["groups"].toArray()) {
         const auto o = v.toObject();
         GroupDef g;
         if (!splitFieldName(o["field"].toString(), g.alias, g.field))
             return fail("Grup alanı \"tablo.alan\" biçiminde olmalı");
+        if (!check(o["sortBy"], kSortKeys, "groups/sortBy"))
+            return fail(message);
         const auto sort = o["sortBy"].toObject();
         g.sortFunction = sort["function"].toString();
+        if (!g.sortFunction.isEmpty() && !sortFunctions.contains(g.sortFunction))
+            return fail(QString("Grup sırası işlevi bilinmiyor: %1").arg(g.sortFunction));
         g.sortValue = sort["value"].toString();
         g.sortDescending = sort["descending"].toBool();
         g.topN = o["topN"].toInt();
         g.othersName = o["others"].toString(g.othersName);
+        g.keepOrder = o["keepOrder"].toBool();
+        if (g.keepOrder && !g.sortFunction.isEmpty())
+            return fail("Geliş sırasını koruyan grup sıralanmaz (keepOrder ile sortBy birlikte yazılmaz)");
         t.groups.append(g);
     }
     if (t.groups.size() > 3)
@@ -396,10 +729,25 @@ std::optional<Template> templateFromJson(const QJsonObject& json, QString* error
         s.underlay = o["underlay"].toBool();
         flagOrFormula(o["newPageBefore"], s.newPageBefore, s.newPageBeforeIf);
         flagOrFormula(o["newPageAfter"], s.newPageAfter, s.newPageAfterIf);
+        const auto d = o["defaults"].toObject();
+        if (!check(d, kDefaultKeys, s.name + "/defaults") ||
+            !check(d["font"], kFontKeys, s.name + "/defaults/font"))
+            return fail(message);
+        ObjectDefaults defaults;
+        defaults.font = fontFrom(d["font"].toObject(), defaultFont);
+        defaults.height = d["height"].toInt(-1);
+        defaults.decimals = d["decimals"].toInt(-1);
+        if (d.contains("align")) {
+            defaults.align = alignFrom(d["align"].toString());
+            if (!defaults.align)
+                return fail(QString("%1: hizalama bilinmiyor: %2").arg(s.name, d["align"].toString()));
+        }
         for (const auto& ov : o["objects"].toArray()) {
             ReportObject obj;
-            if (!objectFrom(ov.toObject(), defaultFont, obj, message))
-                return fail(message);
+            if (!ov.isObject())
+                return fail(QString("%1: nesneler {…} olmalı").arg(s.name));
+            if (!objectFrom(ov.toObject(), defaults, obj, message))
+                return fail(s.name + "/" + message);
             s.objects.append(obj);
         }
         t.sections.append(s);
@@ -479,7 +827,14 @@ std::optional<QJsonObject> TemplateLibrary::resolvedJson(const QString& name, QS
         if (!base)
             return std::nullopt;
         QJsonObject derived = merged;
-        merged = mergeTemplateJson(*base, derived);
+        QString message;
+        const auto next = mergeTemplateJson(*base, derived, &message);
+        if (!next) {
+            if (error)
+                *error = QString("%1: %2").arg(name, message);
+            return std::nullopt;
+        }
+        merged = *next;
         merged["name"] = derived["name"];
         if (base->contains("extends"))
             merged["extends"] = (*base)["extends"];
@@ -526,6 +881,7 @@ QList<QPair<QString, QString>> formulaTexts(const Template& t)
             for (const auto& b : o.bars)
                 add(where + " " + b.label, b.value);
             add(where + " grafik", o.chartValue);
+            add(where + " grafik etiketi", o.chartLabel);
             for (const auto& l : o.links)
                 add(where + " " + l.parameter, l.value);
         }
@@ -585,6 +941,11 @@ QStringList lintTemplate(const Template& t, const TemplateLibrary& library)
                 problem(QString("%1: grup yok: %2").arg(o.name).arg(o.groupName));
             if (o.kind == ObjectKind::Chart && o.chartGroup > t.groups.size())
                 problem(QString("%1: grup yok: %2").arg(o.name).arg(o.chartGroup));
+            if (o.kind == ObjectKind::Chart && (o.chartGroup > 0 || o.chartRecords) &&
+                o.chartValue.trimmed().isEmpty())
+                problem(QString("%1: grafiğin değeri (\"value\") yok").arg(o.name));
+            if (o.kind == ObjectKind::Box && !o.through.isEmpty() && !t.section(o.through))
+                problem(QString("%1: çerçevenin bittiği bölüm yok: %2").arg(o.name, o.through));
             if (o.kind == ObjectKind::Subreport) {
                 QString error;
                 const auto sub = library.load(o.subreport, &error);

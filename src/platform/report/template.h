@@ -3,9 +3,12 @@
 // A report template: page setup, bound tables, links, parameters, formulas, groups,
 // sections and their objects, held as data. Templates are JSON files compiled in as
 // Qt resources under :/reports/templates/ and loaded by name. A template may name
-// another in "extends" and give only what differs: sections, objects, formulas and
-// tables are matched by name (tables by alias) and merged, an entry with "remove": true
-// drops the inherited one, and any other value replaces the inherited value.
+// another in "extends" and give only what differs: sections, objects, formulas,
+// parameters and tables are matched by name (tables by alias) and merged, an entry with
+// "remove": true drops the inherited one, and any other value replaces the inherited
+// value. The reader refuses what it does not know (a misspelt key, a colour or
+// alignment it cannot read, an object of no kind), so that a slip never prints as
+// silence. Every key is listed in src/reports/templates/README.md.
 
 #include <QColor>
 #include <QImage>
@@ -74,6 +77,7 @@ struct GroupDef
     bool sortDescending = false;
     int topN = 0;                 // 0 = all groups; else the rest is gathered into one group
     QString othersName = "Diğer"; // name of that gathered group
+    bool keepOrder = false;       // groups follow the rows' order: a new one on every change
 };
 
 enum class SectionKind {
@@ -109,6 +113,35 @@ struct ChartBarDef
     QString value; // formula
 };
 
+struct ChartSeries
+{
+    QString name;
+    QColor color;
+};
+
+// How a chart is drawn. Bars take the series in turn (bar i is series i mod n), and the
+// bars of one round stand side by side as a cluster (pairs with two series).
+struct ChartStyle
+{
+    bool horizontal = false; // bars grow to the right, the first on top
+    QRect plot;              // the bars' area inside the chart, twips; empty = worked out
+    bool captions = true;    // bar labels drawn by the chart (off when caption objects stand beside it)
+    bool valueLabels = true;
+    bool axis = false;  // a value axis with its scale and grid lines
+    double axisMax = 0; // 0 = from the largest value
+    int decimals = 2;   // value labels and axis
+    bool thousands = false;
+    QList<ChartSeries> series;
+};
+
+// A run of one font inside a text object; "\n" in a run's text starts a new paragraph.
+struct TextRun
+{
+    QString text;
+    FontSpec font;
+    bool operator==(const TextRun&) const = default;
+};
+
 struct SubreportLink
 {
     QString parameter; // parameter of the subreport
@@ -119,11 +152,13 @@ struct ReportObject
 {
     QString name;
     ObjectKind kind = ObjectKind::Text;
-    QRect rect;        // twips, relative to the section's top-left corner
-    QString text;      // text objects
-    QString source;    // field objects: a formula, usually {alias.field}, {@name} or RecordNumber
-    int groupName = 0; // field objects: > 0 prints the name of the group of that level
-    int decimals = -1; // numbers: -1 = as many as needed
+    QRect rect;           // twips, relative to the section's top-left corner
+    QString text;         // text objects
+    QList<TextRun> runs;  // text objects in several fonts; `text` is then their joined text
+    bool canGrow = false; // text, field, subreport: grows downward to fit, pushing what is below
+    QString source;       // field objects: a formula, usually {alias.field}, {@name} or RecordNumber
+    int groupName = 0;    // field objects: > 0 prints the name of the group of that level
+    int decimals = -1;    // numbers: -1 = as many as needed
     bool thousands = false;
     FontSpec font;
     Qt::Alignment align = Qt::AlignLeft; // horizontal only
@@ -135,13 +170,18 @@ struct ReportObject
     QString suppressIf;
     bool hidden = false; // takes part (code reads it) but never prints
     int lineWidth = 15;  // lines and box borders, twips
+    QString through;     // boxes: framing down to the end of the next printing of this section
     QImage image;        // pictures
     // Charts: either fixed bars evaluated at the current record, or one bar per
     // group of `chartGroup` within the section's scope, valued by `chartValue`.
+    // With `chartRecords`, one bar per record of that scope, labelled by `chartLabel`.
     QList<ChartBarDef> bars;
     int chartGroup = 0;
+    bool chartRecords = false;
     QString chartValue;
+    QString chartLabel;
     QString chartTitle;
+    ChartStyle chart;
     // Subreports.
     QString subreport;
     QList<SubreportLink> links;
@@ -208,7 +248,10 @@ private:
 // Builds a template from JSON already merged with its bases.
 std::optional<Template> templateFromJson(const QJsonObject& json, QString* error = nullptr);
 // Merges a derived template's JSON over its base's (see the file comment).
-QJsonObject mergeTemplateJson(const QJsonObject& base, const QJsonObject& derived);
+// An unnamed object in the derived list of sections, objects, formulas, parameters or
+// tables can't be matched: the merge refuses it (empty result, `error` says where).
+std::optional<QJsonObject> mergeTemplateJson(const QJsonObject& base, const QJsonObject& derived,
+                                             QString* error = nullptr);
 
 // Checks that a template holds together: its formulas parse, the fields, formulas and
 // parameters they name exist, group and link fields exist in their tables, object names
