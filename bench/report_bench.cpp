@@ -1,5 +1,6 @@
-// Time of a 2,000-row grouped list with summaries rendered to PDF by the report engine,
-// against drawing the same texts straight with QPainter into a QPdfWriter.
+// Time of reports rendered to PDF by the report engine, against drawing the same texts
+// straight with QPainter into a QPdfWriter: a 2,000-row grouped list with summaries, and
+// cards whose comments grow and whose group footers carry a bar chart.
 // Run: build/bench/report_bench [rows]
 
 #include "platform/report/engine.h"
@@ -66,9 +67,38 @@ const char* kTemplate = R"J({
     {"name": "Section5", "kind": "pageFooter", "height": 300, "objects": [
       {"kind": "field", "source": "PageNumber", "left": 14000, "top": 0, "width": 800, "height": 250}]}]})J";
 
+// One card per student: a growing comment pushes the score below it down, and every
+// class ends with a chart of its students' scores and one of the subject averages.
+const char* kGrowTemplate = R"J({
+  "name": "BenchCards",
+  "page": {"margins": {"top": 500, "bottom": 500, "left": 500, "right": 500}},
+  "tables": [{"alias": "osmaster", "fields": [{"name": "e_derno", "type": "text"}, {"name": "e_adi", "type": "text"},
+     {"name": "e_grno", "type": "text"}, {"name": "yorum", "type": "text"}, "e_tn", "e_mn", "e_toppuan"]}],
+  "groups": [{"field": "osmaster.e_grno"}],
+  "sections": [
+    {"name": "D", "kind": "details", "height": 900, "defaults": {"height": 240, "font": {"size": 9}}, "objects": [
+      {"name": "No", "source": "{osmaster.e_derno}", "at": [0, 0, 700]},
+      {"name": "Ad", "source": "{osmaster.e_adi}", "at": [800, 0, 3000]},
+      {"name": "Yorum", "source": "{osmaster.yorum}", "at": [0, 300, 10000], "grow": true},
+      {"name": "Puan", "source": "{osmaster.e_toppuan}", "decimals": 2, "at": [0, 600, 1200]},
+      {"name": "Baslik", "at": [1300, 600, 8000], "grow": true,
+       "runs": [{"text": "Not:", "bold": true}, " puan ağırlıklı toplamdır."]}]},
+    {"name": "GF", "kind": "groupFooter", "group": 1, "height": 3400, "objects": [
+      {"name": "Puanlar", "kind": "chart", "records": true, "label": "{osmaster.e_derno}", "value": "{osmaster.e_toppuan}",
+       "decimals": 0, "axis": true, "at": [0, 100, 7000, 3200]},
+      {"name": "Dersler", "kind": "chart", "orientation": "horizontal", "decimals": 1,
+       "series": [{"name": "Türkçe", "color": "#3060a0"}, {"name": "Matematik", "color": "#d08030"}],
+       "bars": [{"label": "Ortalama", "value": "Average ({osmaster.e_tn}, {osmaster.e_grno})"},
+                {"label": "", "value": "Average ({osmaster.e_mn}, {osmaster.e_grno})"}],
+       "at": [7200, 100, 3600, 3200]}]}]})J";
+
 DataTable students(int count)
 {
-    DataTable t({"e_derno", "e_adi", "e_grno", "e_td", "e_ty", "e_tn", "e_md", "e_my", "e_mn", "e_toppuan"});
+    DataTable t(
+        {"e_derno", "e_adi", "e_grno", "e_td", "e_ty", "e_tn", "e_md", "e_my", "e_mn", "e_toppuan", "yorum"});
+    const QString comment =
+        "Dersleri düzenli izliyor; matematikte problem çözme hızını artırmalı, Türkçede okuduğunu "
+        "anlama çalışmalarını sürdürmeli. ";
     const QStringList names = {"Ali",   "Ayşe",   "Çağla", "Deniz",  "Emre",
                                "Fatma", "Gökhan", "Hülya", "İsmail", "Şule"};
     for (int i = 0; i < count; ++i) {
@@ -76,7 +106,7 @@ DataTable students(int count)
         t.addRow({QString("%1").arg(i + 1, 5, 10, QChar('0')),
                   names[i % 10] + " Öğrenci " + QString::number(i), QString::number(1 + (i * 13) % 20), td,
                   ty, td - ty / 4.0, md, my, md - my / 4.0,
-                  100 + 4.5 * (td - ty / 4.0) + 3.25 * (md - my / 4.0)});
+                  100 + 4.5 * (td - ty / 4.0) + 3.25 * (md - my / 4.0), comment.repeated(1 + i % 3)});
     }
     return t;
 }
@@ -99,31 +129,41 @@ qint64 drawDirect(const RenderedReport& r, const QString& path)
         if (p > 0)
             writer.newPage();
         for (const DrawItem& item : r.pages[p].items) {
-            if (item.kind == ItemKind::Line)
+            if (item.kind == ItemKind::Line) {
                 painter.drawLine(item.rect.topLeft(), item.rect.topRight());
-            else
-                painter.drawText(item.rect, int(item.align) | Qt::AlignTop, item.text);
+            } else if (item.kind == ItemKind::Chart) {
+                // The bars as plain rectangles with their labels.
+                painter.drawRect(item.rect);
+                const int slot = item.rect.width() / std::max(1, int(item.bars.size()));
+                for (int i = 0; i < item.bars.size(); ++i) {
+                    const QRect bar(item.rect.left() + i * slot, item.rect.bottom() - 2000, slot / 2, 2000);
+                    painter.fillRect(bar, Qt::darkBlue);
+                    painter.drawText(bar.translated(0, -200), Qt::AlignHCenter | Qt::AlignBottom,
+                                     formatNumber(item.bars[i].value, 0, false));
+                    painter.drawText(bar.translated(0, 2000), Qt::AlignHCenter | Qt::AlignTop,
+                                     item.bars[i].label);
+                }
+            } else {
+                painter.drawText(item.rect,
+                                 int(item.align) | Qt::AlignTop | (item.wrap ? Qt::TextWordWrap : 0),
+                                 item.text);
+            }
         }
     }
     painter.end();
     return timer.nsecsElapsed();
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Renders `json` over `data` to PDF (best of three after a warm-up) and prints the
+// figures with the ratio to drawing the same pages straight.
+bool runCase(const char* title, const char* json, const DataTable& data)
 {
-    QApplication app(argc, argv);
-    const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 2000;
-    const auto design = templateFromJson(QJsonDocument::fromJson(kTemplate).object());
+    const auto design = templateFromJson(QJsonDocument::fromJson(json).object());
     if (!design) {
-        std::fprintf(stderr, "template does not load\n");
-        return 1;
+        std::fprintf(stderr, "%s: template does not load\n", title);
+        return false;
     }
-    const DataTable data = students(rows);
     QTemporaryDir dir;
-
-    // Warm up fonts and caches once, then take the best of three.
     qint64 bestRender = -1, bestTotal = -1, bestDirect = -1;
     int pages = 0;
     for (int run = 0; run < 4; ++run) {
@@ -133,11 +173,11 @@ int main(int argc, char** argv)
         timer.start();
         if (!report.render()) {
             std::fprintf(stderr, "%s\n", qPrintable(report.lastError()));
-            return 1;
+            return false;
         }
         const qint64 render = timer.nsecsElapsed();
         if (!report.exportPdf(dir.filePath("bench.pdf")))
-            return 1;
+            return false;
         const qint64 total = timer.nsecsElapsed();
         const qint64 direct = drawDirect(report.pages(), dir.filePath("direct.pdf"));
         pages = int(report.pages().pages.size());
@@ -148,10 +188,23 @@ int main(int argc, char** argv)
         keep(bestTotal, total);
         keep(bestDirect, direct);
     }
-    std::printf("rows %d, pages %d\n", rows, pages);
-    std::printf("layout %.1f ms, layout + PDF %.1f ms, %.2f ms per page\n", bestRender / 1e6, bestTotal / 1e6,
-                bestTotal / 1e6 / pages);
-    std::printf("same texts drawn straight into a PDF %.1f ms; ratio %.2f (target within 3)\n",
-                bestDirect / 1e6, double(bestTotal) / double(bestDirect));
-    return 0;
+    std::printf("%s: rows %d, pages %d\n", title, data.rowCount(), pages);
+    std::printf("  layout %.1f ms, layout + PDF %.1f ms, %.2f ms per page\n", bestRender / 1e6,
+                bestTotal / 1e6, bestTotal / 1e6 / pages);
+    std::printf("  same texts drawn straight into a PDF %.1f ms; %s ratio %.2f (target within 3)\n",
+                bestDirect / 1e6, title, double(bestTotal) / double(bestDirect));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 2000;
+    const DataTable data = students(rows);
+    return runCase("grouped list", kTemplate, data) &&
+                   runCase("growing cards and charts", kGrowTemplate, data)
+               ? 0
+               : 1;
 }
