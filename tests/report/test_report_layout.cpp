@@ -152,7 +152,8 @@ TEST(ReportLayout, TallReportHeaderGoesOnOverTheNextPagesBetweenItsObjects)
       "tables": [{"alias": "t", "fields": [{"name": "grup", "type": "text"}, "puan"]}],
       "groups": [{"field": "t.grup"}],
       "sections": [
-        {"name": "RH", "kind": "reportHeader", "height": 19400, "objects": [%1]},
+        {"name": "RH", "kind": "reportHeader", "height": 19400, "objects": [%1,
+          {"name": "Kutu", "kind": "box", "through": "RH", "at": [0, 0, 9500, 100]}]},
         {"name": "PH", "kind": "pageHeader", "height": 400, "objects": [{"name": "Baslik", "text": "Başlık", "at": [0, 0, 3000, 300]}]},
         {"name": "D", "kind": "details", "height": 300, "objects": [{"name": "P", "source": "{t.puan}", "at": [0, 0, 1000, 250]}]},
         {"name": "PF", "kind": "pageFooter", "height": 300, "objects": [{"name": "No", "source": "PageNumber", "at": [0, 0, 1000, 250]}]}]})J")
@@ -178,6 +179,11 @@ TEST(ReportLayout, TallReportHeaderGoesOnOverTheNextPagesBetweenItsObjects)
     EXPECT_EQ(tops(r, "G6"), QList<int>{900 + 200 + 5 * 3200 - cut});
     EXPECT_EQ(tops(r, "P").front(), 900 + 19400 - cut);
     EXPECT_EQ(r.texts(0).count("1"), 1) << "each page has its footer";
+    // A box framing the header is drawn in two parts, one per page.
+    QList<QRect> frame;
+    for (const DrawItem* item : r.itemsNamed("Kutu"))
+        frame.append(item->rect);
+    EXPECT_EQ(frame, QList<QRect>({QRect(500, 500, 9500, cut), QRect(500, 900, 9500, 19400 - cut)}));
     for (const DrawItem* chart : r.itemsNamed("G5"))
         EXPECT_EQ(chart->bars.size(), 2);
 }
@@ -228,6 +234,12 @@ TEST(ReportLayout, TextInRunsKeepsEachRunsFontInOneParagraph)
     plain.text = bold.text;
     bold.font.bold = true;
     EXPECT_GE(flowHeight(bold), flowHeight(plain));
+
+    // A text set by the program replaces the runs.
+    ASSERT_TRUE(report.setText("Tanim", "Düz metin"));
+    const DrawItem* set = rendered(report).itemsNamed("Tanim").front();
+    EXPECT_TRUE(set->runs.isEmpty());
+    EXPECT_EQ(set->text, "Düz metin");
 }
 
 TEST(ReportLayout, BoxFramesAStudentsBlockFromHeaderToFooterAcrossPages)

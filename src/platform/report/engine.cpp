@@ -221,7 +221,7 @@ private:
     std::pair<int, int> chartScope(const Section& s, int level) const;
     void placeBand(const Section& s);
     void beginBody();
-    void openFrames(const Band& band, int upTo, int y);
+    void openFrames(Band& band, int upTo, int y);
     void closeFrames(const QString& section, int bottom);
     void drawFramePart(OpenFrame& frame, int bottom);
     void startPage(bool first);
@@ -1090,14 +1090,20 @@ void RenderRun::beginBody()
         }
 }
 
-void RenderRun::openFrames(const Band& band, int upTo, int y)
+// Opens the band's frames that start above `upTo` (the band printed at y) and takes
+// them out of the band.
+void RenderRun::openFrames(Band& band, int upTo, int y)
 {
-    for (int i = 0; i < band.frames.size(); ++i) {
+    for (int i = 0; i < band.frames.size();) {
         DrawItem item = band.frames[i];
-        if (item.rect.top() >= upTo)
+        if (item.rect.top() >= upTo) {
+            ++i;
             continue;
+        }
         item.rect.translate(t_.page.leftMargin, y);
         frames_.push_back({item, band.frameEnds[i], int(pages_.size()) - 1, int(pages_.back().items.size())});
+        band.frames.removeAt(i);
+        band.frameEnds.removeAt(i);
     }
 }
 
@@ -1282,12 +1288,14 @@ bool SectionFormat::setText(const QString& name, const QString& text)
     if (i < 0)
         return false;
     auto& o = instance_.objects[size_t(i)];
-    if (o.kind == ObjectKind::Text)
+    if (o.kind == ObjectKind::Text) {
         o.text = text;
-    else if (o.kind == ObjectKind::Field)
+        o.runs.clear();
+    } else if (o.kind == ObjectKind::Field) {
         instance_.texts[size_t(i)] = text;
-    else
+    } else {
         return false;
+    }
     return true;
 }
 
@@ -1425,6 +1433,7 @@ bool Report::setText(const QString& objectName, const QString& text)
             if (o.kind == ObjectKind::Text && !o.name.isEmpty() &&
                 o.name.compare(objectName, Qt::CaseInsensitive) == 0) {
                 o.text = text;
+                o.runs.clear();
                 rendered_.reset();
                 return true;
             }
