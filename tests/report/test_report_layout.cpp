@@ -52,6 +52,14 @@ QStringList itemTexts(const RenderedReport& r, const QString& name)
     return out;
 }
 
+// With KUTA_REPORT_LOOK set to a folder, writes the report there as PDF to look at.
+void keepToLookAt(Report& report, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("KUTA_REPORT_LOOK");
+    if (!folder.isEmpty())
+        EXPECT_TRUE(report.exportPdf(folder + "/" + name + ".pdf"));
+}
+
 // The page each item of that name is on.
 QList<int> pagesOf(const RenderedReport& r, const QString& name)
 {
@@ -82,6 +90,7 @@ TEST(ReportLayout, GrowingFieldsPushWhatIsBelowAndGrowTheirSection)
         {"name": "Cizgi", "kind": "line", "at": [0, 900, 5000, 0]}]}]})J"));
     report.setDataSource(makeTable({"ad", "yorum"}, {{"Ali", kLong}, {"Ayşe", "kısa"}}));
     const RenderedReport& r = rendered(report);
+    keepToLookAt(report, "buyuyen");
     ASSERT_EQ(r.pages.size(), 1);
     const auto grown = r.itemsNamed("Yorum");
     ASSERT_EQ(grown.size(), 2);
@@ -267,6 +276,7 @@ TEST(ReportLayout, BoxFramesAStudentsBlockFromHeaderToFooterAcrossPages)
                                                      {"2", 9},
                                                      {"2", 10}}));
     const RenderedReport& r = rendered(report);
+    keepToLookAt(report, "cerceve");
     // Body from 500 to 3500: student 1 takes 300 + 2 × 300 + 100 = 1000; student 2 goes on to page 2.
     ASSERT_EQ(r.pages.size(), 2);
     QList<QRect> frames;
