@@ -1,6 +1,8 @@
 // Schema steps of kbr.mdb and dbs.mdb.
 #include "db/schema.h"
 
+#include "platform/text/vb.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -168,28 +170,6 @@ bool rebuildKeepingRows(Database* db, const TableLayout& layout)
         }
         return true;
     });
-}
-
-// The number a code starts with: leading blanks skipped, reading stops at the first
-// character that cannot continue a number; 0 when there is none.
-double leadingNumber(const QString& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == QLatin1Char(' '))
-        ++i;
-    const qsizetype start = i;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        ++i;
-    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128)
-        ++i;
-    if (i < text.size() && text[i] == QLatin1Char('.')) {
-        ++i;
-        while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128)
-            ++i;
-    }
-    bool ok = false;
-    const double value = text.mid(start, i - start).toDouble(&ok);
-    return ok ? value : 0.0;
 }
 
 // Default "other" groups of the topic code lists: code, name (padded to 25), subject.
@@ -409,7 +389,7 @@ void EnsureTopicGroups(Database* mainDb)
         for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
             if (!rs->text("E_Ders").isEmpty())
                 continue;
-            const QString subject = subjectOfCode(leadingNumber(rs->text("E_GrNo")));
+            const QString subject = subjectOfCode(text::Val(rs->text("E_GrNo")));
             if (subject.isEmpty())
                 continue;
             if (!rs->edit() || !rs->setValue("E_Ders", subject) || !rs->update())

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
+#include <algorithm>
+
 using namespace kuta::text;
 
 TEST(OemToAnsiTurkish, TwelveLettersOfCp857ReadAsWindows1254)
@@ -96,4 +100,136 @@ TEST(UpperCaseKey, UnicodeCharacters)
     EXPECT_EQ(UpperCaseChar(u'ş'), QChar(u'Ş'));
     EXPECT_EQ(UpperCaseChar(u'7'), QChar(u'7'));
     EXPECT_EQ(UpperCaseChar(u'ж'), QChar(u'ж')); // capital outside the code page: kept
+}
+
+TEST(UpperCaseTurkish, TextsKeepTheirLength)
+{
+    struct Case
+    {
+        const char16_t *in, *out;
+    } cases[] = {
+        {u"", u""},
+        {u"istanbul ılık", u"İSTANBUL ILIK"},
+        {u"çğöşü âîû", u"ÇĞÖŞÜ ÂÎÛ"},
+        {u"İI 12-x", u"İI 12-X"},
+        {u"straße", u"STRAßE"}, // no capital of one character: kept
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UpperCaseTurkish(QString::fromUtf16(c.in)), QString::fromUtf16(c.out));
+}
+
+namespace {
+
+int sign(int v)
+{
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
+
+int compareUtf8(const QString& a, const QString& b)
+{
+    const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+    return CompareTurkishUtf8(ua.constData(), ua.size(), ub.constData(), ub.size());
+}
+
+} // namespace
+
+TEST(TurkishOrder, PairsOfTexts)
+{
+    struct Case
+    {
+        const char16_t *a, *b;
+        int order;
+    } cases[] = {
+        {u"Ahmet", u"Wagner", -1},
+        {u"Ali", u"Âli", 0},
+        {u"Ömer", u"Xavier", -1},
+        {u"Oya", u"Quentin", -1},
+        {u"Quentin", u"Rana", -1},
+        {u"Veli", u"Wagner", -1},
+        {u"Xavier", u"Yusuf", -1},
+        {u"Cem", u"Çelik", -1},
+        {u"Çelik", u"Deniz", -1},
+        {u"Gül", u"Ğ", -1},
+        {u"ğ", u"Hale", -1},
+        {u"ılık", u"İpek", -1},
+        {u"Irmak", u"ırmak", 0},
+        {u"İpek", u"ipek", 0},
+        {u"Irmak", u"irmak", -1},
+        {u"Îmran", u"imran", 0},
+        {u"Ûmit", u"Umit", 0},
+        {u"Umut", u"Ümit", -1},
+        {u"Şule", u"Sabri", 1},
+        {u"Ali  ", u"ali", 0},
+        {u" Ali", u"Ali", -1},
+        {u"Al", u"Ali", -1},
+        {u"12", u"Ali", -1},
+        {u"1 2", u"12", -1},
+        {u"Zeki", u"Émile", -1},
+        {u"é", u"É", 0},
+        {u"", u"  ", 0},
+        {u"a", u"", 1},
+        {u"Zeki", u"\U0001D11E", -1}, // a character outside the BMP: after the letters
+    };
+    for (const Case& c : cases) {
+        const QString a = QString::fromUtf16(c.a), b = QString::fromUtf16(c.b);
+        SCOPED_TRACE(a.toStdString() + " / " + b.toStdString());
+        EXPECT_EQ(CompareTurkish(a, b), c.order);
+        EXPECT_EQ(CompareTurkish(b, a), -c.order);
+        EXPECT_EQ(compareUtf8(a, b), c.order);
+        EXPECT_EQ(FoldTurkish(a) == FoldTurkish(b), c.order == 0);
+    }
+}
+
+TEST(TurkishOrder, FoldMatchesTheOrderAndUtf8MatchesUtf16)
+{
+    // Every character below U+0250 against every other, and a few beyond: the UTF-8 form
+    // (the collation) orders as the UTF-16 form does, and folding keeps exactly the classes.
+    QStringList texts;
+    for (char16_t c = 0x20; c < 0x250; ++c)
+        texts.append(QString(QChar(c)));
+    texts << QStringLiteral("\u212A") << QStringLiteral("\u212B") << QStringLiteral("\u1E9E")
+          << QString::fromUtf16(u"\U0001D11E") << QString::fromUtf16(u"\U00010400")
+          << QString::fromUtf16(u"\U00010428");
+    for (const QString& a : texts) {
+        for (const QString& b : texts) {
+            const int order = CompareTurkish(a, b);
+            ASSERT_EQ(sign(compareUtf8(a, b)), order) << a.toStdString() << " " << b.toStdString();
+            ASSERT_EQ(FoldTurkish(a) == FoldTurkish(b), order == 0)
+                << a.toStdString() << " " << b.toStdString();
+        }
+        EXPECT_EQ(CompareTurkish(FoldTurkish(a), a), 0) << a.toStdString();
+    }
+}
+
+TEST(TurkishOrder, OtherCharactersWeighByTheirCaseFold)
+{
+    // Outside the Turkish letters and ASCII, the weight is the Unicode case fold: the
+    // table kept for Latin-1 and Latin Extended-A gives what Qt's folding gives.
+    const char32_t beyond = 0x0250; // its own fold, weighed without the table
+    for (char32_t cp = 0x80; cp < 0x250; ++cp) {
+        const QString s = QString(QChar(char16_t(cp)));
+        if (FoldTurkish(s).size() == 1 && FoldTurkish(s)[0].unicode() < 0x80)
+            continue; // a letter of the alphabet
+        if (QStringLiteral("çğıöşüÇĞİÖŞÜâîûÂÎÛ").contains(QChar(char16_t(cp))))
+            continue;
+        EXPECT_EQ(qint64(TurkishWeight(cp)) - qint64(TurkishWeight(beyond)),
+                  qint64(QChar::toCaseFolded(cp)) - qint64(beyond))
+            << std::hex << unsigned(cp);
+    }
+    // Letters weigh above every ASCII sign and digit, case pairs alike.
+    EXPECT_GT(TurkishWeight(u'a'), TurkishWeight(u'~'));
+    EXPECT_EQ(TurkishWeight(u'I'), TurkishWeight(u'ı'));
+    EXPECT_EQ(TurkishWeight(u'İ'), TurkishWeight(u'i'));
+    EXPECT_EQ(TurkishWeight(u'7'), char32_t(u'7'));
+}
+
+TEST(TurkishOrder, SortsAWordList)
+{
+    QStringList words = {"Zeki", "Wagner", "Âli",   "Ahmet", "Xavier", "Ömer", "Quentin", "ılık", "Irmak",
+                         "İpek", "ipek",   "Îmran", "Ûmit",  "Umut",   "Ümit", "Çelik",   "Cem",  "12"};
+    std::stable_sort(words.begin(), words.end(),
+                     [](const QString& a, const QString& b) { return CompareTurkish(a, b) < 0; });
+    EXPECT_EQ(words,
+              QStringList({"12", "Ahmet", "Âli", "Cem", "Çelik", "ılık", "Irmak", "Îmran", "İpek", "ipek",
+                           "Ömer", "Quentin", "Ûmit", "Umut", "Ümit", "Wagner", "Xavier", "Zeki"}));
 }

@@ -38,6 +38,23 @@ TEST(Val, LeadingNumber)
     }
 }
 
+TEST(Val, CommaAsDecimalMarkWhenAsked)
+{
+    struct Case
+    {
+        const char16_t* text;
+        double point, pointOrComma;
+    } cases[] = {
+        {u"12,5 puan", 12, 12.5}, {u"  -3.25", -3.25, -3.25}, {u",5", 0, 0.5}, {u"1,2,3", 1, 1.2},
+        {u"1.5,5", 1.5, 1.5},     {u"1,5E2", 1, 150},         {u"abc", 0, 0},  {u"7 , 5", 7, 7.5},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(Val(q(c.text), DecimalMark::Point), c.point) << q(c.text).toStdString();
+        EXPECT_DOUBLE_EQ(Val(q(c.text), DecimalMark::PointOrComma), c.pointOrComma)
+            << q(c.text).toStdString();
+    }
+}
+
 TEST(Val, OverflowIsReported)
 {
     for (const char16_t* text : {u"1E400", u"-1e309", u"&H100000000"}) {

@@ -1,137 +1,23 @@
-// The Turkish, case-insensitive text order of the data layer and the Like matcher.
-//
-// Every character gets a weight; texts compare weight by weight, the shorter first
-// when one is the start of the other, trailing blanks ignored. Letters of the Turkish
-// alphabet (a b c ç d e f g ğ h ı i j k l m n o ö p r s ş t u ü v y z, with q w x at
-// their Latin places) come after every ASCII sign and digit, upper and lower case
-// alike: I pairs with ı, İ with i. Â, Î and Û weigh as a, i and u.
+// The Turkish, case-insensitive text order of the data layer and the Like matcher:
+// the collation every text column is declared with, registered on each connection,
+// and the Like operator of finds. The order itself is the program's one Turkish order
+// (platform/text/turkish.h); texts compare weight by weight, trailing blanks ignored.
 #include "platform/dao/dao_internal.h"
+#include "platform/text/turkish.h"
 
-#include <array>
+#include <QList>
+#include <QString>
+
+#include <utility>
+#include <vector>
 
 namespace kuta::dao::detail {
 
 namespace {
 
-constexpr char32_t kLetterBase = 0x10000;
-constexpr char32_t kOtherBase = 0x20000;
-
-// Index of each letter in the Turkish alphabet order.
-constexpr char32_t letterWeight(int index)
-{
-    return kLetterBase + char32_t(index) * 2;
-}
-
-enum Letter {
-    A,
-    B,
-    C,
-    CC,
-    D,
-    E,
-    F,
-    G,
-    GG,
-    H,
-    DOTLESS_I,
-    I,
-    J,
-    K,
-    L,
-    M,
-    N,
-    O,
-    OO,
-    P,
-    Q,
-    R,
-    S,
-    SS,
-    T,
-    U,
-    UU,
-    V,
-    W,
-    X,
-    Y,
-    Z
-};
-
-constexpr std::array<char32_t, 128> makeAsciiWeights()
-{
-    std::array<char32_t, 128> w{};
-    for (int c = 0; c < 128; ++c)
-        w[c] = char32_t(c);
-    const int plain[26] = {A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z};
-    for (int k = 0; k < 26; ++k) {
-        w['a' + k] = letterWeight(plain[k]);
-        w['A' + k] = letterWeight(plain[k]);
-    }
-    w['I'] = letterWeight(DOTLESS_I); // capital I is the capital of ı
-    return w;
-}
-
-constexpr std::array<char32_t, 128> kAscii = makeAsciiWeights();
-
-char32_t weightOf(char32_t cp)
-{
-    if (cp < 128)
-        return kAscii[cp];
-    switch (cp) {
-    case 0x00C7: // Ç
-    case 0x00E7: return letterWeight(CC);
-    case 0x011E: // Ğ
-    case 0x011F: return letterWeight(GG);
-    case 0x0131: // ı
-        return letterWeight(DOTLESS_I);
-    case 0x0130: // İ
-        return letterWeight(I);
-    case 0x00D6: // Ö
-    case 0x00F6: return letterWeight(OO);
-    case 0x015E: // Ş
-    case 0x015F: return letterWeight(SS);
-    case 0x00DC: // Ü
-    case 0x00FC: return letterWeight(UU);
-    case 0x00C2: // Â
-    case 0x00E2: return letterWeight(A);
-    case 0x00CE: // Î
-    case 0x00EE: return letterWeight(I);
-    case 0x00DB: // Û
-    case 0x00FB: return letterWeight(U);
-    default: return kOtherBase + QChar::toCaseFolded(cp);
-    }
-}
-
-// Reads one code point of UTF-8; a malformed byte stands for itself (above the
-// Unicode range, so that the order stays total).
-char32_t decodeUtf8(const unsigned char*& p, const unsigned char* end)
-{
-    unsigned char c = *p++;
-    if (c < 0x80)
-        return c;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-    if (extra < 0 || end - p < extra)
-        return 0x110000 + c;
-    char32_t cp = c & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        if ((p[k] & 0xC0) != 0x80)
-            return 0x110000 + c;
-        cp = (cp << 6) | (p[k] & 0x3F);
-    }
-    p += extra;
-    return cp;
-}
-
-int trimmedLength(const char* s, int n)
-{
-    while (n > 0 && s[n - 1] == ' ')
-        --n;
-    return n;
-}
-
 int collationCallback(void*, int na, const void* a, int nb, const void* b)
 {
-    return compareUtf8(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
+    return text::CompareTurkishUtf8(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
 }
 
 // Weights of a text for the Like matcher; digits keep a mark for '#'.
@@ -140,7 +26,7 @@ std::vector<char32_t> weights(const QString& s)
     std::vector<char32_t> out;
     out.reserve(s.size());
     for (char32_t cp : s.toUcs4())
-        out.push_back(weightOf(cp));
+        out.push_back(text::TurkishWeight(cp));
     return out;
 }
 
@@ -178,13 +64,13 @@ std::vector<Pattern> compilePattern(const QString& pattern)
             while (close < cps.size() && cps[close] != ']')
                 ++close;
             if (close >= cps.size()) { // no closing bracket: a plain '['
-                p.weight = weightOf(cp);
+                p.weight = text::TurkishWeight(cp);
             } else {
                 for (qsizetype k = j; k < close; ++k) {
-                    char32_t lo = weightOf(cps[k]);
+                    char32_t lo = text::TurkishWeight(cps[k]);
                     char32_t hi = lo;
                     if (k + 2 < close && cps[k + 1] == '-') {
-                        hi = weightOf(cps[k + 2]);
+                        hi = text::TurkishWeight(cps[k + 2]);
                         k += 2;
                     }
                     set.ranges.emplace_back(lo, hi);
@@ -193,7 +79,7 @@ std::vector<Pattern> compilePattern(const QString& pattern)
                 i = close;
             }
         } else {
-            p.weight = weightOf(cp);
+            p.weight = text::TurkishWeight(cp);
         }
         out.push_back(std::move(p));
     }
@@ -233,38 +119,9 @@ void likeFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 } // namespace
 
-int compareUtf8(const char* a, int na, const char* b, int nb)
-{
-    na = trimmedLength(a, na);
-    nb = trimmedLength(b, nb);
-    auto pa = reinterpret_cast<const unsigned char*>(a);
-    auto pb = reinterpret_cast<const unsigned char*>(b);
-    const auto ea = pa + na;
-    const auto eb = pb + nb;
-    while (pa < ea && pb < eb) {
-        char32_t wa, wb;
-        if (*pa < 0x80 && *pb < 0x80) {
-            wa = kAscii[*pa++];
-            wb = kAscii[*pb++];
-        } else {
-            wa = weightOf(decodeUtf8(pa, ea));
-            wb = weightOf(decodeUtf8(pb, eb));
-        }
-        if (wa != wb)
-            return wa < wb ? -1 : 1;
-    }
-    if (pa < ea)
-        return 1;
-    if (pb < eb)
-        return -1;
-    return 0;
-}
-
 int compareText(const QString& a, const QString& b)
 {
-    const QByteArray ua = a.toUtf8();
-    const QByteArray ub = b.toUtf8();
-    return compareUtf8(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()));
+    return text::CompareTurkish(a, b);
 }
 
 bool likeMatch(const QString& pattern, const QString& value)

@@ -26,9 +26,8 @@ inline constexpr const char* kCollation = "TRK";
 // Name of the SQL function behind the Like operator of finds: kuta_like(pattern, value).
 inline constexpr const char* kLikeFunction = "kuta_like";
 
-// Compares two UTF-8 texts: Turkish alphabet, no case, trailing blanks ignored.
-int compareUtf8(const char* a, int na, const char* b, int nb);
-// The same comparison for QStrings.
+// Compares two texts as the collation does (text::CompareTurkish): Turkish alphabet,
+// no case, trailing blanks ignored.
 int compareText(const QString& a, const QString& b);
 // Jet Like: * any run, ? one character, # one digit, [abc] / [!abc] / [a-z] one of a set.
 // Letters compare as the collation does.

@@ -6,6 +6,8 @@
 #include "reportdialogs.h"
 #include "textflow.h"
 
+#include "platform/text/turkish.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -25,40 +27,7 @@ bool isNull(const QVariant& v)
     return !v.isValid() || v.isNull();
 }
 
-// Sort weight of a character in Turkish alphabetical order, case folded.
-int turkishWeight(QChar c)
-{
-    static const QString alphabet = QStringLiteral("abcçdefgğhıijklmnoöprsştuüvyz");
-    if (c == QChar(u'I'))
-        c = QChar(u'ı');
-    else if (c == QChar(u'İ'))
-        c = QChar(u'i');
-    else
-        c = c.toLower();
-    const int at = alphabet.indexOf(c);
-    if (at >= 0)
-        return 1000 + at * 4; // letters after digits and signs, in their own order
-    if (c.unicode() < 128)
-        return c.unicode();
-    return 2000 + c.unicode();
-}
-
-int compareTurkish(QStringView a, QStringView b)
-{
-    while (!a.isEmpty() && a.back() == ' ')
-        a.chop(1);
-    while (!b.isEmpty() && b.back() == ' ')
-        b.chop(1);
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const int wa = turkishWeight(a[i]), wb = turkishWeight(b[i]);
-        if (wa != wb)
-            return wa < wb ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-// Link keys: equal texts up to case and trailing blanks, numbers by value, a text
+// Link keys: texts equal in the Turkish order (case and trailing blanks aside), numbers by value, a text
 // holding a number equal to that number.
 QString linkKey(const QVariant& v)
 {
@@ -66,14 +35,10 @@ QString linkKey(const QVariant& v)
         return QString();
     if (isNumber(v))
         return "n" + QString::number(v.toDouble(), 'g', 17);
-    QString s = v.toString();
-    while (s.endsWith(' '))
-        s.chop(1);
-    bool ok = false;
-    const double d = QString(s).replace(',', '.').trimmed().toDouble(&ok);
-    if (ok)
-        return "n" + QString::number(d, 'g', 17);
-    return "t" + s.toLower();
+    const QString s = v.toString();
+    if (const std::optional<double> d = textAsNumber(s))
+        return "n" + QString::number(*d, 'g', 17);
+    return "t" + text::FoldTurkish(s);
 }
 
 QVariant normalised(const QVariant& v)
@@ -106,7 +71,7 @@ int compareGroupValues(const QVariant& a, const QVariant& b)
         const QDateTime x = a.toDateTime(), y = b.toDateTime();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    return compareTurkish(a.toString(), b.toString());
+    return text::CompareTurkish(a.toString(), b.toString());
 }
 
 // One printing of a section: copies of its objects that hooks may change.

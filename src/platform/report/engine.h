@@ -157,8 +157,8 @@ private:
 };
 
 // Compares two values as groups and sorts order them: Null first, numbers by value,
-// dates by date, texts in Turkish alphabetical order without regard to case and
-// trailing blanks.
+// dates by date, texts in the Turkish order of the data layer's indexes
+// (text::CompareTurkish), so a list grouped by a field prints in its index order.
 int compareGroupValues(const QVariant& a, const QVariant& b);
 
 } // namespace kuta::report

@@ -1,6 +1,8 @@
 #include "platform/report/formula.h"
 
 #include "platform/report/formula_value.h"
+#include "platform/text/turkish.h"
+#include "platform/text/vb.h"
 
 #include <QHash>
 #include <QLocale>
@@ -888,7 +890,7 @@ QVariant evaluateNode(const Node& n, const Formula& f, FormulaContext& ctx)
         const QVariant v = kid(0);
         if (v.isNull())
             return {};
-        return turkishUpper(valueToText(v));
+        return text::UpperCaseTurkish(valueToText(v));
     }
     case Op::Round: {
         const QVariant x = kid(0);
@@ -903,7 +905,7 @@ QVariant evaluateNode(const Node& n, const Formula& f, FormulaContext& ctx)
             return {};
         if (isNumber(v))
             return v.toDouble();
-        return leadingNumber(valueToText(v));
+        return text::Val(valueToText(v), text::DecimalMark::PointOrComma);
     }
     case Op::ToText: {
         const QVariant v = kid(0);

@@ -76,7 +76,8 @@ int order(const T& a, const T& b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// A text that holds nothing but a number, with "." or "," as the decimal mark.
+} // namespace
+
 std::optional<double> textAsNumber(const QString& s)
 {
     QString t = s.trimmed();
@@ -87,8 +88,6 @@ std::optional<double> textAsNumber(const QString& s)
         return std::nullopt;
     return d;
 }
-
-} // namespace
 
 std::optional<int> compareValues(const QVariant& a, const QVariant& b)
 {
@@ -124,21 +123,6 @@ std::optional<int> compareValues(const QVariant& a, const QVariant& b)
     return std::nullopt;
 }
 
-QString turkishUpper(const QString& s)
-{
-    QString out;
-    out.reserve(s.size());
-    for (const QChar c : s) {
-        if (c == u'i')
-            out += QChar(0x0130);    // İ
-        else if (c == QChar(0x0131)) // ı
-            out += u'I';
-        else
-            out += c.toUpper();
-    }
-    return out;
-}
-
 double roundHalfAway(double x, int decimals)
 {
     if (!std::isfinite(x))
@@ -153,34 +137,6 @@ double roundHalfAway(double x, int decimals)
     const double tolerance = 1e-9 * std::max(1.0, std::abs(scaled));
     const double rounded = fraction >= 0.5 - tolerance ? whole + (scaled < 0 ? -1 : 1) : whole;
     return decimals >= 0 ? rounded / scale : rounded * scale;
-}
-
-double leadingNumber(const QString& s)
-{
-    int i = 0;
-    const int n = int(s.size());
-    while (i < n && s[i].isSpace())
-        ++i;
-    QString digits;
-    if (i < n && (s[i] == u'-' || s[i] == u'+'))
-        digits += s[i++];
-    bool any = false;
-    bool mark = false;
-    for (; i < n; ++i) {
-        const QChar c = s[i];
-        if (c.isDigit() && c.unicode() < 128) {
-            digits += c;
-            any = true;
-        } else if ((c == u'.' || c == u',') && !mark) {
-            digits += u'.';
-            mark = true;
-        } else {
-            break;
-        }
-    }
-    if (!any)
-        return 0;
-    return digits.toDouble();
 }
 
 } // namespace kuta::report

@@ -26,15 +26,12 @@ QString valueToText(const QVariant& v);
 // side is Null or the two cannot be compared.
 std::optional<int> compareValues(const QVariant& a, const QVariant& b);
 
-// Upper case by Turkish rules (i → İ, ı → I).
-QString turkishUpper(const QString& s);
-
 // Rounds to the given number of decimals, halves away from zero; negative decimals round to
 // tens, hundreds …
 double roundHalfAway(double x, int decimals);
 
-// The number at the start of a text, as the Val of Basic: leading blanks skipped, an optional
-// sign, digits with "." or "," as the decimal mark; 0 when the text starts with no number.
-double leadingNumber(const QString& s);
+// A text that holds nothing but a number (blanks around allowed), with "." or "," as the
+// decimal mark; nothing for any other text.
+std::optional<double> textAsNumber(const QString& s);
 
 } // namespace kuta::report

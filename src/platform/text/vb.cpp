@@ -1,9 +1,16 @@
 #include "platform/text/vb.h"
 
+#include <QChar>
+#include <QList>
+#include <QStringList>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
+#include <system_error>
 
 namespace kuta::text {
 
@@ -189,7 +196,7 @@ QString numberText(double value, QChar decimalSeparator, int significant = 15)
         out += u'-';
     int exp10 = d.point - 1;
     if (exp10 >= significant || exp10 < -5) {
-        out += QChar(d.digits[0]);
+        out += QLatin1Char(d.digits[0]);
         if (d.digits.size() > 1) {
             out += decimalSeparator;
             out += QString::fromLatin1(d.digits.substr(1));
@@ -301,7 +308,7 @@ QString formatNumber(double value, const QString& pattern, QChar decimalSeparato
 
     // Digit j of ip (from the left) followed by a group separator when grouping.
     auto digitWithGroup = [&](std::size_t j) {
-        QString s(QChar(ip[j]));
+        QString s(1, QLatin1Char(ip[j]));
         std::size_t fromRight = ip.size() - 1 - j;
         if (grouping && fromRight > 0 && fromRight % 3 == 0)
             s += groupSeparator;
@@ -346,7 +353,7 @@ QString formatNumber(double value, const QString& pattern, QChar decimalSeparato
             if (t.kind == Token::Literal)
                 out += t.text;
             else if (isDigitToken(t) && next < fp.size())
-                out += QChar(fp[next++]);
+                out += QLatin1Char(fp[next++]);
         }
     }
     // A value that rounds to zero shows no minus sign.
@@ -360,6 +367,12 @@ QString formatNumber(double value, const QString& pattern, QChar decimalSeparato
 
 double Val(const QString& text, bool* ok)
 {
+    return Val(text, DecimalMark::Point, ok);
+}
+
+double Val(const QString& text, DecimalMark mark, bool* ok)
+{
+    const bool comma = mark == DecimalMark::PointOrComma;
     if (ok)
         *ok = true;
     const qsizetype n = text.size();
@@ -392,7 +405,7 @@ double Val(const QString& text, bool* ok)
         if (isDigit(c)) {
             anyDigit = true;
             s += char(c.unicode());
-        } else if (c == u'.' && !seenPoint) {
+        } else if ((c == u'.' || (comma && c == u',')) && !seenPoint) {
             seenPoint = true;
             s += '.';
         } else {

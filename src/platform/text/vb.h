@@ -3,6 +3,8 @@
 // Nothing here throws or depends on the machine's locale.
 #pragma once
 #include <QString>
+#include <QtGlobal>
+
 #include <optional>
 
 namespace kuta::text {
@@ -13,6 +15,10 @@ namespace kuta::text {
 // Reading stops at the first character that cannot continue the number; no number gives 0.
 // *ok (when given) is false only when the number is too large for a double (result 0).
 double Val(const QString& text, bool* ok = nullptr);
+// The marks Val takes as the decimal point: "." only (Basic's Val), or "," as well (the
+// Val of the report formulas, where "12,5 puan" gives 12.5). At most one mark is read.
+enum class DecimalMark { Point, PointOrComma };
+double Val(const QString& text, DecimalMark mark, bool* ok = nullptr);
 
 // Rounding to a whole number, halves to the even neighbour (2.5 gives 2, 3.5 gives 4).
 // A result outside the type's range (or NaN) gives 0 with *ok false.
