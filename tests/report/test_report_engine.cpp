@@ -236,6 +236,19 @@ TEST(ReportEngine, LinksWithMissingPartnerAndOneRowTable)
     EXPECT_FALSE(report->setDataSource(DataTable(), 0));
 }
 
+TEST(ReportEngine, TextLinksMatchAsTheDatabaseCollationDoes)
+{
+    // Case pairs are the Turkish ones (I with ı, İ with i), Â reads as A, trailing blanks
+    // don't count: a linked row is found where a seek on the database index finds it.
+    auto report = openReport("TestLinks");
+    report->setDataSource(
+        makeTable({"e_adi", "e_grno"}, {{"Ali", "IR"}, {"Veli", "İR"}, {"Can", "ÂB"}, {"Nur", "ir"}}));
+    report->setDataSource(
+        makeTable({"E_GRNO", "e_grad"}, {{"ır ", "Birinci"}, {"ir", "İkinci"}, {"ab", "Üçüncü"}}), 2);
+    report->setDataSource(makeTable({"DFEN"}, {{"ABCDE"}}), 3);
+    EXPECT_EQ(itemTexts(report->pages(), "Field2"), QStringList({"Birinci", "İkinci", "Üçüncü", "İkinci"}));
+}
+
 TEST(ReportEngine, ParametersAreAskedOnceAndCheckedForWidth)
 {
     ScopedDialogs dialogs;

@@ -9,6 +9,8 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -201,6 +203,54 @@ TEST(ReportData, RecordsetRowsArriveInIndexOrder)
     for (const DrawItem* item : report->pages().itemsNamed("Field2"))
         names.append(item->text);
     EXPECT_EQ(names, QStringList({"Ali", "Çağla", "Zehra"}));
+}
+
+TEST(ReportData, GroupedListPrintsInTheOrderOfTheIndex)
+{
+    // One word list (q, w, x, â, î, û, i/İ, ı/I, trailing blanks) sorted by the database
+    // index and by the report's grouping: the same order, equal names in arrival order.
+    using namespace kuta::dao;
+    kuta::test::TempFolder folder;
+    Database db;
+    ASSERT_TRUE(db.create(folder.file("kbr.mdb")));
+    kuta::dao::TableDef def = db.createTableDef("liste");
+    def.appendField(text("e_adi", 20));
+    def.appendIndex({"Adi", {"e_adi"}});
+    ASSERT_TRUE(db.appendTableDef(def)) << db.lastError().toStdString();
+    auto rs = db.openTable("liste");
+    ASSERT_TRUE(rs);
+    for (const char* name :
+         {"Wagner", "Ahmet", "Âli",   "Xavier", "Ömer", "quentin", "Oya",   "İpek", "Irmak",
+          "ılık",   "Işık",  "Îmran", "ipek",   "Ûmit", "Umut",    "Ümit",  "Zeki", "Şule",
+          "Sabri",  "Çelik", "Cem",   "ali",    "Ali ", "12",      "Émile", "Veli", "IRMAK"}) {
+        ASSERT_TRUE(rs->addNew());
+        ASSERT_TRUE(rs->setValue("e_adi", QString::fromUtf8(name)));
+        ASSERT_TRUE(rs->update()) << db.lastError().toStdString();
+    }
+    const QStringList expected = {"12",   "Ahmet", "Âli",     "ali",    "Ali ",  "Cem",  "Çelik",
+                                  "ılık", "Irmak", "IRMAK",   "Işık",   "Îmran", "İpek", "ipek",
+                                  "Oya",  "Ömer",  "quentin", "Sabri",  "Şule",  "Ûmit", "Umut",
+                                  "Ümit", "Veli",  "Wagner",  "Xavier", "Zeki",  "Émile"};
+    ASSERT_TRUE(rs->setIndex("Adi"));
+    QStringList indexOrder;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        indexOrder.append(rs->text("e_adi"));
+    EXPECT_EQ(indexOrder, expected);
+
+    auto design = templateFromJson(QJsonDocument::fromJson(R"J({"name": "Liste",
+        "tables": [{"alias": "t", "fields": [{"name": "e_adi", "type": "text"}]}],
+        "groups": [{"field": "t.e_adi"}],
+        "sections": [{"name": "Section3", "kind": "details", "height": 200,
+                      "objects": [{"name": "F1", "kind": "field", "source": "{t.e_adi}"}]}]})J")
+                                       .object());
+    ASSERT_TRUE(design);
+    Report report(*design);
+    auto inTableOrder = db.openTable("liste");
+    ASSERT_TRUE(inTableOrder && report.setDataSource(*inTableOrder));
+    QStringList printed;
+    for (const DrawItem* item : report.pages().itemsNamed("F1"))
+        printed.append(item->text);
+    EXPECT_EQ(printed, indexOrder);
 }
 
 TEST(ReportDialogsSeam, QuestionsGoThroughTheProgramDialogs)
