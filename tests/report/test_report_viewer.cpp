@@ -19,6 +19,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <memory>
+#include <vector>
+
 using namespace kuta::report;
 using namespace kuta::report::test;
 
@@ -31,6 +34,27 @@ T* child(QWidget& w, const char* name)
     if (!found)
         ADD_FAILURE() << "no control " << name;
     return found;
+}
+
+// A new database in the folder holding one table of the given fields with the index "Adi"
+// on e_adi; the table opened in table order, or nothing (with a test failure).
+std::unique_ptr<kuta::dao::Recordset> nameTable(kuta::dao::Database& db, const QString& file,
+                                                const QString& table,
+                                                const std::vector<kuta::dao::Field>& fields)
+{
+    if (!db.create(file)) {
+        ADD_FAILURE() << db.lastError().toStdString();
+        return nullptr;
+    }
+    kuta::dao::TableDef def = db.createTableDef(table);
+    for (const kuta::dao::Field& f : fields)
+        def.appendField(f);
+    def.appendIndex({"Adi", {"e_adi"}});
+    if (!db.appendTableDef(def)) {
+        ADD_FAILURE() << db.lastError().toStdString();
+        return nullptr;
+    }
+    return db.openTable(table);
 }
 
 } // namespace
@@ -170,14 +194,8 @@ TEST(ReportData, RecordsetRowsArriveInIndexOrder)
     using namespace kuta::dao;
     kuta::test::TempFolder folder;
     Database db;
-    ASSERT_TRUE(db.create(folder.file("kbr.mdb")));
-    kuta::dao::TableDef def = db.createTableDef("fen12");
-    def.appendField(text("e_adi", 20));
-    def.appendField(text("e_grno", 3));
-    def.appendField(doubleField("e_toppuan"));
-    def.appendIndex({"Adi", {"e_adi"}});
-    ASSERT_TRUE(db.appendTableDef(def)) << db.lastError().toStdString();
-    auto rs = db.openTable("fen12");
+    auto rs = nameTable(db, folder.file("kbr.mdb"), "fen12",
+                        {text("e_adi", 20), text("e_grno", 3), doubleField("e_toppuan")});
     ASSERT_TRUE(rs);
     const QList<QVariantList> students = {
         {"Zehra", "1", 300.5}, {"Çağla", "2", QVariant()}, {"Ali", "1", 250.0}};
@@ -212,12 +230,7 @@ TEST(ReportData, GroupedListPrintsInTheOrderOfTheIndex)
     using namespace kuta::dao;
     kuta::test::TempFolder folder;
     Database db;
-    ASSERT_TRUE(db.create(folder.file("kbr.mdb")));
-    kuta::dao::TableDef def = db.createTableDef("liste");
-    def.appendField(text("e_adi", 20));
-    def.appendIndex({"Adi", {"e_adi"}});
-    ASSERT_TRUE(db.appendTableDef(def)) << db.lastError().toStdString();
-    auto rs = db.openTable("liste");
+    auto rs = nameTable(db, folder.file("kbr.mdb"), "liste", {text("e_adi", 20)});
     ASSERT_TRUE(rs);
     for (const char* name :
          {"Wagner", "Ahmet", "Âli",   "Xavier", "Ömer", "quentin", "Oya",   "İpek", "Irmak",
