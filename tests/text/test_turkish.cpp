@@ -207,11 +207,8 @@ TEST(TurkishOrder, OtherCharactersWeighByTheirCaseFold)
     // table kept for Latin-1 and Latin Extended-A gives what Qt's folding gives.
     const char32_t beyond = 0x0250; // its own fold, weighed without the table
     for (char32_t cp = 0x80; cp < 0x250; ++cp) {
-        const QString s = QString(QChar(char16_t(cp)));
-        if (FoldTurkish(s).size() == 1 && FoldTurkish(s)[0].unicode() < 0x80)
-            continue; // a letter of the alphabet
         if (QStringLiteral("çğıöşüÇĞİÖŞÜâîûÂÎÛ").contains(QChar(char16_t(cp))))
-            continue;
+            continue; // a letter of the alphabet
         EXPECT_EQ(qint64(TurkishWeight(cp)) - qint64(TurkishWeight(beyond)),
                   qint64(QChar::toCaseFolded(cp)) - qint64(beyond))
             << std::hex << unsigned(cp);

@@ -67,8 +67,12 @@ constexpr int letterOf(char32_t cp)
     case 0x00FB: return letterIndex(u'u');
     default: break;
     }
+    // Ç, Ğ, Ö, Ş, Ü by their lower case; a character outside ASCII whose fold is an ASCII
+    // letter (the long s) is not a letter of the alphabet.
     const char32_t lower = latinFold(cp);
-    return lower < 0x180 ? letterIndex(char16_t(lower)) : -1;
+    if (lower >= 0x180 || (cp >= 0x80 && lower < 0x80))
+        return -1;
+    return letterIndex(char16_t(lower));
 }
 
 constexpr char32_t letterWeight(int index)
