@@ -45,43 +45,14 @@ const QStringList& switchedControlNames()
     return names;
 }
 
-std::array<Availability, 9> navigationAvailability(ExamType type)
+NavigationAvailability navigationAvailability(ExamType type)
 {
-    constexpr auto F = Availability::Off;
-    constexpr auto T = Availability::On;
-    constexpr auto K = Availability::Kept;
-    switch (type) {
-    case ExamType::Oss: return {F, F, F, T, F, T, T, T, T};
-    case ExamType::Ygs: return {F, T, T, T, F, F, T, F, F};
-    case ExamType::Lys1:
-    case ExamType::Lys2:
-    case ExamType::Lys3:
-    case ExamType::Lys4: return {F, F, F, F, F, F, F, F, K};
-    case ExamType::Sbs: return {T, T, T, T, T, T, T, T, T};
-    case ExamType::Dbs: return {T, T, T, T, F, F, T, T, T};
-    case ExamType::Tani: return {T, F, F, F, F, F, F, F, K};
-    case ExamType::Fen:
-    case ExamType::None: break;
-    }
-    return {K, K, K, K, K, K, K, K, K};
+    return info(type).navigation;
 }
 
 QString backgroundPictureFile(ExamType type)
 {
-    switch (type) {
-    case ExamType::Oss: return QStringLiteral("resimoss.jpg");
-    case ExamType::Ygs: return QStringLiteral("resimygs.jpg");
-    case ExamType::Lys1: return QStringLiteral("resimlys1.jpg");
-    case ExamType::Lys2: return QStringLiteral("resimlys2.jpg");
-    case ExamType::Lys3: return QStringLiteral("resimlys3.jpg");
-    case ExamType::Lys4: return QStringLiteral("resimlys4.jpg");
-    case ExamType::Fen:
-    case ExamType::Sbs: return QStringLiteral("resimoks.jpg");
-    case ExamType::Dbs: return QStringLiteral("resimdbs.jpg");
-    case ExamType::Tani: return QStringLiteral("resimtan.jpg");
-    case ExamType::None: break;
-    }
-    return {};
+    return info(type).backgroundPicture;
 }
 
 KeyGridTarget keyGridTarget(int boxIndex)
@@ -90,17 +61,19 @@ KeyGridTarget keyGridTarget(int boxIndex)
     static const int fen[] = {4, 7, 6, 5, 14};
     static const int ygs[] = {19, 20, 21, 22};
     if (boxIndex >= 0 && boxIndex <= 7)
-        return {QStringLiteral("Frame1(0)"), oss[boxIndex]};
+        return {QStringLiteral("Frame1(0)"), oss[boxIndex], WorkPane::OssKey};
     if (boxIndex >= 8 && boxIndex <= 12)
-        return {QStringLiteral("Frame6"), fen[boxIndex - 8]};
+        return {QStringLiteral("Frame6"), fen[boxIndex - 8], WorkPane::FenKey};
     if (boxIndex >= 13 && boxIndex <= 16)
-        return {QStringLiteral("Frame23"), ygs[boxIndex - 13]};
+        return {QStringLiteral("Frame23"), ygs[boxIndex - 13], WorkPane::YgsKey};
     return {};
 }
 
 Ana::Ana(std::unique_ptr<AppState> state, OpenerRegistry* openers, QWidget* parent)
-    : QMainWindow(parent), state_(std::move(state)), panelLock_(std::make_unique<ui::PanelLock>())
+    : QMainWindow(parent), state_(std::move(state)), panelLock_(std::make_unique<ui::PanelLock>()),
+      events_(new HostEvents)
 {
+    events_->setParent(this);
     if (!state_)
         state_ = std::make_unique<AppState>();
     if (!openers) {
@@ -446,6 +419,8 @@ void Ana::buildPanes()
     ui::placeTwips(sortLabel, 2040, 1320, 1695, 240);
     auto* booklet = ui::named(new QComboBox(frame21), QStringLiteral("Combo6(1)"));
     booklet->addItems({"A", "B", "C", "D", "E"});
+    // The booklet of the mixed-booklet analyses belongs to the exam: A for a new one.
+    resetOnExamConfirmed(*events_, booklet, QStringLiteral("A"));
     ui::placeTwips(booklet, 2040, 1590, 1695, 315);
     paneButton(frame21, QStringLiteral("Kapat"), 1140, 2640, 1695, QString())
         ->setObjectName(QStringLiteral("Command81"));
@@ -528,7 +503,7 @@ void Ana::switchExamType(ExamType type)
     for (const auto& [itemType, action] : examActions_)
         action->setChecked(itemType == type);
     if (const int lys = lysNumber(type))
-        state_->CurrentLysNo = lys;
+        state_->exams.CurrentLysNo = lys;
 
     ExamCaption();
     // The window's own colour; the panes and buttons on it keep theirs.
@@ -536,9 +511,8 @@ void Ana::switchExamType(ExamType type)
     palette.setColor(QPalette::Window, examTypeColour(type));
     client_->setPalette(palette);
 
-    const bool allExamsLists = type == ExamType::Oss || type == ExamType::Sbs || fenVariant;
-    grbbazTum_->setEnabled(allExamsLists);
-    ogrbaztum_->setEnabled(allExamsLists);
+    grbbazTum_->setEnabled(info(type).allExamsLists);
+    ogrbaztum_->setEnabled(info(type).allExamsLists);
     if (fenVariant) {
         if (auto* command73 = ui::control(this, QStringLiteral("Command73")))
             command73->setEnabled(true);
@@ -573,7 +547,7 @@ void Ana::setAvailability(ExamType type)
 
 void Ana::hideExamPicker()
 {
-    if (auto* picker = ui::control(this, QStringLiteral("Frame13(0)")))
+    if (QWidget* picker = pane(WorkPane::ExamPicker))
         picker->hide();
 }
 
@@ -584,10 +558,21 @@ void Ana::ExamCaption()
 
 // ---------------------------------------------------------------- layout
 
-bool Ana::isPaneVisible(const QString& name) const
+void Ana::registerPane(WorkPane role, QWidget* pane, const ui::ControlArray<QLineEdit>* keyBoxes)
 {
-    const QWidget* pane = ui::control(this, name);
-    return pane && pane->isVisibleTo(const_cast<Ana*>(this));
+    panes_[role] = {pane, keyBoxes};
+}
+
+QWidget* Ana::pane(WorkPane role) const
+{
+    const auto it = panes_.find(role);
+    return it == panes_.end() ? nullptr : it->second.pane.data();
+}
+
+bool Ana::isPaneVisible(WorkPane role) const
+{
+    const QWidget* widget = pane(role);
+    return widget && widget->isVisibleTo(const_cast<Ana*>(this));
 }
 
 void Ana::ArrangeMainWindow()
@@ -625,11 +610,11 @@ void Ana::ArrangeMainWindow()
 
     RefreshFramesAndButtons();
 
-    if (isPaneVisible(QStringLiteral("Frame13(0)")))
+    if (isPaneVisible(WorkPane::ExamPicker))
         runOpener(opener::RefreshExamPicker);
-    if (isPaneVisible(QStringLiteral("Frame3")))
+    if (isPaneVisible(WorkPane::OssLists))
         runOpener(opener::ShowLists);
-    if (isPaneVisible(QStringLiteral("Frame9")))
+    if (isPaneVisible(WorkPane::DbsLists))
         runOpener(opener::ShowLists);
 }
 
@@ -690,21 +675,8 @@ void Ana::UnlockMainPanels()
 void Ana::ShowConstantsForm()
 {
     setStatusText(QString());
-    QString window;
-    switch (state_->checkedExamType) {
-    case ExamType::Oss: window = opener::frmSABITLER; break;
-    case ExamType::Fen:
-    case ExamType::Sbs: window = opener::frmSabitSBS; break;
-    case ExamType::Dbs: window = opener::frmSABITd; break;
-    case ExamType::Ygs: window = opener::frmSABITY; break;
-    case ExamType::Lys1: window = opener::frmSABITL1; break;
-    case ExamType::Lys2: window = opener::frmSABITL2; break;
-    case ExamType::Lys3: window = opener::frmSABITL3; break;
-    case ExamType::Lys4: window = opener::frmSABITL4; break;
-    case ExamType::Tani: window = opener::TaniSabit; break;
-    case ExamType::None: return;
-    }
-    if (!state_->currentExam().hasExamNo() || !openers_->has(window))
+    const QString& window = info(state_->checkedExamType).constantsOpener;
+    if (window.isEmpty() || !state_->currentExam().hasExamNo() || !openers_->has(window))
         return;
     // The constants window unlocks the panels when it closes.
     LockMainPanels();
@@ -714,21 +686,10 @@ void Ana::ShowConstantsForm()
 void Ana::ShowTopicEntry()
 {
     setStatusText(QString());
-    ExamType numberType = ExamType::None;
-    QString window;
-    if (state_->isFenOrSbs()) {
-        numberType = ExamType::Fen;
-        window = opener::KonuGiris;
-    } else if (state_->isChecked(ExamType::Ygs)) {
-        numberType = ExamType::Ygs;
-        window = opener::KonuGirisY;
-    } else if (state_->isChecked(ExamType::Dbs)) {
-        numberType = ExamType::Dbs;
-        window = opener::KonuDBS;
-    } else {
+    const QString& window = info(state_->checkedExamType).topicEntryOpener;
+    if (window.isEmpty())
         return;
-    }
-    if (!state_->exam(numberType).hasExamNo()) {
+    if (!state_->currentExam().hasExamNo()) {
         ui::msgBox(this, QStringLiteral("Sınav no girilmedi"));
         return;
     }
@@ -740,12 +701,9 @@ void Ana::ShowTopicEntry()
 
 void Ana::ShowTopicCodeEditor()
 {
-    if (state_->isFenOrSbs())
-        runOpener(opener::frmKonular);
-    else if (state_->isChecked(ExamType::Ygs))
-        runOpener(opener::frmKonularY);
-    else if (state_->isChecked(ExamType::Dbs))
-        runOpener(opener::frmKonularDBS);
+    const QString& window = info(state_->checkedExamType).topicCodeOpener;
+    if (!window.isEmpty())
+        runOpener(window);
 }
 
 void Ana::ShowGroupEditor()
@@ -765,13 +723,13 @@ void Ana::ShowStudentTransfer()
 
 void Ana::prepareStudentTransfer()
 {
-    state_->TransferToDbs = 0;
+    state_->students.TransferToDbs = 0;
     if (state_->isChecked(ExamType::Sbs)) {
-        state_->TransferToDbs = 0;
-        state_->TransferNumberWidth = 5;
+        state_->students.TransferToDbs = 0;
+        state_->students.TransferNumberWidth = 5;
     } else if (state_->isChecked(ExamType::Dbs)) {
-        state_->TransferToDbs = 1;
-        state_->TransferNumberWidth = state_->settings.StudentNoLength;
+        state_->students.TransferToDbs = 1;
+        state_->students.TransferNumberWidth = state_->settings.StudentNoLength;
     }
 }
 
@@ -877,10 +835,10 @@ void Ana::generalSettingsClosed()
 bool Ana::applyKeyGridResult(int boxIndex, const QString& keyText)
 {
     const KeyGridTarget target = keyGridTarget(boxIndex);
-    if (target.pane.isEmpty() || !isPaneVisible(target.pane))
+    if (target.pane.isEmpty() || !isPaneVisible(target.role))
         return false;
-    auto* pane = ui::control(this, target.pane);
-    auto* box = ui::control<QLineEdit>(pane, ui::arrayName(QStringLiteral("txtFields"), target.box));
+    const ui::ControlArray<QLineEdit>* boxes = panes_.at(target.role).keyBoxes;
+    QLineEdit* box = boxes ? boxes->at(target.box) : nullptr;
     if (!box)
         return false;
     box->setText(keyText);

@@ -5,11 +5,13 @@
 
 #include "app/anawidgets.h"
 #include "app/appstate.h"
+#include "app/host.h"
 #include "app/openers.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/controls.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -26,40 +28,52 @@ namespace kuta::app {
 
 class ProgressDisplay;
 
-// Availability a switch gives a navigation control.
-enum class Availability { Off, On, Kept };
-
 // The controls whose availability the exam-type switch sets, in the order of
 // `navigationAvailability`: Label9, Label15, Label40, Label50(0), Label50(1),
 // Label51, Label52, Label53, Command73.
 const QStringList& switchedControlNames();
-std::array<Availability, 9> navigationAvailability(ExamType type);
+NavigationAvailability navigationAvailability(ExamType type);
 // The background picture of an exam type ("resimoss.jpg", ...); empty for None.
 QString backgroundPictureFile(ExamType type);
 
-// Where a confirmed key from the key-entry grid goes: the key pane and its key box
-// `txtFields(n)` for a grid box index; an empty pane for an index not listed.
+// Where a confirmed key from the key-entry grid goes: the key pane (its role and
+// its name) and its key box `txtFields(n)` for a grid box index; an empty pane for
+// an index not listed.
 struct KeyGridTarget
 {
     QString pane;
     int box = -1;
+    WorkPane role = WorkPane::OssKey;
 };
 KeyGridTarget keyGridTarget(int boxIndex);
 
-class Ana : public QMainWindow
+// The main window is the host of every entry point, pane and window (host.h).
+class Ana : public QMainWindow, public Host
 {
     Q_OBJECT
 public:
-    static constexpr int WorkAreaTop = 2100; // twips: the Top of every work-area pane
+    static constexpr int WorkAreaTop = app::WorkAreaTop; // twips: the Top of every work-area pane
 
     Ana(std::unique_ptr<AppState> state, OpenerRegistry* openers = nullptr, QWidget* parent = nullptr);
     ~Ana() override;
 
-    AppState& state() { return *state_; }
+    // The host interface (host.h).
+    AppState& state() override { return *state_; }
     const AppState& state() const { return *state_; }
-    OpenerRegistry& openers() { return *openers_; }
+    QWidget* owner() override { return this; }
+    void showPane(QWidget* pane, int left = 0) override;
+    void setStatusText(const QString& text) override;
+    ProgressDisplay& progress() override { return *progress_; }
+    ui::PanelLock& panelLock() override { return *panelLock_; }
+    void refreshCaption() override { ExamCaption(); }
     // Runs a registered entry point; false when none is registered.
-    bool runOpener(const QString& name);
+    bool runOpener(const QString& name) override;
+    HostEvents& events() override { return *events_; }
+    void registerPane(WorkPane role, QWidget* pane,
+                      const ui::ControlArray<QLineEdit>* keyBoxes = nullptr) override;
+    QWidget* pane(WorkPane role) const override;
+
+    OpenerRegistry& openers() { return *openers_; }
 
     // True from the load until the first activation.
     bool IlkGecis() const { return ilkGecis_; }
@@ -83,18 +97,14 @@ public:
     QFrame* Frame20() const { return frame20_; }
     QWidget* workArea() const { return client_; }
     QLabel* staLabel() const { return staLabel_; }
-    void setStatusText(const QString& text);
     ProgressDisplay* progressDisplay() const { return progress_; }
     QComboBox* Combo15() const { return combo15_; }
     QLabel* Image14() const { return image14_; }
 
-    // LockMainPanels / UnlockMainPanels, and the guard long tasks hold.
-    ui::PanelLock& panelLock() { return *panelLock_; }
+    // LockMainPanels / UnlockMainPanels: for a window that the main window opens
+    // and that unlocks the panels when it closes. Other code holds a ui::PanelHold.
     void LockMainPanels();
     void UnlockMainPanels();
-
-    // Shows a pane of the work area at Left `left` twips, Top `WorkAreaTop`.
-    void showPane(QWidget* pane, int left = 0);
 
     // Openers of the panels.
     void ShowConstantsForm();
@@ -148,12 +158,19 @@ private:
     void setAvailability(ExamType type);
     void applyThemeChoice(const QString& theme);
     void hideExamPicker();
-    bool isPaneVisible(const QString& name) const;
+    bool isPaneVisible(WorkPane role) const;
 
     std::unique_ptr<AppState> state_;
     std::unique_ptr<OpenerRegistry> ownOpeners_;
     OpenerRegistry* openers_ = nullptr;
     std::unique_ptr<ui::PanelLock> panelLock_;
+    HostEvents* events_ = nullptr;
+    struct RegisteredPane
+    {
+        QPointer<QWidget> pane;
+        const ui::ControlArray<QLineEdit>* keyBoxes = nullptr;
+    };
+    std::map<WorkPane, RegisteredPane> panes_;
     std::function<void()> quit_;
     bool ilkGecis_ = true;
     bool firstActivationQueued_ = false;

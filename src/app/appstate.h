@@ -5,36 +5,24 @@
 #pragma once
 
 #include "app/examcontext.h"
+#include "app/examtype.h"
 #include "app/settings.h"
 #include "platform/dao/dao.h"
 
 #include <QColor>
+#include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <array>
 #include <memory>
 #include <vector>
 
+namespace kuta::ui {
+class DataControl;
+}
+
 namespace kuta::app {
-
-// The exam types, in the order of the items of the exam-type menu `Sinav`.
-// `Fen` and `Sbs` are two items for one exam type (they share the current exam).
-enum class ExamType { None, Oss, Ygs, Lys1, Lys2, Lys3, Lys4, Fen, Sbs, Dbs, Tani };
-
-// The ten checkable exam types in menu order.
-const std::array<ExamType, 10>& allExamTypes();
-// Menu item name of a type: "OSS", "ygs", "LYS1".."LYS4", "Fen", "SBS", "DBS", "tani".
-QString examTypeItemName(ExamType type);
-// Menu item caption: "OSS", "YGS", "LYS1".."LYS4", "Fen", "SBS", "DBS", "TANI".
-QString examTypeItemCaption(ExamType type);
-// `ExamTypeColour` as a VB colour 0x00BBGGRR (Fen and SBS share one); -1 for None.
-int examTypeVbColour(ExamType type);
-QColor examTypeColour(ExamType type);
-// The type switched to at the first activation for a `StartExamType` value:
-// 1 ÖSS, 2 Fen, 3 DBS, 4 YGS, 5..8 LYS1..LYS4, 9 TANI, anything else ÖSS.
-ExamType startExamType(int value);
-// 1..4 for the LYS types, 0 otherwise.
-int lysNumber(ExamType type);
 
 // What is kept of the current exam of one exam type. The exam number is the
 // empty text while none is chosen; it counts as set when it is not empty (it is
@@ -61,14 +49,13 @@ struct SharedRecordsets
 };
 
 // The kept recordset of an exam type's constants table (Fen and SBS share one);
-// null for None or while it is not open.
+// null for None or while it is not open. Short for recordset(rs, info(type).constantsRs).
 dao::Recordset* constantsRecordset(SharedRecordsets& rs, ExamType type);
 
 // What a failed open of a shared recordset does at start: a tolerant one stays
 // unset, a missing core table ends the program, a missing work table makes the
 // start create the student table of dbs.mdb.
 enum class RecordsetGroup { Tolerant, Core, Work };
-enum class WhichDb { Main, Dbs };
 
 struct SharedRecordsetEntry
 {
@@ -87,6 +74,41 @@ const std::vector<SharedRecordsetEntry>& sharedRecordsetTable();
 // (letter code − code of "A").
 using AnswerCodes = std::array<QString, 15>;
 const AnswerCodes& answerCodeTable();
+
+// Exam selection: which LYS type was chosen last, 1..4; 0 until the first LYS switch.
+struct ExamValues
+{
+    int CurrentLysNo = 0;
+};
+
+// The answer sheets (import, checking, evaluation).
+struct SheetValues
+{
+    int DatHasTcNo = 0;          // the next Fen/SBS data file carries the identity number
+    int TaniNumberWidth = 10;    // width of the student number on TANI sheets
+    QString PendingRecordNotice; // shown with the next record-deletion prompt
+};
+
+// Dialogs and message boxes.
+struct MessageValues
+{
+    QString OpenDialogKind = QStringLiteral("dat"); // the open dialog lists data files first
+    QString LineBreak = QStringLiteral("\r");       // breaks the lines of message boxes
+};
+
+// Students: written by "Öğrenci Aktar", read by the roster import.
+struct StudentValues
+{
+    int TransferToDbs = 0;
+    int TransferNumberWidth = 0;
+};
+
+// Exam administration: the folder of the last backup chosen in this run, where
+// the next choice of a backup folder opens; empty until then.
+struct AdministrationValues
+{
+    QString LastBackupFolder;
+};
 
 class AppState
 {
@@ -112,22 +134,22 @@ public:
     ExamContext& exam(ExamType type);
     const ExamContext& exam(ExamType type) const;
     ExamContext& currentExam() { return exam(checkedExamType); }
-    // Which LYS type was chosen last, 1..4; 0 until the first LYS switch.
-    int CurrentLysNo = 0;
-
     Settings settings;
     const AnswerCodes& AnswerCodeTable = answerCodeTable();
 
-    // Values set at load.
-    int DatHasTcNo = 0;
-    int TaniNumberWidth = 10;
-    QString PendingRecordNotice;
-    QString OpenDialogKind = QStringLiteral("dat");
-    QString LineBreak = QStringLiteral("\r");
+    // The values the areas of the program hand each other, one group per area. A
+    // new value goes into the group of the area that writes it.
+    ExamValues exams;
+    SheetValues sheets;
+    MessageValues messages;
+    StudentValues students;
+    AdministrationValues administration;
 
-    // Written by "Öğrenci Aktar", read by the roster import.
-    int TransferToDbs = 0;
-    int TransferNumberWidth = 0;
+    // The data controls bound to kbr.mdb or dbs.mdb: a window registers each one
+    // it makes, so that the databases can be released and reopened under it
+    // (compaction, restore). A destroyed control drops out.
+    void registerDataControl(ui::DataControl* control);
+    QList<ui::DataControl*> dataControls() const;
 
     // Names of the shared recordsets that are not open; empty after a clean start.
     QStringList unsetRecordsets() const;
@@ -136,6 +158,7 @@ public:
     void closeAll();
 
 private:
+    QList<QPointer<QObject>> dataControls_;
     std::array<ExamContext, 9> exams_;
     mutable ExamContext noExam_; // what "no type checked" reads: always empty
 };

@@ -6,26 +6,13 @@ namespace kuta::app {
 
 QString examTypeWord(ExamType type)
 {
-    switch (type) {
-    case ExamType::Oss: return QStringLiteral("ÖSS ");
-    case ExamType::Ygs: return QStringLiteral("YGS ");
-    case ExamType::Lys1: return QStringLiteral("LYS1 ");
-    case ExamType::Lys2: return QStringLiteral("LYS2 ");
-    case ExamType::Lys3: return QStringLiteral("LYS3 ");
-    case ExamType::Lys4: return QStringLiteral("LYS4 ");
-    case ExamType::Fen:
-    case ExamType::Sbs: return QStringLiteral("SBS ");
-    case ExamType::Dbs: return QStringLiteral("DBS ");
-    case ExamType::Tani: return QStringLiteral("TANI ");
-    case ExamType::None: break;
-    }
-    return {};
+    return info(type).captionWord;
 }
 
 dao::Recordset* captionConstants(ExamType type, SharedRecordsets& rs)
 {
     // The Fen/SBS and DBS captions show no description from the constants row.
-    if (type == ExamType::Fen || type == ExamType::Sbs || type == ExamType::Dbs)
+    if (!info(type).captionDescription)
         return nullptr;
     return constantsRecordset(rs, type);
 }

@@ -15,14 +15,14 @@ bool OpenerRegistry::has(const QString& name) const
     return openers_.contains(name);
 }
 
-bool OpenerRegistry::run(const QString& name, Ana& ana) const
+bool OpenerRegistry::run(const QString& name, Host& host) const
 {
     const auto it = openers_.constFind(name);
     if (it == openers_.constEnd())
         return false;
     // A copy: the opener may replace its own registration while it runs.
     const Opener opener = it.value();
-    opener(ana);
+    opener(host);
     return true;
 }
 

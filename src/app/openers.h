@@ -1,6 +1,7 @@
 // Entry points of the work areas that other parts of the program build. The main
 // window's labels, icons and pane buttons call them by name; each part registers
 // its own at start (see main.cpp). A name with nothing registered does nothing.
+// An entry point receives the host interface (host.h), not the main window.
 #pragma once
 
 #include <QHash>
@@ -11,18 +12,18 @@
 
 namespace kuta::app {
 
-class Ana;
+class Host;
 
 class OpenerRegistry
 {
 public:
-    using Opener = std::function<void(Ana&)>;
+    using Opener = std::function<void(Host&)>;
 
     // Registers (or replaces) the entry point of a name; an empty function removes it.
     void set(const QString& name, Opener opener);
     bool has(const QString& name) const;
     // Runs the entry point; false when none is registered.
-    bool run(const QString& name, Ana& ana) const;
+    bool run(const QString& name, Host& host) const;
     QStringList names() const;
 
 private:
@@ -55,6 +56,24 @@ inline const QString frmSABITL2 = QStringLiteral("frmSABITL2");
 inline const QString frmSABITL3 = QStringLiteral("frmSABITL3");
 inline const QString frmSABITL4 = QStringLiteral("frmSABITL4");
 inline const QString TaniSabit = QStringLiteral("TaniSabit");
+// The answer-key editors: panes of the main window for ÖSS, YGS, Fen/SBS and DBS,
+// windows for LYS and TANI.
+inline const QString OssKeyPane = QStringLiteral("OssKeyPane");
+inline const QString YgsKeyPane = QStringLiteral("YgsKeyPane");
+inline const QString FenKeyPane = QStringLiteral("FenKeyPane");
+inline const QString DbsKeyPane = QStringLiteral("DbsKeyPane");
+inline const QString LYSCevap = QStringLiteral("LYSCevap");
+inline const QString TaniCevap = QStringLiteral("TaniCevap");
+// The sheet checking: the record-check pane of ÖSS, the checking windows of the others.
+inline const QString OssRecordCheck = QStringLiteral("OssRecordCheck");
+inline const QString frmYGSKontrol = QStringLiteral("frmYGSKontrol");
+inline const QString frmLYS1Kontrol = QStringLiteral("frmLYS1Kontrol");
+inline const QString frmLYS2Kontrol = QStringLiteral("frmLYS2Kontrol");
+inline const QString frmLYS3Kontrol = QStringLiteral("frmLYS3Kontrol");
+inline const QString frmLYS4Kontrol = QStringLiteral("frmLYS4Kontrol");
+inline const QString frmOSGECICI = QStringLiteral("frmOSGECICI");
+inline const QString frmDBSGECICI = QStringLiteral("frmDBSGECICI");
+inline const QString frmTaniKontrol = QStringLiteral("frmTaniKontrol");
 inline const QString KonuGiris = QStringLiteral("KonuGiris");
 inline const QString KonuGirisY = QStringLiteral("KonuGirisY");
 inline const QString KonuDBS = QStringLiteral("KonuDBS");

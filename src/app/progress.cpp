@@ -95,15 +95,8 @@ void ProgressDisplay::ProgressStart(ExamType type)
 {
     showDigits(0, 0);
     // Only these types colour the frame; the others keep the colour of the last run.
-    switch (type) {
-    case ExamType::Oss:
-    case ExamType::Fen:
-    case ExamType::Sbs:
-    case ExamType::Dbs:
-    case ExamType::Ygs:
-    case ExamType::Lys1: setColour(examTypeColour(type)); break;
-    default: break;
-    }
+    if (info(type).colouredProgress)
+        setColour(examTypeColour(type));
     show();
 }
 

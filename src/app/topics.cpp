@@ -6,9 +6,9 @@ namespace kuta::app {
 
 namespace {
 
-bool isNumeric(dao::FieldType type)
+bool isNumeric(dao::FieldType fieldType)
 {
-    switch (type) {
+    switch (fieldType) {
     case dao::FieldType::Byte:
     case dao::FieldType::Integer:
     case dao::FieldType::Long:

@@ -5,11 +5,9 @@
 #include "platform/text/vb.h"
 #include "platform/ui/datacontrol.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QWidget>
 
 #include <sqlite3.h>
 
@@ -35,22 +33,11 @@ struct ExamTables
 
 ExamTables examTables(AppState& state, ExamType type)
 {
-    auto& rs = state.rs;
-    dao::Database* main = state.MainDb.get();
-    switch (type) {
-    case ExamType::Oss: return {main, rs.SabitRs.get(), rs.CevapRs.get()};
-    case ExamType::Fen:
-    case ExamType::Sbs: return {main, rs.Sabit1Rs.get(), rs.Cevap1Rs.get()};
-    case ExamType::Dbs: return {state.DbsDb.get(), rs.SabitDbsRs.get(), rs.CevapDbsRs.get()};
-    case ExamType::Ygs: return {main, rs.Sabit2Rs.get(), rs.Cevap2Rs.get()};
-    case ExamType::Lys1: return {main, rs.Sabit3Rs.get(), rs.Cevap3Rs.get()};
-    case ExamType::Lys2: return {main, rs.Sabit4Rs.get(), rs.Cevap4Rs.get()};
-    case ExamType::Lys3: return {main, rs.Sabit5Rs.get(), rs.Cevap5Rs.get()};
-    case ExamType::Lys4: return {main, rs.Sabit6Rs.get(), rs.Cevap6Rs.get()};
-    case ExamType::Tani: return {main, rs.Sabit7Rs.get(), rs.Cevap7Rs.get()};
-    case ExamType::None: break;
-    }
-    return {};
+    const app::ExamTypeInfo& t = app::info(type);
+    if (t.type == ExamType::None)
+        return {};
+    dao::Database* db = t.db == app::WhichDb::Dbs ? state.DbsDb.get() : state.MainDb.get();
+    return {db, app::recordset(state.rs, t.constantsRs), app::recordset(state.rs, t.keyRs)};
 }
 
 // Deletes every row of the exam; false when a delete failed.
@@ -149,20 +136,13 @@ bool sameFile(const QString& a, const QString& b)
 
 QStringList perExamTables(ExamType type, const QString& examNo)
 {
-    switch (type) {
-    case ExamType::Oss: return {"oss" + examNo};
-    case ExamType::Fen:
-    case ExamType::Sbs: return {"fen" + examNo, "Konu" + examNo, "Madde" + examNo};
-    case ExamType::Dbs: return {"oss" + examNo, "KonuD" + examNo, "Madde" + examNo};
-    case ExamType::Ygs: return {"ygs" + examNo, "KonuY" + examNo, "MaddeY" + examNo};
-    case ExamType::Lys1:
-    case ExamType::Lys2:
-    case ExamType::Lys3:
-    case ExamType::Lys4: return {QStringLiteral("lys%1").arg(app::lysNumber(type)) + examNo};
-    case ExamType::Tani: return {"tani" + examNo};
-    case ExamType::None: break;
-    }
-    return {};
+    const app::ExamTypeInfo& t = app::info(type);
+    if (t.resultPrefix.isEmpty())
+        return {};
+    QStringList tables{t.resultPrefix + examNo};
+    for (const QString& prefix : t.examTablePrefixes)
+        tables << prefix + examNo;
+    return tables;
 }
 
 DeleteResult deleteExam(AppState& state, ExamType type, const QString& answer)
@@ -191,10 +171,10 @@ DeleteResult deleteExam(AppState& state, ExamType type, const QString& answer)
     for (const QString& table : perExamTables(type, no))
         if (ok && t.db->tableExists(table))
             ok = t.db->dropTable(table);
-    if (ok && type == ExamType::Dbs) {
+    if (const QString& pointsTable = app::info(type).pointsTable; ok && !pointsTable.isEmpty()) {
         // The question points of the exam, so that a later exam of the number
         // starts without them.
-        if (auto points = t.db->openTable(QStringLiteral("PuanTablo")))
+        if (auto points = t.db->openTable(pointsTable))
             ok = removeExamRows(points.get(), QStringLiteral("s_no"), no);
     }
     ok = ok && removeExamRows(t.keys, QStringLiteral("S_NO"), no) &&
@@ -217,10 +197,8 @@ DeleteResult deleteExam(AppState& state, ExamType type, const QString& answer)
 ReleasedHold releaseDatabases(AppState& state)
 {
     ReleasedHold hold;
-    const QList<QWidget*> widgets = QApplication::allWidgets();
-    for (QWidget* widget : widgets) {
-        auto* control = qobject_cast<ui::DataControl*>(widget);
-        if (!control || !control->database())
+    for (ui::DataControl* control : state.dataControls()) {
+        if (!control->database())
             continue;
         if (control->database() != state.MainDb.get() && control->database() != state.DbsDb.get())
             continue;

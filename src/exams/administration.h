@@ -47,8 +47,9 @@ QStringList perExamTables(app::ExamType type, const QString& examNo);
 
 // ---- the program's hold on the databases
 
-// The data controls that were bound to kbr.mdb or dbs.mdb of the state, closed by
-// releaseDatabases and opened again by reopenDatabases.
+// The data controls registered with the state (AppState::registerDataControl) that
+// were bound to kbr.mdb or dbs.mdb, closed by releaseDatabases and opened again by
+// reopenDatabases.
 struct ReleasedHold
 {
     struct Control
@@ -59,8 +60,9 @@ struct ReleasedHold
     QList<Control> controls;
 };
 
-// Closes every connection the program holds on its two databases: the data
-// controls bound to them (changes saved), the shared recordsets and both databases.
+// Closes every connection the program holds on its two databases: the registered
+// data controls bound to them (changes saved), the shared recordsets and both
+// databases.
 // The Database objects stay (closed), so pointers to them stay valid.
 ReleasedHold releaseDatabases(app::AppState& state);
 

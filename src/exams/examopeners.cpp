@@ -1,6 +1,6 @@
 #include "exams/examopeners.h"
 
-#include "app/ana.h"
+#include "app/host.h"
 #include "exams/administration.h"
 #include "exams/examdetails.h"
 #include "exams/examwidgets.h"
@@ -12,8 +12,8 @@
 
 namespace kuta::exams {
 
-using app::Ana;
 using app::ExamType;
+using app::Host;
 
 QString backupFolderTitle()
 {
@@ -27,16 +27,13 @@ QString restoreFolderTitle()
 
 namespace {
 
-// The folder of the last backup chosen in this run, where the next choice opens.
-const char* const LastBackupFolder = "kutaLastBackupFolder";
-
-QString askBackupFolder(Ana& ana, bool forRestore)
+QString askBackupFolder(Host& ana, bool forRestore)
 {
-    QString start = ana.property(LastBackupFolder).toString();
+    QString start = ana.state().administration.LastBackupFolder;
     if (start.isEmpty())
         start = QDir::homePath();
     ui::FileRequest request;
-    request.owner = &ana;
+    request.owner = ana.owner();
     request.initialDir = QDir(start).filePath(QStringLiteral("kbr.mdb"));
     QString picked;
     if (forRestore) {
@@ -53,7 +50,7 @@ QString askBackupFolder(Ana& ana, bool forRestore)
     if (picked.isEmpty())
         return {};
     const QString folder = QFileInfo(picked).absolutePath();
-    ana.setProperty(LastBackupFolder, folder);
+    ana.state().administration.LastBackupFolder = folder;
     return folder;
 }
 
@@ -66,7 +63,7 @@ QString reopenFailureText(const QString& error)
 // After a restore the exams keep their numbers; what they describe is read again
 // from the restored rows, the checked type last so that the report key rows hold
 // its exam.
-void reloadExamDetails(Ana& ana)
+void reloadExamDetails(Host& ana)
 {
     app::AppState& state = ana.state();
     for (ExamType type : app::allExamTypes())
@@ -74,46 +71,45 @@ void reloadExamDetails(Ana& ana)
             loadExamDetails(state, type);
     if (state.exam(state.checkedExamType).hasExamNo())
         loadExamDetails(state, state.checkedExamType);
-    ana.ExamCaption();
+    ana.refreshCaption();
 }
 
 } // namespace
 
-void DeleteExam(Ana& ana)
+void DeleteExam(Host& host)
 {
-    ana.LockMainPanels();
-    const QString answer = ui::inputBox(&ana, QStringLiteral("Silinecek sınav numarasını giriniz"));
-    const DeleteResult result = deleteExam(ana.state(), ana.checkedExamType(), answer);
+    const ui::PanelHold panels(host.panelLock());
+    const QString answer = ui::inputBox(host.owner(), QStringLiteral("Silinecek sınav numarasını giriniz"));
+    const DeleteResult result = deleteExam(host.state(), host.state().checkedExamType, answer);
     switch (result.outcome) {
     case DeleteOutcome::Cancelled: break;
     case DeleteOutcome::IsCurrent:
-        ui::msgBox(&ana, QStringLiteral("Şu an aktif olan dosyayı silmeye çalıştınız.\r"
-                                        "Sınav No Değiştirdikten sonra deneyiniz."));
+        ui::msgBox(host.owner(), QStringLiteral("Şu an aktif olan dosyayı silmeye çalıştınız.\r"
+                                                "Sınav No Değiştirdikten sonra deneyiniz."));
         break;
     case DeleteOutcome::Invalid:
-        ui::msgBox(&ana, invalidExamNumberMessage(), ui::Buttons::Ok, ui::Icon::Warning);
+        ui::msgBox(host.owner(), invalidExamNumberMessage(), ui::Buttons::Ok, ui::Icon::Warning);
         break;
     case DeleteOutcome::NotFound:
-        ui::msgBox(&ana, QStringLiteral("%1 numaralı sınav bulunamadı.").arg(result.examNo), ui::Buttons::Ok,
-                   ui::Icon::Warning);
+        ui::msgBox(host.owner(), QStringLiteral("%1 numaralı sınav bulunamadı.").arg(result.examNo),
+                   ui::Buttons::Ok, ui::Icon::Warning);
         break;
     case DeleteOutcome::Failed:
-        ui::msgBox(&ana, QStringLiteral("Sınav silinemedi.\r%1").arg(result.error), ui::Buttons::Ok,
+        ui::msgBox(host.owner(), QStringLiteral("Sınav silinemedi.\r%1").arg(result.error), ui::Buttons::Ok,
                    ui::Icon::Critical);
         break;
     case DeleteOutcome::Deleted:
-        ana.setStatusText(QStringLiteral("%1 numaralı sınav silindi.").arg(result.examNo));
+        host.setStatusText(QStringLiteral("%1 numaralı sınav silindi.").arg(result.examNo));
         break;
     }
-    ana.UnlockMainPanels();
 }
 
-void CompactAndBackUp(Ana& ana)
+void CompactAndBackUp(Host& ana)
 {
     auto task = ana.panelLock().beginTask();
     if (!task)
         return;
-    ana.LockMainPanels();
+    const ui::PanelHold panels(ana.panelLock());
     ana.setStatusText(QStringLiteral("Dosya Düzenleme işlemi yapılıyor..."));
     app::AppState& state = ana.state();
 
@@ -133,12 +129,12 @@ void CompactAndBackUp(Ana& ana)
     const bool reopened = reopenDatabases(state, hold, &reopenError);
 
     if (!errors.isEmpty())
-        ui::msgBox(&ana,
+        ui::msgBox(ana.owner(),
                    QStringLiteral("Bir hata oluştu.\r%1\rDüzenlenemeyen dosya olduğu gibi bırakıldı.")
                        .arg(errors.join(QStringLiteral("\r"))),
                    ui::Buttons::Ok, ui::Icon::Critical);
     if (backupFailed)
-        ui::msgBox(&ana,
+        ui::msgBox(ana.owner(),
                    QStringLiteral("Bir hata oluştu. Muhtemel sebepler:\r"
                                   "1 - Klasöre yazılamıyor ya da disk dolu olabilir\r"
                                   "2 - Seçmiş olduğunuz klasör yanlış olabilir\r%1\r%2")
@@ -147,7 +143,7 @@ void CompactAndBackUp(Ana& ana)
                             backupError),
                    ui::Buttons::Ok, ui::Icon::Critical);
     if (!reopened)
-        ui::msgBox(&ana, reopenFailureText(reopenError), ui::Buttons::Ok, ui::Icon::Critical);
+        ui::msgBox(ana.owner(), reopenFailureText(reopenError), ui::Buttons::Ok, ui::Icon::Critical);
 
     if (!reopened)
         ana.setStatusText(QStringLiteral("Veri dosyaları açılamadı."));
@@ -157,22 +153,20 @@ void CompactAndBackUp(Ana& ana)
         ana.setStatusText(QStringLiteral("Dosya düzenlendi ancak yedek alınamadı."));
     else
         ana.setStatusText(QStringLiteral("Dosya Düzenleme işlemi tamamlandı."));
-    ana.UnlockMainPanels();
 }
 
-void RestoreBackup(Ana& ana)
+void RestoreBackup(Host& ana)
 {
     auto task = ana.panelLock().beginTask();
     if (!task)
         return;
-    ana.LockMainPanels();
+    const ui::PanelHold panels(ana.panelLock());
     ana.setStatusText(QStringLiteral("Yedekten geri yükleniyor..."));
     app::AppState& state = ana.state();
 
     const QString folder = askBackupFolder(ana, true);
     if (folder.isEmpty()) {
         ana.setStatusText(QStringLiteral("Yedekten geri yükleme yapılmadı."));
-        ana.UnlockMainPanels();
         return;
     }
 
@@ -193,7 +187,7 @@ void RestoreBackup(Ana& ana)
     }
 
     if (!restored)
-        ui::msgBox(&ana,
+        ui::msgBox(ana.owner(),
                    QStringLiteral("Bir hata oluştu. Muhtemel sebepler:\r"
                                   "1 - Klasörde yedek dosyaları (kbr.mdb, dbs.mdb) bulunmuyor olabilir\r"
                                   "2 - Yedek dosyaları bozuk olabilir\r"
@@ -201,7 +195,7 @@ void RestoreBackup(Ana& ana)
                        .arg(error),
                    ui::Buttons::Ok, ui::Icon::Critical);
     if (!reopened)
-        ui::msgBox(&ana, reopenFailureText(reopenError), ui::Buttons::Ok, ui::Icon::Critical);
+        ui::msgBox(ana.owner(), reopenFailureText(reopenError), ui::Buttons::Ok, ui::Icon::Critical);
 
     if (!reopened)
         ana.setStatusText(QStringLiteral("Veri dosyaları açılamadı."));
@@ -209,16 +203,15 @@ void RestoreBackup(Ana& ana)
         ana.setStatusText(QStringLiteral("Yedekten geri yükleme yapılamadı."));
     else
         ana.setStatusText(QStringLiteral("Yedekten geri yükleme tamamlandı."));
-    ana.UnlockMainPanels();
 }
 
 void registerExamOpeners(app::OpenerRegistry& openers)
 {
-    openers.set(app::opener::FillExamPicker, [](Ana& ana) { FillExamPicker(ana); });
-    openers.set(app::opener::RefreshExamPicker, [](Ana& ana) { FillExamPicker(ana); });
-    openers.set(app::opener::DeleteExam, [](Ana& ana) { DeleteExam(ana); });
-    openers.set(app::opener::CompactAndBackUp, [](Ana& ana) { CompactAndBackUp(ana); });
-    openers.set(app::opener::RestoreBackup, [](Ana& ana) { RestoreBackup(ana); });
+    openers.set(app::opener::FillExamPicker, [](Host& host) { FillExamPicker(host); });
+    openers.set(app::opener::RefreshExamPicker, [](Host& host) { FillExamPicker(host); });
+    openers.set(app::opener::DeleteExam, [](Host& host) { DeleteExam(host); });
+    openers.set(app::opener::CompactAndBackUp, [](Host& host) { CompactAndBackUp(host); });
+    openers.set(app::opener::RestoreBackup, [](Host& host) { RestoreBackup(host); });
 }
 
 } // namespace kuta::exams

@@ -5,7 +5,7 @@
 #include "app/openers.h"
 
 namespace kuta::app {
-class Ana;
+class Host;
 }
 
 namespace kuta::exams {
@@ -15,11 +15,11 @@ namespace kuta::exams {
 void registerExamOpeners(app::OpenerRegistry& openers);
 
 // "Sına&v Sil": asks for the number of an exam of the checked type and deletes it.
-void DeleteExam(app::Ana& ana);
+void DeleteExam(app::Host& host);
 // "Dosya Dü&zenleme": compacts both databases, then offers a backup in a folder.
-void CompactAndBackUp(app::Ana& ana);
+void CompactAndBackUp(app::Host& ana);
 // "&Yedekten Geri Yükle": replaces both databases by the backup in a folder.
-void RestoreBackup(app::Ana& ana);
+void RestoreBackup(app::Host& ana);
 
 // Titles of the folder choices (the save and open dialogs of the seam).
 QString backupFolderTitle();

@@ -1,6 +1,5 @@
 #include "exams/examwidgets.h"
 
-#include "app/ana.h"
 #include "exams/examdetails.h"
 #include "exams/examlists.h"
 #include "platform/text/vb.h"
@@ -63,24 +62,17 @@ bool pressesCancel(QKeyEvent* event, QPushButton* cancel)
     return true;
 }
 
-void setComboText(app::Ana& ana, const QString& name, const QString& text)
-{
-    if (auto* combo = ui::control<QComboBox>(&ana, name)) {
-        if (combo->isEditable())
-            combo->setEditText(text);
-        else
-            combo->setCurrentIndex(combo->findText(text));
-    }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- exam picker
 
-ExamPicker::ExamPicker(app::Ana& ana) : QGroupBox(QStringLiteral("Sınav Numarası"), ana.workArea()), ana_(ana)
+ExamPicker::ExamPicker(app::Host& host)
+    : QGroupBox(QStringLiteral("Sınav Numarası"), host.owner()), host_(host)
 {
     setObjectName(QStringLiteral("Frame13(0)"));
-    ui::placeTwips(this, 60, app::Ana::WorkAreaTop, 6255, 2655);
+    ui::placeTwips(this, 60, app::WorkAreaTop, 6255, 2655);
+    host.registerPane(app::WorkPane::ExamPicker, this);
+    connect(this, &ExamPicker::examConfirmed, &host.events(), &app::HostEvents::examConfirmed);
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, ui::rgb(255, 255, 0));
     setPalette(palette);
@@ -123,25 +115,25 @@ void ExamPicker::hideEvent(QHideEvent* event)
     // the panels the picker locked are enabled again.
     if (open_ && isHidden()) {
         open_ = false;
-        ana_.UnlockMainPanels();
+        panels_.reset();
     }
 }
 
 void ExamPicker::fill()
 {
-    ana_.LockMainPanels();
+    panels_ = ui::PanelHold(host_.panelLock());
     combo_->clear();
     open_ = false;
     hide();
-    const ExamType type = ana_.checkedExamType();
-    entries_ = examPickerEntries(ana_.state(), type);
+    const ExamType type = host_.state().checkedExamType;
+    entries_ = examPickerEntries(host_.state(), type);
     combo_->addItems(entries_);
     const QColor colour = app::examTypeColour(type);
     ui::setBackColour(this, colour);
     ui::setBackColour(label_, colour);
     combo_->setCurrentIndex(-1);
     combo_->setEditText(QString());
-    ana_.showPane(this, 60);
+    host_.showPane(this, 60);
     open_ = true;
     combo_->setFocus();
 }
@@ -149,7 +141,7 @@ void ExamPicker::fill()
 void ExamPicker::close()
 {
     open_ = false;
-    ana_.UnlockMainPanels();
+    panels_.reset();
     hide();
 }
 
@@ -173,33 +165,20 @@ void ExamPicker::confirm()
         return;
     }
     close();
-    const ExamType type = ana_.checkedExamType();
-    if (!confirmExamNumber(ana_.state(), type, *number))
+    const ExamType type = host_.state().checkedExamType;
+    if (!confirmExamNumber(host_.state(), type, *number))
         return;
-    ana_.ExamCaption();
-    resetChoicesOfPreviousExam();
+    host_.refreshCaption();
+    // What the status strip says of a task belongs to the exam before.
+    host_.setStatusText(QString());
     emit examConfirmed(type);
 }
 
-// The choices that belonged to the previous exam: the lists start in name order,
-// the booklet of the mixed-booklet analyses is A, the lesson of the single-lesson
-// lists is Fen Bilgisi, and the detailed report card's exam choice is empty.
-void ExamPicker::resetChoicesOfPreviousExam()
+ExamPicker* FillExamPicker(app::Host& host)
 {
-    for (const char* name : {"Combo2", "Combo14", "Combo4", "Combo6(0)"})
-        setComboText(ana_, QString::fromLatin1(name), QStringLiteral("Adı Soyadı"));
-    setComboText(ana_, QStringLiteral("Combo6(1)"), QStringLiteral("A"));
-    setComboText(ana_, QStringLiteral("Combo11"), QStringLiteral("Fen Bilgisi"));
-    for (const char* name : {"List1", "List2"})
-        if (auto* list = ui::control<QListWidget>(&ana_, QString::fromLatin1(name)))
-            list->clear();
-}
-
-ExamPicker* FillExamPicker(app::Ana& ana)
-{
-    auto* picker = ui::control<ExamPicker>(&ana, QStringLiteral("Frame13(0)"));
+    auto* picker = qobject_cast<ExamPicker*>(host.pane(app::WorkPane::ExamPicker));
     if (!picker)
-        picker = new ExamPicker(ana);
+        picker = new ExamPicker(host);
     picker->fill();
     return picker;
 }
@@ -255,16 +234,14 @@ void SecondExamChoice::confirm()
 
 // ---------------------------------------------------------------- detailed report card
 
-void FillExamLists(app::Ana& ana)
+void FillExamLists(app::AppState& state, QListWidget* list1, QListWidget* list2)
 {
-    auto* list1 = ui::control<QListWidget>(&ana, QStringLiteral("List1"));
-    auto* list2 = ui::control<QListWidget>(&ana, QStringLiteral("List2"));
     if (list2)
         list2->clear();
     if (!list1)
         return;
     list1->clear();
-    list1->addItems(detailedCardExamItems(ana.state(), ana.checkedExamType()));
+    list1->addItems(detailedCardExamItems(state, state.checkedExamType));
 }
 
 } // namespace kuta::exams

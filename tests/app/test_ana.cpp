@@ -45,7 +45,7 @@ struct Fixture
     // Registers an entry point that only notes it was run.
     void record(const QString& name)
     {
-        openers.set(name, [this, name](Ana&) { opened << name; });
+        openers.set(name, [this, name](Host&) { opened << name; });
     }
 
     void show()
@@ -161,10 +161,10 @@ TEST(AnaSwitch, Command73AndLysNumberCarryOver)
     f.ana->switchExamType(ExamType::Lys1);
     EXPECT_FALSE(f.widget("Command73")->isEnabled());
 
-    EXPECT_EQ(f.ana->state().CurrentLysNo, 1);
+    EXPECT_EQ(f.ana->state().exams.CurrentLysNo, 1);
     f.ana->switchExamType(ExamType::Lys3);
     f.ana->switchExamType(ExamType::Ygs);
-    EXPECT_EQ(f.ana->state().CurrentLysNo, 3);
+    EXPECT_EQ(f.ana->state().exams.CurrentLysNo, 3);
 }
 
 TEST(AnaSwitch, PickerOpensOnlyWithoutTheTypesOwnExamNumber)
@@ -173,6 +173,7 @@ TEST(AnaSwitch, PickerOpensOnlyWithoutTheTypesOwnExamNumber)
     f.record(opener::FillExamPicker);
     auto* picker = new QFrame(f.ana->workArea());
     picker->setObjectName("Frame13(0)");
+    f.ana->registerPane(WorkPane::ExamPicker, picker);
     f.show();
 
     EXPECT_EQ(f.opened, QStringList{opener::FillExamPicker}); // the first activation's ÖSS
@@ -283,6 +284,7 @@ TEST(AnaLayout, ResizeRefillsAnOpenPickerAndList)
     f.record(opener::ShowLists);
     auto* picker = new QFrame(f.ana->workArea());
     picker->setObjectName("Frame13(0)");
+    f.ana->registerPane(WorkPane::ExamPicker, picker);
     picker->hide();
     f.ana->state().exam(ExamType::Oss).examNo = "1";
     f.show();
@@ -482,17 +484,17 @@ TEST(AnaOpeners, StudentTransferValues)
     Fixture f;
     f.record(opener::transfer);
     f.ana->state().settings.StudentNoLength = 8;
-    f.ana->state().TransferToDbs = 1;
+    f.ana->state().students.TransferToDbs = 1;
     // Fen and ÖSS keep the width the run prepared before (0 at first).
     f.ana->switchExamType(ExamType::Oss);
     f.ana->prepareStudentTransfer();
-    EXPECT_EQ(f.ana->state().TransferToDbs, 0);
-    EXPECT_EQ(f.ana->state().TransferNumberWidth, 0);
+    EXPECT_EQ(f.ana->state().students.TransferToDbs, 0);
+    EXPECT_EQ(f.ana->state().students.TransferNumberWidth, 0);
     for (const auto& c : cases) {
         f.ana->switchExamType(c.type);
         f.ana->prepareStudentTransfer();
-        EXPECT_EQ(f.ana->state().TransferToDbs, c.toDbs);
-        EXPECT_EQ(f.ana->state().TransferNumberWidth, c.width);
+        EXPECT_EQ(f.ana->state().students.TransferToDbs, c.toDbs);
+        EXPECT_EQ(f.ana->state().students.TransferNumberWidth, c.width);
     }
 }
 
@@ -579,7 +581,9 @@ TEST(AnaKeyGrid, ConfirmedKeyIsWrittenOnceNotAtLaterActivations)
     auto* pane = new QFrame(f.ana->workArea());
     pane->setObjectName("Frame1(0)");
     auto* box = new QLineEdit(pane);
-    box->setObjectName("txtFields(8)");
+    ui::ControlArray<QLineEdit> boxes{"txtFields"};
+    boxes.add(8, box);
+    f.ana->registerPane(WorkPane::OssKey, pane, &boxes);
     f.show();
 
     EXPECT_TRUE(f.ana->applyKeyGridResult(5, "ABCDE"));

@@ -90,7 +90,7 @@ TEST(Startup, NewFolderStartsWithBothDatabasesAndEveryRecordsetOpen)
     EXPECT_TRUE(isNewInstallation(folder.path()));
     OpenerRegistry openers;
     QStringList opened;
-    openers.set(opener::FillExamPicker, [&](Ana&) { opened << opener::FillExamPicker; });
+    openers.set(opener::FillExamPicker, [&](Host&) { opened << opener::FillExamPicker; });
     int notices = 0;
 
     auto ana = startProgram(folder.path(), &openers, quietStart(&notices));
@@ -111,8 +111,8 @@ TEST(Startup, NewFolderStartsWithBothDatabasesAndEveryRecordsetOpen)
     EXPECT_EQ(ana->state().rs.CevapDbsRs->database(), ana->state().DbsDb.get());
     EXPECT_EQ(ana->state().rs.CevapRs->database(), ana->state().MainDb.get());
     EXPECT_EQ(ana->state().AnswerCodeTable[9], "BC");
-    EXPECT_EQ(ana->state().OpenDialogKind, "dat");
-    EXPECT_EQ(ana->state().TaniNumberWidth, 10);
+    EXPECT_EQ(ana->state().messages.OpenDialogKind, "dat");
+    EXPECT_EQ(ana->state().sheets.TaniNumberWidth, 10);
 
     // The first activation checks ÖSS, the default start type, and opens the picker.
     QCoreApplication::processEvents();

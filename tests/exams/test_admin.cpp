@@ -344,6 +344,7 @@ TEST(Compaction, ReleasesAndReopensTheDataControls)
     auto* control = new ui::DataControl(f.ana->workArea());
     control->setDatabase(mainDb);
     control->setRecordSource("cevap2");
+    f.state().registerDataControl(control);
     ASSERT_TRUE(control->refresh());
     ASSERT_EQ(control->recordCount(), 1);
 

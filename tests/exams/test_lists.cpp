@@ -64,8 +64,10 @@ TEST(ExamPicker, ConfirmationResetsTheChoicesOfThePreviousExam)
     auto* sort = ui::named(new QComboBox(f.ana->workArea()), "Combo2");
     sort->addItems({"Adı Soyadı", "Puan"});
     sort->setCurrentIndex(1);
+    app::resetOnExamConfirmed(f.ana->events(), sort, "Adı Soyadı");
     auto* list1 = ui::named(new QListWidget(f.ana->workArea()), "List1");
     list1->addItem("   3  05.01.2026");
+    app::resetOnExamConfirmed(f.ana->events(), list1);
     auto* booklet = f.widget<QComboBox>("Combo6(1)");
     ASSERT_NE(booklet, nullptr);
     booklet->setCurrentIndex(2);
@@ -100,7 +102,7 @@ TEST(ExamLists, DetailedCardOffersEarlierFenExamsButTheCurrent)
     auto* list2 = ui::named(new QListWidget(f.ana->workArea()), "List2");
     list2->addItem("chosen");
     f.ana->switchExamType(ExamType::Fen);
-    exams::FillExamLists(*f.ana);
+    exams::FillExamLists(f.state(), list1, list2);
     EXPECT_EQ(list1->count(), 3);
     EXPECT_EQ(list2->count(), 0);
 }

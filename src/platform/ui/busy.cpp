@@ -98,4 +98,40 @@ void PanelLock::Task::processEvents()
     QCoreApplication::processEvents();
 }
 
+PanelHold::PanelHold(PanelLock& lock) : lock_(&lock)
+{
+    lock.lock();
+}
+
+PanelHold::~PanelHold()
+{
+    reset();
+}
+
+PanelHold::PanelHold(PanelHold&& other) noexcept : lock_(other.lock_)
+{
+    other.lock_.clear();
+}
+
+PanelHold& PanelHold::operator=(PanelHold&& other) noexcept
+{
+    if (this != &other) {
+        // A new hold of the lock this one holds keeps it locked in between.
+        if (lock_ != other.lock_)
+            reset();
+        lock_ = other.lock_;
+        other.lock_.clear();
+    }
+    return *this;
+}
+
+void PanelHold::reset()
+{
+    if (lock_) {
+        PanelLock* lock = lock_;
+        lock_.clear();
+        lock->unlock();
+    }
+}
+
 } // namespace kuta::ui

@@ -80,4 +80,26 @@ private:
     bool applied_ = false;
 };
 
+// Holds the panels locked for its life: lock() when it is made, unlock() when it
+// ends, whichever way the scope is left. A pane or window that keeps the panels
+// locked while it is open keeps one as a member and lets it go when it closes.
+class PanelHold
+{
+public:
+    PanelHold() = default;
+    explicit PanelHold(PanelLock& lock);
+    ~PanelHold();
+    PanelHold(PanelHold&& other) noexcept;
+    PanelHold& operator=(PanelHold&& other) noexcept;
+    PanelHold(const PanelHold&) = delete;
+    PanelHold& operator=(const PanelHold&) = delete;
+
+    bool isHeld() const { return !lock_.isNull(); }
+    // Unlocks now (once); the hold holds nothing afterwards.
+    void reset();
+
+private:
+    QPointer<PanelLock> lock_;
+};
+
 } // namespace kuta::ui

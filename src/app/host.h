@@ -1,0 +1,96 @@
+// The host interface: what an entry point, a work-area pane or a child window
+// needs from the main window, and nothing more. `Ana` implements it; a test makes
+// a small fake instead of a whole main window. Entry points receive it (see
+// OpenerRegistry); panes and windows keep a reference for their life.
+//
+// Contract:
+//  - state(): the shared state; lives as long as the host.
+//  - owner(): the owner of message boxes and dialogs, and the parent of windows
+//    and panes before they are shown (never null).
+//  - showPane(pane, left): makes `pane` a child of the work area, places it at
+//    Left `left` twips and Top `WorkAreaTop`, shows and raises it.
+//  - setStatusText(text): the text of the status strip; "" clears it.
+//  - progress(): the progress display of long tasks (ProgressStart/Step/Hide).
+//  - panelLock(): the lock of the navigation panels. Take it through a
+//    ui::PanelHold (or a PanelLock::Task for a long task), never by hand, so
+//    that every exit path gives it back.
+//  - refreshCaption(): writes the checked exam type and its exam into the caption.
+//  - runOpener(name): runs another registered entry point; false when none is.
+//  - events(): the host's signals that panes connect to.
+//  - registerPane(role, pane, keyBoxes) / pane(role): the panes that other parts
+//    of the program reach by their role (the host hides the exam picker on a
+//    switch, refreshes an open picker or list on a new layout, hands a key from
+//    the key-entry grid to a key pane's boxes). A pane registers itself when it
+//    is made; a destroyed pane drops out.
+#pragma once
+
+#include "app/examtype.h"
+
+#include <QObject>
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QWidget;
+
+namespace kuta::ui {
+class PanelLock;
+template <class W>
+class ControlArray;
+} // namespace kuta::ui
+
+namespace kuta::app {
+
+class AppState;
+class ProgressDisplay;
+
+// Twips: the Top of every work-area pane (below the navigation panels).
+inline constexpr int WorkAreaTop = 2100;
+
+// The panes that other parts of the program reach through the host.
+enum class WorkPane {
+    ExamPicker, // Frame13(0)
+    OssLists,   // Frame3
+    DbsLists,   // Frame9
+    OssKey,     // Frame1(0)
+    FenKey,     // Frame6
+    YgsKey,     // Frame23
+};
+
+// The host's signals.
+class HostEvents : public QObject
+{
+    Q_OBJECT
+signals:
+    // A number was confirmed as the type's current exam (its details are loaded).
+    // The choices that belonged to the previous exam reset themselves on it.
+    void examConfirmed(kuta::app::ExamType type);
+};
+
+class Host
+{
+public:
+    virtual ~Host() = default;
+
+    virtual AppState& state() = 0;
+    virtual QWidget* owner() = 0;
+    virtual void showPane(QWidget* pane, int left = 0) = 0;
+    virtual void setStatusText(const QString& text) = 0;
+    virtual ProgressDisplay& progress() = 0;
+    virtual ui::PanelLock& panelLock() = 0;
+    virtual void refreshCaption() = 0;
+    virtual bool runOpener(const QString& name) = 0;
+    virtual HostEvents& events() = 0;
+    virtual void registerPane(WorkPane role, QWidget* pane,
+                              const ui::ControlArray<QLineEdit>* keyBoxes = nullptr) = 0;
+    virtual QWidget* pane(WorkPane role) const = 0;
+};
+
+// A choice of the current exam that goes back to its start when a new exam is
+// confirmed: a combo to `text` (an editable one as its text, a list as the item of
+// that text), a list emptied. For the panes that carry such choices.
+void resetOnExamConfirmed(HostEvents& events, QComboBox* combo, const QString& text);
+void resetOnExamConfirmed(HostEvents& events, QListWidget* list);
+
+} // namespace kuta::app
