@@ -1,6 +1,8 @@
 // Deleting an exam, compaction with backup, and restore, on real database files.
 #include "examfixture.h"
 
+#include "common/fakehost.h"
+
 #include "exams/administration.h"
 #include "exams/examdetails.h"
 #include "platform/ui/datacontrol.h"
@@ -25,6 +27,17 @@ void addExam(dao::Database* db, const QString& constants, const QString& keys, c
 {
     addRow(db, constants, {{"S_No", no}, {"tarih", day(2026, 1, 1)}});
     addRow(db, keys, {{"S_No", no}});
+}
+
+// A program folder with a new installation and its shared state, as at start.
+std::unique_ptr<app::AppState> openedState(const TempFolder& folder)
+{
+    QString error;
+    EXPECT_TRUE(db::createNewInstallation(folder.path(), &error)) << error.toStdString();
+    auto state = std::make_unique<app::AppState>();
+    state->programFolder = folder.path();
+    EXPECT_EQ(app::openSharedState(*state), app::LoadResult::Loaded);
+    return state;
 }
 
 // Fills a table with many rows and deletes them, so that a compaction has free
@@ -332,6 +345,53 @@ TEST(Restore, CancelAndTheProgramFolderChangeNothing)
     f.ana->runOpener(app::opener::RestoreBackup);
     EXPECT_EQ(f.ana->staLabel()->text(), "Yedekten geri yükleme yapılamadı.");
     f.expectLiveDataAsChanged();
+}
+
+// The status text of a finished task belongs to the exam it was done in: choosing
+// an exam (here of another type) clears it, as the other work areas clear theirs.
+TEST(DeleteExam, StatusTextGoesWhenAnotherExamIsChosen)
+{
+    ExamFixture f;
+    addExam(f.mainDb(), "sabit", "Cevap", "3");
+    addExam(f.mainDb(), "sabit2", "cevap2", "5");
+    f.confirmTyped(ExamType::Oss, "7");
+    f.dialogs.answerInput("3");
+    f.ana->runOpener(app::opener::DeleteExam);
+    ASSERT_EQ(f.ana->staLabel()->text(), "3 numaralı sınav silindi.");
+
+    f.confirmTyped(ExamType::Ygs, "5");
+    EXPECT_EQ(f.state().exam(ExamType::Ygs).examNo, "5");
+    EXPECT_EQ(f.ana->staLabel()->text(), "");
+}
+
+// The exam openers need only the host interface: they run against a fake host,
+// with the panels locked while they work and given back on every outcome.
+TEST(DeleteExam, RunsAgainstAnyHost)
+{
+    TempFolder folder;
+    FakeHost host(openedState(folder));
+    ui::ScriptedDialogs dialogs;
+    addExam(host.state().MainDb.get(), "sabit2", "cevap2", "4");
+    host.state().checkedExamType = ExamType::Ygs;
+    app::OpenerRegistry openers;
+    exams::registerExamOpeners(openers);
+    host.openers = &openers;
+
+    const struct
+    {
+        const char* answer;
+        const char* status; // nullptr: no status text
+    } cases[] = {{"", nullptr}, {"12345", nullptr}, {"9", nullptr}, {"4", "4 numaralı sınav silindi."}};
+    for (const auto& c : cases) {
+        host.statusTexts.clear();
+        dialogs.answerInput(c.answer);
+        EXPECT_TRUE(host.runOpener(app::opener::DeleteExam));
+        EXPECT_EQ(host.statusText(), c.status ? QString::fromUtf8(c.status) : QString()) << c.answer;
+        EXPECT_TRUE(host.panelsEnabled()) << c.answer;
+        EXPECT_EQ(dialogs.log().first().kind, ui::ScriptedDialogs::Kind::Input);
+    }
+    EXPECT_FALSE(hasExamRow(host.state().MainDb.get(), "sabit2", "4"));
+    EXPECT_FALSE(host.panelLock().isLocked());
 }
 
 // The data controls bound to the databases are closed for the run and read the

@@ -160,6 +160,59 @@ TEST(PanelLock, TaskEndingLeavesAnOpenersLockInPlace)
     EXPECT_TRUE(panel.isEnabled());
 }
 
+// The hold gives the lock back on every way out of its scope, exactly once, and a
+// hold moved into a pane's member lives as long as the pane keeps it.
+TEST(PanelLock, HoldUnlocksOnEveryExitAndOnlyOnce)
+{
+    QWidget panel;
+    PanelLock lock;
+    lock.setPanels({&panel});
+    auto work = [&](bool failEarly) {
+        const PanelHold hold(lock);
+        EXPECT_FALSE(panel.isEnabled());
+        if (failEarly)
+            return false;
+        return true;
+    };
+    EXPECT_FALSE(work(true));
+    EXPECT_TRUE(panel.isEnabled());
+    EXPECT_TRUE(work(false));
+    EXPECT_TRUE(panel.isEnabled());
+    try {
+        const PanelHold hold(lock);
+        throw 1;
+    } catch (int) {
+    }
+    EXPECT_TRUE(panel.isEnabled());
+
+    PanelHold kept;
+    EXPECT_FALSE(kept.isHeld());
+    kept = PanelHold(lock);
+    EXPECT_FALSE(panel.isEnabled());
+    // Taking the lock again while holding it keeps the panels locked in between.
+    kept = PanelHold(lock);
+    EXPECT_FALSE(panel.isEnabled());
+    PanelHold moved(std::move(kept));
+    EXPECT_FALSE(kept.isHeld());
+    kept.reset();
+    EXPECT_FALSE(panel.isEnabled());
+    moved.reset();
+    EXPECT_TRUE(panel.isEnabled());
+    // A later lock is not undone by a hold that was already given back.
+    lock.lock();
+    moved.reset();
+    EXPECT_FALSE(panel.isEnabled());
+    lock.unlock();
+
+    // A running task keeps the panels locked past the hold's end.
+    {
+        auto task = lock.beginTask();
+        const PanelHold hold(lock);
+        (void)hold;
+    }
+    EXPECT_TRUE(panel.isEnabled());
+}
+
 TEST(BusyCursor, SetsAndRestoresHourglass)
 {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
