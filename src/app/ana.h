@@ -1,6 +1,8 @@
 // The main window `Ana`: the two navigation panels, the exam-type switch, the layout
 // with its background picture, the work area where the panes of the other parts of
-// the program are shown, the status strip, and the end of the program.
+// the program are shown, the status strip, and the end of the program. The other
+// parts see it only through the host interface it implements (host.h); what it
+// knows of an exam type comes from the exam-type table (examtype.h).
 #pragma once
 
 #include "app/anawidgets.h"
