@@ -45,16 +45,6 @@ const QStringList& switchedControlNames()
     return names;
 }
 
-NavigationAvailability navigationAvailability(ExamType type)
-{
-    return info(type).navigation;
-}
-
-QString backgroundPictureFile(ExamType type)
-{
-    return info(type).backgroundPicture;
-}
-
 KeyGridTarget keyGridTarget(int boxIndex)
 {
     static const int oss[] = {0, 1, 2, 3, 12, 8, 13, 9};
@@ -535,7 +525,7 @@ void Ana::switchExamType(ExamType type)
 
 void Ana::setAvailability(ExamType type)
 {
-    const auto table = navigationAvailability(type);
+    const NavigationAvailability& table = info(type).navigation;
     const QStringList& names = switchedControlNames();
     for (int i = 0; i < names.size(); ++i) {
         if (table[i] == Availability::Kept)
@@ -579,7 +569,7 @@ void Ana::ArrangeMainWindow()
 {
     const int top = twips(WorkAreaTop - BackgroundAbovePanes);
 
-    const QString picture = backgroundPictureFile(state_->checkedExamType);
+    const QString& picture = info(state_->checkedExamType).backgroundPicture;
     if (!picture.isEmpty()) {
         // Read through QImage: QPixmap::load would serve a cached copy of a file
         // replaced within the same second with one of the same size.

@@ -31,12 +31,9 @@ namespace kuta::app {
 class ProgressDisplay;
 
 // The controls whose availability the exam-type switch sets, in the order of
-// `navigationAvailability`: Label9, Label15, Label40, Label50(0), Label50(1),
+// ExamTypeInfo::navigation: Label9, Label15, Label40, Label50(0), Label50(1),
 // Label51, Label52, Label53, Command73.
 const QStringList& switchedControlNames();
-NavigationAvailability navigationAvailability(ExamType type);
-// The background picture of an exam type ("resimoss.jpg", ...); empty for None.
-QString backgroundPictureFile(ExamType type);
 
 // Where a confirmed key from the key-entry grid goes: the key pane (its role and
 // its name) and its key box `txtFields(n)` for a grid box index; an empty pane for
