@@ -64,7 +64,12 @@ class HostEvents : public QObject
     Q_OBJECT
 signals:
     // A number was confirmed as the type's current exam (its details are loaded).
-    // The choices that belonged to the previous exam reset themselves on it.
+    // The choices that belonged to the previous exam reset themselves on it (see
+    // resetOnExamConfirmed): the sort combos of the list panes (Combo2, Combo14,
+    // Combo4, Combo6(0)) go back to "Adı Soyadı", the booklet of the mixed-booklet
+    // analyses (Combo6(1)) to "A", the lesson of the single-lesson lists (Combo11)
+    // to "Fen Bilgisi", and the detailed report card's exam lists (List1, List2)
+    // are emptied.
     void examConfirmed(kuta::app::ExamType type);
 };
 
