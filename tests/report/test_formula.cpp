@@ -28,6 +28,18 @@ QVariantHash row(std::initializer_list<std::pair<const char*, QVariant>> values)
 
 const QVariant Null;
 
+// 1e80 as a formula writes it (the language has no exponent form).
+#define E80                                                                                                  \
+    "1"                                                                                                      \
+    "0000000000"                                                                                             \
+    "0000000000"                                                                                             \
+    "0000000000"                                                                                             \
+    "0000000000"                                                                                             \
+    "0000000000"                                                                                             \
+    "0000000000"                                                                                             \
+    "0000000000"                                                                                             \
+    "0000000000"
+
 class FakeContext : public FormulaContext
 {
 public:
@@ -342,6 +354,13 @@ TEST(Formula, Constructs)
         {"Mid(\"abc\", 3, 5)", 0, QStringLiteral("c")},
         {"Mid(\"abc\", 2, -1)", 0, QString()},
         {"Mid({osmaster.e_fenpuan}, 1, 1)", 3, Null},
+        // Positions and lengths far outside any text.
+        {"Mid(\"abcdef\", " E80 ")", 0, QString()},
+        {"Mid(\"abcdef\", -" E80 ")", 0, QStringLiteral("abcdef")},
+        {"Mid(\"abcdef\", 2, " E80 ")", 0, QStringLiteral("bcdef")},
+        {"Mid(\"abcdef\", -" E80 ", " E80 " + 3)", 0, QString()},
+        {"Mid(\"abcdef\", " E80 " * " E80 " * " E80 " * " E80 ", 2)", 0, QString()},
+        {"Mid(\"abcdef\", 3, -" E80 ")", 0, QString()},
         {"Length(\"Işık\")", 0, 4.0},
         {"Length({osmaster.e_cevfen})", 3, 0.0},
         {"Trim({osmaster.e_adi})", 1, QStringLiteral("ayşe")},
@@ -354,6 +373,8 @@ TEST(Formula, Constructs)
         {"Round(-1.005, 2)", 0, -1.01},
         {"Round(1250, -2)", 0, 1300.0},
         {"Round(12.34567, 3)", 0, 12.346},
+        {"Round(12.5, " E80 ")", 0, 12.5},
+        {"Round(1250, -" E80 ")", 0, 0.0},
         {"Val(\"12,5 puan\")", 0, 12.5},
         {"Val(\"  -3.25\")", 0, -3.25},
         {"Val(\"abc\")", 0, 0.0},
@@ -463,6 +484,47 @@ TEST(Formula, SummaryReferences)
     EXPECT_TRUE(sameValue(f->evaluateSummaryArgument(3, ctx), 8.0));
     EXPECT_TRUE(f->evaluateSummaryArgument(7, ctx).isNull());
     EXPECT_TRUE(f->evaluateSummaryArgument(-1, ctx).isNull());
+}
+
+// A running total: the variable starts from 0, and a record whose value is Null leaves it
+// where it was instead of starting it again.
+TEST(Formula, RunningTotalStartsFromZeroAndSkipsNulls)
+{
+    const char* texts[] = {"numberVar t := t + {osmaster.e_fd}", "NumberVar t;\nt := t + {osmaster.e_fd};\nt",
+                           "Global NumberVar t := t + {osmaster.e_fd}; t"};
+    for (const char* text : texts) {
+        auto f = Formula::parse(QString::fromUtf8(text));
+        ASSERT_TRUE(f) << text;
+        FakeContext ctx;
+        std::swap(ctx.rows[0], ctx.rows[3]); // the Null first: 0 + Null keeps 0
+        std::vector<double> got;
+        for (ctx.current = 0; ctx.current < int(ctx.rows.size()); ++ctx.current)
+            got.push_back(f->evaluate(ctx).toDouble());
+        EXPECT_EQ(got, std::vector<double>({0, 12, 27, 37})) << text;
+        EXPECT_EQ(ctx.variables.value("t"), QVariant(37.0)) << text;
+    }
+}
+
+// A long chain of operators builds a tree as deep as the chain without the parser
+// recursing: it is refused like any runaway nesting, never evaluated into a stack overflow.
+TEST(Formula, LongOperatorChainsAreBounded)
+{
+    FakeContext ctx;
+    for (const QString op : {"+", "*", " and ", " or ", "-", "<"}) {
+        const QString chain = QStringList(29000, QStringLiteral("1")).join(op);
+        QString error;
+        EXPECT_FALSE(Formula::parse(chain, &error)) << op.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("çok derin"))) << error.toStdString();
+        // Parentheses around parts of the chain do not get round the bound.
+        QString grouped = QStringLiteral("1");
+        for (int i = 0; i < 150; ++i)
+            grouped = QStringLiteral("(%1%2 1%2 1%2 1%2 1)").arg(grouped, op);
+        EXPECT_FALSE(Formula::parse(grouped)) << op.toStdString();
+    }
+    // Chains of the length templates write evaluate as ever.
+    auto f = Formula::parse(QStringList(400, QStringLiteral("{osmaster.e_fd}")).join('+'));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->evaluate(ctx), QVariant(4000.0));
 }
 
 // Numbering the rows within each group with a variable that remembers where the group began,

@@ -59,6 +59,7 @@ struct Node
     QVariant value; // Constant
     QString a, b;   // alias/field, formula or parameter name, variable name (lower case)
     int index = -1; // Summary
+    int height = 1; // levels of the tree from here down, this node included
     std::vector<std::unique_ptr<Node>> kids;
 };
 
@@ -299,7 +300,17 @@ private:
     int depth_ = 0;
 
     // Nesting is bounded so that a runaway text cannot exhaust the stack, here or when the
-    // tree is evaluated.
+    // tree is evaluated or freed: the parser's own recursion, and the height of the tree,
+    // which a long chain of operators (1+1+1…) builds without recursing.
+    static constexpr int kMaxHeight = 500;
+    void adopt(Node& parent, std::unique_ptr<Node> kid)
+    {
+        parent.height = std::max(parent.height, kid->height + 1);
+        parent.kids.push_back(std::move(kid));
+        if (parent.height > kMaxHeight)
+            fail(QStringLiteral("Formül çok derin iç içe: çok uzun bir işlem zinciri"));
+    }
+
     struct DepthGuard
     {
         FormulaParser& p;
@@ -333,11 +344,11 @@ private:
         n->op = op;
         return n;
     }
-    static std::unique_ptr<Node> binary(Op op, std::unique_ptr<Node> l, std::unique_ptr<Node> r)
+    std::unique_ptr<Node> binary(Op op, std::unique_ptr<Node> l, std::unique_ptr<Node> r)
     {
         auto n = node(op);
-        n->kids.push_back(std::move(l));
-        n->kids.push_back(std::move(r));
+        adopt(*n, std::move(l));
+        adopt(*n, std::move(r));
         return n;
     }
 
@@ -364,7 +375,7 @@ private:
                 take();
             if (peek().kind == Tok::End || peek().kind == Tok::RParen)
                 break;
-            seq->kids.push_back(parseExpression());
+            adopt(*seq, parseExpression());
             if (peek().kind != Tok::Semicolon)
                 break;
         }
@@ -394,7 +405,7 @@ private:
                 take();
                 auto n = node(Op::Assign);
                 n->a = name;
-                n->kids.push_back(parseExpression());
+                adopt(*n, parseExpression());
                 return n;
             }
             auto n = node(Op::Declare);
@@ -407,7 +418,7 @@ private:
             variables_.insert(name);
             auto n = node(Op::Assign);
             n->a = name;
-            n->kids.push_back(parseExpression());
+            adopt(*n, parseExpression());
             return n;
         }
         return parseOr();
@@ -448,7 +459,7 @@ private:
             const DepthGuard guard(*this);
             take();
             auto n = node(Op::Not);
-            n->kids.push_back(parseNot());
+            adopt(*n, parseNot());
             return n;
         }
         return parseComparison();
@@ -502,7 +513,7 @@ private:
             if (!minus)
                 return inner;
             auto n = node(Op::Negate);
-            n->kids.push_back(std::move(inner));
+            adopt(*n, std::move(inner));
             return n;
         }
         return parsePrimary();
@@ -561,14 +572,14 @@ private:
     {
         take(); // if
         auto n = node(Op::If);
-        n->kids.push_back(parseExpression());
+        adopt(*n, parseExpression());
         if (!isWord(peek(), "then"))
             fail(QStringLiteral("'then' bekleniyordu, %1 bulundu").arg(describe(peek())));
         take();
-        n->kids.push_back(parseExpression());
+        adopt(*n, parseExpression());
         if (isWord(peek(), "else")) {
             take();
-            n->kids.push_back(parseExpression());
+            adopt(*n, parseExpression());
         }
         return n;
     }
@@ -664,7 +675,8 @@ private:
                 return parseSummary(*s);
             if (auto fn = functions.find(word); fn != functions.end()) {
                 auto n = node(fn->op);
-                n->kids = arguments(t.a, fn->min, fn->max);
+                for (auto& argument : arguments(t.a, fn->min, fn->max))
+                    adopt(*n, std::move(argument));
                 return n;
             }
             --at_;
@@ -720,7 +732,7 @@ private:
         }
         auto n = node(Op::Summary);
         n->index = index;
-        n->kids.push_back(std::move(argument)); // keeps the argument alive in the tree
+        adopt(*n, std::move(argument)); // keeps the argument alive in the tree
         return n;
     }
 
@@ -802,9 +814,16 @@ QVariant mid(const QVariant& text, const QVariant& start, const QVariant* length
     if (!isNumber(start) || (length && !isNumber(*length)))
         return {};
     const QString s = valueToText(text);
-    // Positions count from 1; positions outside the text are simply not there.
-    const qint64 from = qint64(std::floor(start.toDouble()));
-    qint64 to = length ? from + qint64(std::floor(length->toDouble())) : qint64(s.size()) + 1;
+    // Positions count from 1; positions outside the text are simply not there. Numbers
+    // far outside it (1e80, infinities) are brought near it before they become whole
+    // numbers, which leaves the result unchanged.
+    const double fromValue = std::floor(start.toDouble());
+    const double toValue = length ? fromValue + std::floor(length->toDouble()) : double(s.size()) + 1;
+    if (std::isnan(fromValue) || std::isnan(toValue))
+        return {};
+    const double limit = double(s.size()) + 2;
+    const qint64 from = qint64(std::clamp(fromValue, -limit, limit));
+    qint64 to = qint64(std::clamp(toValue, -limit, limit));
     const qint64 first = std::max<qint64>(from, 1);
     to = std::min<qint64>(to, qint64(s.size()) + 1);
     if (to <= first)
@@ -824,7 +843,9 @@ QVariant evaluateNode(const Node& n, const Formula& f, FormulaContext& ctx)
     case Op::RecordNumber: return double(ctx.recordNumber());
     case Op::PageNumber: return double(ctx.pageNumber());
     case Op::OnFirstRecord: return ctx.onFirstRecord();
-    case Op::Variable: return ctx.variable(n.a);
+    // Number variables start from 0 and never hold Null: an assignment whose value is
+    // Null (a Null field in a running total) leaves the variable as it was.
+    case Op::Variable:
     case Op::Declare: {
         QVariant& v = ctx.variable(n.a);
         if (v.isNull())
@@ -833,8 +854,12 @@ QVariant evaluateNode(const Node& n, const Formula& f, FormulaContext& ctx)
     }
     case Op::Assign: {
         const QVariant value = kid(0);
-        ctx.variable(n.a) = value;
-        return value;
+        QVariant& v = ctx.variable(n.a);
+        if (!value.isNull())
+            v = value;
+        else if (v.isNull())
+            v = 0.0;
+        return v;
     }
     case Op::Sequence: {
         QVariant last;
@@ -897,7 +922,11 @@ QVariant evaluateNode(const Node& n, const Formula& f, FormulaContext& ctx)
         const QVariant digits = n.kids.size() > 1 ? kid(1) : QVariant(0.0);
         if (!isNumber(x) || !isNumber(digits))
             return {};
-        return roundHalfAway(x.toDouble(), int(digits.toDouble()));
+        // Beyond 15 digits a double has nothing left to round.
+        const double d = digits.toDouble();
+        if (std::isnan(d))
+            return {};
+        return roundHalfAway(x.toDouble(), int(std::clamp(d, -15.0, 15.0)));
     }
     case Op::Val: {
         const QVariant v = kid(0);
