@@ -1210,7 +1210,7 @@ int SectionFormat::height() const
 
 void SectionFormat::setHeight(int twips)
 {
-    instance_.height = std::max(0, twips);
+    instance_.height = std::clamp(twips, 0, kMaxSectionHeight);
 }
 
 int SectionFormat::objectCount() const
@@ -1450,9 +1450,16 @@ Report* Report::openSubreport(const QString& objectName)
     const ReportObject* o = design_.object(objectName);
     if (!o || o->kind != ObjectKind::Subreport)
         return nullptr;
+    // A subreport that names a report it sits in would print itself without end.
+    for (const Report* outer = this; outer; outer = outer->parent_)
+        if (outer->name().compare(o->subreport, Qt::CaseInsensitive) == 0) {
+            error_ = QString("%1: alt rapor kendini içeriyor: %2").arg(o->name, o->subreport);
+            return nullptr;
+        }
     auto sub = Report::open(o->subreport, &error_, library_);
     if (!sub)
         return nullptr;
+    sub->parent_ = this;
     sub->setDialogParent(dialogParent_);
     Report* raw = sub.get();
     subreports_[key] = std::move(sub);

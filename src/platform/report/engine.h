@@ -153,6 +153,7 @@ private:
     bool joinedValid_ = false;
     QHash<QString, QHash<QString, std::vector<int>>> selectionIndex_;
     QWidget* dialogParent_ = nullptr;
+    const Report* parent_ = nullptr; // the report a subreport sits in
     QString error_;
 };
 

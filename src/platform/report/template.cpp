@@ -724,7 +724,12 @@ std::optional<Template> templateFromJson(const QJsonObject& json, QString* error
         if ((s.kind == SectionKind::GroupHeader || s.kind == SectionKind::GroupFooter) &&
             (s.group < 1 || s.group > t.groups.size()))
             return fail(QString("Bölümün grubu yok: %1").arg(s.name));
-        s.height = o["height"].toInt();
+        const double height = o["height"].toDouble();
+        if (!(height >= 0 && height <= kMaxSectionHeight))
+            return fail(QString("Bölümün yüksekliği 0 ile %1 twip arasında olmalı: %2")
+                            .arg(kMaxSectionHeight)
+                            .arg(s.name));
+        s.height = int(height);
         flagOrFormula(o["suppress"], s.suppress, s.suppressIf);
         s.underlay = o["underlay"].toBool();
         flagOrFormula(o["newPageBefore"], s.newPageBefore, s.newPageBeforeIf);
@@ -891,8 +896,11 @@ QList<QPair<QString, QString>> formulaTexts(const Template& t)
 
 } // namespace
 
-QStringList lintTemplate(const Template& t, const TemplateLibrary& library)
+namespace {
+
+QStringList lintTemplate(const Template& t, const TemplateLibrary& library, QStringList chain)
 {
+    chain.append(t.name);
     QStringList problems;
     auto problem = [&](const QString& m) { problems.append(t.name + ": " + m); };
     auto checkField = [&](const QString& where, const QString& alias, const QString& field) {
@@ -947,6 +955,11 @@ QStringList lintTemplate(const Template& t, const TemplateLibrary& library)
             if (o.kind == ObjectKind::Box && !o.through.isEmpty() && !t.section(o.through))
                 problem(QString("%1: çerçevenin bittiği bölüm yok: %2").arg(o.name, o.through));
             if (o.kind == ObjectKind::Subreport) {
+                if (chain.contains(o.subreport, Qt::CaseInsensitive)) {
+                    problem(QString("%1: alt rapor kendini içeriyor: %2")
+                                .arg(o.name, (chain + QStringList{o.subreport}).join(" → ")));
+                    continue;
+                }
                 QString error;
                 const auto sub = library.load(o.subreport, &error);
                 if (!sub) {
@@ -956,11 +969,18 @@ QStringList lintTemplate(const Template& t, const TemplateLibrary& library)
                 for (const auto& l : o.links)
                     if (!sub->parameter(l.parameter))
                         problem(QString("%1: alt raporda parametre yok: %2").arg(o.name, l.parameter));
-                problems.append(lintTemplate(*sub, library));
+                problems.append(lintTemplate(*sub, library, chain));
             }
         }
     }
     return problems;
+}
+
+} // namespace
+
+QStringList lintTemplate(const Template& t, const TemplateLibrary& library)
+{
+    return lintTemplate(t, library, {});
 }
 
 QStringList missingNames(const Template& t, const QStringList& names)

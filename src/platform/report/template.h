@@ -24,6 +24,9 @@ namespace kuta::report {
 
 // Twips: 1440 per inch, 20 per point.
 constexpr int kTwipsPerInch = 1440;
+// The tallest a section may be made, by its template or by a format hook (about 60 A4
+// pages): positions on a page and sums of section heights then always fit an int.
+constexpr int kMaxSectionHeight = 1000000;
 
 struct PageSetup
 {
