@@ -1367,13 +1367,75 @@ Report::Report(Template design, TemplateLibrary library)
 
 Report::~Report() = default;
 
+QStringList boundColumns(const TableDef& table, const QStringList& sourceColumns, const FieldSources& sources)
+{
+    const auto find = [&](const QString& name) {
+        for (const QString& c : sourceColumns)
+            if (c.compare(name, Qt::CaseInsensitive) == 0)
+                return c;
+        return QString();
+    };
+    QStringList columns;
+    for (int i = 0; i < table.fields.size(); ++i) {
+        const TableField& f = table.fields[i];
+        QString column;
+        if (!sources.isEmpty()) {
+            column = f.name;
+            for (const auto& [field, source] : sources)
+                if (field.compare(f.name, Qt::CaseInsensitive) == 0)
+                    column = source;
+            column = find(column);
+        } else if (table.byPosition) {
+            column = sourceColumns.value(i);
+        } else {
+            column = find(f.source.isEmpty() ? f.name : f.source);
+        }
+        columns.append(column);
+    }
+    return columns;
+}
+
+namespace {
+
+// The rows of `source` under the table's field names, each field from its bound column.
+DataTable bindRows(const TableDef& table, const DataTable& source, const FieldSources& sources)
+{
+    const bool asTheyAre = std::none_of(table.fields.begin(), table.fields.end(),
+                                        [](const TableField& f) { return !f.source.isEmpty(); }) &&
+                           !table.byPosition && sources.isEmpty();
+    if (table.fields.isEmpty() || asTheyAre)
+        return source;
+    QStringList names;
+    for (const auto& f : table.fields)
+        names.append(f.name);
+    std::vector<int> columns;
+    for (const QString& c : boundColumns(table, source.fields(), sources))
+        columns.push_back(c.isEmpty() ? -1 : source.column(c));
+    DataTable bound(names);
+    for (int r = 0; r < source.rowCount(); ++r) {
+        std::vector<QVariant> values;
+        values.reserve(columns.size());
+        for (int c : columns)
+            values.push_back(source.value(r, c));
+        bound.addRow(std::move(values));
+    }
+    return bound;
+}
+
+} // namespace
+
 bool Report::setDataSource(const DataTable& table, int tableNumber)
+{
+    return setDataSource(table, tableNumber, {});
+}
+
+bool Report::setDataSource(const DataTable& table, int tableNumber, const FieldSources& sources)
 {
     if (tableNumber < 1 || tableNumber > design_.tables.size()) {
         error_ = QString("%1: %2 numaralı tablo yok").arg(design_.name).arg(tableNumber);
         return false;
     }
-    tables_[size_t(tableNumber - 1)] = table;
+    tables_[size_t(tableNumber - 1)] = bindRows(design_.tables[tableNumber - 1], table, sources);
     rendered_.reset();
     joinedValid_ = false;
     return true;
@@ -1381,7 +1443,12 @@ bool Report::setDataSource(const DataTable& table, int tableNumber)
 
 bool Report::setDataSource(dao::Recordset& recordset, int tableNumber)
 {
-    return setDataSource(snapshotRecordset(recordset), tableNumber);
+    return setDataSource(snapshotRecordset(recordset), tableNumber, {});
+}
+
+bool Report::setDataSource(dao::Recordset& recordset, int tableNumber, const FieldSources& sources)
+{
+    return setDataSource(snapshotRecordset(recordset), tableNumber, sources);
 }
 
 void Report::discardSavedData()

@@ -79,6 +79,15 @@ private:
 
 using FormatHook = std::function<void(SectionFormat&)>;
 
+// Report fields fed from columns of other names: (report field, source column).
+using FieldSources = QList<QPair<QString, QString>>;
+
+// The source column each field of a report table reads, in the table's field order, for
+// a source with these columns; empty where the source has none for the field. With
+// `sources` given they replace the template's binding (see Report::setDataSource).
+QStringList boundColumns(const TableDef& table, const QStringList& sourceColumns,
+                         const FieldSources& sources = {});
+
 class Report
 {
 public:
@@ -94,10 +103,16 @@ public:
     const QString& name() const { return design_.name; }
 
     // Table number n (1 = the first table of the template) reads these rows, in their
-    // order, under the alias of the template's n-th table whatever the source's name.
+    // order, under the alias of the template's n-th table whatever the source's name; its
+    // fields take the columns as the template binds them (see TableDef).
     bool setDataSource(const DataTable& table, int tableNumber = 1);
     // The same from a recordset, read now in its current index order.
     bool setDataSource(dao::Recordset& recordset, int tableNumber = 1);
+    // The same with the caller's binding in place of the template's, for rows of another
+    // layout: each field takes the column `sources` names for it, else the column of its
+    // own name.
+    bool setDataSource(const DataTable& table, int tableNumber, const FieldSources& sources);
+    bool setDataSource(dao::Recordset& recordset, int tableNumber, const FieldSources& sources);
     // Drops pages rendered from earlier data.
     void discardSavedData();
 

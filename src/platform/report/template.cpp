@@ -126,8 +126,8 @@ const KeySpec kRootKeys[] = {{"name", Text},   {"extends", Text},    {"page", Ob
 const KeySpec kPageKeys[] = {
     {"paper", Text}, {"orientation", Text}, {"width", Integer}, {"height", Integer}, {"margins", Object}};
 const KeySpec kMarginKeys[] = {{"top", Integer}, {"bottom", Integer}, {"left", Integer}, {"right", Integer}};
-const KeySpec kTableKeys[] = {{"alias", Text}, {"fields", List}, {"remove", Flag}};
-const KeySpec kFieldKeys[] = {{"name", Text}, {"type", Text}, {"width", Integer}};
+const KeySpec kTableKeys[] = {{"alias", Text}, {"fields", List}, {"bind", Text}, {"remove", Flag}};
+const KeySpec kFieldKeys[] = {{"name", Text}, {"type", Text}, {"width", Integer}, {"source", Text}};
 const KeySpec kLinkKeys[] = {{"from", Text}, {"to", Text}};
 const KeySpec kParameterKeys[] = {
     {"name", Text}, {"prompt", Text}, {"default", Text}, {"width", Integer}, {"remove", Flag}};
@@ -646,9 +646,14 @@ std::optional<Template> templateFromJson(const QJsonObject& json, QString* error
         table.alias = o["alias"].toString();
         if (table.alias.isEmpty())
             return fail("Tablonun adı (alias) yok");
+        const QString bind = o["bind"].toString("name");
+        if (!sameName(bind, "name") && !sameName(bind, "position"))
+            return fail(
+                QString("Tablonun bağlanışı \"name\" ya da \"position\" olmalı: %1").arg(table.alias));
+        table.byPosition = sameName(bind, "position");
         for (const auto& f : o["fields"].toArray()) {
             if (f.isString()) {
-                table.fields.append({f.toString(), "number", 0});
+                table.fields.append({f.toString(), "number", 0, {}});
                 continue;
             }
             if (!check(f, kFieldKeys, table.alias + "/fields"))
@@ -658,8 +663,10 @@ std::optional<Template> templateFromJson(const QJsonObject& json, QString* error
             if (!fieldTypes.contains(type))
                 return fail(
                     QString("%1.%2: alan türü bilinmiyor: %3").arg(table.alias, fo["name"].toString(), type));
-            table.fields.append({fo["name"].toString(), type, fo["width"].toInt()});
+            table.fields.append({fo["name"].toString(), type, fo["width"].toInt(), fo["source"].toString()});
         }
+        if (table.byPosition && table.fields.isEmpty())
+            return fail(QString("Sırayla bağlanan tablonun alan listesi yok: %1").arg(table.alias));
         t.tables.append(table);
     }
     for (const auto& v : json["links"].toArray()) {

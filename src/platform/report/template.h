@@ -41,12 +41,18 @@ struct TableField
     QString name;
     QString type = "number"; // "text", "number", "date", "bool"
     int width = 0;           // text width
+    QString source;          // the column that feeds it when named otherwise; empty = `name`
 };
 
+// How a table's fields take the columns of the rows handed to it: by name (each field
+// the column of its name or of its `source`), or by position (field i the source's
+// column i, whatever its name; JSON "bind": "position"). A table without a field list
+// reads every column under the source's own names.
 struct TableDef
 {
     QString alias;
     QList<TableField> fields;
+    bool byPosition = false;
     bool hasField(const QString& name) const;
 };
 
