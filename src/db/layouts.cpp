@@ -251,6 +251,7 @@ TableLayout dbsReportKey()
     TableLayout t{"GeciciCevap", {txtZ("S_No", 4)}, {}};
     for (const QString& n : kDbsKeyFields)
         t.fields.push_back(txtZ(n, 120));
+    t.indexes.push_back(idx("S_No")); // the DBS card sets it (AddDbsGeciciCevapIndex)
     return t;
 }
 

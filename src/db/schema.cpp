@@ -524,6 +524,7 @@ void runStartupSchemaSteps(Database* mainDb, Database* dbsDb)
     AddSabit1Aciklama(mainDb);
     UpgradeTaniTables(mainDb);
     UpgradeDbsSheetFields(dbsDb);
+    AddDbsGeciciCevapIndex(dbsDb);
 }
 
 void CreateOgrenciTable(Database* dbsDb)
@@ -594,6 +595,12 @@ void AddCevapExamNumber(Database* mainDb)
     StepScope step(mainDb);
     ops::addFieldWhenMissing(mainDb, "Cevap", dao::text("S_No", 4));
     ops::addIndexWhenMissing(mainDb, "Cevap", Index{"S_No", {"S_No"}});
+}
+
+void AddDbsGeciciCevapIndex(Database* dbsDb)
+{
+    StepScope step(dbsDb);
+    ops::addIndexWhenMissing(dbsDb, "GeciciCevap", Index{"S_No", {"S_No"}});
 }
 
 void AddGeciciCevapCounts(Database* mainDb)

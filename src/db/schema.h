@@ -1,4 +1,4 @@
-// Schema steps of kbr.mdb and dbs.mdb: a new installation, the ten start-up steps,
+// Schema steps of kbr.mdb and dbs.mdb: a new installation, the start-up steps,
 // the per-exam table creators and the upgrade steps run outside the start-up.
 //
 // Every step takes the database(s) it works on; a null or unopened database makes the
@@ -22,7 +22,7 @@ namespace kuta::db {
 // *error, when either file exists or cannot be written; a file it made is then removed.
 bool createNewInstallation(const QString& folder, QString* error);
 
-// The start-up sequence: the ten steps below, in this order.
+// The start-up sequence: the eleven steps below, in this order.
 void runStartupSchemaSteps(dao::Database* mainDb, dao::Database* dbsDb);
 
 // Start-up steps, in their order.
@@ -36,6 +36,9 @@ void CreateLysSchema(dao::Database* mainDb, dao::Database* dbsDb);
 void AddSabit1Aciklama(dao::Database* mainDb);
 void UpgradeTaniTables(dao::Database* mainDb);
 void UpgradeDbsSheetFields(dao::Database* dbsDb);
+// The index S_No of dbs.mdb GeciciCevap, which the DBS report card sets; a database made
+// before it existed gains it.
+void AddDbsGeciciCevapIndex(dao::Database* dbsDb);
 
 // Fallback of the start-up when a work table failed to open: creates Ogrenci of
 // dbs.mdb (with E_OgrNo) when it is missing.

@@ -214,7 +214,7 @@ TEST(NewInstallation, HasEveryTableWithItsLayout)
         {D, "Ogrenci", 5, 3, 0, {"E_Adi:Text:20", "E_DERNO:Text:5", "E_OgrNo:Text:16"}},
         {D, "sabit", 10, 2, 0, {"S_No:Text:4", "Ders2:Text:20", "Ders8:Text:30", "tarih:Date"}},
         {D, "Cevap", 8, 1, 0, {"sozel_a:Text:120", "sozel_a1:Text:120", "Sozel_F:Text:120"}},
-        {D, "GeciciCevap", 7, 0, 1, {"sozel_e:Text:120"}},
+        {D, "GeciciCevap", 7, 1, 1, {"sozel_e:Text:120"}},
         {D, "OSGECICI", 5, 0, 0, {"E_ADI:Text:26", "E_DERNO:Text:16", "E_CEVSOS:Text:120"}},
         {D, "Frekans", 19, 1, 0, {"SozelSayisal:Text:15", "SoruNo:Integer", "yuzdeE:Single"}},
         {D, "frekans1", 19, 1, 0, {"Grup:Text:3"}},
@@ -868,6 +868,26 @@ TEST(OutsideSteps, CevapExamNumberAndOssGenelRebuild)
     RebuildOssGenel(&f.main);
     EXPECT_EQ(fieldNames(f.main, "ossgenel").size(), 109);
     EXPECT_EQ(rowCount(f.main, "ossgenel"), 0);
+}
+
+// The DBS report card sets the index S_No of dbs.mdb GeciciCevap: a new installation
+// brings it, and an older database gains it at its next start with its row kept.
+TEST(StartupSteps, DbsReportKeyGainsItsIndex)
+{
+    Folder f;
+    f.install();
+    EXPECT_EQ(f.dbs.tableDef("GeciciCevap")->index("S_No")->fields, QStringList{"S_No"});
+
+    Folder old;
+    old.createEmpty();
+    makeTable(old.dbs, "GeciciCevap", {dao::text("S_No", 4), dao::text("Sayisal_A", 120)});
+    addRow(old.dbs, "GeciciCevap", {{"S_No", "7"}, {"Sayisal_A", "ABCDE"}});
+    runStartupSchemaSteps(&old.main, &old.dbs);
+    ASSERT_TRUE(old.dbs.tableDef("GeciciCevap")->index("S_No"));
+    EXPECT_EQ(column(old.dbs, "GeciciCevap", "Sayisal_A"), QStringList{"ABCDE"});
+    auto rs = old.dbs.openTable("GeciciCevap");
+    ASSERT_TRUE(rs && rs->setIndex("S_No"));
+    EXPECT_TRUE(rs->seek("=", QString("7")));
 }
 
 TEST(OutsideSteps, OlderTablesGainOnlyWhatTheyLack)
