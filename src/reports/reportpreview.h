@@ -7,7 +7,7 @@
 // says what differs. When the result table or its sort index is missing it says "Bu
 // sınav değerlendirilmemiş…" and is never shown.
 
-#include "engine.h"
+#include "platform/report/engine.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,8 +1,8 @@
-#include "report_fixtures.h"
+#include "report/report_fixtures.h"
 
 #include "common/testutil.h"
 #include "platform/dao/dao.h"
-#include "platform/report/reportpreview.h"
+#include "reports/reportpreview.h"
 #include "platform/report/viewer.h"
 #include "platform/ui/dialogs.h"
 

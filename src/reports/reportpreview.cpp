@@ -1,6 +1,6 @@
-#include "reportpreview.h"
+#include "reports/reportpreview.h"
 
-#include "viewer.h"
+#include "platform/report/viewer.h"
 
 #include "platform/dao/dao.h"
 #include "platform/text/vb.h"
