@@ -1,6 +1,10 @@
 // The table catalogue of kbr.mdb and dbs.mdb.
 #include "db/layouts.h"
 
+#include <QRegularExpression>
+
+#include <span>
+
 namespace kuta::db {
 
 using dao::Field;
@@ -393,6 +397,33 @@ const TableLayout* catalogueTable(DbKind db, const QString& name)
     return nullptr;
 }
 
+std::optional<TableLayout> tableLayout(DbKind db, const QString& name)
+{
+    if (const TableLayout* t = catalogueTable(db, name))
+        return *t;
+    // Per-exam tables: a prefix and the exam number as held (trailing blanks kept).
+    struct PerExam
+    {
+        const char* prefix;
+        TableLayout (*layout)(const QString&);
+    };
+    static const PerExam mainTables[] = {{"oss", ossResultLayout},   {"ygs", ygsResultLayout},
+                                         {"fen", fenResultLayout},   {"KonuY", konuYLayout},
+                                         {"Konu", konuLayout},       {"MaddeY", topicTallyLayout},
+                                         {"Madde", topicTallyLayout}};
+    static const PerExam dbsTables[] = {{"oss", dbsResultLayout}, {"KonuD", konuDLayout}};
+    const auto match = [&name](const char* prefix) {
+        static const QRegularExpression number(QStringLiteral("^\\d+ *$"));
+        const QString p = QString::fromLatin1(prefix);
+        return name.startsWith(p, Qt::CaseInsensitive) && number.match(name.mid(p.size())).hasMatch();
+    };
+    for (const PerExam& e :
+         db == DbKind::Main ? std::span<const PerExam>(mainTables) : std::span<const PerExam>(dbsTables))
+        if (match(e.prefix))
+            return e.layout(name);
+    return std::nullopt;
+}
+
 // ---- LYS and TANI tables of kbr.mdb ----
 
 namespace {
@@ -533,6 +564,12 @@ TableLayout ogrenciDbLayout()
         addSingles(t.fields, {s + "1D", s + "1Y", s + "1N"});
     t.indexes = {idx("DERNO", {"E_Derno"}), idx("Soyadi", {"E_Soyadi"}), idx("TC", {"E_TC"})};
     return t;
+}
+
+QList<QPair<QString, QString>> ogrenciDbAsYgsResult()
+{
+    return {
+        {"Adi", "E_Adi"}, {"Grno", "E_GrNo"}, {"DERNO", "E_Derno"}, {"Bolum", "E_Bolum"}, {"Kimlik", "E_TC"}};
 }
 
 // ---- result layouts ----

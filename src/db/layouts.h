@@ -6,9 +6,12 @@
 
 #include "platform/dao/dao.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace kuta::db {
@@ -37,6 +40,11 @@ const std::vector<TableLayout>& newInstallationTables(DbKind db);
 // installation and the tables the start-up steps create in that database.
 const TableLayout* catalogueTable(DbKind db, const QString& name);
 
+// The layout of a stored table by its name: a table of the catalogue, or a per-exam
+// table named by its prefix and the exam number as held ("fen12", "oss3 " of either
+// database, "KonuY4", "Madde5"…). Empty when the name is none of them.
+std::optional<TableLayout> tableLayout(DbKind db, const QString& name);
+
 // Layouts the schema steps create (current layouts, as after every upgrade).
 // The LYS and TANI tables of the main database:
 TableLayout sabitLysLayout(int lysNo);   // sabit3..sabit6 for LYS1..LYS4
@@ -46,6 +54,11 @@ TableLayout sabit7Layout(bool withCourses56 = true);
 TableLayout cevap7Layout(bool withCourses56 = true);
 TableLayout tGeciciLayout(bool upgraded = true);
 TableLayout ogrenciDbLayout();
+
+// OgrenciDB read in place of a YGS result table (the YGS master of the LYS cards): the
+// result fields it holds under other names, as (result field, OgrenciDB field); its
+// subject counts (MAT1D … FEL1N) carry the result table's names.
+QList<QPair<QString, QString>> ogrenciDbAsYgsResult();
 
 // Result-table layouts shared with the scoring subsystem.
 // The ÖSS result layout: ossgenel and the per-exam "oss" tables of the main database.

@@ -9,7 +9,91 @@
 #include <QCloseEvent>
 #include <QDir>
 
-namespace kuta::report {
+namespace kuta::reports {
+
+using report::Report;
+using report::SectionFormat;
+
+QString databaseFile(PreviewDb db)
+{
+    switch (db) {
+    case PreviewDb::Main: return QStringLiteral("kbr.mdb");
+    case PreviewDb::Dbs: return QStringLiteral("dbs.mdb");
+    case PreviewDb::Guidance: return QStringLiteral("rehber.mdb");
+    }
+    return {};
+}
+
+PreviewText institutionText(const QString& object)
+{
+    return {object, [](const PreviewContext& c) { return c.institution; }};
+}
+
+PreviewText sortCaptionText(const QString& object)
+{
+    return {object, [](const PreviewContext& c) { return c.sortCaption; }};
+}
+
+PreviewText examTitleText(const QString& object, const QString& ending)
+{
+    return {object, [ending](const PreviewContext& c) {
+                return c.examDate + " Tarihinde yapılan " + c.examNumber.trimmed() + ending;
+            }};
+}
+
+PreviewStep applySelection()
+{
+    return
+        [](PreviewLoad& load) { load.report().setRecordSelectionFormula(load.context().selectionFormula); };
+}
+
+PreviewStep askTopMargin()
+{
+    return [](PreviewLoad& load) {
+        const QString answer = ui::inputBox(
+            load.window(), "Üst kenar boşluğunu giriniz (50'den büyük 250'den küçük)", "2006", "113");
+        double margin = text::Val(answer);
+        if (margin < 50 || margin > 250)
+            margin = 113;
+        load.report().setTopMargin(int(text::RoundHalfEven(margin)));
+    };
+}
+
+PreviewStep steps(QList<PreviewStep> list)
+{
+    return [list](PreviewLoad& load) {
+        for (const PreviewStep& step : list)
+            if (step)
+                step(load);
+    };
+}
+
+const PreviewContext& PreviewLoad::context() const
+{
+    return preview_.context_;
+}
+
+QWidget* PreviewLoad::window() const
+{
+    return &preview_;
+}
+
+Report& PreviewLoad::report()
+{
+    return *preview_.report_;
+}
+
+bool PreviewLoad::open(const PreviewTable& table)
+{
+    preview_.opened_.push_back(preview_.openTable(table));
+    return preview_.opened_.back().recordset != nullptr;
+}
+
+void PreviewLoad::refuse(const QString& message)
+{
+    if (!refusal_)
+        refusal_ = message;
+}
 
 ReportPreview::ReportPreview(PreviewMember member, PreviewContext context, QWidget* parent)
     : QWidget(parent, Qt::Window), member_(std::move(member)), context_(std::move(context))
@@ -17,107 +101,120 @@ ReportPreview::ReportPreview(PreviewMember member, PreviewContext context, QWidg
     setObjectName(member_.name);
     setWindowTitle(member_.caption);
     setAttribute(Qt::WA_DeleteOnClose);
-    viewer_ = new ReportViewer(this);
+    viewer_ = new report::ReportViewer(this);
 }
 
 ReportPreview::~ReportPreview()
 {
+    release();
+}
+
+void ReportPreview::release()
+{
     viewer_->setReportSource(nullptr);
-    recordsets_.clear();
-    if (db_)
-        db_->close();
+    opened_.clear();
+    for (auto& [kind, db] : databases_)
+        if (db->isOpen())
+            db->close();
 }
 
 bool ReportPreview::isConnected() const
 {
-    return db_ && db_->isOpen();
+    for (const auto& [kind, db] : databases_)
+        if (db->isOpen())
+            return true;
+    return false;
+}
+
+dao::Database* ReportPreview::database(PreviewDb db)
+{
+    auto it = databases_.find(db);
+    if (it == databases_.end()) {
+        auto opened = std::make_unique<dao::Database>();
+        opened->open(QDir(context_.folder).filePath(databaseFile(db)));
+        it = databases_.emplace(db, std::move(opened)).first;
+    }
+    return it->second->isOpen() ? it->second.get() : nullptr;
+}
+
+ReportPreview::Opened ReportPreview::openTable(const PreviewTable& table)
+{
+    Opened opened{table, nullptr};
+    dao::Database* db = database(table.db);
+    if (!db)
+        return opened;
+    QString name = table.name;
+    name.replace("{no}", context_.examNumber);
+    const QString index = table.index == "{sort}" ? context_.sortIndexName : table.index;
+    auto rs = db->openTable(name);
+    if (rs && !index.isEmpty() && !rs->setIndex(index))
+        rs.reset();
+    opened.recordset = std::move(rs);
+    return opened;
 }
 
 bool ReportPreview::load()
 {
-    bool failed = false; // the load's error state: any failing step before the check
-    // EnterProgramFolder.
-    if (!context_.folder.isEmpty() && !QDir::setCurrent(context_.folder))
-        failed = true;
-    if (member_.clearErrorAfterFolder)
-        failed = false;
-
-    // OpenResultTable.
-    db_ = std::make_unique<dao::Database>();
-    std::unique_ptr<dao::Recordset> result;
-    if (!db_->open(QDir(context_.folder).filePath("kbr.mdb"))) {
-        failed = true;
-    } else {
-        result = db_->openTable(member_.resultPrefix + context_.examNumber);
-        if (!result || (member_.sortIndex && !result->setIndex(context_.sortIndexName)))
-            failed = true;
-    }
-    // OpenExtraTables (those opened before the check).
-    auto openExtra = [&](const PreviewTable& t) -> std::unique_ptr<dao::Recordset> {
-        if (!db_->isOpen())
-            return nullptr;
-        QString name = t.name;
-        name.replace("{no}", context_.examNumber);
-        auto rs = db_->openTable(name);
-        if (rs && !t.index.isEmpty() && !rs->setIndex(t.index))
-            return nullptr;
-        return rs;
+    PreviewLoad run(*this);
+    const auto refuse = [this](const QString& message) {
+        ui::msgBox(this, message);
+        release();
+        return false;
     };
-    std::vector<std::unique_ptr<dao::Recordset>> extra(size_t(member_.tables.size()));
-    for (int i = 0; i < member_.tables.size(); ++i)
-        if (member_.tables[i].beforeCheck && !(extra[size_t(i)] = openExtra(member_.tables[i])))
+    // OpenResultTable and the further tables needed before the check.
+    bool failed = false;
+    for (const PreviewTable& table : member_.tables)
+        if (table.opening == Opening::BeforeCheck && !run.open(table))
             failed = true;
-
     QString error;
     if (!failed) {
         report_ = Report::open(member_.templateName, &error);
         failed = !report_;
     }
-    // CheckEvaluated.
-    if (failed) {
-        ui::msgBox(this, report_ || error.isEmpty() ? kNotEvaluatedMessage : error);
-        return false;
-    }
+    // CheckEvaluated, then the member's own checks.
+    if (failed)
+        return refuse(report_ || error.isEmpty() ? kNotEvaluatedMessage : error);
     report_->setDialogParent(this);
+    if (member_.check) {
+        member_.check(run);
+        if (run.refusal_)
+            return refuse(*run.refusal_);
+    }
 
-    // BindTables: the result table first, then the further tables in the member's order.
-    for (int i = 0; i < member_.tables.size(); ++i)
-        if (!member_.tables[i].beforeCheck)
-            extra[size_t(i)] = openExtra(member_.tables[i]);
-    report_->setDataSource(*result, 1);
-    for (size_t i = 0; i < extra.size(); ++i)
-        if (extra[i])
-            report_->setDataSource(*extra[i], int(i) + 2);
-    recordsets_.push_back(std::move(result));
-    for (auto& rs : extra)
-        recordsets_.push_back(std::move(rs));
-
+    // BindTables: the tables opened after the check join the others; a missing one
+    // leaves its report table empty.
+    for (const PreviewTable& table : member_.tables)
+        if (table.opening == Opening::AfterCheck)
+            run.open(table);
+    bindTables();
     report_->discardSavedData();
     // SetReportTexts: a text object the report lacks leaves the report's own text.
-    if (!member_.institutionObject.isEmpty())
-        report_->setText(member_.institutionObject, context_.institution);
-    if (!member_.sortCaptionObject.isEmpty())
-        report_->setText(member_.sortCaptionObject, context_.sortCaption);
-    if (!member_.titleObject.isEmpty())
-        report_->setText(member_.titleObject, context_.examDate + " Tarihinde yapılan " +
-                                                  context_.examNumber.trimmed() + member_.titleSuffix);
-    if (member_.applySelection)
-        report_->setRecordSelectionFormula(context_.selectionFormula);
-    if (member_.askTopMargin) {
-        const QString answer =
-            ui::inputBox(this, "Üst kenar boşluğunu giriniz (50'den büyük 250'den küçük)", "2006", "113");
-        double margin = text::Val(answer);
-        if (margin < 50 || margin > 250)
-            margin = 113;
-        report_->setTopMargin(int(text::RoundHalfEven(margin)));
+    for (const PreviewText& t : member_.texts)
+        report_->setText(t.object, t.text(context_));
+    if (member_.prepare) {
+        member_.prepare(run);
+        if (run.refusal_)
+            return refuse(*run.refusal_);
     }
     addHooks();
     setWindowState(windowState() | Qt::WindowMaximized);
-    if (member_.prepareOutput)
-        report_->prepareOutput(this);
+    // PrepareOutput: the pages are laid out before the viewer shows the first.
+    report_->render();
     viewer_->setReportSource(report_.get());
     viewer_->viewReport();
     return true;
+}
+
+void ReportPreview::bindTables()
+{
+    for (const Opened& o : opened_) {
+        if (!o.recordset || o.table.reportTable <= 0)
+            continue;
+        Report* target =
+            o.table.subreport.isEmpty() ? report_.get() : report_->openSubreport(o.table.subreport);
+        if (target)
+            target->setDataSource(*o.recordset, o.table.reportTable, o.table.sources);
+    }
 }
 
 void ReportPreview::addHooks()
@@ -130,10 +227,7 @@ void ReportPreview::addHooks()
 
 void ReportPreview::closeEvent(QCloseEvent* event)
 {
-    viewer_->setReportSource(nullptr);
-    recordsets_.clear();
-    if (db_ && db_->isOpen())
-        db_->close();
+    release();
     event->accept();
 }
 
@@ -182,9 +276,9 @@ void addLayoutModeHooks(Report& report, const QList<LayoutChange>& changes,
 QStringList namesUsed(const PreviewMember& member)
 {
     QStringList names;
-    for (const QString& n : {member.institutionObject, member.sortCaptionObject, member.titleObject})
-        if (!n.isEmpty())
-            names.append(n);
+    for (const PreviewText& t : member.texts)
+        names.append(t.object);
+    names << member.namesUsed;
     if (!member.logoSection.isEmpty())
         names << member.logoSection << "Picture1";
     for (const auto& c : member.layoutChanges) {
@@ -219,4 +313,4 @@ ReportPreview* ReportPreviews::find(const QString& memberName) const
     return it == open_.end() ? nullptr : it->second.data();
 }
 
-} // namespace kuta::report
+} // namespace kuta::reports

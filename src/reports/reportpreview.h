@@ -1,11 +1,32 @@
 #pragma once
 
-// The window that shows one report of an exam: it opens its own connection to kbr.mdb,
-// reads the exam's result table in the chosen sort order (and the further tables its
-// member names), binds them to the report, writes the heading texts and shows the report
-// in the viewer, maximised. One window class serves every preview; a member table row
-// says what differs. When the result table or its sort index is missing it says "Bu
-// sınav değerlendirilmemiş…" and is never shown.
+// The window that shows one report: it opens its own connections to the program's
+// databases, opens the tables its member row names (the exam's result table in the chosen
+// sort order, and the further tables), binds them to the report and its subreports,
+// writes the heading texts, runs the member's own steps and shows the report in the
+// viewer, maximised. One window class serves every preview; a member row says what
+// differs, as data (tables, texts, logo, layout modes) and as functions (the member's own
+// checks and steps). When a table needed before the check is missing it says "Bu sınav
+// değerlendirilmemiş…" and is never shown.
+//
+// A member row, field by field:
+// - name, caption, templateName: the window's name ("PreListeFT"), its caption ("Liste",
+//   "Karne"), the report template it shows ("ListeFT").
+// - tables: every table the load opens, in opening order (the result table first). Each
+//   names its database, the index to set, whether it is opened before the evaluated-check
+//   or after it, the report table it feeds (of the report, or of a subreport object) and,
+//   for rows of another layout, the binding taken from the schema catalogue.
+// - texts: text objects set after binding, each from the shared values (institution,
+//   sort caption, exam title) or from a function of the member.
+// - logoSection, layoutChanges: the logo and list-layout format steps.
+// - check: the member's own checks after the evaluated-check; it may open more tables
+//   and refuse with its own message.
+// - prepare: the member's own steps after the texts (selection formula, top margin, its
+//   own texts and format hooks).
+// - namesUsed: the sections and objects check and prepare reach by name, for the lint.
+//
+// Before the viewer gets the report the load lays its pages out (the step the program
+// calls PrepareOutput); it asks nothing and writes no file.
 
 #include "platform/report/engine.h"
 
@@ -15,6 +36,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace kuta::dao {
 class Database;
@@ -22,8 +44,57 @@ class Recordset;
 } // namespace kuta::dao
 
 namespace kuta::report {
-
 class ReportViewer;
+}
+
+namespace kuta::reports {
+
+// The databases of the program folder a preview reads.
+enum class PreviewDb { Main, Dbs, Guidance };
+// "kbr.mdb", "dbs.mdb", "rehber.mdb".
+QString databaseFile(PreviewDb db);
+
+// A table opened before the evaluated-check stops the preview when it is missing; one
+// opened after it leaves its report table empty.
+enum class Opening { BeforeCheck, AfterCheck };
+
+struct PreviewTable
+{
+    QString name; // "fen{no}", "Gruplar": "{no}" stands for the exam number as held
+    PreviewDb db = PreviewDb::Main;
+    QString index; // the index to set: "{sort}" = the chosen sort index; empty = none
+    Opening opening = Opening::BeforeCheck;
+    int reportTable = 1;          // the report table it feeds, 1 = the first; 0 = opened, never bound
+    QString subreport;            // the subreport object whose table it feeds; empty = the report's
+    report::FieldSources sources; // for rows of another layout, from the schema catalogue
+};
+
+// What the preview reads from the program's shared state. The two functions are read
+// again at every formatting of a section, so an open preview follows later changes.
+struct PreviewContext
+{
+    QString folder; // the program folder, holding the databases and logo.bmp
+    QString examNumber;
+    QString sortIndexName;
+    QString sortCaption;
+    QString institution;
+    QString examDate;
+    QString selectionFormula;
+    std::function<int()> logoOnLists = [] { return 0; };
+    std::function<int()> listLayoutMode = [] { return 0; };
+};
+
+// A text object set by the load.
+struct PreviewText
+{
+    QString object;
+    std::function<QString(const PreviewContext&)> text;
+};
+PreviewText institutionText(const QString& object);
+PreviewText sortCaptionText(const QString& object);
+// The exam date, " Tarihinde yapılan ", the trimmed exam number and the ending
+// (" numaralı Deneme Sınavı").
+PreviewText examTitleText(const QString& object, const QString& ending);
 
 // A change of the list layout modes: in `section`, when the mode is `mode`, hide these
 // objects, title these "Düşünceler", move these to a new left edge (twips).
@@ -36,53 +107,52 @@ struct LayoutChange
     QList<QPair<QString, int>> moves;
 };
 
-// A further table of a preview: its name ("{no}" stands for the exam number), the index
-// to set (may be empty), and whether it is opened before the evaluated-check (so that
-// its absence stops the preview) or after it (its absence leaves its report table empty).
-struct PreviewTable
-{
-    QString name;
-    QString index;
-    bool beforeCheck = true;
-};
+class PreviewLoad;
+using PreviewStep = std::function<void(PreviewLoad&)>;
 
 struct PreviewMember
 {
-    QString name;         // "PreListeFT"
-    QString caption;      // "Liste" or "Karne"
-    QString resultPrefix; // "oss" or "fen"
-    QString templateName; // "ListeFT"
+    QString name;
+    QString caption;
+    QString templateName;
     QList<PreviewTable> tables;
-    bool sortIndex = true;     // set the chosen sort index on the result table
-    QString institutionObject; // text objects the load writes; empty = none
-    QString sortCaptionObject;
-    QString titleObject;
-    QString titleSuffix = " numaralı Deneme Sınavı";
-    bool clearErrorAfterFolder = false;
-    bool applySelection = false;
-    bool askTopMargin = false;
-    bool prepareOutput = false;
+    QList<PreviewText> texts;
     QString logoSection; // the section whose formatting lays logo.bmp into Picture1
     QList<LayoutChange> layoutChanges;
+    PreviewStep check;
+    PreviewStep prepare;
+    QStringList namesUsed;
 };
 
-// What the preview reads from the program's shared state. The two functions are read
-// again at every formatting of a section, so an open preview follows later changes.
-struct PreviewContext
-{
-    QString folder; // the program folder, holding kbr.mdb and logo.bmp
-    QString examNumber;
-    QString sortIndexName;
-    QString sortCaption;
-    QString institution;
-    QString examDate;
-    QString selectionFormula;
-    std::function<int()> logoOnLists = [] { return 0; };
-    std::function<int()> listLayoutMode = [] { return 0; };
-};
+// Ready-made steps for `prepare`.
+PreviewStep applySelection(); // the record selection formula of the context
+PreviewStep askTopMargin();   // asks the top margin (50 to 250, else 113)
+PreviewStep steps(QList<PreviewStep> list);
 
 inline const QString kNotEvaluatedMessage =
     QStringLiteral("Bu sınav değerlendirilmemiş. Lütfen değerlendirme işleminden sonra döküm alın");
+
+class ReportPreview;
+
+// What the member's steps see of a load in progress.
+class PreviewLoad
+{
+public:
+    const PreviewContext& context() const;
+    QWidget* window() const;
+    report::Report& report();
+    // Opens a table now, as a member row does; it is bound with the others. False when
+    // the database, the table or its index is missing.
+    bool open(const PreviewTable& table);
+    // Stops the load: the message is shown, the window never.
+    void refuse(const QString& message);
+
+private:
+    friend class ReportPreview;
+    explicit PreviewLoad(ReportPreview& preview) : preview_(preview) {}
+    ReportPreview& preview_;
+    std::optional<QString> refusal_;
+};
 
 class ReportPreview : public QWidget
 {
@@ -95,8 +165,8 @@ public:
     bool load();
 
     const PreviewMember& member() const { return member_; }
-    Report* report() const { return report_.get(); }
-    ReportViewer* viewer() const { return viewer_; }
+    report::Report* report() const { return report_.get(); }
+    report::ReportViewer* viewer() const { return viewer_; }
     bool isConnected() const;
 
 protected:
@@ -104,20 +174,30 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    friend class PreviewLoad;
+    struct Opened
+    {
+        PreviewTable table;
+        std::unique_ptr<dao::Recordset> recordset; // null: missing
+    };
+    dao::Database* database(PreviewDb db);
+    Opened openTable(const PreviewTable& table);
+    void bindTables();
     void addHooks();
+    void release();
 
     PreviewMember member_;
     PreviewContext context_;
-    std::unique_ptr<dao::Database> db_;
-    std::vector<std::unique_ptr<dao::Recordset>> recordsets_;
-    std::unique_ptr<Report> report_;
-    ReportViewer* viewer_;
+    std::map<PreviewDb, std::unique_ptr<dao::Database>> databases_;
+    std::vector<Opened> opened_;
+    std::unique_ptr<report::Report> report_;
+    report::ReportViewer* viewer_;
 };
 
 // The logo and layout-mode steps as format hooks, for a report shown by other means.
-void addLogoHook(Report& report, const QString& section, const QString& folder,
+void addLogoHook(report::Report& report, const QString& section, const QString& folder,
                  std::function<int()> logoOnLists);
-void addLayoutModeHooks(Report& report, const QList<LayoutChange>& changes,
+void addLayoutModeHooks(report::Report& report, const QList<LayoutChange>& changes,
                         std::function<int()> listLayoutMode);
 
 // The sections and objects a member's load steps and hooks reach by name, for the lint.
@@ -136,4 +216,4 @@ private:
     std::map<QString, QPointer<ReportPreview>> open_;
 };
 
-} // namespace kuta::report
+} // namespace kuta::reports

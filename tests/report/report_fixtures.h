@@ -62,6 +62,7 @@ public:
     QStringList prompts;
     QStringList messages;
     QString fileName;
+    int saveAsked = 0;
     std::optional<QString> askText(QWidget*, const QString& prompt, const QString&) override
     {
         prompts.append(prompt);
@@ -69,7 +70,11 @@ public:
             return std::nullopt;
         return answers.takeFirst();
     }
-    QString saveFileName(QWidget*, const QString&, const QString&) override { return fileName; }
+    QString saveFileName(QWidget*, const QString&, const QString&) override
+    {
+        ++saveAsked;
+        return fileName;
+    }
     // Sets the printer up as the user would; none = the print dialog is cancelled.
     std::function<bool(QPrinter&, int)> printer;
     bool setupPrinter(QWidget*, QPrinter& p, int pageCount) override

@@ -1,10 +1,13 @@
 #include "report/report_fixtures.h"
 
 #include "common/testutil.h"
+#include "db/layouts.h"
 #include "platform/dao/dao.h"
-#include "reports/reportpreview.h"
 #include "platform/report/viewer.h"
 #include "platform/ui/dialogs.h"
+#include "reports/members.h"
+#include "reports/previewlint.h"
+#include "reports/reportpreview.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,7 @@
 
 using namespace kuta::report;
 using namespace kuta::report::test;
+using namespace kuta::reports;
 
 namespace {
 
@@ -34,16 +38,41 @@ struct ExamFolder
         fen.appendField(text("e_adi", 20));
         fen.appendField(text("e_grno", 3));
         fen.appendField(doubleField("e_toppuan"));
+        fen.appendField(text("e_derno", 5));
         fen.appendIndex({"Adi", {"e_adi"}});
         EXPECT_TRUE(db.appendTableDef(fen));
+        kuta::dao::TableDef students = db.createTableDef("OgrenciDB");
+        for (const char* f : {"E_Adi", "E_Soyadi", "E_GrNo", "E_Derno"})
+            students.appendField(text(f, 11));
+        students.appendField(single("MAT1N"));
+        EXPECT_TRUE(db.appendTableDef(students));
+        kuta::dao::TableDef tally = db.createTableDef("Madde12");
+        tally.appendField(text("E_DERNO", 5));
+        tally.appendField(text("Sec_Kod", 3));
+        tally.appendField(single("Dog"));
+        EXPECT_TRUE(db.appendTableDef(tally));
         kuta::dao::TableDef groups = db.createTableDef("Gruplar");
         groups.appendField(text("E_Grno", 3));
         groups.appendField(text("E_Grad", 50));
         groups.appendIndex({"E_Grno", {"E_Grno"}});
         EXPECT_TRUE(db.appendTableDef(groups));
-        EXPECT_TRUE(db.execute("INSERT INTO fen12 (e_adi, e_grno, e_toppuan) VALUES ('Zehra', '1', 310.5), "
-                               "('Ali', '2', 280), ('Cem', '1', 300)"));
+        EXPECT_TRUE(db.execute("INSERT INTO fen12 (e_adi, e_grno, e_toppuan, e_derno) VALUES "
+                               "('Zehra', '1', 310.5, '00003'), ('Ali', '2', 280, '00001'), "
+                               "('Cem', '1', 300, '00002')"));
         EXPECT_TRUE(db.execute("INSERT INTO Gruplar (E_Grno, E_Grad) VALUES ('1', '8-A'), ('2', '8-B')"));
+        EXPECT_TRUE(db.execute("INSERT INTO OgrenciDB (E_Adi, E_Soyadi, E_GrNo, E_Derno, MAT1N) VALUES "
+                               "('Ali', 'Kaya', '2', '00001', 12.5), ('Cem', 'Ak', '1', '00002', 7)"));
+        EXPECT_TRUE(db.execute("INSERT INTO Madde12 (E_DERNO, Sec_Kod, Dog) VALUES ('00001', 'M01', 3), "
+                               "('00001', 'M02', 4), ('00002', 'M01', 5)"));
+        db.close();
+        // dbs.mdb: one row of the DBS score table.
+        Database dbs;
+        EXPECT_TRUE(dbs.create(folder.file("dbs.mdb")));
+        kuta::dao::TableDef points = dbs.createTableDef("PuanTablo");
+        points.appendField(text("s_no", 4));
+        points.appendField(text("A", 4));
+        EXPECT_TRUE(dbs.appendTableDef(points));
+        EXPECT_TRUE(dbs.execute("INSERT INTO PuanTablo (s_no, A) VALUES ('12', '85')"));
     }
     ~ExamFolder() { QDir::setCurrent(previousFolder); }
 
@@ -67,16 +96,40 @@ PreviewMember listMember()
     PreviewMember m;
     m.name = "PreListeTest";
     m.caption = "Liste";
-    m.resultPrefix = "fen";
     m.templateName = "TestPreviewList";
-    m.tables = {{"Gruplar", "E_Grno", false}};
-    m.institutionObject = "Text19";
-    m.sortCaptionObject = "Text25";
-    m.titleObject = "Text23";
+    m.tables = {{"fen{no}", PreviewDb::Main, "{sort}"},
+                {"Gruplar", PreviewDb::Main, "E_Grno", Opening::AfterCheck, 2}};
+    m.texts = {institutionText("Text19"), sortCaptionText("Text25"),
+               examTitleText("Text23", " numaralı Deneme Sınavı")};
     m.logoSection = "Section2";
     m.layoutChanges = {{"Section2", 1, {}, {"Text36"}, {}},
                        {"Section3", 1, {"Field42"}, {}, {}},
                        {"Section3", 2, {"Field42"}, {}, {{"Field2", 5000}}}};
+    return m;
+}
+
+// A card over two databases, a table of another layout bound through the catalogue's
+// map, a subreport's table, and a check of an earlier exam of its own.
+PreviewMember cardMember(const QString& earlierExam)
+{
+    PreviewMember m;
+    m.name = "PreKarneTest";
+    m.caption = "Karne";
+    m.templateName = "TestPreviewCard";
+    m.tables = {
+        {"fen{no}", PreviewDb::Main, "{sort}"},
+        {"OgrenciDB", PreviewDb::Main, "", Opening::AfterCheck, 2, {}, kuta::db::ogrenciDbAsYgsResult()},
+        {"PuanTablo", PreviewDb::Dbs, "", Opening::AfterCheck, 3},
+        {"Madde{no}", PreviewDb::Main, "", Opening::BeforeCheck, 1, "Subreport1"}};
+    m.check = [earlierExam](PreviewLoad& load) {
+        if (!load.open({"fen" + earlierExam, PreviewDb::Main, "", Opening::BeforeCheck, 0}))
+            load.refuse(earlierExam +
+                        " nolu sınav değerlendirilmemiş. Lütfen değerlendirme işleminden sonra döküm alın");
+    };
+    m.prepare = [](PreviewLoad& load) {
+        load.report().setText("Text5", "Kart " + load.context().examNumber);
+    };
+    m.namesUsed = {"Text5"};
     return m;
 }
 
@@ -95,8 +148,11 @@ TEST(ReportPreview, LoadsBindsSetsTextsAndShowsTheFirstPage)
     ExamFolder exam;
     kuta::ui::ScriptedDialogs dialogs;
     ReportPreviews previews;
+    ScopedDialogs reportDialogs;
     ReportPreview* preview = previews.show(listMember(), exam.context());
     ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->report()->isRendered()) << "laid out before it is shown";
+    EXPECT_EQ(reportDialogs.script.saveAsked, 0) << "opening a list asks for no file";
     EXPECT_EQ(preview->windowTitle(), "Liste");
     EXPECT_TRUE(preview->isMaximized() || preview->windowState().testFlag(Qt::WindowMaximized));
     EXPECT_EQ(dialogs.count(), 0) << dialogs.texts().join('\n').toStdString();
@@ -140,12 +196,12 @@ TEST(ReportPreview, NotEvaluatedExamShowsTheMessageAndNoWindow)
     // A further table that must be there before the check is missing: the same.
     kuta::ui::ScriptedDialogs dialogs;
     PreviewMember member = listMember();
-    member.tables = {{"Yok", "", true}};
+    member.tables[1] = {"Yok", PreviewDb::Main, "", Opening::BeforeCheck, 2};
     ReportPreviews previews;
     EXPECT_EQ(previews.show(member, exam.context()), nullptr);
     EXPECT_EQ(dialogs.texts(), QStringList{kNotEvaluatedMessage});
     // One opened after the check that is missing only leaves its table empty.
-    member.tables = {{"Yok", "", false}};
+    member.tables[1].opening = Opening::AfterCheck;
     dialogs.clear();
     ReportPreview* preview = previews.show(member, exam.context());
     ASSERT_NE(preview, nullptr);
@@ -203,7 +259,7 @@ TEST(ReportPreview, TopMarginAnswers)
         kuta::ui::ScriptedDialogs dialogs;
         dialogs.answerInput(c.answer);
         PreviewMember member = listMember();
-        member.askTopMargin = true;
+        member.prepare = askTopMargin();
         ReportPreview preview(member, exam.context());
         ASSERT_TRUE(preview.load());
         EXPECT_EQ(preview.report()->topMargin(), c.margin) << c.answer;
@@ -219,4 +275,81 @@ TEST(ReportPreview, TheNamesAMemberReachesExistInItsTemplate)
     member.layoutChanges.append({"Section7", 2, {"Field44"}, {}, {{"Text5", 5000}}});
     EXPECT_EQ(missingNames(report->design(), namesUsed(member)),
               QStringList({"Section7", "Field44", "Text5"}));
+}
+
+TEST(ReportPreview, CardBindsTwoDatabasesAnotherLayoutAndASubreport)
+{
+    ExamFolder exam;
+    kuta::ui::ScriptedDialogs dialogs;
+    ReportPreviews previews;
+    ReportPreview* preview = previews.show(cardMember("12"), exam.context());
+    ASSERT_NE(preview, nullptr) << dialogs.texts().join('\n').toStdString();
+    Report* report = preview->report();
+    EXPECT_EQ(texts(report, "Field1"), QStringList({"Ali", "Cem", "Zehra"}));
+    EXPECT_EQ(texts(report, "Field2"), QStringList({"Ali", "Cem", ""})) << "OgrenciDB.E_Adi as the YGS Adi";
+    EXPECT_EQ(texts(report, "Field3"), QStringList({"12,5", "7", ""}));
+    EXPECT_EQ(texts(report, "Field4"), QStringList({"85", "85", "85"})) << "from dbs.mdb";
+    EXPECT_EQ(texts(report, "Kod"), QStringList({"M01", "M02", "M01"}))
+        << "the subreport's table, per student";
+    EXPECT_EQ(texts(report, "Text5"), QStringList({"Kart 12", "Kart 12", "Kart 12"}));
+    EXPECT_EQ(dialogs.count(), 0);
+    preview->close();
+}
+
+TEST(ReportPreview, TheMembersOwnCheckRefusesWithItsMessage)
+{
+    ExamFolder exam;
+    kuta::ui::ScriptedDialogs dialogs;
+    ReportPreviews previews;
+    EXPECT_EQ(previews.show(cardMember("7"), exam.context()), nullptr);
+    EXPECT_EQ(
+        dialogs.texts(),
+        QStringList{"7 nolu sınav değerlendirilmemiş. Lütfen değerlendirme işleminden sonra döküm alın"});
+    EXPECT_EQ(previews.find("PreKarneTest"), nullptr);
+}
+
+TEST(PreviewLint, MemberRowsAgreeWithTemplateAndCatalogue)
+{
+    for (const PreviewMember& m : previewMembers() + QList<PreviewMember>{listMember(), cardMember("1")}) {
+        const QStringList problems = lintPreviewMember(m);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    }
+}
+
+TEST(PreviewLint, SlipsInAMemberRowAreFound)
+{
+    struct Case
+    {
+        const char* expected;
+        std::function<void(PreviewMember&)> slip;
+    };
+    const std::vector<Case> cases = {
+        {"sabit1 → 2: gruplar.E_Grno alanını besleyen sütun yok",
+         [](PreviewMember& m) { m.tables[1].name = "sabit1"; }},
+        {"Yok{no} → 1: kbr.mdb içinde şema kataloğunda yok",
+         [](PreviewMember& m) { m.tables[0].name = "Yok{no}"; }},
+        {"Gruplar → 2: dbs.mdb içinde şema kataloğunda yok",
+         [](PreviewMember& m) { m.tables[1].db = PreviewDb::Dbs; }},
+        {"Gruplar → 9: raporda bu numarada tablo yok", [](PreviewMember& m) { m.tables[1].reportTable = 9; }},
+        {"Gruplar → 1: rapor tablosu iki kez bağlanmış",
+         [](PreviewMember& m) { m.tables[1].reportTable = 1; }},
+        {"Gruplar → 2: dizin yok: Adi", [](PreviewMember& m) { m.tables[1].index = "Adi"; }},
+        {"Gruplar → 2: bağlamadaki sütun tabloda yok: E_Yok",
+         [](PreviewMember& m) {
+             m.tables[1].sources = {{"E_Grad", "E_Yok"}};
+         }},
+        {"Gruplar → Alt 2: alt rapor nesnesi yok", [](PreviewMember& m) { m.tables[1].subreport = "Alt"; }},
+        {"kodun eriştiği ad şablonda yok: Text99",
+         [](PreviewMember& m) { m.texts.append(institutionText("Text99")); }},
+        {"kodun eriştiği ad şablonda yok: Field77", [](PreviewMember& m) { m.namesUsed.append("Field77"); }},
+        {"Yok: rapor şablonu bulunamadı", [](PreviewMember& m) { m.templateName = "Yok"; }},
+    };
+    for (const Case& c : cases) {
+        PreviewMember m = listMember();
+        c.slip(m);
+        const QString problems = lintPreviewMember(m).join('\n');
+        EXPECT_TRUE(problems.contains("PreListeTest: ")) << problems.toStdString();
+        EXPECT_TRUE(problems.contains(QString::fromUtf8(c.expected))) << c.expected << "\n"
+                                                                      << problems.toStdString();
+    }
 }

@@ -1,0 +1,10 @@
+#include "reports/members.h"
+
+namespace kuta::reports {
+
+QList<PreviewMember> previewMembers()
+{
+    return {};
+}
+
+} // namespace kuta::reports

@@ -1,0 +1,96 @@
+#include "reports/previewlint.h"
+
+#include "db/layouts.h"
+
+#include <QSet>
+
+namespace kuta::reports {
+
+namespace {
+
+std::optional<db::DbKind> catalogueOf(PreviewDb db)
+{
+    switch (db) {
+    case PreviewDb::Main: return db::DbKind::Main;
+    case PreviewDb::Dbs: return db::DbKind::Dbs;
+    case PreviewDb::Guidance: return std::nullopt; // no catalogue of rehber.mdb yet
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QStringList lintPreviewMember(const PreviewMember& member, const report::TemplateLibrary& library)
+{
+    QStringList problems;
+    auto problem = [&](const QString& m) { problems.append(member.name + ": " + m); };
+    QString error;
+    const auto design = library.load(member.templateName, &error);
+    if (!design) {
+        problem(error);
+        return problems;
+    }
+    for (const QString& p : report::lintTemplate(*design, library))
+        problem(p);
+
+    QSet<QString> fed;
+    for (const PreviewTable& table : member.tables) {
+        if (table.reportTable <= 0)
+            continue;
+        const QString where = table.name + " → " +
+                              (table.subreport.isEmpty() ? QString() : table.subreport + " ") +
+                              QString::number(table.reportTable);
+        // The template (or subreport template) whose table it feeds.
+        std::optional<report::Template> target = design;
+        if (!table.subreport.isEmpty()) {
+            const report::ReportObject* o = design->object(table.subreport);
+            if (!o || o->kind != report::ObjectKind::Subreport) {
+                problem(QString("%1: alt rapor nesnesi yok").arg(where));
+                continue;
+            }
+            target = library.load(o->subreport);
+            if (!target)
+                continue; // the template lint has said why
+        }
+        if (table.reportTable > target->tables.size()) {
+            problem(QString("%1: raporda bu numarada tablo yok").arg(where));
+            continue;
+        }
+        const QString key = table.subreport.toLower() + '#' + QString::number(table.reportTable);
+        if (fed.contains(key))
+            problem(QString("%1: rapor tablosu iki kez bağlanmış").arg(where));
+        fed.insert(key);
+
+        const auto kind = catalogueOf(table.db);
+        QString name = table.name;
+        name.replace("{no}", "1");
+        const auto layout = kind ? db::tableLayout(*kind, name) : std::nullopt;
+        if (!layout) {
+            problem(QString("%1: %2 içinde şema kataloğunda yok").arg(where, databaseFile(table.db)));
+            continue;
+        }
+        QStringList columns;
+        for (const auto& f : layout->fields)
+            columns.append(f.name);
+        const report::TableDef& def = target->tables[table.reportTable - 1];
+        const QStringList bound = report::boundColumns(def, columns, table.sources);
+        for (int i = 0; i < def.fields.size(); ++i)
+            if (bound[i].isEmpty())
+                problem(QString("%1: %2.%3 alanını besleyen sütun yok")
+                            .arg(where, def.alias, def.fields[i].name));
+        for (const auto& [field, source] : table.sources)
+            if (!layout->field(source))
+                problem(QString("%1: bağlamadaki sütun tabloda yok: %2").arg(where, source));
+        const QString index = table.index == "{sort}" ? QString() : table.index;
+        if (!index.isEmpty() &&
+            std::none_of(layout->indexes.begin(), layout->indexes.end(), [&](const dao::Index& x) {
+                return x.name.compare(index, Qt::CaseInsensitive) == 0;
+            }))
+            problem(QString("%1: dizin yok: %2").arg(where, index));
+    }
+    for (const QString& name : report::missingNames(*design, namesUsed(member)))
+        problem(QString("kodun eriştiği ad şablonda yok: %1").arg(name));
+    return problems;
+}
+
+} // namespace kuta::reports
