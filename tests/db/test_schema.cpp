@@ -890,6 +890,32 @@ TEST(StartupSteps, DbsReportKeyGainsItsIndex)
     EXPECT_TRUE(rs->seek("=", QString("7")));
 }
 
+// The layout of a stored table by its name, as the preview lint looks tables up.
+TEST(Catalogue, TableLayoutByStoredName)
+{
+    struct Case
+    {
+        DbKind db;
+        const char* name;
+        const char* field; // a field of the expected layout; null = no layout
+    };
+    const Case cases[] = {
+        {DbKind::Main, "Gruplar", "E_GrAd"}, {DbKind::Main, "fen12", "E_TOPPUAN"},
+        {DbKind::Main, "FEN7  ", "E_DERNO"}, {DbKind::Main, "oss3", "SAY1PUAN"},
+        {DbKind::Main, "ygs4", "YGS1P"},     {DbKind::Main, "KonuY4", "SoruNo"},
+        {DbKind::Main, "Madde5", "Dog"},     {DbKind::Dbs, "oss2", "E_SOSPUAN"},
+        {DbKind::Dbs, "KonuD9", "E_Ders"},   {DbKind::Main, "fen", nullptr},
+        {DbKind::Main, "fenx1", nullptr},    {DbKind::Dbs, "fen12", nullptr},
+        {DbKind::Dbs, "Gruplar", nullptr},   {DbKind::Main, "Yok", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto layout = tableLayout(c.db, c.name);
+        EXPECT_EQ(layout.has_value(), c.field != nullptr) << c.name;
+        if (layout && c.field)
+            EXPECT_TRUE(layout->field(c.field)) << c.name << " " << c.field;
+    }
+}
+
 TEST(OutsideSteps, OlderTablesGainOnlyWhatTheyLack)
 {
     Folder f;

@@ -147,7 +147,9 @@ public:
 
     // Writes the report to a PDF file; false with lastError() on failure.
     bool exportPdf(const QString& path);
-    // Puts the report out by itself: asks where, writes PDF there.
+    // Puts the report out by itself, for a report that is never shown (the list-file
+    // buttons): asks where, writes PDF there. A preview lays its pages out with render()
+    // instead and asks nothing.
     bool prepareOutput(QWidget* parent = nullptr);
 
     const TemplateLibrary& library() const { return library_; }
