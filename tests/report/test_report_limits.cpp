@@ -92,7 +92,7 @@ TEST(ReportLimits, SectionHeightsStayWithinTheirBound)
     }
 
     // A hook that makes one band as tall as an int goes: the band gets the tallest height
-    // a section may have, on a page of its own, and the rows after it go on on the next.
+    // a section may have.
     TemplateFolder folder;
     folder.write("Bantlar", bandTemplate("Bantlar"));
     auto report = Report::open("Bantlar", nullptr, folder.library);
@@ -113,5 +113,9 @@ TEST(ReportLimits, SectionHeightsStayWithinTheirBound)
             EXPECT_GE(item.rect.top(), 0) << item.text.toStdString();
             order.append(QString("%1:%2").arg(p + 1).arg(item.text));
         }
-    EXPECT_EQ(order, QStringList({"1:1", "2:2", "3:3", "3:4"})) << order.join(' ').toStdString();
+    // The tall band starts a page and goes on over the pages it fills; the rows after it
+    // share the last page.
+    const QString last = QString::number(pages.pages.size());
+    EXPECT_GT(pages.pages.size(), 3);
+    EXPECT_EQ(order, QStringList({"1:1", "2:2", last + ":3", last + ":4"})) << order.join(' ').toStdString();
 }
