@@ -293,6 +293,11 @@ TEST(ReportPreview, CardBindsTwoDatabasesAnotherLayoutAndASubreport)
         << "the subreport's table, per student";
     EXPECT_EQ(texts(report, "Text5"), QStringList({"Kart 12", "Kart 12", "Kart 12"}));
     EXPECT_EQ(dialogs.count(), 0);
+    // With KUTA_REPORT_LOOK set to a folder, keeps a picture of the window to look at.
+    if (const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK"); !look.isEmpty()) {
+        preview->resize(1000, 700);
+        preview->grab().save(QDir(look).filePath("PreKarneTest.png"));
+    }
     preview->close();
 }
 
