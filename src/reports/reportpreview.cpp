@@ -59,15 +59,6 @@ PreviewStep askTopMargin()
     };
 }
 
-PreviewStep steps(QList<PreviewStep> list)
-{
-    return [list](PreviewLoad& load) {
-        for (const PreviewStep& step : list)
-            if (step)
-                step(load);
-    };
-}
-
 const PreviewContext& PreviewLoad::context() const
 {
     return preview_.context_;

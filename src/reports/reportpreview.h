@@ -127,7 +127,6 @@ struct PreviewMember
 // Ready-made steps for `prepare`.
 PreviewStep applySelection(); // the record selection formula of the context
 PreviewStep askTopMargin();   // asks the top margin (50 to 250, else 113)
-PreviewStep steps(QList<PreviewStep> list);
 
 inline const QString kNotEvaluatedMessage =
     QStringLiteral("Bu sınav değerlendirilmemiş. Lütfen değerlendirme işleminden sonra döküm alın");

@@ -267,6 +267,19 @@ TEST(ReportPreview, TopMarginAnswers)
     }
 }
 
+TEST(ReportPreview, SelectionStepLimitsTheRows)
+{
+    ExamFolder exam;
+    kuta::ui::ScriptedDialogs dialogs;
+    PreviewMember member = listMember();
+    member.prepare = applySelection();
+    PreviewContext context = exam.context();
+    context.selectionFormula = "{osmaster.e_grno} = '1'";
+    ReportPreview preview(member, context);
+    ASSERT_TRUE(preview.load());
+    EXPECT_EQ(texts(preview.report(), "Field1"), QStringList({"Cem", "Zehra"}));
+}
+
 TEST(ReportPreview, TheNamesAMemberReachesExistInItsTemplate)
 {
     auto report = openReport("TestPreviewList");
