@@ -5,6 +5,7 @@
 #include "exams/examopeners.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
+#include "platform/ui/translations.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("KUTA");
     kuta::ui::applyDefaultFont(app);
+    // Qt's own dialogs and menus speak the user's language.
+    kuta::ui::installQtTranslations(app);
 
     QCommandLineParser parser;
     parser.addHelpOption();

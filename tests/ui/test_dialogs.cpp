@@ -1,6 +1,7 @@
 // The dialogs seam and the file dialogs.
 #include "platform/ui/dialogs.h"
 #include "platform/ui/filedialog.h"
+#include "platform/ui/translations.h"
 
 #include "common/testutil.h"
 
@@ -220,4 +221,61 @@ TEST(FileDialog, SaveUsesCallersFilterAndExtension)
     EXPECT_EQ(shown.request.filters, QStringList{"Metin (*.txt)"});
     EXPECT_EQ(shown.request.defaultSuffix, "txt");
     EXPECT_EQ(dialog.fileName(), "/tmp/liste.txt");
+}
+
+// Qt's own texts of its dialogs and context menus are Turkish once the program's
+// translations are installed.
+TEST(Dialogs, QtsOwnTextsAreTurkish)
+{
+    ASSERT_TRUE(installQtTranslations(*QCoreApplication::instance()));
+    struct Case
+    {
+        const char* context;
+        const char* english;
+        const char* turkish;
+    };
+    const Case cases[] = {
+        {"QFileDialog", "Look in:", "Arama konumu:"},
+        {"QFileDialog", "File &name:", "Dosya a&dı:"},
+        {"QLineEdit", "&Undo", "&Geri al"},
+        {"QLineEdit", "&Paste", "Ya&pıştır"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QCoreApplication::translate(c.context, c.english), QString::fromUtf8(c.turkish))
+            << c.english;
+}
+
+TEST(Dialogs, FolderChooserScriptedAndReal)
+{
+    kuta::test::TempFolder folder;
+    ScriptedDialogs script;
+    script.answerFolder(folder.path()).answerFolder(folder.file("yok")).answerFile(folder.path());
+    FileRequest request;
+    request.title = "Klasör";
+    request.initialDir = folder.path();
+    EXPECT_EQ(Dialogs::current().chooseFolder(request), folder.path());
+    EXPECT_EQ(script.log().last().kind, ScriptedDialogs::Kind::Folder);
+    EXPECT_EQ(script.log().last().title, "Klasör");
+    // Only a folder that is there comes back; a file answer is not a folder answer.
+    EXPECT_EQ(Dialogs::current().chooseFolder(request), "");
+    EXPECT_EQ(Dialogs::current().chooseFolder(request), "");
+    EXPECT_EQ(script.unscripted(), 1);
+
+    // The real chooser lists folders only and gives the folder chosen.
+    ASSERT_TRUE(QDir(folder.path()).mkdir("yedek"));
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    bool dirsOnly = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+                mode = dialog->fileMode();
+                dirsOnly = dialog->testOption(QFileDialog::ShowDirsOnly);
+                dialog->selectFile(folder.file("yedek"));
+                QMetaObject::invokeMethod(dialog, "accept");
+            }
+        }
+    });
+    EXPECT_EQ(QDir(QtDialogs().chooseFolder(request)), QDir(folder.file("yedek")));
+    EXPECT_EQ(mode, QFileDialog::Directory);
+    EXPECT_TRUE(dirsOnly);
 }

@@ -104,6 +104,7 @@ QString answerName(Answer answer)
     case Answer::Cancel: return QStringLiteral("Cancel");
     case Answer::Yes: return QStringLiteral("Yes");
     case Answer::No: return QStringLiteral("No");
+    case Answer::Retry: return QStringLiteral("Retry");
     }
     return {};
 }
@@ -130,6 +131,7 @@ Answer QtDialogs::message(QWidget* parent, const QString& text, Buttons buttons,
     QPushButton* cancel = nullptr;
     QPushButton* yes = nullptr;
     QPushButton* no = nullptr;
+    QPushButton* retry = nullptr;
     switch (buttons) {
     case Buttons::Ok:
         ok = box.addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole);
@@ -151,8 +153,13 @@ Answer QtDialogs::message(QWidget* parent, const QString& text, Buttons buttons,
         cancel = box.addButton(QStringLiteral("İptal"), QMessageBox::RejectRole);
         box.setEscapeButton(cancel);
         break;
+    case Buttons::RetryCancel:
+        retry = box.addButton(QStringLiteral("Yeniden Dene"), QMessageBox::AcceptRole);
+        cancel = box.addButton(QStringLiteral("İptal"), QMessageBox::RejectRole);
+        box.setEscapeButton(cancel);
+        break;
     }
-    box.setDefaultButton(ok ? ok : yes);
+    box.setDefaultButton(ok ? ok : yes ? yes : retry);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     if (clicked && clicked == ok)
@@ -163,6 +170,8 @@ Answer QtDialogs::message(QWidget* parent, const QString& text, Buttons buttons,
         return Answer::No;
     if (clicked && clicked == cancel)
         return Answer::Cancel;
+    if (clicked && clicked == retry)
+        return Answer::Retry;
     // Closed without a button: the escape answer.
     switch (buttons) {
     case Buttons::Ok: return Answer::Ok;
@@ -227,6 +236,20 @@ QString QtDialogs::saveFile(const FileRequest& request)
     return runFileDialog(request, true);
 }
 
+QString QtDialogs::chooseFolder(const FileRequest& request)
+{
+    ShowingGuard guard;
+    QFileDialog dialog(request.owner, request.title, folderOf(request.initialDir));
+    Dialogs::markAsSeamDialog(&dialog);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QStringList folders = dialog.selectedFiles();
+    return folders.isEmpty() ? QString() : folders.first();
+}
+
 // ---- scripted dialogs
 
 ScriptedDialogs::ScriptedDialogs() : previous_(installed)
@@ -255,6 +278,12 @@ ScriptedDialogs& ScriptedDialogs::answerInput(const QString& text)
 ScriptedDialogs& ScriptedDialogs::answerFile(const QString& path)
 {
     queue_.push_back({Kind::OpenFile, Answer::Ok, path});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::answerFolder(const QString& path)
+{
+    queue_.push_back({Kind::Folder, Answer::Ok, path});
     return *this;
 }
 
@@ -306,7 +335,9 @@ Answer ScriptedDialogs::message(QWidget*, const QString& text, Buttons buttons, 
     shown.buttons = buttons;
     shown.icon = icon;
     Scripted scripted;
-    Answer result = (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel) ? Answer::Yes : Answer::Ok;
+    Answer result = (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel) ? Answer::Yes
+                    : buttons == Buttons::RetryCancel                              ? Answer::Cancel
+                                                                                   : Answer::Ok;
     if (take(Kind::Message, scripted))
         result = scripted.answer;
     shown.answer = answerName(result);
@@ -346,6 +377,9 @@ QString ScriptedDialogs::file(Kind kind, const FileRequest& request)
     // An open dialog that insists on an existing file cannot return a missing one.
     if (kind == Kind::OpenFile && request.pathMustExist && !result.isEmpty() && !QFileInfo::exists(result))
         result.clear();
+    // A folder chooser gives only a folder that is there.
+    if (kind == Kind::Folder && !result.isEmpty() && !QFileInfo(result).isDir())
+        result.clear();
     shown.answer = result;
     log_.append(shown);
     return result;
@@ -359,6 +393,11 @@ QString ScriptedDialogs::openFile(const FileRequest& request)
 QString ScriptedDialogs::saveFile(const FileRequest& request)
 {
     return file(Kind::SaveFile, request);
+}
+
+QString ScriptedDialogs::chooseFolder(const FileRequest& request)
+{
+    return file(Kind::Folder, request);
 }
 
 } // namespace kuta::ui

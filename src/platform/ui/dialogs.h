@@ -14,9 +14,9 @@ class QWidget;
 
 namespace kuta::ui {
 
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class Icon { None, Information, Question, Warning, Critical };
-enum class Answer { Ok, Cancel, Yes, No };
+enum class Answer { Ok, Cancel, Yes, No, Retry };
 
 // What a file dialog is asked for.
 struct FileRequest
@@ -45,6 +45,9 @@ public:
     // File dialogs: the full path picked, or the empty text when cancelled.
     virtual QString openFile(const FileRequest& request) = 0;
     virtual QString saveFile(const FileRequest& request) = 0;
+    // A folder chooser (title, initialDir and owner of the request are used): the
+    // folder picked, or the empty text when cancelled.
+    virtual QString chooseFolder(const FileRequest& request) = 0;
 
     // The implementation in use: the real dialogs unless a test set another.
     static Dialogs& current();
@@ -81,18 +84,20 @@ public:
                   const QString& defaultText) override;
     QString openFile(const FileRequest& request) override;
     QString saveFile(const FileRequest& request) override;
+    QString chooseFolder(const FileRequest& request) override;
 };
 
 // Test implementation: answers from a queue and logs every dialog it was asked
 // to show. A dialog with no scripted answer (or an answer of the wrong kind) gets
 // the default answer and is counted in unscripted().
-// Default answers: message Ok (Yes for the Yes/No boxes), input "", file "".
+// Default answers: message Ok (Yes for the Yes/No boxes, Cancel for Retry/Cancel),
+// input "", file "", folder "".
 // Like the real dialog, an open dialog asked for an existing file answers "" when
 // the scripted path does not exist.
 class ScriptedDialogs : public Dialogs
 {
 public:
-    enum class Kind { Message, Input, OpenFile, SaveFile };
+    enum class Kind { Message, Input, OpenFile, SaveFile, Folder };
 
     struct Shown
     {
@@ -113,9 +118,10 @@ public:
     ScriptedDialogs(const ScriptedDialogs&) = delete;
     ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
 
-    ScriptedDialogs& answer(Answer a);                 // the next message box
-    ScriptedDialogs& answerInput(const QString& text); // the next input box
-    ScriptedDialogs& answerFile(const QString& path);  // the next file dialog ("" = cancel)
+    ScriptedDialogs& answer(Answer a);                  // the next message box
+    ScriptedDialogs& answerInput(const QString& text);  // the next input box
+    ScriptedDialogs& answerFile(const QString& path);   // the next file dialog ("" = cancel)
+    ScriptedDialogs& answerFolder(const QString& path); // the next folder chooser ("" = cancel)
 
     const QList<Shown>& log() const { return log_; }
     QStringList texts() const; // the texts of all dialogs shown, in order
@@ -131,6 +137,7 @@ public:
                   const QString& defaultText) override;
     QString openFile(const FileRequest& request) override;
     QString saveFile(const FileRequest& request) override;
+    QString chooseFolder(const FileRequest& request) override;
 
 private:
     struct Scripted
