@@ -8,9 +8,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
+
+class QWidget;
 
 namespace kuta::app {
 
@@ -28,20 +31,36 @@ bool prepareProgramFolder(const QString& folder, QString* error);
 // A folder that holds neither kbr.mdb nor dbs.mdb is a new installation.
 bool isNewInstallation(const QString& folder);
 // Creates both databases with the tables a new installation brings and copies the
-// built-in theme pictures in.
+// built-in theme pictures in. A mark in the folder says that the installation is
+// under way until the pictures are in place, so that a start cut short is completed
+// by the next one.
 bool setUpNewInstallation(const QString& folder, QString* error);
+
+// Completes what a run cut short left half done in the folder, before anything
+// opens its files: a switch of the data files (new installation, restore), and the
+// pictures of a new installation. False with the reason when it can't be completed.
+bool finishInterruptedWork(const QString& folder, QString* error);
+
+// While another program holds one of the files (by `held`), says so at once and
+// offers to try again or stop; `stopText` says what stopping means. True when the
+// files are free, false when the user stops.
+bool askWhileFilesInUse(QWidget* parent, const QStringList& paths, bool (*held)(const QString&),
+                        const QString& stopText);
 
 // How the opening of the shared state ended.
 enum class LoadResult {
     Loaded,           // everything needed is open (tolerant or work tables may be unset)
     CoreTableMissing, // a database or a core table is missing: the program must end
+    ReadOnly,         // a database can't be written: the program must end
 };
 
 // The data part of the load sequence on `state` (whose programFolder is set):
 // opens kbr.mdb and dbs.mdb by name, runs the start-up schema steps, opens the
 // shared recordsets in their groups, and creates the student table of dbs.mdb when
 // a work table failed to open. The values set at load are AppState's defaults.
-LoadResult openSharedState(AppState& state);
+// When it fails, *problem names the file and the cause ("<path>: dosya bulunamadı",
+// "<path>: eksik tablolar: sabit2" ...).
+LoadResult openSharedState(AppState& state, QString* problem = nullptr);
 
 class TerminationWatch;
 
@@ -57,9 +76,10 @@ struct StartOptions
 
 // The whole start in a prepared program folder: a new installation when due, the
 // shared state, the settings, the LYS notice and the main window, shown. Null when
-// the program ends at start: "Önemli Bir dosya silinmiş" has been shown (or the new
-// installation could not be made, or the system asked the program to end), and
-// everything opened is closed again.
+// the program ends at start: "Önemli Bir dosya silinmiş" has been shown with the file
+// and the cause on a second line (or a database is read-only, or the new installation
+// could not be made, or the user stopped while another program held a database, or the
+// system asked the program to end), and everything opened is closed again.
 std::unique_ptr<Ana> startProgram(const QString& folder, OpenerRegistry* openers,
                                   const StartOptions& options = {});
 

@@ -1,10 +1,12 @@
 // Schema steps of kbr.mdb and dbs.mdb.
 #include "db/schema.h"
+#include "platform/dao/dbfiles.h"
 
 #include "platform/text/vb.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace kuta::db {
 
@@ -818,14 +820,16 @@ bool createNewInstallation(const QString& folder, QString* error)
         removeWork();
         return fail(QStringLiteral("%1 oluşturulamadı: %2").arg(QDir::toNativeSeparators(dbsPath), reason));
     }
-    if (!QFile::rename(dbsWork, dbsPath)) {
-        removeWork();
-        return fail(QStringLiteral("%1 oluşturulamadı.").arg(QDir::toNativeSeparators(dbsPath)));
-    }
-    if (!QFile::rename(mainWork, mainPath)) {
-        QFile::remove(dbsPath);
-        removeWork();
-        return fail(QStringLiteral("%1 oluşturulamadı.").arg(QDir::toNativeSeparators(mainPath)));
+    // Both take their names together: a start after a cut between the two renames
+    // completes them (dao::finishFileSwitch), and side files left by earlier files of
+    // those names are not read into the new ones.
+    if (!dao::switchFiles(folder,
+                          {{QFileInfo(dbsWork).fileName(), QStringLiteral("dbs.mdb"), {}},
+                           {QFileInfo(mainWork).fileName(), QStringLiteral("kbr.mdb"), {}}},
+                          &reason)) {
+        if (!dao::fileSwitchPending(folder))
+            removeWork();
+        return fail(QStringLiteral("Yeni veri dosyaları yerine konamadı: %1").arg(reason));
     }
     return true;
 }

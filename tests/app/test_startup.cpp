@@ -4,16 +4,22 @@
 #include "app/ana.h"
 #include "app/lyssor.h"
 #include "app/startup.h"
+#include "app/theme.h"
+#include "common/diskfaults.h"
 #include "common/testutil.h"
 #include "db/schema.h"
+#include "platform/dao/dbfiles.h"
 #include "platform/ui/dialogs.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include <csignal>
 
@@ -131,39 +137,55 @@ TEST(Startup, NewFolderStartsWithBothDatabasesAndEveryRecordsetOpen)
     EXPECT_EQ(again->state().unsetRecordsets(), QStringList());
 }
 
-TEST(Startup, MissingFilesOrCoreTablesEndTheProgram)
+TEST(Startup, MissingFilesOrCoreTablesEndTheProgramNamingFileAndCause)
 {
     struct Case
     {
         const char* what;
         std::function<void(const test::TempFolder&)> spoil;
+        const char* file;  // named on the second line
+        const char* cause; // after the file
     };
     const Case cases[] = {
-        {"kbr.mdb missing", [](const test::TempFolder& f) { QFile::remove(f.file("kbr.mdb")); }},
-        {"dbs.mdb missing", [](const test::TempFolder& f) { QFile::remove(f.file("dbs.mdb")); }},
+        {"kbr.mdb missing", [](const test::TempFolder& f) { QFile::remove(f.file("kbr.mdb")); }, "kbr.mdb",
+         "dosya bulunamadı"},
+        {"dbs.mdb missing", [](const test::TempFolder& f) { QFile::remove(f.file("dbs.mdb")); }, "dbs.mdb",
+         "dosya bulunamadı"},
         {"kbr.mdb not a database",
          [](const test::TempFolder& f) {
              QFile::remove(f.file("kbr.mdb"));
              test::writeBytes(f.file("kbr.mdb"), "bu bir veritabanı değil");
-         }},
+         },
+         "kbr.mdb", "dosya bir veritabanı değil ya da bozuk"},
+        {"kbr.mdb cut short", [](const test::TempFolder& f) { QFile(f.file("kbr.mdb")).resize(1000); },
+         "kbr.mdb", "veri dosyası bozuk"},
+        {"a folder in the place of dbs.mdb",
+         [](const test::TempFolder& f) {
+             QFile::remove(f.file("dbs.mdb"));
+             QDir(f.path()).mkdir("dbs.mdb");
+         },
+         "dbs.mdb", "bu ad bir klasörün; veri dosyası değil"},
         {"sabit2 missing",
          [](const test::TempFolder& f) {
              dao::Database main;
              main.open(f.file("kbr.mdb"));
              main.dropTable("sabit2");
-         }},
+         },
+         "kbr.mdb", "eksik tablolar: sabit2"},
         {"frekansF missing (opened twice)",
          [](const test::TempFolder& f) {
              dao::Database main;
              main.open(f.file("kbr.mdb"));
              main.dropTable("frekansF");
-         }},
+         },
+         "kbr.mdb", "eksik tablolar: frekansF"},
         {"Cevap of dbs.mdb missing",
          [](const test::TempFolder& f) {
              dao::Database dbs;
              dbs.open(f.file("dbs.mdb"));
              dbs.dropTable("Cevap");
-         }},
+         },
+         "dbs.mdb", "eksik tablolar: Cevap"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,8 +196,13 @@ TEST(Startup, MissingFilesOrCoreTablesEndTheProgram)
         OpenerRegistry openers;
         auto ana = startProgram(folder.path(), &openers, quietStart());
         EXPECT_EQ(ana, nullptr);
-        EXPECT_EQ(dialogs.texts(), QStringList{"Önemli Bir dosya silinmiş"});
         ASSERT_EQ(dialogs.log().size(), 1);
+        // The text of the end, then the file and what is wrong with it.
+        const QStringList lines = dialogs.log()[0].text.split('\n');
+        ASSERT_EQ(lines.size(), 2) << dialogs.log()[0].text.toStdString();
+        EXPECT_EQ(lines[0], "Önemli Bir dosya silinmiş");
+        EXPECT_TRUE(lines[1].startsWith(folder.file(c.file) + ": " + QString::fromUtf8(c.cause)))
+            << lines[1].toStdString();
         EXPECT_EQ(dialogs.log()[0].buttons, ui::Buttons::Ok);
         EXPECT_FALSE(anyMainWindowShown());
         // Nothing was made in place of the missing file.
@@ -304,4 +331,148 @@ TEST(Startup, CaptionReadsTheExamDescriptionThroughTheSharedRecordset)
     ana->state().exam(ExamType::Dbs).examNo = " 5 ";
     ana->switchExamType(ExamType::Dbs);
     EXPECT_EQ(ana->windowTitle(), "DBS  Sınav no: 5 : ");
+}
+
+// ---- starts cut short, files left behind, files held, full and read-only disks
+
+// A start in the folder of the environment, stopped where the parent test says.
+TEST(ChildProcess, StartInTheFolderOfTheEnvironment)
+{
+    const QString folder = test::childFolder();
+    if (folder.isEmpty())
+        GTEST_SKIP() << "only run as the child of a test that stops it";
+    ui::ScriptedDialogs dialogs;
+    OpenerRegistry openers;
+    auto ana = startProgram(folder, &openers, quietStart());
+}
+
+TEST(Startup, AFirstStartStoppedHalfWayIsCompletedByTheNext)
+{
+    // Before the renames, between them, and before the pictures are written.
+    for (const char* point : {"marked", "moved 1", "databases installed"}) {
+        SCOPED_TRACE(point);
+        test::TempFolder folder;
+        ASSERT_EQ(test::runChildStoppedAt("StartInTheFolderOfTheEnvironment", folder.path(), point), 9);
+
+        ui::ScriptedDialogs dialogs;
+        OpenerRegistry openers;
+        auto ana = startProgram(folder.path(), &openers, quietStart());
+        ASSERT_NE(ana, nullptr) << dialogs.texts().join("|").toStdString();
+        EXPECT_EQ(dialogs.count(), 0);
+        EXPECT_EQ(ana->state().unsetRecordsets(), QStringList());
+        for (const QString& picture : themePictureNames()) {
+            EXPECT_TRUE(QFileInfo::exists(folder.file(picture))) << picture.toStdString();
+            for (const QString& theme : themeNames())
+                EXPECT_TRUE(QFileInfo::exists(QDir(themeFolder(folder.path(), theme)).filePath(picture)));
+        }
+        const QStringList files = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_FALSE(files.join(",").contains(".yeni")) << files.join(",").toStdString();
+        EXPECT_FALSE(files.join(",").contains(".kuta-")) << files.join(",").toStdString();
+    }
+}
+
+TEST(Startup, SideFilesOfEarlierDatabasesAreNotReadIntoANewInstallation)
+{
+    // The "-wal" file of another database, left where kbr.mdb and dbs.mdb will be.
+    test::TempFolder other;
+    test::TempFolder folder;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(other.file("alt.mdb").toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                           "CREATE TABLE eski(a TEXT); INSERT INTO eski VALUES (hex(randomblob(2000)));",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_GT(QFileInfo(other.file("alt.mdb-wal")).size(), 0);
+    for (const char* name : {"kbr.mdb-wal", "dbs.mdb-wal"})
+        ASSERT_TRUE(QFile::copy(other.file("alt.mdb-wal"), folder.file(name)));
+    sqlite3_close(db);
+
+    ui::ScriptedDialogs dialogs;
+    OpenerRegistry openers;
+    auto ana = startProgram(folder.path(), &openers, quietStart());
+    ASSERT_NE(ana, nullptr) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(dialogs.count(), 0);
+    EXPECT_EQ(ana->state().unsetRecordsets(), QStringList());
+    EXPECT_FALSE(ana->state().MainDb->tableExists("eski"));
+}
+
+namespace {
+
+// Answers every message box with Retry after letting the other program go.
+struct ReleasingDialogs : ui::ScriptedDialogs
+{
+    sqlite3* other = nullptr;
+    ui::Answer message(QWidget* parent, const QString& text, ui::Buttons buttons, ui::Icon icon,
+                       const QString& title) override
+    {
+        ScriptedDialogs::message(parent, text, buttons, icon, title);
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        return ui::Answer::Retry;
+    }
+};
+
+} // namespace
+
+TEST(Startup, ADatabaseHeldByAnotherProgramIsNamedAtOnceWithRetryOrStop)
+{
+    test::TempFolder folder;
+    makeInstallation(folder);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.file("dbs.mdb").toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    {
+        ui::ScriptedDialogs dialogs;
+        dialogs.answer(ui::Answer::Retry).answer(ui::Answer::Cancel);
+        QElapsedTimer clock;
+        clock.start();
+        OpenerRegistry openers;
+        EXPECT_EQ(startProgram(folder.path(), &openers, quietStart()), nullptr);
+        EXPECT_LT(clock.elapsed(), 4000);
+        ASSERT_EQ(dialogs.count(), 2); // asked again after Retry while still held
+        EXPECT_EQ(dialogs.lastText(), "dbs.mdb başka bir program tarafından kullanılıyor.\n"
+                                      "O programı kapatıp Yeniden Dene düğmesine basınız; programı kapatmak "
+                                      "için İptal düğmesine basınız.");
+        EXPECT_EQ(dialogs.log()[0].buttons, ui::Buttons::RetryCancel);
+        EXPECT_FALSE(anyMainWindowShown());
+    }
+    {
+        ReleasingDialogs dialogs;
+        dialogs.other = other;
+        OpenerRegistry openers;
+        auto ana = startProgram(folder.path(), &openers, quietStart());
+        ASSERT_NE(ana, nullptr);
+        EXPECT_EQ(dialogs.count(), 1);
+        EXPECT_EQ(ana->state().unsetRecordsets(), QStringList());
+    }
+    sqlite3_close(other);
+}
+
+TEST(Startup, AReadOnlyDatabaseOrAFullDiskIsNamed)
+{
+    {
+        test::TempFolder folder;
+        makeInstallation(folder);
+        test::DiskFaults faults;
+        faults.readOnlyFile(folder.file("kbr.mdb"));
+        ui::ScriptedDialogs dialogs;
+        OpenerRegistry openers;
+        EXPECT_EQ(startProgram(folder.path(), &openers, quietStart()), nullptr);
+        EXPECT_EQ(dialogs.texts(), QStringList{"Veri dosyasına yazılamıyor; program çalışamaz.\n" +
+                                               folder.file("kbr.mdb") + ": dosya salt okunur; yazılamıyor"});
+    }
+    {
+        // A new installation on a full disk: the cause, and nothing left behind.
+        test::TempFolder folder;
+        test::DiskFaults faults;
+        faults.fullDisk(folder.path());
+        ui::ScriptedDialogs dialogs;
+        OpenerRegistry openers;
+        EXPECT_EQ(startProgram(folder.path(), &openers, quietStart()), nullptr);
+        ASSERT_EQ(dialogs.count(), 1);
+        EXPECT_TRUE(dialogs.lastText().startsWith("Yeni veri dosyaları oluşturulamadı.\n"));
+        EXPECT_TRUE(dialogs.lastText().endsWith("disk dolu")) << dialogs.lastText().toStdString();
+        EXPECT_TRUE(isNewInstallation(folder.path()));
+    }
 }

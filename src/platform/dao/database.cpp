@@ -549,6 +549,13 @@ bool Database::rollback()
         return fail(QStringLiteral("Açık işlem yok."));
     QString error;
     bool ok;
+    if (sqlite3_get_autocommit(d_->db)) {
+        // The engine has already undone the whole transaction (a full disk, an I/O
+        // error): nothing is left to roll back, and the cause stays in lastError.
+        d_->file->bumpSchema();
+        d_->depth = 0;
+        return true;
+    }
     if (d_->depth == 1) {
         ok = run(d_->db, QStringLiteral("ROLLBACK"), error);
     } else {

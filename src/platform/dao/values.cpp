@@ -13,6 +13,7 @@
 // The declared types give SQLite's affinity its right kind (TEXT for the texts, INTEGER
 // and REAL for the numbers), and read back to the same field.
 #include "platform/dao/dao_internal.h"
+#include "platform/dao/dbfiles.h"
 
 #include <QLocale>
 
@@ -552,7 +553,8 @@ QString displayText(const QVariant& v, FieldType type)
 
 QString sqliteError(sqlite3* db)
 {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("Veritabanı açık değil.");
+    return db ? turkishSqliteMessage(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)))
+              : QStringLiteral("Veritabanı açık değil.");
 }
 
 } // namespace kuta::dao::detail

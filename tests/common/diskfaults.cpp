@@ -1,0 +1,233 @@
+#include "diskfaults.h"
+
+#include "platform/dao/dbfiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <unistd.h>
+
+namespace kuta::test {
+
+namespace {
+
+struct Faults
+{
+    QStringList readOnlyFiles;
+    QStringList fullFolders;
+};
+Faults* active = nullptr;
+sqlite3_vfs* real = nullptr;
+
+bool inFullFolder(const QString& path)
+{
+    if (!active)
+        return false;
+    const QString folder = QFileInfo(path).absolutePath();
+    for (const QString& full : active->fullFolders)
+        if (QDir(folder) == QDir(full))
+            return true;
+    return false;
+}
+
+struct FaultFile
+{
+    sqlite3_file base; // first: SQLite sees this
+    sqlite3_file* real;
+    bool full;
+};
+
+sqlite3_file* realOf(sqlite3_file* f)
+{
+    return reinterpret_cast<FaultFile*>(f)->real;
+}
+
+int xClose(sqlite3_file* f)
+{
+    sqlite3_file* r = realOf(f);
+    const int rc = r->pMethods ? r->pMethods->xClose(r) : SQLITE_OK;
+    sqlite3_free(r);
+    return rc;
+}
+int xRead(sqlite3_file* f, void* p, int n, sqlite3_int64 o)
+{
+    return realOf(f)->pMethods->xRead(realOf(f), p, n, o);
+}
+int xWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 o)
+{
+    if (reinterpret_cast<FaultFile*>(f)->full && active)
+        return SQLITE_FULL;
+    return realOf(f)->pMethods->xWrite(realOf(f), p, n, o);
+}
+int xTruncate(sqlite3_file* f, sqlite3_int64 size)
+{
+    return realOf(f)->pMethods->xTruncate(realOf(f), size);
+}
+int xSync(sqlite3_file* f, int flags)
+{
+    return realOf(f)->pMethods->xSync(realOf(f), flags);
+}
+int xFileSize(sqlite3_file* f, sqlite3_int64* size)
+{
+    return realOf(f)->pMethods->xFileSize(realOf(f), size);
+}
+int xLock(sqlite3_file* f, int l)
+{
+    return realOf(f)->pMethods->xLock(realOf(f), l);
+}
+int xUnlock(sqlite3_file* f, int l)
+{
+    return realOf(f)->pMethods->xUnlock(realOf(f), l);
+}
+int xCheckReservedLock(sqlite3_file* f, int* out)
+{
+    return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out);
+}
+int xFileControl(sqlite3_file* f, int op, void* arg)
+{
+    return realOf(f)->pMethods->xFileControl(realOf(f), op, arg);
+}
+int xSectorSize(sqlite3_file* f)
+{
+    return realOf(f)->pMethods->xSectorSize(realOf(f));
+}
+int xDeviceCharacteristics(sqlite3_file* f)
+{
+    return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f));
+}
+int xShmMap(sqlite3_file* f, int i, int size, int extend, void volatile** p)
+{
+    return realOf(f)->pMethods->xShmMap(realOf(f), i, size, extend, p);
+}
+int xShmLock(sqlite3_file* f, int offset, int n, int flags)
+{
+    return realOf(f)->pMethods->xShmLock(realOf(f), offset, n, flags);
+}
+void xShmBarrier(sqlite3_file* f)
+{
+    realOf(f)->pMethods->xShmBarrier(realOf(f));
+}
+int xShmUnmap(sqlite3_file* f, int deleteFlag)
+{
+    return realOf(f)->pMethods->xShmUnmap(realOf(f), deleteFlag);
+}
+
+const sqlite3_io_methods methods = {2,
+                                    xClose,
+                                    xRead,
+                                    xWrite,
+                                    xTruncate,
+                                    xSync,
+                                    xFileSize,
+                                    xLock,
+                                    xUnlock,
+                                    xCheckReservedLock,
+                                    xFileControl,
+                                    xSectorSize,
+                                    xDeviceCharacteristics,
+                                    xShmMap,
+                                    xShmLock,
+                                    xShmBarrier,
+                                    xShmUnmap,
+                                    nullptr,
+                                    nullptr};
+
+int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+{
+    auto* ff = reinterpret_cast<FaultFile*>(file);
+    ff->base.pMethods = nullptr;
+    ff->real = static_cast<sqlite3_file*>(sqlite3_malloc(real->szOsFile));
+    if (!ff->real)
+        return SQLITE_NOMEM;
+    std::memset(ff->real, 0, real->szOsFile);
+    const QString path = name ? QString::fromUtf8(name) : QString();
+    if (active && (flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_READWRITE) &&
+        active->readOnlyFiles.contains(QFileInfo(path).absoluteFilePath()))
+        flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    ff->full = !path.isEmpty() && inFullFolder(path);
+    const int rc = real->xOpen(real, name, ff->real, flags, outFlags);
+    if (rc != SQLITE_OK) {
+        sqlite3_free(ff->real);
+        ff->real = nullptr;
+        return rc;
+    }
+    ff->base.pMethods = &methods;
+    return SQLITE_OK;
+}
+
+sqlite3_vfs* faultVfs()
+{
+    static sqlite3_vfs vfs = [] {
+        real = sqlite3_vfs_find(nullptr);
+        sqlite3_vfs v = *real;
+        v.zName = "kuta-test-faults";
+        v.szOsFile = int(sizeof(FaultFile));
+        v.xOpen = vfsOpen;
+        v.pAppData = nullptr;
+        return v;
+    }();
+    return &vfs;
+}
+
+const char* stopAt = nullptr;
+
+} // namespace
+
+DiskFaults::DiskFaults()
+{
+    active = new Faults;
+    sqlite3_vfs_register(faultVfs(), 1);
+}
+
+DiskFaults::~DiskFaults()
+{
+    sqlite3_vfs_register(real, 1);
+    delete active;
+    active = nullptr;
+}
+
+void DiskFaults::readOnlyFile(const QString& path)
+{
+    active->readOnlyFiles << QFileInfo(path).absoluteFilePath();
+}
+
+void DiskFaults::fullDisk(const QString& folder)
+{
+    active->fullFolders << folder;
+}
+
+int runChildStoppedAt(const char* childTest, const QString& folder, const char* stop)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KUTA_CHILD_FOLDER"), folder);
+    env.insert(QStringLiteral("KUTA_CHILD_STOP_AT"), QString::fromUtf8(stop));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ChildProcess.") + QString::fromUtf8(childTest)});
+    if (!child.waitForStarted() || !child.waitForFinished(60000))
+        return -1;
+    return child.exitCode();
+}
+
+QString childFolder()
+{
+    const QString folder = qEnvironmentVariable("KUTA_CHILD_FOLDER");
+    if (folder.isEmpty())
+        return {};
+    static const QByteArray stop = qgetenv("KUTA_CHILD_STOP_AT");
+    stopAt = stop.constData();
+    dao::setStopPointHook([](const char* point) {
+        if (std::strcmp(point, stopAt) == 0)
+            ::_exit(9);
+    });
+    return folder;
+}
+
+} // namespace kuta::test
