@@ -2,6 +2,7 @@
 
 #include "db/schema.h"
 #include "exams/examdetails.h"
+#include "platform/dao/dbfiles.h"
 #include "platform/text/vb.h"
 #include "platform/ui/datacontrol.h"
 
@@ -69,19 +70,7 @@ bool replaceFile(const QString& from, const QString& to)
     return !ec;
 }
 
-void removeWithSidecars(const QString& path)
-{
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(path + QString::fromLatin1(suffix));
-}
-
-// SQLite holds a "-wal" file beside a database while any connection has it open;
-// the last connection to close removes it. Once the program has closed its own
-// connections, one that is still there means that someone else holds the file.
-bool heldElsewhere(const QString& path)
-{
-    return QFileInfo::exists(path + QStringLiteral("-wal"));
-}
+const QString InUseText = QStringLiteral("dosya başka bir program tarafından kullanılıyor.");
 
 // Opens a database file and checks that it reads whole.
 bool checkDatabaseFile(const QString& path, QStringList* tables, QString* error)
@@ -108,20 +97,6 @@ QStringList lowered(QStringList names)
         name = name.toLower();
     names.sort();
     return names;
-}
-
-// A consistent standalone copy of a database file, made through SQLite.
-bool copyDatabase(const QString& from, const QString& to, QString* error)
-{
-    removeWithSidecars(to);
-    dao::Database db;
-    if (!db.open(from) || !db.compactInto(to)) {
-        const QString why = db.lastError();
-        db.close();
-        removeWithSidecars(to);
-        return failWith(error, why);
-    }
-    return true;
 }
 
 bool sameFile(const QString& a, const QString& b)
@@ -264,8 +239,8 @@ bool compactDatabase(const QString& folder, const QString& liveName, const QStri
     const QString backup = dir.filePath(backupName);
     const QString backupTemp = backup + QStringLiteral(".tmp");
     auto fail = [&](const QString& why) {
-        removeWithSidecars(compacted);
-        removeWithSidecars(backupTemp);
+        dao::removeWithSideFiles(compacted);
+        dao::removeWithSideFiles(backupTemp);
         return failWith(error, QStringLiteral("%1 düzenlenemedi: %2").arg(liveName, why));
     };
 
@@ -273,10 +248,13 @@ bool compactDatabase(const QString& folder, const QString& liveName, const QStri
     QString why;
     if (!checkDatabaseFile(live, &tables, &why))
         return fail(why);
-    if (!copyDatabase(live, compacted, &why))
+    // Changes another program makes meanwhile would go into a file that is no longer
+    // the live one.
+    if (dao::openElsewhere(live))
+        return fail(InUseText);
+    dao::removeWithSideFiles(compacted); // left by a run cut short
+    if (!dao::copyDatabaseFile(live, compacted, &why))
         return fail(why);
-    if (heldElsewhere(live))
-        return fail(QStringLiteral("dosya başka bir pencere tarafından kullanılıyor."));
     QStringList compactedTables;
     if (!checkDatabaseFile(compacted, &compactedTables, &why))
         return fail(why);
@@ -287,9 +265,11 @@ bool compactDatabase(const QString& folder, const QString& liveName, const QStri
     // name in one step: the live name never stands empty or half-written.
     QFile::remove(backupTemp);
     if (!QFile::copy(live, backupTemp) || !replaceFile(backupTemp, backup))
-        return fail(QStringLiteral("eski kopya %1 yazılamadı.").arg(backupName));
+        return fail(
+            dao::fileWriteProblem(backupTemp, QStringLiteral("eski kopya %1 yazılamadı.").arg(backupName)));
+    dao::removeSideFiles(live);
     if (!replaceFile(compacted, live))
-        return fail(QStringLiteral("sıkıştırılmış kopya yerine konamadı."));
+        return fail(dao::fileWriteProblem(live, QStringLiteral("sıkıştırılmış kopya yerine konamadı.")));
     return true;
 }
 
@@ -314,41 +294,59 @@ bool backUpDatabases(const QString& programFolder, const QString& targetFolder, 
         return failWith(error, QStringLiteral("Yedek klasörü bulunamadı."));
     if (sameFile(source.filePath(kKbr), target.filePath(kKbr)) || sameFile(programFolder, targetFolder))
         return failWith(error, QStringLiteral("Yedek, veri dosyalarının kendi klasörüne alınamaz."));
+    // A backup into this folder that was cut short is completed first.
+    QString why;
+    if (!dao::finishFileSwitch(targetFolder, &why))
+        return failWith(error, why);
 
     QStringList temps;
     auto cleanUp = [&] {
         for (const QString& temp : temps)
-            removeWithSidecars(temp);
+            dao::removeWithSideFiles(temp);
     };
+    QList<dao::FileMove> moves;
     for (const QString& name : {kKbr, kDbs}) {
-        const QString temp = target.filePath(QStringLiteral(".%1.yedek").arg(name));
+        const QString tempName = QStringLiteral(".%1.yedek").arg(name);
+        const QString temp = target.filePath(tempName);
+        dao::removeWithSideFiles(temp);
         temps << temp;
-        QString why;
-        if (!copyDatabase(source.filePath(name), temp, &why) || !checkDatabaseFile(temp, nullptr, &why)) {
+        if (!dao::copyDatabaseFile(source.filePath(name), temp, &why) ||
+            !checkDatabaseFile(temp, nullptr, &why)) {
             cleanUp();
             return failWith(error, QStringLiteral("%1: %2").arg(name, why));
         }
-        removeWithSidecars(temp + QStringLiteral("-wal"));
+        dao::removeSideFiles(temp);
+        moves.append({tempName, name, {}});
     }
-    for (int i = 0; i < 2; ++i) {
-        const QString name = i == 0 ? kKbr : kDbs;
-        if (!replaceFile(temps[i], target.filePath(name))) {
+    // Both copies replace the older pair together, even across a kill.
+    if (!dao::switchFiles(targetFolder, moves, &why)) {
+        if (!dao::fileSwitchPending(targetFolder))
             cleanUp();
-            return failWith(error, QStringLiteral("%1 yedek klasörüne yazılamadı.").arg(name));
-        }
+        return failWith(error, QStringLiteral("Yedek klasörüne yazılamadı: %1").arg(why));
     }
     return true;
 }
 
+QStringList keptPairNames()
+{
+    return {QStringLiteral("kbr_eski.mdb"), QStringLiteral("dbs_eski.mdb")};
+}
+
 namespace {
 
-// Copies the backup files into temporaries of the program folder and checks them as
-// the program's databases. The temporaries are returned for the caller to use.
+// Copies the backup files through SQLite into temporaries of the program folder and
+// checks them as the program's databases. The temporaries are returned for the
+// caller to use.
 bool stageBackup(const QString& programFolder, const QString& sourceFolder, QStringList* temps,
                  QString* error)
 {
     const QDir source(sourceFolder);
     const QDir live(programFolder);
+    // A backup into that folder that was cut short is completed first, so that the
+    // two files read belong together.
+    QString why;
+    if (dao::fileSwitchPending(sourceFolder) && !dao::finishFileSwitch(sourceFolder, &why))
+        return failWith(error, why);
     for (const QString& name : {kKbr, kDbs})
         if (!QFileInfo(source.filePath(name)).isFile())
             return failWith(
@@ -359,12 +357,12 @@ bool stageBackup(const QString& programFolder, const QString& sourceFolder, QStr
 
     for (const QString& name : {kKbr, kDbs}) {
         const QString temp = live.filePath(QStringLiteral(".%1.geri").arg(name));
-        removeWithSidecars(temp);
+        dao::removeWithSideFiles(temp);
         temps->append(temp);
-        if (!QFile::copy(source.filePath(name), temp))
-            return failWith(error, QStringLiteral("%1 okunamadı.").arg(name));
-        QString why;
-        if (!checkDatabaseFile(temp, nullptr, &why))
+        // Read as any SQLite reader sees the backup: changes held in a "-wal" file
+        // beside it are part of it.
+        if (!dao::copyDatabaseFile(source.filePath(name), temp, &why) ||
+            !checkDatabaseFile(temp, nullptr, &why))
             return failWith(error, QStringLiteral("%1: %2").arg(name, why));
     }
     dao::Database mainDb;
@@ -386,7 +384,7 @@ bool checkBackup(const QString& programFolder, const QString& sourceFolder, QStr
     QStringList temps;
     const bool ok = stageBackup(programFolder, sourceFolder, &temps, error);
     for (const QString& temp : temps)
-        removeWithSidecars(temp);
+        dao::removeWithSideFiles(temp);
     return ok;
 }
 
@@ -394,41 +392,44 @@ bool restoreDatabases(const QString& programFolder, const QString& sourceFolder,
 {
     const QDir live(programFolder);
     QStringList temps;
-    QStringList keeps; // the live files as they were, until both are replaced
     auto cleanUp = [&] {
-        for (const QString& temp : temps + keeps)
-            removeWithSidecars(temp);
+        for (const QString& temp : temps)
+            dao::removeWithSideFiles(temp);
     };
     if (!stageBackup(programFolder, sourceFolder, &temps, error)) {
         cleanUp();
         return false;
     }
     const QStringList names{kKbr, kDbs};
-    for (const QString& name : names) {
-        const QString path = live.filePath(name);
-        if (heldElsewhere(path)) {
+    const QStringList kept = keptPairNames();
+    QList<dao::FileMove> moves;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString path = live.filePath(names[i]);
+        if (dao::openElsewhere(path)) {
             cleanUp();
-            return failWith(error, QStringLiteral("%1 başka bir pencere tarafından kullanılıyor.").arg(name));
+            return failWith(error, QStringLiteral("%1: %2").arg(names[i], InUseText));
         }
-        const QString keep = live.filePath(QStringLiteral(".%1.eski").arg(name));
-        removeWithSidecars(keep);
-        keeps << keep;
-        if (QFileInfo::exists(path) && !QFile::copy(path, keep)) {
+        // The file kept stands on its own: what its "-wal" holds goes into it first.
+        if (QFileInfo::exists(path + QStringLiteral("-wal"))) {
+            dao::Database db;
+            if (!db.open(path) || !db.checkpoint()) {
+                const QString why = db.lastError();
+                db.close();
+                cleanUp();
+                return failWith(error, QStringLiteral("%1: %2").arg(names[i], why));
+            }
+        }
+        dao::removeSideFiles(temps[i]);
+        moves.append({QFileInfo(temps[i]).fileName(), names[i], kept[i]});
+    }
+    // Both or neither: the marker written before the renames makes the next start
+    // complete a switch that a kill cut short.
+    QString why;
+    if (!dao::switchFiles(programFolder, moves, &why)) {
+        if (!dao::fileSwitchPending(programFolder))
             cleanUp();
-            return failWith(error, QStringLiteral("%1 için güvenlik kopyası alınamadı.").arg(name));
-        }
+        return failWith(error, why);
     }
-    if (!replaceFile(temps[0], live.filePath(kKbr))) {
-        cleanUp();
-        return failWith(error, QStringLiteral("kbr.mdb yerine konamadı."));
-    }
-    if (!replaceFile(temps[1], live.filePath(kDbs))) {
-        // Both or neither: the main database goes back to what it was.
-        replaceFile(keeps[0], live.filePath(kKbr));
-        cleanUp();
-        return failWith(error, QStringLiteral("dbs.mdb yerine konamadı."));
-    }
-    cleanUp();
     return true;
 }
 

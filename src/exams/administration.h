@@ -77,7 +77,8 @@ bool reopenDatabases(app::AppState& state, const ReleasedHold& hold, QString* er
 // Compacts `liveName` of the folder into a new file, checks the copy, keeps the
 // file as it was under `backupName` and puts the compacted copy in its place. The
 // live file is never replaced by anything but a complete, checked copy; on failure
-// it stays as it was. False with the reason in *error.
+// (another program has the file open, a full disk ...) it stays as it was. False with
+// the reason in *error.
 bool compactDatabase(const QString& folder, const QString& liveName, const QString& backupName,
                      QString* error);
 
@@ -86,16 +87,24 @@ bool compactDatabase(const QString& folder, const QString& liveName, const QStri
 QStringList compactBothDatabases(const QString& programFolder);
 
 // Writes backup copies of kbr.mdb and dbs.mdb of the program folder into
-// `targetFolder`: each is written under a temporary name, checked, and only then
-// replaces an older copy. The program folder itself is refused.
+// `targetFolder`: each is written under a temporary name and checked, then both
+// replace the older pair together (a backup there that a kill cut short is completed
+// first, here or by a restore from the folder). The program folder itself is refused.
 bool backUpDatabases(const QString& programFolder, const QString& targetFolder, QString* error);
 
 // Checks that `sourceFolder` holds kbr.mdb and dbs.mdb that open as this program's
-// databases, without changing them. False with the reason.
+// databases, without changing them (they are read through SQLite, so that what a
+// "-wal" file beside them holds counts). False with the reason.
 bool checkBackup(const QString& programFolder, const QString& sourceFolder, QString* error);
 
 // Replaces the live kbr.mdb and dbs.mdb by the copies in `sourceFolder`: both are
-// checked first; both are replaced or neither. The databases must be released.
+// read through SQLite and checked first; both are replaced or neither, also across a
+// kill (the next start completes the switch). The pair replaced is kept in the
+// program folder under keptPairNames() (one generation: an older kept pair goes).
+// The databases must be released.
 bool restoreDatabases(const QString& programFolder, const QString& sourceFolder, QString* error);
+
+// The names under which a restore keeps the replaced kbr.mdb and dbs.mdb.
+QStringList keptPairNames();
 
 } // namespace kuta::exams

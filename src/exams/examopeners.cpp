@@ -1,9 +1,11 @@
 #include "exams/examopeners.h"
 
 #include "app/host.h"
+#include "app/startup.h"
 #include "exams/administration.h"
 #include "exams/examdetails.h"
 #include "exams/examwidgets.h"
+#include "platform/dao/dbfiles.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/dialogs.h"
 
@@ -22,7 +24,7 @@ QString backupFolderTitle()
 
 QString restoreFolderTitle()
 {
-    return QStringLiteral("Yedeği geri yüklemek için lütfen yedeğin klasöründeki kbr.mdb dosyasını seçiniz");
+    return QStringLiteral("Yedeği geri yüklemek için lütfen yedeğin klasörünü seçiniz");
 }
 
 namespace {
@@ -34,24 +36,20 @@ QString askBackupFolder(Host& ana, bool forRestore)
         start = QDir::homePath();
     ui::FileRequest request;
     request.owner = ana.owner();
-    request.initialDir = QDir(start).filePath(QStringLiteral("kbr.mdb"));
-    QString picked;
-    if (forRestore) {
-        request.title = restoreFolderTitle();
-        request.filters = {QStringLiteral("Yedek veri dosyası (kbr.mdb)"),
-                           QStringLiteral("Tüm Dosyalar (*)")};
-        request.pathMustExist = true;
-        picked = ui::Dialogs::current().openFile(request);
-    } else {
-        request.title = backupFolderTitle();
-        request.filters = {QStringLiteral("Veri dosyaları (*.mdb)")};
-        picked = ui::Dialogs::current().saveFile(request);
-    }
+    request.initialDir = start;
+    request.title = forRestore ? restoreFolderTitle() : backupFolderTitle();
+    const QString picked = ui::Dialogs::current().chooseFolder(request);
     if (picked.isEmpty())
         return {};
-    const QString folder = QFileInfo(picked).absolutePath();
+    const QString folder = QFileInfo(picked).absoluteFilePath();
     ana.state().administration.LastBackupFolder = folder;
     return folder;
+}
+
+QStringList liveFiles(const app::AppState& state)
+{
+    const QDir dir(state.programFolder);
+    return {dir.filePath(QStringLiteral("kbr.mdb")), dir.filePath(QStringLiteral("dbs.mdb"))};
 }
 
 QString reopenFailureText(const QString& error)
@@ -116,6 +114,14 @@ void CompactAndBackUp(Host& ana)
     // Every connection of the program is closed while the files are compacted and
     // copied, and opened again afterwards.
     const ReleasedHold hold = releaseDatabases(state);
+    if (!app::askWhileFilesInUse(ana.owner(), liveFiles(state), dao::openElsewhere,
+                                 QStringLiteral("Dosya Düzenleme'den vazgeçmek için"))) {
+        QString reopenError;
+        if (!reopenDatabases(state, hold, &reopenError))
+            ui::msgBox(ana.owner(), reopenFailureText(reopenError), ui::Buttons::Ok, ui::Icon::Critical);
+        ana.setStatusText(QStringLiteral("Dosya Düzenleme işlemi yapılmadı."));
+        return;
+    }
     QStringList errors;
     {
         ui::BusyCursor busy;
@@ -175,9 +181,12 @@ void RestoreBackup(Host& ana)
     bool restored = false;
     bool reopened = true;
     QString reopenError;
+    bool stopped = false;
     if (checkBackup(state.programFolder, folder, &error)) {
         const ReleasedHold hold = releaseDatabases(state);
-        {
+        stopped = !app::askWhileFilesInUse(ana.owner(), liveFiles(state), dao::openElsewhere,
+                                           QStringLiteral("geri yüklemeden vazgeçmek için"));
+        if (!stopped) {
             ui::BusyCursor busy;
             restored = restoreDatabases(state.programFolder, folder, &error);
         }
@@ -186,7 +195,7 @@ void RestoreBackup(Host& ana)
             reloadExamDetails(ana);
     }
 
-    if (!restored)
+    if (!restored && !stopped)
         ui::msgBox(ana.owner(),
                    QStringLiteral("Bir hata oluştu. Muhtemel sebepler:\r"
                                   "1 - Klasörde yedek dosyaları (kbr.mdb, dbs.mdb) bulunmuyor olabilir\r"
@@ -199,10 +208,15 @@ void RestoreBackup(Host& ana)
 
     if (!reopened)
         ana.setStatusText(QStringLiteral("Veri dosyaları açılamadı."));
+    else if (stopped)
+        ana.setStatusText(QStringLiteral("Yedekten geri yükleme yapılmadı."));
     else if (!restored)
         ana.setStatusText(QStringLiteral("Yedekten geri yükleme yapılamadı."));
     else
-        ana.setStatusText(QStringLiteral("Yedekten geri yükleme tamamlandı."));
+        ana.setStatusText(
+            QStringLiteral("Yedekten geri yükleme tamamlandı. Önceki veri dosyaları %1 klasöründe: %2.")
+                .arg(QDir::toNativeSeparators(state.programFolder),
+                     keptPairNames().join(QStringLiteral(", "))));
 }
 
 void registerExamOpeners(app::OpenerRegistry& openers)

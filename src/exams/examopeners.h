@@ -21,7 +21,7 @@ void CompactAndBackUp(app::Host& ana);
 // "&Yedekten Geri Yükle": replaces both databases by the backup in a folder.
 void RestoreBackup(app::Host& ana);
 
-// Titles of the folder choices (the save and open dialogs of the seam).
+// Titles of the folder choosers of backup and restore.
 QString backupFolderTitle();
 QString restoreFolderTitle();
 

@@ -1,15 +1,21 @@
 // Deleting an exam, compaction with backup, and restore, on real database files.
 #include "examfixture.h"
 
+#include "app/lyssor.h"
+#include "common/diskfaults.h"
 #include "common/fakehost.h"
+#include "platform/dao/dbfiles.h"
 
 #include "exams/administration.h"
 #include "exams/examdetails.h"
 #include "platform/ui/datacontrol.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sqlite3.h>
 
 using namespace kuta;
 using namespace kuta::test;
@@ -152,7 +158,7 @@ TEST(Compaction, CompactsBothRotatesTheOldFilesAndBacksUpIntoTheChosenFolder)
     const QString live = f.folder.file("kbr.mdb");
     TempFolder backup;
 
-    f.dialogs.answerFile(backup.file("kbr.mdb"));
+    f.dialogs.answerFolder(backup.path());
     f.ana->runOpener(app::opener::CompactAndBackUp);
     EXPECT_EQ(f.dialogs.count(), 1) << f.dialogs.lastText().toStdString();
     EXPECT_EQ(f.ana->staLabel()->text(), "Dosya Düzenleme işlemi tamamlandı.");
@@ -182,7 +188,7 @@ TEST(Compaction, CompactsBothRotatesTheOldFilesAndBacksUpIntoTheChosenFolder)
 
     // A second run: the old copies are those the first run compacted.
     f.dialogs.clear();
-    f.dialogs.answerFile(""); // no backup this time
+    f.dialogs.answerFolder(""); // no backup this time
     f.ana->runOpener(app::opener::CompactAndBackUp);
     EXPECT_EQ(f.ana->staLabel()->text(), "Dosya Düzenleme işlemi tamamlandı.");
     dao::Database old;
@@ -194,26 +200,37 @@ TEST(Compaction, AFileHeldElsewhereOrDamagedStaysAsItWas)
 {
     ExamFixture f;
     addExam(f.mainDb(), "sabit", "Cevap", "12");
-    // Another connection holds dbs.mdb: it is left alone, kbr.mdb is compacted.
+    // Another program has dbs.mdb open: said at once; stopping there leaves both
+    // files as they were.
     dao::Database other;
     ASSERT_TRUE(other.open(f.folder.file("dbs.mdb")));
-    f.dialogs.answerFile("");
+    f.dialogs.answer(ui::Answer::Retry).answer(ui::Answer::Cancel);
+    QElapsedTimer clock;
+    clock.start();
     f.ana->runOpener(app::opener::CompactAndBackUp);
-    EXPECT_EQ(f.ana->staLabel()->text(), "Dosya Düzenleme işlemi tamamlanamadı.");
-    ASSERT_GE(f.dialogs.count(), 2);
-    EXPECT_TRUE(f.dialogs.log()[1].text.contains("dbs.mdb düzenlenemedi"))
-        << f.dialogs.log()[1].text.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(f.folder.file("ossyedek.mdb")));
+    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_EQ(f.ana->staLabel()->text(), "Dosya Düzenleme işlemi yapılmadı.");
+    ASSERT_EQ(f.dialogs.count(), 2);
+    EXPECT_EQ(f.dialogs.lastText(), "dbs.mdb başka bir program tarafından kullanılıyor.\n"
+                                    "O programı kapatıp Yeniden Dene düğmesine basınız; Dosya Düzenleme'den "
+                                    "vazgeçmek için İptal düğmesine basınız.");
+    EXPECT_EQ(f.dialogs.log()[0].buttons, ui::Buttons::RetryCancel);
+    EXPECT_FALSE(QFileInfo::exists(f.folder.file("ossyedek.mdb")));
     EXPECT_FALSE(QFileInfo::exists(f.folder.file("dbsyedek.mdb")));
     EXPECT_TRUE(exams::seekExamRow(f.state().rs.SabitRs.get(), "S_NO", "12"));
     EXPECT_TRUE(f.state().unsetRecordsets().isEmpty());
+    EXPECT_FALSE(f.ana->panelLock().isLocked());
+    // The compaction itself never replaces a file that is open elsewhere.
+    QString error;
+    EXPECT_FALSE(exams::compactDatabase(f.folder.path(), "dbs.mdb", "dbsyedek.mdb", &error));
+    EXPECT_EQ(error, "dbs.mdb düzenlenemedi: dosya başka bir program tarafından kullanılıyor.");
     other.close();
 
     // A damaged file is not replaced by anything.
     TempFolder broken;
     const QByteArray junk("this is not a database, only some bytes that stand in its place");
     ASSERT_TRUE(writeBytes(broken.file("kbr.mdb"), junk));
-    QString error;
+    error.clear();
     EXPECT_FALSE(exams::compactDatabase(broken.path(), "kbr.mdb", "ossyedek.mdb", &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readBytes(broken.file("kbr.mdb")), junk);
@@ -225,7 +242,7 @@ TEST(Backup, RefusesTheProgramFolderAndAMissingFolder)
 {
     ExamFixture f;
     const QByteArray before = readBytes(f.folder.file("dbs.mdb"));
-    f.dialogs.answerFile(f.folder.file("kbr.mdb"));
+    f.dialogs.answerFolder(f.folder.path());
     f.ana->runOpener(app::opener::CompactAndBackUp);
     EXPECT_EQ(f.ana->staLabel()->text(), "Dosya düzenlendi ancak yedek alınamadı.");
     EXPECT_TRUE(f.dialogs.lastText().contains("Dosya düzenlendi ancak yedek alınamadı"));
@@ -275,10 +292,20 @@ TEST(Restore, ReplacesBothDatabasesAndReopensEverything)
 {
     RestoreFixture f;
     f.state().exam(ExamType::Oss).examNo = "12";
-    f.dialogs.answerFile(f.backup.file("kbr.mdb"));
+    f.dialogs.answerFolder(f.backup.path());
     f.ana->runOpener(app::opener::RestoreBackup);
     EXPECT_EQ(f.dialogs.count(), 1) << f.dialogs.lastText().toStdString();
-    EXPECT_EQ(f.ana->staLabel()->text(), "Yedekten geri yükleme tamamlandı.");
+    // The pair replaced is kept in the program folder, and the status text says where.
+    EXPECT_EQ(f.ana->staLabel()->text(), "Yedekten geri yükleme tamamlandı. Önceki veri dosyaları " +
+                                             f.folder.path() + " klasöründe: kbr_eski.mdb, dbs_eski.mdb.");
+    {
+        dao::Database keptMain, keptDbs;
+        ASSERT_TRUE(keptMain.open(f.folder.file("kbr_eski.mdb")));
+        ASSERT_TRUE(keptDbs.open(f.folder.file("dbs_eski.mdb")));
+        EXPECT_TRUE(hasExamRow(&keptMain, "sabit", "40"));
+        EXPECT_FALSE(hasExamRow(&keptMain, "sabit", "12"));
+        EXPECT_TRUE(hasExamRow(&keptDbs, "sabit", "41"));
+    }
     EXPECT_FALSE(f.ana->panelLock().isLocked());
     EXPECT_TRUE(hasExamRow(f.mainDb(), "sabit", "12"));
     EXPECT_FALSE(hasExamRow(f.mainDb(), "sabit", "40"));
@@ -321,7 +348,7 @@ TEST(Restore, ABrokenOrIncompleteBackupLeavesTheLiveDataAsItWas)
         RestoreFixture f;
         c.spoil(f.backup.path());
         const QByteArray kbrBefore = readBytes(f.folder.file("kbr.mdb"));
-        f.dialogs.answerFile(f.backup.file("kbr.mdb"));
+        f.dialogs.answerFolder(f.backup.path());
         f.ana->runOpener(app::opener::RestoreBackup);
         EXPECT_EQ(f.ana->staLabel()->text(), "Yedekten geri yükleme yapılamadı.") << c.name;
         EXPECT_TRUE(f.dialogs.lastText().contains("Yedek geri yüklenemedi")) << c.name;
@@ -334,14 +361,14 @@ TEST(Restore, ABrokenOrIncompleteBackupLeavesTheLiveDataAsItWas)
 TEST(Restore, CancelAndTheProgramFolderChangeNothing)
 {
     RestoreFixture f;
-    f.dialogs.answerFile("");
+    f.dialogs.answerFolder("");
     f.ana->runOpener(app::opener::RestoreBackup);
     EXPECT_EQ(f.dialogs.count(), 1);
     EXPECT_EQ(f.ana->staLabel()->text(), "Yedekten geri yükleme yapılmadı.");
     f.expectLiveDataAsChanged();
 
     f.dialogs.clear();
-    f.dialogs.answerFile(f.folder.file("kbr.mdb"));
+    f.dialogs.answerFolder(f.folder.path());
     f.ana->runOpener(app::opener::RestoreBackup);
     EXPECT_EQ(f.ana->staLabel()->text(), "Yedekten geri yükleme yapılamadı.");
     f.expectLiveDataAsChanged();
@@ -412,7 +439,7 @@ TEST(Compaction, ReleasesAndReopensTheDataControls)
     EXPECT_FALSE(control->isOpen());
     EXPECT_FALSE(mainDb->isOpen());
     EXPECT_FALSE(QFileInfo::exists(f.folder.file("kbr.mdb-wal")));
-    EXPECT_TRUE(exams::compactBothDatabases(f.folder.path()).isEmpty());
+    EXPECT_EQ(exams::compactBothDatabases(f.folder.path()), QStringList());
     QString error;
     ASSERT_TRUE(exams::reopenDatabases(f.state(), hold, &error)) << error.toStdString();
     EXPECT_EQ(f.mainDb(), mainDb);
@@ -439,4 +466,127 @@ TEST(Backup, AFailedBackupKeepsTheOlderCopies)
     EXPECT_TRUE(error.startsWith("dbs.mdb")) << error.toStdString();
     EXPECT_EQ(readBytes(target.file("kbr.mdb")), older);
     EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"kbr.mdb"}));
+}
+
+// ---- kills between the renames, a "-wal" beside the backup, full disks
+
+// A restore or a backup between the two folders the environment names (program
+// folder, backup folder), stopped where the parent test says.
+TEST(ChildProcess, RestoreOrBackupInTheFoldersOfTheEnvironment)
+{
+    const QString folders = childFolder();
+    if (folders.isEmpty())
+        GTEST_SKIP() << "only run as the child of a test that stops it";
+    const QStringList parts = folders.split('\n');
+    ASSERT_EQ(parts.size(), 3);
+    QString error;
+    if (parts[2] == "restore")
+        exams::restoreDatabases(parts[0], parts[1], &error);
+    else
+        exams::backUpDatabases(parts[0], parts[1], &error);
+}
+
+TEST(Restore, AKillBetweenTheRenamesIsCompletedByTheNextStart)
+{
+    // Before the marker, right after it, and between the two renames.
+    for (const char* point : {"staged", "marked", "moved 1"}) {
+        SCOPED_TRACE(point);
+        {
+            RestoreFixture f;
+            f.ana.reset(); // the program has ended: no connection left
+            ASSERT_EQ(runChildStoppedAt("RestoreOrBackupInTheFoldersOfTheEnvironment",
+                                        f.folder.path() + '\n' + f.backup.path() + "\nrestore", point),
+                      9);
+            // The next start: both files come from the backup.
+            app::OpenerRegistry openers;
+            app::StartOptions options;
+            options.showWindow = false;
+            options.showLysNotice = [](app::LysNotice& notice) { notice.close(); };
+            auto ana = app::startProgram(f.folder.path(), &openers, options);
+            ASSERT_NE(ana, nullptr) << f.dialogs.texts().join("|").toStdString();
+            dao::Database* main = ana->state().MainDb.get();
+            dao::Database* dbs = ana->state().DbsDb.get();
+            const bool restored = hasExamRow(main, "sabit", "12");
+            // Before the marker the switch has not begun: neither file changed; once the
+            // marker is written, both change.
+            EXPECT_EQ(restored, std::string(point) != "staged");
+            EXPECT_EQ(hasExamRow(main, "sabit", "40"), !restored);
+            EXPECT_EQ(hasExamRow(dbs, "sabit", "41"), !restored);
+            EXPECT_TRUE(hasExamRow(dbs, "sabit", "3"));
+            EXPECT_FALSE(dao::fileSwitchPending(f.folder.path()));
+        }
+    }
+}
+
+TEST(Backup, AKillBetweenTheRenamesLeavesAPairThatBelongsTogether)
+{
+    RestoreFixture f; // its backup folder holds exam 12; the live data has exam 40
+    exams::releaseDatabases(f.state());
+    ASSERT_EQ(runChildStoppedAt("RestoreOrBackupInTheFoldersOfTheEnvironment",
+                                f.folder.path() + '\n' + f.backup.path() + "\nbackup", "moved 1"),
+              9);
+    // A restore from the folder completes the backup first: both files are new.
+    QString error;
+    ASSERT_TRUE(exams::restoreDatabases(f.folder.path(), f.backup.path(), &error)) << error.toStdString();
+    ASSERT_TRUE(exams::reopenDatabases(f.state(), {}, &error)) << error.toStdString();
+    EXPECT_FALSE(dao::fileSwitchPending(f.backup.path()));
+    f.expectLiveDataAsChanged();
+}
+
+TEST(Restore, ChangesHeldInTheBackupsWalFileAreRestored)
+{
+    RestoreFixture f;
+    // A backup whose last change is still in its "-wal" file: exam 77 added by a
+    // connection that was open when the files were copied.
+    TempFolder copied;
+    {
+        dao::Database writer;
+        ASSERT_TRUE(writer.open(f.backup.file("kbr.mdb")));
+        ASSERT_TRUE(writer.execute("PRAGMA wal_autocheckpoint=0"));
+        addExam(&writer, "sabit", "Cevap", "77");
+        ASSERT_GT(QFileInfo(f.backup.file("kbr.mdb-wal")).size(), 0);
+        for (const char* name : {"kbr.mdb", "kbr.mdb-wal", "dbs.mdb"})
+            ASSERT_TRUE(QFile::copy(f.backup.file(name), copied.file(name))) << name;
+    }
+    f.dialogs.answerFolder(copied.path());
+    f.ana->runOpener(app::opener::RestoreBackup);
+    EXPECT_TRUE(f.ana->staLabel()->text().startsWith("Yedekten geri yükleme tamamlandı."))
+        << f.dialogs.texts().join("|").toStdString();
+    EXPECT_TRUE(hasExamRow(f.mainDb(), "sabit", "77"));
+    EXPECT_TRUE(hasExamRow(f.mainDb(), "sabit", "12"));
+    // The folder was picked with the folder chooser.
+    EXPECT_EQ(f.dialogs.log()[0].kind, ui::ScriptedDialogs::Kind::Folder);
+    EXPECT_EQ(f.dialogs.log()[0].title, exams::restoreFolderTitle());
+}
+
+TEST(Backup, AFullDiskIsNamedAndTheOlderCopiesStay)
+{
+    ExamFixture f;
+    TempFolder target;
+    const QByteArray older("an older backup");
+    ASSERT_TRUE(writeBytes(target.file("kbr.mdb"), older));
+    {
+        DiskFaults faults;
+        faults.fullDisk(target.path());
+        f.dialogs.answerFolder(target.path());
+        f.ana->runOpener(app::opener::CompactAndBackUp);
+    }
+    EXPECT_EQ(f.ana->staLabel()->text(), "Dosya düzenlendi ancak yedek alınamadı.");
+    EXPECT_TRUE(f.dialogs.lastText().endsWith("kbr.mdb: disk dolu")) << f.dialogs.lastText().toStdString();
+    EXPECT_EQ(f.dialogs.log()[0].kind, ui::ScriptedDialogs::Kind::Folder);
+    EXPECT_EQ(f.dialogs.log()[0].title, exams::backupFolderTitle());
+    EXPECT_EQ(readBytes(target.file("kbr.mdb")), older);
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"kbr.mdb"}));
+
+    // A restore onto a full disk says so and leaves the live data whole.
+    RestoreFixture r;
+    {
+        DiskFaults faults;
+        faults.fullDisk(r.folder.path());
+        r.dialogs.answerFolder(r.backup.path());
+        r.ana->runOpener(app::opener::RestoreBackup);
+    }
+    EXPECT_EQ(r.ana->staLabel()->text(), "Yedekten geri yükleme yapılamadı.");
+    EXPECT_TRUE(r.dialogs.lastText().endsWith("kbr.mdb: disk dolu")) << r.dialogs.lastText().toStdString();
+    r.expectLiveDataAsChanged();
 }

@@ -1,5 +1,7 @@
 #include "platform/dao/dbfiles.h"
 
+#include "platform/dao/dao_internal.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,8 +38,10 @@ struct Probe
     sqlite3* db = nullptr;
     explicit Probe(const QString& path, int flags = SQLITE_OPEN_READWRITE)
     {
+        // The collation too: reading a table through one of its indexes needs it.
         if (sqlite3_open_v2(nativePath(path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) !=
-            SQLITE_OK) {
+                SQLITE_OK ||
+            !detail::registerFunctions(db)) {
             sqlite3_close(db);
             db = nullptr;
         }
@@ -254,6 +258,7 @@ bool fileSwitchPending(const QString& folder)
 bool switchFiles(const QString& folder, const QList<FileMove>& moves, QString* error)
 {
     const QDir dir(folder);
+    stopPoint("staged");
     for (const FileMove& m : moves)
         syncPath(dir.filePath(m.staged));
     if (!writeMarker(dir.filePath(QLatin1String(SwitchMarker)), moves))

@@ -74,8 +74,8 @@ bool fileSwitchPending(const QString& folder);
 QString turkishSqliteMessage(int extendedCode, const QString& english);
 
 // For tests that stop the program at a chosen point: called with the name of each
-// point reached ("marked", "moved 1", "moved 2" ... "switched"; other modules add their
-// own). Null (the default) does nothing.
+// point reached ("staged", "marked", "moved 1", "moved 2" ... "switched"; other modules
+// add their own). Null (the default) does nothing.
 using StopPoint = void (*)(const char* point);
 void setStopPointHook(StopPoint hook);
 void stopPoint(const char* point);
