@@ -94,7 +94,8 @@ bool backUpDatabases(const QString& programFolder, const QString& targetFolder, 
 
 // Checks that `sourceFolder` holds kbr.mdb and dbs.mdb that open as this program's
 // databases, without changing them (they are read through SQLite, so that what a
-// "-wal" file beside them holds counts). False with the reason.
+// "-wal" file beside them holds counts; only a backup there that a kill cut short is
+// completed first). False with the reason.
 bool checkBackup(const QString& programFolder, const QString& sourceFolder, QString* error);
 
 // Replaces the live kbr.mdb and dbs.mdb by the copies in `sourceFolder`: both are
