@@ -70,7 +70,14 @@ bool replaceFile(const QString& from, const QString& to)
     return !ec;
 }
 
-const QString InUseText = QStringLiteral("dosya başka bir program tarafından kullanılıyor.");
+// Why a file that someone else has open can't be replaced now.
+QString inUseText(const QString& path)
+{
+    return dao::openInThisProgram(path)
+               ? QStringLiteral(
+                     "dosya programın başka bir penceresinde açık; o pencereyi kapatıp yeniden deneyiniz.")
+               : QStringLiteral("dosya başka bir program tarafından kullanılıyor.");
+}
 
 // Opens a database file and checks that it reads whole.
 bool checkDatabaseFile(const QString& path, QStringList* tables, QString* error)
@@ -251,7 +258,7 @@ bool compactDatabase(const QString& folder, const QString& liveName, const QStri
     // Changes another program makes meanwhile would go into a file that is no longer
     // the live one.
     if (dao::openElsewhere(live))
-        return fail(InUseText);
+        return fail(inUseText(live));
     dao::removeWithSideFiles(compacted); // left by a run cut short
     if (!dao::copyDatabaseFile(live, compacted, &why))
         return fail(why);
@@ -407,7 +414,7 @@ bool restoreDatabases(const QString& programFolder, const QString& sourceFolder,
         const QString path = live.filePath(names[i]);
         if (dao::openElsewhere(path)) {
             cleanUp();
-            return failWith(error, QStringLiteral("%1: %2").arg(names[i], InUseText));
+            return failWith(error, QStringLiteral("%1: %2").arg(names[i], inUseText(path)));
         }
         // The file kept stands on its own: what its "-wal" holds goes into it first.
         if (QFileInfo::exists(path + QStringLiteral("-wal"))) {

@@ -114,7 +114,7 @@ void CompactAndBackUp(Host& ana)
     // Every connection of the program is closed while the files are compacted and
     // copied, and opened again afterwards.
     const ReleasedHold hold = releaseDatabases(state);
-    if (!app::askWhileFilesInUse(ana.owner(), liveFiles(state), dao::openElsewhere,
+    if (!app::askWhileFilesInUse(ana.owner(), liveFiles(state), dao::openByAnotherProgram,
                                  QStringLiteral("Dosya Düzenleme'den vazgeçmek için"))) {
         QString reopenError;
         if (!reopenDatabases(state, hold, &reopenError))
@@ -184,7 +184,7 @@ void RestoreBackup(Host& ana)
     bool stopped = false;
     if (checkBackup(state.programFolder, folder, &error)) {
         const ReleasedHold hold = releaseDatabases(state);
-        stopped = !app::askWhileFilesInUse(ana.owner(), liveFiles(state), dao::openElsewhere,
+        stopped = !app::askWhileFilesInUse(ana.owner(), liveFiles(state), dao::openByAnotherProgram,
                                            QStringLiteral("geri yüklemeden vazgeçmek için"));
         if (!stopped) {
             ui::BusyCursor busy;

@@ -31,11 +31,20 @@ TEST(DbFiles, HeldOpenOrLockedByAnotherConnection)
         ASSERT_TRUE(reader.open(path));
         EXPECT_TRUE(openElsewhere(path));       // open at all
         EXPECT_FALSE(lockedByAnother(path, 0)); // but not in the way of writes
+        // ... by this program, not another one.
+        EXPECT_TRUE(openInThisProgram(path));
+        EXPECT_FALSE(openByAnotherProgram(path));
         ASSERT_TRUE(reader.beginTrans());
         EXPECT_TRUE(lockedByAnother(path, 0));
         ASSERT_TRUE(reader.rollback());
     }
     EXPECT_FALSE(openElsewhere(path));
+    EXPECT_FALSE(openInThisProgram(path));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "SELECT count(*) FROM t", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_TRUE(openByAnotherProgram(path));
+    sqlite3_close(other);
     // A missing file, a folder or an empty file is held by no one, and looking does
     // not change them.
     ASSERT_TRUE(test::writeBytes(folder.file("bos.mdb"), ""));

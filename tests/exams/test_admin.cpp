@@ -202,8 +202,10 @@ TEST(Compaction, AFileHeldElsewhereOrDamagedStaysAsItWas)
     addExam(f.mainDb(), "sabit", "Cevap", "12");
     // Another program has dbs.mdb open: said at once; stopping there leaves both
     // files as they were.
-    dao::Database other;
-    ASSERT_TRUE(other.open(f.folder.file("dbs.mdb")));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(f.folder.file("dbs.mdb").toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr),
+              SQLITE_OK);
     f.dialogs.answer(ui::Answer::Retry).answer(ui::Answer::Cancel);
     QElapsedTimer clock;
     clock.start();
@@ -220,11 +222,25 @@ TEST(Compaction, AFileHeldElsewhereOrDamagedStaysAsItWas)
     EXPECT_TRUE(exams::seekExamRow(f.state().rs.SabitRs.get(), "S_NO", "12"));
     EXPECT_TRUE(f.state().unsetRecordsets().isEmpty());
     EXPECT_FALSE(f.ana->panelLock().isLocked());
-    // The compaction itself never replaces a file that is open elsewhere.
+    // The compaction itself never replaces a file that is open elsewhere: in another
+    // program, or in a window of this one (which the box above would not let close).
+    exams::releaseDatabases(f.state());
     QString error;
     EXPECT_FALSE(exams::compactDatabase(f.folder.path(), "dbs.mdb", "dbsyedek.mdb", &error));
     EXPECT_EQ(error, "dbs.mdb düzenlenemedi: dosya başka bir program tarafından kullanılıyor.");
-    other.close();
+    sqlite3_close(other);
+    {
+        dao::Database window;
+        ASSERT_TRUE(window.open(f.folder.file("dbs.mdb")));
+        f.dialogs.clear();
+        f.dialogs.answerFolder("");
+        f.ana->runOpener(app::opener::CompactAndBackUp);
+        EXPECT_EQ(f.dialogs.count(), 2) << f.dialogs.texts().join("|").toStdString(); // no Retry box
+        EXPECT_TRUE(f.dialogs.log()[1].text.contains(
+            "dbs.mdb düzenlenemedi: dosya programın başka bir penceresinde açık"))
+            << f.dialogs.log()[1].text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(f.folder.file("dbsyedek.mdb")));
+    }
 
     // A damaged file is not replaced by anything.
     TempFolder broken;

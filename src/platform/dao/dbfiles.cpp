@@ -165,6 +165,18 @@ bool openElsewhere(const QString& path)
     return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
 }
 
+bool openInThisProgram(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    // The data layer keeps one state per file while any of its connections uses it.
+    return !canonical.isEmpty() && detail::fileState(canonical).use_count() > 1;
+}
+
+bool openByAnotherProgram(const QString& path)
+{
+    return openElsewhere(path) && !openInThisProgram(path);
+}
+
 bool diskFull(const QString& folder)
 {
     const QStorageInfo storage(folder);

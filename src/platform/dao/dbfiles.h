@@ -32,6 +32,11 @@ bool lockedByAnother(const QString& path, int waitMs = 300);
 // in its place would not be seen by it). The caller must have closed its own.
 bool openElsewhere(const QString& path);
 
+// True when a connection of this program (a window of its own) has the database open.
+bool openInThisProgram(const QString& path);
+// True when a connection of another program has it open (one of this program may too).
+bool openByAnotherProgram(const QString& path);
+
 // What keeps the file at `path` from being used as a writable database, in the
 // user's words ("dosya bulunamadı", "bir klasör; veri dosyası değil", "disk dolu",
 // "dosya salt okunur" ...); empty when nothing is found. `openError` is what the
