@@ -1,4 +1,4 @@
-// Sheet-line columns of the LYS and TANI staging tables.
+// Sheet-line columns of the ÖSS, LYS and TANI staging tables.
 #include "db/sheetcolumns.h"
 
 namespace kuta::db {
@@ -19,6 +19,25 @@ void next(SheetLayout& layout, const QString& field, int width, int readAbove = 
     layout.columns.push_back(SheetColumn{field, start, width, readAbove});
 }
 } // namespace
+
+SheetLayout ossSheetLayout()
+{
+    SheetLayout s;
+    s.table = QStringLiteral("OSGECICI");
+    next(s, "E_Adi", 18);
+    next(s, "E_Grno", 3);
+    next(s, "E_DERNO", 5);
+    next(s, "E_Kt", 1);
+    next(s, "E_Bolum", 1);
+    next(s, "E_Kimlik", 11);
+    next(s, "E_CevSoz1", 60);
+    next(s, "E_CevSay1", 60);
+    next(s, "E_CEVSOZ2", 60);
+    next(s, "E_CEVSAY2", 60);
+    s.lineLength = s.columns.back().end();
+    s.recordLength = s.lineLength + 2;
+    return s;
+}
 
 SheetLayout lysSheetLayout(int lysNo)
 {

@@ -1,4 +1,4 @@
-// Column layouts of the LYS and TANI answer-sheet lines and the staging-table fields
+// Column layouts of the ÖSS, LYS and TANI answer-sheet lines and the staging-table fields
 // they fill. One definition shared by the import, checking and evaluation code.
 #pragma once
 
@@ -28,6 +28,11 @@ struct SheetLayout
 
     const SheetColumn* column(const QString& field) const; // no case; null when missing
 };
+
+// `OssSheetLayout`, the ÖSS sheet (OSGECICI of kbr.mdb): lines of 279 characters. The
+// answer fields join two blocks of 30 each: E_CevSoz1 Türkçe 1 + Sosyal 1, E_CevSay1
+// Matematik 1 + Fen 1, E_CEVSOZ2 and E_CEVSAY2 the same for part 2.
+SheetLayout ossSheetLayout();
 
 // LYS1..LYS4 (L1Gecici..L4Gecici). E_Adi is filled from the first-name columns 1-10 and
 // the surname columns 11-21; the layout lists them as "Ad" (1, 10) and "Soyad" (11, 11)

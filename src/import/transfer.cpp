@@ -1,0 +1,520 @@
+// The sheet transfer, the layout settings file, the sample line, the ÖSS import and
+// the DBS key sheet.
+#include "import/transfer.h"
+
+#include "db/sheetcolumns.h"
+#include "platform/text/codepage.h"
+#include "platform/text/files.h"
+#include "platform/text/lines.h"
+#include "platform/text/turkish.h"
+#include "platform/text/vb.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <cstdio>
+
+namespace kuta::import {
+
+QString cutColumns(const QString& line, int start, int end)
+{
+    if (start < 1 || end < start - 1 || start > line.size())
+        return {};
+    return line.mid(start - 1, end - start + 1);
+}
+
+QStringList dataFileLines(const QString& text, bool loneLfEndsLines)
+{
+    if (!loneLfEndsLines)
+        return text::splitLines(text);
+    QStringList lines;
+    qsizetype from = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.mid(from, i - from));
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+            ++i;
+        from = i + 1;
+    }
+    if (from < n)
+        lines.append(text.mid(from));
+    return lines;
+}
+
+QString SheetRow::value(const QString& field) const
+{
+    for (const auto& [name, v] : values)
+        if (name.compare(field, Qt::CaseInsensitive) == 0)
+            return v;
+    return {};
+}
+
+namespace {
+
+// Text filled with blanks, or cut, to exactly `width` characters.
+QString fitted(const QString& text, int width)
+{
+    return text.size() >= width ? text.left(width) : text + QString(width - text.size(), u' ');
+}
+
+// The student number cut to, or zero-filled in front up to, `width` characters.
+QString numberForm(const QString& trimmed, int width)
+{
+    return trimmed.size() >= width ? trimmed.left(width) : QString(width - trimmed.size(), u'0') + trimmed;
+}
+
+// Converts lines of one member and layout. The values come out in a fixed order of
+// staging fields (`fields()`), so the transfer resolves each field once.
+class LineConverter
+{
+public:
+    LineConverter(const TransferMemberInfo& member, const ColumnLayout& layout, int studentNoLength)
+        : member_(member), layout_(layout), numberWidth_(member.numberWidth(studentNoLength))
+    {
+        fields_ << member.fields[3].stagingField << member.fields[0].stagingField
+                << member.fields[2].stagingField;
+        for (int k = 4; k < member.fieldCount(); ++k) {
+            const TransferField& f = member.fields[size_t(k)];
+            if (!f.stagingField.isEmpty()) {
+                slotOf_.push_back(int(fields_.size()));
+                fields_ << f.stagingField;
+            } else {
+                slotOf_.push_back(-1);
+            }
+        }
+        held_.resize(size_t(member.fieldCount()));
+        values_.resize(size_t(fields_.size()));
+    }
+
+    const QStringList& fields() const { return fields_; }
+
+    const std::vector<QString>& convert(const QString& line)
+    {
+        const QString group = text::Trim(cut(line, 2));
+        const QString number = text::Trim(cut(line, 3));
+        const QString first = cut(line, 0);
+        const QString second = layout_.separateNames() ? cut(line, 1) : QString();
+        values_[0] = numberForm(number, numberWidth_);
+        values_[1] = fitted(text::Trim(first) + u' ' + text::Trim(second), member_.nameWidth);
+        values_[2] = group.isEmpty() ? QStringLiteral("   ") : group;
+        for (int k = 4; k < member_.fieldCount(); ++k) {
+            const TransferField& f = member_.fields[size_t(k)];
+            QString c = cut(line, k);
+            if (c.isEmpty())
+                c = QStringLiteral(" ");
+            QString value;
+            switch (f.rule) {
+            case FieldRule::HeldFirst:
+                held_[size_t(k)] = c.size() < 50 ? c + QString(50 - c.size(), u' ') : c;
+                break;
+            case FieldRule::JoinedRest: value = held_[size_t(f.heldFrom)] + c; break;
+            case FieldRule::Subject30: value = text::Trim(c).isEmpty() ? QString(30, u' ') : c; break;
+            case FieldRule::Answers120: value = c == QStringLiteral(" ") ? QString(120, u' ') : c; break;
+            default: {
+                value = text::Trim(c);
+                if (value.isEmpty())
+                    value = QStringLiteral(" ");
+            }
+            }
+            const int slot = slotOf_[size_t(k - 4)];
+            if (slot >= 0)
+                values_[size_t(slot)] = value;
+        }
+        return values_;
+    }
+
+private:
+    QString cut(const QString& line, int k) const
+    {
+        if (k >= layout_.fieldCount() || k >= int(layout_.end.size()))
+            return {};
+        return cutColumns(line, layout_.start[size_t(k)], layout_.end[size_t(k)]);
+    }
+
+    const TransferMemberInfo& member_;
+    const ColumnLayout& layout_;
+    int numberWidth_;
+    QStringList fields_;
+    std::vector<int> slotOf_;
+    std::vector<QString> held_;
+    std::vector<QString> values_;
+};
+
+// Calls the progress function when the percentage has grown, at most every 50 ms.
+class Progress
+{
+public:
+    Progress(const ProgressFn& fn, qsizetype total) : fn_(fn), total_(total) { timer_.start(); }
+    void step(qsizetype done)
+    {
+        if (!fn_ || total_ <= 0)
+            return;
+        const int percent = int(done * 100 / total_);
+        if (percent <= shown_ || timer_.elapsed() < 50)
+            return;
+        shown_ = percent;
+        timer_.restart();
+        fn_(percent);
+    }
+    void finish()
+    {
+        if (fn_ && shown_ < 100)
+            fn_(100);
+    }
+
+private:
+    const ProgressFn& fn_;
+    qsizetype total_;
+    int shown_ = 0;
+    QElapsedTimer timer_;
+};
+
+// The whole file as text of code page 1254 (one byte, one character).
+std::optional<QString> readText(const QString& path, QString* error)
+{
+    std::optional<QByteArray> bytes = text::readFile(path, error);
+    if (!bytes)
+        return std::nullopt;
+    return text::decode(*bytes, text::CodePage::Cp1254);
+}
+
+// Empties `table` and adds the rows of `lines` through `fill`, in one transaction.
+// `fill` sets the values of one line on the new row; false skips the line.
+template <class Fill>
+TransferResult replaceRows(dao::Database& db, const QString& table, const QStringList& lines,
+                           const ProgressFn& progress, Fill fill)
+{
+    TransferResult result;
+    auto rs = db.openTable(table);
+    if (!rs) {
+        result.error = db.lastError();
+        return result;
+    }
+    if (!db.beginTrans()) {
+        result.error = db.lastError();
+        return result;
+    }
+    if (!db.execute(QStringLiteral("DELETE FROM %1").arg(dao::Database::quoteName(table)))) {
+        result.error = db.lastError();
+        db.rollback();
+        return result;
+    }
+    Progress shown(progress, lines.size());
+    qsizetype done = 0;
+    for (const QString& line : lines) {
+        if (rs->addNew()) {
+            if (fill(*rs, line)) {
+                if (rs->update())
+                    ++result.rows;
+                else
+                    rs->cancelUpdate();
+            } else {
+                rs->cancelUpdate();
+            }
+        }
+        shown.step(++done);
+    }
+    rs.reset();
+    if (!db.commitTrans()) {
+        result.error = db.lastError();
+        db.rollback();
+        result.rows = 0;
+        return result;
+    }
+    shown.finish();
+    result.outcome = result.rows > 0 ? TransferOutcome::Stored : TransferOutcome::NoRows;
+    return result;
+}
+
+} // namespace
+
+SheetRow convertSheetLine(const TransferMemberInfo& member, const ColumnLayout& layout, const QString& line,
+                          int studentNoLength)
+{
+    LineConverter converter(member, layout, studentNoLength);
+    const std::vector<QString>& values = converter.convert(line);
+    SheetRow row;
+    for (int i = 0; i < converter.fields().size(); ++i)
+        row.values.emplace_back(converter.fields()[i], values[size_t(i)]);
+    return row;
+}
+
+TransferResult transferSheetFile(dao::Database& db, const TransferMemberInfo& member, const QString& path,
+                                 const ColumnLayout& layout, const TransferOptions& options)
+{
+    TransferResult result;
+    std::optional<QString> text = path.isEmpty() ? std::nullopt : readText(path, &result.error);
+    if (!text) {
+        result.outcome = TransferOutcome::FileError;
+        return result;
+    }
+    const QStringList lines = dataFileLines(text::OemToAnsiTurkish(*text), options.loneLfEndsLines);
+    text.reset();
+    if (lines.isEmpty()) {
+        result.outcome = TransferOutcome::NoRows;
+        return result;
+    }
+    LineConverter converter(member, layout, options.studentNoLength);
+    auto probe = db.openTable(member.stagingTable);
+    if (!probe) {
+        result.error = db.lastError();
+        return result;
+    }
+    std::vector<int> ordinals;
+    for (const QString& field : converter.fields())
+        ordinals.push_back(probe->fieldOrdinal(field));
+    probe.reset();
+    return replaceRows(db, member.stagingTable, lines, options.progress,
+                       [&](dao::Recordset& rs, const QString& line) {
+                           const std::vector<QString>& values = converter.convert(line);
+                           for (size_t i = 0; i < values.size(); ++i)
+                               if (ordinals[i] >= 0)
+                                   rs.setValue(ordinals[i], values[i]); // a refused value stays Null
+                           return true;
+                       });
+}
+
+// ---- settings file
+
+LayoutSettings readLayoutSettings(const QString& path, int fieldCount)
+{
+    LayoutSettings s;
+    const QStringList lines = text::readLines(path).value_or(QStringList());
+    QString last;
+    auto line = [&](int i) {
+        if (i < lines.size())
+            last = lines[i];
+        return last;
+    };
+    if (!lines.isEmpty()) {
+        const double mode = std::nearbyint(text::Val(line(0)));
+        s.nameMode = mode == 0 ? 0 : mode == 1 ? 1 : -1;
+    }
+    for (int i = 0; i < 2 * fieldCount; ++i)
+        s.boxes << (lines.isEmpty() ? QString() : text::Trim(line(i + 1)));
+    return s;
+}
+
+bool writeLayoutSettings(const QString& path, const ColumnLayout& layout)
+{
+    QStringList lines{text::Str(layout.nameMode == 0 ? 0 : 1) + u' '};
+    for (int k = 0; k < layout.fieldCount(); ++k) {
+        lines << text::Str(layout.start[size_t(k)]) + u' ';
+        lines << text::Str(layout.end[size_t(k)]) + u' ';
+    }
+    return text::writeLines(path, lines);
+}
+
+// ---- sample line
+
+SampleLine readSampleLine(const QString& path, int lineNo)
+{
+    SampleLine s;
+    if (path.isEmpty()) {
+        s.outcome = SampleOutcome::NoFileName;
+        return s;
+    }
+    if (!QFileInfo(path).isFile()) {
+        s.outcome = SampleOutcome::NoSuchFile;
+        return s;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return s; // Empty: the file can't be read
+    // Reads chunk by chunk until line `lineNo` is complete (or the file ends).
+    QByteArray line;
+    int current = 1;
+    bool afterCr = false;
+    bool complete = false;
+    bool lineStarted = false; // a character of the current line was read
+    while (!complete && !file.atEnd()) {
+        const QByteArray chunk = file.read(1 << 16);
+        if (chunk.isEmpty())
+            break;
+        for (qsizetype i = 0; i < chunk.size(); ++i) {
+            const char c = chunk[i];
+            if (afterCr) {
+                afterCr = false;
+                if (c == '\n')
+                    continue;
+            }
+            lineStarted = c != '\r';
+            if (c == '\r') {
+                if (current == lineNo) {
+                    complete = true;
+                    break;
+                }
+                ++current;
+                afterCr = true;
+                continue;
+            }
+            if (current == lineNo && line.size() <= 1000)
+                line.append(c);
+        }
+    }
+    // The last line counts without its line end; an empty file, or one that ends
+    // before the line, has no such line.
+    const bool atEndOfLastLine = !complete && current == lineNo && lineStarted;
+    if (!complete && !atEndOfLastLine) {
+        s.outcome = SampleOutcome::EndOfFile;
+        return s;
+    }
+    QString text = text::decode(line.left(1000), text::CodePage::Cp1254);
+    const qsizetype lf = text.indexOf(u'\n');
+    if (lf >= 0) {
+        text.truncate(lf);
+        s.crLfLineEnds = false;
+    }
+    s.text = text::OemToAnsiTurkish(text);
+    s.outcome = s.text.isEmpty() ? SampleOutcome::Empty : SampleOutcome::Shown;
+    return s;
+}
+
+QString rulerDigits(int length)
+{
+    QString digits;
+    for (int c = 1; c <= length; ++c)
+        digits += QChar(u'0' + c % 10);
+    return digits;
+}
+
+QString rulerTens(int length)
+{
+    QString tens;
+    for (int c = 1; c <= length; ++c)
+        if (c % 10 == 9)
+            tens += QString::number((c + 1) / 10).rightJustified(10, u' ');
+    return tens;
+}
+
+// ---- ÖSS import
+
+ImportResult importOssSheetFile(dao::Database& mainDb, const QString& path, const ProgressFn& progress)
+{
+    ImportResult result;
+    std::optional<QString> text = readText(path, &result.error);
+    if (!text) {
+        result.outcome = TransferOutcome::FileError;
+        return result;
+    }
+    const QStringList lines = text::splitLines(*text);
+    text.reset();
+    const db::SheetLayout layout = db::ossSheetLayout();
+    std::vector<int> ordinals;
+    if (auto probe = mainDb.openTable(layout.table)) {
+        for (const db::SheetColumn& c : layout.columns)
+            ordinals.push_back(probe->fieldOrdinal(c.field));
+    } else {
+        result.error = mainDb.lastError();
+        return result;
+    }
+    const TransferResult stored =
+        replaceRows(mainDb, layout.table, lines, progress, [&](dao::Recordset& rs, const QString& line) {
+            if (line.isEmpty())
+                return false; // neither name nor number: nothing to check
+            for (size_t i = 0; i < layout.columns.size(); ++i) {
+                const db::SheetColumn& c = layout.columns[i];
+                QString value = line.mid(c.start - 1, c.width);
+                if (c.field == QStringLiteral("E_Kt") && value == QStringLiteral(" "))
+                    value = QStringLiteral("A");
+                if (ordinals[i] >= 0)
+                    rs.setValue(ordinals[i], value);
+            }
+            return true;
+        });
+    result.outcome = stored.outcome;
+    result.rows = stored.rows;
+    result.error = stored.error;
+    return result;
+}
+
+// ---- DBS key sheet
+
+QString dbsKeyField(const QString& booklet)
+{
+    static const QStringList fields{"sozel_a", "sozel_b", "sozel_c", "sozel_d", "sozel_e", "sozel_a1"};
+    if (booklet.size() != 1 || booklet[0] < u'A' || booklet[0] > u'F')
+        return {};
+    return fields[booklet[0].unicode() - u'A'];
+}
+
+KeyResult storeDbsKey(dao::Database& dbsDb, const QString& examNo, const QString& booklet,
+                      const QString& answers)
+{
+    KeyResult result;
+    const QString field = dbsKeyField(booklet);
+    if (field.isEmpty()) {
+        result.outcome = KeyOutcome::BadBooklet;
+        return result;
+    }
+    if (text::Trim(examNo).isEmpty()) {
+        result.outcome = KeyOutcome::NoExam;
+        return result;
+    }
+    auto rs = dbsDb.openTable(QStringLiteral("Cevap"));
+    const bool found = rs && rs->findFirst({{QStringLiteral("S_No"), QStringLiteral("="), examNo}});
+    const bool ok = rs && (found ? rs->edit() : rs->addNew()) && rs->setValue(field, answers) &&
+                    (found || rs->setValue(QStringLiteral("S_No"), examNo)) && rs->update();
+    if (!ok) {
+        result.error = dbsDb.lastError();
+        if (rs)
+            rs->cancelUpdate();
+        return result;
+    }
+    result.outcome = KeyOutcome::Stored;
+    return result;
+}
+
+RemoveResult removeKeySheetLine(const QString& path, const QString& programFolder)
+{
+    RemoveResult result;
+    std::optional<QByteArray> bytes = text::readFile(path, &result.error);
+    if (!bytes)
+        return result;
+    // A file without CR is one written with LF line ends.
+    QList<QByteArray> lines;
+    if (bytes->contains('\r') || !bytes->contains('\n')) {
+        lines = text::splitLines(*bytes);
+    } else {
+        lines = bytes->split('\n');
+        if (bytes->endsWith('\n'))
+            lines.removeLast();
+    }
+    if (lines.isEmpty()) {
+        result.outcome = RemoveOutcome::NoLine;
+        return result;
+    }
+    QByteArray rest;
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        rest += lines[i] + "\r\n";
+
+    // The shortened file first, complete, beside the data file.
+    const QString shortened = path + QStringLiteral(".yeni");
+    if (!text::writeFileAtomically(shortened, rest, &result.error)) {
+        result.outcome = RemoveOutcome::WriteError;
+        return result;
+    }
+    // Then the old file as yedek.dat; only then the shortened file in its place.
+    const QString backup = QDir(programFolder).filePath(QStringLiteral("yedek.dat"));
+    if (!text::writeFileAtomically(backup, *bytes, &result.error)) {
+        QFile::remove(shortened);
+        result.outcome = RemoveOutcome::BackupError;
+        return result;
+    }
+    if (std::rename(QFile::encodeName(shortened).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(shortened);
+        result.error = QStringLiteral("%1 yazılamadı.").arg(QDir::toNativeSeparators(path));
+        result.outcome = RemoveOutcome::WriteError;
+        return result;
+    }
+    result.outcome = RemoveOutcome::Removed;
+    return result;
+}
+
+} // namespace kuta::import

@@ -1,0 +1,181 @@
+// Reading the optical reader's data files into the staging tables, and the file work
+// around it: the column layout and its settings file, the sample line of the layout
+// window, the ÖSS sheet import, and taking the DBS key sheet out of a data file.
+//
+// Everything here is plain logic over the data layer and the file system: no window,
+// no message. Each function returns an outcome that the caller maps to the program's
+// texts. A transfer or import writes in one transaction: it replaces the staging
+// table's rows whole, or leaves them as they were.
+#pragma once
+
+#include "import/sheetlayouts.h"
+#include "platform/dao/dao.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace kuta::import {
+
+// The layout of one sheet family: the name mode and a start and end column per field
+// (columns counted from 1, both ends included).
+struct ColumnLayout
+{
+    int nameMode = 0; // 0 "Bitişik" (field 0 holds the whole name), 1 "Ayrı"
+    std::vector<int> start;
+    std::vector<int> end;
+
+    int fieldCount() const { return int(start.size()); }
+    bool separateNames() const { return nameMode == 1; }
+};
+
+// The characters of `line` from column `start` through `end`: fewer where the line ends
+// sooner, none from a start past its end or when end = start - 1. A range that can't be
+// cut (start below 1, end below start - 1) gives the empty text, like a missing field.
+QString cutColumns(const QString& line, int start, int end);
+
+// A data file's lines. A line ends at CR LF or a lone CR; with `loneLfEndsLines` a lone
+// LF ends one too (files written with LF line ends). The last line counts without a line
+// end; an empty file has no lines.
+QStringList dataFileLines(const QString& text, bool loneLfEndsLines);
+
+// ---- the transfer
+
+// Reports progress as a percentage 0..100; called when the percentage has grown, at
+// most every 50 ms (and once with 100 at the end).
+using ProgressFn = std::function<void(int percent)>;
+
+struct TransferOptions
+{
+    int studentNoLength = 5;      // number width of the DBS sheets (StudentNoLength)
+    bool loneLfEndsLines = false; // the sample line showed LF line ends
+    ProgressFn progress;
+};
+
+enum class TransferOutcome {
+    Stored,    // at least one row stored
+    NoRows,    // the file holds no line: the table is left as it was
+    FileError, // the file could not be read: nothing written
+    Failed,    // the database refused (table missing, write failed): nothing changed
+};
+
+struct TransferResult
+{
+    TransferOutcome outcome = TransferOutcome::Failed;
+    int rows = 0;
+    QString error;
+};
+
+// The rows of one line as the transfer stores them: staging field name and value, in
+// the order written. Pure; the transfer and its tests share it.
+struct SheetRow
+{
+    std::vector<std::pair<QString, QString>> values;
+    QString value(const QString& field) const;
+};
+SheetRow convertSheetLine(const TransferMemberInfo& member, const ColumnLayout& layout, const QString& line,
+                          int studentNoLength);
+
+// `TransferSheetFile`: reads the data file once, converts every line (code page 857
+// letters, the member's rules) and replaces the rows of the member's staging table in
+// `db` by one row per line, in one transaction. A row the table refuses is dropped; a
+// value a field can't take leaves that field Null.
+TransferResult transferSheetFile(dao::Database& db, const TransferMemberInfo& member, const QString& path,
+                                 const ColumnLayout& layout, const TransferOptions& options = {});
+
+// ---- the layout's settings file (DegYGS.ini, DegSBS.ini, DegDBS.ini)
+
+// What the settings file gives the window: the name-mode index of line 1 (-1 when it
+// names neither button) and the texts of the 2K column boxes.
+struct LayoutSettings
+{
+    int nameMode = 0;
+    QStringList boxes;
+};
+// Reads the file; a missing file gives the joined mode and empty boxes; in a short file
+// the boxes past its end take the text of its last line.
+LayoutSettings readLayoutSettings(const QString& path, int fieldCount);
+// Writes the layout, one number a line (" 19 ", "-1 "), name mode first, replacing the file
+// as a whole. False when it can't be written (the old file stays).
+bool writeLayoutSettings(const QString& path, const ColumnLayout& layout);
+
+// ---- the sample line of the layout window ("Ko&ntrol")
+
+enum class SampleOutcome {
+    Shown,
+    NoFileName, // "Dosya adını giriniz"
+    NoSuchFile, // "Dosya bulunamadı"
+    EndOfFile,  // "Dosya Sonu": the file ends before the line
+    Empty,      // "Dosya bilgi içermemektedir.": unreadable, or an empty line
+};
+
+struct SampleLine
+{
+    SampleOutcome outcome = SampleOutcome::Empty;
+    QString text;             // at most 1000 characters, cut at an LF, letters converted
+    bool crLfLineEnds = true; // false when the line held an LF
+};
+
+// Reads line `lineNo` (from 1) of the file, stopping once it is read.
+SampleLine readSampleLine(const QString& path, int lineNo);
+
+// The two number rows of the ruler for a line of `length` characters: the last digit of
+// each column, and blocks of ten with the block number right-aligned at its 10th column.
+QString rulerDigits(int length);
+QString rulerTens(int length);
+
+// ---- the ÖSS sheet import (OSGECICI of kbr.mdb)
+
+struct ImportResult
+{
+    TransferOutcome outcome = TransferOutcome::Failed;
+    int rows = 0;
+    QString error;
+};
+
+// Replaces the rows of OSGECICI by the sheets of the file, cut by `OssSheetLayout` as read
+// (no conversion, no trimming); a booklet of exactly one blank becomes "A"; an empty line
+// is skipped. One transaction; NoRows leaves the table empty.
+ImportResult importOssSheetFile(dao::Database& mainDb, const QString& path, const ProgressFn& progress = {});
+
+// ---- the DBS key sheet
+
+enum class KeyOutcome {
+    Stored,
+    BadBooklet, // the booklet is not exactly one letter A..F: nothing stored
+    NoExam,     // no current DBS exam: nothing stored
+    Failed,     // the key row could not be saved
+};
+struct KeyResult
+{
+    KeyOutcome outcome = KeyOutcome::Failed;
+    QString error;
+};
+
+// The key field of a booklet letter: "A".."E" give sozel_a..sozel_e, "F" sozel_a1;
+// anything else (lower case included) gives the empty text.
+QString dbsKeyField(const QString& booklet);
+
+// Stores `answers` as the key of `booklet` in the Cevap row of exam `examNo` of dbs.mdb
+// (a new row when the exam has none); the row's other booklets keep their keys.
+KeyResult storeDbsKey(dao::Database& dbsDb, const QString& examNo, const QString& booklet,
+                      const QString& answers);
+
+enum class RemoveOutcome { Removed, NoLine, ReadError, BackupError, WriteError };
+struct RemoveResult
+{
+    RemoveOutcome outcome = RemoveOutcome::ReadError;
+    QString error;
+};
+
+// `RemoveKeySheetLine`: takes the first line out of the data file. The other lines keep
+// their bytes, empty ones included, each ended by CR LF (a file without CR is split at
+// its LFs). The shortened file is written completely beside the data file first; then
+// the old file is kept as yedek.dat in `programFolder`, and only then is the shortened
+// file put in the data file's place. Any failure leaves the data file as it was.
+RemoveResult removeKeySheetLine(const QString& path, const QString& programFolder);
+
+} // namespace kuta::import

@@ -1,0 +1,398 @@
+// The sheet transfer into the staging tables, the layout settings file and the sample line.
+#include "import/transfer.h"
+#include "importfixture.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace kuta;
+using namespace kuta::import;
+using kuta::test::ImportDbFixture;
+using kuta::test::sheetLine;
+using kuta::test::tableRows;
+
+namespace {
+
+// The "&Karvel Kağıdı" layout of a member in the joined name mode.
+ColumnLayout presetLayout(const TransferMemberInfo& m, int studentNoLength = 5, int nameMode = 0)
+{
+    ColumnLayout l;
+    l.nameMode = nameMode;
+    for (int k = 0; k < m.fieldCount(); ++k) {
+        const int start = m.fields[size_t(k)].preset(studentNoLength);
+        int width = m.defaultWidth(k, studentNoLength);
+        if (k == 0)
+            width = nameMode == 0 ? m.joinedNameWidth : m.separateNameWidth;
+        if (k == 1)
+            width = m.separateNameWidth;
+        l.start.push_back(start);
+        l.end.push_back(start + width - 1);
+    }
+    return l;
+}
+
+const TransferMemberInfo& Y = transferMember(TransferMember::Y);
+const TransferMemberInfo& S2 = transferMember(TransferMember::S2);
+const TransferMemberInfo& S = transferMember(TransferMember::S);
+const TransferMemberInfo& D = transferMember(TransferMember::D);
+
+} // namespace
+
+TEST(Transfer, CutsColumnsLikeTheLayoutWindow)
+{
+    const QString line = QStringLiteral("ABCDEFGHIJ");
+    struct Case
+    {
+        int start, end;
+        const char* cut;
+    } cases[] = {
+        {1, 3, "ABC"}, {8, 12, "HIJ"}, {11, 20, ""}, {5, 4, ""}, {0, 3, ""}, {5, 2, ""}, {10, 10, "J"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cutColumns(line, c.start, c.end), QString::fromLatin1(c.cut)) << c.start << "-" << c.end;
+}
+
+TEST(Transfer, PresetLayoutsFollowTheSheet)
+{
+    // End columns after the preset with the default widths.
+    EXPECT_EQ(presetLayout(Y).end,
+              (std::vector<int>{18, 8, 21, 26, 27, 28, 39, 89, 139, 189, 239, 249, 259}));
+    EXPECT_EQ(presetLayout(S2).end,
+              (std::vector<int>{20, 9, 23, 28, 38, 49, 50, 80, 110, 140, 170, 200, 203}));
+    const ColumnLayout d7 = presetLayout(D, 7);
+    EXPECT_EQ(d7.start, (std::vector<int>{1, 0, 21, 24, 31, 32}));
+    EXPECT_EQ(d7.end, (std::vector<int>{20, 9, 23, 30, 31, 151}));
+}
+
+TEST(Transfer, AnEmptyLineGivesTheBlankFormOfEveryField)
+{
+    const SheetRow y = convertSheetLine(Y, presetLayout(Y), QString(), 5);
+    EXPECT_EQ(y.value("E_Adi"), QString(18, ' '));
+    EXPECT_EQ(y.value("E_Grno"), "   ");
+    EXPECT_EQ(y.value("E_DERNO"), "00000");
+    EXPECT_EQ(y.value("E_Kt"), " ");
+    EXPECT_EQ(y.value("E_Kimlik"), " ");
+    EXPECT_EQ(y.value("E_CevSoz1"), QString(51, ' '));
+    EXPECT_EQ(y.value("E_CevSay1"), QString(51, ' '));
+    EXPECT_EQ(y.value("E_Ceptel"), " ");
+
+    const SheetRow s2 = convertSheetLine(S2, presetLayout(S2), QString(), 5);
+    EXPECT_EQ(s2.value("E_Adi"), QString(20, ' '));
+    EXPECT_EQ(s2.value("E_CEVTUR"), QString(30, ' '));
+    EXPECT_EQ(s2.value("E_CEVING"), QString(30, ' '));
+    EXPECT_EQ(s2.value("E_Gr2"), " ");
+
+    const SheetRow s = convertSheetLine(S, presetLayout(S), QString(), 5);
+    EXPECT_EQ(s.value("E_CEVTUR"), " ");
+
+    const SheetRow d = convertSheetLine(D, presetLayout(D, 7), QString(), 7);
+    EXPECT_EQ(d.value("E_ADI"), QString(18, ' '));
+    EXPECT_EQ(d.value("E_DERNO"), "0000000");
+    EXPECT_EQ(d.value("E_CEVSOS"), QString(120, ' '));
+}
+
+TEST(Transfer, NumbersAreCutOrZeroFilled)
+{
+    struct Case
+    {
+        const char* typed;
+        int width;
+        const char* stored;
+    } cases[] = {
+        {"123", 5, "00123"},
+        {"1234567", 5, "12345"},
+        {"12A", 5, "0012A"},
+        {"", 5, "00000"},
+        {" 4 5", 5, "004 5"},
+        {"1234567", 7, "1234567"},
+        {"12", 16, "0000000000000012"},
+    };
+    for (const Case& c : cases) {
+        const TransferMemberInfo& m = c.width == 5 ? Y : D;
+        ColumnLayout l = presetLayout(m, c.width);
+        const QString line = QString(l.start[3] - 1, u' ') + QString::fromLatin1(c.typed);
+        const QString number = convertSheetLine(m, l, line, c.width).value("E_DERNO");
+        EXPECT_EQ(number, QString::fromLatin1(c.stored)) << c.typed;
+    }
+}
+
+TEST(Transfer, NamesInJoinedAndSeparateMode)
+{
+    ColumnLayout l = presetLayout(Y, 5, 1); // Ad 1-9, Soyad at 10-18
+    l.start[1] = 10;
+    l.end[1] = 18;
+    EXPECT_EQ(convertSheetLine(Y, l, " ABC     DEFG  ", 5).value("E_Adi"), "ABC DEFG" + QString(10, ' '));
+    EXPECT_EQ(convertSheetLine(Y, l, "         DEFG", 5).value("E_Adi"), " DEFG" + QString(13, ' '));
+
+    // The joined mode never reads field 1 (the preset's start 0 does no harm) and cuts to W.
+    const ColumnLayout joined = presetLayout(S2);
+    const QString longName = QStringLiteral("ÇAĞLAR ŞİMŞEKOĞLU ÖZDEMİR");
+    EXPECT_EQ(convertSheetLine(S2, joined, longName, 5).value("E_Adi"), longName.left(20));
+    EXPECT_EQ(convertSheetLine(D, presetLayout(D), longName, 5).value("E_ADI"), longName.left(18));
+}
+
+TEST(Transfer, SubjectRulesOfEachMember)
+{
+    // YGS: Türkçe filled to 50 before the Sosyal answers; a longer one is not cut.
+    ColumnLayout y = presetLayout(Y);
+    QByteArray line = sheetLine(259, {{40, "ABCDE"}, {140, "EDCBA"}, {90, "AAAA"}});
+    SheetRow row = convertSheetLine(Y, y, QString::fromLatin1(line), 5);
+    EXPECT_EQ(row.value("E_CevSoz1"), "ABCDE" + QString(45, ' ') + "EDCBA" + QString(45, ' '));
+    EXPECT_EQ(row.value("E_CevSay1").left(54), "AAAA" + QString(50, ' '));
+    y.end[7] = 91; // Türkçe 52 columns wide
+    row = convertSheetLine(Y, y, QString::fromLatin1(line), 5);
+    EXPECT_EQ(row.value("E_CevSoz1").size(), 52 + 50);
+
+    // Fen/SBS: blanks only give 30 blanks, answers keep their blanks.
+    ColumnLayout s2 = presetLayout(S2);
+    line = sheetLine(203, {{52, "BC D"}});
+    row = convertSheetLine(S2, s2, QString::fromLatin1(line), 5);
+    EXPECT_EQ(row.value("E_CEVTUR"), " BC D" + QString(25, ' '));
+    EXPECT_EQ(row.value("E_CEVMAT"), QString(30, ' '));
+    s2.end[8] = 85; // a 5-column blank subject is still 30 blanks
+    EXPECT_EQ(convertSheetLine(S2, s2, QString::fromLatin1(line), 5).value("E_CEVMAT"), QString(30, ' '));
+    // The older window trims every subject.
+    EXPECT_EQ(convertSheetLine(S, presetLayout(S), QString::fromLatin1(line), 5).value("E_CEVTUR"), "BC D");
+
+    // DBS: exactly one blank gives 120 blanks; a longer blank cut stays.
+    ColumnLayout d = presetLayout(D);
+    d.end[5] = d.start[5];
+    EXPECT_EQ(convertSheetLine(D, d, QString(40, ' '), 5).value("E_CEVSOS"), QString(120, ' '));
+    d.end[5] = d.start[5] + 2;
+    EXPECT_EQ(convertSheetLine(D, d, QString(40, ' '), 5).value("E_CEVSOS"), "   ");
+    // Group and booklet of blanks.
+    EXPECT_EQ(convertSheetLine(D, d, QString(40, ' '), 5).value("E_GRNO"), "   ");
+    EXPECT_EQ(convertSheetLine(D, d, QString(40, ' '), 5).value("E_KT"), " ");
+}
+
+// A YGS data file with the line ends and letters the optical reader writes.
+TEST(Transfer, YgsFileIntoItsStagingTable)
+{
+    ImportDbFixture f;
+    // Line 1 (CR LF): code page 857 letters in the name (0x80 Ç, 0x9F ş, 0xA7 ğ, 0x8D ı).
+    QByteArray l1 = sheetLine(259, {{1, "\x80"
+                                        "A\xA7LAR \x9F"
+                                        "EN"},
+                                    {19, "12"},
+                                    {22, "345"},
+                                    {27, "a"},
+                                    {29, "12345678901"},
+                                    {40, "ABCDE"},
+                                    {90, "EEEE"},
+                                    {140, "CC"},
+                                    {190, "D"},
+                                    {250, "5551234567"}});
+    // Line 2 (lone CR): a short line that ends inside the group.
+    QByteArray l2 = "KISA SATIR        1";
+    // Line 3 (CR LF) holds a lone LF inside; the last line has no line end.
+    QByteArray l3 = sheetLine(30, {{1, "AL\nI"}, {22, "9"}});
+    QByteArray l4 = sheetLine(26, {{1, "SON"}, {22, "77777"}});
+    const QString path = f.dataFile(l1 + "\r\n" + l2 + "\r" + l3 + "\r\n" + l4);
+
+    int lastPercent = -1;
+    TransferOptions options;
+    options.progress = [&](int p) { lastPercent = p; };
+    const TransferResult r = transferSheetFile(f.mainDb, Y, path, presetLayout(Y), options);
+    ASSERT_EQ(r.outcome, TransferOutcome::Stored) << r.error.toStdString();
+    EXPECT_EQ(r.rows, 4);
+    EXPECT_EQ(lastPercent, 100);
+
+    const auto rows = tableRows(f.mainDb, "YGGecici");
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0]["E_Adi"].toString(), QStringLiteral("ÇAğLAR şEN") + QString(8, ' '));
+    EXPECT_EQ(rows[0]["E_Grno"].toString(), "12");
+    EXPECT_EQ(rows[0]["E_DERNO"].toString(), "00345");
+    EXPECT_EQ(rows[0]["E_Kt"].toString(), "a");
+    EXPECT_EQ(rows[0]["E_Bolum"].toString(), " ");
+    EXPECT_EQ(rows[0]["E_Kimlik"].toString(), "12345678901");
+    EXPECT_EQ(rows[0]["E_CevSoz1"].toString(), "ABCDE" + QString(45, ' ') + "CC" + QString(48, ' '));
+    EXPECT_EQ(rows[0]["E_CevSay1"].toString(), "EEEE" + QString(46, ' ') + "D" + QString(49, ' '));
+    EXPECT_EQ(rows[0]["E_Evtel"].toString(), " ");
+    EXPECT_EQ(rows[0]["E_Ceptel"].toString(), "5551234567");
+
+    EXPECT_EQ(rows[1]["E_Adi"].toString(), QStringLiteral("KISA SATIR") + QString(8, ' '));
+    EXPECT_EQ(rows[1]["E_Grno"].toString(), "1");
+    EXPECT_EQ(rows[1]["E_DERNO"].toString(), "00000");
+    EXPECT_EQ(rows[1]["E_CevSoz1"].toString(), QString(51, ' '));
+
+    EXPECT_EQ(rows[2]["E_Adi"].toString(), QStringLiteral("AL\nI") + QString(14, ' '));
+    EXPECT_EQ(rows[2]["E_DERNO"].toString(), "00009");
+    EXPECT_EQ(rows[3]["E_DERNO"].toString(), "77777");
+}
+
+TEST(Transfer, FenSbsAndDbsFilesFieldByField)
+{
+    ImportDbFixture f;
+    const QByteArray fen = sheetLine(203, {{1, "AY\x9E"
+                                               "E"},
+                                           {21, "7"},
+                                           {24, "1234"},
+                                           {29, "5550001122"},
+                                           {39, "98765432109"},
+                                           {50, "B"},
+                                           {51, "ABCD"},
+                                           {111, "DDDD"},
+                                           {171, "EEE"},
+                                           {201, "4"}});
+    ASSERT_EQ(transferSheetFile(f.mainDb, S2, f.dataFile(fen + "\r\n"), presetLayout(S2)).outcome,
+              TransferOutcome::Stored);
+    auto rows = tableRows(f.mainDb, "FNGECICI");
+    ASSERT_EQ(rows.size(), 1u);
+    const QVariantMap expected{
+        {"E_Adi", QStringLiteral("AYŞE") + QString(16, ' ')},
+        {"E_Grno", "7"},
+        {"E_DERNO", "01234"},
+        {"E_Kt", "B"},
+        {"E_CevFen", "DDDD" + QString(26, ' ')},
+        {"E_CEVMAT", QString(30, ' ')},
+        {"E_CEVTUR", "ABCD" + QString(26, ' ')},
+        {"E_CEVSOS", QString(30, ' ')},
+        {"E_TelNo", "5550001122"},
+        {"E_TC", "98765432109"},
+        {"E_Gr2", "4"},
+        {"E_CEVING", "EEE" + QString(27, ' ')},
+    };
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        EXPECT_EQ(rows[0][it.key()].toString(), it.value().toString()) << it.key().toStdString();
+
+    // DBS with a 7-character student number.
+    const QByteArray answers(120, 'C');
+    const QByteArray dbs =
+        sheetLine(151, {{1, "MEHMET YILMAZ"}, {21, "3"}, {24, "0042"}, {31, "b"}, {32, answers}});
+    TransferOptions options;
+    options.studentNoLength = 7;
+    ASSERT_EQ(transferSheetFile(f.dbsDb, D, f.dataFile(dbs), presetLayout(D, 7), options).outcome,
+              TransferOutcome::Stored);
+    rows = tableRows(f.dbsDb, "OSGECICI");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["E_ADI"].toString(), QStringLiteral("MEHMET YILMAZ") + QString(5, ' '));
+    EXPECT_EQ(rows[0]["E_GRNO"].toString(), "3");
+    EXPECT_EQ(rows[0]["E_DERNO"].toString(), "0000042");
+    EXPECT_EQ(rows[0]["E_KT"].toString(), "b");
+    EXPECT_EQ(rows[0]["E_CEVSOS"].toString(), QString::fromLatin1(answers));
+}
+
+TEST(Transfer, LfLineEndsAreSplitWithoutRewritingTheFile)
+{
+    ImportDbFixture f;
+    const QByteArray bytes = "AHMET\nMEHMET\n\nZEYNEP\n";
+    const QString path = f.dataFile(bytes);
+    TransferOptions options;
+    options.loneLfEndsLines = true;
+    const TransferResult r = transferSheetFile(f.mainDb, Y, path, presetLayout(Y), options);
+    ASSERT_EQ(r.outcome, TransferOutcome::Stored);
+    EXPECT_EQ(r.rows, 4); // the empty line in between is a sheet like any other
+    const auto rows = tableRows(f.mainDb, "YGGecici");
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1]["E_Adi"].toString().trimmed(), "MEHMET");
+    EXPECT_EQ(rows[3]["E_Adi"].toString().trimmed(), "ZEYNEP");
+    EXPECT_EQ(test::readBytes(path), bytes);
+}
+
+TEST(Transfer, FilesThatGiveNoRowLeaveTheTableAsItWas)
+{
+    ImportDbFixture f;
+    ASSERT_EQ(transferSheetFile(f.mainDb, Y, f.dataFile("ESKI\r\n"), presetLayout(Y)).outcome,
+              TransferOutcome::Stored);
+
+    struct Case
+    {
+        QString path;
+        TransferOutcome outcome;
+    } cases[] = {
+        {f.folder.file("yok.dat"), TransferOutcome::FileError},
+        {QString(), TransferOutcome::FileError},
+        {f.folder.path(), TransferOutcome::FileError}, // a folder
+        {f.dataFile("", "bos.dat"), TransferOutcome::NoRows},
+    };
+    for (const Case& c : cases) {
+        const TransferResult r = transferSheetFile(f.mainDb, Y, c.path, presetLayout(Y));
+        EXPECT_EQ(r.outcome, c.outcome) << c.path.toStdString();
+        EXPECT_EQ(r.rows, 0);
+        const auto rows = tableRows(f.mainDb, "YGGecici");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0]["E_Adi"].toString().trimmed(), "ESKI");
+    }
+    // A missing staging table is a failure, not a success with no rows.
+    ASSERT_TRUE(f.mainDb.dropTable("YGGecici"));
+    EXPECT_EQ(transferSheetFile(f.mainDb, Y, f.dataFile("X\r\n"), presetLayout(Y)).outcome,
+              TransferOutcome::Failed);
+}
+
+TEST(Transfer, LayoutSettingsFile)
+{
+    test::TempFolder folder;
+    const QString path = folder.file("DegYGS.ini");
+    // Missing: joined mode, empty boxes.
+    LayoutSettings s = readLayoutSettings(path, 13);
+    EXPECT_EQ(s.nameMode, 0);
+    EXPECT_EQ(s.boxes, QStringList(26, QString()));
+
+    ColumnLayout l = presetLayout(Y, 5, 1);
+    l.end[2] = -3;
+    ASSERT_TRUE(writeLayoutSettings(path, l));
+    const QByteArray written = test::readBytes(path);
+    EXPECT_TRUE(written.startsWith(" 1 \r\n 1 \r\n 9 \r\n 0 \r\n 8 \r\n 19 \r\n-3 \r\n"))
+        << written.constData();
+    EXPECT_EQ(written.count("\r\n"), 27);
+    s = readLayoutSettings(path, 13);
+    EXPECT_EQ(s.nameMode, 1);
+    EXPECT_EQ(s.boxes[0], "1");
+    EXPECT_EQ(s.boxes[5], "-3");
+    EXPECT_EQ(s.boxes[25], "259");
+
+    // A short file: the boxes past its end take its last line; a mode of 2 selects nothing.
+    ASSERT_TRUE(test::writeBytes(path, " 2 \r\n 5 \r\n 7 \r\n"));
+    s = readLayoutSettings(path, 6);
+    EXPECT_EQ(s.nameMode, -1);
+    EXPECT_EQ(s.boxes, (QStringList{"5", "7", "7", "7", "7", "7", "7", "7", "7", "7", "7", "7"}));
+}
+
+TEST(Transfer, SampleLineOfTheLayoutWindow)
+{
+    test::TempFolder folder;
+    auto file = [&](const QByteArray& bytes) {
+        const QString path = folder.file(QStringLiteral("f%1.dat").arg(qHash(bytes)));
+        test::writeBytes(path, bytes);
+        return path;
+    };
+    struct Case
+    {
+        QString path;
+        int lineNo;
+        SampleOutcome outcome;
+        QString text;
+        bool crLf;
+    } cases[] = {
+        {QString(), 1, SampleOutcome::NoFileName, {}, true},
+        {folder.file("yok.dat"), 1, SampleOutcome::NoSuchFile, {}, true},
+        {file(""), 1, SampleOutcome::EndOfFile, {}, true},
+        {file("\r\nIKINCI"), 1, SampleOutcome::Empty, {}, true},
+        {file("BIR\r\nIKI\rUC"), 2, SampleOutcome::Shown, "IKI", true},
+        {file("BIR\r\nIKI\rUC"), 3, SampleOutcome::Shown, "UC", true},
+        {file("BIR\r\nIKI\r\n"), 3, SampleOutcome::EndOfFile, {}, true},
+        {file("BIR\nIKI\n"), 1, SampleOutcome::Shown, "BIR", false},
+        {file("BIR\nIKI\n"), 2, SampleOutcome::EndOfFile, {}, true},
+        {file("\x80Y\x9F"), 1, SampleOutcome::Shown, QStringLiteral("ÇYş"), true},
+        {file(QByteArray(1200, 'x') + "\n" + "y"), 1, SampleOutcome::Shown, QString(1000, 'x'), true},
+    };
+    for (const Case& c : cases) {
+        const SampleLine s = readSampleLine(c.path, c.lineNo);
+        EXPECT_EQ(s.outcome, c.outcome) << c.path.toStdString() << " " << c.lineNo;
+        if (c.outcome == SampleOutcome::Shown) {
+            EXPECT_EQ(s.text, c.text);
+            EXPECT_EQ(s.crLfLineEnds, c.crLf);
+        }
+    }
+}
+
+TEST(Transfer, RulerNumberRows)
+{
+    EXPECT_EQ(rulerDigits(9), "123456789");
+    EXPECT_EQ(rulerTens(9), "         1");
+    EXPECT_EQ(rulerTens(8), "");
+    EXPECT_EQ(rulerDigits(12), "123456789012");
+    EXPECT_EQ(rulerTens(100).right(10), "        10");
+    EXPECT_EQ(rulerTens(100).size(), 100);
+}
