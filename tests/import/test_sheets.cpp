@@ -1,0 +1,157 @@
+// The ÖSS sheet import, the DBS key from the first sheet and taking that sheet out of
+// the data file.
+#include "db/sheetcolumns.h"
+#include "import/transfer.h"
+#include "importfixture.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace kuta;
+using namespace kuta::import;
+using kuta::test::ImportDbFixture;
+using kuta::test::sheetLine;
+using kuta::test::tableRows;
+
+TEST(OssImport, SheetsAreStoredAsRead)
+{
+    ImportDbFixture f;
+    EXPECT_EQ(db::ossSheetLayout().lineLength, 279);
+    EXPECT_EQ(db::ossSheetLayout().recordLength, 281);
+
+    const QByteArray full = sheetLine(279, {{1, "\x80"
+                                                "EL\x9F"
+                                                "K"},
+                                            {19, "1"},
+                                            {22, " 123 "},
+                                            {27, "B"},
+                                            {28, "2"},
+                                            {29, "12345678901"},
+                                            {40, "A"},
+                                            {70, "S"},
+                                            {100, "M"},
+                                            {130, "F"},
+                                            {160, "T2"},
+                                            {279, "Z"}});
+    const QByteArray blanks(279, ' ');
+    const QByteArray shortLine = "KISA";
+    const QByteArray longLine = blanks + "FAZLA";
+    const QString path = f.dataFile(full + "\r\n\r\n" + blanks + "\r\n" + shortLine + "\r" + longLine);
+
+    const ImportResult r = importOssSheetFile(f.mainDb, path);
+    ASSERT_EQ(r.outcome, TransferOutcome::Stored) << r.error.toStdString();
+    EXPECT_EQ(r.rows, 4); // the empty line is skipped
+    const auto rows = tableRows(f.mainDb, "OSGECICI");
+    ASSERT_EQ(rows.size(), 4u);
+    // No conversion: the code page 857 bytes stay as Windows-1254 reads them.
+    EXPECT_EQ(rows[0]["E_Adi"].toString(), QString::fromUtf8("\u20ACEL\u0178K") + QString(13, ' '));
+    EXPECT_EQ(rows[0]["E_DERNO"].toString(), " 123 ");
+    EXPECT_EQ(rows[0]["E_Kt"].toString(), "B");
+    EXPECT_EQ(rows[0]["E_CevSoz1"].toString(), "A" + QString(29, ' ') + "S" + QString(29, ' '));
+    EXPECT_EQ(rows[0]["E_CevSay1"].toString(), "M" + QString(29, ' ') + "F" + QString(29, ' '));
+    EXPECT_EQ(rows[0]["E_CEVSOZ2"].toString(), "T2" + QString(58, ' '));
+    EXPECT_EQ(rows[0]["E_CEVSAY2"].toString(), QString(59, ' ') + "Z");
+    // 279 blanks: blank texts, booklet "A".
+    EXPECT_EQ(rows[1]["E_Adi"].toString(), QString(18, ' '));
+    EXPECT_EQ(rows[1]["E_Kt"].toString(), "A");
+    // Shorter than 27 characters: no booklet.
+    EXPECT_EQ(rows[2]["E_Adi"].toString(), "KISA");
+    EXPECT_EQ(rows[2]["E_Kt"].toString(), "");
+    // Characters after column 279 are ignored.
+    EXPECT_EQ(rows[3]["E_CEVSAY2"].toString(), QString(60, ' '));
+
+    // A second import replaces the first; a file of empty lines leaves the table empty.
+    ASSERT_EQ(importOssSheetFile(f.mainDb, f.dataFile(shortLine, "iki.dat")).rows, 1);
+    EXPECT_EQ(tableRows(f.mainDb, "OSGECICI").size(), 1u);
+    EXPECT_EQ(importOssSheetFile(f.mainDb, f.dataFile("\r\n\r\n", "bos.dat")).outcome,
+              TransferOutcome::NoRows);
+    EXPECT_EQ(tableRows(f.mainDb, "OSGECICI").size(), 0u);
+    // A file that can't be read leaves the table alone.
+    ASSERT_EQ(importOssSheetFile(f.mainDb, path).rows, 4);
+    EXPECT_EQ(importOssSheetFile(f.mainDb, f.folder.file("yok.dat")).outcome, TransferOutcome::FileError);
+    EXPECT_EQ(tableRows(f.mainDb, "OSGECICI").size(), 4u);
+}
+
+TEST(DbsKey, BookletLetters)
+{
+    struct Case
+    {
+        const char* booklet;
+        const char* field;
+    } cases[] = {{"A", "sozel_a"}, {"B", "sozel_b"}, {"E", "sozel_e"}, {"F", "sozel_a1"}, {"b", ""},
+                 {"G", ""},        {"*", ""},        {" ", ""},        {"", ""},          {"BC", ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(dbsKeyField(c.booklet), QString::fromLatin1(c.field)) << c.booklet;
+}
+
+TEST(DbsKey, StoredInTheExamsKeyRow)
+{
+    ImportDbFixture f;
+    const QString answers = "ABCD " + QString(115, 'E');
+    // No row yet: a new one with the number and the one booklet.
+    ASSERT_EQ(storeDbsKey(f.dbsDb, "7", "B", answers).outcome, KeyOutcome::Stored);
+    auto rows = tableRows(f.dbsDb, "Cevap");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["S_No"].toString(), "7");
+    EXPECT_EQ(rows[0]["sozel_b"].toString(), answers);
+    EXPECT_TRUE(rows[0]["sozel_a"].isNull());
+
+    // The same exam again: the row's other booklets stay; F goes to sozel_a1.
+    ASSERT_EQ(storeDbsKey(f.dbsDb, "7", "F", "FFF").outcome, KeyOutcome::Stored);
+    rows = tableRows(f.dbsDb, "Cevap");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["sozel_b"].toString(), answers);
+    EXPECT_EQ(rows[0]["sozel_a1"].toString(), "FFF");
+
+    EXPECT_EQ(storeDbsKey(f.dbsDb, "7", "*", "X").outcome, KeyOutcome::BadBooklet);
+    EXPECT_EQ(storeDbsKey(f.dbsDb, "", "A", "X").outcome, KeyOutcome::NoExam);
+    // A key longer than the field can't be saved, and says so.
+    const KeyResult tooLong = storeDbsKey(f.dbsDb, "7", "A", QString(200, 'A'));
+    EXPECT_EQ(tooLong.outcome, KeyOutcome::Failed);
+    EXPECT_FALSE(tooLong.error.isEmpty());
+    EXPECT_EQ(tableRows(f.dbsDb, "Cevap").size(), 1u);
+}
+
+TEST(DbsKey, KeySheetLineIsTakenOutWithABackup)
+{
+    test::TempFolder program;
+    test::TempFolder data;
+    struct Case
+    {
+        QByteArray before;
+        QByteArray after;
+    } cases[] = {
+        {"KEY\r\nS1\r\n\r\nS3", "S1\r\n\r\nS3\r\n"}, // empty lines kept, last line ended
+        {"KEY\rS1\rS2\r", "S1\r\nS2\r\n"},           // CR line ends
+        {"KEY\nS1\n\nS3\n", "S1\r\n\r\nS3\r\n"},     // LF line ends: only the first sheet goes
+        {"KEY\r\n", ""},                             // the key line alone
+        {"K\x80Y\r\nS\x9F\r\n", "S\x9F\r\n"},        // bytes kept as they are
+    };
+    for (const Case& c : cases) {
+        const QString path = data.file("dbs.dat");
+        ASSERT_TRUE(test::writeBytes(path, c.before));
+        const RemoveResult r = removeKeySheetLine(path, program.path());
+        ASSERT_EQ(r.outcome, RemoveOutcome::Removed) << r.error.toStdString();
+        EXPECT_EQ(test::readBytes(path), c.after) << c.before.constData();
+        EXPECT_EQ(test::readBytes(program.file("yedek.dat")), c.before);
+        EXPECT_FALSE(QFile::exists(path + ".yeni"));
+    }
+    // An empty file has no key line; nothing changes.
+    const QString empty = data.file("bos.dat");
+    ASSERT_TRUE(test::writeBytes(empty, ""));
+    EXPECT_EQ(removeKeySheetLine(empty, program.path()).outcome, RemoveOutcome::NoLine);
+    EXPECT_EQ(removeKeySheetLine(data.file("yok.dat"), program.path()).outcome, RemoveOutcome::ReadError);
+}
+
+TEST(DbsKey, AFailedBackupLeavesTheDataFileWhole)
+{
+    test::TempFolder data;
+    const QString path = data.file("dbs.dat");
+    ASSERT_TRUE(test::writeBytes(path, "KEY\r\nS1\r\n"));
+    const RemoveResult r = removeKeySheetLine(path, data.file("yok/klasor"));
+    EXPECT_EQ(r.outcome, RemoveOutcome::BackupError);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_EQ(test::readBytes(path), "KEY\r\nS1\r\n");
+    EXPECT_FALSE(QFile::exists(path + ".yeni"));
+}
