@@ -3,6 +3,7 @@
 #include "app/openers.h"
 #include "app/startup.h"
 #include "exams/examopeners.h"
+#include "import/sheetcheck.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/translations.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     // The entry points of the work areas; each part of the program registers its own.
     kuta::app::OpenerRegistry openers;
     kuta::exams::registerExamOpeners(openers);
+    kuta::import::registerImportOpeners(openers);
 
     kuta::app::StartOptions options;
     options.termination = &termination;

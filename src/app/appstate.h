@@ -87,6 +87,7 @@ struct SheetValues
     int DatHasTcNo = 0;          // the next Fen/SBS data file carries the identity number
     int TaniNumberWidth = 10;    // width of the student number on TANI sheets
     QString PendingRecordNotice; // shown with the next record-deletion prompt
+    QString SheetDataFilePath;   // the optical reader's data file of the sheet check in progress
 };
 
 // Dialogs and message boxes.

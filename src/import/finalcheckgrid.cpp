@@ -150,7 +150,7 @@ FinalCheckGrid::FinalCheckGrid(app::AppState& state, GridMember member, int posi
     setWindowTitle(info_.caption);
     setModal(true);
     resize(ui::twipsSize(info_.clientWidth, info_.clientHeight));
-    const quint32 background = lys ? lysGridBackground(state.CurrentLysNo) : info_.background;
+    const quint32 background = lys ? lysGridBackground(state.exams.CurrentLysNo) : info_.background;
     if (background != 0)
         ui::setBackColour(this, ui::vbColour(background));
 
@@ -178,7 +178,7 @@ FinalCheckGrid::FinalCheckGrid(app::AppState& state, GridMember member, int posi
 
     dao::Database* db = info_.dbsDatabase ? state.DbsDb.get() : state.MainDb.get();
     data_->setDatabase(db);
-    data_->setRecordSource(lys ? lysGridSource(state.CurrentLysNo) : info_.recordSource);
+    data_->setRecordSource(lys ? lysGridSource(state.exams.CurrentLysNo) : info_.recordSource);
     data_->setReadOnly(info_.editing == GridMemberInfo::Editing::None);
     connect(data_, &ui::DataControl::reposition, this,
             [this] { data_->setCaption(QStringLiteral("Record: %1").arg(data_->absolutePosition() + 1)); });
@@ -198,7 +198,7 @@ FinalCheckGrid::FinalCheckGrid(app::AppState& state, GridMember member, int posi
     data_->setCaption(QStringLiteral(" "));
 
     grid_->setDataControl(data_);
-    for (const GridColumn& c : lys ? lysColumns(state.CurrentLysNo) : info_.columns)
+    for (const GridColumn& c : lys ? lysColumns(state.exams.CurrentLysNo) : info_.columns)
         grid_->addColumn(c.caption, c.field);
     grid_->setAllowUpdate(info_.editing != GridMemberInfo::Editing::None);
     grid_->setAllowAddNew(info_.editing == GridMemberInfo::Editing::ChangeAddDelete);

@@ -188,7 +188,7 @@ TEST(FinalCheckGrid, LysGridFollowsTheCurrentLys)
 {
     GridFixture f;
     f.addRows(*f.state.MainDb, "L3Gecici", "E_Adi", 2);
-    f.state.CurrentLysNo = 3;
+    f.state.exams.CurrentLysNo = 3;
     FinalCheckGrid grid(f.state, GridMember::frmGridLYSS, 1);
     grid.show();
     EXPECT_EQ(grid.dataControl()->recordSource(), "L3Gecici");
@@ -203,7 +203,7 @@ TEST(FinalCheckGrid, LysGridFollowsTheCurrentLys)
     EXPECT_FALSE(grid.grid()->allowAddNew());
     EXPECT_TRUE(grid.grid()->allowUpdate());
 
-    f.state.CurrentLysNo = 9;
+    f.state.exams.CurrentLysNo = 9;
     FinalCheckGrid other(f.state, GridMember::frmGridLYSS, 0);
     EXPECT_EQ(other.dataControl()->recordSource(), "L1Gecici");
 }
