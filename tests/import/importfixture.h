@@ -1,10 +1,13 @@
-// A program folder with a new installation's kbr.mdb and dbs.mdb opened by the test,
-// and helpers to write data files and read staging rows.
+// A program folder with a new installation's kbr.mdb and dbs.mdb opened by the test
+// (or the shared state opened on it), and helpers to write data files and read staging rows.
 #pragma once
 
+#include "app/appstate.h"
+#include "app/startup.h"
 #include "common/testutil.h"
 #include "db/schema.h"
 #include "platform/dao/dao.h"
+#include "platform/ui/dialogs.h"
 
 #include <QDir>
 #include <QStringList>
@@ -36,6 +39,23 @@ struct ImportDbFixture
         EXPECT_TRUE(writeBytes(path, bytes));
         return path;
     }
+};
+
+// The same folder with the program's shared state opened as at start, for windows.
+struct StateFixture
+{
+    TempFolder folder;
+    ui::ScriptedDialogs dialogs;
+    app::AppState state;
+
+    StateFixture()
+    {
+        QString error;
+        EXPECT_TRUE(db::createNewInstallation(folder.path(), &error)) << error.toStdString();
+        state.programFolder = folder.path();
+        EXPECT_EQ(app::openSharedState(state), app::LoadResult::Loaded);
+    }
+    ~StateFixture() { state.closeAll(); }
 };
 
 // Every row of a table as field -> text, in table order.

@@ -1,5 +1,5 @@
 // The final-check grids: positions handed over, read-only and editable members, the LYS grid.
-#include "app/startup.h"
+#include "common/gridutil.h"
 #include "import/finalcheckgrid.h"
 #include "importfixture.h"
 #include "platform/ui/boundgrid.h"
@@ -18,24 +18,12 @@
 using namespace kuta;
 using namespace kuta::import;
 using kuta::test::tableRows;
+using kuta::test::typeInto;
 
 namespace {
 
-struct GridFixture
+struct GridFixture : test::StateFixture
 {
-    test::TempFolder folder;
-    ui::ScriptedDialogs dialogs;
-    app::AppState state;
-
-    GridFixture()
-    {
-        QString error;
-        EXPECT_TRUE(db::createNewInstallation(folder.path(), &error)) << error.toStdString();
-        state.programFolder = folder.path();
-        EXPECT_EQ(app::openSharedState(state), app::LoadResult::Loaded);
-    }
-    ~GridFixture() { state.closeAll(); }
-
     void addRows(dao::Database& db, const QString& table, const QString& nameField, int count)
     {
         auto rs = db.openTable(table);
@@ -47,20 +35,6 @@ struct GridFixture
         }
     }
 };
-
-void typeInto(ui::BoundGrid* grid, int row, int column, const QString& text)
-{
-    grid->setCurrentIndex(grid->model()->index(row, column));
-    grid->edit(grid->currentIndex());
-    QLineEdit* editor = nullptr;
-    for (auto* e : grid->viewport()->findChildren<QLineEdit*>())
-        if (e->isVisible())
-            editor = e;
-    ASSERT_NE(editor, nullptr);
-    editor->setText(text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
-}
 
 } // namespace
 

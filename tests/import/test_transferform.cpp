@@ -1,6 +1,5 @@
 // The column-layout windows: settings, sample line, field boxes, name mode, preset,
 // ruler, "&Devam" and "Çı&kış", and the DBS key from the first sheet.
-#include "app/startup.h"
 #include "import/columnruler.h"
 #include "import/sheettransferform.h"
 #include "importfixture.h"
@@ -25,21 +24,9 @@ using kuta::test::tableRows;
 
 namespace {
 
-struct FormFixture
+struct FormFixture : test::StateFixture
 {
-    test::TempFolder folder;
-    ui::ScriptedDialogs dialogs;
-    app::AppState state;
-
-    FormFixture()
-    {
-        QString error;
-        EXPECT_TRUE(db::createNewInstallation(folder.path(), &error)) << error.toStdString();
-        state.programFolder = folder.path();
-        EXPECT_EQ(app::openSharedState(state), app::LoadResult::Loaded);
-        state.settings.StudentNoLength = 5;
-    }
-    ~FormFixture() { state.closeAll(); }
+    FormFixture() { state.settings.StudentNoLength = 5; }
 
     QString dataFile(const QByteArray& bytes, const QString& name = QStringLiteral("sinav.dat"))
     {

@@ -4,6 +4,7 @@
 #include "platform/ui/datacontrol.h"
 #include "platform/ui/dialogs.h"
 
+#include "common/gridutil.h"
 #include "common/testutil.h"
 
 #include <QHeaderView>
@@ -378,20 +379,7 @@ struct GridWindow
     {
         return grid->visualRect(grid->model()->index(row, column)).center();
     }
-    void typeInto(int row, int column, const QString& text)
-    {
-        grid->setCurrentIndex(grid->model()->index(row, column));
-        grid->edit(grid->currentIndex());
-        // The editor now open (a closed one may linger until deleted later).
-        QLineEdit* editor = nullptr;
-        for (auto* e : grid->viewport()->findChildren<QLineEdit*>())
-            if (e->isVisible())
-                editor = e;
-        ASSERT_NE(editor, nullptr);
-        editor->setText(text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents(); // the delegate commits on a queued call
-    }
+    void typeInto(int row, int column, const QString& text) { test::typeInto(grid, row, column, text); }
 };
 
 } // namespace
