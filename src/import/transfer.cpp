@@ -254,7 +254,9 @@ TransferResult transferSheetFile(dao::Database& db, const TransferMemberInfo& me
         result.outcome = TransferOutcome::FileError;
         return result;
     }
-    const QStringList lines = dataFileLines(text::OemToAnsiTurkish(*text), options.loneLfEndsLines);
+    // A file without any CR was written with LF line ends, whatever its sample line showed.
+    const bool lfLines = options.loneLfEndsLines || (!text->contains(u'\r') && text->contains(u'\n'));
+    const QStringList lines = dataFileLines(text::OemToAnsiTurkish(*text), lfLines);
     text.reset();
     if (lines.isEmpty()) {
         result.outcome = TransferOutcome::NoRows;

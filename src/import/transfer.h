@@ -51,7 +51,8 @@ using ProgressFn = std::function<void(int percent)>;
 struct TransferOptions
 {
     int studentNoLength = 5;      // number width of the DBS sheets (StudentNoLength)
-    bool loneLfEndsLines = false; // the sample line showed LF line ends
+    bool loneLfEndsLines = false; // the sample line showed LF line ends (a file without CR is split
+                                  // at its LFs anyway)
     ProgressFn progress;
 };
 

@@ -288,6 +288,12 @@ TEST(Transfer, LfLineEndsAreSplitWithoutRewritingTheFile)
     EXPECT_EQ(rows[1]["E_Adi"].toString().trimmed(), "MEHMET");
     EXPECT_EQ(rows[3]["E_Adi"].toString().trimmed(), "ZEYNEP");
     EXPECT_EQ(test::readBytes(path), bytes);
+
+    // A first record longer than the sample line's 1000 characters hides the LF from the
+    // window; the file holds no CR, so its LFs still end its lines.
+    const QByteArray wide = QByteArray(1200, 'x') + "\nAYSE\n";
+    const TransferResult w = transferSheetFile(f.mainDb, Y, f.dataFile(wide, "genis.dat"), presetLayout(Y));
+    EXPECT_EQ(w.rows, 2);
 }
 
 TEST(Transfer, FilesThatGiveNoRowLeaveTheTableAsItWas)
