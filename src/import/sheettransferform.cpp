@@ -127,6 +127,7 @@ void SheetTransferForm::build()
     hscroll1_ = ui::named(new QScrollBar(Qt::Horizontal, this), QStringLiteral("HScroll1"));
     ui::placeTwips(hscroll1_, 240, older ? 2040 : 2400, 9015, 375);
     hscroll1_->setTracking(false); // the ruler follows the change, not the drag
+    ui::useSystemFace(hscroll1_);
     connect(hscroll1_, &QScrollBar::valueChanged, this, [this] { showSampleLine(); });
 
     const QFont sampleFont = ui::layoutFont(QStringLiteral("Courier New"), 9.75, true);
