@@ -105,6 +105,16 @@ TEST(FinalCheckGrid, EmptyDbsTableHandsBackNoRow)
     EXPECT_EQ(grid.chosenPosition(), -1);
 }
 
+TEST(FinalCheckGrid, ATableThatCannotBeReadIsReportedInTheProgramsWords)
+{
+    GridFixture f;
+    ASSERT_TRUE(f.state.MainDb->dropTable("YGGecici"));
+    FinalCheckGrid grid(f.state, GridMember::FrmGridY, 2);
+    EXPECT_EQ(f.dialogs.texts(), QStringList{"Bu sınav değerlendirilmemiş"});
+    grid.choose();
+    EXPECT_EQ(grid.chosenPosition(), 2); // the opener stays on its row
+}
+
 TEST(FinalCheckGrid, ReadOnlyGridsRefuseEdits)
 {
     GridFixture f;
