@@ -1,0 +1,213 @@
+// The constants window of one exam type, as one reusable class configured by row
+// tables. A configuration (FormConfig) lists the window's frames, labels, boxes,
+// check boxes and buttons with their places in twips; every box and check box that
+// has a field is loaded from and saved to that field of the exam's row of the
+// constants table. The ÖSS and Fen/SBS windows are configurations of it, and so are
+// the constants windows of the other exam types.
+//
+// What the base does for every configuration:
+//  - Load: on activation (the first showing, and every return to the window) it
+//    shows the row of the current exam of the configured type. A field that holds a
+//    value shows it (numbers with the decimal comma, dates as dd.MM.yyyy); an empty
+//    or Null field shows the row's fallback: the empty text, "0", or the box keeps
+//    its text. When the exam has no row, nothing is stored: rowMissing() runs and the
+//    exam number is shown. A return to the window for the same exam keeps what the
+//    user typed; a changed exam is loaded afresh.
+//  - Change rules: every change of a box's text (typed or set by code) and every
+//    click of a check box calls changed(); a configuration recomputes totals and
+//    calls setSaveBlocked() there. The save button follows SaveBlocked.
+//  - Keys: letters typed into a box marked upperCase become capitals; Enter runs the
+//    save while it is enabled; Esc closes the window without saving.
+//  - Save: first every box is checked (count boxes marked zeroFill get "0" when
+//    empty; numbers, dates and the configuration's own validate()), and the first
+//    wrong box is named in a message while the window stays open and nothing is
+//    written. Then all fields are written in one transaction, adding the exam's row
+//    when it has none; only after the commit succeeded does publish() set the
+//    shared exam values, and the window closes. A failed write is reported, rolled
+//    back, and the window stays open.
+//  - Closing, by any road, emits closed() once (the opener unlocks the panels there).
+#pragma once
+
+#include "app/appstate.h"
+#include "constants/defaults.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class QLabel;
+
+namespace kuta::constants {
+
+// What a box shows for an empty or Null field.
+enum class Fallback { Empty, Zero, Keep };
+// How a box's text is checked and stored.
+enum class BoxKind {
+    Text,   // stored as typed
+    Remark, // stored as typed; blank or empty is stored as one space " "
+    Number, // a Turkish number; empty is stored as Null
+    Date,   // a date (dd.MM.yyyy); a wrong date is refused with "Tarihi kontrol edin"
+    ExamNo, // the exam number: shown on load, written from the current exam
+};
+
+struct FrameRow
+{
+    QString name, caption, parent; // parent: the name of a frame, empty for the window
+    int left, top, width, height;
+    bool visible = true;
+};
+
+struct LabelRow
+{
+    QString caption, parent;
+    int left, top, width, height = 255;
+    bool visible = true;
+    QString name = {}; // objectName when the label is addressed (formula captions)
+};
+
+struct BoxRow
+{
+    QString array; // "txtFields", "Text1"
+    int index;
+    QString field; // empty: not stored
+    BoxKind kind;
+    Fallback fallback;
+    int maxLength; // 0: no limit
+    QString parent;
+    int left, top, width;
+    QString caption; // names the box in messages
+    bool enabled = true;
+    bool visible = true;
+    bool zeroFill = false; // set to "0" before the save when empty
+    bool upperCase = true;
+};
+
+struct CheckRow
+{
+    QString name, caption, field, parent; // field stored as 0 / 1
+    int left, top, width, height;
+    bool visible = true;
+};
+
+struct ButtonRow
+{
+    QString name, caption, parent;
+    int left, top, width, height;
+    bool visible = true;
+};
+
+struct FormConfig
+{
+    QString name;    // objectName of the window
+    QString caption; // window title
+    QString table;   // the constants table in the main database
+    app::ExamType examType = app::ExamType::None;
+    int width = 0, height = 0; // client area, twips
+    std::vector<FrameRow> frames;
+    std::vector<LabelRow> labels;
+    std::vector<BoxRow> boxes; // in the order fields are loaded and saved
+    std::vector<CheckRow> checks;
+    std::vector<ButtonRow> buttons;
+    QString saveButton = QStringLiteral("Command1");
+    QString exitButton = QStringLiteral("Command2");
+};
+
+// Messages of the save.
+QString badNumberText(const QString& caption);
+QString badDateText();
+QString noExamText();
+QString saveFailedText(const QString& reason);
+// Why a calculator wrote nothing, naming the box that stopped it.
+QString calcFailureText(CalcOutcome outcome, const QString& caption);
+
+class ConstantsForm : public QWidget
+{
+    Q_OBJECT
+public:
+    ConstantsForm(app::AppState& state, FormConfig config, QWidget* parent = nullptr);
+    ~ConstantsForm() override;
+
+    const FormConfig& config() const { return config_; }
+    app::AppState& state() { return state_; }
+
+    QLineEdit* box(const QString& array, int index) const;
+    QLineEdit* txt(int index) const { return box(QStringLiteral("txtFields"), index); }
+    QString text(const BoxRef& ref) const;
+    void setText(const BoxRef& ref, const QString& text);
+    QCheckBox* check(const QString& name) const;
+    QPushButton* button(const QString& name) const;
+    QWidget* frame(const QString& name) const;
+    QLabel* label(const QString& name) const;
+    // The caption that names a box in messages.
+    QString caption(const BoxRef& ref) const;
+
+    // Sets box texts in order, each running the change rules.
+    void apply(const std::vector<BoxValue>& values);
+    // Applies a default set read from a settings file; a missing or short file is
+    // reported (the boxes of missing lines keep their text).
+    void applyDefaults(const QString& fileName, const Defaults& defaults);
+
+    // The exam number of the configured type now current, and the one loaded.
+    QString currentExamNo() const;
+    QString loadedExamNo() const { return loadedExamNo_; }
+    // True when the last load found the exam's row.
+    bool rowFound() const { return rowFound_; }
+
+    // Loads the current exam's row (see the header); called on activation.
+    void reload();
+    // Checks, stores and closes (see the header); false when it refused or failed.
+    bool save();
+
+    bool saveBlocked() const { return saveBlocked_; }
+
+signals:
+    void closed();
+    // The constants were stored and the shared exam values set.
+    void saved();
+
+protected:
+    // Change rules after any box change or check-box click; `changed` names it
+    // (array "" and the check box's name for a check box).
+    virtual void changed(const BoxRef& changed) { Q_UNUSED(changed); }
+    // The exam has no row; `tableEmpty` tells whether the table has none at all.
+    virtual void rowMissing(bool tableEmpty) { Q_UNUSED(tableEmpty); }
+    // Further checks of the save; the message of the first failure, else empty.
+    virtual QString validate() { return {}; }
+    // Sets the shared exam values after a successful save.
+    virtual void publish(app::ExamDetails& details) { Q_UNUSED(details); }
+
+    void setSaveBlocked(bool blocked);
+    // A button or check box of the configuration, for a handler.
+    void onClick(const QString& name, std::function<void()> handler);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build();
+    void boxChanged(const QString& array, int index);
+    void showRow(dao::Recordset& row);
+    bool zeroFillAndCheck();
+    bool store(QString* error);
+
+    app::AppState& state_;
+    FormConfig config_;
+    std::map<QString, QWidget*> frames_;
+    std::map<std::pair<QString, int>, QLineEdit*> boxes_;
+    std::map<QString, QCheckBox*> checks_;
+    std::map<QString, QPushButton*> buttons_;
+    std::map<QString, QLabel*> labels_;
+    QString loadedExamNo_;
+    bool loaded_ = false;
+    bool rowFound_ = false;
+    bool saveBlocked_ = true;
+    bool closedEmitted_ = false;
+    int ruleDepth_ = 0;
+};
+
+} // namespace kuta::constants
