@@ -69,6 +69,8 @@ ConstantsForm::~ConstantsForm() = default;
 void ConstantsForm::build()
 {
     setObjectName(config_.name);
+    // The layouts are measured for the default control font.
+    setFont(ui::defaultFont());
     setWindowTitle(config_.caption);
     resize(ui::twipsSize(config_.width, config_.height));
     auto parentOf = [this](const QString& name) -> QWidget* {
@@ -116,7 +118,11 @@ void ConstantsForm::build()
         connect(check, &QCheckBox::toggled, this, [this, name = c.name] { changed({name, -1}); });
     }
     for (const ButtonRow& b : config_.buttons) {
-        auto* button = ui::named(new QPushButton(b.caption, parentOf(b.parent)), b.name);
+        // A caption wider than its button breaks between words, as the layouts show it.
+        QString shown = b.caption;
+        if (QFontMetrics(font()).horizontalAdvance(shown) > ui::twips(b.width) - 8 && b.height >= 500)
+            shown.replace(shown.lastIndexOf(QLatin1Char(' ')), 1, QLatin1Char('\n'));
+        auto* button = ui::named(new QPushButton(shown, parentOf(b.parent)), b.name);
         ui::placeTwips(button, b.left, b.top, b.width, b.height);
         button->setVisible(b.visible);
         button->setAutoDefault(false);

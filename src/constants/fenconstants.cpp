@@ -123,7 +123,7 @@ FormConfig fenConstantsConfig()
     }
     // The grid: first five columns row by row (Fen, Mat, Tur, Sos, Y. Dil), then TM.
     for (int c5 = 0; c5 < 6; ++c5)
-        label(kColumns[c5], "", 1680 + 840 * c5, 4920, 800);
+        label(kColumns[c5], "", 1680 + 840 * c5, 4920, 840);
     label("Formüller", "", 6960, 4920, 1500);
     for (const GridRow& r : kGrid) {
         label(r.caption, "", 480, r.top, 1005);

@@ -107,7 +107,7 @@ FormConfig ossConstantsConfig()
     label("Sınav No", "", 120, 120);
     label("Tarih", "", 5040, 120);
     label("Kurum Adı", "", 120, 480);
-    label("Kaç Yanlış 1 Doğruyu Götürsün?", "", 5040, 480, 1815);
+    L.push_back({"Kaç Yanlış 1 Doğruyu Götürsün?", "", 5040, 420, 1815, 420});
     label("Sınav Açıklaması", "", 120, 840);
     label("İlave Puan", "", 2400, 1380, 900);
     B.push_back({T, 14, "S_No", K::ExamNo, F::Keep, 4, "", 2040, 120, 735, "Sınav No", false});

@@ -2,6 +2,7 @@
 #include "app/ana.h"
 #include "constants/constantsopeners.h"
 #include "constants/fenconstants.h"
+#include "constants/ossconstants.h"
 #include "constantsfixture.h"
 
 #include <QApplication>
@@ -207,6 +208,35 @@ TEST_F(FenWindow, OpenersLockThePanelsUntilTheWindowCloses)
         EXPECT_EQ(ana.findChild<ConstantsForm*>(c.window), nullptr);
     }
     ana.state().closeAll();
+}
+
+} // namespace
+} // namespace kuta::constants
+
+namespace kuta::constants {
+namespace {
+
+// KUTA_CONSTANTS_LOOK=<folder> keeps a picture of each window there, to look at.
+TEST(ConstantsLook, Pictures)
+{
+    const QString out = qEnvironmentVariable("KUTA_CONSTANTS_LOOK");
+    if (out.isEmpty())
+        GTEST_SKIP() << "set KUTA_CONSTANTS_LOOK to a folder to keep the pictures";
+    test::ConstantsFixture f;
+    f.writeFile("sinav.ini", sinavIni());
+    f.addRow("sabit1", {{"S_No", "1"}});
+    f.state.exam(app::ExamType::Oss).examNo = "12";
+    f.state.exam(app::ExamType::Fen).examNo = "5";
+    OssConstantsForm oss(f.state);
+    FenConstantsForm fen(f.state);
+    for (ConstantsForm* form : {static_cast<ConstantsForm*>(&oss), static_cast<ConstantsForm*>(&fen)}) {
+        form->show();
+        form->reload();
+        QTest::qWait(50);
+        form->grab().save(QDir(out).filePath(form->objectName() + ".png"));
+    }
+    oss.check("Check1")->setChecked(true);
+    oss.grab().save(QDir(out).filePath("frmSABITLER-kisayol.png"));
 }
 
 } // namespace
