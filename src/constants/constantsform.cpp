@@ -59,6 +59,8 @@ const int BoxHeight = 285;
 ConstantsForm::ConstantsForm(app::AppState& state, FormConfig config, QWidget* parent)
     : QWidget(parent, Qt::Window), state_(state), config_(std::move(config))
 {
+    if (config_.table.isEmpty())
+        config_.table = app::info(config_.examType).constantsTable;
     build();
     auto* watcher = new ui::ActivationWatcher(this);
     connect(watcher, &ui::ActivationWatcher::activated, this, &ConstantsForm::reload);
@@ -245,7 +247,7 @@ void ConstantsForm::reload()
     loaded_ = true;
     loadedExamNo_ = examNo;
     rowFound_ = false;
-    dao::Database* db = state_.MainDb.get();
+    dao::Database* db = database();
     auto rs = db ? db->openTable(config_.table) : nullptr;
     const bool tableEmpty = !rs || rs->recordCount() < 1;
     if (rs && !examNo.isEmpty() && rs->setIndex(QStringLiteral("S_NO")) && rs->seek("=", examNo))
@@ -308,9 +310,14 @@ bool ConstantsForm::zeroFillAndCheck()
     return true;
 }
 
+dao::Database* ConstantsForm::database() const
+{
+    return app::info(config_.examType).db == app::WhichDb::Dbs ? state_.DbsDb.get() : state_.MainDb.get();
+}
+
 bool ConstantsForm::store(QString* error)
 {
-    dao::Database* db = state_.MainDb.get();
+    dao::Database* db = database();
     if (!db) {
         *error = QStringLiteral("veri dosyası açık değil");
         return false;
@@ -390,6 +397,7 @@ void ConstantsForm::keyPressEvent(QKeyEvent* event)
 void ConstantsForm::closeEvent(QCloseEvent* event)
 {
     event->accept();
+    panels_.reset();
     if (!closedEmitted_) {
         closedEmitted_ = true;
         emit closed();

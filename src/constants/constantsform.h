@@ -25,11 +25,13 @@
 //    when it has none; only after the commit succeeded does publish() set the
 //    shared exam values, and the window closes. A failed write is reported, rolled
 //    back, and the window stays open.
-//  - Closing, by any road, emits closed() once (the opener unlocks the panels there).
+//  - Closing, by any road, lets the panels go (holdPanels) and emits closed() once.
 #pragma once
 
 #include "app/appstate.h"
+#include "app/examtype.h"
 #include "constants/defaults.h"
+#include "platform/ui/busy.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -105,7 +107,7 @@ struct FormConfig
 {
     QString name;    // objectName of the window
     QString caption; // window title
-    QString table;   // the constants table in the main database
+    QString table;   // the constants table; empty: the exam type's, in its database
     app::ExamType examType = app::ExamType::None;
     int width = 0, height = 0; // client area, twips
     std::vector<FrameRow> frames;
@@ -165,6 +167,9 @@ public:
 
     bool saveBlocked() const { return saveBlocked_; }
 
+    // Keeps the main window's navigation panels locked until the window closes.
+    void holdPanels(ui::PanelLock& lock) { panels_ = ui::PanelHold(lock); }
+
 signals:
     void closed();
     // The constants were stored and the shared exam values set.
@@ -190,6 +195,7 @@ protected:
 
 private:
     void build();
+    dao::Database* database() const;
     void boxChanged(const QString& array, int index);
     void showRow(dao::Recordset& row);
     bool zeroFillAndCheck();
@@ -207,6 +213,7 @@ private:
     bool rowFound_ = false;
     bool saveBlocked_ = true;
     bool closedEmitted_ = false;
+    ui::PanelHold panels_;
     int ruleDepth_ = 0;
 };
 

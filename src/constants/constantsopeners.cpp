@@ -1,31 +1,22 @@
 #include "constants/constantsopeners.h"
 
-#include "app/ana.h"
+#include "app/host.h"
 #include "constants/fenconstants.h"
 #include "constants/ossconstants.h"
-
-#include <QPointer>
 
 namespace kuta::constants {
 
 namespace {
 
-// Shows a constants window over the main window: the panels, locked by the caller,
-// are unlocked when it closes; a save refreshes the caption.
+// Shows a constants window over the main window. It holds the navigation panels
+// locked while it is open; a save refreshes the caption.
 template <class Form>
-void showForm(app::Ana& ana)
+void showForm(app::Host& host)
 {
-    auto* form = new Form(ana.state(), &ana);
+    auto* form = new Form(host.state(), host.owner());
     form->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<app::Ana> host(&ana);
-    QObject::connect(form, &ConstantsForm::closed, &ana, [host] {
-        if (host)
-            host->UnlockMainPanels();
-    });
-    QObject::connect(form, &ConstantsForm::saved, &ana, [host] {
-        if (host)
-            host->ExamCaption();
-    });
+    form->holdPanels(host.panelLock());
+    QObject::connect(form, &ConstantsForm::saved, form, [&host] { host.refreshCaption(); });
     form->showMaximized();
     form->reload();
 }
@@ -34,8 +25,8 @@ void showForm(app::Ana& ana)
 
 void registerConstantsOpeners(app::OpenerRegistry& openers)
 {
-    openers.set(app::opener::frmSABITLER, [](app::Ana& ana) { showForm<OssConstantsForm>(ana); });
-    openers.set(app::opener::frmSabitSBS, [](app::Ana& ana) { showForm<FenConstantsForm>(ana); });
+    openers.set(app::opener::frmSABITLER, [](app::Host& host) { showForm<OssConstantsForm>(host); });
+    openers.set(app::opener::frmSabitSBS, [](app::Host& host) { showForm<FenConstantsForm>(host); });
 }
 
 } // namespace kuta::constants

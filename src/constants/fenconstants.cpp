@@ -84,7 +84,6 @@ FormConfig fenConstantsConfig()
     FormConfig c;
     c.name = QStringLiteral("frmSabitSBS");
     c.caption = QStringLiteral("Sabitlerin Girilmesi");
-    c.table = QStringLiteral("sabit1");
     c.examType = app::ExamType::Fen;
     c.width = 12480;
     c.height = 8640;

@@ -88,7 +88,6 @@ FormConfig ossConstantsConfig()
     FormConfig c;
     c.name = QStringLiteral("frmSABITLER");
     c.caption = QStringLiteral("Sabitlerin Girilmesi");
-    c.table = QStringLiteral("sabit");
     c.examType = app::ExamType::Oss;
     c.width = 13500;
     c.height = 9480;
