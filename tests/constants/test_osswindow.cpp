@@ -211,3 +211,31 @@ TEST_F(OssWindow, DefaultsFromSinavIni)
 
 } // namespace
 } // namespace kuta::constants
+
+namespace kuta::constants {
+namespace {
+
+TEST_F(OssWindow, EnterSavesOnlyWhenEnabledAndEscClosesWithoutSaving)
+{
+    open();
+    form->show();
+    QSignalSpy closed(form.get(), &ConstantsForm::closed);
+    type(box(6), "30");
+    QTest::keyClick(box(6), Qt::Key_Return); // no date yet: the save is disabled
+    EXPECT_EQ(rows("sabit"), 0);
+    EXPECT_EQ(closed.count(), 0);
+    type(box(13), "01.06.2026");
+    QTest::keyClick(box(13), Qt::Key_Escape);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(rows("sabit"), 0);
+
+    open();
+    form->show();
+    type(box(6), "30");
+    type(box(13), "01.06.2026");
+    QTest::keyClick(box(13), Qt::Key_Enter);
+    EXPECT_EQ(stored("sabit", "12", "TurSS").toDouble(), 30);
+}
+
+} // namespace
+} // namespace kuta::constants
