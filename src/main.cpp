@@ -2,6 +2,7 @@
 #include "app/ana.h"
 #include "app/openers.h"
 #include "app/startup.h"
+#include "constants/gensabit.h"
 #include "exams/examopeners.h"
 #include "import/sheetcheck.h"
 #include "platform/ui/dialogs.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     kuta::app::OpenerRegistry openers;
     kuta::exams::registerExamOpeners(openers);
     kuta::import::registerImportOpeners(openers);
+    kuta::constants::registerGeneralSettingsOpeners(openers);
 
     kuta::app::StartOptions options;
     options.termination = &termination;
