@@ -3,6 +3,7 @@
 #include "app/openers.h"
 #include "app/startup.h"
 #include "constants/constantsopeners.h"
+#include "constants/gensabit.h"
 #include "exams/examopeners.h"
 #include "import/sheetcheck.h"
 #include "platform/ui/dialogs.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     kuta::exams::registerExamOpeners(openers);
     kuta::import::registerImportOpeners(openers);
     kuta::constants::registerConstantsOpeners(openers);
+    kuta::constants::registerGeneralSettingsOpeners(openers);
 
     kuta::app::StartOptions options;
     options.termination = &termination;

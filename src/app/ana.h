@@ -128,7 +128,7 @@ public:
     QString themeBeforeSettings() const { return themeBeforeSettings_; }
     // Called when the general-settings window has closed: applies the configured
     // theme when it changed while the window was open.
-    void generalSettingsClosed();
+    void generalSettingsClosed() override;
 
     // The key entered in the key-entry grid goes into the key box of the visible
     // key pane that the grid box index names; called once, when the grid returns

@@ -22,6 +22,8 @@
 //    switch, refreshes an open picker or list on a new layout, hands a key from
 //    the key-entry grid to a key pane's boxes). A pane registers itself when it
 //    is made; a destroyed pane drops out.
+//  - generalSettingsClosed(): the general settings window has closed; a theme
+//    chosen there reaches the main window once.
 #pragma once
 
 #include "app/examtype.h"
@@ -90,6 +92,7 @@ public:
     virtual void registerPane(WorkPane role, QWidget* pane,
                               const ui::ControlArray<QLineEdit>* keyBoxes = nullptr) = 0;
     virtual QWidget* pane(WorkPane role) const = 0;
+    virtual void generalSettingsClosed() {}
 };
 
 // A choice of the current exam that goes back to its start when a new exam is

@@ -60,12 +60,15 @@ public:
         return it == panes_.end() ? nullptr : it->second.data();
     }
 
+    void generalSettingsClosed() override { ++settingsClosings; }
+
     QString statusText() const { return statusTexts.isEmpty() ? QString() : statusTexts.last(); }
     bool panelsEnabled() const { return panel_->isEnabled(); }
 
     QStringList statusTexts;
     QStringList opened;
     int captionRefreshes = 0;
+    int settingsClosings = 0;
     app::OpenerRegistry* openers = nullptr; // what runOpener runs, when set
 
 private:
