@@ -301,10 +301,22 @@ int Recordset::Impl::firstAlive(int from, int direction) const
     return -1;
 }
 
+// A move that can't read the order (the table dropped, the file damaged) ends the
+// walk: a loop until EOF must stop, and the reason stays in lastError.
+void Recordset::Impl::endWalk()
+{
+    at = At::Eof;
+    eofFlag = bofFlag = true;
+}
+
 void Recordset::Impl::settle()
 {
-    if (at != At::Start || !ensureOrder())
+    if (at != At::Start)
         return;
+    if (!ensureOrder()) {
+        endWalk();
+        return;
+    }
     const int p = firstAlive(0, 1);
     if (p >= 0) {
         setRow(p);
@@ -367,8 +379,10 @@ int Recordset::Impl::count()
 
 bool Recordset::Impl::moveTo(int direction, bool fromEnd)
 {
-    if (!ensureOrder(!fromEnd))
+    if (!ensureOrder(!fromEnd)) {
+        endWalk();
         return false;
+    }
     cancelEdit();
     const int n = int(order.size());
     int from;

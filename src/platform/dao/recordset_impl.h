@@ -110,6 +110,7 @@ struct Recordset::Impl
     bool batchCurrent() const;
     bool readFromBatch();
     void keepBatch(bool wasCurrent, qint64 changed);
+    void endWalk();
     void settle();
     int gapIndex();
     bool startIndices(int& nextFrom, int& prevFrom);

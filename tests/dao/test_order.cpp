@@ -1,0 +1,75 @@
+// Walking the order: where a removed row leaves the position, walks that can't go on,
+// bookmarks of removed rows, seeks around Null key parts and finds that go on from the
+// current row.
+#include "daofixture.h"
+
+#include <QFile>
+
+using namespace kuta::dao;
+using kuta::dao::test::StudentDb;
+
+namespace {
+
+// Steps of a walk until EOF, at most `limit` (a walk that never ends stops there).
+int walkSteps(Recordset& rs, int limit = 100)
+{
+    int steps = 0;
+    for (; !rs.eof() && steps < limit; rs.moveNext())
+        ++steps;
+    return steps;
+}
+
+} // namespace
+
+// A walk whose moves fail ends at EOF with the reason kept.
+TEST(DaoOrder, AFailedMoveEndsTheWalk)
+{
+    {
+        SCOPED_TRACE("table dropped under the walk");
+        StudentDb s;
+        for (int i = 0; i < 5; ++i)
+            s.add(QString("Ad %1").arg(i), i);
+        auto rs = s.db.openTable("Ogrenci");
+        ASSERT_TRUE(rs->setIndex("E_ADI"));
+        ASSERT_TRUE(rs->moveFirst());
+        ASSERT_TRUE(s.db.dropTable("Ogrenci"));
+        s.db.clearError();
+        EXPECT_LT(walkSteps(*rs), 100);
+        EXPECT_TRUE(rs->eof());
+        EXPECT_FALSE(s.db.lastError().isEmpty());
+        EXPECT_FALSE(rs->moveNext());
+        EXPECT_TRUE(rs->eof());
+    }
+    {
+        SCOPED_TRACE("damaged file");
+        kuta::test::TempFolder folder;
+        const QString path = folder.file("bozuk.mdb");
+        {
+            StudentDb s;
+            ASSERT_TRUE(s.db.beginTrans());
+            for (int i = 0; i < 2000; ++i)
+                s.add(QString("Öğrenci adı %1").arg(i), i % 100);
+            ASSERT_TRUE(s.db.commitTrans());
+            ASSERT_TRUE(s.db.checkpoint());
+            s.db.close();
+            QByteArray bytes = kuta::test::readBytes(s.folder.file("kbr.mdb"));
+            ASSERT_GT(bytes.size(), 8 * 4096);
+            for (qsizetype i = 4096; i < bytes.size(); ++i) // every page after the schema
+                bytes[i] = char(0xA5 ^ (i & 0xFF));
+            ASSERT_TRUE(kuta::test::writeBytes(path, bytes));
+        }
+        Database db;
+        ASSERT_TRUE(db.open(path)) << db.lastError().toStdString();
+        auto rs = db.openTable("Ogrenci");
+        ASSERT_TRUE(rs);
+        db.clearError();
+        EXPECT_EQ(walkSteps(*rs), 0);
+        EXPECT_TRUE(rs->eof());
+        EXPECT_FALSE(db.lastError().isEmpty());
+        auto back = db.openTable("Ogrenci");
+        int steps = 0;
+        for (back->moveLast(); !back->bof() && steps < 100; back->movePrevious())
+            ++steps;
+        EXPECT_EQ(steps, 0);
+    }
+}
