@@ -25,6 +25,37 @@ TEST(DaoDatabase, OpenAndCreateRefuseWrongFiles)
     EXPECT_TRUE(second.open(folder.file("yeni.mdb")));
 }
 
+// A file that is not a database is refused and left exactly as it was: no header is
+// written into an empty file, no side files are made.
+TEST(DaoDatabase, OpenLeavesAFileThatIsNotADatabaseUnchanged)
+{
+    kuta::test::TempFolder folder;
+    QByteArray damaged("SQLite format 3", 16);
+    damaged += QByteArray(4096 - damaged.size(), char(0xFF));
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"bos.mdb", QByteArray()},
+        {"kisa.mdb", QByteArray("SQLite")},
+        {"metin.mdb", QByteArray(4096, 'x')},
+        {"bozuk.mdb", damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.file(c.name);
+        ASSERT_TRUE(kuta::test::writeBytes(path, c.bytes));
+        Database db;
+        EXPECT_FALSE(db.open(path));
+        EXPECT_FALSE(db.isOpen());
+        EXPECT_FALSE(db.lastError().isEmpty());
+        EXPECT_EQ(kuta::test::readBytes(path), c.bytes);
+        EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
+        EXPECT_FALSE(QFileInfo::exists(path + "-shm"));
+    }
+}
+
 TEST(DaoTableDef, TypesSizesAndIndexesReadBack)
 {
     StudentDb s;

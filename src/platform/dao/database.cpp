@@ -2,6 +2,7 @@
 #include "platform/dao/dao_internal.h"
 #include "platform/dao/recordset_impl.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -258,9 +259,10 @@ bool openConnection(Database& self, Database::Impl& d, const QString& path, bool
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 5000);
     QString error;
-    // Reading the schema tells a database from any other file.
-    if (!run(db, QStringLiteral("PRAGMA journal_mode = WAL"), error) ||
-        !run(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), error)) {
+    // Reading the schema tells a database from any other file; only then may the
+    // journal mode be set, which writes to the file.
+    if (!run(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), error) ||
+        !run(db, QStringLiteral("PRAGMA journal_mode = WAL"), error)) {
         sqlite3_close(db);
         return self.fail(QStringLiteral("'%1' bir veritabanı değil ya da açılamıyor: %2").arg(path, error));
     }
@@ -289,6 +291,15 @@ bool Database::open(const QString& path)
     close();
     if (!QFileInfo(path).isFile())
         return fail(QStringLiteral("'%1' veritabanı bulunamadı.").arg(path));
+    // SQLite takes an empty file for an empty database and would write one into it:
+    // a file is a database only when it starts with the database header.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("'%1' veritabanı açılamadı: %2").arg(path, file.errorString()));
+    static const QByteArray header("SQLite format 3", 16); // with its closing zero byte
+    if (file.read(header.size()) != header)
+        return fail(QStringLiteral("'%1' bir veritabanı değil.").arg(path));
+    file.close();
     return openConnection(*this, *d_, path, false);
 }
 
