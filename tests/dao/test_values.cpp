@@ -139,6 +139,46 @@ TEST(DaoValues, NullEmptyAndZeroAreDistinct)
     EXPECT_EQ(rs->value("TZ").toString(), "");
 }
 
+// Finds on whole-number fields compare with the number as given: neither rounded to
+// the field nor refused for being outside its range.
+TEST(DaoValues, WholeNumberCriteriaCompareAsGiven)
+{
+    TypesDb t;
+    auto rs = t.db.openTable("Tipler");
+    for (int i : {2, 3}) {
+        ASSERT_TRUE(rs->addNew());
+        ASSERT_TRUE(rs->setValue("B", 100 + 50 * i)); // 200, 250
+        ASSERT_TRUE(rs->setValue("I", i));
+        ASSERT_TRUE(rs->setValue("L", 1000000 * i));
+        ASSERT_TRUE(rs->update());
+    }
+    struct Case
+    {
+        Criterion criterion;
+        int found; // the I of the first row found, 0 for none
+    };
+    const std::vector<Case> cases = {
+        {{"I", "=", 2.5}, 0},   {{"I", "=", 2.0}, 2},       {{"I", ">", 2.6}, 3},
+        {{"I", "<", 2.4}, 2},   {{"I", "<>", 2.5}, 2},      {{"I", ">=", "2,5"}, 3},
+        {{"I", "<", 40000}, 2}, {{"I", ">", -40000}, 2},    {{"I", "=", 40000}, 0},
+        {{"B", "<", 300}, 2},   {{"B", ">", 225.5}, 3},     {{"B", ">", -1}, 2},
+        {{"L", "<", 3e9}, 2},   {{"L", ">", 2500000.5}, 3}, {{"L", "=", 2000000.0}, 2},
+        {{"I", "=", " 3 "}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            (c.criterion.field + " " + c.criterion.op + " " + c.criterion.value.toString()).toStdString());
+        t.db.clearError();
+        EXPECT_EQ(rs->findFirst({c.criterion}), c.found != 0);
+        EXPECT_TRUE(t.db.lastError().isEmpty()) << t.db.lastError().toStdString();
+        if (c.found) {
+            EXPECT_EQ(rs->value("I").toInt(), c.found);
+        }
+    }
+    EXPECT_FALSE(rs->findFirst({{"I", "=", "iki"}}));
+    EXPECT_FALSE(t.db.lastError().isEmpty());
+}
+
 TEST(DaoValues, DatesSortAndCompareAsDates)
 {
     TypesDb t;

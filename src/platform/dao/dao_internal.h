@@ -59,6 +59,10 @@ QVariant storedDefault(const Field& field, const QString& literal);
 // range, not a number, not a date. checkText = false skips the length and empty-text
 // rules (values compared in finds and seeks).
 bool toStored(const Field& field, const QVariant& in, QVariant& out, QString& error, bool checkText = true);
+// The value a find criterion compares a field with: Byte, Integer and Long compare
+// with the number as given (not rounded, not limited to the field's range); the other
+// types take the stored form without the text rules.
+bool criterionValue(const Field& field, const QVariant& in, QVariant& out, QString& error);
 // Binds a stored value (as toStored gives it) to a statement parameter.
 void bindStored(sqlite3_stmt* stmt, int index, const QVariant& value);
 // One row read from a stepped statement, kept raw until a value is asked for.

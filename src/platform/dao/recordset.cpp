@@ -637,7 +637,7 @@ bool Recordset::Impl::criterionSql(const Criterion& c, QString& sql, QVariantLis
     }
     QVariant stored;
     QString error;
-    if (!toStored(f, c.value, stored, error, false))
+    if (!criterionValue(f, c.value, stored, error))
         return fail(error);
     sql = col + u' ' + op + QStringLiteral(" ?");
     params << stored;

@@ -224,6 +224,11 @@ QString valueText(const QVariant& v)
     }
 }
 
+QString notANumber(const Field& field, const QVariant& in)
+{
+    return QStringLiteral("'%1' alanına sayı olmayan değer verildi: '%2'.").arg(field.name, valueText(in));
+}
+
 } // namespace
 
 bool toStored(const Field& field, const QVariant& in, QVariant& out, QString& error, bool checkText)
@@ -257,8 +262,7 @@ bool toStored(const Field& field, const QVariant& in, QVariant& out, QString& er
     case FieldType::Long: {
         double d = 0;
         if (!numberOf(in, d)) {
-            error = QStringLiteral("'%1' alanına sayı olmayan değer verildi: '%2'.")
-                        .arg(field.name, valueText(in));
+            error = notANumber(field, in);
             return false;
         }
         d = roundEven(d);
@@ -280,8 +284,7 @@ bool toStored(const Field& field, const QVariant& in, QVariant& out, QString& er
     case FieldType::Double: {
         double d = 0;
         if (!numberOf(in, d)) {
-            error = QStringLiteral("'%1' alanına sayı olmayan değer verildi: '%2'.")
-                        .arg(field.name, valueText(in));
+            error = notANumber(field, in);
             return false;
         }
         if (field.type == FieldType::Single) {
@@ -347,6 +350,21 @@ bool toStored(const Field& field, const QVariant& in, QVariant& out, QString& er
     }
     error = QStringLiteral("'%1' alanının türü bilinmiyor.").arg(field.name);
     return false;
+}
+
+bool criterionValue(const Field& field, const QVariant& in, QVariant& out, QString& error)
+{
+    const bool whole =
+        field.type == FieldType::Byte || field.type == FieldType::Integer || field.type == FieldType::Long;
+    if (!whole || (in.isNull() && in.typeId() != QMetaType::QString))
+        return toStored(field, in, out, error, false);
+    double d = 0;
+    if (!numberOf(in, d)) {
+        error = notANumber(field, in);
+        return false;
+    }
+    out = d;
+    return true;
 }
 
 bool defaultLiteral(const Field& field, QString& literal, QString& error)
