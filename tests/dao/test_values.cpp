@@ -41,7 +41,13 @@ TEST(DaoValues, AssignmentsFollowTheFieldType)
         {"T", "abcdef", false, {}}, // longer than Text(5)
         {"T", "", false, {}},       // zero length not allowed
         {"TZ", "", true, ""},       // allowed here
-        {"T", 12, true, "12"},      // numbers become text
+        {"T", 12, true, "12"},      // numbers become text in the program's own form
+        {"T", 63.5, true, "63,5"},
+        {"T", 1e20, true, "1E+20"},
+        {"M", -0.25, true, "-0,25"},
+        {"M", 0.1 + 0.2, true, "0,3"},
+        {"M", 1.5e-7, true, "1,5E-07"},
+        {"M", float(12.1f), true, "12,1"},
         {"M", QString(300, u'ş'), true, QString(300, u'ş')},
         {"M", "", false, {}},
         {"B", 255, true, 255},
@@ -83,6 +89,28 @@ TEST(DaoValues, AssignmentsFollowTheFieldType)
             EXPECT_TRUE(back.isNull()); // refused: the row was saved without it
         }
     }
+}
+
+TEST(DaoValues, NumbersAsTextTakeTheProgramsForm)
+{
+    TypesDb t;
+    auto rs = t.db.openTable("Tipler");
+    ASSERT_TRUE(rs->addNew());
+    ASSERT_TRUE(rs->setValue("D", 63.5));
+    ASSERT_TRUE(rs->setValue("S", 12.1));
+    ASSERT_TRUE(rs->setValue("I", -7));
+    ASSERT_TRUE(rs->update());
+    ASSERT_TRUE(rs->moveFirst());
+    EXPECT_EQ(rs->text("D"), "63,5");
+    EXPECT_EQ(rs->text("S"), "12,1");
+    EXPECT_EQ(rs->text("I"), "-7");
+    ASSERT_TRUE(rs->edit());
+    ASSERT_TRUE(rs->setValue("D", 1e20));
+    ASSERT_TRUE(rs->setValue("S", 3e8));
+    EXPECT_EQ(rs->text("D"), "1E+20");
+    EXPECT_EQ(rs->text("S"), "3E+08");
+    ASSERT_TRUE(rs->update());
+    EXPECT_EQ(rs->text("D"), "1E+20");
 }
 
 TEST(DaoValues, RefusedValueKeepsTheOldOneAndTheRowStillSaves)

@@ -85,7 +85,8 @@ struct RowBuffer
 };
 // Stored form (as toStored gives it) back to the form values are handed out in.
 QVariant outputValue(const QVariant& stored, FieldType type);
-// A value as text: Null as "", dates as dd.MM.yyyy, numbers without needless digits.
+// A value as text: Null as "", dates as dd.MM.yyyy, numbers in the program's own text
+// form (CStr with the decimal comma: "63,5", "1E+20"; Single with at most 7 digits).
 QString displayText(const QVariant& value, FieldType type);
 // Text form of a date as stored: "yyyy-MM-dd HH:mm:ss".
 QString storedDate(const QDateTime& dt);

@@ -14,6 +14,7 @@
 // and REAL for the numbers), and read back to the same field.
 #include "platform/dao/dao_internal.h"
 #include "platform/dao/dbfiles.h"
+#include "platform/text/vb.h"
 
 #include <QLocale>
 
@@ -218,8 +219,8 @@ QString valueText(const QVariant& v)
     }
     case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
     case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::Double:
-    case QMetaType::Float: return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::Double: return text::CStrTr(v.toDouble());
+    case QMetaType::Float: return text::CStrSingleTr(v.toDouble());
     default: return v.toString();
     }
 }
@@ -506,7 +507,7 @@ QVariant RowBuffer::value(int col, FieldType type) const
         if (c.type == SQLITE_INTEGER)
             return QString::number(c.i);
         if (c.type == SQLITE_FLOAT)
-            return QString::number(c.d, 'g', 15);
+            return text::CStrTr(c.d);
         return textOf();
     case FieldType::Byte:
     case FieldType::Integer:
@@ -565,7 +566,7 @@ QString displayText(const QVariant& v, FieldType type)
     if (!v.isValid() || v.isNull())
         return QString();
     if (type == FieldType::Single && v.typeId() == QMetaType::Double)
-        return QString::number(v.toDouble(), 'g', 7);
+        return text::CStrSingleTr(v.toDouble());
     return valueText(v);
 }
 
