@@ -73,3 +73,46 @@ TEST(DaoOrder, AFailedMoveEndsTheWalk)
         EXPECT_EQ(steps, 0);
     }
 }
+
+// SQLite gives a new row the largest rowid + 1: after the last row is removed, a new
+// row would take its rowid, and the removed row's bookmark would lead to the new row.
+TEST(DaoOrder, ABookmarkOfARemovedRowStaysInvalid)
+{
+    enum class Remover { Itself, OtherRecordset, Sql };
+    for (Remover remover : {Remover::Itself, Remover::OtherRecordset, Remover::Sql}) {
+        SCOPED_TRACE(int(remover));
+        StudentDb s;
+        s.add("Ali", 1);
+        s.add("Can", 2);
+        auto rs = s.db.openTable("Ogrenci");
+        ASSERT_TRUE(rs->moveLast());
+        const Recordset::Bookmark can = rs->bookmark();
+        switch (remover) {
+        case Remover::Itself: ASSERT_TRUE(rs->remove()); break;
+        case Remover::OtherRecordset: {
+            auto other = s.db.openTable("Ogrenci");
+            ASSERT_TRUE(other->moveLast());
+            ASSERT_TRUE(other->remove());
+            break;
+        }
+        case Remover::Sql: ASSERT_TRUE(s.db.execute("DELETE FROM Ogrenci WHERE E_NO = 2")); break;
+        }
+        Database other; // a new row through another connection
+        ASSERT_TRUE(other.open(s.folder.file("kbr.mdb")));
+        auto adder = other.openTable("Ogrenci");
+        ASSERT_TRUE(adder->addNew());
+        ASSERT_TRUE(adder->setValue("E_ADI", "Yeni"));
+        ASSERT_TRUE(adder->update());
+        const Recordset::Bookmark yeni = adder->lastModified();
+        EXPECT_NE(yeni, can);
+        EXPECT_FALSE(rs->setBookmark(can));
+        ASSERT_TRUE(rs->setBookmark(yeni));
+        EXPECT_EQ(rs->text("E_ADI"), "Yeni");
+        // The same for a row added and removed again through the bookmark it was given.
+        ASSERT_TRUE(adder->setBookmark(yeni));
+        ASSERT_TRUE(adder->remove());
+        s.add("Son", 3);
+        EXPECT_FALSE(rs->setBookmark(yeni));
+        EXPECT_EQ(StudentDb::column(*rs, "E_ADI"), QStringList({"Ali", "Son"}));
+    }
+}

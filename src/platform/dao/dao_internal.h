@@ -103,6 +103,12 @@ struct TableCounters
     quint64 values = 1;              // any change of any value
     quint64 appendOnly = 0;          // value of `rows` after the last change other than an append
     QHash<QString, quint64> columns; // name key -> last change of that column
+    // Bookmarks: SQLite gives a new row the largest rowid + 1, which may be the rowid of
+    // a removed row whose bookmark is still held. New rows get a rowid above every one
+    // handed out as a bookmark, checked after a removal or an unknown change.
+    qint64 bookmarked = 0;     // largest rowid handed out as a bookmark
+    bool removed = false;      // a row was removed since the last check
+    quint64 checkedGlobal = 0; // FileState::global at the last check
     quint64 column(const QString& key) const { return columns.value(key, 0); }
 };
 

@@ -586,6 +586,34 @@ QVariant Recordset::Impl::value(int ordinal)
     return row.value(ordinal, f->type);
 }
 
+// The rowid of a row about to be added: 0 lets SQLite choose (the largest + 1), unless
+// that could be the rowid of a removed row whose bookmark is still held.
+bool Recordset::Impl::newRowid(qint64& rowid)
+{
+    rowid = 0;
+    TableCounters& c = *counters;
+    if (c.bookmarked == 0 || (!c.removed && c.checkedGlobal == dbi->file->global))
+        return true;
+    Statement st;
+    if (!st.prepare(dbi->db, QStringLiteral("SELECT max(rowid) FROM %1").arg(quoted(tableName))))
+        return fail(sqliteError(dbi->db));
+    if (sqlite3_step(st.get()) != SQLITE_ROW)
+        return fail(sqliteError(dbi->db));
+    if (sqlite3_column_int64(st.get(), 0) < c.bookmarked)
+        rowid = c.bookmarked + 1;
+    c.removed = false;
+    c.checkedGlobal = dbi->file->global;
+    return true;
+}
+
+// A rowid handed out as a bookmark is never given to a new row.
+qint64 Recordset::Impl::handOut(qint64 rowid) const
+{
+    if (editable && counters && rowid > counters->bookmarked)
+        counters->bookmarked = rowid;
+    return rowid;
+}
+
 void Recordset::Impl::cancelEdit()
 {
     mode = EditMode::None;
@@ -1033,7 +1061,7 @@ Recordset::Bookmark Recordset::bookmark() const
         d.fail(kNoCurrent);
         return -1;
     }
-    return d.cur;
+    return d.handOut(d.cur);
 }
 
 bool Recordset::setBookmark(Bookmark bookmark)
@@ -1050,7 +1078,7 @@ bool Recordset::setBookmark(Bookmark bookmark)
 
 Recordset::Bookmark Recordset::lastModified() const
 {
-    return d_->lastModified;
+    return d_->handOut(d_->lastModified);
 }
 
 bool Recordset::addNew()
@@ -1109,20 +1137,25 @@ bool Recordset::update()
     const int count = d.fieldCount();
     if (d.mode == EditMode::AddNew) {
         if (!d.insertRow) {
-            QStringList cols, marks;
+            QStringList cols{QStringLiteral("rowid")}, marks{QStringLiteral("?1")};
             for (int o = 0; o < count; ++o) {
                 cols << quoted(d.info->fields[size_t(o)].name);
-                marks << QStringLiteral("?%1").arg(o + 1);
+                marks << QStringLiteral("?%1").arg(o + 2);
             }
             if (!d.insertRow.prepare(d.dbi->db,
                                      QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                          .arg(quoted(d.tableName), cols.join(u','), marks.join(u','))))
                 return d.fail(sqliteError(d.dbi->db));
         }
+        qint64 rowid = 0;
+        if (!d.newRowid(rowid))
+            return false;
         sqlite3_stmt* st = d.insertRow.get();
         StepGuard guard{st};
+        if (rowid > 0)
+            sqlite3_bind_int64(st, 1, rowid);
         for (int o = 0; o < count; ++o)
-            bindStored(st, o + 1, d.buffer[size_t(o)]);
+            bindStored(st, o + 2, d.buffer[size_t(o)]);
         if (sqlite3_step(st) != SQLITE_DONE)
             return d.fail(QStringLiteral("Kayıt eklenemedi: %1").arg(sqliteError(d.dbi->db)));
         const qint64 id = sqlite3_last_insert_rowid(d.dbi->db);
@@ -1229,6 +1262,7 @@ bool Recordset::remove()
     d.counters->rows = file.next();
     d.counters->appendOnly = d.counters->rows;
     d.counters->values = file.next();
+    d.counters->removed = true;
     d.keepBatch(batchWasCurrent, d.cur);
     d.dbi->wrote();
     if (wasCurrent && p >= 0) {

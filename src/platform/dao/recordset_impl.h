@@ -125,6 +125,8 @@ struct Recordset::Impl
     bool findWhole(const Criteria& criteria, int direction, bool fromEnd);
     bool criterionSql(const Criterion& c, QString& sql, QVariantList& params);
     void afterOwnInsert(qint64 id, bool wasCurrent);
+    bool newRowid(qint64& rowid);
+    qint64 handOut(qint64 rowid) const;
     void cancelEdit();
     int count();
 };
