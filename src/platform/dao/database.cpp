@@ -73,10 +73,34 @@ bool Statement::prepare(sqlite3* db, const QString& sql)
 namespace {
 
 // SQLite index names are per database, index names of the engine per table: an
-// index is stored as "<table>~<index>".
+// index is stored as "<table>~<index>" with every "~" of the two names doubled, so
+// that table "A" index "B~C" ("A~B~~C") and table "A~B" index "C" ("A~~B~C") differ.
+// Names without "~" read the same as in files made before the doubling, which stored
+// the names as they were; indexName reads both forms.
+QString doubledTildes(const QString& name)
+{
+    return QString(name).replace(u'~', QLatin1String("~~"));
+}
+
 QString sqlIndexName(const QString& table, const QString& index)
 {
-    return table + u'~' + index;
+    return doubledTildes(table) + u'~' + doubledTildes(index);
+}
+
+// The index name within its table of a stored SQLite index of that table.
+QString indexName(const QString& table, const QString& sqlName)
+{
+    const QString doubled = doubledTildes(table) + u'~';
+    if (sqlName.startsWith(doubled, Qt::CaseInsensitive)) {
+        const QString rest = sqlName.mid(doubled.size());
+        QString single = rest;
+        single.replace(QLatin1String("~~"), QLatin1String(""));
+        if (!single.contains(u'~'))
+            return QString(rest).replace(QLatin1String("~~"), QLatin1String("~"));
+        return rest; // a name stored as it was
+    }
+    const QString plain = table + u'~';
+    return sqlName.startsWith(plain, Qt::CaseInsensitive) ? sqlName.mid(plain.size()) : sqlName;
 }
 
 // Runs a statement without results; false with the message on failure.
@@ -200,13 +224,11 @@ std::shared_ptr<const TableInfo> Database::Impl::info(const QString& table)
                                              "tbl_name = ?1 AND sql IS NOT NULL ORDER BY rowid")))
             return nullptr;
         sqlite3_bind_text16(list.get(), 1, stored.utf16(), -1, SQLITE_TRANSIENT);
-        const QString prefix = stored + u'~';
         while (sqlite3_step(list.get()) == SQLITE_ROW) {
             const QString sqlName =
                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0)));
             Index index;
-            index.name =
-                sqlName.startsWith(prefix, Qt::CaseInsensitive) ? sqlName.mid(prefix.size()) : sqlName;
+            index.name = indexName(stored, sqlName);
             Statement cols;
             if (!cols.prepare(db, QStringLiteral("PRAGMA index_info(%1)").arg(Database::quoteName(sqlName))))
                 continue;
