@@ -116,3 +116,54 @@ TEST(DaoOrder, ABookmarkOfARemovedRowStaysInvalid)
         EXPECT_EQ(StudentDb::column(*rs, "E_ADI"), QStringList({"Ali", "Son"}));
     }
 }
+
+// Seeks on a two-field index find the rows the index order shows, Null key parts
+// sorting first.
+TEST(DaoOrder, SeeksSeeNullKeyPartsWhereTheOrderShowsThem)
+{
+    StudentDb s;
+    auto rs = s.db.openTable("Ogrenci");
+    const struct
+    {
+        const char* name;
+        const char* sinif;
+        QVariant no;
+    } rows[] = {{"b2", "9B", 2},
+                {"a5", "9A", 5},
+                {"a0", "9A", QVariant()},
+                {"b0", "9B", QVariant()},
+                {"a1", "9A", 1}};
+    for (const auto& r : rows) {
+        ASSERT_TRUE(rs->addNew());
+        ASSERT_TRUE(rs->setValue("E_ADI", r.name));
+        ASSERT_TRUE(rs->setValue("E_SINIF", r.sinif));
+        ASSERT_TRUE(rs->setValue("E_NO", r.no));
+        ASSERT_TRUE(rs->update());
+    }
+    ASSERT_TRUE(rs->setIndex("SINIFNO"));
+    ASSERT_EQ(StudentDb::column(*rs, "E_ADI"), QStringList({"a0", "a1", "a5", "b0", "b2"}));
+    const QVariant null;
+    struct Case
+    {
+        const char* op;
+        QVariantList keys;
+        const char* name; // nullptr: no match
+    };
+    const std::vector<Case> cases = {
+        {"<", {"9A", 1}, "a0"},     {"<", {"9A", 0}, "a0"},     {"<=", {"9A", 0}, "a0"},
+        {"<", {"9B", 2}, "b0"},     {"<=", {"9B", 1}, "b0"},    {"<=", {"9B", 2}, "b2"},
+        {"<", {"9B"}, "a5"},        {"<=", {"9B"}, "b2"},       {">", {"9A", 5}, "b0"},
+        {">", {"9A"}, "b0"},        {">=", {"9B"}, "b0"},       {">", {"9A", null}, "a1"},
+        {">=", {"9A", null}, "a0"}, {"<=", {"9A", null}, "a0"}, {"<", {"9A", null}, nullptr},
+        {">", {"9B", 2}, nullptr},  {"<", {"9B", null}, "a5"},  {">=", {"9A", 3}, "a5"},
+        {">", {null}, "a0"},        {"<=", {null}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.op) + " " + QVariant(c.keys).toStringList().join(',').toStdString());
+        EXPECT_EQ(rs->seek(c.op, c.keys), c.name != nullptr);
+        EXPECT_EQ(rs->noMatch(), c.name == nullptr);
+        if (c.name) {
+            EXPECT_EQ(rs->text("E_ADI"), c.name);
+        }
+    }
+}

@@ -72,6 +72,7 @@ void Recordset::Impl::resetStatements()
     appendStmt.reset();
     updates.clear();
     seeks.clear();
+    steps.clear();
     findStmt.reset();
     findSql.clear();
 }
@@ -614,6 +615,99 @@ qint64 Recordset::Impl::handOut(qint64 rowid) const
     return rowid;
 }
 
+// Keeps the row a statement stands on ("SELECT rowid, * ...") as the values of its
+// rowid; gives the rowid.
+qint64 Recordset::Impl::keepRow(sqlite3_stmt* st)
+{
+    const int count = fieldCount();
+    row.read(st, 1, std::min(sqlite3_column_count(st) - 1, count));
+    row.cells.resize(size_t(count));
+    rowValid = true;
+    rowId = sqlite3_column_int64(st, 0);
+    rowValues = counters->values;
+    rowGlobal = dbi->file->global;
+    return rowId;
+}
+
+// The first row in the current order (table order or index order, then rowid) whose
+// sort key compares with `keys` as `code` says (1 ">=", 2 ">", 3 "<=", 4 "<"; "<" and
+// "<=" look backwards from the key). keys are stored values of the leading index fields,
+// in table order of the rowid; with every index field given, one more key is the rowid.
+// Null sorts first, as in the order moves show, so the search is made of steps that
+// SQLite runs on the index: the rows equal on the first j keys and beyond the next one,
+// from the last key to the first. `extra` (with its parameters) is a further condition.
+// found is the rowid, 0 for none; readRow reads the row found into the row buffer.
+bool Recordset::Impl::firstBeyond(int code, const std::vector<QVariant>& keys, const QString& extra,
+                                  const QVariantList& extraParams, bool readRow, qint64& found)
+{
+    found = 0;
+    QStringList parts;
+    if (indexNo >= 0)
+        for (const QString& f : info->indexes[size_t(indexNo)].fields)
+            parts << quoted(f);
+    parts << QStringLiteral("rowid");
+    const bool backwards = code >= 3;
+    QStringList orderBy;
+    for (const QString& p : parts)
+        orderBy << (backwards ? p + QStringLiteral(" DESC") : p);
+    const int n = int(keys.size());
+    for (int j = n - 1; j >= 0; --j) {
+        const bool last = j == n - 1;
+        const bool isNull = keys[size_t(j)].isNull();
+        const bool isRowid = j == int(parts.size()) - 1;
+        // Conditions on key j, tried in turn (backwards, Null comes after the other values).
+        QStringList beyond;
+        if (!backwards) {
+            if (last && code == 1)
+                beyond << (isNull ? QString() : parts[j] + QStringLiteral(" >= ?"));
+            else
+                beyond << parts[j] + (isNull ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" > ?"));
+        } else if (!isNull) {
+            beyond << parts[j] + (last && code == 3 ? QStringLiteral(" <= ?") : QStringLiteral(" < ?"));
+            if (!isRowid)
+                beyond << parts[j] + QStringLiteral(" IS NULL");
+        } else if (last && code == 3) {
+            beyond << parts[j] + QStringLiteral(" IS NULL");
+        }
+        for (const QString& condition : beyond) {
+            QStringList where;
+            for (int k = 0; k < j; ++k)
+                where << parts[k] + QStringLiteral(" IS ?");
+            if (!condition.isEmpty())
+                where << condition;
+            if (!extra.isEmpty())
+                where << u'(' + extra + u')';
+            QString sql = QStringLiteral("SELECT rowid%1 FROM %2")
+                              .arg(readRow ? QStringLiteral(", *") : QString(), quoted(tableName));
+            if (!where.isEmpty())
+                sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+            sql += QStringLiteral(" ORDER BY ") + orderBy.join(u',') + QStringLiteral(" LIMIT 1");
+            Statement& stmt = steps[sql];
+            if (!stmt && !stmt.prepare(dbi->db, sql)) {
+                steps.erase(sql);
+                return fail(sqliteError(dbi->db));
+            }
+            sqlite3_stmt* st = stmt.get();
+            StepGuard guard{st};
+            int b = 0;
+            for (int k = 0; k < j; ++k)
+                bindStored(st, ++b, keys[size_t(k)]);
+            if (condition.endsWith(u'?'))
+                bindStored(st, ++b, keys[size_t(j)]);
+            for (const QVariant& v : extraParams)
+                bindStored(st, ++b, v);
+            const int rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW) {
+                found = readRow ? keepRow(st) : sqlite3_column_int64(st, 0);
+                return true;
+            }
+            if (rc != SQLITE_DONE)
+                return fail(sqliteError(dbi->db));
+        }
+    }
+    return true;
+}
+
 void Recordset::Impl::cancelEdit()
 {
     mode = EditMode::None;
@@ -864,6 +958,7 @@ bool Recordset::setIndex(const QString& indexName)
             d_->orderKeys.push_back(nameKey(f));
     d_->orderStmt.reset();
     d_->seeks.clear(); // they search the previous index
+    d_->steps.clear();
     d_->orderValid = false;
     d_->posOfValid = false;
     return true;
@@ -897,69 +992,57 @@ bool Recordset::seek(const QString& op, const QVariantList& keys)
     if (code < 0)
         return d.fail(QStringLiteral("Seek için bilinmeyen karşılaştırma: '%1'.").arg(op));
 
-    Statement& stmt = d.seeks[code * 64 + n];
-    if (!stmt) {
-        QStringList cols, marks, conds, orderBy;
-        for (int k = 0; k < ix.fields.size(); ++k) {
-            const QString col = quoted(ix.fields[k]);
-            if (k < n) {
-                cols << col;
-                marks << QStringLiteral("?%1").arg(k + 1);
-                conds << QStringLiteral("%1 IS ?%2").arg(col).arg(k + 1);
-            }
-            orderBy << col + (code >= 3 ? QStringLiteral(" DESC") : QString());
-        }
-        orderBy << (code >= 3 ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
-        const QString where = code == 0
-                                  ? conds.join(QStringLiteral(" AND "))
-                                  : QStringLiteral("(%1) %2 (%3)")
-                                        .arg(cols.join(u','), QLatin1String(ops[code]), marks.join(u','));
-        const QString sql = QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
-                                .arg(quoted(d.tableName), where, orderBy.join(u','));
-        if (!stmt.prepare(d.dbi->db, sql))
-            return d.fail(sqliteError(d.dbi->db));
-    }
-    QVariant stored[8];
-    std::vector<QVariant> more;
-    QVariant* values = stored;
-    if (n > 8) {
-        more.resize(size_t(n));
-        values = more.data();
-    }
+    std::vector<QVariant> values(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k) {
         const int o = d.info->ordinal(ix.fields[k]);
         QString error;
-        if (o < 0 || !toStored(d.info->fields[size_t(o)], keys[k], values[k], error, false)) {
+        if (o < 0 || !toStored(d.info->fields[size_t(o)], keys[k], values[size_t(k)], error, false)) {
             d.noMatch = true;
             d.at = Impl::At::None;
             return d.fail(error.isEmpty() ? QStringLiteral("'%1' alanı yok.").arg(ix.fields[k]) : error);
         }
     }
-    sqlite3_stmt* st = stmt.get();
-    StepGuard guard{st};
-    for (int k = 0; k < n; ++k)
-        bindStored(st, k + 1, values[k]);
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) {
+    qint64 found = 0; // a failure leaves no row found, and its reason
+    if (code == 0) {
+        Statement& stmt = d.seeks[n];
+        if (!stmt) {
+            QStringList conds, orderBy;
+            for (int k = 0; k < ix.fields.size(); ++k) {
+                const QString col = quoted(ix.fields[k]);
+                if (k < n)
+                    conds << QStringLiteral("%1 IS ?%2").arg(col).arg(k + 1);
+                orderBy << col;
+            }
+            orderBy << QStringLiteral("rowid");
+            const QString sql =
+                QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
+                    .arg(quoted(d.tableName), conds.join(QStringLiteral(" AND ")), orderBy.join(u','));
+            if (!stmt.prepare(d.dbi->db, sql))
+                return d.fail(sqliteError(d.dbi->db));
+        }
+        sqlite3_stmt* st = stmt.get();
+        StepGuard guard{st};
+        for (int k = 0; k < n; ++k)
+            bindStored(st, k + 1, values[size_t(k)]);
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            found = d.keepRow(st);
+        else if (rc != SQLITE_DONE)
+            d.fail(sqliteError(d.dbi->db));
+    } else {
+        d.firstBeyond(code, values, QString(), {}, true, found);
+    }
+    if (found) {
         d.at = Impl::At::Row;
-        d.cur = sqlite3_column_int64(st, 0);
+        d.cur = found;
         d.pos = -1;
         d.eofFlag = d.bofFlag = false;
         d.noMatch = false;
-        const int count = d.fieldCount();
-        d.row.read(st, 1, std::min(sqlite3_column_count(st) - 1, count));
-        d.row.cells.resize(size_t(count));
-        d.rowValid = true;
-        d.rowId = d.cur;
-        d.rowValues = d.counters->values;
-        d.rowGlobal = d.dbi->file->global;
         return true;
     }
     d.noMatch = true;
     if (d.at == Impl::At::Row || d.at == Impl::At::Start)
         d.at = Impl::At::None;
-    if (rc != SQLITE_DONE)
-        return d.fail(sqliteError(d.dbi->db));
     return false;
 }
 

@@ -88,7 +88,8 @@ struct Recordset::Impl
     // Statements, prepared once.
     detail::Statement selectRow, insertRow, deleteRow, orderStmt, appendStmt;
     std::map<std::string, detail::Statement> updates; // by the set of changed fields
-    std::map<int, detail::Statement> seeks;           // by operator and key count
+    std::map<int, detail::Statement> seeks;           // "=" seeks, by key count
+    std::map<QString, detail::Statement> steps;       // the steps of firstBeyond, by their SQL
     detail::Statement findStmt;
     QString findSql;
 
@@ -126,6 +127,9 @@ struct Recordset::Impl
     bool criterionSql(const Criterion& c, QString& sql, QVariantList& params);
     void afterOwnInsert(qint64 id, bool wasCurrent);
     bool newRowid(qint64& rowid);
+    qint64 keepRow(sqlite3_stmt* st);
+    bool firstBeyond(int code, const std::vector<QVariant>& keys, const QString& extra,
+                     const QVariantList& extraParams, bool readRow, qint64& found);
     qint64 handOut(qint64 rowid) const;
     void cancelEdit();
     int count();
