@@ -167,3 +167,69 @@ TEST(DaoOrder, SeeksSeeNullKeyPartsWhereTheOrderShowsThem)
         }
     }
 }
+
+// Removing the rows of one key in index order, row by row, as the program's deletions
+// do: after each removal the next move goes to the row that followed the removed one,
+// whoever removed it and whatever was added meanwhile.
+TEST(DaoOrder, ARemovedRowLeavesThePositionBetweenItsNeighbours)
+{
+    enum class Remover { Itself, ItselfWhileOthersAdd, OtherRecordset, OtherConnection };
+    for (Remover remover : {Remover::Itself, Remover::ItselfWhileOthersAdd, Remover::OtherRecordset,
+                            Remover::OtherConnection}) {
+        SCOPED_TRACE(int(remover));
+        StudentDb s;
+        int no = 0;
+        for (const char* name : {"B", "A", "C", "B", "A", "B"})
+            s.add(name, ++no);
+        Database other;
+        ASSERT_TRUE(other.open(s.folder.file("kbr.mdb")));
+        auto elsewhere = (remover == Remover::OtherConnection ? other : s.db).openTable("Ogrenci");
+        auto rs = s.db.openTable("Ogrenci");
+        ASSERT_TRUE(rs->setIndex("E_ADI"));
+        ASSERT_TRUE(rs->seek("=", "B"));
+        QList<int> removed;
+        while (!rs->eof() && rs->text("E_ADI") == "B" && removed.size() < 10) {
+            removed << rs->value("E_NO").toInt();
+            if (remover == Remover::Itself || remover == Remover::ItselfWhileOthersAdd) {
+                ASSERT_TRUE(rs->remove());
+            } else {
+                ASSERT_TRUE(elsewhere->setBookmark(rs->bookmark()));
+                ASSERT_TRUE(elsewhere->remove());
+            }
+            if (remover == Remover::ItselfWhileOthersAdd) {
+                s.add("Aa", 100 + removed.size()); // before the Bs
+                s.add("Ba", 200 + removed.size()); // after them
+            }
+            ASSERT_TRUE(rs->moveNext());
+        }
+        EXPECT_EQ(removed, QList<int>({1, 4, 6})); // in index order, ties in table order
+        const bool added = remover == Remover::ItselfWhileOthersAdd;
+        EXPECT_EQ(rs->text("E_ADI"), added ? "Ba" : "C");
+        EXPECT_EQ(StudentDb::column(*rs, "E_ADI"),
+                  added ? QStringList({"A", "A", "Aa", "Aa", "Aa", "Ba", "Ba", "Ba", "C"})
+                        : QStringList({"A", "A", "C"}));
+    }
+
+    // Backwards from a removed row: its neighbour before it.
+    StudentDb s;
+    for (const char* name : {"B", "A", "C", "B"})
+        s.add(name, 1);
+    auto rs = s.db.openTable("Ogrenci");
+    ASSERT_TRUE(rs->setIndex("E_ADI"));
+    ASSERT_TRUE(rs->seek("=", "B"));
+    auto elsewhere = s.db.openTable("Ogrenci");
+    ASSERT_TRUE(elsewhere->setBookmark(rs->bookmark()));
+    ASSERT_TRUE(elsewhere->remove());
+    s.add("C", 2); // after it: doesn't move the place
+    ASSERT_TRUE(rs->movePrevious());
+    EXPECT_EQ(rs->text("E_ADI"), "A");
+    ASSERT_TRUE(rs->moveNext());
+    EXPECT_EQ(rs->text("E_ADI"), "B");
+    ASSERT_TRUE(rs->remove());
+    s.add("A", 3);
+    ASSERT_TRUE(rs->movePrevious());
+    EXPECT_EQ(rs->text("E_ADI"), "A");
+    EXPECT_EQ(rs->value("E_NO").toInt(), 3);
+    ASSERT_TRUE(rs->moveNext());
+    EXPECT_EQ(rs->text("E_ADI"), "C");
+}

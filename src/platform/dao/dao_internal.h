@@ -82,6 +82,8 @@ struct RowBuffer
     void read(sqlite3_stmt* stmt, int first, int count);
     // The value of a cell as the field's type gives it (see Recordset::value).
     QVariant value(int col, FieldType type) const;
+    // The value of a cell as it is stored (as toStored gives it); Null for a missing cell.
+    QVariant stored(int col) const;
 };
 // Stored form (as toStored gives it) back to the form values are handed out in.
 QVariant outputValue(const QVariant& stored, FieldType type);

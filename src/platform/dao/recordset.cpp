@@ -118,11 +118,13 @@ bool Recordset::Impl::checkSchema()
     if (indexNo >= 0) {
         indexNo = info->indexNumber(indexName);
         orderKeys.clear();
-        if (indexNo < 0)
+        if (indexNo < 0) {
             indexName.clear();
-        else
+            clearOrder(); // the list is in the order of an index that is gone
+        } else {
             for (const QString& f : info->indexes[size_t(indexNo)].fields)
                 orderKeys.push_back(nameKey(f));
+        }
     }
     return true;
 }
@@ -208,7 +210,10 @@ bool Recordset::Impl::rebuildOrder()
     StepGuard guard{st};
     for (int i = 0; i < queryParams.size(); ++i)
         bindStored(st, i + 1, queryParams[i]);
-    order.clear();
+    std::vector<qint64> before;
+    std::vector<char> beforeDead;
+    before.swap(order);
+    beforeDead.swap(dead);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW)
         order.push_back(sqlite3_column_int64(st, 0));
@@ -222,7 +227,56 @@ bool Recordset::Impl::rebuildOrder()
         return fail(sqliteError(dbi->db));
     }
     orderValid = true;
+    if (editable && (kind == Kind::Query || indexNo >= 0))
+        keepGap(before, beforeDead);
     return true;
+}
+
+void Recordset::Impl::clearOrder()
+{
+    order.clear();
+    dead.clear();
+    deadCount = 0;
+    posOfValid = false;
+    orderValid = false;
+}
+
+// The current row is gone from the new list (removed here or elsewhere): the position
+// stays between its neighbours, held as "just before the row that followed it". In
+// table order the rowid itself tells the place (gapIndex), so this is for the other
+// orders. The list before tells the neighbour; without one (a seek, then a removal
+// elsewhere) the row's last read index key does.
+void Recordset::Impl::keepGap(const std::vector<qint64>& before, const std::vector<char>& beforeDead)
+{
+    if ((at != At::Row && at != At::None) || lookup(cur) >= 0)
+        return;
+    int i = pos >= 0 && pos < int(before.size()) && before[size_t(pos)] == cur ? pos : -1;
+    if (i < 0) {
+        auto it = std::find(before.begin(), before.end(), cur);
+        i = it == before.end() ? -1 : int(it - before.begin());
+    }
+    qint64 next = 0;
+    if (i >= 0) {
+        for (size_t j = size_t(i) + 1; j < before.size() && next == 0; ++j)
+            if (!beforeDead[j] && lookup(before[j]) >= 0)
+                next = before[j];
+    } else if (kind == Kind::Table && rowId == cur && !row.cells.empty()) {
+        std::vector<QVariant> keys;
+        for (const QString& f : info->indexes[size_t(indexNo)].fields)
+            keys.push_back(row.stored(info->ordinal(f)));
+        keys.push_back(cur);
+        if (!firstBeyond(2, keys, QString(), {}, false, next))
+            return;
+    } else {
+        return; // nothing tells the place
+    }
+    at = At::None;
+    if (next != 0) {
+        cur = next;
+        pos = lookup(next);
+    } else {
+        pos = INT_MAX; // after the last row
+    }
 }
 
 // Rows removed at the end of the list: their rowids may be given again to new rows.
@@ -959,8 +1013,7 @@ bool Recordset::setIndex(const QString& indexName)
     d_->orderStmt.reset();
     d_->seeks.clear(); // they search the previous index
     d_->steps.clear();
-    d_->orderValid = false;
-    d_->posOfValid = false;
+    d_->clearOrder(); // the list is in the previous order
     return true;
 }
 
@@ -1190,16 +1243,7 @@ bool Recordset::edit()
     d.buffer.resize(size_t(count));
     for (int o = 0; o < count; ++o) {
         // Keep the stored form in the buffer: it is what an unchanged field writes back.
-        const Cell& c = d.row.cells[size_t(o)];
-        switch (c.type) {
-        case SQLITE_INTEGER:
-            d.buffer[size_t(o)] = c.i >= INT_MIN && c.i <= INT_MAX ? QVariant(int(c.i)) : QVariant(c.i);
-            break;
-        case SQLITE_FLOAT: d.buffer[size_t(o)] = c.d; break;
-        case SQLITE_TEXT: d.buffer[size_t(o)] = QString::fromUtf8(d.row.arena.data() + c.off, c.len); break;
-        case SQLITE_BLOB: d.buffer[size_t(o)] = QByteArray(d.row.arena.data() + c.off, c.len); break;
-        default: d.buffer[size_t(o)] = QVariant();
-        }
+        d.buffer[size_t(o)] = d.row.stored(o);
     }
     d.dirty.assign(size_t(count), 0);
     d.mode = EditMode::Edit;
@@ -1321,8 +1365,10 @@ bool Recordset::remove()
     d.settle();
     if (d.at != Impl::At::Row)
         return d.fail(kNoCurrent);
-    const bool wasCurrent = d.orderUpToDate();
-    const int p = wasCurrent ? d.resolvePos() : -1;
+    // The row's place in the list is kept (marked dead), so the list must be current.
+    if (!d.ensureOrder())
+        return false;
+    const int p = d.resolvePos();
     if (d.at != Impl::At::Row)
         return d.fail(kNoCurrent);
     if (!d.deleteRow &&
@@ -1348,7 +1394,7 @@ bool Recordset::remove()
     d.counters->removed = true;
     d.keepBatch(batchWasCurrent, d.cur);
     d.dbi->wrote();
-    if (wasCurrent && p >= 0) {
+    if (p >= 0) {
         d.dead[size_t(p)] = 1;
         ++d.deadCount;
         d.seenRows = d.counters->rows;

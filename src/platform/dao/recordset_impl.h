@@ -103,6 +103,8 @@ struct Recordset::Impl
     bool orderUpToDate() const;
     bool ensureOrder(bool stepping = false); // stepping: moveNext/movePrevious
     bool rebuildOrder();
+    void clearOrder();
+    void keepGap(const std::vector<qint64>& before, const std::vector<char>& beforeDead);
     void compact();
     void dropTrailingDead();
     int lookup(qint64 id);

@@ -495,6 +495,20 @@ void RowBuffer::read(sqlite3_stmt* stmt, int first, int count)
     }
 }
 
+QVariant RowBuffer::stored(int col) const
+{
+    if (col < 0 || col >= int(cells.size()))
+        return QVariant();
+    const Cell& c = cells[size_t(col)];
+    switch (c.type) {
+    case SQLITE_INTEGER: return c.i >= INT_MIN && c.i <= INT_MAX ? QVariant(int(c.i)) : QVariant(c.i);
+    case SQLITE_FLOAT: return c.d;
+    case SQLITE_TEXT: return QString::fromUtf8(arena.data() + c.off, c.len);
+    case SQLITE_BLOB: return QByteArray(arena.data() + c.off, c.len);
+    default: return QVariant();
+    }
+}
+
 QVariant RowBuffer::value(int col, FieldType type) const
 {
     const Cell& c = cells[size_t(col)];
