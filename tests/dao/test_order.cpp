@@ -3,6 +3,7 @@
 // current row.
 #include "daofixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 using namespace kuta::dao;
@@ -232,4 +233,73 @@ TEST(DaoOrder, ARemovedRowLeavesThePositionBetweenItsNeighbours)
     EXPECT_EQ(rs->value("E_NO").toInt(), 3);
     ASSERT_TRUE(rs->moveNext());
     EXPECT_EQ(rs->text("E_ADI"), "C");
+}
+
+// findNext and findPrevious go on from the current row in every order, each match
+// once, and a loop over many matches reads the table once, not once per match.
+TEST(DaoOrder, FindsGoOnFromTheCurrentRow)
+{
+    StudentDb s;
+    auto rs = s.db.openTable("Ogrenci");
+    const char* classes[] = {"9B", "9A", nullptr, "9A"};
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(rs->addNew());
+        ASSERT_TRUE(rs->setValue("E_ADI", QString("Ad %1").arg((i * 7) % 40)));
+        ASSERT_TRUE(rs->setValue("E_SINIF", classes[i % 4] ? QVariant(classes[i % 4]) : QVariant()));
+        ASSERT_TRUE(rs->setValue("E_NO", i % 5 == 0 ? QVariant() : QVariant(i % 3)));
+        ASSERT_TRUE(rs->update());
+    }
+    const Criteria criteria = {{"E_NO", "<>", 1}, {"E_SINIF", "<>", "9B"}};
+    for (const char* index : {"", "E_ADI", "SINIFNO"}) {
+        SCOPED_TRACE(index);
+        ASSERT_TRUE(rs->setIndex(index));
+        // What a walk shows: the matches in the current order.
+        QStringList expected;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            if (!rs->value("E_NO").isNull() && rs->value("E_NO").toInt() != 1 && rs->text("E_SINIF") != "" &&
+                rs->text("E_SINIF") != "9B")
+                expected << rs->text("E_ADI");
+        ASSERT_FALSE(expected.isEmpty());
+        QStringList forward, backward;
+        for (bool found = rs->findFirst(criteria); found; found = rs->findNext(criteria))
+            forward << rs->text("E_ADI");
+        for (bool found = rs->findLast(criteria); found; found = rs->findPrevious(criteria))
+            backward.prepend(rs->text("E_ADI"));
+        EXPECT_EQ(forward, expected);
+        EXPECT_EQ(backward, expected);
+        // From a removed row: on with the row that followed it.
+        ASSERT_TRUE(rs->findFirst(criteria));
+        ASSERT_TRUE(rs->findNext(criteria));
+        ASSERT_TRUE(rs->remove());
+        ASSERT_TRUE(rs->findNext(criteria));
+        EXPECT_EQ(rs->text("E_ADI"), expected[2]);
+        ASSERT_TRUE(rs->findPrevious(criteria));
+        EXPECT_EQ(rs->text("E_ADI"), expected[0]);
+        EXPECT_FALSE(rs->findPrevious(criteria));
+        EXPECT_TRUE(rs->noMatch());
+    }
+
+    // Many matches: each findNext starts where the last one stopped.
+    StudentDb big;
+    ASSERT_TRUE(big.db.beginTrans());
+    auto all = big.db.openTable("Ogrenci");
+    constexpr int n = 32000;
+    for (int i = 0; i < n; ++i) {
+        ASSERT_TRUE(all->addNew());
+        all->setValue("E_ADI", QString("Ad %1").arg(n - i));
+        all->setValue("E_NO", i % 2);
+        ASSERT_TRUE(all->update());
+    }
+    ASSERT_TRUE(big.db.commitTrans());
+    QElapsedTimer timer;
+    timer.start();
+    for (const char* index : {"", "E_ADI"}) {
+        ASSERT_TRUE(all->setIndex(index));
+        int matches = 0;
+        for (bool found = all->findFirst({{"E_NO", "=", 0}}); found;
+             found = all->findNext({{"E_NO", "=", 0}}))
+            ++matches;
+        EXPECT_EQ(matches, n / 2);
+    }
+    EXPECT_LT(timer.elapsed(), 5000);
 }

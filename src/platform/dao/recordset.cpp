@@ -685,12 +685,13 @@ qint64 Recordset::Impl::keepRow(sqlite3_stmt* st)
 
 // The first row in the current order (table order or index order, then rowid) whose
 // sort key compares with `keys` as `code` says (1 ">=", 2 ">", 3 "<=", 4 "<"; "<" and
-// "<=" look backwards from the key). keys are stored values of the leading index fields,
-// in table order of the rowid; with every index field given, one more key is the rowid.
-// Null sorts first, as in the order moves show, so the search is made of steps that
-// SQLite runs on the index: the rows equal on the first j keys and beyond the next one,
-// from the last key to the first. `extra` (with its parameters) is a further condition.
-// found is the rowid, 0 for none; readRow reads the row found into the row buffer.
+// "<=" look backwards from the key). keys are stored values of the leading parts of the
+// sort key: index fields, then the rowid (in table order the rowid alone); no keys
+// start from the first row (the last, backwards). Null sorts first, as in the order
+// moves show, so the search is made of steps that SQLite runs on the index: the rows
+// equal on the first j keys and beyond the next one, from the last key to the first.
+// `extra` (with its parameters) is a further condition. found is the rowid, 0 for
+// none; readRow reads the row found into the row buffer.
 bool Recordset::Impl::firstBeyond(int code, const std::vector<QVariant>& keys, const QString& extra,
                                   const QVariantList& extraParams, bool readRow, qint64& found)
 {
@@ -705,13 +706,15 @@ bool Recordset::Impl::firstBeyond(int code, const std::vector<QVariant>& keys, c
     for (const QString& p : parts)
         orderBy << (backwards ? p + QStringLiteral(" DESC") : p);
     const int n = int(keys.size());
-    for (int j = n - 1; j >= 0; --j) {
+    for (int j = n - 1; j >= std::min(0, n - 1); --j) {
         const bool last = j == n - 1;
-        const bool isNull = keys[size_t(j)].isNull();
+        const bool isNull = j >= 0 && keys[size_t(j)].isNull();
         const bool isRowid = j == int(parts.size()) - 1;
         // Conditions on key j, tried in turn (backwards, Null comes after the other values).
         QStringList beyond;
-        if (!backwards) {
+        if (j < 0) {
+            beyond << QString(); // no keys: from the first (last) row
+        } else if (!backwards) {
             if (last && code == 1)
                 beyond << (isNull ? QString() : parts[j] + QStringLiteral(" >= ?"));
             else
@@ -839,6 +842,23 @@ bool Recordset::Impl::find(const Criteria& criteria, int direction, bool fromEnd
         }
         conds << sql;
     }
+    if (kind == Kind::Table) {
+        int found = -1;
+        if (!findInOrder(conds.join(QStringLiteral(" AND ")), params, direction, fromEnd, found)) {
+            noMatch = true;
+            return false;
+        }
+        if (found != -2) {
+            noMatch = found < 0;
+            if (noMatch) {
+                if (at == At::Row)
+                    resolvePos();
+                at = At::None;
+                return false;
+            }
+            return setRow(found);
+        }
+    }
     QString sql = QStringLiteral("SELECT rowid FROM %1").arg(quoted(tableName));
     if (!conds.isEmpty())
         sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
@@ -887,6 +907,70 @@ bool Recordset::Impl::find(const Criteria& criteria, int direction, bool fromEnd
         return false;
     }
     return setRow(best);
+}
+
+// Finds of a table recordset ask SQLite for the next match in the order itself, going
+// on from the row where the search starts, so that a findNext loop reads each row once.
+// found: the position in the list, -1 for no match, -2 when the answer doesn't fit the
+// list (the caller then searches the whole list).
+bool Recordset::Impl::findInOrder(const QString& condition, const QVariantList& params, int direction,
+                                  bool fromEnd, int& found)
+{
+    found = -1;
+    std::vector<QVariant> keys;
+    if (!fromEnd) {
+        int nextFrom = 0, prevFrom = -1;
+        startIndices(nextFrom, prevFrom);
+        const int from = firstAlive(direction > 0 ? nextFrom : prevFrom, direction);
+        if (from < 0)
+            return true; // nothing left in that direction
+        if (!keyOf(order[size_t(from)], keys))
+            return false;
+    }
+    qint64 id = 0;
+    if (!firstBeyond(direction > 0 ? 1 : 3, keys, condition, params, false, id))
+        return false;
+    if (id == 0)
+        return true;
+    found = lookup(id);
+    if (found < 0 || dead[size_t(found)])
+        found = -2;
+    return true;
+}
+
+// The sort key of a row in the current order: its index fields (as stored), then its rowid.
+bool Recordset::Impl::keyOf(qint64 id, std::vector<QVariant>& keys)
+{
+    keys.clear();
+    if (indexNo >= 0) {
+        const QStringList& fields = info->indexes[size_t(indexNo)].fields;
+        if (rowValid && rowId == id && rowValues == counters->values && rowGlobal == dbi->file->global) {
+            for (const QString& f : fields)
+                keys.push_back(row.stored(info->ordinal(f)));
+        } else {
+            QStringList cols;
+            for (const QString& f : fields)
+                cols << quoted(f);
+            const QString sql =
+                QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(u','), quoted(tableName));
+            Statement& stmt = steps[sql];
+            if (!stmt && !stmt.prepare(dbi->db, sql)) {
+                steps.erase(sql);
+                return fail(sqliteError(dbi->db));
+            }
+            sqlite3_stmt* st = stmt.get();
+            StepGuard guard{st};
+            sqlite3_bind_int64(st, 1, id);
+            if (sqlite3_step(st) != SQLITE_ROW)
+                return fail(sqliteError(dbi->db));
+            RowBuffer key;
+            key.read(st, 0, int(cols.size()));
+            for (int k = 0; k < int(cols.size()); ++k)
+                keys.push_back(key.stored(k));
+        }
+    }
+    keys.push_back(id);
+    return true;
 }
 
 bool Recordset::Impl::findWhole(const Criteria& criteria, int direction, bool fromEnd)

@@ -125,6 +125,9 @@ struct Recordset::Impl
     bool setRow(int p);
     bool moveTo(int direction, bool fromEnd);
     bool find(const Criteria& criteria, int direction, bool fromEnd);
+    bool findInOrder(const QString& condition, const QVariantList& params, int direction, bool fromEnd,
+                     int& found);
+    bool keyOf(qint64 id, std::vector<QVariant>& keys);
     bool findWhole(const Criteria& criteria, int direction, bool fromEnd);
     bool criterionSql(const Criterion& c, QString& sql, QVariantList& params);
     void afterOwnInsert(qint64 id, bool wasCurrent);
