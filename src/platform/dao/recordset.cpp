@@ -918,17 +918,25 @@ bool Recordset::Impl::findInOrder(const QString& condition, const QVariantList& 
 {
     found = -1;
     std::vector<QVariant> keys;
+    bool beyondKey = false; // beyond the key rather than from it
     if (!fromEnd) {
-        int nextFrom = 0, prevFrom = -1;
-        startIndices(nextFrom, prevFrom);
-        const int from = firstAlive(direction > 0 ? nextFrom : prevFrom, direction);
-        if (from < 0)
-            return true; // nothing left in that direction
-        if (!keyOf(order[size_t(from)], keys))
-            return false;
+        if (at == At::Row && resolvePos() >= 0) {
+            beyondKey = true; // beyond the current row, whose key is usually at hand
+            if (!keyOf(cur, keys))
+                return false;
+        } else {
+            int nextFrom = 0, prevFrom = -1;
+            startIndices(nextFrom, prevFrom);
+            const int from = firstAlive(direction > 0 ? nextFrom : prevFrom, direction);
+            if (from < 0)
+                return true; // nothing left in that direction
+            if (!keyOf(order[size_t(from)], keys))
+                return false;
+        }
     }
     qint64 id = 0;
-    if (!firstBeyond(direction > 0 ? 1 : 3, keys, condition, params, false, id))
+    const int code = direction > 0 ? (beyondKey ? 2 : 1) : (beyondKey ? 4 : 3);
+    if (!firstBeyond(code, keys, condition, params, false, id))
         return false;
     if (id == 0)
         return true;
