@@ -293,11 +293,18 @@ TEST(DaoOrder, FindsGoOnFromTheCurrentRow)
     ASSERT_TRUE(big.db.commitTrans());
     QElapsedTimer timer;
     timer.start();
-    for (const char* index : {"", "E_ADI"}) {
-        ASSERT_TRUE(all->setIndex(index));
+    auto query = big.db.openQuery("select * from [Ogrenci] order by [E_ADI] desc");
+    ASSERT_TRUE(query);
+    for (const char* order : {"", "E_ADI", "query"}) {
+        SCOPED_TRACE(order);
+        Recordset* walker = all.get();
+        if (QByteArray(order) == "query")
+            walker = query.get();
+        else
+            ASSERT_TRUE(all->setIndex(order));
         int matches = 0;
-        for (bool found = all->findFirst({{"E_NO", "=", 0}}); found;
-             found = all->findNext({{"E_NO", "=", 0}}))
+        for (bool found = walker->findFirst({{"E_NO", "=", 0}}); found;
+             found = walker->findNext({{"E_NO", "=", 0}}))
             ++matches;
         EXPECT_EQ(matches, n / 2);
     }

@@ -104,6 +104,7 @@ struct TableCounters
     quint64 rows = 1;                // rows added or removed
     quint64 values = 1;              // any change of any value
     quint64 appendOnly = 0;          // value of `rows` after the last change other than an append
+    quint64 added = 0;               // last row added
     QHash<QString, quint64> columns; // name key -> last change of that column
     // Bookmarks: SQLite gives a new row the largest rowid + 1, which may be the rowid of
     // a removed row whose bookmark is still held. New rows get a rowid above every one

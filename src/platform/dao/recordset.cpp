@@ -859,46 +859,45 @@ bool Recordset::Impl::find(const Criteria& criteria, int direction, bool fromEnd
             return setRow(found);
         }
     }
+    // Queries: the rowids that match are read once and kept while the table's rows and
+    // the fields of the criteria are unchanged; the search goes along the list from there.
     QString sql = QStringLiteral("SELECT rowid FROM %1").arg(quoted(tableName));
     if (!conds.isEmpty())
         sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
-    if (sql != findSql || !findStmt) {
+    // (Rows removed meanwhile are simply no longer in the list.)
+    std::vector<quint64> stamps{counters->added, dbi->file->global};
+    for (const Criterion& c : criteria)
+        stamps.push_back(counters->column(info->keys[size_t(ordinalOf(c.field))]));
+    if (sql != findSql || !findStmt || params != findParams || stamps != findStamps) {
+        findSql.clear();
         if (!findStmt.prepare(dbi->db, sql)) {
-            findSql.clear();
+            noMatch = true;
+            return fail(sqliteError(dbi->db));
+        }
+        sqlite3_stmt* st = findStmt.get();
+        StepGuard guard{st};
+        for (int i = 0; i < params.size(); ++i)
+            bindStored(st, i + 1, params[i]);
+        findMatches.clear();
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            findMatches.insert(sqlite3_column_int64(st, 0));
+        if (rc != SQLITE_DONE) {
             noMatch = true;
             return fail(sqliteError(dbi->db));
         }
         findSql = sql;
+        findParams = params;
+        findStamps = stamps;
     }
     int nextFrom = 0, prevFrom = -1;
     startIndices(nextFrom, prevFrom);
     const int n = int(order.size());
     int best = -1;
-    sqlite3_stmt* st = findStmt.get();
-    {
-        StepGuard guard{st};
-        for (int i = 0; i < params.size(); ++i)
-            bindStored(st, i + 1, params[i]);
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            const int p = lookup(sqlite3_column_int64(st, 0));
-            if (p < 0 || dead[size_t(p)])
-                continue;
-            if (direction > 0) {
-                const int floor = fromEnd ? 0 : nextFrom;
-                if (p >= floor && (best < 0 || p < best))
-                    best = p;
-            } else {
-                const int ceiling = fromEnd ? n - 1 : prevFrom;
-                if (p <= ceiling && p > best)
-                    best = p;
-            }
-        }
-        if (rc != SQLITE_DONE) {
-            noMatch = true;
-            return fail(sqliteError(dbi->db));
-        }
-    }
+    const int from = fromEnd ? (direction > 0 ? 0 : n - 1) : (direction > 0 ? nextFrom : prevFrom);
+    for (int i = from; i >= 0 && i < n && best < 0; i += direction)
+        if (!dead[size_t(i)] && findMatches.contains(order[size_t(i)]))
+            best = i;
     noMatch = best < 0;
     if (noMatch) {
         if (at == At::Row)
@@ -1381,6 +1380,7 @@ bool Recordset::update()
         const bool wasCurrent = d.orderUpToDate();
         const bool batchWasCurrent = d.batchCurrent();
         d.counters->rows = file.next();
+        d.counters->added = d.counters->rows;
         d.counters->values = file.next();
         d.keepBatch(batchWasCurrent, id);
         d.dbi->wrote();

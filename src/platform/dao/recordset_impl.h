@@ -92,6 +92,9 @@ struct Recordset::Impl
     std::map<QString, detail::Statement> steps;       // the steps of firstBeyond, by their SQL
     detail::Statement findStmt;
     QString findSql;
+    QVariantList findParams;
+    std::vector<quint64> findStamps; // rows added, global and the criteria fields when read
+    QSet<qint64> findMatches;        // rowids matching findSql (queries)
 
     bool fail(const QString& message) const;
     bool ok() const;
