@@ -669,6 +669,18 @@ qint64 Recordset::Impl::handOut(qint64 rowid) const
     return rowid;
 }
 
+// A statement of the searches, prepared once; null (with the reason) when it can't be.
+sqlite3_stmt* Recordset::Impl::step(const QString& sql)
+{
+    Statement& stmt = steps[sql];
+    if (!stmt && !stmt.prepare(dbi->db, sql)) {
+        steps.erase(sql);
+        fail(sqliteError(dbi->db));
+        return nullptr;
+    }
+    return stmt.get();
+}
+
 // Keeps the row a statement stands on ("SELECT rowid, * ...") as the values of its
 // rowid; gives the rowid.
 qint64 Recordset::Impl::keepRow(sqlite3_stmt* st)
@@ -739,12 +751,9 @@ bool Recordset::Impl::firstBeyond(int code, const std::vector<QVariant>& keys, c
             if (!where.isEmpty())
                 sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
             sql += QStringLiteral(" ORDER BY ") + orderBy.join(u',') + QStringLiteral(" LIMIT 1");
-            Statement& stmt = steps[sql];
-            if (!stmt && !stmt.prepare(dbi->db, sql)) {
-                steps.erase(sql);
-                return fail(sqliteError(dbi->db));
-            }
-            sqlite3_stmt* st = stmt.get();
+            sqlite3_stmt* st = step(sql);
+            if (!st)
+                return false;
             StepGuard guard{st};
             int b = 0;
             for (int k = 0; k < j; ++k)
@@ -842,62 +851,16 @@ bool Recordset::Impl::find(const Criteria& criteria, int direction, bool fromEnd
         }
         conds << sql;
     }
-    if (kind == Kind::Table) {
-        int found = -1;
-        if (!findInOrder(conds.join(QStringLiteral(" AND ")), params, direction, fromEnd, found)) {
-            noMatch = true;
-            return false;
-        }
-        if (found != -2) {
-            noMatch = found < 0;
-            if (noMatch) {
-                if (at == At::Row)
-                    resolvePos();
-                at = At::None;
-                return false;
-            }
-            return setRow(found);
-        }
+    int best = -2;
+    if (kind == Kind::Table &&
+        !findInOrder(conds.join(QStringLiteral(" AND ")), params, direction, fromEnd, best)) {
+        noMatch = true;
+        return false;
     }
-    // Queries: the rowids that match are read once and kept while the table's rows and
-    // the fields of the criteria are unchanged; the search goes along the list from there.
-    QString sql = QStringLiteral("SELECT rowid FROM %1").arg(quoted(tableName));
-    if (!conds.isEmpty())
-        sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
-    // (Rows removed meanwhile are simply no longer in the list.)
-    std::vector<quint64> stamps{counters->added, dbi->file->global};
-    for (const Criterion& c : criteria)
-        stamps.push_back(counters->column(info->keys[size_t(ordinalOf(c.field))]));
-    if (sql != findSql || !findStmt || params != findParams || stamps != findStamps) {
-        findSql.clear();
-        if (!findStmt.prepare(dbi->db, sql)) {
-            noMatch = true;
-            return fail(sqliteError(dbi->db));
-        }
-        sqlite3_stmt* st = findStmt.get();
-        StepGuard guard{st};
-        for (int i = 0; i < params.size(); ++i)
-            bindStored(st, i + 1, params[i]);
-        findMatches.clear();
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            findMatches.insert(sqlite3_column_int64(st, 0));
-        if (rc != SQLITE_DONE) {
-            noMatch = true;
-            return fail(sqliteError(dbi->db));
-        }
-        findSql = sql;
-        findParams = params;
-        findStamps = stamps;
+    if (best == -2 && !findInList(conds, params, criteria, direction, fromEnd, best)) {
+        noMatch = true;
+        return false;
     }
-    int nextFrom = 0, prevFrom = -1;
-    startIndices(nextFrom, prevFrom);
-    const int n = int(order.size());
-    int best = -1;
-    const int from = fromEnd ? (direction > 0 ? 0 : n - 1) : (direction > 0 ? nextFrom : prevFrom);
-    for (int i = from; i >= 0 && i < n && best < 0; i += direction)
-        if (!dead[size_t(i)] && findMatches.contains(order[size_t(i)]))
-            best = i;
     noMatch = best < 0;
     if (noMatch) {
         if (at == At::Row)
@@ -906,6 +869,48 @@ bool Recordset::Impl::find(const Criteria& criteria, int direction, bool fromEnd
         return false;
     }
     return setRow(best);
+}
+
+// Queries: the rowids that match are read once and kept while the rows added and the
+// fields of the criteria are unchanged (rows removed meanwhile are simply no longer in
+// the list); the search goes along the list from the start row. best: the position, -1
+// for none.
+bool Recordset::Impl::findInList(const QStringList& conds, const QVariantList& params,
+                                 const Criteria& criteria, int direction, bool fromEnd, int& best)
+{
+    QString sql = QStringLiteral("SELECT rowid FROM %1").arg(quoted(tableName));
+    if (!conds.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+    std::vector<quint64> stamps{counters->added, dbi->file->global};
+    for (const Criterion& c : criteria)
+        stamps.push_back(counters->column(info->keys[size_t(ordinalOf(c.field))]));
+    if (sql != findSql || !findStmt || params != findParams || stamps != findStamps) {
+        findSql.clear();
+        if (!findStmt.prepare(dbi->db, sql))
+            return fail(sqliteError(dbi->db));
+        sqlite3_stmt* st = findStmt.get();
+        StepGuard guard{st};
+        for (int i = 0; i < params.size(); ++i)
+            bindStored(st, i + 1, params[i]);
+        findMatches.clear();
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            findMatches.insert(sqlite3_column_int64(st, 0));
+        if (rc != SQLITE_DONE)
+            return fail(sqliteError(dbi->db));
+        findSql = sql;
+        findParams = params;
+        findStamps = stamps;
+    }
+    int nextFrom = 0, prevFrom = -1;
+    startIndices(nextFrom, prevFrom);
+    const int n = int(order.size());
+    best = -1;
+    const int from = fromEnd ? (direction > 0 ? 0 : n - 1) : (direction > 0 ? nextFrom : prevFrom);
+    for (int i = from; i >= 0 && i < n && best < 0; i += direction)
+        if (!dead[size_t(i)] && findMatches.contains(order[size_t(i)]))
+            best = i;
+    return true;
 }
 
 // Finds of a table recordset ask SQLite for the next match in the order itself, going
@@ -960,12 +965,9 @@ bool Recordset::Impl::keyOf(qint64 id, std::vector<QVariant>& keys)
                 cols << quoted(f);
             const QString sql =
                 QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(u','), quoted(tableName));
-            Statement& stmt = steps[sql];
-            if (!stmt && !stmt.prepare(dbi->db, sql)) {
-                steps.erase(sql);
-                return fail(sqliteError(dbi->db));
-            }
-            sqlite3_stmt* st = stmt.get();
+            sqlite3_stmt* st = step(sql);
+            if (!st)
+                return false;
             StepGuard guard{st};
             sqlite3_bind_int64(st, 1, id);
             if (sqlite3_step(st) != SQLITE_ROW)

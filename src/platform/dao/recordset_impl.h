@@ -131,10 +131,13 @@ struct Recordset::Impl
     bool findInOrder(const QString& condition, const QVariantList& params, int direction, bool fromEnd,
                      int& found);
     bool keyOf(qint64 id, std::vector<QVariant>& keys);
+    bool findInList(const QStringList& conds, const QVariantList& params, const Criteria& criteria,
+                    int direction, bool fromEnd, int& best);
     bool findWhole(const Criteria& criteria, int direction, bool fromEnd);
     bool criterionSql(const Criterion& c, QString& sql, QVariantList& params);
     void afterOwnInsert(qint64 id, bool wasCurrent);
     bool newRowid(qint64& rowid);
+    sqlite3_stmt* step(const QString& sql);
     qint64 keepRow(sqlite3_stmt* st);
     bool firstBeyond(int code, const std::vector<QVariant>& keys, const QString& extra,
                      const QVariantList& extraParams, bool readRow, qint64& found);
