@@ -2,7 +2,7 @@
 // written through addNew/update in one transaction, then each row sought once on a
 // text index and a few fields read. The raw side does the same work with prepared
 // sqlite3 statements on the same declared table and collation. Prints the times and
-// the ratios (ours / raw).
+// the ratios (ours / raw), and findNext loops over many matches against a walk.
 #include "platform/dao/dao.h"
 
 #include <sqlite3.h>
@@ -199,6 +199,26 @@ SeekResult walkOurs(Database& db)
     return r;
 }
 
+// A findNext loop over about 16,700 matches (E_GRNO < 5), in table order or in the
+// order of an index, reading the same fields as the walk. Each findNext goes on from
+// the current row, so the loop reads the table about once, as a walk does.
+SeekResult findOurs(Database& db, const QString& index)
+{
+    SeekResult r;
+    QElapsedTimer timer;
+    timer.start();
+    auto rs = db.openTable("Ours");
+    rs->setIndex(index);
+    const Criteria criteria = {{"E_GRNO", "<", 5}};
+    const QString adi = QStringLiteral("E_ADI"), grno = QStringLiteral("E_GRNO"),
+                  puan = QStringLiteral("E_PUAN1");
+    for (bool found = rs->findFirst(criteria); found; found = rs->findNext(criteria))
+        r.check +=
+            rs->value(adi).toString().size() + rs->value(grno).toInt() + qint64(rs->value(puan).toDouble());
+    r.ms = timer.nsecsElapsed() / 1e6;
+    return r;
+}
+
 SeekResult walkRaw(Database& db)
 {
     SeekResult r;
@@ -233,7 +253,7 @@ int main(int argc, char** argv)
     // that other work on the machine disturbs the ratios less.
     constexpr int kRounds = 3;
     double insOurs = 1e99, insRaw = 1e99, seekOursMs = 1e99, seekRawMs = 1e99, walkOursMs = 1e99,
-           walkRawMs = 1e99;
+           walkRawMs = 1e99, findTableMs = 1e99, findIndexMs = 1e99;
     for (int round = 0; round < kRounds; ++round) {
         Database ours, raw;
         const QString suffix = QString::number(round);
@@ -264,6 +284,12 @@ int main(int argc, char** argv)
         if (wRaw.check != wOurs.check)
             std::fprintf(stderr, "walks differ: %lld vs %lld\n", wRaw.check, wOurs.check);
         walkOursMs = std::min(walkOursMs, wOurs.ms);
+        const SeekResult fTable = findOurs(ours, QString());
+        const SeekResult fIndex = findOurs(ours, QStringLiteral("E_ADI"));
+        if (fTable.check != fIndex.check)
+            std::fprintf(stderr, "finds differ: %lld vs %lld\n", fTable.check, fIndex.check);
+        findTableMs = std::min(findTableMs, fTable.ms);
+        findIndexMs = std::min(findIndexMs, fIndex.ms);
         walkRawMs = std::min(walkRawMs, wRaw.ms);
         seekRawMs = std::min(seekRawMs, sRaw.ms);
     }
@@ -274,5 +300,9 @@ int main(int argc, char** argv)
                 seekOursMs / seekRawMs);
     std::printf("moveNext walk: ours %8.1f ms, raw %8.1f ms, ratio %.2f (one read per row; no target)\n",
                 walkOursMs, walkRawMs, walkOursMs / walkRawMs);
+    std::printf("findNext loop, table order: %8.1f ms, walk %8.1f ms, ratio %.2f\n", findTableMs, walkOursMs,
+                findTableMs / walkOursMs);
+    std::printf("findNext loop, index order: %8.1f ms, walk %8.1f ms, ratio %.2f\n", findIndexMs, walkOursMs,
+                findIndexMs / walkOursMs);
     return 0;
 }

@@ -25,6 +25,37 @@ TEST(DaoDatabase, OpenAndCreateRefuseWrongFiles)
     EXPECT_TRUE(second.open(folder.file("yeni.mdb")));
 }
 
+// A file that is not a database is refused and left exactly as it was: no header is
+// written into an empty file, no side files are made.
+TEST(DaoDatabase, OpenLeavesAFileThatIsNotADatabaseUnchanged)
+{
+    kuta::test::TempFolder folder;
+    QByteArray damaged("SQLite format 3", 16);
+    damaged += QByteArray(4096 - damaged.size(), char(0xFF));
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"bos.mdb", QByteArray()},
+        {"kisa.mdb", QByteArray("SQLite")},
+        {"metin.mdb", QByteArray(4096, 'x')},
+        {"bozuk.mdb", damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.file(c.name);
+        ASSERT_TRUE(kuta::test::writeBytes(path, c.bytes));
+        Database db;
+        EXPECT_FALSE(db.open(path));
+        EXPECT_FALSE(db.isOpen());
+        EXPECT_FALSE(db.lastError().isEmpty());
+        EXPECT_EQ(kuta::test::readBytes(path), c.bytes);
+        EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
+        EXPECT_FALSE(QFileInfo::exists(path + "-shm"));
+    }
+}
+
 TEST(DaoTableDef, TypesSizesAndIndexesReadBack)
 {
     StudentDb s;
@@ -152,6 +183,72 @@ TEST(DaoTableDef, FieldChangesOnAStoredTable)
     EXPECT_EQ(back->indexes().size(), 1u);
     auto rs = s.db.openTable("Ogrenci");
     EXPECT_EQ(rs->value("E_ADI").toString(), "Ali"); // values survive the changes
+}
+
+namespace {
+
+// Makes a table of one text field X with one index on it, through the definition.
+bool tableWithIndex(Database& db, const QString& table, const QString& index)
+{
+    TableDef def = db.createTableDef(table);
+    def.appendField(text("X", 10));
+    def.appendIndex({index, {"X"}});
+    return db.appendTableDef(def);
+}
+
+QStringList indexNames(Database& db, const QString& table)
+{
+    QStringList names;
+    if (auto def = db.tableDef(table))
+        for (const Index& i : def->indexes())
+            names << i.name;
+    return names;
+}
+
+} // namespace
+
+// Index names are per table however the names are made, in new files and in files
+// written before "~" in names was told apart.
+TEST(DaoTableDef, IndexNamesWithTildesStayApart)
+{
+    for (bool tableFirst : {true, false}) {
+        SCOPED_TRACE(tableFirst);
+        kuta::test::TempFolder folder;
+        Database db;
+        ASSERT_TRUE(db.create(folder.file("kbr.mdb")));
+        const QStringList tables = tableFirst ? QStringList{"A", "A~B"} : QStringList{"A~B", "A"};
+        for (const QString& t : tables)
+            ASSERT_TRUE(tableWithIndex(db, t, t == "A" ? "B~C" : "C")) << db.lastError().toStdString();
+        db.close();
+        ASSERT_TRUE(db.open(folder.file("kbr.mdb")));
+        EXPECT_EQ(indexNames(db, "A"), QStringList{"B~C"});
+        EXPECT_EQ(indexNames(db, "a~b"), QStringList{"C"});
+        auto rs = db.openTable("A~B");
+        EXPECT_TRUE(rs->setIndex("c"));
+        EXPECT_FALSE(rs->setIndex("B~C"));
+    }
+
+    // A file whose index names were stored as "<table>~<index>" as they stand.
+    kuta::test::TempFolder folder;
+    Database db;
+    ASSERT_TRUE(db.create(folder.file("eski.mdb")));
+    for (const char* sql : {"CREATE TABLE [A~B] ([X] TEXT(10) COLLATE TRK, [N] SMALLINT)",
+                            "CREATE INDEX [A~B~C] ON [A~B] ([X])", "CREATE INDEX [A~B~N~1] ON [A~B] ([N])",
+                            "INSERT INTO [A~B] VALUES ('b', 1)", "INSERT INTO [A~B] VALUES ('a', 2)"})
+        ASSERT_TRUE(db.execute(sql)) << sql;
+    db.close();
+    ASSERT_TRUE(db.open(folder.file("eski.mdb")));
+    EXPECT_EQ(indexNames(db, "A~B"), QStringList({"C", "N~1"}));
+    auto rs = db.openTable("A~B");
+    ASSERT_TRUE(rs->setIndex("C"));
+    ASSERT_TRUE(rs->seek("=", "a"));
+    EXPECT_EQ(rs->value("N").toInt(), 2);
+    ASSERT_TRUE(tableWithIndex(db, "A", "B~C")); // once the same SQLite name as "A~B~C"
+    EXPECT_EQ(indexNames(db, "A"), QStringList{"B~C"});
+    auto def = db.tableDef("A~B");
+    ASSERT_TRUE(def->deleteIndex("N~1"));
+    ASSERT_TRUE(def->appendIndex({"N~1", {"N"}}));
+    EXPECT_EQ(indexNames(db, "A~B"), QStringList({"C", "N~1"}));
 }
 
 TEST(DaoTableDef, RenamedFieldKeepsItsValuesAndAddedOneIsNull)

@@ -41,7 +41,13 @@ TEST(DaoValues, AssignmentsFollowTheFieldType)
         {"T", "abcdef", false, {}}, // longer than Text(5)
         {"T", "", false, {}},       // zero length not allowed
         {"TZ", "", true, ""},       // allowed here
-        {"T", 12, true, "12"},      // numbers become text
+        {"T", 12, true, "12"},      // numbers become text in the program's own form
+        {"T", 63.5, true, "63,5"},
+        {"T", 1e20, true, "1E+20"},
+        {"M", -0.25, true, "-0,25"},
+        {"M", 0.1 + 0.2, true, "0,3"},
+        {"M", 1.5e-7, true, "1,5E-07"},
+        {"M", float(12.1f), true, "12,1"},
         {"M", QString(300, u'ş'), true, QString(300, u'ş')},
         {"M", "", false, {}},
         {"B", 255, true, 255},
@@ -83,6 +89,28 @@ TEST(DaoValues, AssignmentsFollowTheFieldType)
             EXPECT_TRUE(back.isNull()); // refused: the row was saved without it
         }
     }
+}
+
+TEST(DaoValues, NumbersAsTextTakeTheProgramsForm)
+{
+    TypesDb t;
+    auto rs = t.db.openTable("Tipler");
+    ASSERT_TRUE(rs->addNew());
+    ASSERT_TRUE(rs->setValue("D", 63.5));
+    ASSERT_TRUE(rs->setValue("S", 12.1));
+    ASSERT_TRUE(rs->setValue("I", -7));
+    ASSERT_TRUE(rs->update());
+    ASSERT_TRUE(rs->moveFirst());
+    EXPECT_EQ(rs->text("D"), "63,5");
+    EXPECT_EQ(rs->text("S"), "12,1");
+    EXPECT_EQ(rs->text("I"), "-7");
+    ASSERT_TRUE(rs->edit());
+    ASSERT_TRUE(rs->setValue("D", 1e20));
+    ASSERT_TRUE(rs->setValue("S", 3e8));
+    EXPECT_EQ(rs->text("D"), "1E+20");
+    EXPECT_EQ(rs->text("S"), "3E+08");
+    ASSERT_TRUE(rs->update());
+    EXPECT_EQ(rs->text("D"), "1E+20");
 }
 
 TEST(DaoValues, RefusedValueKeepsTheOldOneAndTheRowStillSaves)
@@ -137,6 +165,46 @@ TEST(DaoValues, NullEmptyAndZeroAreDistinct)
     rs->moveNext();
     EXPECT_FALSE(rs->value("TZ").isNull());
     EXPECT_EQ(rs->value("TZ").toString(), "");
+}
+
+// Finds on whole-number fields compare with the number as given: neither rounded to
+// the field nor refused for being outside its range.
+TEST(DaoValues, WholeNumberCriteriaCompareAsGiven)
+{
+    TypesDb t;
+    auto rs = t.db.openTable("Tipler");
+    for (int i : {2, 3}) {
+        ASSERT_TRUE(rs->addNew());
+        ASSERT_TRUE(rs->setValue("B", 100 + 50 * i)); // 200, 250
+        ASSERT_TRUE(rs->setValue("I", i));
+        ASSERT_TRUE(rs->setValue("L", 1000000 * i));
+        ASSERT_TRUE(rs->update());
+    }
+    struct Case
+    {
+        Criterion criterion;
+        int found; // the I of the first row found, 0 for none
+    };
+    const std::vector<Case> cases = {
+        {{"I", "=", 2.5}, 0},   {{"I", "=", 2.0}, 2},       {{"I", ">", 2.6}, 3},
+        {{"I", "<", 2.4}, 2},   {{"I", "<>", 2.5}, 2},      {{"I", ">=", "2,5"}, 3},
+        {{"I", "<", 40000}, 2}, {{"I", ">", -40000}, 2},    {{"I", "=", 40000}, 0},
+        {{"B", "<", 300}, 2},   {{"B", ">", 225.5}, 3},     {{"B", ">", -1}, 2},
+        {{"L", "<", 3e9}, 2},   {{"L", ">", 2500000.5}, 3}, {{"L", "=", 2000000.0}, 2},
+        {{"I", "=", " 3 "}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            (c.criterion.field + " " + c.criterion.op + " " + c.criterion.value.toString()).toStdString());
+        t.db.clearError();
+        EXPECT_EQ(rs->findFirst({c.criterion}), c.found != 0);
+        EXPECT_TRUE(t.db.lastError().isEmpty()) << t.db.lastError().toStdString();
+        if (c.found) {
+            EXPECT_EQ(rs->value("I").toInt(), c.found);
+        }
+    }
+    EXPECT_FALSE(rs->findFirst({{"I", "=", "iki"}}));
+    EXPECT_FALSE(t.db.lastError().isEmpty());
 }
 
 TEST(DaoValues, DatesSortAndCompareAsDates)

@@ -294,7 +294,9 @@ public:
     // Single/Double as double; Date as QDateTime; Boolean as bool.
     QVariant value(const QString& name) const;
     QVariant value(int ordinal) const;
-    QString text(const QString& name) const; // value as text, Null as ""
+    // The value as text, Null as "": numbers in the program's own form ("63,5", "1E+20"),
+    // dates as dd.MM.yyyy. A number given to a Text or Memo field is stored in that form.
+    QString text(const QString& name) const;
     // Sets a value of the row being edited (after addNew/edit). Fails, keeping the
     // old value, when the value doesn't fit the field (too long, empty text not
     // allowed, out of range, not a number).

@@ -59,6 +59,10 @@ QVariant storedDefault(const Field& field, const QString& literal);
 // range, not a number, not a date. checkText = false skips the length and empty-text
 // rules (values compared in finds and seeks).
 bool toStored(const Field& field, const QVariant& in, QVariant& out, QString& error, bool checkText = true);
+// The value a find criterion compares a field with: Byte, Integer and Long compare
+// with the number as given (not rounded, not limited to the field's range); the other
+// types take the stored form without the text rules.
+bool criterionValue(const Field& field, const QVariant& in, QVariant& out, QString& error);
 // Binds a stored value (as toStored gives it) to a statement parameter.
 void bindStored(sqlite3_stmt* stmt, int index, const QVariant& value);
 // One row read from a stepped statement, kept raw until a value is asked for.
@@ -78,10 +82,13 @@ struct RowBuffer
     void read(sqlite3_stmt* stmt, int first, int count);
     // The value of a cell as the field's type gives it (see Recordset::value).
     QVariant value(int col, FieldType type) const;
+    // The value of a cell as it is stored (as toStored gives it); Null for a missing cell.
+    QVariant stored(int col) const;
 };
 // Stored form (as toStored gives it) back to the form values are handed out in.
 QVariant outputValue(const QVariant& stored, FieldType type);
-// A value as text: Null as "", dates as dd.MM.yyyy, numbers without needless digits.
+// A value as text: Null as "", dates as dd.MM.yyyy, numbers in the program's own text
+// form (CStr with the decimal comma: "63,5", "1E+20"; Single with at most 7 digits).
 QString displayText(const QVariant& value, FieldType type);
 // Text form of a date as stored: "yyyy-MM-dd HH:mm:ss".
 QString storedDate(const QDateTime& dt);
@@ -97,7 +104,14 @@ struct TableCounters
     quint64 rows = 1;                // rows added or removed
     quint64 values = 1;              // any change of any value
     quint64 appendOnly = 0;          // value of `rows` after the last change other than an append
+    quint64 added = 0;               // last row added
     QHash<QString, quint64> columns; // name key -> last change of that column
+    // Bookmarks: SQLite gives a new row the largest rowid + 1, which may be the rowid of
+    // a removed row whose bookmark is still held. New rows get a rowid above every one
+    // handed out as a bookmark, checked after a removal or an unknown change.
+    qint64 bookmarked = 0;     // largest rowid handed out as a bookmark
+    bool removed = false;      // a row was removed since the last check
+    quint64 checkedGlobal = 0; // FileState::global at the last check
     quint64 column(const QString& key) const { return columns.value(key, 0); }
 };
 

@@ -2,6 +2,7 @@
 #include "platform/dao/dao_internal.h"
 #include "platform/dao/recordset_impl.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -72,10 +73,34 @@ bool Statement::prepare(sqlite3* db, const QString& sql)
 namespace {
 
 // SQLite index names are per database, index names of the engine per table: an
-// index is stored as "<table>~<index>".
+// index is stored as "<table>~<index>" with every "~" of the two names doubled, so
+// that table "A" index "B~C" ("A~B~~C") and table "A~B" index "C" ("A~~B~C") differ.
+// Names without "~" read the same as in files made before the doubling, which stored
+// the names as they were; indexName reads both forms.
+QString doubledTildes(const QString& name)
+{
+    return QString(name).replace(u'~', QLatin1String("~~"));
+}
+
 QString sqlIndexName(const QString& table, const QString& index)
 {
-    return table + u'~' + index;
+    return doubledTildes(table) + u'~' + doubledTildes(index);
+}
+
+// The index name within its table of a stored SQLite index of that table.
+QString indexName(const QString& table, const QString& sqlName)
+{
+    const QString doubled = doubledTildes(table) + u'~';
+    if (sqlName.startsWith(doubled, Qt::CaseInsensitive)) {
+        const QString rest = sqlName.mid(doubled.size());
+        QString single = rest;
+        single.replace(QLatin1String("~~"), QLatin1String(""));
+        if (!single.contains(u'~'))
+            return QString(rest).replace(QLatin1String("~~"), QLatin1String("~"));
+        return rest; // a name stored as it was
+    }
+    const QString plain = table + u'~';
+    return sqlName.startsWith(plain, Qt::CaseInsensitive) ? sqlName.mid(plain.size()) : sqlName;
 }
 
 // Runs a statement without results; false with the message on failure.
@@ -199,13 +224,11 @@ std::shared_ptr<const TableInfo> Database::Impl::info(const QString& table)
                                              "tbl_name = ?1 AND sql IS NOT NULL ORDER BY rowid")))
             return nullptr;
         sqlite3_bind_text16(list.get(), 1, stored.utf16(), -1, SQLITE_TRANSIENT);
-        const QString prefix = stored + u'~';
         while (sqlite3_step(list.get()) == SQLITE_ROW) {
             const QString sqlName =
                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0)));
             Index index;
-            index.name =
-                sqlName.startsWith(prefix, Qt::CaseInsensitive) ? sqlName.mid(prefix.size()) : sqlName;
+            index.name = indexName(stored, sqlName);
             Statement cols;
             if (!cols.prepare(db, QStringLiteral("PRAGMA index_info(%1)").arg(Database::quoteName(sqlName))))
                 continue;
@@ -258,9 +281,10 @@ bool openConnection(Database& self, Database::Impl& d, const QString& path, bool
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 5000);
     QString error;
-    // Reading the schema tells a database from any other file.
-    if (!run(db, QStringLiteral("PRAGMA journal_mode = WAL"), error) ||
-        !run(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), error)) {
+    // Reading the schema tells a database from any other file; only then may the
+    // journal mode be set, which writes to the file.
+    if (!run(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), error) ||
+        !run(db, QStringLiteral("PRAGMA journal_mode = WAL"), error)) {
         sqlite3_close(db);
         return self.fail(QStringLiteral("'%1' bir veritabanı değil ya da açılamıyor: %2").arg(path, error));
     }
@@ -289,6 +313,15 @@ bool Database::open(const QString& path)
     close();
     if (!QFileInfo(path).isFile())
         return fail(QStringLiteral("'%1' veritabanı bulunamadı.").arg(path));
+    // SQLite takes an empty file for an empty database and would write one into it:
+    // a file is a database only when it starts with the database header.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("'%1' veritabanı açılamadı: %2").arg(path, file.errorString()));
+    static const QByteArray header("SQLite format 3", 16); // with its closing zero byte
+    if (file.read(header.size()) != header)
+        return fail(QStringLiteral("'%1' bir veritabanı değil.").arg(path));
+    file.close();
     return openConnection(*this, *d_, path, false);
 }
 

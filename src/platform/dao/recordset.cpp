@@ -72,6 +72,7 @@ void Recordset::Impl::resetStatements()
     appendStmt.reset();
     updates.clear();
     seeks.clear();
+    steps.clear();
     findStmt.reset();
     findSql.clear();
 }
@@ -117,11 +118,13 @@ bool Recordset::Impl::checkSchema()
     if (indexNo >= 0) {
         indexNo = info->indexNumber(indexName);
         orderKeys.clear();
-        if (indexNo < 0)
+        if (indexNo < 0) {
             indexName.clear();
-        else
+            clearOrder(); // the list is in the order of an index that is gone
+        } else {
             for (const QString& f : info->indexes[size_t(indexNo)].fields)
                 orderKeys.push_back(nameKey(f));
+        }
     }
     return true;
 }
@@ -207,7 +210,10 @@ bool Recordset::Impl::rebuildOrder()
     StepGuard guard{st};
     for (int i = 0; i < queryParams.size(); ++i)
         bindStored(st, i + 1, queryParams[i]);
-    order.clear();
+    std::vector<qint64> before;
+    std::vector<char> beforeDead;
+    before.swap(order);
+    beforeDead.swap(dead);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW)
         order.push_back(sqlite3_column_int64(st, 0));
@@ -221,7 +227,56 @@ bool Recordset::Impl::rebuildOrder()
         return fail(sqliteError(dbi->db));
     }
     orderValid = true;
+    if (editable && (kind == Kind::Query || indexNo >= 0))
+        keepGap(before, beforeDead);
     return true;
+}
+
+void Recordset::Impl::clearOrder()
+{
+    order.clear();
+    dead.clear();
+    deadCount = 0;
+    posOfValid = false;
+    orderValid = false;
+}
+
+// The current row is gone from the new list (removed here or elsewhere): the position
+// stays between its neighbours, held as "just before the row that followed it". In
+// table order the rowid itself tells the place (gapIndex), so this is for the other
+// orders. The list before tells the neighbour; without one (a seek, then a removal
+// elsewhere) the row's last read index key does.
+void Recordset::Impl::keepGap(const std::vector<qint64>& before, const std::vector<char>& beforeDead)
+{
+    if ((at != At::Row && at != At::None) || lookup(cur) >= 0)
+        return;
+    int i = pos >= 0 && pos < int(before.size()) && before[size_t(pos)] == cur ? pos : -1;
+    if (i < 0) {
+        auto it = std::find(before.begin(), before.end(), cur);
+        i = it == before.end() ? -1 : int(it - before.begin());
+    }
+    qint64 next = 0;
+    if (i >= 0) {
+        for (size_t j = size_t(i) + 1; j < before.size() && next == 0; ++j)
+            if (!beforeDead[j] && lookup(before[j]) >= 0)
+                next = before[j];
+    } else if (kind == Kind::Table && rowId == cur && !row.cells.empty()) {
+        std::vector<QVariant> keys;
+        for (const QString& f : info->indexes[size_t(indexNo)].fields)
+            keys.push_back(row.stored(info->ordinal(f)));
+        keys.push_back(cur);
+        if (!firstBeyond(2, keys, QString(), {}, false, next))
+            return;
+    } else {
+        return; // nothing tells the place
+    }
+    at = At::None;
+    if (next != 0) {
+        cur = next;
+        pos = lookup(next);
+    } else {
+        pos = INT_MAX; // after the last row
+    }
 }
 
 // Rows removed at the end of the list: their rowids may be given again to new rows.
@@ -301,10 +356,22 @@ int Recordset::Impl::firstAlive(int from, int direction) const
     return -1;
 }
 
+// A move that can't read the order (the table dropped, the file damaged) ends the
+// walk: a loop until EOF must stop, and the reason stays in lastError.
+void Recordset::Impl::endWalk()
+{
+    at = At::Eof;
+    eofFlag = bofFlag = true;
+}
+
 void Recordset::Impl::settle()
 {
-    if (at != At::Start || !ensureOrder())
+    if (at != At::Start)
         return;
+    if (!ensureOrder()) {
+        endWalk();
+        return;
+    }
     const int p = firstAlive(0, 1);
     if (p >= 0) {
         setRow(p);
@@ -367,8 +434,10 @@ int Recordset::Impl::count()
 
 bool Recordset::Impl::moveTo(int direction, bool fromEnd)
 {
-    if (!ensureOrder(!fromEnd))
+    if (!ensureOrder(!fromEnd)) {
+        endWalk();
         return false;
+    }
     cancelEdit();
     const int n = int(order.size());
     int from;
@@ -572,6 +641,139 @@ QVariant Recordset::Impl::value(int ordinal)
     return row.value(ordinal, f->type);
 }
 
+// The rowid of a row about to be added: 0 lets SQLite choose (the largest + 1), unless
+// that could be the rowid of a removed row whose bookmark is still held.
+bool Recordset::Impl::newRowid(qint64& rowid)
+{
+    rowid = 0;
+    TableCounters& c = *counters;
+    if (c.bookmarked == 0 || (!c.removed && c.checkedGlobal == dbi->file->global))
+        return true;
+    Statement st;
+    if (!st.prepare(dbi->db, QStringLiteral("SELECT max(rowid) FROM %1").arg(quoted(tableName))))
+        return fail(sqliteError(dbi->db));
+    if (sqlite3_step(st.get()) != SQLITE_ROW)
+        return fail(sqliteError(dbi->db));
+    if (sqlite3_column_int64(st.get(), 0) < c.bookmarked)
+        rowid = c.bookmarked + 1;
+    c.removed = false;
+    c.checkedGlobal = dbi->file->global;
+    return true;
+}
+
+// A rowid handed out as a bookmark is never given to a new row.
+qint64 Recordset::Impl::handOut(qint64 rowid) const
+{
+    if (editable && counters && rowid > counters->bookmarked)
+        counters->bookmarked = rowid;
+    return rowid;
+}
+
+// A statement of the searches, prepared once; null (with the reason) when it can't be.
+sqlite3_stmt* Recordset::Impl::step(const QString& sql)
+{
+    Statement& stmt = steps[sql];
+    if (!stmt && !stmt.prepare(dbi->db, sql)) {
+        steps.erase(sql);
+        fail(sqliteError(dbi->db));
+        return nullptr;
+    }
+    return stmt.get();
+}
+
+// Keeps the row a statement stands on ("SELECT rowid, * ...") as the values of its
+// rowid; gives the rowid.
+qint64 Recordset::Impl::keepRow(sqlite3_stmt* st)
+{
+    const int count = fieldCount();
+    row.read(st, 1, std::min(sqlite3_column_count(st) - 1, count));
+    row.cells.resize(size_t(count));
+    rowValid = true;
+    rowId = sqlite3_column_int64(st, 0);
+    rowValues = counters->values;
+    rowGlobal = dbi->file->global;
+    return rowId;
+}
+
+// The first row in the current order (table order or index order, then rowid) whose
+// sort key compares with `keys` as `code` says (1 ">=", 2 ">", 3 "<=", 4 "<"; "<" and
+// "<=" look backwards from the key). keys are stored values of the leading parts of the
+// sort key: index fields, then the rowid (in table order the rowid alone); no keys
+// start from the first row (the last, backwards). Null sorts first, as in the order
+// moves show, so the search is made of steps that SQLite runs on the index: the rows
+// equal on the first j keys and beyond the next one, from the last key to the first.
+// `extra` (with its parameters) is a further condition. found is the rowid, 0 for
+// none; readRow reads the row found into the row buffer.
+bool Recordset::Impl::firstBeyond(int code, const std::vector<QVariant>& keys, const QString& extra,
+                                  const QVariantList& extraParams, bool readRow, qint64& found)
+{
+    found = 0;
+    QStringList parts;
+    if (indexNo >= 0)
+        for (const QString& f : info->indexes[size_t(indexNo)].fields)
+            parts << quoted(f);
+    parts << QStringLiteral("rowid");
+    const bool backwards = code >= 3;
+    QStringList orderBy;
+    for (const QString& p : parts)
+        orderBy << (backwards ? p + QStringLiteral(" DESC") : p);
+    const int n = int(keys.size());
+    for (int j = n - 1; j >= std::min(0, n - 1); --j) {
+        const bool last = j == n - 1;
+        const bool isNull = j >= 0 && keys[size_t(j)].isNull();
+        const bool isRowid = j == int(parts.size()) - 1;
+        // Conditions on key j, tried in turn (backwards, Null comes after the other values).
+        QStringList beyond;
+        if (j < 0) {
+            beyond << QString(); // no keys: from the first (last) row
+        } else if (!backwards) {
+            if (last && code == 1)
+                beyond << (isNull ? QString() : parts[j] + QStringLiteral(" >= ?"));
+            else
+                beyond << parts[j] + (isNull ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" > ?"));
+        } else if (!isNull) {
+            beyond << parts[j] + (last && code == 3 ? QStringLiteral(" <= ?") : QStringLiteral(" < ?"));
+            if (!isRowid)
+                beyond << parts[j] + QStringLiteral(" IS NULL");
+        } else if (last && code == 3) {
+            beyond << parts[j] + QStringLiteral(" IS NULL");
+        }
+        for (const QString& condition : beyond) {
+            QStringList where;
+            for (int k = 0; k < j; ++k)
+                where << parts[k] + QStringLiteral(" IS ?");
+            if (!condition.isEmpty())
+                where << condition;
+            if (!extra.isEmpty())
+                where << u'(' + extra + u')';
+            QString sql = QStringLiteral("SELECT rowid%1 FROM %2")
+                              .arg(readRow ? QStringLiteral(", *") : QString(), quoted(tableName));
+            if (!where.isEmpty())
+                sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+            sql += QStringLiteral(" ORDER BY ") + orderBy.join(u',') + QStringLiteral(" LIMIT 1");
+            sqlite3_stmt* st = step(sql);
+            if (!st)
+                return false;
+            StepGuard guard{st};
+            int b = 0;
+            for (int k = 0; k < j; ++k)
+                bindStored(st, ++b, keys[size_t(k)]);
+            if (condition.endsWith(u'?'))
+                bindStored(st, ++b, keys[size_t(j)]);
+            for (const QVariant& v : extraParams)
+                bindStored(st, ++b, v);
+            const int rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW) {
+                found = readRow ? keepRow(st) : sqlite3_column_int64(st, 0);
+                return true;
+            }
+            if (rc != SQLITE_DONE)
+                return fail(sqliteError(dbi->db));
+        }
+    }
+    return true;
+}
+
 void Recordset::Impl::cancelEdit()
 {
     mode = EditMode::None;
@@ -623,7 +825,7 @@ bool Recordset::Impl::criterionSql(const Criterion& c, QString& sql, QVariantLis
     }
     QVariant stored;
     QString error;
-    if (!toStored(f, c.value, stored, error, false))
+    if (!criterionValue(f, c.value, stored, error))
         return fail(error);
     sql = col + u' ' + op + QStringLiteral(" ?");
     params << stored;
@@ -649,45 +851,15 @@ bool Recordset::Impl::find(const Criteria& criteria, int direction, bool fromEnd
         }
         conds << sql;
     }
-    QString sql = QStringLiteral("SELECT rowid FROM %1").arg(quoted(tableName));
-    if (!conds.isEmpty())
-        sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
-    if (sql != findSql || !findStmt) {
-        if (!findStmt.prepare(dbi->db, sql)) {
-            findSql.clear();
-            noMatch = true;
-            return fail(sqliteError(dbi->db));
-        }
-        findSql = sql;
+    int best = -2;
+    if (kind == Kind::Table &&
+        !findInOrder(conds.join(QStringLiteral(" AND ")), params, direction, fromEnd, best)) {
+        noMatch = true;
+        return false;
     }
-    int nextFrom = 0, prevFrom = -1;
-    startIndices(nextFrom, prevFrom);
-    const int n = int(order.size());
-    int best = -1;
-    sqlite3_stmt* st = findStmt.get();
-    {
-        StepGuard guard{st};
-        for (int i = 0; i < params.size(); ++i)
-            bindStored(st, i + 1, params[i]);
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            const int p = lookup(sqlite3_column_int64(st, 0));
-            if (p < 0 || dead[size_t(p)])
-                continue;
-            if (direction > 0) {
-                const int floor = fromEnd ? 0 : nextFrom;
-                if (p >= floor && (best < 0 || p < best))
-                    best = p;
-            } else {
-                const int ceiling = fromEnd ? n - 1 : prevFrom;
-                if (p <= ceiling && p > best)
-                    best = p;
-            }
-        }
-        if (rc != SQLITE_DONE) {
-            noMatch = true;
-            return fail(sqliteError(dbi->db));
-        }
+    if (best == -2 && !findInList(conds, params, criteria, direction, fromEnd, best)) {
+        noMatch = true;
+        return false;
     }
     noMatch = best < 0;
     if (noMatch) {
@@ -697,6 +869,117 @@ bool Recordset::Impl::find(const Criteria& criteria, int direction, bool fromEnd
         return false;
     }
     return setRow(best);
+}
+
+// Queries: the rowids that match are read once and kept while the rows added and the
+// fields of the criteria are unchanged (rows removed meanwhile are simply no longer in
+// the list); the search goes along the list from the start row. best: the position, -1
+// for none.
+bool Recordset::Impl::findInList(const QStringList& conds, const QVariantList& params,
+                                 const Criteria& criteria, int direction, bool fromEnd, int& best)
+{
+    QString sql = QStringLiteral("SELECT rowid FROM %1").arg(quoted(tableName));
+    if (!conds.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+    std::vector<quint64> stamps{counters->added, dbi->file->global};
+    for (const Criterion& c : criteria)
+        stamps.push_back(counters->column(info->keys[size_t(ordinalOf(c.field))]));
+    if (sql != findSql || !findStmt || params != findParams || stamps != findStamps) {
+        findSql.clear();
+        if (!findStmt.prepare(dbi->db, sql))
+            return fail(sqliteError(dbi->db));
+        sqlite3_stmt* st = findStmt.get();
+        StepGuard guard{st};
+        for (int i = 0; i < params.size(); ++i)
+            bindStored(st, i + 1, params[i]);
+        findMatches.clear();
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            findMatches.insert(sqlite3_column_int64(st, 0));
+        if (rc != SQLITE_DONE)
+            return fail(sqliteError(dbi->db));
+        findSql = sql;
+        findParams = params;
+        findStamps = stamps;
+    }
+    int nextFrom = 0, prevFrom = -1;
+    startIndices(nextFrom, prevFrom);
+    const int n = int(order.size());
+    best = -1;
+    const int from = fromEnd ? (direction > 0 ? 0 : n - 1) : (direction > 0 ? nextFrom : prevFrom);
+    for (int i = from; i >= 0 && i < n && best < 0; i += direction)
+        if (!dead[size_t(i)] && findMatches.contains(order[size_t(i)]))
+            best = i;
+    return true;
+}
+
+// Finds of a table recordset ask SQLite for the next match in the order itself, going
+// on from the row where the search starts, so that a findNext loop reads each row once.
+// found: the position in the list, -1 for no match, -2 when the answer doesn't fit the
+// list (the caller then searches the whole list).
+bool Recordset::Impl::findInOrder(const QString& condition, const QVariantList& params, int direction,
+                                  bool fromEnd, int& found)
+{
+    found = -1;
+    std::vector<QVariant> keys;
+    bool beyondKey = false; // beyond the key rather than from it
+    if (!fromEnd) {
+        if (at == At::Row && resolvePos() >= 0) {
+            beyondKey = true; // beyond the current row, whose key is usually at hand
+            if (!keyOf(cur, keys))
+                return false;
+        } else {
+            int nextFrom = 0, prevFrom = -1;
+            startIndices(nextFrom, prevFrom);
+            const int from = firstAlive(direction > 0 ? nextFrom : prevFrom, direction);
+            if (from < 0)
+                return true; // nothing left in that direction
+            if (!keyOf(order[size_t(from)], keys))
+                return false;
+        }
+    }
+    qint64 id = 0;
+    const int code = direction > 0 ? (beyondKey ? 2 : 1) : (beyondKey ? 4 : 3);
+    if (!firstBeyond(code, keys, condition, params, false, id))
+        return false;
+    if (id == 0)
+        return true;
+    found = lookup(id);
+    if (found < 0 || dead[size_t(found)])
+        found = -2;
+    return true;
+}
+
+// The sort key of a row in the current order: its index fields (as stored), then its rowid.
+bool Recordset::Impl::keyOf(qint64 id, std::vector<QVariant>& keys)
+{
+    keys.clear();
+    if (indexNo >= 0) {
+        const QStringList& fields = info->indexes[size_t(indexNo)].fields;
+        if (rowValid && rowId == id && rowValues == counters->values && rowGlobal == dbi->file->global) {
+            for (const QString& f : fields)
+                keys.push_back(row.stored(info->ordinal(f)));
+        } else {
+            QStringList cols;
+            for (const QString& f : fields)
+                cols << quoted(f);
+            const QString sql =
+                QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(u','), quoted(tableName));
+            sqlite3_stmt* st = step(sql);
+            if (!st)
+                return false;
+            StepGuard guard{st};
+            sqlite3_bind_int64(st, 1, id);
+            if (sqlite3_step(st) != SQLITE_ROW)
+                return fail(sqliteError(dbi->db));
+            RowBuffer key;
+            key.read(st, 0, int(cols.size()));
+            for (int k = 0; k < int(cols.size()); ++k)
+                keys.push_back(key.stored(k));
+        }
+    }
+    keys.push_back(id);
+    return true;
 }
 
 bool Recordset::Impl::findWhole(const Criteria& criteria, int direction, bool fromEnd)
@@ -822,8 +1105,8 @@ bool Recordset::setIndex(const QString& indexName)
             d_->orderKeys.push_back(nameKey(f));
     d_->orderStmt.reset();
     d_->seeks.clear(); // they search the previous index
-    d_->orderValid = false;
-    d_->posOfValid = false;
+    d_->steps.clear();
+    d_->clearOrder(); // the list is in the previous order
     return true;
 }
 
@@ -855,69 +1138,57 @@ bool Recordset::seek(const QString& op, const QVariantList& keys)
     if (code < 0)
         return d.fail(QStringLiteral("Seek için bilinmeyen karşılaştırma: '%1'.").arg(op));
 
-    Statement& stmt = d.seeks[code * 64 + n];
-    if (!stmt) {
-        QStringList cols, marks, conds, orderBy;
-        for (int k = 0; k < ix.fields.size(); ++k) {
-            const QString col = quoted(ix.fields[k]);
-            if (k < n) {
-                cols << col;
-                marks << QStringLiteral("?%1").arg(k + 1);
-                conds << QStringLiteral("%1 IS ?%2").arg(col).arg(k + 1);
-            }
-            orderBy << col + (code >= 3 ? QStringLiteral(" DESC") : QString());
-        }
-        orderBy << (code >= 3 ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
-        const QString where = code == 0
-                                  ? conds.join(QStringLiteral(" AND "))
-                                  : QStringLiteral("(%1) %2 (%3)")
-                                        .arg(cols.join(u','), QLatin1String(ops[code]), marks.join(u','));
-        const QString sql = QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
-                                .arg(quoted(d.tableName), where, orderBy.join(u','));
-        if (!stmt.prepare(d.dbi->db, sql))
-            return d.fail(sqliteError(d.dbi->db));
-    }
-    QVariant stored[8];
-    std::vector<QVariant> more;
-    QVariant* values = stored;
-    if (n > 8) {
-        more.resize(size_t(n));
-        values = more.data();
-    }
+    std::vector<QVariant> values(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k) {
         const int o = d.info->ordinal(ix.fields[k]);
         QString error;
-        if (o < 0 || !toStored(d.info->fields[size_t(o)], keys[k], values[k], error, false)) {
+        if (o < 0 || !toStored(d.info->fields[size_t(o)], keys[k], values[size_t(k)], error, false)) {
             d.noMatch = true;
             d.at = Impl::At::None;
             return d.fail(error.isEmpty() ? QStringLiteral("'%1' alanı yok.").arg(ix.fields[k]) : error);
         }
     }
-    sqlite3_stmt* st = stmt.get();
-    StepGuard guard{st};
-    for (int k = 0; k < n; ++k)
-        bindStored(st, k + 1, values[k]);
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) {
+    qint64 found = 0; // a failure leaves no row found, and its reason
+    if (code == 0) {
+        Statement& stmt = d.seeks[n];
+        if (!stmt) {
+            QStringList conds, orderBy;
+            for (int k = 0; k < ix.fields.size(); ++k) {
+                const QString col = quoted(ix.fields[k]);
+                if (k < n)
+                    conds << QStringLiteral("%1 IS ?%2").arg(col).arg(k + 1);
+                orderBy << col;
+            }
+            orderBy << QStringLiteral("rowid");
+            const QString sql =
+                QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
+                    .arg(quoted(d.tableName), conds.join(QStringLiteral(" AND ")), orderBy.join(u','));
+            if (!stmt.prepare(d.dbi->db, sql))
+                return d.fail(sqliteError(d.dbi->db));
+        }
+        sqlite3_stmt* st = stmt.get();
+        StepGuard guard{st};
+        for (int k = 0; k < n; ++k)
+            bindStored(st, k + 1, values[size_t(k)]);
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            found = d.keepRow(st);
+        else if (rc != SQLITE_DONE)
+            d.fail(sqliteError(d.dbi->db));
+    } else {
+        d.firstBeyond(code, values, QString(), {}, true, found);
+    }
+    if (found) {
         d.at = Impl::At::Row;
-        d.cur = sqlite3_column_int64(st, 0);
+        d.cur = found;
         d.pos = -1;
         d.eofFlag = d.bofFlag = false;
         d.noMatch = false;
-        const int count = d.fieldCount();
-        d.row.read(st, 1, std::min(sqlite3_column_count(st) - 1, count));
-        d.row.cells.resize(size_t(count));
-        d.rowValid = true;
-        d.rowId = d.cur;
-        d.rowValues = d.counters->values;
-        d.rowGlobal = d.dbi->file->global;
         return true;
     }
     d.noMatch = true;
     if (d.at == Impl::At::Row || d.at == Impl::At::Start)
         d.at = Impl::At::None;
-    if (rc != SQLITE_DONE)
-        return d.fail(sqliteError(d.dbi->db));
     return false;
 }
 
@@ -1019,7 +1290,7 @@ Recordset::Bookmark Recordset::bookmark() const
         d.fail(kNoCurrent);
         return -1;
     }
-    return d.cur;
+    return d.handOut(d.cur);
 }
 
 bool Recordset::setBookmark(Bookmark bookmark)
@@ -1036,7 +1307,7 @@ bool Recordset::setBookmark(Bookmark bookmark)
 
 Recordset::Bookmark Recordset::lastModified() const
 {
-    return d_->lastModified;
+    return d_->handOut(d_->lastModified);
 }
 
 bool Recordset::addNew()
@@ -1065,16 +1336,7 @@ bool Recordset::edit()
     d.buffer.resize(size_t(count));
     for (int o = 0; o < count; ++o) {
         // Keep the stored form in the buffer: it is what an unchanged field writes back.
-        const Cell& c = d.row.cells[size_t(o)];
-        switch (c.type) {
-        case SQLITE_INTEGER:
-            d.buffer[size_t(o)] = c.i >= INT_MIN && c.i <= INT_MAX ? QVariant(int(c.i)) : QVariant(c.i);
-            break;
-        case SQLITE_FLOAT: d.buffer[size_t(o)] = c.d; break;
-        case SQLITE_TEXT: d.buffer[size_t(o)] = QString::fromUtf8(d.row.arena.data() + c.off, c.len); break;
-        case SQLITE_BLOB: d.buffer[size_t(o)] = QByteArray(d.row.arena.data() + c.off, c.len); break;
-        default: d.buffer[size_t(o)] = QVariant();
-        }
+        d.buffer[size_t(o)] = d.row.stored(o);
     }
     d.dirty.assign(size_t(count), 0);
     d.mode = EditMode::Edit;
@@ -1095,26 +1357,32 @@ bool Recordset::update()
     const int count = d.fieldCount();
     if (d.mode == EditMode::AddNew) {
         if (!d.insertRow) {
-            QStringList cols, marks;
+            QStringList cols{QStringLiteral("rowid")}, marks{QStringLiteral("?1")};
             for (int o = 0; o < count; ++o) {
                 cols << quoted(d.info->fields[size_t(o)].name);
-                marks << QStringLiteral("?%1").arg(o + 1);
+                marks << QStringLiteral("?%1").arg(o + 2);
             }
             if (!d.insertRow.prepare(d.dbi->db,
                                      QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                          .arg(quoted(d.tableName), cols.join(u','), marks.join(u','))))
                 return d.fail(sqliteError(d.dbi->db));
         }
+        qint64 rowid = 0;
+        if (!d.newRowid(rowid))
+            return false;
         sqlite3_stmt* st = d.insertRow.get();
         StepGuard guard{st};
+        if (rowid > 0)
+            sqlite3_bind_int64(st, 1, rowid);
         for (int o = 0; o < count; ++o)
-            bindStored(st, o + 1, d.buffer[size_t(o)]);
+            bindStored(st, o + 2, d.buffer[size_t(o)]);
         if (sqlite3_step(st) != SQLITE_DONE)
             return d.fail(QStringLiteral("Kayıt eklenemedi: %1").arg(sqliteError(d.dbi->db)));
         const qint64 id = sqlite3_last_insert_rowid(d.dbi->db);
         const bool wasCurrent = d.orderUpToDate();
         const bool batchWasCurrent = d.batchCurrent();
         d.counters->rows = file.next();
+        d.counters->added = d.counters->rows;
         d.counters->values = file.next();
         d.keepBatch(batchWasCurrent, id);
         d.dbi->wrote();
@@ -1191,8 +1459,10 @@ bool Recordset::remove()
     d.settle();
     if (d.at != Impl::At::Row)
         return d.fail(kNoCurrent);
-    const bool wasCurrent = d.orderUpToDate();
-    const int p = wasCurrent ? d.resolvePos() : -1;
+    // The row's place in the list is kept (marked dead), so the list must be current.
+    if (!d.ensureOrder())
+        return false;
+    const int p = d.resolvePos();
     if (d.at != Impl::At::Row)
         return d.fail(kNoCurrent);
     if (!d.deleteRow &&
@@ -1215,9 +1485,10 @@ bool Recordset::remove()
     d.counters->rows = file.next();
     d.counters->appendOnly = d.counters->rows;
     d.counters->values = file.next();
+    d.counters->removed = true;
     d.keepBatch(batchWasCurrent, d.cur);
     d.dbi->wrote();
-    if (wasCurrent && p >= 0) {
+    if (p >= 0) {
         d.dead[size_t(p)] = 1;
         ++d.deadCount;
         d.seenRows = d.counters->rows;

@@ -88,9 +88,13 @@ struct Recordset::Impl
     // Statements, prepared once.
     detail::Statement selectRow, insertRow, deleteRow, orderStmt, appendStmt;
     std::map<std::string, detail::Statement> updates; // by the set of changed fields
-    std::map<int, detail::Statement> seeks;           // by operator and key count
+    std::map<int, detail::Statement> seeks;           // "=" seeks, by key count
+    std::map<QString, detail::Statement> steps;       // the steps of firstBeyond, by their SQL
     detail::Statement findStmt;
     QString findSql;
+    QVariantList findParams;
+    std::vector<quint64> findStamps; // rows added, global and the criteria fields when read
+    QSet<qint64> findMatches;        // rowids matching findSql (queries)
 
     bool fail(const QString& message) const;
     bool ok() const;
@@ -102,6 +106,8 @@ struct Recordset::Impl
     bool orderUpToDate() const;
     bool ensureOrder(bool stepping = false); // stepping: moveNext/movePrevious
     bool rebuildOrder();
+    void clearOrder();
+    void keepGap(const std::vector<qint64>& before, const std::vector<char>& beforeDead);
     void compact();
     void dropTrailingDead();
     int lookup(qint64 id);
@@ -110,6 +116,7 @@ struct Recordset::Impl
     bool batchCurrent() const;
     bool readFromBatch();
     void keepBatch(bool wasCurrent, qint64 changed);
+    void endWalk();
     void settle();
     int gapIndex();
     bool startIndices(int& nextFrom, int& prevFrom);
@@ -121,9 +128,20 @@ struct Recordset::Impl
     bool setRow(int p);
     bool moveTo(int direction, bool fromEnd);
     bool find(const Criteria& criteria, int direction, bool fromEnd);
+    bool findInOrder(const QString& condition, const QVariantList& params, int direction, bool fromEnd,
+                     int& found);
+    bool keyOf(qint64 id, std::vector<QVariant>& keys);
+    bool findInList(const QStringList& conds, const QVariantList& params, const Criteria& criteria,
+                    int direction, bool fromEnd, int& best);
     bool findWhole(const Criteria& criteria, int direction, bool fromEnd);
     bool criterionSql(const Criterion& c, QString& sql, QVariantList& params);
     void afterOwnInsert(qint64 id, bool wasCurrent);
+    bool newRowid(qint64& rowid);
+    sqlite3_stmt* step(const QString& sql);
+    qint64 keepRow(sqlite3_stmt* st);
+    bool firstBeyond(int code, const std::vector<QVariant>& keys, const QString& extra,
+                     const QVariantList& extraParams, bool readRow, qint64& found);
+    qint64 handOut(qint64 rowid) const;
     void cancelEdit();
     int count();
 };

@@ -14,6 +14,7 @@
 // and REAL for the numbers), and read back to the same field.
 #include "platform/dao/dao_internal.h"
 #include "platform/dao/dbfiles.h"
+#include "platform/text/vb.h"
 
 #include <QLocale>
 
@@ -218,10 +219,15 @@ QString valueText(const QVariant& v)
     }
     case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
     case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::Double:
-    case QMetaType::Float: return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::Double: return text::CStrTr(v.toDouble());
+    case QMetaType::Float: return text::CStrSingleTr(v.toDouble());
     default: return v.toString();
     }
+}
+
+QString notANumber(const Field& field, const QVariant& in)
+{
+    return QStringLiteral("'%1' alanına sayı olmayan değer verildi: '%2'.").arg(field.name, valueText(in));
 }
 
 } // namespace
@@ -257,8 +263,7 @@ bool toStored(const Field& field, const QVariant& in, QVariant& out, QString& er
     case FieldType::Long: {
         double d = 0;
         if (!numberOf(in, d)) {
-            error = QStringLiteral("'%1' alanına sayı olmayan değer verildi: '%2'.")
-                        .arg(field.name, valueText(in));
+            error = notANumber(field, in);
             return false;
         }
         d = roundEven(d);
@@ -280,8 +285,7 @@ bool toStored(const Field& field, const QVariant& in, QVariant& out, QString& er
     case FieldType::Double: {
         double d = 0;
         if (!numberOf(in, d)) {
-            error = QStringLiteral("'%1' alanına sayı olmayan değer verildi: '%2'.")
-                        .arg(field.name, valueText(in));
+            error = notANumber(field, in);
             return false;
         }
         if (field.type == FieldType::Single) {
@@ -347,6 +351,21 @@ bool toStored(const Field& field, const QVariant& in, QVariant& out, QString& er
     }
     error = QStringLiteral("'%1' alanının türü bilinmiyor.").arg(field.name);
     return false;
+}
+
+bool criterionValue(const Field& field, const QVariant& in, QVariant& out, QString& error)
+{
+    const bool whole =
+        field.type == FieldType::Byte || field.type == FieldType::Integer || field.type == FieldType::Long;
+    if (!whole || (in.isNull() && in.typeId() != QMetaType::QString))
+        return toStored(field, in, out, error, false);
+    double d = 0;
+    if (!numberOf(in, d)) {
+        error = notANumber(field, in);
+        return false;
+    }
+    out = d;
+    return true;
 }
 
 bool defaultLiteral(const Field& field, QString& literal, QString& error)
@@ -476,6 +495,20 @@ void RowBuffer::read(sqlite3_stmt* stmt, int first, int count)
     }
 }
 
+QVariant RowBuffer::stored(int col) const
+{
+    if (col < 0 || col >= int(cells.size()))
+        return QVariant();
+    const Cell& c = cells[size_t(col)];
+    switch (c.type) {
+    case SQLITE_INTEGER: return c.i >= INT_MIN && c.i <= INT_MAX ? QVariant(int(c.i)) : QVariant(c.i);
+    case SQLITE_FLOAT: return c.d;
+    case SQLITE_TEXT: return QString::fromUtf8(arena.data() + c.off, c.len);
+    case SQLITE_BLOB: return QByteArray(arena.data() + c.off, c.len);
+    default: return QVariant();
+    }
+}
+
 QVariant RowBuffer::value(int col, FieldType type) const
 {
     const Cell& c = cells[size_t(col)];
@@ -488,7 +521,7 @@ QVariant RowBuffer::value(int col, FieldType type) const
         if (c.type == SQLITE_INTEGER)
             return QString::number(c.i);
         if (c.type == SQLITE_FLOAT)
-            return QString::number(c.d, 'g', 15);
+            return text::CStrTr(c.d);
         return textOf();
     case FieldType::Byte:
     case FieldType::Integer:
@@ -547,7 +580,7 @@ QString displayText(const QVariant& v, FieldType type)
     if (!v.isValid() || v.isNull())
         return QString();
     if (type == FieldType::Single && v.typeId() == QMetaType::Double)
-        return QString::number(v.toDouble(), 'g', 7);
+        return text::CStrSingleTr(v.toDouble());
     return valueText(v);
 }
 
