@@ -39,14 +39,15 @@ endfunction()
 # kuta_test(<target> [GUI] LIBS <libs...>)
 # Every .cpp of the calling folder goes into one test executable run by CTest,
 # each GoogleTest case a CTest test, on the offscreen Qt platform. GUI tests get a
-# QApplication, the others a QCoreApplication.
+# QApplication and the new installation to copy (common/installation.h), the others
+# a QCoreApplication.
 function(kuta_test target)
   cmake_parse_arguments(K "GUI" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   add_executable(${target} ${sources})
   if(K_GUI)
-    target_link_libraries(${target} PRIVATE kuta_test_main_gui ${K_LIBS})
+    target_link_libraries(${target} PRIVATE kuta_test_main_gui kuta_test_installation ${K_LIBS})
   else()
     target_link_libraries(${target} PRIVATE kuta_test_main_core ${K_LIBS})
   endif()

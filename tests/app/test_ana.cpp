@@ -4,6 +4,7 @@
 #include "app/bilgi.h"
 #include "app/theme.h"
 #include "common/testutil.h"
+#include "common/windowutil.h"
 #include "platform/ui/activation.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
@@ -55,12 +56,7 @@ struct Fixture
     }
 
     QWidget* widget(const QString& name) const { return ui::control(ana.get(), name); }
-    void click(const QString& name)
-    {
-        QWidget* w = widget(name);
-        ASSERT_NE(w, nullptr) << name.toStdString();
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-    }
+    void click(const QString& name) { test::click(ana.get(), name); }
     QColor backColour() const { return ana->workArea()->palette().color(QPalette::Window); }
 };
 

@@ -4,6 +4,7 @@
 #include "app/appstate.h"
 #include "app/examtype.h"
 #include "app/openers.h"
+#include "common/installation.h"
 #include "common/testutil.h"
 #include "db/schema.h"
 
@@ -33,7 +34,7 @@ struct Installation
     Installation()
     {
         QString error;
-        EXPECT_TRUE(db::createNewInstallation(folder.path(), &error)) << error.toStdString();
+        EXPECT_TRUE(test::newInstallation(folder.path(), &error)) << error.toStdString();
         EXPECT_TRUE(main.open(folder.file("kbr.mdb")));
         EXPECT_TRUE(dbs.open(folder.file("dbs.mdb")));
         db::runStartupSchemaSteps(&main, &dbs); // the LYS and TANI tables come from these

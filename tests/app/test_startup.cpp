@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "app/theme.h"
 #include "common/diskfaults.h"
+#include "common/installation.h"
 #include "common/testutil.h"
 #include "db/schema.h"
 #include "platform/dao/dbfiles.h"
@@ -46,15 +47,8 @@ StartOptions quietStart(int* noticesShown = nullptr)
 void makeInstallation(const test::TempFolder& folder,
                       const std::function<void(dao::Database&, dao::Database&)>& change = {})
 {
-    // One installation made once, its two databases copied for each case.
-    static test::TempFolder* made = [] {
-        auto* f = new test::TempFolder;
-        QString error;
-        EXPECT_TRUE(db::createNewInstallation(f->path(), &error)) << error.toStdString();
-        return f;
-    }();
-    for (const char* name : {"kbr.mdb", "dbs.mdb"})
-        ASSERT_TRUE(QFile::copy(made->file(name), folder.file(name)));
+    QString error;
+    ASSERT_TRUE(test::newInstallation(folder.path(), &error)) << error.toStdString();
     if (!change)
         return;
     dao::Database main, dbs;

@@ -1,4 +1,5 @@
 // Default values in the table catalogue, and widening that keeps a field's default.
+#include "common/installation.h"
 #include "common/testutil.h"
 #include "db/schema.h"
 
@@ -25,7 +26,7 @@ TEST(CatalogueDefaults, OnlyTheFenSbsAnalysisCountsStartAtZero)
 {
     test::TempFolder tmp;
     QString error;
-    ASSERT_TRUE(createNewInstallation(tmp.path(), &error)) << error.toStdString();
+    ASSERT_TRUE(test::newInstallation(tmp.path(), &error)) << error.toStdString();
     Database main, dbs;
     ASSERT_TRUE(main.open(tmp.file("kbr.mdb")));
     ASSERT_TRUE(dbs.open(tmp.file("dbs.mdb")));

@@ -1,5 +1,6 @@
 // Schema steps over real SQLite files: a new installation, repeated starts, upgrades of
 // older layouts with every value kept, the topic groups, and a missing database.
+#include "common/installation.h"
 #include "common/testutil.h"
 #include "db/schema.h"
 #include "db/sheetcolumns.h"
@@ -36,7 +37,7 @@ struct Folder
     void install()
     {
         QString error;
-        ASSERT_TRUE(createNewInstallation(tmp.path(), &error)) << error.toStdString();
+        ASSERT_TRUE(test::newInstallation(tmp.path(), &error)) << error.toStdString();
         open();
         runStartupSchemaSteps(&main, &dbs);
     }

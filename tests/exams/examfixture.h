@@ -4,7 +4,9 @@
 
 #include "app/ana.h"
 #include "app/startup.h"
+#include "common/installation.h"
 #include "common/testutil.h"
+#include "common/windowutil.h"
 #include "db/schema.h"
 #include "exams/examopeners.h"
 #include "platform/ui/controls.h"
@@ -62,7 +64,7 @@ struct ExamFixture
     ExamFixture()
     {
         QString error;
-        EXPECT_TRUE(db::createNewInstallation(folder.path(), &error)) << error.toStdString();
+        EXPECT_TRUE(newInstallation(folder.path(), &error)) << error.toStdString();
         auto state = std::make_unique<app::AppState>();
         state->programFolder = folder.path();
         EXPECT_EQ(app::openSharedState(*state), app::LoadResult::Loaded);
@@ -81,12 +83,7 @@ struct ExamFixture
     {
         return ui::control<W>(ana.get(), name);
     }
-    void click(const QString& name)
-    {
-        auto* button = widget<QPushButton>(name);
-        ASSERT_NE(button, nullptr) << name.toStdString();
-        button->click();
-    }
+    void click(const QString& name) { test::click(ana.get(), name); }
     bool pickerVisible() const
     {
         QWidget* picker = widget(QStringLiteral("Frame13(0)"));

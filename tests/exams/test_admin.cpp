@@ -39,7 +39,7 @@ void addExam(dao::Database* db, const QString& constants, const QString& keys, c
 std::unique_ptr<app::AppState> openedState(const TempFolder& folder)
 {
     QString error;
-    EXPECT_TRUE(db::createNewInstallation(folder.path(), &error)) << error.toStdString();
+    EXPECT_TRUE(test::newInstallation(folder.path(), &error)) << error.toStdString();
     auto state = std::make_unique<app::AppState>();
     state->programFolder = folder.path();
     EXPECT_EQ(app::openSharedState(*state), app::LoadResult::Loaded);

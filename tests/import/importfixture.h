@@ -4,6 +4,7 @@
 
 #include "app/appstate.h"
 #include "app/startup.h"
+#include "common/installation.h"
 #include "common/testutil.h"
 #include "db/schema.h"
 #include "platform/dao/dao.h"
@@ -27,7 +28,7 @@ struct ImportDbFixture
     ImportDbFixture()
     {
         QString error;
-        EXPECT_TRUE(db::createNewInstallation(folder.path(), &error)) << error.toStdString();
+        EXPECT_TRUE(test::newInstallation(folder.path(), &error)) << error.toStdString();
         EXPECT_TRUE(mainDb.open(folder.file("kbr.mdb")));
         EXPECT_TRUE(dbsDb.open(folder.file("dbs.mdb")));
     }
@@ -51,7 +52,7 @@ struct StateFixture
     StateFixture()
     {
         QString error;
-        EXPECT_TRUE(db::createNewInstallation(folder.path(), &error)) << error.toStdString();
+        EXPECT_TRUE(test::newInstallation(folder.path(), &error)) << error.toStdString();
         state.programFolder = folder.path();
         EXPECT_EQ(app::openSharedState(state), app::LoadResult::Loaded);
     }

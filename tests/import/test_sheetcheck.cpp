@@ -25,7 +25,7 @@ struct CheckFixture
     CheckFixture()
     {
         QString error;
-        EXPECT_TRUE(db::createNewInstallation(folder.path(), &error)) << error.toStdString();
+        EXPECT_TRUE(test::newInstallation(folder.path(), &error)) << error.toStdString();
         host.state().programFolder = folder.path();
         EXPECT_EQ(app::openSharedState(host.state()), app::LoadResult::Loaded);
         registerImportOpeners(openers);

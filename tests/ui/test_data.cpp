@@ -6,11 +6,11 @@
 
 #include "common/gridutil.h"
 #include "common/testutil.h"
+#include "common/windowutil.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -96,10 +96,7 @@ struct Pane
         control->setRecordSource(source);
     }
 
-    void click(const char* arrow)
-    {
-        QTest::mouseClick(control->findChild<QToolButton*>(arrow), Qt::LeftButton);
-    }
+    void click(const char* arrow) { kuta::test::click(control, arrow); }
 };
 
 } // namespace
