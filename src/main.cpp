@@ -7,6 +7,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/translations.h"
+#include "scoring/scoringopeners.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     kuta::app::OpenerRegistry openers;
     kuta::exams::registerExamOpeners(openers);
     kuta::import::registerImportOpeners(openers);
+    kuta::scoring::registerScoringOpeners(openers);
 
     kuta::app::StartOptions options;
     options.termination = &termination;
