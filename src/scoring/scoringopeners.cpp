@@ -4,12 +4,14 @@
 #include "app/host.h"
 #include "app/progress.h"
 #include "platform/dao/dao.h"
+#include "platform/text/turkish.h"
 #include "platform/text/vb.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
 #include "scoring/evaluation.h"
+#include "scoring/fenscores.h"
 #include "scoring/ossconstants.h"
 
 #include <QLabel>
@@ -61,16 +63,59 @@ void EvaluateCurrentExam(app::Host& host)
         showConstantsForm(host, type);
 }
 
+namespace {
+
+template <class Calculator>
+void showCalculator(app::Host& host, const QString& name)
+{
+    auto* calculator = host.owner()->findChild<Calculator*>(name);
+    if (!calculator)
+        calculator = new Calculator(host);
+    calculator->clear();
+    host.showPane(calculator, 360);
+}
+
+QLineEdit* textBox(QWidget* parent, int index, int left, int top, int width, int maxLength)
+{
+    auto* box = ui::named(new QLineEdit(parent), ui::arrayName(QStringLiteral("Text1"), index));
+    box->setMaxLength(maxLength);
+    ui::useSystemFace(box);
+    ui::placeTwips(box, left, top, width, 285);
+    return box;
+}
+
+QLabel* caption(QWidget* parent, const char* text, int left, int top, int width)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    ui::placeTwips(label, left, top, width, 285);
+    return label;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* text, int left, int top)
+{
+    auto* b = ui::named(new QPushButton(QString::fromUtf8(text), parent), QString::fromUtf8(name));
+    ui::useSystemFace(b);
+    ui::placeTwips(b, left, top, 1575, 375);
+    return b;
+}
+
+void colourFrame(QFrame* frame, ExamType type, const QColor& text)
+{
+    frame->setFrameShape(QFrame::Box);
+    ui::setBackColour(frame, app::examTypeColour(type));
+    ui::setForeColour(frame, text);
+    caption(frame, "Puan Hesabı", 120, 0, 2000);
+}
+
+} // namespace
+
 void ShowScoreCalculator(app::Host& host)
 {
     host.setStatusText(QString());
-    if (host.state().checkedExamType != ExamType::Oss)
-        return;
-    auto* calculator = host.owner()->findChild<OssScoreCalculator*>(QStringLiteral("Frame16"));
-    if (!calculator)
-        calculator = new OssScoreCalculator(host);
-    calculator->clear();
-    host.showPane(calculator, 360);
+    if (host.state().isFenOrSbs())
+        showCalculator<FenScoreCalculator>(host, QStringLiteral("Frame10"));
+    else if (host.state().checkedExamType == ExamType::Oss)
+        showCalculator<OssScoreCalculator>(host, QStringLiteral("Frame16"));
 }
 
 void registerScoringOpeners(app::OpenerRegistry& openers)
@@ -100,62 +145,30 @@ const std::array<int, 6> kScoreBoxes = {13, 14, 12, 15, 11, 20};
 OssScoreCalculator::OssScoreCalculator(app::Host& host) : QFrame(host.owner()), host_(host)
 {
     setObjectName(QStringLiteral("Frame16"));
-    setFrameShape(QFrame::Box);
     ui::placeTwips(this, 360, app::WorkAreaTop, 6255, 4335);
-    ui::setBackColour(this, app::examTypeColour(ExamType::Oss));
-    ui::setForeColour(this, Qt::black);
-    auto* title = new QLabel(QStringLiteral("Puan Hesabı"), this);
-    ui::placeTwips(title, 120, 0, 2000, 255);
-    for (auto [caption, left] : {std::pair{"1. Bölüm", 2100}, {"2. Bölüm", 4100}}) {
-        auto* label = new QLabel(QString::fromUtf8(caption), this);
-        ui::placeTwips(label, left, 300, 1855, 255);
-    }
+    colourFrame(this, ExamType::Oss, Qt::black);
+    caption(this, "1. Bölüm", 2100, 300, 1855);
+    caption(this, "2. Bölüm", 4100, 300, 1855);
     int top = 600;
-    auto row = [&](const CalculatorRow& r, int width, int maxLength) {
-        auto* label = new QLabel(QString::fromUtf8(r.caption), this);
-        ui::placeTwips(label, 120, top, 1900, 285);
-        QLineEdit* boxes[2];
-        int column = 0;
-        for (int index : {r.level1, r.level2}) {
-            auto* box = ui::named(new QLineEdit(this), ui::arrayName(QStringLiteral("Text1"), index));
-            box->setMaxLength(maxLength);
-            ui::useSystemFace(box);
-            ui::placeTwips(box, column == 0 ? 2100 : 4100, top, width, 285);
-            boxes[column++] = box;
-        }
-        top += 405;
-        return std::pair{boxes[0], boxes[1]};
-    };
-    for (int i = 0; i < 4; ++i) {
-        auto [one, two] = row(kNetRows[i], 855, 5);
-        nets_[size_t(i)] = one;
-        nets_[size_t(i) + 4] = two;
+    for (int i = 0; i < 4; ++i, top += 405) {
+        caption(this, kNetRows[i].caption, 120, top, 1900);
+        nets_[size_t(i)] = textBox(this, kNetRows[i].level1, 2100, top, 855, 5);
+        nets_[size_t(i) + 4] = textBox(this, kNetRows[i].level2, 4100, top, 855, 5);
     }
     for (const CalculatorRow& r : kScoreRows) {
-        auto [one, two] = row(r, 1855, 10);
-        for (int k = 0; k < 6; ++k) {
-            if (kScoreBoxes[size_t(k)] == r.level1)
-                scores_[size_t(k)] = one;
-            if (kScoreBoxes[size_t(k)] == r.level2)
-                scores_[size_t(k)] = two;
-        }
+        caption(this, r.caption, 120, top, 1900);
+        for (auto [index, left] : {std::pair{r.level1, 2100}, {r.level2, 4100}})
+            scores_[size_t(std::find(kScoreBoxes.begin(), kScoreBoxes.end(), index) - kScoreBoxes.begin())] =
+                textBox(this, index, left, top, 1855, 10);
+        top += 405;
     }
-    const std::tuple<const char*, const char*, int> buttons[] = {
-        {"Command54", "Kapat", 240}, {"Command46", "Hesapla", 2280}, {"Command55", "Temizle", 4320}};
-    for (auto [name, caption, left] : buttons) {
-        auto* button = ui::named(new QPushButton(QString::fromUtf8(caption), this), QString::fromUtf8(name));
-        ui::useSystemFace(button);
-        ui::placeTwips(button, left, 3780, 1575, 375);
-        if (QLatin1String(name) == QLatin1String("Command54"))
-            connect(button, &QPushButton::clicked, this, &QWidget::hide);
-        else if (QLatin1String(name) == QLatin1String("Command46"))
-            connect(button, &QPushButton::clicked, this, &OssScoreCalculator::calculate);
-        else
-            connect(button, &QPushButton::clicked, this, [this] {
-                clear();
-                nets_[0]->setFocus();
-            });
-    }
+    connect(button(this, "Command54", "Kapat", 240, 3780), &QPushButton::clicked, this, &QWidget::hide);
+    connect(button(this, "Command46", "Hesapla", 2280, 3780), &QPushButton::clicked, this,
+            &OssScoreCalculator::calculate);
+    connect(button(this, "Command55", "Temizle", 4320, 3780), &QPushButton::clicked, this, [this] {
+        clear();
+        nets_[0]->setFocus();
+    });
     hide();
 }
 
@@ -193,6 +206,106 @@ void OssScoreCalculator::calculate()
     const auto scores = ossScores(nets, read.constants.score);
     for (size_t k = 0; k < 6; ++k)
         scores_[k]->setText(text::FormatTr(scores[k], QStringLiteral("###.##0")));
+}
+
+// ------------------------------------------------------------ Fen/SBS calculator
+
+namespace {
+
+struct FenRow
+{
+    const char* caption;
+    int net, mf, tm; // Text1 indexes; -1: none
+};
+// Screen rows; the subjects' order for the scores is Fen, Matematik, Türkçe, Sosyal, Yabancı dil.
+const FenRow kFenRows[] = {{"TÜRKÇE", 2, 7, 27},        {"MATEMATİK", 1, 6, 26},
+                           {"FEN", 0, 5, 25},           {"SOSYAL BİLGİLER", 3, 8, 28},
+                           {"YABANCI DİL", 32, 31, 30}, {"TOPLAM PUAN", -1, 4, 29}};
+const std::array<int, FenSubjects> kFenSubjectRow = {2, 1, 0, 3, 4};
+
+} // namespace
+
+FenScoreCalculator::FenScoreCalculator(app::Host& host) : QFrame(host.owner()), host_(host)
+{
+    setObjectName(QStringLiteral("Frame10"));
+    ui::placeTwips(this, 360, app::WorkAreaTop, 8895, 3735);
+    colourFrame(this, ExamType::Fen, ui::rgb(255, 255, 0));
+    caption(this, "NET", 2400, 300, 855);
+    caption(this, "MF PUAN", 3600, 300, 1855);
+    caption(this, "TM PUAN", 5800, 300, 1855);
+    std::array<std::array<QLineEdit*, 3>, 6> boxes{};
+    int top = 600;
+    for (size_t r = 0; r < 6; ++r, top += 405) {
+        caption(this, kFenRows[r].caption, 120, top, 2200);
+        if (kFenRows[r].net >= 0)
+            boxes[r][0] = textBox(this, kFenRows[r].net, 2400, top, 855, 5);
+        boxes[r][1] = textBox(this, kFenRows[r].mf, 3600, top, 1855, 10);
+        boxes[r][2] = textBox(this, kFenRows[r].tm, 5800, top, 1855, 10);
+    }
+    for (size_t s = 0; s < FenSubjects; ++s) {
+        const auto& row = boxes[size_t(kFenSubjectRow[s])];
+        nets_[s] = row[0];
+        mf_[s] = row[1];
+        tm_[s] = row[2];
+    }
+    mfTotal_ = boxes[5][1];
+    tmTotal_ = boxes[5][2];
+    connect(button(this, "Command30", "Kapat", 240, 3120), &QPushButton::clicked, this, &QWidget::hide);
+    connect(button(this, "Command31", "Hesapla", 7080, 3120), &QPushButton::clicked, this,
+            &FenScoreCalculator::calculate);
+    hide();
+}
+
+void FenScoreCalculator::clear()
+{
+    for (const auto* group : {&nets_, &mf_, &tm_})
+        for (QLineEdit* box : *group)
+            box->clear();
+    mfTotal_->clear();
+    tmTotal_->clear();
+}
+
+void FenScoreCalculator::calculate()
+{
+    app::AppState& state = host_.state();
+    const QString examNo = state.exam(ExamType::Fen).examNo;
+    if (examNo.isEmpty()) {
+        ui::msgBox(this, QStringLiteral("Sınav numarası girilmemiş"));
+        return;
+    }
+    const QString br = state.messages.LineBreak;
+    auto rs = state.MainDb ? state.MainDb->openTable(app::info(ExamType::Fen).constantsTable) : nullptr;
+    const bool empty = !rs || rs->recordCount() == 0;
+    if (empty || !rs->setIndex(QStringLiteral("S_NO")) || !rs->seek(QStringLiteral("="), examNo)) {
+        ui::msgBox(this, texts::constantsMissing(empty, br));
+        return;
+    }
+    const FenConstantsRead read = readFenConstants(*rs);
+    if (!read.faults.isEmpty()) {
+        ui::msgBox(this, texts::constantsFaulty(read.faults, br));
+        return;
+    }
+    if (read.mfBoundsEqual) {
+        ui::msgBox(this, QStringLiteral("En Küçük ve En Büyük MF_ASP değerlerini kontrol edin"));
+        return;
+    }
+    if (read.tmBoundsEqual) {
+        ui::msgBox(this, QStringLiteral("En Küçük ve En Büyük TM_ASP değerlerini kontrol edin"));
+        return;
+    }
+    std::array<double, FenSubjects> nets{};
+    for (size_t s = 0; s < FenSubjects; ++s)
+        nets[s] = text::ParseTurkishNumber(nets_[s]->text());
+    const FenScores scores = fenScores(nets, read.constants);
+    auto show = [](QLineEdit* box, double value) {
+        box->setText(text::FormatTr(value, QStringLiteral("###.##0")));
+    };
+    for (size_t s = 0; s < FenSubjects; ++s) {
+        show(mf_[s], scores.mf[s]);
+        show(tm_[s], scores.tm[s]);
+    }
+    show(mfTotal_, scores.mfTotal);
+    show(tmTotal_, scores.tmTotal);
 }
 
 } // namespace kuta::scoring

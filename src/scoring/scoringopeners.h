@@ -24,7 +24,8 @@ void registerScoringOpeners(app::OpenerRegistry& openers);
 // A refusal for missing or bad constants opens the type's constants window when an
 // exam number is chosen.
 void EvaluateCurrentExam(app::Host& host);
-// Opens the calculator of the checked exam type (ÖSS: Frame16), emptied.
+// Opens the calculator of the checked exam type (ÖSS: Frame16, Fen/SBS: Frame10),
+// emptied; the other types have none.
 void ShowScoreCalculator(app::Host& host);
 
 // `Frame16`: the ÖSS score calculator. The eight group nets (Text1(16..19) level 1,
@@ -42,6 +43,23 @@ private:
     app::Host& host_;
     std::array<QLineEdit*, 8> nets_{};   // T1 S1 M1 F1 T2 S2 M2 F2
     std::array<QLineEdit*, 6> scores_{}; // SAY1 SOZ1 EA1 SAY2 SOZ2 EA2
+};
+
+// `Frame10`: the Fen/SBS score calculator. Five nets (Text1(0..3), Text1(32)) give
+// each subject's MF and TM score and the two totals of the current Fen/SBS exam.
+class FenScoreCalculator : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit FenScoreCalculator(app::Host& host);
+    void clear();
+    void calculate();
+
+private:
+    app::Host& host_;
+    std::array<QLineEdit*, 5> nets_{}, mf_{}, tm_{}; // Fen, Matematik, Türkçe, Sosyal, Yabancı dil
+    QLineEdit* mfTotal_ = nullptr;
+    QLineEdit* tmTotal_ = nullptr;
 };
 
 } // namespace kuta::scoring

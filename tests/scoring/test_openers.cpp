@@ -30,6 +30,13 @@ struct OpenerFixture : ScoringFixture
     {
         return ui::control<QLineEdit>(host->owner(), ui::arrayName(QStringLiteral("Text1"), index));
     }
+    // KUTA_SCORING_LOOK=DIR keeps a picture of the pane to look at.
+    static void look(QWidget* pane, const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("KUTA_SCORING_LOOK");
+        if (!dir.isEmpty())
+            pane->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    }
     void click(const QString& name)
     {
         auto* button = ui::control<QPushButton>(host->owner(), name);
@@ -96,6 +103,7 @@ TEST(ScoringOpeners, OssCalculatorUsesTheEvaluationsScoring)
     f.click("Command46");
     EXPECT_EQ(f.box(14)->text(), QStringLiteral("220,000"));
     EXPECT_EQ(f.box(11)->text(), QStringLiteral("220,000"));
+    OpenerFixture::look(frame, "Frame16");
     // An empty net counts as 0 (Z 40), not as a missing term.
     f.box(16)->clear();
     f.click("Command46");
@@ -111,5 +119,57 @@ TEST(ScoringOpeners, OssCalculatorUsesTheEvaluationsScoring)
     f.click("Command55");
     EXPECT_TRUE(f.box(13)->text().isEmpty());
     f.click("Command54");
+    EXPECT_TRUE(frame->isHidden());
+}
+
+TEST(ScoringOpeners, FenCalculator)
+{
+    OpenerFixture f;
+    f.state->checkedExamType = app::ExamType::Sbs;
+    f.run(app::opener::ShowScoreCalculator);
+    auto* frame = ui::control<QWidget>(f.host->owner(), "Frame10");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->isHidden());
+    EXPECT_EQ(ui::control<QWidget>(f.host->owner(), "Frame16"), nullptr);
+
+    f.click("Command31");
+    EXPECT_EQ(f.dialogs.lastText(), QStringLiteral("Sınav numarası girilmemiş"));
+
+    // Fen: mean 10, deviation 5, "Katsayı 1" 10, "Artım" 50, MF 2, TM 1; the other
+    // subjects add nothing. Net 15 gives base 60, MF 120, TM 60.
+    f.state->exam(app::ExamType::Fen).examNo = QStringLiteral("3");
+    QVariantMap row{{"S_No", "3"},      {"dy", 4.0},      {"EKMFASP", 0.0},
+                    {"EBMFASP", 600.0}, {"EKTMASP", 0.0}, {"EBTMASP", 60.0}};
+    const std::array<std::array<const char*, 6>, 5> subjects = {{
+        {"fsap", "Fort", "fkat1", "fart", "fkat2", "fkat3"},
+        {"msap", "Mort", "mkat1", "mart", "mkat2", "mkat3"},
+        {"tsap", "Tort", "tkat1", "tart", "tkat2", "tkat3"},
+        {"ssap", "s_ort", "skat1", "sart", "skat2", "skat3"},
+        {"isap", "iort", "ikat1", "iart", "ikat2", "ikat3"},
+    }};
+    for (size_t i = 0; i < subjects.size(); ++i) {
+        const double values[] = {10, 5, i == 0 ? 10.0 : 0.0, i == 0 ? 50.0 : 0.0, 2, 1};
+        for (size_t k = 0; k < 6; ++k)
+            row.insert(subjects[i][k], values[k]);
+    }
+    f.addRow("sabit1", row);
+    f.box(0)->setText("15");
+    f.box(1)->setText("1.234,5");
+    f.click("Command31");
+    EXPECT_EQ(f.box(5)->text(), QStringLiteral("120,000"));
+    EXPECT_EQ(f.box(25)->text(), QStringLiteral("60,000"));
+    EXPECT_EQ(f.box(4)->text(), QStringLiteral("220,000"));  // 100 + 600 × 120 / 600
+    EXPECT_EQ(f.box(29)->text(), QStringLiteral("700,000")); // 100 + 600 × 60 / 60
+    OpenerFixture::look(frame, "Frame10");
+
+    // Equal TM bounds: the message, and no box changes (the MF column neither).
+    f.setValue("sabit1", "EBTMASP", 0.0);
+    f.box(0)->setText("20");
+    f.click("Command31");
+    EXPECT_EQ(f.dialogs.lastText(), QStringLiteral("En Küçük ve En Büyük TM_ASP değerlerini kontrol edin"));
+    EXPECT_EQ(f.box(5)->text(), QStringLiteral("120,000"));
+    EXPECT_FALSE(frame->isHidden());
+
+    f.click("Command30");
     EXPECT_TRUE(frame->isHidden());
 }
