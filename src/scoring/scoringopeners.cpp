@@ -79,7 +79,11 @@ QLineEdit* textBox(QWidget* parent, int index, int left, int top, int width, int
 {
     auto* box = ui::named(new QLineEdit(parent), ui::arrayName(QStringLiteral("Text1"), index));
     box->setMaxLength(maxLength);
-    ui::useSystemFace(box);
+    // Text boxes keep the system's window colours whatever the frame's text colour.
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, ui::vbColour(0x80000005));
+    palette.setColor(QPalette::Text, ui::vbColour(0x80000008));
+    box->setPalette(palette);
     ui::placeTwips(box, left, top, width, 285);
     return box;
 }
