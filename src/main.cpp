@@ -9,6 +9,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/translations.h"
+#include "scoring/scoringopeners.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
     kuta::import::registerImportOpeners(openers);
     kuta::constants::registerConstantsOpeners(openers);
     kuta::constants::registerGeneralSettingsOpeners(openers);
+    kuta::scoring::registerScoringOpeners(openers);
 
     kuta::app::StartOptions options;
     options.termination = &termination;

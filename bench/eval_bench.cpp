@@ -1,0 +1,212 @@
+// Evaluation benchmark: an ÖSS exam of N generated sheets evaluated headless, timed
+// against the raw limit of the same run (reading the file once and inserting N
+// result rows with a prepared SQLite statement in one transaction).
+//
+//   eval_bench                       10,000 and 100,000 sheets; prints both ratios
+//   eval_bench --type oss --folder DIR --exam NO --data FILE
+//                                    evaluates that exam of a program folder and leaves
+//                                    the results in its database
+#include "app/appstate.h"
+#include "app/startup.h"
+#include "db/schema.h"
+#include "platform/dao/dao.h"
+#include "platform/text/codepage.h"
+#include "platform/ui/dialogs.h"
+#include "scoring/evaluation.h"
+#include "scoring/osssheets.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+using namespace kuta;
+
+namespace {
+
+QString randomMarks(QRandomGenerator& random, int count)
+{
+    static const char marks[] = "ABCDE ABCDE*";
+    QString s;
+    for (int i = 0; i < count; ++i)
+        s += QLatin1Char(marks[random.bounded(12)]);
+    return s;
+}
+
+QByteArray generateData(int sheets)
+{
+    QRandomGenerator random(20261214);
+    QByteArray bytes;
+    bytes.reserve(qsizetype(sheets) * scoring::OssRecordBytes);
+    for (int i = 0; i < sheets; ++i) {
+        QString line = QStringLiteral("ÖĞRENCİ %1").arg(i).leftJustified(18, QLatin1Char(' '), true) +
+                       QStringLiteral("%1").arg(random.bounded(50) + 1, 3, 10, QLatin1Char('0')) +
+                       QStringLiteral("%1").arg(i % 100000, 5, 10, QLatin1Char('0')) +
+                       (i % 2 ? QStringLiteral("B") : QStringLiteral("A")) + QStringLiteral("1") +
+                       QStringLiteral("12345678901") + randomMarks(random, 240);
+        bytes += text::encode(line) + "\r\n";
+    }
+    return bytes;
+}
+
+bool addRow(dao::Database& db, const QString& table, const QVariantMap& values)
+{
+    auto rs = db.openTable(table);
+    if (!rs || !rs->addNew())
+        return false;
+    for (auto it = values.begin(); it != values.end(); ++it)
+        if (!rs->setValue(it.key(), it.value()))
+            return false;
+    return rs->update();
+}
+
+void prepareExam(dao::Database& db)
+{
+    QVariantMap constants{{"S_No", "1"}, {"dy", 4.0}, {"formulmu", 0}, {"OobpSec", 0}};
+    const std::pair<const char*, double> counts[] = {
+        {"MatSS", 20}, {"geoss", 10}, {"fizikss", 10}, {"kimyass", 10}, {"biyoss", 10}, {"TurSS", 30},
+        {"tarss", 10}, {"Cogss", 10}, {"felss", 10},   {"Mat2", 20},    {"Geo2", 10},   {"fiz2", 10},
+        {"kim2", 10},  {"biy2", 10},  {"Tur2", 10},    {"Cog2", 10},    {"Psi2", 10},   {"Tar2", 10},
+        {"Ucog2", 10}, {"Sos2", 10},  {"Man2", 10}};
+    for (auto [field, count] : counts)
+        constants.insert(field, count);
+    for (const char* stem : {"TUR", "SOS", "MAT", "FEN", "TUR2", "SOS2", "MAT2", "FEN2"}) {
+        constants.insert(QStringLiteral("%1_ORT").arg(stem), 8.0);
+        constants.insert(QStringLiteral("%1_SAP").arg(stem), 4.0);
+    }
+    for (const char* f : {"Sozsoz", "Saysoz", "Easoz", "Soz2soz", "Say2soz", "Ea2soz"})
+        constants.insert(f, 120.0);
+    for (const char* f : {"Sozsay", "Saysay", "Easay", "Soz2say", "Say2say", "Ea2say"})
+        constants.insert(f, 40.0);
+    addRow(db, "sabit", constants);
+    QVariantMap key{{"S_No", "1"}};
+    for (const char* booklet : {"A", "B"})
+        for (const char* stem : {"Tur1", "Sos1", "Mat1", "Fen1", "Tur2", "Sos2", "Mat2", "Fen2"})
+            key.insert(QLatin1String(stem) + QLatin1String(booklet),
+                       QStringLiteral("ABCDEFGHIJKLMNOXABCDEABCDEABCD"));
+    addRow(db, "Cevap", key);
+}
+
+// Reading the file once and inserting the same number of full result rows.
+double rawLimit(dao::Database& db, const QString& path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<scoring::OssSheet> sheets;
+    QString error;
+    scoring::readOssSheets(path, sheets, &error);
+    db::CreateOssResultTable(&db, "rawlimit");
+    const auto layout = db::ossResultLayout("rawlimit");
+    QString sql = "INSERT INTO [rawlimit] VALUES (";
+    for (size_t i = 0; i < layout.fields.size(); ++i)
+        sql += i ? ",?" : "?";
+    sql += ")";
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db.handle(), sql.toUtf8().constData(), -1, &stmt, nullptr);
+    sqlite3_exec(db.handle(), "BEGIN", nullptr, nullptr, nullptr);
+    for (const auto& sheet : sheets) {
+        for (int i = 0; i < int(layout.fields.size()); ++i) {
+            const auto& f = layout.fields[size_t(i)];
+            if (f.type == dao::FieldType::Text) {
+                const QByteArray t = (i < 7 ? sheet.name : sheet.answers[0]).left(f.size).toUtf8();
+                sqlite3_bind_text(stmt, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            } else {
+                sqlite3_bind_double(stmt, i + 1, double(float(i * 1.5)));
+            }
+        }
+        sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+    }
+    sqlite3_exec(db.handle(), "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(stmt);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Evaluates N generated sheets; returns {evaluation ms, raw ms}.
+std::pair<double, double> run(int sheets)
+{
+    QTemporaryDir dir;
+    QString error;
+    db::createNewInstallation(dir.path(), &error);
+    app::AppState state;
+    state.programFolder = dir.path();
+    app::openSharedState(state);
+    state.exam(app::ExamType::Oss).examNo = "1";
+    prepareExam(*state.MainDb);
+    const QString path = dir.filePath("oss.dat");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(generateData(sheets));
+    file.close();
+
+    ui::ScriptedDialogs dialogs;
+    scoring::EvaluationSteps steps;
+    steps.dataFile = path;
+    steps.events = [] { QCoreApplication::processEvents(); };
+    QElapsedTimer timer;
+    timer.start();
+    const auto result = scoring::runEvaluation(state, app::ExamType::Oss, steps);
+    const double evaluation = double(timer.nsecsElapsed()) / 1e6;
+    if (result.outcome != scoring::EvaluationOutcome::Done || result.sheets != sheets)
+        std::fprintf(stderr, "evaluation failed: %s\n", qPrintable(result.detail));
+    const double raw = rawLimit(*state.MainDb, path);
+    return {evaluation, raw};
+}
+
+int evaluateFolder(const QString& folder, const QString& examNo, const QString& data)
+{
+    app::AppState state;
+    state.programFolder = folder;
+    if (app::openSharedState(state) != app::LoadResult::Loaded) {
+        std::fprintf(stderr, "eval_bench: %s is no program folder\n", qPrintable(folder));
+        return 1;
+    }
+    state.exam(app::ExamType::Oss).examNo = examNo;
+    ui::ScriptedDialogs dialogs; // the re-evaluation question: Ok; input boxes: their default
+    scoring::EvaluationSteps steps;
+    steps.dataFile = data;
+    QElapsedTimer timer;
+    timer.start();
+    const auto result = scoring::runEvaluation(state, app::ExamType::Oss, steps);
+    for (const QString& text : dialogs.texts())
+        std::printf("message: %s\n", qPrintable(text));
+    std::printf("oss exam %s: %d result rows in %.1f ms, outcome %d\n", qPrintable(examNo), result.sheets,
+                double(timer.nsecsElapsed()) / 1e6, int(result.outcome));
+    state.closeAll();
+    return result.outcome == scoring::EvaluationOutcome::Done ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({"type", "Exam type (oss).", "TYPE", "oss"});
+    parser.addOption({"folder", "Program folder to evaluate in.", "DIR"});
+    parser.addOption({"exam", "Exam number.", "NO"});
+    parser.addOption({"data", "Answer-sheet data file.", "FILE"});
+    parser.process(app);
+    if (parser.isSet("folder")) {
+        if (parser.value("type") != "oss") {
+            std::fprintf(stderr, "eval_bench: no evaluation of type %s\n", qPrintable(parser.value("type")));
+            return 1;
+        }
+        return evaluateFolder(parser.value("folder"), parser.value("exam"), parser.value("data"));
+    }
+    const auto [small, smallRaw] = run(10000);
+    std::printf("oss 10000 sheets: evaluation %.0f ms, raw limit %.0f ms, ratio %.2f\n", small, smallRaw,
+                small / smallRaw);
+    const auto [large, largeRaw] = run(100000);
+    std::printf("oss 100000 sheets: evaluation %.0f ms, raw limit %.0f ms, ratio %.2f\n", large, largeRaw,
+                large / largeRaw);
+    std::printf("oss 100000 / 10000 sheets: time ratio %.2f\n", large / small);
+    return 0;
+}

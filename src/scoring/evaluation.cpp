@@ -1,0 +1,242 @@
+#include "scoring/evaluation.h"
+
+#include "app/appstate.h"
+#include "platform/dao/dao.h"
+#include "platform/ui/dialogs.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+namespace kuta::scoring {
+
+std::unique_ptr<TypeEvaluation> makeOssEvaluation(app::AppState& state);
+
+namespace {
+
+struct EvaluationRow
+{
+    app::ExamType type;
+    TypeEvaluationFactory factory;
+};
+
+// The evaluations of the exam types; a type missing here has none yet.
+const EvaluationRow kEvaluations[] = {
+    {app::ExamType::Oss, &makeOssEvaluation},
+};
+
+// Reports progress at most every 1 % or 50 ms, and lets events through as often.
+class Pacer
+{
+public:
+    Pacer(const EvaluationSteps& steps, qint64 total) : steps_(steps), total_(total) { timer_.start(); }
+    void step(qint64 done)
+    {
+        const qint64 percent = total_ > 0 ? done * 100 / total_ : 100;
+        if (percent == lastPercent_ && timer_.elapsed() < 50)
+            return;
+        lastPercent_ = percent;
+        timer_.restart();
+        if (steps_.progress)
+            steps_.progress(done, total_);
+        if (steps_.events)
+            steps_.events();
+    }
+
+private:
+    const EvaluationSteps& steps_;
+    qint64 total_;
+    qint64 lastPercent_ = -1;
+    QElapsedTimer timer_;
+};
+
+dao::Database* databaseOf(app::AppState& state, app::ExamType type)
+{
+    return app::info(type).db == app::WhichDb::Dbs ? state.DbsDb.get() : state.MainDb.get();
+}
+
+// The exam's row of a table kept by exam number (index S_No), or null.
+std::unique_ptr<dao::Recordset> examRow(dao::Database& db, const QString& table, const QString& examNo,
+                                        bool* tableEmpty = nullptr)
+{
+    auto rs = db.openTable(table);
+    if (!rs)
+        return nullptr;
+    if (tableEmpty)
+        *tableEmpty = rs->recordCount() == 0;
+    if (!rs->setIndex(QStringLiteral("S_No")) || !rs->seek(QStringLiteral("="), examNo))
+        return nullptr;
+    return rs;
+}
+
+} // namespace
+
+QString texts::constantsMissing(bool tableEmpty, const QString& lineBreak)
+{
+    return (tableEmpty ? QStringLiteral("Bu sınava ait sabit değerler girilmemiş")
+                       : QStringLiteral("Bu sınava ait sabit değerler girilmemiş.")) +
+           lineBreak + QStringLiteral("Bilgileri girdikten sonra tekrar değerlendirin.");
+}
+
+QString texts::constantsFaulty(const QStringList& faults, const QString& lineBreak)
+{
+    return QStringLiteral("Bu sınava ait sabit değerler eksik veya hatalı: %1")
+               .arg(faults.join(QStringLiteral(", "))) +
+           lineBreak + QStringLiteral("Bilgileri girdikten sonra tekrar değerlendirin.");
+}
+
+TypeEvaluationFactory evaluationFor(app::ExamType type)
+{
+    if (type == app::ExamType::Sbs)
+        type = app::ExamType::Fen;
+    for (const EvaluationRow& row : kEvaluations)
+        if (row.type == type)
+            return row.factory;
+    return nullptr;
+}
+
+EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const EvaluationSteps& steps)
+{
+    EvaluationResult result;
+    const TypeEvaluationFactory factory = evaluationFor(type);
+    dao::Database* db = databaseOf(state, type);
+    if (!factory || !db)
+        return result;
+    const app::ExamTypeInfo& facts = app::info(type);
+    const QString examNo = state.exam(type).examNo;
+    const QString br = state.messages.LineBreak;
+    auto status = [&](const QString& text) {
+        if (steps.status)
+            steps.status(text);
+    };
+    auto say = [&](const QString& text) { ui::msgBox(steps.owner, text); };
+    auto stop = [&](EvaluationOutcome outcome, const QString& message = {}) {
+        if (!message.isEmpty())
+            say(message);
+        result.outcome = outcome;
+        return result;
+    };
+    status(QString());
+
+    // Constants.
+    auto evaluation = factory(state);
+    bool constantsEmpty = false;
+    auto constants = examRow(*db, facts.constantsTable, examNo, &constantsEmpty);
+    if (!constants)
+        return stop(EvaluationOutcome::NoConstants, texts::constantsMissing(constantsEmpty, br));
+    const QStringList badConstants = evaluation->loadConstants(*constants);
+    constants.reset();
+    if (!badConstants.isEmpty()) {
+        result.detail = badConstants.join(QStringLiteral(", "));
+        return stop(EvaluationOutcome::BadConstants, texts::constantsFaulty(badConstants, br));
+    }
+
+    // Data file.
+    QString path = steps.dataFile;
+    if (path.isEmpty()) {
+        ui::FileRequest request;
+        request.owner = steps.owner;
+        request.title = texts::OpenTitle;
+        request.filters = {QStringLiteral("Veri Dosyaları (*.dat *.txt)"),
+                           QStringLiteral("Tüm Dosyalar (*)")};
+        request.pathMustExist = true;
+        path = ui::Dialogs::current().openFile(request);
+        if (path.isEmpty())
+            return stop(EvaluationOutcome::Cancelled);
+    }
+    if (!QFileInfo(path).isFile())
+        return stop(EvaluationOutcome::FileMissing, path + QStringLiteral(" isimli dosya bulunamadı"));
+
+    // Result table.
+    const QString resultTable = facts.resultPrefix + examNo;
+    if (dao::Database::quoteName(resultTable).isEmpty() || examNo.isEmpty())
+        return stop(EvaluationOutcome::ResultTableFailed,
+                    QStringLiteral("%1 isimli sonuç tablosu açılamadı ve oluşturulamadı.").arg(resultTable));
+    if (db->tableExists(resultTable) &&
+        ui::msgBox(steps.owner,
+                   QStringLiteral("Bu sınav daha önceden değerlendirilmiş.") + br +
+                       QStringLiteral("Tekrar değerlendirmek için Tamam'ı vazgeçmek için İptal'i tıklatın."),
+                   ui::Buttons::OkCancel) != ui::Answer::Ok)
+        return stop(EvaluationOutcome::Declined);
+
+    // Sheets.
+    status(texts::Transferring);
+    QString error;
+    if (!evaluation->readSheets(path, &error)) {
+        result.detail = error;
+        return stop(EvaluationOutcome::FileMissing,
+                    QStringLiteral("%1 isimli dosya okunamadı: %2").arg(path, error));
+    }
+
+    // Key.
+    status(texts::Evaluating);
+    auto key = examRow(*db, facts.keyTable, examNo);
+    if (!key)
+        return stop(EvaluationOutcome::NoKey,
+                    QStringLiteral("Cevap anahtarlarını kontrol edin. Tekrar değerlendirin."));
+    QString where;
+    const bool keyGood = evaluation->loadKey(*key, &where);
+    key.reset();
+    if (!keyGood) {
+        result.detail = where;
+        return stop(EvaluationOutcome::BadKey,
+                    QStringLiteral("Cevap anahtarında hatalı giriş.") + br +
+                        QStringLiteral("Lütfen cevap anahtarlarını kontrol edin. Tekrar değerlendirin.") +
+                        br + where);
+    }
+
+    // Scoring and ranks, in memory.
+    const int sheets = evaluation->sheetCount();
+    {
+        Pacer pacer(steps, sheets);
+        for (int i = 0; i < sheets; ++i) {
+            evaluation->scoreSheet(i);
+            pacer.step(i + 1);
+        }
+    }
+    status(texts::Ranking);
+    evaluation->rank();
+
+    // The write: one transaction, all or nothing.
+    auto fail = [&](EvaluationOutcome outcome, const QString& message) {
+        result.detail = db->lastError();
+        db->rollback();
+        return stop(outcome, message + br + result.detail);
+    };
+    if (!db->beginTrans())
+        return stop(EvaluationOutcome::WriteFailed,
+                    QStringLiteral("Değerlendirme sonuçları yazılamadı.") + br + db->lastError());
+    if (!db->tableExists(resultTable) && !evaluation->createResultTable(*db, resultTable))
+        return fail(EvaluationOutcome::ResultTableFailed,
+                    QStringLiteral("%1 isimli sonuç tablosu açılamadı ve oluşturulamadı.").arg(resultTable));
+    auto resultRs = db->openTable(resultTable);
+    if (!resultRs)
+        return fail(EvaluationOutcome::ResultTableFailed,
+                    QStringLiteral("%1 isimli sonuç tablosu açılamadı ve oluşturulamadı.").arg(resultTable));
+    const QString written = QStringLiteral("Değerlendirme sonuçları yazılamadı; önceki sonuçlar korundu.");
+    auto staging = db->openTable(facts.stagingTable);
+    if (!staging ||
+        !db->execute(QStringLiteral("DELETE FROM ") + dao::Database::quoteName(facts.stagingTable)) ||
+        !db->execute(QStringLiteral("DELETE FROM ") + dao::Database::quoteName(resultTable)))
+        return fail(EvaluationOutcome::WriteFailed, written);
+    {
+        Pacer pacer(steps, sheets);
+        for (int i = 0; i < sheets; ++i) {
+            if (!evaluation->writeSheet(i, *staging, *resultRs))
+                return fail(EvaluationOutcome::WriteFailed, written);
+            pacer.step(i + 1);
+        }
+    }
+    if (!db->commitTrans())
+        return fail(EvaluationOutcome::WriteFailed, written);
+
+    result.sheets = evaluation->resultRows();
+    result.leftOut = evaluation->leftOut();
+    status(texts::Completed);
+    if (!result.leftOut.isEmpty())
+        say(QStringLiteral("Kitapçık türü A-E olmayan şu kağıtlar değerlendirilmedi:") + br +
+            result.leftOut.join(br));
+    result.outcome = EvaluationOutcome::Done;
+    return result;
+}
+
+} // namespace kuta::scoring

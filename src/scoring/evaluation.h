@@ -1,0 +1,118 @@
+// The evaluation skeleton every exam type runs, and its headless entry.
+//
+// The skeleton does the steps in this order: constants row found and checked, data
+// file chosen (or given), result table asked about, sheets read, key row found and
+// every key character at every scored position of every booklet checked, sheets
+// scored, ranks numbered; only then one transaction writes the staging table and the
+// result rows (created when missing, emptied otherwise). A refusal or a failure on
+// the way leaves every table as it was; a failed write rolls back whole.
+//
+// Contract:
+//  - runEvaluation shows its messages through ui::Dialogs (a test scripts them) and
+//    reports its phases through EvaluationSteps; it locks nothing itself (the window
+//    path holds the panel task, see evaluateCurrentExam in scoringopeners.h).
+//  - A type without an evaluation gives NoEvaluation and shows nothing.
+//  - Per type, an EvaluationType supplies the hooks; evaluationFor finds it in the
+//    one table of evaluations (Fen and SBS share one).
+#pragma once
+
+#include "app/examtype.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace kuta::app {
+class AppState;
+}
+namespace kuta::dao {
+class Database;
+class Recordset;
+} // namespace kuta::dao
+
+namespace kuta::scoring {
+
+enum class EvaluationOutcome {
+    Done,
+    NoEvaluation,      // the type has no evaluation (yet)
+    NoConstants,       // no constants row for the exam
+    BadConstants,      // the row lacks a value or holds one that can't be used
+    Cancelled,         // the open dialog was cancelled
+    FileMissing,       // the chosen data file does not exist or can't be read
+    Declined,          // the re-evaluation question was answered Cancel
+    NoKey,             // no key row for the exam
+    BadKey,            // a key character that is no key code at a scored position
+    ResultTableFailed, // the result table can be neither opened nor created
+    WriteFailed,       // the write failed and was rolled back
+};
+
+struct EvaluationResult
+{
+    EvaluationOutcome outcome = EvaluationOutcome::NoEvaluation;
+    int sheets = 0;      // result rows written
+    QStringList leftOut; // sheets not scored (booklet letter not A-E), as shown to the user
+    QString detail;      // the reason of a failure, for the message and the log
+};
+
+// What the run reports while it goes, and what it is given.
+struct EvaluationSteps
+{
+    QWidget* owner = nullptr;
+    std::function<void(const QString&)> status;              // the status strip
+    std::function<void(qint64 done, qint64 total)> progress; // at most every 1 % or 50 ms
+    std::function<void()> events;                            // lets the window process events
+    QString dataFile;                                        // set: used without the open dialog
+};
+
+// The per-type hooks the skeleton calls, in this order.
+class TypeEvaluation
+{
+public:
+    virtual ~TypeEvaluation() = default;
+    // Reads the constants row; returns the values that are missing or can't be
+    // used (empty when the row is good).
+    virtual QStringList loadConstants(const dao::Recordset& row) = 0;
+    // Reads the data file; false (with the reason) when it can't be read.
+    virtual bool readSheets(const QString& path, QString* error) = 0;
+    // Builds the keys of every booklet from the key row; false (with where) when a
+    // key character at a scored position is no key code.
+    virtual bool loadKey(const dao::Recordset& row, QString* where) = 0;
+    virtual int sheetCount() const = 0;
+    // Scores sheet i (0-based), in file order.
+    virtual void scoreSheet(int i) = 0;
+    // Numbers the ranks of the scored sheets.
+    virtual void rank() = 0;
+    // Creates the result table when it is missing; false when it can't.
+    virtual bool createResultTable(dao::Database& db, const QString& name) = 0;
+    // Writes sheet i to the staging table and its result row (when it has one).
+    virtual bool writeSheet(int i, dao::Recordset& staging, dao::Recordset& result) = 0;
+    // Results written; sheets left out, as listed to the user.
+    virtual int resultRows() const = 0;
+    virtual QStringList leftOut() const = 0;
+};
+
+using TypeEvaluationFactory = std::unique_ptr<TypeEvaluation> (*)(app::AppState& state);
+// The evaluation of a type; null when the type has none.
+TypeEvaluationFactory evaluationFor(app::ExamType type);
+
+// Runs the whole evaluation of the type's current exam.
+EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const EvaluationSteps& steps);
+
+// Texts of the run.
+namespace texts {
+inline const QString Transferring = QStringLiteral("Okunan kağıtlar transfer ediliyor...");
+inline const QString Evaluating = QStringLiteral("Değerlendiriliyor....");
+inline const QString Ranking = QStringLiteral("Sıralama yapılıyor...");
+inline const QString Completed = QStringLiteral("Değerlendirme işlemi tamamlandı. ");
+inline const QString OpenTitle = QStringLiteral("Dosya Aç");
+// No constants row: the table is empty (no full stop) or holds none for the exam.
+QString constantsMissing(bool tableEmpty, const QString& lineBreak);
+// A constants row that lacks values or holds ones that can't be used.
+QString constantsFaulty(const QStringList& faults, const QString& lineBreak);
+} // namespace texts
+
+} // namespace kuta::scoring

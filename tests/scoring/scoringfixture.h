@@ -1,0 +1,148 @@
+// A new installation with an ÖSS exam 12: its constants row, its key row and small
+// data files of fixed 281-byte records made by the test.
+#pragma once
+
+#include "app/appstate.h"
+#include "app/startup.h"
+#include "common/testutil.h"
+#include "db/schema.h"
+#include "platform/text/codepage.h"
+#include "platform/ui/dialogs.h"
+#include "scoring/evaluation.h"
+
+#include <gtest/gtest.h>
+
+namespace kuta::test {
+
+// One sheet of the ÖSS data file; answer blocks are padded to 30 characters.
+struct SheetLine
+{
+    QString name, group, number, booklet, matBlock, turBlock;
+
+    QByteArray record() const
+    {
+        auto fit = [](const QString& s, int w) { return s.leftJustified(w, QLatin1Char(' '), true); };
+        const QString line = fit(name, 18) + fit(group, 3) + fit(number, 5) + fit(booklet, 1) +
+                             QStringLiteral("1") + fit(QStringLiteral("12345678901"), 11) +
+                             fit(turBlock, 30) + fit({}, 30) + fit(matBlock, 30) + fit({}, 30) + fit({}, 120);
+        return text::encode(line) + "\r\n";
+    }
+};
+
+inline QByteArray dataFile(const std::vector<SheetLine>& sheets)
+{
+    QByteArray bytes;
+    for (const SheetLine& s : sheets)
+        bytes += s.record();
+    return bytes;
+}
+
+struct ScoringFixture
+{
+    TempFolder folder;
+    std::unique_ptr<app::AppState> owned; // until a host takes it
+    app::AppState* state = nullptr;
+    ui::ScriptedDialogs dialogs;
+    QStringList statuses;
+
+    ScoringFixture()
+    {
+        QString error;
+        EXPECT_TRUE(db::createNewInstallation(folder.path(), &error)) << error.toStdString();
+        owned = std::make_unique<app::AppState>();
+        state = owned.get();
+        state->programFolder = folder.path();
+        EXPECT_EQ(app::openSharedState(*state), app::LoadResult::Loaded);
+        state->exam(app::ExamType::Oss).examNo = QStringLiteral("12");
+    }
+
+    dao::Database* db() { return state->MainDb.get(); }
+
+    // Matematik 10 and Türkçe 10 questions; dy 4; standard route, means 5,
+    // deviations 5, bounds 50..150.
+    static QVariantMap constantsRow()
+    {
+        QVariantMap row{{"S_No", "12"}, {"dy", 4.0},     {"formulmu", 0},
+                        {"OobpSec", 0}, {"MatSS", 10.0}, {"TurSS", 10.0}};
+        for (const char* f :
+             {"TUR_ORT", "SOS_ORT", "MAT_ORT", "FEN_ORT", "TUR2_ORT", "SOS2_ORT", "MAT2_ORT", "FEN2_ORT",
+              "TUR_SAP", "SOS_SAP", "MAT_SAP", "FEN_SAP", "TUR2_SAP", "SOS2_SAP", "MAT2_SAP", "FEN2_SAP"})
+            row.insert(f, 5.0);
+        for (const char* f : {"Sozsoz", "Saysoz", "Easoz", "Soz2soz", "Say2soz", "Ea2soz"})
+            row.insert(f, 150.0);
+        for (const char* f : {"Sozsay", "Saysay", "Easay", "Soz2say", "Say2say", "Ea2say"})
+            row.insert(f, 50.0);
+        return row;
+    }
+    // Booklet A: an "X" at 6 and an "F" (A or B) at 7; booklet B the reverse order.
+    static QVariantMap keyRow()
+    {
+        return {{"S_No", "12"},
+                {"Mat1A", "ABCDEXFCDE"},
+                {"Tur1A", "ABCDEABCDE"},
+                {"Mat1B", "EDCBAXFEDC"},
+                {"Tur1B", "EDCBAEDCBA"}};
+    }
+
+    void addRow(const QString& table, const QVariantMap& values)
+    {
+        auto rs = db()->openTable(table);
+        ASSERT_TRUE(rs);
+        ASSERT_TRUE(rs->addNew());
+        for (auto it = values.begin(); it != values.end(); ++it)
+            ASSERT_TRUE(rs->setValue(it.key(), it.value())) << it.key().toStdString();
+        ASSERT_TRUE(rs->update()) << db()->lastError().toStdString();
+    }
+    void setValue(const QString& table, const QString& field, const QVariant& value)
+    {
+        ASSERT_TRUE(db()->execute(QStringLiteral("UPDATE [%1] SET [%2] = ?").arg(table, field), {value}))
+            << db()->lastError().toStdString();
+    }
+    void prepareExam()
+    {
+        addRow(QStringLiteral("sabit"), constantsRow());
+        addRow(QStringLiteral("Cevap"), keyRow());
+    }
+
+    // Four sheets: two booklets, groups "01" and "1", a tie in Sayısal-1, a blank
+    // booklet (A) and one with the booklet "Q" (left out).
+    static std::vector<SheetLine> fourSheets()
+    {
+        return {
+            {"ALİ ÇAĞRI", "01", "1001", "A", "ABCDE*BCDE", "ABCDE"},
+            {"BERNA", "1", "1002", "B", "EDCBAXAEDC", "EDCBA"},
+            {"CEYDA", "01", "1003", "A", "ABCDE", "AAAAAAAAAA"},
+            {"DENİZ", "1", "1004", " ", "BBBBBBBBBB", ""},
+            {"EMRE", "01", "1005", "Q", "ABCDE", ""},
+        };
+    }
+
+    QString writeData(const std::vector<SheetLine>& sheets, const QString& name = QStringLiteral("oss.dat"))
+    {
+        const QString path = folder.file(name);
+        EXPECT_TRUE(writeBytes(path, dataFile(sheets)));
+        return path;
+    }
+
+    scoring::EvaluationResult evaluate(const QString& path)
+    {
+        scoring::EvaluationSteps steps;
+        steps.status = [this](const QString& s) { statuses << s; };
+        steps.dataFile = path;
+        return scoring::runEvaluation(*state, app::ExamType::Oss, steps);
+    }
+
+    // A column of the result table in table order.
+    QVariantList column(const QString& field, const QString& table = QStringLiteral("oss12"))
+    {
+        QVariantList values;
+        auto rs = db()->openTable(table);
+        if (!rs)
+            return values;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            values << rs->value(field);
+        return values;
+    }
+};
+
+} // namespace kuta::test

@@ -1,0 +1,184 @@
+// The headless ÖSS evaluation: a small exam end to end, and the refusals that must
+// leave an earlier evaluation whole.
+#include "scoringfixture.h"
+
+#include <unistd.h>
+
+using namespace kuta;
+using namespace kuta::test;
+using scoring::EvaluationOutcome;
+
+TEST(OssEvaluation, SmallExamEndToEnd)
+{
+    ScoringFixture f;
+    f.prepareExam();
+    const auto r = f.evaluate(f.writeData(ScoringFixture::fourSheets()));
+    ASSERT_EQ(r.outcome, EvaluationOutcome::Done) << r.detail.toStdString();
+    EXPECT_EQ(r.sheets, 4);
+    ASSERT_EQ(r.leftOut.size(), 1);
+    EXPECT_TRUE(r.leftOut[0].contains(QStringLiteral("EMRE")));
+    EXPECT_EQ(f.dialogs.count(), 1); // the list of the sheets left out
+    EXPECT_TRUE(f.dialogs.lastText().contains(QStringLiteral("1005 EMRE")));
+    EXPECT_EQ(f.statuses, (QStringList{"", scoring::texts::Transferring, scoring::texts::Evaluating,
+                                       scoring::texts::Ranking, scoring::texts::Completed}));
+
+    // Staging holds every sheet read, the result table the four scored ones.
+    EXPECT_EQ(f.column("E_DERNO", "OSGECICI").size(), 5);
+    EXPECT_EQ(f.column("DERNO"), (QVariantList{"1001 ", "1002 ", "1003 ", "1004 "})); // as read, blanks kept
+    EXPECT_EQ(f.column("KT"), (QVariantList{"A", "B", "A", "A"}));
+    EXPECT_EQ(f.column("MAT1D"), (QVariantList{10.0, 10.0, 6.0, 3.0}));
+    EXPECT_EQ(f.column("MAT1Y"), (QVariantList{0.0, 0.0, 0.0, 7.0}));
+    EXPECT_EQ(f.column("MAT1N"), (QVariantList{10.0, 10.0, 6.0, 1.25}));
+    EXPECT_EQ(f.column("TUR1N"), (QVariantList{5.0, 5.0, 0.0, 0.0}));
+    EXPECT_EQ(f.column("SOZ1Y"), (QVariantList{0.0, 0.0, 8.0, 0.0}));
+    EXPECT_EQ(f.column("SAY1PUAN"), (QVariantList{222.0, 222.0, 200.0, 181.0}));
+    // The tie: the earlier sheet ranks first; groups "01" and "1" are two groups.
+    EXPECT_EQ(f.column("der_say1"), (QVariantList{1.0, 2.0, 3.0, 4.0}));
+    EXPECT_EQ(f.column("gder_say1"), (QVariantList{1.0, 1.0, 2.0, 2.0}));
+    EXPECT_EQ(f.column("C_Say1").at(0).toString().left(10), QStringLiteral("ABCDE*BCDE"));
+    EXPECT_EQ(f.column("C_Say1").at(3).toString().left(10), QStringLiteral("bBbbbBBbbb"));
+    EXPECT_EQ(f.column("D_Say1").at(1).toString().left(10), QStringLiteral("EDCBAXFEDC"));
+    EXPECT_EQ(f.column("s_no").at(0), QVariant("12"));
+    EXPECT_TRUE(f.column("tt").at(0).isNull());
+}
+
+TEST(OssEvaluation, ReevaluationCancelledAndConfirmed)
+{
+    ScoringFixture f;
+    f.prepareExam();
+    ASSERT_EQ(f.evaluate(f.writeData(ScoringFixture::fourSheets())).outcome, EvaluationOutcome::Done);
+    const QString two = f.writeData({{"ZEYNEP", "2", "2001", "A", "ABCDE", ""}}, "two.dat");
+    f.dialogs.clear();
+
+    f.dialogs.answer(ui::Answer::Cancel);
+    EXPECT_EQ(f.evaluate(two).outcome, EvaluationOutcome::Declined);
+    EXPECT_TRUE(f.dialogs.lastText().contains(QStringLiteral("Bu sınav daha önceden değerlendirilmiş.")));
+    EXPECT_EQ(f.column("DERNO").size(), 4);
+    EXPECT_EQ(f.column("E_DERNO", "OSGECICI").size(), 5);
+
+    f.dialogs.answer(ui::Answer::Ok);
+    EXPECT_EQ(f.evaluate(two).outcome, EvaluationOutcome::Done);
+    EXPECT_EQ(f.column("DERNO"), (QVariantList{"2001 "}));
+    EXPECT_EQ(f.column("der_say1"), (QVariantList{1.0}));
+}
+
+TEST(OssEvaluation, RefusalsLeaveTheEarlierResultsUntouched)
+{
+    struct Case
+    {
+        const char* what;
+        const char* table;
+        const char* field;
+        QVariant value;
+        EvaluationOutcome outcome;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"P in booklet C, used by no sheet", "Cevap", "Mat1C", "ABCDEABCDP", EvaluationOutcome::BadKey,
+         "Cevap anahtarında hatalı giriş."},
+        {"small x in the key", "Cevap", "Tur1A", "xBCDEABCDE", EvaluationOutcome::BadKey,
+         "Kitapçık A, Sözel - 1"},
+        {"deviation 0", "sabit", "MAT_SAP", 0.0, EvaluationOutcome::BadConstants, "MAT_SAP = 0"},
+        {"dy empty", "sabit", "dy", QVariant(), EvaluationOutcome::BadConstants, "dy"},
+        {"equal bounds", "sabit", "Easay", 150.0, EvaluationOutcome::BadConstants, "Easoz = Easay"},
+        {"no constants row", "sabit", "S_No", "13", EvaluationOutcome::NoConstants,
+         "Bu sınava ait sabit değerler girilmemiş."},
+        {"no key row", "Cevap", "S_No", "13", EvaluationOutcome::NoKey, "Cevap anahtarlarını kontrol edin."},
+    };
+    for (const Case& c : cases) {
+        ScoringFixture f;
+        f.prepareExam();
+        ASSERT_EQ(f.evaluate(f.writeData(ScoringFixture::fourSheets())).outcome, EvaluationOutcome::Done);
+        const QVariantList before = f.column("SAY1PUAN");
+        f.setValue(c.table, c.field, c.value);
+        f.dialogs.clear();
+        f.dialogs.answer(ui::Answer::Ok); // re-evaluation, where it is asked
+        const auto r = f.evaluate(f.writeData({{"ZEYNEP", "2", "2001", "A", "ABCDE", ""}}, "two.dat"));
+        EXPECT_EQ(r.outcome, c.outcome) << c.what;
+        EXPECT_TRUE(f.dialogs.lastText().contains(QString::fromUtf8(c.message)))
+            << c.what << ": " << f.dialogs.lastText().toStdString();
+        EXPECT_EQ(f.column("SAY1PUAN"), before) << c.what;
+        EXPECT_EQ(f.column("E_DERNO", "OSGECICI").size(), 5) << c.what;
+        EXPECT_NE(f.statuses.last(), scoring::texts::Completed) << c.what;
+    }
+}
+
+TEST(OssEvaluation, ShortcutRouteNullCountsAndEmptyFile)
+{
+    ScoringFixture f;
+    f.prepareExam();
+    f.setValue("sabit", "formulmu", 1);
+    f.setValue("sabit", "MAT_SAP", QVariant()); // not read on the shortcut route
+    f.setValue("sabit", "TurSS", QVariant());   // counts as 0: Türkçe is not scored
+    ASSERT_EQ(f.evaluate(f.writeData(ScoringFixture::fourSheets())).outcome, EvaluationOutcome::Done);
+    EXPECT_EQ(f.column("TUR1D"), (QVariantList{0.0, 0.0, 0.0, 0.0}));
+    EXPECT_FLOAT_EQ(f.column("SAY1PUAN").at(0).toFloat(), float(128.37 + 2.226 * 10));
+
+    f.dialogs.answer(ui::Answer::Ok);
+    const auto r = f.evaluate(f.writeData({}, "empty.dat"));
+    EXPECT_EQ(r.outcome, EvaluationOutcome::Done);
+    EXPECT_TRUE(f.column("DERNO").isEmpty());
+    EXPECT_EQ(f.statuses.last(), scoring::texts::Completed);
+}
+
+TEST(OssEvaluation, OpenDialogCancelledOrFileMissing)
+{
+    ScoringFixture f;
+    f.prepareExam();
+    f.dialogs.answerFile(QString());
+    EXPECT_EQ(f.evaluate(QString()).outcome, EvaluationOutcome::Cancelled);
+    EXPECT_EQ(f.dialogs.log().last().request.title, scoring::texts::OpenTitle);
+    EXPECT_EQ(f.evaluate(f.folder.file("yok.dat")).outcome, EvaluationOutcome::FileMissing);
+    EXPECT_EQ(f.dialogs.lastText(), f.folder.file("yok.dat") + QStringLiteral(" isimli dosya bulunamadı"));
+    EXPECT_FALSE(f.db()->tableExists("oss12"));
+}
+
+TEST(OssEvaluationDeathTest, RunKilledHalfwayLeavesTheEarlierResultsWhole)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder keep;
+    QString folder;
+    QVariantList before;
+    {
+        ScoringFixture f;
+        f.prepareExam();
+        ASSERT_EQ(f.evaluate(f.writeData(ScoringFixture::fourSheets())).outcome, EvaluationOutcome::Done);
+        before = f.column("DERNO");
+        std::vector<SheetLine> many(40, SheetLine{"X", "1", "3000", "A", "ABCDE", ""});
+        f.writeData(many, "many.dat");
+        f.state->closeAll();
+        // The folder outlives the fixture for the child and the check after it.
+        for (const QString& name : QDir(f.folder.path()).entryList(QDir::Files))
+            QFile::copy(f.folder.file(name), keep.file(name));
+    }
+    EXPECT_EXIT(
+        {
+            app::AppState state;
+            state.programFolder = keep.path();
+            app::openSharedState(state);
+            state.exam(app::ExamType::Oss).examNo = QStringLiteral("12");
+            ui::ScriptedDialogs dialogs;
+            dialogs.answer(ui::Answer::Ok);
+            bool writing = false;
+            scoring::EvaluationSteps steps;
+            steps.dataFile = keep.file("many.dat");
+            steps.status = [&](const QString& s) { writing = s == scoring::texts::Ranking; };
+            steps.progress = [&](qint64 done, qint64) {
+                if (writing && done >= 20)
+                    _exit(7);
+            };
+            scoring::runEvaluation(state, app::ExamType::Oss, steps);
+            _exit(0);
+        },
+        testing::ExitedWithCode(7), "");
+    app::AppState state;
+    state.programFolder = keep.path();
+    ASSERT_EQ(app::openSharedState(state), app::LoadResult::Loaded);
+    auto rs = state.MainDb->openTable("oss12");
+    ASSERT_TRUE(rs);
+    QVariantList after;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        after << rs->value("DERNO");
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(state.MainDb->openTable("OSGECICI")->recordCount(), 5);
+}
