@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "exams/examopeners.h"
 #include "import/sheetcheck.h"
+#include "keys/keyopeners.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/translations.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     kuta::app::OpenerRegistry openers;
     kuta::exams::registerExamOpeners(openers);
     kuta::import::registerImportOpeners(openers);
+    kuta::keys::registerKeyOpeners(openers);
 
     kuta::app::StartOptions options;
     options.termination = &termination;
