@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 
 namespace kuta::keys {
 
@@ -99,7 +100,7 @@ void KeyPane::build()
             top += 480;
         }
         if (!b.caption.isEmpty())
-            captions.add(b.label, addLabel(this, {}, b.caption, 120, top + 60, 1080, 255));
+            captions.add(b.label, addLabel(this, {}, b.caption, 60, top + 60, 1140, 255));
         auto* box = txtFields_.add(b.index, new ui::KeyBox(b.length, this));
         box->setFont(ui::fixedFont(spec_.boxPoints));
         ui::placeTwips(box, 1200, top, width, 360);
@@ -118,6 +119,7 @@ void KeyPane::build()
     addLabel(this, spec_.headingLabel, QStringLiteral("Hatalı Sorular için"), spec_.legendLeft,
              spec_.legendTop, 1935, 255);
     ui::ControlArray<QLabel> legend(QStringLiteral("Label12"));
+    const int meaningWidth = std::min(2040, spec_.width - spec_.legendLeft - 840 - 60);
     int row = 0;
     for (const LegendRow& r : kLegend) {
         if (spec_.fourOptionLegend && !r.fourOptions)
@@ -125,8 +127,8 @@ void KeyPane::build()
         const int y = spec_.legendTop + 240 + 2 * (step - 240) + step * row;
         legend.add(spec_.legendBase + 2 * row,
                    addLabel(this, {}, QString::fromUtf8(r.code), spec_.legendLeft, y, 615, 255));
-        legend.add(spec_.legendBase + 2 * row + 1,
-                   addLabel(this, {}, QString::fromUtf8(r.meaning), spec_.legendLeft + 840, y, 1800, 255));
+        legend.add(spec_.legendBase + 2 * row + 1, addLabel(this, {}, QString::fromUtf8(r.meaning),
+                                                            spec_.legendLeft + 840, y, meaningWidth, 255));
         ++row;
     }
 
@@ -143,15 +145,15 @@ void KeyPane::build()
             combo_->setCurrentIndex(combo_->findText(shown_));
         }
     });
-    auto* warning = addLabel(this, spec_.warningLabel, kWarning, 240, 5040, 4335, 1215);
+    auto* warning = addLabel(this, spec_.warningLabel, kWarning, 240, 5040, spec_.saveLeft - 465, 1215);
     warning->setFont(ui::layoutFont(QStringLiteral("Arial"), 12, true));
     warning->setWordWrap(true);
     auto* saveButton = ui::named(new QPushButton(QStringLiteral("Kay&det"), this), spec_.saveButton);
-    ui::placeTwips(saveButton, 4800, 5160, 1095, 495);
+    ui::placeTwips(saveButton, spec_.saveLeft, 5160, 1095, 495);
     ui::useSystemFace(saveButton);
     connect(saveButton, &QPushButton::clicked, this, &KeyPane::save);
     auto* exitButton = ui::named(new QPushButton(spec_.exitCaption, this), spec_.exitButton);
-    ui::placeTwips(exitButton, 4800, 5760, 1095, 495);
+    ui::placeTwips(exitButton, spec_.exitLeft, spec_.exitTop, 1095, 495);
     ui::useSystemFace(exitButton);
     connect(exitButton, &QPushButton::clicked, this, [this] { exit(); });
 
@@ -194,7 +196,11 @@ void KeyPane::buildPreparedKeys()
         QStringLiteral("DİKKAT! Hazırlanmış Cevap Anahtarı olarak saklamadan önce kaydetmeniz gerekir"), 240,
         1560, 3135, 495);
     note->setWordWrap(true);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     labels.add(67, note);
+    // The box's texts in a smaller face, so that they keep to their places.
+    for (QLabel* label : labels.widgets())
+        label->setFont(ui::layoutFont(QStringLiteral("Arial"), 7.5));
 }
 
 QString KeyPane::examNo() const

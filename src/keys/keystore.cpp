@@ -121,7 +121,9 @@ const std::vector<KeyPaneSpec>& keyPaneSpecs()
          240,
          240,
          92,
-         true},
+         true,
+         3960,
+         3960},
         {"Frame8",
          ExamType::Dbs,
          app::opener::DbsKeyPane,
@@ -148,7 +150,11 @@ const std::vector<KeyPaneSpec>& keyPaneSpecs()
          8640,
          240,
          360,
-         40},
+         40,
+         false,
+         6600,
+         7800,
+         5160},
     };
     return specs;
 }

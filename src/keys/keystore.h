@@ -64,6 +64,8 @@ struct KeyPaneSpec
     int legendLeft, legendTop, legendStep;            // twips
     int legendBase;          // first index of the legend's Label12 elements (two per row)
     bool filledBack = false; // the save puts the blank-filled texts back into the boxes
+    // Twips: "Kay&det" (top 5160) and the exit button; the warning ends before "Kay&det".
+    int saveLeft = 4800, exitLeft = 4800, exitTop = 5760;
 };
 
 // The four panes: ÖSS, YGS, Fen/SBS, DBS.

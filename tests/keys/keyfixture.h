@@ -13,11 +13,12 @@ struct KeyFixture : ExamFixture
 {
     KeyFixture() { keys::registerKeyOpeners(openers); }
 
-    // Confirms `no` as the current exam of `type` and checks that type.
+    // Checks `type` and confirms `no` as its current exam through the exam picker.
     void choose(app::ExamType type, const QString& no)
     {
-        ana->switchExamType(type);
-        ASSERT_TRUE(exams::confirmExamNumber(state(), type, no));
+        confirmTyped(type, no);
+        ASSERT_EQ(state().exam(type).examNo, no);
+        ASSERT_FALSE(pickerVisible());
     }
     // The value of a field of the key row `no` of a key table.
     QVariant keyValue(dao::Database* db, const QString& table, const QString& no, const QString& field)

@@ -113,6 +113,16 @@ TEST(KeyPanes, OpenEditSaveSwitchAndReload)
     }
 }
 
+TEST(KeyPanes, AConfirmedGridKeyGoesIntoTheVisiblePanesBox)
+{
+    KeyFixture f;
+    f.choose(ExamType::Ygs, "2");
+    f.ana->runOpener(app::opener::ShowAnswerKeyEditor);
+    EXPECT_TRUE(f.ana->applyKeyGridResult(14, "ABCDE")); // icon 14: Matematik, txtFields(20)
+    EXPECT_EQ(f.widget<QLineEdit>("txtFields(20)")->text(), "ABCDE");
+    EXPECT_FALSE(f.ana->applyKeyGridResult(0, "ABCDE")); // the ÖSS pane is not shown
+}
+
 TEST(KeyPanes, WrongCharacterIsRefusedWithItsMessage)
 {
     KeyFixture f;
@@ -227,8 +237,9 @@ TEST(KeyPanes, Screenshots)
     for (const PaneCase& c : kPanes) {
         KeyFixture f;
         addRow(c.dbs ? f.dbsDb() : f.mainDb(), c.table, {{"S_No", "12"}, {c.fieldA, "ABCDEFGHIJKLMNOX E"}});
-        f.choose(c.type, "12");
         f.ana->show();
+        QTest::qWait(50); // the first activation
+        f.choose(c.type, "12");
         f.ana->runOpener(app::opener::ShowAnswerKeyEditor);
         QTest::qWait(50);
         EXPECT_TRUE(f.ana->grab().save(QDir(folder).filePath(QStringLiteral("%1.png").arg(c.frame))));
