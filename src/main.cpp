@@ -6,6 +6,7 @@
 #include "constants/gensabit.h"
 #include "exams/examopeners.h"
 #include "import/sheetcheck.h"
+#include "keys/keyopeners.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/translations.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     kuta::constants::registerConstantsOpeners(openers);
     kuta::constants::registerGeneralSettingsOpeners(openers);
     kuta::scoring::registerScoringOpeners(openers);
+    kuta::keys::registerKeyOpeners(openers);
 
     kuta::app::StartOptions options;
     options.termination = &termination;

@@ -74,15 +74,15 @@ TEST(UpperCaseKey, TypedCodes)
         int in, out;
     } cases[] = {
         {'a', 'A'},   {'x', 'X'}, {'A', 'A'}, {'5', '5'}, {8, 8},
-        {13, 13},     {0, 0},     {'-', '-'}, {' ', ' '}, {'i', 0xDD}, // i -> İ
-        {0xFD, 'I'},                                                   // ı -> I
-        {0xE7, 0xC7},                                                  // ç -> Ç
-        {0xF0, 0xD0},                                                  // ğ -> Ğ
-        {0xFE, 0xDE},                                                  // ş -> Ş
-        {0xF6, 0xD6},                                                  // ö -> Ö
-        {0xFC, 0xDC},                                                  // ü -> Ü
-        {0xE2, 0xC2},                                                  // â -> Â
-        {0xDD, 0xDD},                                                  // İ stays
+        {13, 13},     {0, 0},     {'-', '-'}, {' ', ' '}, {'i', 'I'}, // key letter i -> I, not İ
+        {0xFD, 'I'},                                                  // ı -> I
+        {0xE7, 0xC7},                                                 // ç -> Ç
+        {0xF0, 0xD0},                                                 // ğ -> Ğ
+        {0xFE, 0xDE},                                                 // ş -> Ş
+        {0xF6, 0xD6},                                                 // ö -> Ö
+        {0xFC, 0xDC},                                                 // ü -> Ü
+        {0xE2, 0xC2},                                                 // â -> Â
+        {0xDD, 0xDD},                                                 // İ stays
         {0xDF, 0xDF}, // ß has no single capital in the code page
         {0xB5, 0xB5}, // µ: its capital is not in the code page
         {0x9A, 0x8A}, // š -> Š
@@ -95,7 +95,8 @@ TEST(UpperCaseKey, TypedCodes)
 
 TEST(UpperCaseKey, UnicodeCharacters)
 {
-    EXPECT_EQ(UpperCaseChar(u'i'), QChar(u'İ'));
+    EXPECT_EQ(UpperCaseChar(u'i'), QChar(u'I')); // the key letter, not İ
+    EXPECT_EQ(UpperCaseChar(u'f'), QChar(u'F'));
     EXPECT_EQ(UpperCaseChar(u'ı'), QChar(u'I'));
     EXPECT_EQ(UpperCaseChar(u'ş'), QChar(u'Ş'));
     EXPECT_EQ(UpperCaseChar(u'7'), QChar(u'7'));

@@ -148,9 +148,9 @@ TEST(KeyBox, TypedLettersBecomeCapitalsWithinMaxLength)
     QTest::keyClicks(&box, "abc5-x");
     EXPECT_EQ(box.text(), "ABC5-X");
     box.clear();
-    // Turkish letters take their Turkish capitals.
+    // a-z give A-Z (i is the key letter I, not İ); the other letters their capitals.
     type(&box, QString::fromUtf8("iışğüöç"));
-    EXPECT_EQ(box.text(), QString::fromUtf8("İIŞĞÜÖÇ"));
+    EXPECT_EQ(box.text(), QString::fromUtf8("IIŞĞÜÖÇ"));
     box.clear();
     QTest::keyClicks(&box, "abcdefghjklmn");
     EXPECT_EQ(box.text(), "ABCDEFGHJK");

@@ -279,6 +279,10 @@ QChar upperTurkish(QChar ch)
 
 QChar UpperCaseChar(QChar ch)
 {
+    // The key letters are ASCII: a-z map to A-Z (so i gives I, the two-option key
+    // letter); only the other letters take the code page's upper case.
+    if (ch >= u'a' && ch <= u'z')
+        return QChar(ch.unicode() - (u'a' - u'A'));
     const QChar upper = upperTurkish(ch);
     if (upper == ch || encodeChar(upper, CodePage::Cp1254) < 0)
         return ch;

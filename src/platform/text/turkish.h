@@ -25,13 +25,16 @@ QString OemToAnsiTurkish(const QString& text);
 // *ok (when given) is false only when the number is too large for a double; the result is then 0.
 double ParseTurkishNumber(const QString& text, bool* ok = nullptr);
 
-// Upper case of a typed Windows-1254 character code, Turkish rules (i gives İ, ı gives I,
-// ç gives Ç ...). Codes without an upper-case form (digits, punctuation, Backspace 8,
-// Enter 13, 0) and codes above 255 come back unchanged. The second value is not used.
+// Upper case of a typed Windows-1254 character code, as the key and record boxes take
+// it: a-z give A-Z (i gives I, so that a typed two-option key letter stays a key letter);
+// the other letters take the code page's upper case (ı gives I, ç gives Ç ...). Codes without an upper-case
+// form (digits, punctuation, Backspace 8, Enter 13, 0) and codes above 255 come back unchanged. The second
+// value is not used.
 quint16 UpperCaseKey(quint16 keyAscii, quint16 unused = 0);
 
-// The same rule for a typed Unicode character (what a Qt key event carries): its Turkish
-// upper case when that upper case exists in Windows-1254, else the character itself.
+// The same rule for a typed Unicode character (what a Qt key event carries): A-Z for
+// a-z, else its upper case when that exists in Windows-1254, else the character itself.
+// Names that need Turkish capitals (i gives İ) use UpperCaseTurkish.
 QChar UpperCaseChar(QChar ch);
 
 // Upper case of a text by Turkish rules (i gives İ, ı gives I, ş gives Ş ...), character by
