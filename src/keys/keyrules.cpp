@@ -1,17 +1,15 @@
 #include "keys/keyrules.h"
 
-namespace kuta::keys {
+#include "scoring/answercheck.h"
 
-bool isKeyCharacter(QChar c)
-{
-    return (c >= u'A' && c <= u'O') || c == u'X' || c == u' ';
-}
+namespace kuta::keys {
 
 KeyCheckResult checkKeyText(const QString& text, int length)
 {
     KeyCheckResult result;
     for (int i = 0; i < text.size(); ++i) {
-        if (!isKeyCharacter(text[i])) {
+        // The characters a key may hold are the scoring's own, so a saved key always scores.
+        if (!scoring::isValidKeyCharacter(text[i])) {
             result.outcome = KeyCheck::WrongCharacter;
             result.position = i + 1;
             result.character = text[i];

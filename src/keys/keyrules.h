@@ -9,9 +9,6 @@
 
 namespace kuta::keys {
 
-// True for A-O, X and the blank.
-bool isKeyCharacter(QChar c);
-
 enum class KeyCheck { Ok, WrongCharacter, TooLong };
 
 struct KeyCheckResult
