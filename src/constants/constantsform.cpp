@@ -1,5 +1,6 @@
 #include "constants/constantsform.h"
 
+#include "exams/examdetails.h"
 #include "platform/text/dates.h"
 #include "platform/text/vb.h"
 #include "platform/ui/activation.h"
@@ -137,6 +138,20 @@ void ConstantsForm::build()
     }
     if (QPushButton* exit = button(config_.exitButton))
         connect(exit, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void ConstantsForm::publishHeading(app::ExamDetails& details, int institutionBox, int dateBox,
+                                   int descriptionBox) const
+{
+    details.institutionName = txt(institutionBox)->text();
+    details.examDate = text::formatShortDate(text::parseDate(txt(dateBox)->text()));
+    const QString description = txt(descriptionBox)->text();
+    details.description = description.trimmed().isEmpty() ? QStringLiteral(" ") : description;
+}
+
+QString ConstantsForm::countOf(int box) const
+{
+    return exams::countText(text::CDblTr(txt(box)->text()).value_or(0));
 }
 
 QLineEdit* ConstantsForm::box(const QString& array, int index) const

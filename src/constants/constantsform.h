@@ -186,6 +186,12 @@ protected:
     // Sets the shared exam values after a successful save.
     virtual void publish(app::ExamDetails& details) { Q_UNUSED(details); }
 
+    // The values every type publishes: institution, date (dd.MM.yyyy) and description
+    // (a blank when empty) from the given boxes.
+    void publishHeading(app::ExamDetails& details, int institutionBox, int dateBox, int descriptionBox) const;
+    // A question-count box as the shared exam values hold counts (" 40"); empty is 0.
+    QString countOf(int box) const;
+
     void setSaveBlocked(bool blocked);
     // A button or check box of the configuration, for a handler.
     void onClick(const QString& name, std::function<void()> handler);

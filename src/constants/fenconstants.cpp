@@ -237,16 +237,13 @@ void FenConstantsForm::calculateBounds(FenMethod method)
 
 void FenConstantsForm::publish(app::ExamDetails& details)
 {
-    auto count = [this](int box) { return exams::countText(text::CDblTr(txt(box)->text()).value_or(0)); };
-    details.institutionName = txt(6)->text();
-    details.examDate = text::formatShortDate(text::parseDate(txt(5)->text()));
-    details.description = txt(50)->text().trimmed().isEmpty() ? QStringLiteral(" ") : txt(50)->text();
+    publishHeading(details, 6, 5, 50);
     auto& n = details.counts;
-    n.Math = count(1);
-    n.Science = count(0);
-    n.Turkish = count(2);
-    n.Social = count(3);
-    n.English = count(49);
+    n.Math = countOf(1);
+    n.Science = countOf(0);
+    n.Turkish = countOf(2);
+    n.Social = countOf(3);
+    n.English = countOf(49);
 }
 
 } // namespace kuta::constants

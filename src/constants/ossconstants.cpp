@@ -309,22 +309,19 @@ void OssConstantsForm::loadKonuIni()
 
 void OssConstantsForm::publish(app::ExamDetails& details)
 {
-    auto count = [this](int box) { return exams::countText(text::CDblTr(txt(box)->text()).value_or(0)); };
-    details.institutionName = txt(12)->text();
-    details.examDate = text::formatShortDate(text::parseDate(txt(13)->text()));
-    details.description = txt(81)->text().trimmed().isEmpty() ? QStringLiteral(" ") : txt(81)->text();
+    publishHeading(details, 12, 13, 81);
     auto& n = details.counts;
-    n.Math = count(1);
-    n.Geometry = count(80);
-    n.Physics = count(2);
-    n.Chemistry = count(3);
-    n.Biology = count(4);
-    n.Turkish = count(6);
-    n.History = count(7);
-    n.Geography = count(8);
-    n.Philosophy = count(9);
-    n.Verbal1 = count(5);
-    n.Numeric1 = count(0);
+    n.Math = countOf(1);
+    n.Geometry = countOf(80);
+    n.Physics = countOf(2);
+    n.Chemistry = countOf(3);
+    n.Biology = countOf(4);
+    n.Turkish = countOf(6);
+    n.History = countOf(7);
+    n.Geography = countOf(8);
+    n.Philosophy = countOf(9);
+    n.Verbal1 = countOf(5);
+    n.Numeric1 = countOf(0);
 }
 
 } // namespace kuta::constants
