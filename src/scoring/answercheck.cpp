@@ -3,6 +3,8 @@
 #include "app/appstate.h"
 #include "platform/text/vb.h"
 
+#include <array>
+
 namespace kuta::scoring {
 
 qint16 CheckAnswer(QChar key, QChar mark)
@@ -10,7 +12,16 @@ qint16 CheckAnswer(QChar key, QChar mark)
     const int entry = key.unicode() - 'A';
     if (entry < 0 || entry > 14)
         return NotAKey;
-    return app::answerCodeTable()[size_t(entry)].contains(mark) ? Right : Wrong;
+    // The accepted marks of each key character as bits A..E, read once from the table.
+    static const std::array<quint8, 15> accepted = [] {
+        std::array<quint8, 15> bits{};
+        for (size_t e = 0; e < bits.size(); ++e)
+            for (QChar c : app::answerCodeTable()[e])
+                bits[e] |= quint8(1u << (c.unicode() - 'A'));
+        return bits;
+    }();
+    const int option = mark.unicode() - 'A';
+    return option >= 0 && option < 8 && (accepted[size_t(entry)] >> option) & 1u ? Right : Wrong;
 }
 
 bool isValidKeyCharacter(QChar key)

@@ -218,14 +218,18 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
         !db->execute(QStringLiteral("DELETE FROM ") + dao::Database::quoteName(facts.stagingTable)) ||
         !db->execute(QStringLiteral("DELETE FROM ") + dao::Database::quoteName(resultTable)))
         return fail(EvaluationOutcome::WriteFailed, written);
-    {
+    // Many rows go in at once: the result table's indexes are built after them.
+    const bool wrote = db->withIndexesDeferred(resultTable, [&] {
         Pacer pacer(steps, sheets);
         for (int i = 0; i < sheets; ++i) {
             if (!evaluation->writeSheet(i, *staging, *resultRs))
-                return fail(EvaluationOutcome::WriteFailed, written);
+                return false;
             pacer.step(i + 1);
         }
-    }
+        return true;
+    });
+    if (!wrote)
+        return fail(EvaluationOutcome::WriteFailed, written);
     if (!db->commitTrans())
         return fail(EvaluationOutcome::WriteFailed, written);
 

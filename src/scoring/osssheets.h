@@ -1,5 +1,6 @@
 // The ÖSS answer-sheet data file as the optical reader writes it: fixed records of
-// 281 bytes (279 characters and CR LF), one sheet each, read in code page 1254.
+// 281 bytes (279 characters and CR LF), one sheet each, read in code page 1254 at the
+// columns of the one ÖSS sheet layout (db::ossSheetLayout).
 //
 // Contract: a last record shorter than 281 bytes is read with NUL bytes for the
 // missing ones; a record whose name and student number are all NUL is skipped; a

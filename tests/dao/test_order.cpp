@@ -308,5 +308,7 @@ TEST(DaoOrder, FindsGoOnFromTheCurrentRow)
             ++matches;
         EXPECT_EQ(matches, n / 2);
     }
-    EXPECT_LT(timer.elapsed(), 5000);
+    // About 2 s on an idle machine; a walk that started over at every find would take
+    // minutes. The bound leaves room for a loaded machine.
+    EXPECT_LT(timer.elapsed(), 20000);
 }

@@ -389,3 +389,46 @@ TEST(DaoDatabase, CheckpointLeavesACompleteFileToCopy)
     ASSERT_TRUE(copy.open(s.folder.file("yedek.mdb")));
     EXPECT_EQ(copy.openTable("Ogrenci")->recordCount(), 20);
 }
+
+// A bulk load with the indexes set aside: the same indexes come back and order the new
+// rows; a load that fails is rolled back whole, indexes included.
+TEST(DaoDatabase, IndexesDeferredComeBackAndRollBackWithTheLoad)
+{
+    StudentDb s;
+    s.add("Zeynep", 2);
+    auto indexNames = [&] {
+        QStringList names;
+        const auto def = s.db.tableDef("Ogrenci");
+        for (const Index& index : def->indexes())
+            names << index.name + ":" + index.fields.join(",");
+        names.sort();
+        return names;
+    };
+    const QStringList before = indexNames();
+    ASSERT_EQ(before.size(), 2);
+
+    ASSERT_TRUE(s.db.beginTrans());
+    auto rs = s.db.openTable("Ogrenci");
+    ASSERT_TRUE(s.db.withIndexesDeferred("Ogrenci", [&] {
+        EXPECT_TRUE(indexNames().isEmpty()); // set aside while the rows go in
+        for (const char* name : {"Ahmet", "Çağla", "Işık"})
+            if (!rs->addNew() || !rs->setValue("E_ADI", name) || !rs->update())
+                return false;
+        return true;
+    })) << s.db.lastError().toStdString();
+    ASSERT_TRUE(s.db.commitTrans());
+    EXPECT_EQ(indexNames(), before);
+    auto ordered = s.db.openTable("Ogrenci");
+    ASSERT_TRUE(ordered->setIndex("E_ADI"));
+    EXPECT_EQ(StudentDb::column(*ordered, "E_ADI"), (QStringList{"Ahmet", "Çağla", "Işık", "Zeynep"}));
+
+    ASSERT_TRUE(s.db.beginTrans());
+    EXPECT_FALSE(s.db.withIndexesDeferred("Ogrenci", [&] {
+        s.db.execute("DELETE FROM [Ogrenci]");
+        return false; // the load gives up half way
+    }));
+    ASSERT_TRUE(s.db.rollback());
+    EXPECT_EQ(indexNames(), before);
+    EXPECT_EQ(s.db.openTable("Ogrenci")->recordCount(), 4);
+    EXPECT_FALSE(s.db.withIndexesDeferred("Yok", [] { return true; }));
+}

@@ -25,6 +25,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -183,6 +184,11 @@ public:
     bool appendTableDef(TableDef& def);
     std::optional<TableDef> tableDef(const QString& name);
     bool dropTable(const QString& name);
+    // Runs fill with the table's indexes set aside and builds them again after it:
+    // loading many rows that way sorts each index once instead of inserting into it
+    // row by row. Meant inside a transaction: when fill or a rebuild fails, the
+    // caller's rollback brings the indexes back with the rows.
+    bool withIndexesDeferred(const QString& table, const std::function<bool()>& fill);
 
     // Transactions nest (savepoints inside); a rollback undoes the innermost open one.
     // The outermost one holds the file's write lock until it ends: other connections

@@ -543,6 +543,47 @@ bool Database::dropTable(const QString& name)
     return true;
 }
 
+bool Database::withIndexesDeferred(const QString& table, const std::function<bool()>& fill)
+{
+    auto info = d_->info(table);
+    if (!info)
+        return fail(QStringLiteral("'%1' tablosu yok.").arg(table));
+    QStringList names, statements;
+    {
+        Statement st;
+        if (!st.prepare(d_->db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
+                                               "tbl_name = ? AND sql IS NOT NULL")))
+            return fail(sqliteError(d_->db));
+        bindStored(st.get(), 1, info->name);
+        while (sqlite3_step(st.get()) == SQLITE_ROW) {
+            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+            statements << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1)));
+        }
+    }
+    QString error;
+    auto schemaChanged = [&] {
+        d_->wrote();
+        d_->file->bumpSchema();
+    };
+    for (const QString& name : names)
+        if (!run(d_->db, QStringLiteral("DROP INDEX %1").arg(quoteName(name)), error)) {
+            schemaChanged();
+            return fail(QStringLiteral("'%1' dizini kaldırılamadı: %2").arg(name, error));
+        }
+    if (!names.isEmpty())
+        schemaChanged();
+    const bool filled = fill();
+    for (const QString& sql : statements)
+        if (!run(d_->db, sql, error)) {
+            schemaChanged();
+            return fail(
+                QStringLiteral("'%1' tablosunun dizinleri oluşturulamadı: %2").arg(info->name, error));
+        }
+    if (!names.isEmpty())
+        schemaChanged();
+    return filled;
+}
+
 bool Database::beginTrans()
 {
     if (!d_->db)
