@@ -1,6 +1,6 @@
 // The entry points of the answer-key work area: "Cevap" and its icon run
 // ShowAnswerKeyEditor, which runs the key opener of the checked exam type's row;
-// the four key panes register theirs here (LYS and TANI have key windows of their own).
+// the four key panes and the key windows of LYS and TANI register theirs here.
 #pragma once
 
 #include "app/openers.h"
@@ -11,7 +11,8 @@ class Host;
 
 namespace kuta::keys {
 
-// Registers ShowAnswerKeyEditor and the openers of the four key panes.
+// Registers ShowAnswerKeyEditor, the openers of the four key panes and LYSCevap and
+// TaniCevap.
 void registerKeyOpeners(app::OpenerRegistry& openers);
 
 // Clears the status label and, when the checked type has a current exam, runs the

@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/host.h"
+#include "keys/keygrid.h"
 #include "platform/ui/datacontrol.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
@@ -42,15 +43,17 @@ QString unitsRuler(int length)
     return out;
 }
 
-// Width of a key box in twips: its characters in the fixed-pitch font and a margin.
-int boxWidth(const KeyPaneSpec& spec, int length)
+// Width of a key box in twips: as its layout gives it, else its characters in the
+// fixed-pitch font and a margin.
+int boxWidth(const KeyPaneSpec& spec, const KeyBoxSpec& box)
 {
-    return length * (spec.boxPoints > 9 ? 122 : 105) + 75;
+    return box.width > 0 ? box.width : box.length * (spec.boxPoints > 9 ? 122 : 105) + 75;
 }
 
 } // namespace
 
-KeyPane::KeyPane(app::Host& host, const KeyPaneSpec& spec) : QFrame(host.owner()), host_(host), spec_(spec)
+KeyPane::KeyPane(app::Host& host, const KeyPaneSpec& spec, QWidget* parent)
+    : QFrame(parent ? parent : host.owner()), host_(host), spec_(spec)
 {
     setObjectName(spec.frame);
     hide();
@@ -63,11 +66,11 @@ KeyPane::KeyPane(app::Host& host, const KeyPaneSpec& spec) : QFrame(host.owner()
 namespace {
 
 QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, int left, int top, int width,
-                 int height)
+                 int height, const QColor& colour)
 {
     auto* label = ui::named(new QLabel(text, parent), name);
     ui::placeTwips(label, left, top, width, height);
-    ui::setForeColour(label, ui::rgb(255, 255, 0));
+    ui::setForeColour(label, colour);
     return label;
 }
 
@@ -88,36 +91,38 @@ void KeyPane::build()
     int top = 240;
     int rulerNo = 0;
     for (const KeyBoxSpec& b : spec_.boxes) {
-        const int width = boxWidth(spec_, b.length);
+        const int width = boxWidth(spec_, b);
         if (!b.ruler.isEmpty()) {
             const QFont font = ui::fixedFont(spec_.boxPoints);
             auto* tens = addLabel(this, ui::arrayName(QStringLiteral("Ruler"), rulerNo++), b.ruler, 1230, top,
-                                  width, 255);
+                                  width, 255, spec_.textColour);
             auto* units = addLabel(this, ui::arrayName(QStringLiteral("Ruler"), rulerNo++),
-                                   unitsRuler(b.length), 1230, top + 180, width, 255);
+                                   unitsRuler(b.length), 1230, top + 180, width, 255, spec_.textColour);
             tens->setFont(font);
             units->setFont(font);
             top += 480;
         }
         if (!b.caption.isEmpty())
-            captions.add(b.label, addLabel(this, {}, b.caption, 60, top + 60, 1140, 255));
+            captions.add(b.label, addLabel(this, {}, b.caption, 60, top + 60, 1140, 255, spec_.textColour));
         auto* box = txtFields_.add(b.index, new ui::KeyBox(b.length, this));
         box->setFont(ui::fixedFont(spec_.boxPoints));
         ui::placeTwips(box, 1200, top, width, 360);
         if (b.icon >= 0) {
             auto* icon = icons.add(b.icon, new QToolButton(this));
             icon->setText(QStringLiteral("▦"));
-            icon->setToolTip(b.caption);
+            icon->setToolTip(gridTitle(b));
             ui::placeTwips(icon, 1200 + width + 105, top, 360, 360);
-            // The key-entry grid opens from here once it exists.
+            connect(icon, &QToolButton::clicked, this, [this, &b] { openGrid(b); });
         }
         top += 360;
     }
+    // The booklet list, warning and buttons stand below the last box.
+    const int below = std::max(0, top + 120 - 4560);
 
     // The legend of the key codes.
     const int step = spec_.legendStep;
     addLabel(this, spec_.headingLabel, QStringLiteral("Hatalı Sorular için"), spec_.legendLeft,
-             spec_.legendTop, 1935, 255);
+             spec_.legendTop, 1935, 255, spec_.textColour);
     ui::ControlArray<QLabel> legend(QStringLiteral("Label12"));
     const int meaningWidth = std::min(2040, spec_.width - spec_.legendLeft - 840 - 60);
     int row = 0;
@@ -125,37 +130,45 @@ void KeyPane::build()
         if (spec_.fourOptionLegend && !r.fourOptions)
             continue;
         const int y = spec_.legendTop + 240 + 2 * (step - 240) + step * row;
-        legend.add(spec_.legendBase + 2 * row,
-                   addLabel(this, {}, QString::fromUtf8(r.code), spec_.legendLeft, y, 615, 255));
-        legend.add(spec_.legendBase + 2 * row + 1, addLabel(this, {}, QString::fromUtf8(r.meaning),
-                                                            spec_.legendLeft + 840, y, meaningWidth, 255));
+        legend.add(spec_.legendBase + 2 * row, addLabel(this, {}, QString::fromUtf8(r.code), spec_.legendLeft,
+                                                        y, 615, 255, spec_.textColour));
+        legend.add(spec_.legendBase + 2 * row + 1,
+                   addLabel(this, {}, QString::fromUtf8(r.meaning), spec_.legendLeft + 840, y, meaningWidth,
+                            255, spec_.textColour));
         ++row;
     }
 
     // Booklet list, warning, buttons.
-    addLabel(this, spec_.bookletLabel, QStringLiteral("Kitapçık Türü"), 120, 4560, 1215, 255);
+    addLabel(this, spec_.bookletLabel, QStringLiteral("Kitapçık Türü"), 120, 4560 + below, 1215, 255,
+             spec_.textColour);
     combo_ = ui::named(new QComboBox(this), spec_.combo);
     for (QChar letter : paneBooklets(spec_))
         combo_->addItem(QString(letter));
     combo_->setCurrentIndex(-1);
-    ui::placeTwips(combo_, 1440, 4560, 2535, 315);
+    ui::placeTwips(combo_, 1440, 4560 + below, 2535, 315);
     connect(combo_, &QComboBox::activated, this, [this](int index) {
         if (!selectBooklet(combo_->itemText(index))) {
             const QSignalBlocker block(combo_);
             combo_->setCurrentIndex(combo_->findText(shown_));
         }
     });
-    auto* warning = addLabel(this, spec_.warningLabel, kWarning, 240, 5040, spec_.saveLeft - 465, 1215);
+    auto* warning = addLabel(this, spec_.warningLabel, kWarning, 240, 5040 + below, spec_.saveLeft - 465,
+                             1215, spec_.textColour);
     warning->setFont(ui::layoutFont(QStringLiteral("Arial"), 12, true));
     warning->setWordWrap(true);
     auto* saveButton = ui::named(new QPushButton(QStringLiteral("Kay&det"), this), spec_.saveButton);
-    ui::placeTwips(saveButton, spec_.saveLeft, 5160, 1095, 495);
+    ui::placeTwips(saveButton, spec_.saveLeft, 5160 + below, 1095, 495);
     ui::useSystemFace(saveButton);
     connect(saveButton, &QPushButton::clicked, this, &KeyPane::save);
     auto* exitButton = ui::named(new QPushButton(spec_.exitCaption, this), spec_.exitButton);
-    ui::placeTwips(exitButton, spec_.exitLeft, spec_.exitTop, 1095, 495);
+    ui::placeTwips(exitButton, spec_.exitLeft, spec_.exitTop + below, 1095, 495);
     ui::useSystemFace(exitButton);
-    connect(exitButton, &QPushButton::clicked, this, [this] { exit(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] {
+        if (inWindow())
+            window()->close(); // the window's closing runs exit()
+        else
+            exit();
+    });
 
     if (spec_.preparedKeys)
         buildPreparedKeys();
@@ -182,7 +195,8 @@ void KeyPane::buildPreparedKeys()
         auto* number = text2_.add(l.text2, new QLineEdit(box));
         number->setMaxLength(1);
         ui::placeTwips(number, 240, l.top, 495, 285);
-        labels.add(64 + l.text2, addLabel(box, {}, QString::fromUtf8(l.label), 840, l.top, 1935, 255));
+        labels.add(64 + l.text2,
+                   addLabel(box, {}, QString::fromUtf8(l.label), 840, l.top, 1935, 255, spec_.textColour));
         auto* button =
             ui::named(new QPushButton(QString::fromUtf8(l.caption), box), QString::fromLatin1(l.button));
         ui::placeTwips(button, 2760, l.top, 615, 375);
@@ -190,11 +204,12 @@ void KeyPane::buildPreparedKeys()
         connect(button, &QPushButton::clicked, this,
                 l.text2 == 0 ? &KeyPane::takePrepared : &KeyPane::storePrepared);
     }
-    labels.add(66, addLabel(box, {}, QStringLiteral("0 - 9 arası no yazınız."), 240, 1320, 1935, 255));
+    labels.add(66, addLabel(box, {}, QStringLiteral("0 - 9 arası no yazınız."), 240, 1320, 1935, 255,
+                            spec_.textColour));
     auto* note = addLabel(
         box, {},
         QStringLiteral("DİKKAT! Hazırlanmış Cevap Anahtarı olarak saklamadan önce kaydetmeniz gerekir"), 240,
-        1560, 3135, 495);
+        1560, 3135, 495, spec_.textColour);
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     labels.add(67, note);
@@ -203,9 +218,20 @@ void KeyPane::buildPreparedKeys()
         label->setFont(ui::layoutFont(QStringLiteral("Arial"), 7.5));
 }
 
-QString KeyPane::examNo() const
+QString KeyPane::gridTitle(const KeyBoxSpec& box) const
 {
-    return host_.state().exam(spec_.type).examNo;
+    return box.gridTitle.isEmpty() ? box.caption : box.gridTitle;
+}
+
+void KeyPane::openGrid(const KeyBoxSpec& b)
+{
+    QLineEdit* box = txtFields_.at(b.index);
+    const std::optional<QString> key =
+        runKeyGrid(window(), {gridTitle(b), box->text(), b.length, spec_.fourOptionLegend});
+    if (!key)
+        return;
+    box->setText(key->left(b.length));
+    box->setFocus();
 }
 
 QStringList KeyPane::boxTexts() const
@@ -245,14 +271,17 @@ void KeyPane::open()
 {
     if (!host_.state().exam(spec_.type).hasExamNo())
         return;
+    examNo_ = host_.state().exam(spec_.type).examNo;
     hold_ = ui::PanelHold(host_.panelLock());
     for (QLineEdit* number : text2_.widgets())
         number->clear();
-    host_.showPane(this, 0);
+    if (!inWindow())
+        host_.showPane(this, 0);
     const app::AppState& state = host_.state();
     data_->setDatabase(paneDb(spec_) == app::WhichDb::Dbs ? state.DbsDb.get() : state.MainDb.get());
     data_->refresh();
-    ensureKeyRow(data_->recordset(), examNo());
+    if (!spec_.addRowOnSave)
+        ensureKeyRow(data_->recordset(), examNo_);
     shown_.clear(); // what the boxes hold from an earlier opening is not kept
     selectBooklet(QStringLiteral("A"));
 }
@@ -265,7 +294,7 @@ bool KeyPane::selectBooklet(const QString& booklet)
         const QSignalBlocker block(combo_);
         combo_->setCurrentIndex(combo_->findText(booklet));
     }
-    const std::optional<QStringList> texts = loadBooklet(spec_, data_->recordset(), examNo(), booklet);
+    const std::optional<QStringList> texts = loadBooklet(spec_, data_->recordset(), examNo_, booklet);
     if (texts)
         showTexts(*texts);
     shown_ = combo_->currentText();
@@ -276,7 +305,7 @@ bool KeyPane::selectBooklet(const QString& booklet)
 void KeyPane::save()
 {
     const SaveResult result =
-        saveBooklet(host_.state(), spec_, data_->recordset(), examNo(), combo_->currentText(), boxTexts());
+        saveBooklet(host_.state(), spec_, data_->recordset(), examNo_, combo_->currentText(), boxTexts());
     switch (result.outcome) {
     case SaveOutcome::Saved:
         if (spec_.filledBack)
@@ -285,10 +314,10 @@ void KeyPane::save()
         break;
     case SaveOutcome::WrongKey: {
         const KeyBoxSpec& b = spec_.boxes[result.box];
-        ui::msgBox(
-            this,
-            wrongKeyMessage(b.caption.isEmpty() ? spec_.boxes.front().caption : b.caption, result.check),
-            ui::Buttons::Ok, ui::Icon::Warning);
+        const QString subject = !b.caption.trimmed().isEmpty() ? b.caption
+                                : !b.gridTitle.isEmpty()       ? b.gridTitle
+                                                               : spec_.boxes.front().caption;
+        ui::msgBox(this, wrongKeyMessage(subject, result.check), ui::Buttons::Ok, ui::Icon::Warning);
         QLineEdit* box = txtFields_.at(b.index);
         box->setFocus();
         box->setCursorPosition(std::max(0, result.check.position - 1));
@@ -309,14 +338,15 @@ bool KeyPane::exit()
         return false;
     if (spec_.reportCopy == ReportCopy::OnExit)
         refreshDbsReportCopy(host_.state());
-    hide();
+    if (!inWindow())
+        hide();
     hold_.reset();
     return true;
 }
 
 void KeyPane::storePrepared()
 {
-    const PreparedOutcome outcome = storePreparedKey(data_->recordset(), examNo(), text2_.at(1)->text(),
+    const PreparedOutcome outcome = storePreparedKey(data_->recordset(), examNo_, text2_.at(1)->text(),
                                                      [this] { return askOverwrite(); });
     if (outcome == PreparedOutcome::NoExamKey)
         ui::msgBox(this, QStringLiteral("Tüm kitapçıkların cevaplarını girdikten sonra saklayın"));
@@ -326,7 +356,7 @@ void KeyPane::storePrepared()
 
 void KeyPane::takePrepared()
 {
-    const PreparedOutcome outcome = takePreparedKey(host_.state(), data_->recordset(), examNo(),
+    const PreparedOutcome outcome = takePreparedKey(host_.state(), data_->recordset(), examNo_,
                                                     text2_.at(0)->text(), [this] { return askOverwrite(); });
     if (outcome == PreparedOutcome::NotStored) {
         ui::msgBox(this, QStringLiteral("Girdiğiniz cevap anahtarı numarası daha önce kaydedilmemiş"));

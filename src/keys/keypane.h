@@ -1,9 +1,11 @@
 // The answer-key panes of the main window's work area (ÖSS Frame1(0), YGS Frame23,
-// Fen/SBS Frame6, DBS Frame8): one class configured by the pane's member row. A pane
-// shows the key boxes of one booklet of the current exam over a hidden data control
-// on the key table; its booklet list loads, "Kay&det" checks and stores, the exit
-// hides it and unlocks the navigation panels. Unsaved typing is never dropped
-// without a question.
+// Fen/SBS Frame6, DBS Frame8), and the panel of the key windows (keywindow.h): one
+// class configured by the member row. A pane shows the key boxes of one booklet of
+// the current exam over a hidden data control on the key table; its booklet list
+// loads, "Kay&det" checks and stores, the exit hides it (a window's panel: closes
+// the window) and unlocks the navigation panels. Unsaved typing is never dropped
+// without a question. A box's grid icon opens the key-entry grid for that box and
+// puts a sent key into it.
 #pragma once
 
 #include "keys/keystore.h"
@@ -30,12 +32,14 @@ class KeyPane : public QFrame
 {
     Q_OBJECT
 public:
-    KeyPane(app::Host& host, const KeyPaneSpec& spec);
+    // `parent`: the key window holding the panel; none for a work-area pane.
+    KeyPane(app::Host& host, const KeyPaneSpec& spec, QWidget* parent = nullptr);
 
     const KeyPaneSpec& spec() const { return spec_; }
-    // Opens the pane on the current exam: locks the panels, shows the pane at the
-    // top of the work area, adds the exam's key row when it is missing and shows
-    // booklet A. Nothing happens while the type has no current exam.
+    // Opens the pane on the current exam, which it keeps until it is opened again:
+    // locks the panels, shows the pane at the top of the work area, adds the exam's
+    // key row when it is missing (a window's panel leaves that to the first save)
+    // and shows booklet A. Nothing happens while the type has no current exam.
     void open();
     // Selects and loads a booklet, asking first when the boxes hold unsaved typing.
     // False when the user kept the typing.
@@ -43,6 +47,10 @@ public:
     void save();
     // The exit; false when the user kept the unsaved typing and the pane stays.
     bool exit();
+    // Opens the key-entry grid for a box of the spec; a sent key goes into the box.
+    void openGrid(const KeyBoxSpec& box);
+    // The exam whose key is shown (fixed by open()).
+    const QString& examNo() const { return examNo_; }
     // True when a box differs from what was loaded or saved.
     bool hasUnsavedTyping() const;
 
@@ -53,7 +61,8 @@ public:
 private:
     void build();
     void buildPreparedKeys();
-    QString examNo() const;
+    bool inWindow() const { return !spec_.windowCaption.isEmpty(); }
+    QString gridTitle(const KeyBoxSpec& box) const;
     QStringList boxTexts() const;
     void showTexts(const QStringList& texts);
     bool askDiscard();
@@ -65,6 +74,7 @@ private:
     const KeyPaneSpec& spec_;
     ui::DataControl* data_ = nullptr;
     QComboBox* combo_ = nullptr;
+    QString examNo_;     // the exam opened
     QString shown_;      // the booklet on show; empty before the first pick
     QStringList loaded_; // the box texts as loaded or saved
     ui::ControlArray<QLineEdit> txtFields_{QStringLiteral("txtFields")}; // key boxes (ui::KeyBox)

@@ -72,7 +72,7 @@ const std::vector<KeyPaneSpec>& keyPaneSpecs()
          {{19, 35, "Türkçe", 13, 50, 0, r50},
           {20, 33, "Matematik", 14, 50, 2, {}},
           {21, 34, "Sosyal", 15, 50, 1, {}},
-          {22, 32, "Fen", 16, 50, 3, {}}},
+          {22, 32, "Fen", 16, 50, 3, {}, "Fen Bilgisi"}},
          "Command84",
          "Command85",
          "Çı&kış",
@@ -157,6 +157,127 @@ const std::vector<KeyPaneSpec>& keyPaneSpecs()
          5160},
     };
     return specs;
+}
+
+namespace {
+
+// The LYS key window of a test: the three boxes, the fields they fill and the colour.
+KeyPaneSpec lysWindow(ExamType type, const QString& table, const QStringList& stems,
+                      std::vector<KeyBoxSpec> boxes, const QColor& colour)
+{
+    KeyPaneSpec spec{"Frame1",
+                     type,
+                     app::opener::LYSCevap,
+                     std::nullopt,
+                     "datPrimaryRS",
+                     table,
+                     "Combo1",
+                     stems,
+                     {},
+                     std::move(boxes),
+                     "Command1",
+                     "Command2",
+                     "Çı&kış",
+                     colour,
+                     ReportCopy::None,
+                     false,
+                     false,
+                     9.75,
+                     10440,
+                     6495,
+                     "Label13",
+                     "Label11",
+                     "Label10",
+                     7440,
+                     240,
+                     240,
+                     0};
+    spec.saveLeft = spec.exitLeft = 7440;
+    spec.textColour = QColor(0, 0, 0);
+    spec.windowCaption = QStringLiteral("Cevap Anahtarları");
+    spec.addRowOnSave = true;
+    return spec;
+}
+
+} // namespace
+
+const std::vector<KeyPaneSpec>& keyWindowSpecs()
+{
+    const QString r24 = tensRuler(24), r30 = tensRuler(30), r44 = tensRuler(44), r50 = tensRuler(50);
+    const QString r3150 = QStringLiteral("3        4         5"); // over questions 31 to 50 (56)
+    static const std::vector<KeyPaneSpec> specs = [&] {
+        std::vector<KeyPaneSpec> v;
+        v.push_back(lysWindow(ExamType::Lys1, "cevap3", {"MAT", "GEO"},
+                              {{0, 1, "Matematik", 0, 30, 0, r30, "Matematik- 1", 3735},
+                               {1, 0, {}, 1, 20, 0, r3150, "Matematik- 2", 2535},
+                               {2, 12, "Geometri", 2, 30, 1, r30, "Geometri", 3735}},
+                              QColor(0, 192, 0)));
+        v.push_back(lysWindow(ExamType::Lys2, "cevap4", {"FIZ", "KIM", "BIY"},
+                              {{0, 1, "Fizik", 0, 30, 0, r30, {}, 3735},
+                               {1, 0, "Kimya", 1, 30, 1, r30, {}, 3735},
+                               {2, 12, "Biyoloji", 2, 30, 2, r30, {}, 3735}},
+                              QColor(192, 0, 192)));
+        v.push_back(lysWindow(ExamType::Lys3, "cevap5", {"TDE", "COG"},
+                              {{0, 1, "T.D. Edebiyatı", 0, 30, 0, r30, {}, 3735},
+                               {1, 0, " ", 1, 26, 0, r3150, "T.D. Edebiyatı", 3255},
+                               {2, 12, "Coğrafya 1", 2, 24, 1, r24, {}, 3015}},
+                              QColor(128, 128, 128)));
+        v.push_back(lysWindow(ExamType::Lys4, "cevap6", {"Tar", "Cog2", "Fel"},
+                              {{0, 1, "Tarih", 0, 44, 0, r44, {}, 5535},
+                               {1, 0, "Coğrafya 2", 1, 44, 1, r44, {}, 5535},
+                               {2, 12, "Felsefe", 2, 44, 2, r44, {}, 5535}},
+                              QColor(192, 192, 0)));
+        // TANI: six courses of 50 questions, four options, typed only (no grid icons).
+        KeyPaneSpec tani{"Frame6",
+                         ExamType::Tani,
+                         app::opener::TaniCevap,
+                         std::nullopt,
+                         "Data2",
+                         "cevap7",
+                         "Combo3",
+                         {"TurCev", "MatCev", "FenCev", "SosCev", "Cev5", "Cev6"},
+                         {},
+                         {{4, 0, "Ders 1", -1, 50, 0, r50},
+                          {7, 1, "Ders 2", -1, 50, 1, r50},
+                          {6, 2, "Ders 3", -1, 50, 2, r50},
+                          {5, 3, "Ders 4", -1, 50, 3, r50},
+                          {1, 4, "Ders 5", -1, 50, 4, r50},
+                          {0, 5, "Ders 6", -1, 50, 5, r50}},
+                         "Command10",
+                         "Command11",
+                         "&Kapat",
+                         app::examTypeColour(ExamType::Tani),
+                         ReportCopy::None,
+                         false,
+                         true,
+                         8.25,
+                         9840,
+                         7335,
+                         "Label13",
+                         "Label11",
+                         "Label10",
+                         6840,
+                         240,
+                         240,
+                         0,
+                         true,
+                         6840,
+                         6840,
+                         5760};
+        tani.windowCaption = QStringLiteral("TANI Cevaplar");
+        tani.addRowOnSave = true;
+        v.push_back(std::move(tani));
+        return v;
+    }();
+    return specs;
+}
+
+const KeyPaneSpec* keyWindowFor(ExamType type)
+{
+    for (const KeyPaneSpec& spec : keyWindowSpecs())
+        if (spec.type == type)
+            return &spec;
+    return nullptr;
 }
 
 const KeyPaneSpec* keyPaneFor(ExamType type)
@@ -275,7 +396,8 @@ SaveResult saveBooklet(app::AppState& state, const KeyPaneSpec& spec, dao::Recor
         }
         result.boxTexts << padKey(boxTexts.value(i), spec.boxes[i].length);
     }
-    if (!findKeyRow(rs, examNo)) {
+    const bool found = findKeyRow(rs, examNo);
+    if (!found && (!spec.addRowOnSave || !rs || !rs->isOpen())) {
         result.outcome = SaveOutcome::NoRow;
         result.boxTexts.clear();
         return result;
@@ -284,7 +406,7 @@ SaveResult saveBooklet(app::AppState& state, const KeyPaneSpec& spec, dao::Recor
     for (int i = 0; i < int(spec.boxes.size()); ++i)
         values[spec.boxes[i].slot] += result.boxTexts[i];
 
-    bool ok = rs->edit();
+    bool ok = found ? rs->edit() : rs->addNew() && rs->setValue(QStringLiteral("S_No"), examNo);
     for (int i = 0; i < fields.size(); ++i)
         ok = ok && rs->setValue(fields[i], values[i]);
     ok = ok && rs->update();
@@ -296,7 +418,8 @@ SaveResult saveBooklet(app::AppState& state, const KeyPaneSpec& spec, dao::Recor
     }
 
     const ExamType type = spec.type;
-    keepLoadedKey(state, type, fields, values);
+    if (state.exam(type).examNo == examNo)
+        keepLoadedKey(state, type, fields, values);
     if (spec.reportCopy == ReportCopy::OnSave)
         exams::loadExamDetails(state, type); // the report copy follows the stored row
     result.outcome = SaveOutcome::Saved;

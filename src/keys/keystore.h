@@ -1,5 +1,6 @@
-// The answer keys of ÖSS, YGS, Fen/SBS and DBS as the key panes read and write them:
-// the member table of the four panes (table, booklets, fields, boxes, report copy),
+// The answer keys as the key panes and key windows read and write them: the member
+// tables of the four panes of ÖSS, YGS, Fen/SBS and DBS and of the key windows of
+// LYS1-LYS4 and TANI (table, booklets, fields, boxes, report copy),
 // the exam's key row looked up by its number as a parameter, the booklet load and
 // save with the report copies, the Fen/SBS prepared keys #0-#9, and a read ÖSS sheet
 // taken as the key of its booklet. Every function works on a recordset of the key
@@ -31,7 +32,9 @@ struct KeyBoxSpec
     int icon;
     int length;
     int slot;
-    QString ruler; // the tens row over the box (a units row goes with it); empty: none
+    QString ruler;          // the tens row over the box (a units row goes with it); empty: none
+    QString gridTitle = {}; // the subject the key-entry grid shows; empty: the caption
+    int width = 0;          // twips; 0: as wide as its characters
 };
 
 // When a pane writes the report copy of its key.
@@ -66,10 +69,17 @@ struct KeyPaneSpec
     bool filledBack = false; // the save puts the blank-filled texts back into the boxes
     // Twips: "Kay&det" (top 5160) and the exit button; the warning ends before "Kay&det".
     int saveLeft = 4800, exitLeft = 4800, exitTop = 5760;
+    QColor textColour = QColor(255, 255, 0); // the labels' text
+    QString windowCaption = {};              // a key window's caption; empty for a work-area pane
+    bool addRowOnSave = false;               // the first save adds the exam's key row (windows)
 };
 
 // The four panes: ÖSS, YGS, Fen/SBS, DBS.
 const std::vector<KeyPaneSpec>& keyPaneSpecs();
+// The key windows: LYSCevap of LYS1, LYS2, LYS3, LYS4 and TaniCevap.
+const std::vector<KeyPaneSpec>& keyWindowSpecs();
+// The key window of an exam type; null for the types without one.
+const KeyPaneSpec* keyWindowFor(app::ExamType type);
 // The pane of an exam type (by the type's key opener); null for the types with key
 // windows of their own.
 const KeyPaneSpec* keyPaneFor(app::ExamType type);
@@ -106,8 +116,10 @@ struct SaveResult
 
 // Checks and stores the box texts as the booklet's key of the exam's row, each filled
 // with blanks to its box length; a key with a character outside the key codes is
-// refused whole. Then keeps the type's loaded key in step and, for a pane whose
-// report copy follows each save, writes the report copy from the stored row.
+// refused whole. A missing row is NoRow, or is added with the key when the spec
+// says addRowOnSave. Then keeps the loaded key of the type's current exam in step
+// and, for a pane whose report copy follows each save, writes the report copy from
+// the stored row.
 SaveResult saveBooklet(app::AppState& state, const KeyPaneSpec& spec, dao::Recordset* rs,
                        const QString& examNo, const QString& booklet, const QStringList& boxTexts);
 

@@ -43,13 +43,6 @@ const PaneCase kPanes[] = {
      "Command19"},
 };
 
-void pick(QComboBox* combo, const QString& letter)
-{
-    const int index = combo->findText(letter);
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-}
-
 } // namespace
 
 TEST(KeyPanes, OpenEditSaveSwitchAndReload)

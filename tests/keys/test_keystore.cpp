@@ -21,11 +21,6 @@ std::unique_ptr<dao::Recordset> keyRecordset(KeyFixture& f, ExamType type)
     return db->openTable(spec.recordSource);
 }
 
-QString blanks(int n)
-{
-    return QString(n, u' ');
-}
-
 } // namespace
 
 TEST(KeyRows, LookedUpByTheNumberAsAParameter)
