@@ -2,6 +2,7 @@
 #include "app/ana.h"
 #include "app/openers.h"
 #include "app/startup.h"
+#include "checking/checkopeners.h"
 #include "constants/constantsopeners.h"
 #include "constants/gensabit.h"
 #include "exams/examopeners.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     kuta::constants::registerGeneralSettingsOpeners(openers);
     kuta::scoring::registerScoringOpeners(openers);
     kuta::keys::registerKeyOpeners(openers);
+    kuta::checking::registerCheckingOpeners(openers);
 
     kuta::app::StartOptions options;
     options.termination = &termination;

@@ -765,10 +765,20 @@ void Ana::setQuitHandler(std::function<void()> quit)
     quit_ = std::move(quit);
 }
 
+bool Ana::finishOssCheck()
+{
+    // The ÖSS sheet check writes its data file back first; it may ask to stay open.
+    QWidget* check = pane(WorkPane::OssCheck);
+    return !check || !check->isVisible() || check->close();
+}
+
 void Ana::EndProgram()
 {
-    // Nothing is left half-written: every recordset and both databases are closed
-    // before the program ends; open windows are not asked.
+    // Nothing is left half-written: the ÖSS sheet check writes its data file back, then
+    // every recordset and both databases are closed before the program ends; other
+    // open windows are not asked.
+    if (!finishOssCheck())
+        return;
     ended_ = true;
     state_->closeAll();
     if (quit_)
@@ -778,6 +788,7 @@ void Ana::EndProgram()
 void Ana::endSession()
 {
     sessionEnding_ = true;
+    finishOssCheck(); // the session ends whatever it answers
     state_->closeAll();
     close();
 }

@@ -157,6 +157,8 @@ private:
     void setAvailability(ExamType type);
     void applyThemeChoice(const QString& theme);
     void hideExamPicker();
+    // Closes the ÖSS sheet check, which writes its data file back; false when it stays open.
+    bool finishOssCheck();
     bool isPaneVisible(WorkPane role) const;
 
     std::unique_ptr<AppState> state_;

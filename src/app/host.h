@@ -58,6 +58,7 @@ enum class WorkPane {
     OssKey,     // Frame1(0)
     FenKey,     // Frame6
     YgsKey,     // Frame23
+    OssCheck,   // Frame2: the ÖSS sheet check
 };
 
 // The host's signals.

@@ -3,6 +3,7 @@
 #include "import/transfer.h"
 
 #include "db/sheetcolumns.h"
+#include "import/sheetlines.h"
 #include "platform/text/codepage.h"
 #include "platform/text/files.h"
 #include "platform/text/lines.h"
@@ -405,29 +406,30 @@ ImportResult importOssSheetFile(dao::Database& mainDb, const QString& path, cons
         result.outcome = TransferOutcome::FileError;
         return result;
     }
-    const QStringList lines = text::splitLines(*text);
+    // CR LF, a lone CR and a lone LF each end a line.
+    const QStringList lines = dataFileLines(*text, true);
     text.reset();
-    const db::SheetLayout layout = db::ossSheetLayout();
+    const SheetLineCodec codec(db::ossSheetLayout());
     std::vector<int> ordinals;
-    if (auto probe = mainDb.openTable(layout.table)) {
-        for (const db::SheetColumn& c : layout.columns)
-            ordinals.push_back(probe->fieldOrdinal(c.field));
+    if (auto probe = mainDb.openTable(codec.layout().table)) {
+        for (const QString& field : codec.fields())
+            ordinals.push_back(probe->fieldOrdinal(field));
     } else {
         result.error = mainDb.lastError();
         return result;
     }
-    const TransferResult stored =
-        replaceRows(mainDb, layout.table, lines, progress, [&](dao::Recordset& rs, const QString& line) {
+    const int booklet = codec.fieldIndex(QStringLiteral("E_Kt"));
+    QStringList values;
+    const TransferResult stored = replaceRows(
+        mainDb, codec.layout().table, lines, progress, [&](dao::Recordset& rs, const QString& line) {
             if (line.isEmpty())
                 return false; // neither name nor number: nothing to check
-            for (size_t i = 0; i < layout.columns.size(); ++i) {
-                const db::SheetColumn& c = layout.columns[i];
-                QString value = line.mid(c.start - 1, c.width);
-                if (c.field == QStringLiteral("E_Kt") && value == QStringLiteral(" "))
-                    value = QStringLiteral("A");
+            codec.cut(line, values);
+            if (values[booklet] == QStringLiteral(" "))
+                values[booklet] = QStringLiteral("A");
+            for (size_t i = 0; i < ordinals.size(); ++i)
                 if (ordinals[i] >= 0)
-                    rs.setValue(ordinals[i], value);
-            }
+                    rs.setValue(ordinals[i], values[qsizetype(i)]);
             return true;
         });
     result.outcome = stored.outcome;

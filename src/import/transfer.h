@@ -139,7 +139,8 @@ struct ImportResult
 
 // Replaces the rows of OSGECICI by the sheets of the file, cut by `OssSheetLayout` as read
 // (no conversion, no trimming); a booklet of exactly one blank becomes "A"; an empty line
-// is skipped. One transaction; NoRows leaves the table empty.
+// is skipped. CR LF, a lone CR and a lone LF each end a line. One transaction; NoRows
+// leaves the table empty.
 ImportResult importOssSheetFile(dao::Database& mainDb, const QString& path, const ProgressFn& progress = {});
 
 // ---- the DBS key sheet

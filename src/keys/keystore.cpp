@@ -514,6 +514,54 @@ PreparedOutcome takePreparedKey(app::AppState& state, dao::Recordset* rs, const 
     return PreparedOutcome::Taken;
 }
 
+namespace {
+
+// Checks each text against the key rule and its width; the texts filled with blanks to
+// their widths, or the refusal in `result`.
+std::optional<QStringList> checkedSheetTexts(const QStringList& answers, const std::vector<int>& widths,
+                                             SheetKeyResult& result)
+{
+    QStringList texts;
+    for (int i = 0; i < int(widths.size()); ++i) {
+        const KeyCheckResult check = checkKeyText(answers.value(i), widths[size_t(i)]);
+        if (!check.ok()) {
+            result.outcome = SheetKeyOutcome::WrongKey;
+            result.box = i;
+            result.check = check;
+            return std::nullopt;
+        }
+        texts << padKey(answers.value(i), widths[size_t(i)]);
+    }
+    return texts;
+}
+
+// Writes the values into the exam's key row of `rs` (a new row when the exam has none),
+// S_No included; false with the reason in `result` when the row can't be saved.
+bool writeSheetKeyRow(dao::Recordset* rs, dao::Database* db, const QString& examNo, const QStringList& fields,
+                      const QStringList& values, SheetKeyResult& result)
+{
+    const bool found = findKeyRow(rs, examNo);
+    bool ok = rs && (found ? rs->edit() : rs->addNew());
+    for (int i = 0; i < fields.size(); ++i)
+        ok = ok && rs->setValue(fields[i], values[i]);
+    ok = ok && rs->setValue(QStringLiteral("S_No"), examNo) && rs->update();
+    if (!ok) {
+        result.outcome = SheetKeyOutcome::Failed;
+        result.error = db ? db->lastError() : QString();
+        if (rs)
+            rs->cancelUpdate();
+    }
+    return ok;
+}
+
+void setAssignedNotice(app::AppState& state)
+{
+    state.sheets.PendingRecordNotice =
+        QStringLiteral("Cevap Anahtarı olarak atama tamam.") + state.messages.LineBreak;
+}
+
+} // namespace
+
 SheetKeyResult assignSheetAsKey(app::AppState& state, const QString& booklet, const QStringList& answers)
 {
     SheetKeyResult result;
@@ -529,34 +577,16 @@ SheetKeyResult assignSheetAsKey(app::AppState& state, const QString& booklet, co
         return result;
     }
     // The answers are the texts of slots 0..7 in sheet order (Türkçe-1 .. Fen-2).
-    QStringList texts;
-    for (int i = 0; i < 8; ++i) {
-        const KeyCheckResult check = checkKeyText(answers.value(i), 30);
-        if (!check.ok()) {
-            result.outcome = SheetKeyOutcome::WrongKey;
-            result.box = i;
-            result.check = check;
-            return result;
-        }
-        texts << padKey(answers.value(i), 30);
-    }
+    const std::optional<QStringList> texts = checkedSheetTexts(answers, std::vector<int>(8, 30), result);
+    if (!texts)
+        return result;
 
     dao::Database* db = state.MainDb.get();
     std::unique_ptr<dao::Recordset> rs = db ? db->openQuery(oss.recordSource) : nullptr;
-    const bool found = findKeyRow(rs.get(), examNo);
     const QStringList fields = bookletFields(oss, result.booklet);
-    bool ok = rs && (found ? rs->edit() : rs->addNew());
-    for (int i = 0; i < fields.size(); ++i)
-        ok = ok && rs->setValue(fields[i], texts[i]);
-    ok = ok && rs->setValue(QStringLiteral("S_No"), examNo) && rs->update();
-    if (!ok) {
-        result.outcome = SheetKeyOutcome::Failed;
-        result.error = db ? db->lastError() : QString();
-        if (rs)
-            rs->cancelUpdate();
+    if (!writeSheetKeyRow(rs.get(), db, examNo, fields, *texts, result))
         return result;
-    }
-    keepLoadedKey(state, ExamType::Oss, fields, texts);
+    keepLoadedKey(state, ExamType::Oss, fields, *texts);
 
     // The report copy: the booklet's eight texts and the counts of the current ÖSS
     // exam's constants row.
@@ -565,7 +595,7 @@ SheetKeyResult assignSheetAsKey(app::AppState& state, const QString& booklet, co
         "fiz2",  "kim2",  "biy2",    "Tur2",    "Cog2",   "Psi2",  "Tar2",  "Ucog2", "Sos2",  "Man2"};
     QList<QPair<QString, QVariant>> values;
     for (int i = 0; i < fields.size(); ++i)
-        values.append({fields[i], texts[i]});
+        values.append({fields[i], (*texts)[i]});
     dao::Recordset* constants = state.rs.SabitRs.get();
     const bool haveConstants = exams::seekExamRow(constants, QStringLiteral("S_NO"), examNo);
     for (const char* field : countFields) {
@@ -576,8 +606,59 @@ SheetKeyResult assignSheetAsKey(app::AppState& state, const QString& booklet, co
         result.outcome = SheetKeyOutcome::Failed;
         return result;
     }
-    state.sheets.PendingRecordNotice =
-        QStringLiteral("Cevap Anahtarı olarak atama tamam.") + state.messages.LineBreak;
+    setAssignedNotice(state);
+    result.outcome = SheetKeyOutcome::Assigned;
+    return result;
+}
+
+SheetKeyResult assignSheetAsKey(app::AppState& state, ExamType type, const QString& booklet,
+                                const std::vector<SheetKeyPart>& parts, const QStringList& answers)
+{
+    SheetKeyResult result;
+    const app::ExamTypeInfo& t = app::info(type);
+    const QString examNo = state.exam(type).examNo;
+    if (!state.exam(type).hasExamNo()) {
+        result.outcome = SheetKeyOutcome::NoExam;
+        return result;
+    }
+    const KeyPaneSpec* pane = keyPaneFor(type);
+    if (booklet.size() != 1 || !t.booklets.contains(booklet[0])) {
+        result.outcome = SheetKeyOutcome::BadBooklet;
+        return result;
+    }
+    result.booklet = booklet;
+    std::vector<int> widths;
+    for (const SheetKeyPart& part : parts)
+        widths.push_back(part.width);
+    const std::optional<QStringList> texts = checkedSheetTexts(answers, widths, result);
+    if (!texts)
+        return result;
+
+    // The texts of one field joined in the order of the parts.
+    QStringList fields, values;
+    for (int i = 0; i < int(parts.size()); ++i) {
+        const SheetKeyPart& part = parts[size_t(i)];
+        const QString field = part.perBooklet ? (pane ? bookletFields(*pane, booklet).value(0) : QString())
+                                              : part.stem + booklet;
+        const qsizetype at = fields.indexOf(field);
+        if (at >= 0) {
+            values[at] += (*texts)[i];
+        } else {
+            fields << field;
+            values << (*texts)[i];
+        }
+    }
+    dao::Database* db = t.db == app::WhichDb::Dbs ? state.DbsDb.get() : state.MainDb.get();
+    std::unique_ptr<dao::Recordset> rs = db ? db->openTable(t.keyTable) : nullptr;
+    if (!writeSheetKeyRow(rs.get(), db, examNo, fields, values, result))
+        return result;
+    rs.reset();
+    // The loaded key and the report copies follow the stored row, as after the pane's save.
+    if (pane && pane->reportCopy == ReportCopy::OnExit)
+        refreshDbsReportCopy(state);
+    else
+        exams::loadExamDetails(state, type);
+    setAssignedNotice(state);
     result.outcome = SheetKeyOutcome::Assigned;
     return result;
 }

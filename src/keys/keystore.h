@@ -163,4 +163,23 @@ struct SheetKeyResult
 SheetKeyResult assignSheetAsKey(app::AppState& state, const QString& booklet, const QStringList& answers);
 QString sheetKeyMessage(const SheetKeyResult& result);
 
+// One answer text of a checking window's sheet and the key field it fills: booklet X's
+// field is `stem` followed by X, or, with `perBooklet`, the one key field of booklet X of
+// the type's key pane (DBS). Texts of one field are joined in order, each filled with
+// blanks to its width.
+struct SheetKeyPart
+{
+    QString stem;
+    int width = 0;
+    bool perBooklet = false;
+};
+// The sheet of a checking window taken as the key of `booklet` (exactly one of the
+// type's booklet letters, compared with case) for the type's current exam. Every text is
+// held to the key rule and its width; then the fields are written into the exam's row of
+// the type's key table (added when missing; S_No is the exam number), the loaded key and
+// the report copies follow the stored row, and PendingRecordNotice is set as above.
+// NoExam, BadBooklet, WrongKey (box: the part refused) and Failed store nothing.
+SheetKeyResult assignSheetAsKey(app::AppState& state, app::ExamType type, const QString& booklet,
+                                const std::vector<SheetKeyPart>& parts, const QStringList& answers);
+
 } // namespace kuta::keys

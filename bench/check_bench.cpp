@@ -1,0 +1,182 @@
+// The sheet checking's load and write-back against their raw limit: a data file of 50,000
+// YGS sheets (259 columns) loaded into YGGecici of a new installation's kbr.mdb and written
+// back. The raw side reads the same file, inserts the same rows with a prepared sqlite3
+// statement in one transaction, selects them again and writes the same lines to the file
+// in one write. Prints both times and the ratios (ours / raw).
+#include "app/appstate.h"
+#include "checking/sheetfile.h"
+#include "db/schema.h"
+#include "platform/dao/dao.h"
+#include "platform/text/codepage.h"
+#include "platform/text/files.h"
+#include "platform/text/lines.h"
+
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace kuta;
+
+namespace {
+
+constexpr int kSheets = 50000;
+
+QByteArray makeFile()
+{
+    QByteArray all;
+    all.reserve(kSheets * 261);
+    const char* names[] = {"\xC7"
+                           "A\xD0LAR \xDE"
+                           "EN",
+                           "AY\xDE"
+                           "E KAYA",
+                           "MEHMET YILMAZ", "ZEYNEP \xD6Z"};
+    for (int i = 0; i < kSheets; ++i) {
+        QByteArray line(259, ' ');
+        auto put = [&](int column, const QByteArray& text) { line.replace(column - 1, text.size(), text); };
+        put(1, names[i % 4]);
+        put(19, QByteArray::number(i % 40));
+        put(22, QByteArray::number(i % 100000));
+        put(27, QByteArray(1, char('A' + i % 2)));
+        put(28, QByteArray::number(i % 4));
+        put(29, QByteArray::number(10000000000LL + i));
+        for (int block = 0; block < 4; ++block) {
+            QByteArray answers(40 + i % 10, ' ');
+            for (int q = 0; q < answers.size(); ++q)
+                answers[q] = "ABCDE "[(i + q * 7 + block) % 6];
+            put(40 + 50 * block, answers);
+        }
+        put(240, "2125551234");
+        put(250, QByteArray::number(5550000000LL + i));
+        all += line;
+        all += "\r\n";
+    }
+    return all;
+}
+
+QString padded(QStringView s, int width)
+{
+    return s.size() >= width ? s.left(width).toString() : s.toString() + QString(width - s.size(), u' ');
+}
+
+// The raw limit: the same load and write-back with the columns spelled out inline.
+int rawRoundTrip(dao::Database& db, const QString& path)
+{
+    sqlite3* h = db.handle();
+    const QByteArray bytes = text::readFile(path).value_or(QByteArray());
+    const QStringList lines = text::splitLines(text::decode(bytes, text::CodePage::Cp1254));
+    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_exec(h, "DELETE FROM YGGecici", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h,
+                       "INSERT INTO YGGecici (E_Adi, E_Grno, E_DERNO, E_Kt, E_Bolum, E_Kimlik, E_CevSoz1, "
+                       "E_CevSay1, E_Evtel, E_Ceptel) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)",
+                       -1, &st, nullptr);
+    QString values[10];
+    for (const QString& line : lines) {
+        auto cut = [&](int start, int width) { return line.mid(start - 1, width); };
+        values[0] = cut(1, 18);
+        values[1] = cut(19, 3);
+        values[2] = cut(22, 5);
+        values[3] = cut(27, 1);
+        values[4] = cut(28, 1);
+        values[5] = cut(29, 11);
+        values[6] = cut(40, 50) + cut(140, 50);
+        values[7] = cut(90, 50) + cut(190, 50);
+        values[8] = cut(240, 10);
+        values[9] = cut(250, 10);
+        QByteArray utf8[10];
+        for (int i = 0; i < 10; ++i) {
+            utf8[i] = values[i].toUtf8();
+            sqlite3_bind_text(st, i + 1, utf8[i].constData(), int(utf8[i].size()), SQLITE_STATIC);
+        }
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+
+    sqlite3_prepare_v2(
+        h,
+        "SELECT E_Adi, E_Grno, E_DERNO, E_Kt, E_Bolum, E_Kimlik, E_CevSoz1, E_CevSay1, E_Evtel, "
+        "E_Ceptel FROM YGGecici ORDER BY rowid",
+        -1, &st, nullptr);
+    QString out;
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QString v[10];
+        for (int i = 0; i < 10; ++i)
+            v[i] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                     sqlite3_column_bytes(st, i));
+        out += padded(v[0], 18) + padded(v[1], 3) + padded(v[2], 5) + padded(v[3], 1) + padded(v[4], 1) +
+               padded(v[5], 11) + padded(QStringView(v[6]).left(50), 50) +
+               padded(QStringView(v[7]).left(50), 50) +
+               padded(QStringView(v[6]).mid(qMin<qsizetype>(50, v[6].size())), 50) +
+               padded(QStringView(v[7]).mid(qMin<qsizetype>(50, v[7].size())), 50) + padded(v[8], 10) +
+               padded(v[9], 10) + QStringLiteral("\r\n");
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text::encode(out)) < 0)
+        return -1;
+    return rows;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    QString error;
+    if (!db::createNewInstallation(dir.path(), &error)) {
+        std::fprintf(stderr, "installation: %s\n", qPrintable(error));
+        return 1;
+    }
+    const QString path = dir.filePath("sinav.dat");
+    const QString rawPath = dir.filePath("ham.dat");
+    const QByteArray original = makeFile();
+    app::AppState state;
+    state.MainDb = std::make_unique<dao::Database>();
+    if (!state.MainDb->open(dir.filePath("kbr.mdb")))
+        return 1;
+    const checking::CheckMember& ygs = *checking::checkMemberFor(app::ExamType::Ygs);
+
+    qint64 load = -1, write = -1, raw = -1;
+    int loaded = 0, written = 0, rawRows = 0;
+    bool same = true;
+    for (int round = 0; round < 3; ++round) {
+        for (const QString& p : {path, rawPath}) {
+            QFile f(p);
+            if (!f.open(QIODevice::WriteOnly) || f.write(original) < 0)
+                return 1;
+        }
+        QElapsedTimer t;
+        t.start();
+        loaded = checking::loadSheetFile(*state.MainDb, ygs, state, path).rows;
+        const qint64 a = t.nsecsElapsed();
+        t.restart();
+        written = checking::writeSheetFile(*state.MainDb, ygs, state, path).lines;
+        const qint64 b = t.nsecsElapsed();
+        t.restart();
+        rawRows = rawRoundTrip(*state.MainDb, rawPath);
+        const qint64 c = t.nsecsElapsed();
+        load = load < 0 ? a : std::min(load, a);
+        write = write < 0 ? b : std::min(write, b);
+        raw = raw < 0 ? c : std::min(raw, c);
+        same = same && text::readFile(path) == text::readFile(rawPath);
+    }
+    std::printf("check: %d sheets, load %.1f ms (%d rows), write-back %.1f ms (%d lines), raw load and write "
+                "%.1f ms (%d rows), files %s\n",
+                kSheets, load / 1e6, loaded, write / 1e6, written, raw / 1e6, rawRows,
+                same ? "equal" : "differ");
+    std::printf("check ratio %.2f\n", double(load + write) / double(raw));
+    return loaded == kSheets && written == kSheets && rawRows == kSheets && same ? 0 : 1;
+}

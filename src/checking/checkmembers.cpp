@@ -1,0 +1,268 @@
+// The member table of the sheet checking.
+#include "checking/checkmembers.h"
+
+#include "import/sheetlines.h"
+
+#include <algorithm>
+
+namespace kuta::checking {
+
+using app::ExamType;
+using import::TransferMember;
+
+const RecordBox* CheckMember::box(int index) const
+{
+    for (const RecordBox& b : boxes)
+        if (b.index == index)
+            return &b;
+    return nullptr;
+}
+
+int CheckMember::limit(const RecordBox& b, const app::AppState& state) const
+{
+    return b.limit > 0 ? b.limit : numberWidth ? numberWidth(state) : 5;
+}
+
+namespace {
+
+const QString kTens30 = QStringLiteral("         1         2         3");
+const QString kTens50 = kTens30 + QStringLiteral("         4         5");
+const QString kTens60 = kTens50 + QStringLiteral("         6");
+const QString kUnits10 = QStringLiteral("1234567890");
+
+QString units(int length)
+{
+    return kUnits10.repeated(length / 10);
+}
+
+// StudentNoLength: 3..16, else 5 (as the settings read it).
+int dbsNumberWidth(const app::AppState& state)
+{
+    const int n = state.settings.StudentNoLength;
+    return n >= 3 && n <= 16 ? n : 5;
+}
+
+int taniNumberWidth(const app::AppState& state)
+{
+    return state.sheets.TaniNumberWidth;
+}
+
+// A required identity box, and an answer box of the fixed-pitch font.
+RecordBox required(int index, const QString& caption, const QString& field, int limit)
+{
+    return {index, caption, field, 0, limit, true};
+}
+RecordBox answers(int index, const QString& caption, const QString& field, int offset, int limit,
+                  int padTo = 0)
+{
+    return {index, caption, field, offset, limit, false, limit, padTo, true};
+}
+
+CheckMember ygs()
+{
+    CheckMember m;
+    m.formName = "frmYGSKontrol";
+    m.type = ExamType::Ygs;
+    m.boxArray = "txtFi";
+    m.boxes = {required(0, "Soyadı Adı", "E_Adi", 18),
+               required(1, "Grup No", "E_Grno", 3),
+               required(2, "Öğrenci No", "E_DERNO", 5),
+               required(3, "Kitapçık Türü", "E_Kt", 1),
+               {13, "Bölümü", "E_Bolum", 0, 1, false, 0, 1},
+               {12, "TC Kimlik No", "E_Kimlik", 0, 11, false, 0, 11},
+               answers(4, "Türkçe", "E_CevSoz1", 0, 50, 50),
+               answers(5, "Matematik", "E_CevSay1", 0, 50, 50),
+               answers(6, "Sosyal", "E_CevSoz1", 50, 50, 50),
+               answers(7, "Fen", "E_CevSay1", 50, 50, 50),
+               {8, "Ev Telefonu", "E_Evtel", 0, 10, false, 0, 0, true},
+               {9, "Cep Telefonu", "E_Ceptel", 0, 10, false, 0, 0, true}};
+    m.rulers = {{4, "Label16(0)", kTens50, "Label14(0)", units(50)}};
+    m.legendName = "Label2";
+    m.legend = {"YGS ",
+                "Ad Soyad........18 ",
+                "Grup No..........3 ",
+                "Öğr. No..........5 ",
+                "Kitapçık.........1 ",
+                "Bölüm............1 ",
+                "TC Kimlik.......11 ",
+                "Türkçe..........50 ",
+                "Matematik.......50 ",
+                "Sosyal..........50 ",
+                "Fen.............50 ",
+                "Ev Tel..........10 ",
+                "Cep Tel.........10 "};
+    m.back = m.labelBack = QColor(0, 128, 128);
+    m.labelText = QColor(255, 255, 0);
+    m.titledFrame = true;
+    m.layout = [](const app::AppState&) { return import::presetSheetLayout(TransferMember::Y, 5); };
+    m.emptyTableKeepsFile = true;
+    m.pathInState = true;
+    m.grid = import::GridMember::FrmGridY;
+    m.keyBoxes = {{4, {"Tur1", 50}}, {5, {"Mat1", 50}}, {6, {"Sos1", 50}}, {7, {"Fen1", 50}}};
+    m.bookletMessage = true;
+    return m;
+}
+
+CheckMember fenSbs()
+{
+    CheckMember m;
+    m.formName = "frmOSGECICI";
+    m.type = ExamType::Fen;
+    m.boxArray = "txtFields";
+    m.boxes = {required(0, "Soyadı Adı", "E_Adi", 20),        required(1, "Grup No", "E_Grno", 3),
+               required(2, "Öğrenci No", "E_DERNO", 5),       {9, "Telefon ", "E_TelNo", 0, 10, false, 10},
+               {8, "TC Kimlik No", "E_TC", 0, 11, false, 11}, required(3, "Kitapçık Türü", "E_Kt", 1),
+               answers(6, "Türkçe", "E_CEVTUR", 0, 30),       answers(5, "Matematik", "E_CEVMAT", 0, 30),
+               answers(4, "Fen Bilgisi", "E_CevFen", 0, 30),  answers(7, "Sosyal", "E_CEVSOS", 0, 30),
+               answers(10, "Yabancı Dil", "E_CEVING", 0, 30), {11, "Okul Kodu (Grup 2)", "E_Gr2", 0, 3}};
+    m.rulers = {{6, "Label4", kTens30, "Label2", units(30)}};
+    m.legendName = "Label3";
+    m.legend = {"SBS ",
+                "Ad Soyad........20 ",
+                "Grup No..........3 ",
+                "Öğr. No..........5 ",
+                "Telefon.........10 ",
+                "TC Kimlik.......11 ",
+                "Kitapçık.........1 ",
+                "Türkçe..........30 ",
+                "Matematik.......30 ",
+                "Fen.............30 ",
+                "Sosyal..........30 ",
+                "Yab. Dil........30 ",
+                "Grup 2...........3 "};
+    m.back = m.labelBack = QColor(192, 0, 0);
+    m.labelText = QColor(255, 255, 0);
+    m.layout = [](const app::AppState&) { return import::presetSheetLayout(TransferMember::S2, 5); };
+    m.emptyPieces = {{"E_CEVING", " "}, {"E_Gr2", " "}};
+    m.grid = import::GridMember::FrmGridF;
+    m.keyBoxes = {{4, {"FenCev", 30}},
+                  {5, {"MatCev", 30}},
+                  {6, {"TurCev", 30}},
+                  {7, {"SosCev", 30}},
+                  {10, {"IngCev", 30}}};
+    return m;
+}
+
+CheckMember tani()
+{
+    CheckMember m;
+    m.formName = "frmTaniKontrol";
+    m.type = ExamType::Tani;
+    m.boxArray = "txtFields";
+    m.boxes = {required(0, "Soyadı Adı", "E_Adi", 20),
+               required(2, "Öğrenci No", "E_Derno", 0),
+               {8, "TC Kimlik No", "E_TC", 0, 11, false, 11},
+               required(3, "Kitapçık Türü", "E_Kt", 1),
+               answers(6, "Ders 1", "E_CevTur", 0, 50),
+               answers(5, "Ders 2", "E_CevMat", 0, 50),
+               answers(4, "Ders 3", "E_CevFen", 0, 50),
+               answers(7, "Ders 4", "E_CevSos", 0, 50),
+               required(1, "Grup No", "E_GrNo", 3),
+               {9, "Cinsiyet", "E_Gr2", 0, 1, false, 1, 0, false, true},
+               answers(11, "Ders 5", "E_Cev5", 0, 50),
+               answers(10, "Ders 6", "E_Cev6", 0, 50)};
+    m.rulers = {{6, "Label4", kTens50, "Label2", units(50)}};
+    m.legendName = "Label3";
+    m.legend = {"TANI ",           "Ad..........20 ", "Öğr. No.....10 ", "TC Kimlik...11 ", "Kitapçık.....1 ",
+                "Ders1.......50 ", "Ders2.......50 ", "Ders3.......50 ", "Ders4.......50 ", "Grup.........3 ",
+                "Cinsiyet.....1",  "Ders5.......50 ", "Ders6.......50 "};
+    m.legendEndsWithLineEnd = false;
+    m.back = m.labelBack = QColor(0, 0, 192);
+    m.labelText = QColor(255, 255, 0);
+    m.layout = [](const app::AppState& s) { return db::taniSheetLayout(s.sheets.TaniNumberWidth); };
+    m.numberWidth = &taniNumberWidth;
+    m.emptyPieces = {{"E_Gr2", " "}, {"E_Cev5", QString(50, u' ')}, {"E_Cev6", QString(50, u' ')}};
+    m.trimmedOnWrite = "E_Gr2";
+    m.keyBoxes = {{6, {"TurCev", 50}}, {5, {"MatCev", 50}}, {4, {"FenCev", 50}},
+                  {7, {"SosCev", 50}}, {11, {"Cev5", 50}},  {10, {"Cev6", 50}}};
+    return m;
+}
+
+CheckMember dbs()
+{
+    CheckMember m;
+    m.formName = "frmDBSGECICI";
+    m.type = ExamType::Dbs;
+    m.boxArray = "txtFields";
+    m.boxes = {required(0, "Soyadı Adı", "E_Adi", 20),    required(1, "Grup No", "E_Grno", 3),
+               required(2, "Öğrenci No", "E_DERNO", 0),   required(3, "Kitapçık Türü", "E_Kt", 1),
+               answers(4, "Test", "E_CEVSOS", 0, 60, 60), answers(5, {}, "E_CEVSOS", 60, 60)};
+    m.rulers = {
+        {4, "Label4", kTens60, "Label2", units(60)},
+        {5, "Label7", "6         7         8         9       10        11        12", "Label6", units(60)}};
+    m.legendName = "Label3";
+    m.legend = {"DBS ",
+                "Ad Soyad.......20 ",
+                "Grup No.........3 ",
+                "Öğr. No....3 - 11 ",
+                "Kitapçık........1 ",
+                "Cevaplar....<=120 "};
+    m.back = m.labelBack = QColor(0, 192, 192);
+    m.labelText = QColor(0, 0, 0);
+    m.layout = [](const app::AppState& s) {
+        return import::presetSheetLayout(TransferMember::D, dbsNumberWidth(s));
+    };
+    m.numberWidth = &dbsNumberWidth;
+    m.nameSearchWithNumber = true;
+    m.grid = import::GridMember::FrmGridD;
+    m.keyBoxes = {{4, {{}, 60, true}}, {5, {{}, 60, true}}};
+    return m;
+}
+
+CheckMember oss()
+{
+    CheckMember m;
+    m.formName = "OssRecordCheck";
+    m.type = ExamType::Oss;
+    m.pane = true;
+    m.boxArray = "txtFi";
+    m.boxes = {required(0, "Soyadı Adı", "E_Adi", 18),
+               required(1, "Grup No", "E_Grno", 3),
+               required(2, "Öğrenci No", "E_DERNO", 5),
+               required(12, "TC Kimlik No", "E_Kimlik", 11),
+               required(13, "Bölümü", "E_Bolum", 1),
+               required(3, "Kitapçık Türü", "E_Kt", 1),
+               answers(4, "Türkçe - 1", "E_CevSoz1", 0, 30, 30),
+               answers(5, "Sosyal - 1", "E_CevSoz1", 30, 30, 30),
+               answers(6, "Matematik - 1", "E_CevSay1", 0, 30, 30),
+               answers(7, "Fen - 1", "E_CevSay1", 30, 30, 30),
+               answers(8, "Türkçe - 2", "E_CEVSOZ2", 0, 30, 30),
+               answers(9, "Sosyal - 2", "E_CEVSOZ2", 30, 30, 30),
+               answers(10, "Matematik - 2", "E_CEVSAY2", 0, 30, 30),
+               answers(11, "Fen - 2", "E_CEVSAY2", 30, 30, 30)};
+    m.rulers = {{4, "Label16(0)", kTens30, "Label14(0)", units(30)},
+                {8, "Label16(1)", kTens30, "Label14(1)", units(30)}};
+    m.back = m.labelBack = QColor(0, 0, 128);
+    m.labelText = QColor(255, 255, 255);
+    m.titledFrame = true;
+    m.rowStep = 300;
+    m.layout = [](const app::AppState&) { return db::ossSheetLayout(); };
+    m.pathInState = true;
+    m.nameSearchWithNumber = true;
+    m.grid = import::GridMember::FrmGrid;
+    m.gridWhenEmpty = true;
+    for (int i = 4; i <= 11; ++i)
+        m.keyBoxes.push_back({i, {{}, 30}});
+    m.ossKey = true;
+    m.bookletMessage = true;
+    return m;
+}
+
+} // namespace
+
+const std::vector<CheckMember>& checkMembers()
+{
+    static const std::vector<CheckMember> members{ygs(), fenSbs(), tani(), dbs(), oss()};
+    return members;
+}
+
+const CheckMember* checkMemberFor(ExamType type)
+{
+    const ExamType own = type == ExamType::Sbs ? ExamType::Fen : type;
+    for (const CheckMember& m : checkMembers())
+        if (m.type == own)
+            return &m;
+    return nullptr;
+}
+
+} // namespace kuta::checking

@@ -1,0 +1,102 @@
+// The sheet-checking family: one row per member (the YGS, Fen/SBS, TANI and DBS
+// checking windows and the ÖSS frame of the main window) with everything in which the
+// members differ: exam type, sheet layout, record boxes, legend, rulers, colours, the
+// grid of its table view, how its sheets are read and written, and the answer texts its
+// key assignment takes. SheetCheckForm (sheetcheckform.h) is the one window of the family
+// and the load and write-back (sheetfile.h) the one logic; they read these rows only.
+#pragma once
+
+#include "app/appstate.h"
+#include "app/examtype.h"
+#include "db/sheetcolumns.h"
+#include "import/finalcheckgrid.h"
+#include "keys/keystore.h"
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace kuta::checking {
+
+// One text box of the record form: `txtFi(index)` or `txtFields(index)`.
+struct RecordBox
+{
+    int index = 0;
+    QString caption; // its label; empty: none
+    QString field;   // the staging field it shows
+    int offset = 0;  // the first character of the field it shows, from 0
+    int limit = 0;   // characters that can be typed; 0: the member's number width
+    bool required = false;
+    int fillWhenEmpty = 0; // a save puts this many blanks into the box when it is empty
+    int padTo = 0;         // the save stores the text followed by blanks to this length
+    bool fixedPitch = false;
+    bool trimmedShown = false; // shown without leading and trailing blanks
+};
+
+// The two column rulers above an answer box: tens over units, in its fixed-pitch font.
+struct Ruler
+{
+    int box = 0; // the box it stands over
+    QString tensName, tens, unitsName, units;
+};
+
+// What the loader stores for a field whose piece of the line is empty.
+struct EmptyPiece
+{
+    QString field;
+    QString stored;
+};
+
+// The answer box and the key text it gives the key assignment.
+struct KeyBox
+{
+    int box = 0;
+    keys::SheetKeyPart part;
+};
+
+struct CheckMember
+{
+    QString formName; // "frmYGSKontrol"; the ÖSS frame: "OssRecordCheck"
+    app::ExamType type = app::ExamType::None;
+    bool pane = false; // the ÖSS frame Frame2 of the main window, not a window of its own
+    QString boxArray;  // "txtFi" or "txtFields"
+    int nameBox = 0, numberBox = 2, bookletBox = 3;
+    std::vector<RecordBox> boxes; // top to bottom, the tab order
+    std::vector<Ruler> rulers;
+    QString legendName; // the legend label ("Label2", "Label3"); empty: no legend
+    QStringList legend; // its lines
+    bool legendEndsWithLineEnd = true;
+    QColor back, labelBack, labelText;
+    bool titledFrame = false; // the controls lie in the frame Frame2, whose title is the file's path
+    int rowStep = 360;        // twips from one box to the next
+
+    // The sheets.
+    db::SheetLayout (*layout)(const app::AppState& state) = nullptr;
+    int (*numberWidth)(const app::AppState& state) = nullptr; // limit of a box of limit 0
+    std::vector<EmptyPiece> emptyPieces;
+    QString trimmedOnWrite;           // a field written without its leading and trailing blanks
+    bool emptyTableKeepsFile = false; // no rows: the file is not rewritten
+    bool pathInState = false;         // the file's path is also SheetDataFilePath
+
+    // Browsing, the table view and the key.
+    bool nameSearchWithNumber = false;      // the name "Ara" is hidden with the number "Ara", and
+                                            // emptying the form ends a running name search
+    std::optional<import::GridMember> grid; // none: "Bu bölüm henüz hazırlanmadı"
+    bool gridWhenEmpty = false;
+    std::vector<KeyBox> keyBoxes;
+    bool ossKey = false;         // the ÖSS key assignment of the answer keys
+    bool bookletMessage = false; // a refused booklet says "Kitapçık türünü kontrol edin"
+
+    const RecordBox* box(int index) const;
+    int limit(const RecordBox& box, const app::AppState& state) const;
+};
+
+// The five members.
+const std::vector<CheckMember>& checkMembers();
+// The member of an exam type (Fen and SBS share one); null for types without one here.
+const CheckMember* checkMemberFor(app::ExamType type);
+
+} // namespace kuta::checking

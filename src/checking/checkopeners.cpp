@@ -1,0 +1,43 @@
+#include "checking/checkopeners.h"
+
+#include "app/host.h"
+#include "checking/sheetcheckform.h"
+
+namespace kuta::checking {
+
+SheetCheckForm* openCheckWindow(app::Host& host, app::ExamType type)
+{
+    const CheckMember* member = checkMemberFor(type);
+    if (!member || member->pane)
+        return nullptr;
+    auto* form = new SheetCheckForm(host, *member, host.owner());
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->holdPanels(host.panelLock());
+    form->show();
+    return form->openDataFile() ? form : nullptr;
+}
+
+SheetCheckForm* openOssCheckFrame(app::Host& host)
+{
+    auto* form = new SheetCheckForm(host, *checkMemberFor(app::ExamType::Oss), host.owner());
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->holdPanels(host.panelLock());
+    host.registerPane(app::WorkPane::OssCheck, form);
+    form->showImported(host.state().sheets.SheetDataFilePath);
+    host.showPane(form, 10);
+    return form;
+}
+
+void registerCheckingOpeners(app::OpenerRegistry& openers)
+{
+    for (const CheckMember& m : checkMembers()) {
+        const app::ExamType type = m.type;
+        if (m.pane)
+            openers.set(app::info(type).checkOpener, [](app::Host& host) { openOssCheckFrame(host); });
+        else
+            openers.set(app::info(type).checkOpener,
+                        [type](app::Host& host) { openCheckWindow(host, type); });
+    }
+}
+
+} // namespace kuta::checking

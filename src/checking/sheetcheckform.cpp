@@ -1,0 +1,782 @@
+// The sheet-checking window.
+#include "checking/sheetcheckform.h"
+
+#include "app/anawidgets.h"
+#include "checking/sheetfile.h"
+#include "import/finalcheckgrid.h"
+#include "keys/keyrules.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/filedialog.h"
+#include "platform/ui/geometry.h"
+#include "platform/ui/keybox.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace kuta::checking {
+
+using ui::twips;
+
+namespace {
+
+const QString kCaption = QStringLiteral("Okunan Kağıtların Kontrolü");
+const QString kNoRows = QStringLiteral("Dosyada Kayıt Bulunmamaktadır");
+const QString kNoRowsToFind = QStringLiteral("Dosyada kayıt bulunmamaktadır");
+const QString kNotFound = QStringLiteral("Aradığınız Kayıt Bulunamadı");
+
+// The button pictures, drawn by the program.
+QPixmap drawnPicture(const QString& kind, int size)
+{
+    if (kind == QLatin1String("exit"))
+        return app::navIconPicture(QStringLiteral("exit"), size);
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = size;
+    p.setPen(QPen(QColor(30, 30, 30), std::max(1.0, s / 24)));
+    auto triangle = [&](double x, bool right) {
+        QPainterPath path;
+        const double w = s * 0.3;
+        path.moveTo(right ? x : x + w, s * 0.25);
+        path.lineTo(right ? x + w : x, s * 0.5);
+        path.lineTo(right ? x : x + w, s * 0.75);
+        path.closeSubpath();
+        p.fillPath(path, QColor(40, 90, 170));
+        p.drawPath(path);
+    };
+    auto bar = [&](double x) { p.fillRect(QRectF(x, s * 0.25, s * 0.1, s * 0.5), QColor(40, 90, 170)); };
+    if (kind == QLatin1String("first")) {
+        bar(s * 0.2);
+        triangle(s * 0.34, false);
+    } else if (kind == QLatin1String("previous")) {
+        triangle(s * 0.32, false);
+    } else if (kind == QLatin1String("next")) {
+        triangle(s * 0.38, true);
+    } else if (kind == QLatin1String("last")) {
+        triangle(s * 0.36, true);
+        bar(s * 0.7);
+    } else if (kind == QLatin1String("table")) {
+        const QRectF r(s * 0.12, s * 0.18, s * 0.76, s * 0.64);
+        p.fillRect(r, Qt::white);
+        p.drawRect(r);
+        for (int i = 1; i < 4; ++i)
+            p.drawLine(QPointF(r.left(), r.top() + r.height() * i / 4),
+                       QPointF(r.right(), r.top() + r.height() * i / 4));
+        p.drawLine(QPointF(r.left() + r.width() * 0.4, r.top()),
+                   QPointF(r.left() + r.width() * 0.4, r.bottom()));
+    } else if (kind == QLatin1String("clear")) {
+        QPainterPath rubber;
+        rubber.addRoundedRect(QRectF(s * 0.2, s * 0.35, s * 0.6, s * 0.3), s * 0.06, s * 0.06);
+        p.fillPath(rubber, QColor(235, 120, 140));
+        p.drawPath(rubber);
+        p.drawLine(QPointF(s * 0.45, s * 0.35), QPointF(s * 0.45, s * 0.65));
+    } else if (kind == QLatin1String("new")) {
+        const QRectF r(s * 0.25, s * 0.15, s * 0.5, s * 0.7);
+        p.fillRect(r, Qt::white);
+        p.drawRect(r);
+        p.setPen(QPen(QColor(20, 140, 40), s / 10));
+        p.drawLine(QPointF(s * 0.5, s * 0.35), QPointF(s * 0.5, s * 0.65));
+        p.drawLine(QPointF(s * 0.35, s * 0.5), QPointF(s * 0.65, s * 0.5));
+    } else if (kind == QLatin1String("save")) {
+        const QRectF r(s * 0.18, s * 0.18, s * 0.64, s * 0.64);
+        p.fillRect(r, QColor(50, 70, 130));
+        p.drawRect(r);
+        p.fillRect(QRectF(s * 0.3, s * 0.18, s * 0.4, s * 0.22), QColor(220, 220, 220));
+        p.fillRect(QRectF(s * 0.28, s * 0.55, s * 0.44, s * 0.27), Qt::white);
+    } else if (kind == QLatin1String("delete")) {
+        p.setPen(QPen(QColor(200, 20, 20), s / 7, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(s * 0.25, s * 0.25), QPointF(s * 0.75, s * 0.75));
+        p.drawLine(QPointF(s * 0.75, s * 0.25), QPointF(s * 0.25, s * 0.75));
+    } else if (kind == QLatin1String("search")) {
+        p.setPen(QPen(QColor(30, 30, 30), std::max(1.5, s / 8)));
+        p.setBrush(QColor(200, 230, 255));
+        p.drawEllipse(QRectF(s * 0.12, s * 0.12, s * 0.5, s * 0.5));
+        p.drawLine(QPointF(s * 0.56, s * 0.56), QPointF(s * 0.88, s * 0.88));
+    }
+    return pixmap;
+}
+
+// Twips of a box of `limit` characters in its font.
+int boxWidth(const QFont& font, int limit, bool fixedPitch)
+{
+    const QFontMetrics fm(font);
+    const int characters = fm.horizontalAdvance(QString(limit, fixedPitch ? u'0' : u'W'));
+    return ui::toTwips(characters * (fixedPitch ? 1 : 3) / (fixedPitch ? 1 : 4) + 12);
+}
+
+// The text followed by blanks up to `length`; a longer text is kept.
+QString padded(const QString& text, int length)
+{
+    return text.size() >= length ? text : text + QString(length - text.size(), u' ');
+}
+
+// A Like pattern of the names that begin with `text`, its characters taken as they are.
+QString prefixPattern(const QString& text)
+{
+    QString pattern;
+    for (const QChar c : text) {
+        if (c == u'*' || c == u'?' || c == u'#' || c == u'[')
+            pattern += u'[' + QString(c) + u']';
+        else
+            pattern += c;
+    }
+    return pattern + u'*';
+}
+
+} // namespace
+
+SheetCheckForm::SheetCheckForm(app::Host& host, const CheckMember& member, QWidget* parent)
+    : QWidget(parent, member.pane ? Qt::Widget : Qt::Window), host_(host), state_(host.state()),
+      member_(member), boxes_(member.boxArray)
+{
+    setObjectName(member.formName);
+    if (!member.pane)
+        setWindowTitle(kCaption);
+    db_ = memberDatabase(state_, member);
+    build();
+    ClearAnswerRecordForm();
+}
+
+SheetCheckForm::~SheetCheckForm() = default;
+
+void SheetCheckForm::holdPanels(ui::PanelLock& lock)
+{
+    panels_ = ui::PanelHold(lock);
+}
+
+QLabel* SheetCheckForm::picture(int imageNo) const
+{
+    const auto it = pictures_.find(imageNo);
+    return it == pictures_.end() ? nullptr : it->second;
+}
+
+// ---------------------------------------------------------------- layout
+
+QWidget* SheetCheckForm::addPicture(QWidget* parent, int imageNo, const QString& kind, const QString& caption,
+                                    int left, int top, int width, int height)
+{
+    auto* icon =
+        new app::NavIcon(drawnPicture(kind, std::min(twips(width), twips(height))), QString(), parent);
+    icon->setObjectName(QStringLiteral("Image%1").arg(imageNo));
+    icon->setGeometry(ui::twipsRect(left, top, width, height));
+    icon->setToolTip(caption.isEmpty() ? QStringLiteral("Ara") : caption);
+    pictures_[imageNo] = icon;
+    if (!caption.isEmpty()) {
+        auto* label = new QLabel(caption, parent);
+        label->setObjectName(QStringLiteral("lblImage%1").arg(imageNo));
+        label->setGeometry(ui::twipsRect(left + width + 60, top + (height - 255) / 2, 975, 255));
+        ui::setForeColour(label, member_.labelText);
+        pictureCaptions_[imageNo] = label;
+    }
+    return icon;
+}
+
+void SheetCheckForm::build()
+{
+    ui::setBackColour(this, member_.back);
+    QWidget* host = this;
+    const int titleTop = member_.titledFrame ? 240 : 0;
+    if (member_.titledFrame) {
+        frame_ = ui::named(new QGroupBox(this), QStringLiteral("Frame2"));
+        ui::setForeColour(frame_, member_.labelText);
+        host = frame_;
+    }
+    const QFont fixed = ui::fixedFont(8.25);
+    const QFont plain = ui::defaultFont();
+    const int labelLeft = 120, labelWidth = member_.pane ? 1395 : 1755, boxLeft = labelLeft + labelWidth + 60;
+    const int boxHeight = 285;
+    int y = 180 + titleTop;
+    int right = boxLeft;
+
+    ui::ControlArray<QLabel> labels(QStringLiteral("lblLabels"));
+    for (const RecordBox& b : member_.boxes) {
+        for (const Ruler& r : member_.rulers) {
+            if (r.box != b.index)
+                continue;
+            const int width = boxWidth(fixed, r.units.size(), true);
+            for (int row = 0; row < 2; ++row) {
+                auto* ruler = new QLabel(row == 0 ? r.tens : r.units, host);
+                ruler->setObjectName(row == 0 ? r.tensName : r.unitsName);
+                ruler->setFont(fixed);
+                ruler->setGeometry(ui::twipsRect(boxLeft + 45, y + 180 * row, width, 180));
+                ui::setForeColour(ruler, member_.labelText);
+            }
+            y += 375;
+        }
+        const int limit = member_.limit(b, state_);
+        auto* box = new ui::KeyBox(limit, host);
+        if (!b.fixedPitch)
+            box->setFont(plain);
+        boxes_.add(b.index, box);
+        const int width = boxWidth(box->font(), limit, b.fixedPitch);
+        box->setGeometry(ui::twipsRect(boxLeft, y, width, boxHeight));
+        if (!b.caption.isEmpty()) {
+            auto* label = labels.add(b.index, new QLabel(b.caption, host));
+            label->setGeometry(ui::twipsRect(labelLeft, y + 15, labelWidth, 255));
+            ui::setBackColour(label, member_.labelBack);
+            ui::setForeColour(label, member_.labelText);
+        }
+        int boxRight = boxLeft + width;
+        if (b.index == member_.nameBox || b.index == member_.numberBox) {
+            addPicture(host, b.index == member_.nameBox ? 12 : 6, QStringLiteral("search"), QString(),
+                       boxRight + 60, y + 22, 240, 240);
+            boxRight += 300;
+        }
+        right = std::max(right, boxRight);
+        y += member_.rowStep;
+    }
+
+    // The legend at the right, near the top, and the key button below it.
+    int rightEdge = right;
+    int keyTop = 240 + titleTop;
+    const int legendLeft = right + 300;
+    if (!member_.legendName.isEmpty()) {
+        auto* legendFrame = ui::named(new QFrame(host), QStringLiteral("Frame1"));
+        legendFrame->setFrameShape(QFrame::Box);
+        auto* legend = ui::named(new QLabel(legendFrame), member_.legendName);
+        legend->setFont(fixed);
+        legend->setText(member_.legend.join(QStringLiteral("\r\n")) +
+                        (member_.legendEndsWithLineEnd ? QStringLiteral("\r\n") : QString()));
+        legend->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        const QFontMetrics fm(fixed);
+        const int lines = int(member_.legend.size()) + (member_.legendEndsWithLineEnd ? 1 : 0);
+        const int legendWidth = ui::toTwips(fm.horizontalAdvance(QString(19, u'0'))) + 120;
+        const int legendHeight = ui::toTwips(fm.lineSpacing() * lines) + 120;
+        legend->setGeometry(ui::twipsRect(60, 60, legendWidth, legendHeight));
+        legendFrame->setGeometry(ui::twipsRect(legendLeft, keyTop, legendWidth + 120, legendHeight + 120));
+        ui::setBackColour(legendFrame, QColor(255, 255, 255));
+        keyTop += legendHeight + 360;
+        rightEdge = std::max(rightEdge, legendLeft + legendWidth + 120);
+    }
+    command24_ = ui::named(new QPushButton(QStringLiteral("&Cevap Anahtarı Olarak Ata"), host), "Command24");
+    ui::useSystemFace(command24_);
+    command24_->setGeometry(ui::twipsRect(legendLeft, keyTop, 2655, 435));
+    rightEdge = std::max(rightEdge, legendLeft + 2655);
+
+    // The buttons in two rows at the bottom.
+    const int step = 1560;
+    const int row1 = y + 60, row2 = row1 + 600;
+    const struct
+    {
+        int imageNo;
+        const char* kind;
+        const char* caption;
+        int row, column;
+    } buttons[] = {{2, "first", "İlk Kayıt", 0, 0}, {3, "previous", "Önceki", 0, 1},
+                   {4, "next", "Sonraki", 0, 2},    {5, "last", "Son Kayıt", 0, 3},
+                   {11, "table", "Tablo", 0, 4},    {9, "clear", "Temizle", 1, 0},
+                   {7, "new", "Yeni Kayıt", 1, 1},  {8, "save", "Kaydet", 1, 2},
+                   {10, "delete", "Sil", 1, 3},     {1, "exit", "Çıkış", 1, 4}};
+    for (const auto& b : buttons) {
+        const bool small = b.imageNo == 10;
+        addPicture(host, b.imageNo, QString::fromLatin1(b.kind), QString::fromUtf8(b.caption),
+                   120 + step * b.column, (b.row == 0 ? row1 : row2) + (small ? 75 : 0), small ? 360 : 480,
+                   small ? 330 : 480);
+    }
+    rightEdge = std::max(rightEdge, 120 + step * 5);
+    const int width = member_.pane ? std::max(8500, rightEdge + 240) : rightEdge + 240;
+    const int height = member_.pane ? std::max(6375, row2 + 600) : row2 + 720;
+    if (frame_)
+        frame_->setGeometry(0, 0, twips(width), twips(height));
+    resize(twips(width), twips(height));
+    if (!member_.pane)
+        setFixedSize(size());
+
+    // The handlers.
+    const std::pair<int, void (SheetCheckForm::*)()> handlers[] = {
+        {2, &SheetCheckForm::firstRecord},  {3, &SheetCheckForm::previousRecord},
+        {4, &SheetCheckForm::nextRecord},   {5, &SheetCheckForm::lastRecord},
+        {11, &SheetCheckForm::showTable},   {9, &SheetCheckForm::clearForm},
+        {7, &SheetCheckForm::newRecord},    {10, &SheetCheckForm::deleteRecord},
+        {6, &SheetCheckForm::findByNumber}, {12, &SheetCheckForm::findByName}};
+    for (const auto& [imageNo, handler] : handlers)
+        connect(static_cast<app::NavIcon*>(pictures_[imageNo]), &app::NavIcon::clicked, this, handler);
+    connect(static_cast<app::NavIcon*>(pictures_[8]), &app::NavIcon::clicked, this, [this] { save(); });
+    connect(static_cast<app::NavIcon*>(pictures_[1]), &app::NavIcon::clicked, this, [this] { close(); });
+    connect(command24_, &QPushButton::clicked, this, &SheetCheckForm::assignAsKey);
+}
+
+void SheetCheckForm::setAvailable(std::initializer_list<int> imageNos, bool available)
+{
+    for (int imageNo : imageNos) {
+        if (QLabel* p = picture(imageNo))
+            p->setVisible(available);
+        const auto it = pictureCaptions_.find(imageNo);
+        if (it != pictureCaptions_.end())
+            it->second->setVisible(available);
+    }
+}
+
+// ---------------------------------------------------------------- loading
+
+void SheetCheckForm::showNoFile(const QString& text)
+{
+    skipWriteBack_ = true;
+    if (!text.isEmpty())
+        ui::msgBox(this, text);
+    close();
+}
+
+bool SheetCheckForm::openDataFile()
+{
+    ui::FileDialog dialog;
+    dialog.setFileName(state_.sheets.SheetDataFilePath); // opens where the last file was chosen
+    path_ = dialog.showOpen(this, QStringLiteral("Dosya Aç"), QString(), ui::FileDialog::PathMustExist,
+                            state_.messages.OpenDialogKind);
+    if (path_.isEmpty()) {
+        showNoFile(QString());
+        return false;
+    }
+    if (member_.pathInState)
+        state_.sheets.SheetDataFilePath = path_;
+    if (!QFileInfo(path_).isFile()) {
+        showNoFile(path_ + QStringLiteral(" isimli dosya bulunamadı"));
+        return false;
+    }
+    if (frame_)
+        frame_->setTitle(path_);
+    LoadResult result;
+    {
+        ui::BusyCursor busy;
+        result = db_ ? loadSheetFile(*db_, member_, state_, path_) : LoadResult{};
+    }
+    if (result.outcome == LoadOutcome::Loaded && db_)
+        rows_ = db_->openTable(member_.layout(state_).table);
+    if (!rows_) {
+        // Nothing loaded, so nothing is written back over the file.
+        const QString reason = result.outcome == LoadOutcome::FileError ? result.error
+                               : db_                                    ? db_->lastError()
+                                                                        : QString();
+        showNoFile(QStringLiteral("Okunan kağıtlar yüklenemedi; dosya değiştirilmedi.") +
+                   state_.messages.LineBreak + reason);
+        return false;
+    }
+    loaded_ = true;
+    rows_->moveFirst();
+    ShowAnswerRecord();
+    return true;
+}
+
+void SheetCheckForm::showImported(const QString& path)
+{
+    path_ = path;
+    if (frame_)
+        frame_->setTitle(path);
+    rows_ = db_ ? db_->openTable(member_.layout(state_).table) : nullptr;
+    loaded_ = rows_ != nullptr;
+    if (!rows_)
+        return;
+    rows_->moveFirst();
+    ShowAnswerRecord();
+}
+
+// ---------------------------------------------------------------- the record form
+
+QString SheetCheckForm::fieldText(const RecordBox& b) const
+{
+    QString text = rows_->text(b.field).mid(b.offset, member_.limit(b, state_));
+    return b.trimmedShown ? text.trimmed() : text;
+}
+
+void SheetCheckForm::ShowAnswerRecord()
+{
+    if (!rows_ || !rows_->hasCurrent())
+        return;
+    for (const RecordBox& b : member_.boxes)
+        box(b.index)->setText(fieldText(b));
+    shown_ = rows_->bookmark();
+    // A sheet shown from the table is never stored again as a new one.
+    newRecordMode_ = false;
+    setAvailable({10, 8, 6, 7, 2, 3, 4, 5, 12}, true);
+}
+
+void SheetCheckForm::ClearAnswerRecordForm()
+{
+    if (member_.nameSearchWithNumber) {
+        nameSearchActive_ = false;
+        nameSearchText_.clear();
+    }
+    for (QLineEdit* b : boxes_.widgets())
+        b->clear();
+    shown_.reset();
+    setAvailable({10, 8}, false);
+    setAvailable({6, 7, 2, 3, 4, 5, 12}, true);
+}
+
+bool SheetCheckForm::isEmptyTable() const
+{
+    return !rows_ || rows_->recordCount() <= 0;
+}
+
+bool SheetCheckForm::goToShownRow()
+{
+    return rows_ && shown_ && rows_->setBookmark(*shown_) && rows_->hasCurrent();
+}
+
+// ---------------------------------------------------------------- browsing
+
+void SheetCheckForm::afterMove()
+{
+    // "Sil" and "Kaydet" act on the sheet the form shows: without one they stay hidden.
+    setAvailable({10, 8}, shown_.has_value());
+    setAvailable({6, 7}, false);
+    if (member_.nameSearchWithNumber)
+        setAvailable({12}, false);
+}
+
+void SheetCheckForm::firstRecord()
+{
+    if (isEmptyTable()) {
+        ui::msgBox(this, kNoRows, ui::Buttons::Ok, ui::Icon::Warning);
+        return;
+    }
+    rows_->moveFirst();
+    if (!rows_->bof())
+        ShowAnswerRecord();
+    afterMove();
+}
+
+void SheetCheckForm::previousRecord()
+{
+    if (isEmptyTable()) {
+        ui::msgBox(this, kNoRows, ui::Buttons::Ok, ui::Icon::Warning);
+        return;
+    }
+    if (!rows_->bof())
+        rows_->movePrevious();
+    if (rows_->bof()) {
+        rows_->moveFirst();
+        ui::msgBox(this, QStringLiteral("Dosyadaki İlk Kayıt"));
+    } else {
+        ShowAnswerRecord();
+    }
+    afterMove();
+}
+
+void SheetCheckForm::nextRecord()
+{
+    if (isEmptyTable()) {
+        ui::msgBox(this, kNoRows, ui::Buttons::Ok, ui::Icon::Warning);
+        return;
+    }
+    if (!rows_->eof())
+        rows_->moveNext();
+    if (rows_->eof()) {
+        rows_->moveLast();
+        ui::msgBox(this, QStringLiteral("Dosyadaki Son Kayıt"));
+    } else {
+        ShowAnswerRecord();
+    }
+    afterMove();
+}
+
+void SheetCheckForm::lastRecord()
+{
+    if (isEmptyTable()) {
+        ui::msgBox(this, kNoRows, ui::Buttons::Ok, ui::Icon::Warning);
+        return;
+    }
+    rows_->moveLast();
+    if (!rows_->eof())
+        ShowAnswerRecord();
+    afterMove();
+}
+
+void SheetCheckForm::findByNumber()
+{
+    const QString text = box(member_.numberBox)->text();
+    if (text.isEmpty())
+        return;
+    if (isEmptyTable()) {
+        ui::msgBox(this, kNoRowsToFind);
+        ClearAnswerRecordForm();
+        return;
+    }
+    const QString field = member_.box(member_.numberBox)->field;
+    rows_->moveFirst();
+    if (rows_->findFirst({{field, QStringLiteral("="), text}})) {
+        ShowAnswerRecord();
+        return;
+    }
+    ui::msgBox(this, kNotFound);
+    if (!goToShownRow())
+        rows_->moveFirst();
+}
+
+void SheetCheckForm::findByName()
+{
+    QString text;
+    if (nameSearchActive_) {
+        text = nameSearchText_;
+    } else {
+        text = box(member_.nameBox)->text();
+        nameSearchText_ = text;
+        if (!isEmptyTable())
+            rows_->moveFirst();
+    }
+    if (text.isEmpty())
+        return;
+    if (isEmptyTable()) {
+        ui::msgBox(this, kNoRowsToFind);
+        ClearAnswerRecordForm();
+        nameSearchActive_ = false;
+        return;
+    }
+    const dao::Criteria criteria{
+        {member_.box(member_.nameBox)->field, QStringLiteral("Like"), prefixPattern(text)}};
+    bool found;
+    if (nameSearchActive_) {
+        found = rows_->findNext(criteria);
+    } else {
+        nameSearchActive_ = true;
+        found = rows_->findFirst(criteria);
+    }
+    if (found) {
+        ShowAnswerRecord();
+        return;
+    }
+    ui::msgBox(this, kNotFound);
+    nameSearchActive_ = false;
+    if (!goToShownRow())
+        rows_->moveLast();
+}
+
+void SheetCheckForm::showTable()
+{
+    if (!member_.grid) {
+        ui::msgBox(this, QStringLiteral("Bu bölüm henüz hazırlanmadı"));
+        return;
+    }
+    if (!rows_ || (isEmptyTable() && !member_.gridWhenEmpty))
+        return;
+    goToShownRow(); // the grid opens on the sheet the form shows
+    const int position = rows_->hasCurrent() ? rows_->absolutePosition() : -1;
+    QWidget* owner = member_.pane ? host_.owner() : this;
+    const int chosen = import::showFinalCheckGrid(state_, *member_.grid, position, owner);
+    // The grid may have changed the rows: the row it hands back is shown, once.
+    if (chosen < 0 || isEmptyTable())
+        return;
+    if (!rows_->setAbsolutePosition(chosen))
+        rows_->moveLast();
+    ShowAnswerRecord();
+}
+
+// ---------------------------------------------------------------- editing
+
+void SheetCheckForm::clearForm()
+{
+    nameSearchActive_ = false;
+    newRecordMode_ = false;
+    ClearAnswerRecordForm();
+    box(member_.nameBox)->setFocus();
+}
+
+void SheetCheckForm::newRecord()
+{
+    ClearAnswerRecordForm();
+    newRecordMode_ = true;
+    setAvailable({10, 6, 7, 2, 3, 4, 5}, false);
+    setAvailable({8}, true);
+    if (member_.nameSearchWithNumber)
+        setAvailable({12}, false);
+    box(member_.nameBox)->setFocus();
+}
+
+bool SheetCheckForm::save()
+{
+    bool missing = false;
+    for (const RecordBox& b : member_.boxes)
+        if (b.required && box(b.index)->text().isEmpty())
+            missing = true;
+    for (const RecordBox& b : member_.boxes)
+        if (b.fillWhenEmpty > 0 && box(b.index)->text().isEmpty())
+            box(b.index)->setText(QString(b.fillWhenEmpty, u' '));
+    if (missing) {
+        ui::msgBox(this, QStringLiteral("Eksik bilgi girişi yaptınız"));
+        return false;
+    }
+    if (!rows_)
+        return false;
+    if (!newRecordMode_ && !goToShownRow()) {
+        // The form shows no stored sheet (or one removed meanwhile): nothing is overwritten.
+        ui::msgBox(this,
+                   QStringLiteral("Kaydedilecek kayıt bulunamadı. Yeni bir kağıt için önce Yeni Kayıt'ı "
+                                  "tıklatın."));
+        return false;
+    }
+    // The field texts: the boxes of one field follow each other, each filled to its length.
+    std::vector<std::pair<QString, QString>> values;
+    std::vector<const RecordBox*> ordered;
+    for (const RecordBox& b : member_.boxes)
+        ordered.push_back(&b);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const RecordBox* a, const RecordBox* b) { return a->offset < b->offset; });
+    for (const RecordBox* b : ordered) {
+        const QString text = b->padTo > 0 ? padded(box(b->index)->text(), b->padTo) : box(b->index)->text();
+        auto it =
+            std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == b->field; });
+        if (it == values.end())
+            values.emplace_back(b->field, text);
+        else
+            it->second += text;
+    }
+    bool ok = newRecordMode_ ? rows_->addNew() : rows_->edit();
+    QString refused;
+    for (const auto& [field, text] : values) {
+        if (ok && !rows_->setValue(field, text)) {
+            ok = false;
+            refused = field;
+        }
+    }
+    ok = ok && rows_->update();
+    if (!ok) {
+        const QString reason = db_ ? db_->lastError() : QString();
+        rows_->cancelUpdate();
+        goToShownRow();
+        ui::msgBox(
+            this,
+            QStringLiteral("Kayıt yapılamadı.") + state_.messages.LineBreak +
+                (refused.isEmpty() ? reason : QStringLiteral("%1 alanı bu değeri almıyor.").arg(refused)),
+            ui::Buttons::Ok, ui::Icon::Warning);
+        return false;
+    }
+    rows_->setBookmark(rows_->lastModified());
+    shown_ = rows_->bookmark();
+    newRecordMode_ = false;
+    setAvailable({10, 8}, false);
+    setAvailable({6, 7, 2, 3, 4, 5, 12}, true);
+    return true;
+}
+
+void SheetCheckForm::deleteRecord()
+{
+    const QString prompt = state_.sheets.PendingRecordNotice + QStringLiteral("Bu kayıt silinecek");
+    const ui::Answer answer = ui::msgBox(this, prompt, ui::Buttons::OkCancel, ui::Icon::Warning);
+    state_.sheets.PendingRecordNotice.clear();
+    if (answer != ui::Answer::Ok || !goToShownRow())
+        return; // only the sheet the form shows is ever deleted
+    ui::BusyCursor busy;
+    if (!rows_->remove()) {
+        busy.release();
+        ui::msgBox(this, QStringLiteral("Kayıt silinemedi.") + state_.messages.LineBreak + db_->lastError(),
+                   ui::Buttons::Ok, ui::Icon::Warning);
+        return;
+    }
+    shown_.reset();
+    if (rows_->recordCount() <= 0) {
+        ClearAnswerRecordForm();
+        return;
+    }
+    rows_->moveNext();
+    if (rows_->eof())
+        rows_->moveLast();
+    ShowAnswerRecord();
+}
+
+void SheetCheckForm::assignAsKey()
+{
+    const QString booklet = box(member_.bookletBox)->text();
+    QStringList answers;
+    std::vector<keys::SheetKeyPart> parts;
+    for (const KeyBox& k : member_.keyBoxes) {
+        answers << box(k.box)->text();
+        parts.push_back(k.part);
+    }
+    const keys::SheetKeyResult result =
+        member_.ossKey ? keys::assignSheetAsKey(state_, booklet, answers)
+                       : keys::assignSheetAsKey(state_, member_.type, booklet, parts, answers);
+    switch (result.outcome) {
+    case keys::SheetKeyOutcome::Assigned: break;
+    case keys::SheetKeyOutcome::BadBooklet:
+        if (member_.bookletMessage)
+            ui::msgBox(this, keys::sheetKeyMessage(result));
+        return;
+    case keys::SheetKeyOutcome::WrongKey: {
+        const RecordBox* b = member_.box(member_.keyBoxes[size_t(std::max(0, result.box))].box);
+        ui::msgBox(this,
+                   keys::wrongKeyMessage(b && !b->caption.isEmpty() ? b->caption : QStringLiteral("Test"),
+                                         result.check),
+                   ui::Buttons::Ok, ui::Icon::Warning);
+        return;
+    }
+    case keys::SheetKeyOutcome::NoExam:
+    case keys::SheetKeyOutcome::Failed:
+        ui::msgBox(this, keys::sheetKeyMessage(result), ui::Buttons::Ok, ui::Icon::Warning);
+        return;
+    }
+    if (shown_) {
+        deleteRecord(); // its prompt carries the notice
+        return;
+    }
+    // A sheet typed into the form is not in the table: there is nothing to delete.
+    state_.sheets.PendingRecordNotice.clear();
+    ui::msgBox(this, keys::sheetKeyMessage(result));
+}
+
+// ---------------------------------------------------------------- closing
+
+bool SheetCheckForm::writeBack()
+{
+    ClearAnswerRecordForm();
+    if (skipWriteBack_ || !loaded_ || !db_)
+        return true;
+    WriteResult result;
+    {
+        ui::BusyCursor busy;
+        result = writeSheetFile(*db_, member_, state_, path_);
+    }
+    if (result.outcome != WriteOutcome::Failed) {
+        skipWriteBack_ = true;
+        return true;
+    }
+    const QString br = state_.messages.LineBreak;
+    const ui::Answer stay = ui::msgBox(
+        this,
+        result.error + br + QStringLiteral("Dosya olduğu gibi kaldı; düzeltmeler henüz dosyaya yazılmadı.") +
+            br +
+            QStringLiteral("Pencerede kalmak için Tamam'ı, dosyaya yazmadan kapatmak için İptal'i tıklatın."),
+        ui::Buttons::OkCancel, ui::Icon::Warning);
+    if (stay == ui::Answer::Ok) {
+        if (rows_ && rows_->hasCurrent())
+            ShowAnswerRecord();
+        return false;
+    }
+    skipWriteBack_ = true;
+    return true;
+}
+
+void SheetCheckForm::closeEvent(QCloseEvent* event)
+{
+    if (!writeBack()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    rows_.reset();
+    panels_.reset();
+    if (member_.pane)
+        host_.refreshCaption();
+    emit closed();
+}
+
+void SheetCheckForm::keyPressEvent(QKeyEvent* event)
+{
+    if (!member_.pane && event->key() == Qt::Key_Escape) {
+        ClearAnswerRecordForm();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace kuta::checking

@@ -1,0 +1,130 @@
+// The sheet-checking window of every member of the family (checkmembers.h): the YGS,
+// Fen/SBS, TANI and DBS windows "Okunan Kağıtların Kontrolü" and the ÖSS frame Frame2 of
+// the main window are this one class, configured by their member row.
+//
+// The record form shows one sheet of the staging table at a time. It is tied to the row
+// it shows: "Kaydet" changes that row (or, after "Yeni Kayıt", adds one new row), "Sil"
+// and the key assignment's delete remove that row only. After "Temizle", after a search
+// that found nothing or a move past the end the form is tied to the row it still shows,
+// or to none, and never to another sheet. A row shown from the table always leaves the
+// new-sheet state, so a shown sheet is never stored twice.
+//
+// Contract:
+//  - Windows: openDataFile() asks for the data file and loads it (the first activation);
+//    when no file is loaded the window closes without writing anything.
+//  - The ÖSS frame: showImported() shows the rows the "Kontrol" import put into OSGECICI.
+//  - Every close ("Çıkış", Esc, the close box, the end of the program) first writes the
+//    staging table back into the data file, once; a table that was never loaded is not
+//    written. When the file can't be written it keeps its old content, the user is told
+//    so and the window stays open unless the user chooses to leave it unwritten.
+//  - The panels stay locked (holdPanels) until the window closes; then closed() is sent.
+//  - Searches take the typed text as a parameter: a number search compares the student
+//    number, a name search finds the names that begin with the text (letters of any case,
+//    the typed "*", "?", "#", "[" and "'" as themselves).
+//  - The table view's chosen row is shown once, when the grid window returns.
+#pragma once
+
+#include "app/appstate.h"
+#include "app/host.h"
+#include "checking/checkmembers.h"
+#include "platform/dao/dao.h"
+#include "platform/ui/busy.h"
+#include "platform/ui/controls.h"
+
+#include <QLineEdit>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace kuta::checking {
+
+class SheetCheckForm : public QWidget
+{
+    Q_OBJECT
+public:
+    SheetCheckForm(app::Host& host, const CheckMember& member, QWidget* parent = nullptr);
+    ~SheetCheckForm() override;
+
+    const CheckMember& member() const { return member_; }
+    void holdPanels(ui::PanelLock& lock);
+
+    // Windows: the first activation. False when no file was loaded (the window closes).
+    bool openDataFile();
+    // The ÖSS frame: the rows already read from `path`, the first one shown.
+    void showImported(const QString& path);
+
+    // Controls by their program names.
+    QLineEdit* box(int index) const { return boxes_.at(index); }
+    QLabel* picture(int imageNo) const; // Image1 .. Image12
+    QPushButton* keyButton() const { return command24_; }
+    QGroupBox* titledFrame() const { return frame_; }
+    dao::Recordset* rows() const { return rows_.get(); }
+    const QString& dataFilePath() const { return path_; }
+    bool newRecordMode() const { return newRecordMode_; }
+    bool nameSearchActive() const { return nameSearchActive_; }
+    // The row the form shows, when it shows one.
+    std::optional<dao::Recordset::Bookmark> shownRow() const { return shown_; }
+
+    // The operations of the buttons.
+    void ShowAnswerRecord();
+    void ClearAnswerRecordForm();
+    void firstRecord();    // "İlk Kayıt"
+    void previousRecord(); // "Önceki"
+    void nextRecord();     // "Sonraki"
+    void lastRecord();     // "Son Kayıt"
+    void findByNumber();   // number "Ara"
+    void findByName();     // name "Ara"
+    void showTable();      // "Tablo"
+    void clearForm();      // "Temizle"
+    void newRecord();      // "Yeni Kayıt"
+    bool save();           // "Kaydet": true when the row was stored
+    void deleteRecord();   // "Sil"
+    void assignAsKey();    // "&Cevap Anahtarı Olarak Ata"
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void build();
+    QWidget* addPicture(QWidget* parent, int imageNo, const QString& kind, const QString& caption, int left,
+                        int top, int width, int height);
+    void setAvailable(std::initializer_list<int> imageNos, bool available);
+    bool isEmptyTable() const;
+    void afterMove();
+    bool goToShownRow();
+    QString fieldText(const RecordBox& b) const;
+    // Writes the table back; false when the window is to stay open.
+    bool writeBack();
+    void showNoFile(const QString& text);
+
+    app::Host& host_;
+    app::AppState& state_;
+    const CheckMember& member_;
+    dao::Database* db_ = nullptr;
+    std::unique_ptr<dao::Recordset> rows_;
+    QString path_;
+    bool loaded_ = false;        // the table holds the file's sheets: it may be written back
+    bool skipWriteBack_ = false; // written (or nothing to write): the close writes nothing
+    bool newRecordMode_ = false;
+    bool nameSearchActive_ = false;
+    QString nameSearchText_;
+    std::optional<dao::Recordset::Bookmark> shown_;
+    ui::PanelHold panels_;
+
+    QGroupBox* frame_ = nullptr;
+    ui::ControlArray<QLineEdit> boxes_;
+    std::map<int, QLabel*> pictures_;
+    std::map<int, QLabel*> pictureCaptions_;
+    QPushButton* command24_ = nullptr;
+};
+
+} // namespace kuta::checking

@@ -1,0 +1,126 @@
+// Loading and writing back the data file of a checking member.
+#include "checking/sheetfile.h"
+
+#include "import/sheetlines.h"
+#include "import/transfer.h"
+#include "platform/text/codepage.h"
+#include "platform/text/files.h"
+
+namespace kuta::checking {
+
+namespace {
+
+// The fields of the codec, each with its ordinal in the staging table (-1: missing).
+std::vector<int> ordinalsOf(dao::Recordset& rs, const import::SheetLineCodec& codec)
+{
+    std::vector<int> ordinals;
+    for (const QString& field : codec.fields())
+        ordinals.push_back(rs.fieldOrdinal(field));
+    return ordinals;
+}
+
+} // namespace
+
+dao::Database* memberDatabase(app::AppState& state, const CheckMember& member)
+{
+    return app::info(member.type).db == app::WhichDb::Dbs ? state.DbsDb.get() : state.MainDb.get();
+}
+
+LoadResult loadSheetFile(dao::Database& db, const CheckMember& member, const app::AppState& state,
+                         const QString& path)
+{
+    LoadResult result;
+    std::optional<QByteArray> bytes = text::readFile(path, &result.error);
+    if (!bytes) {
+        result.outcome = LoadOutcome::FileError;
+        return result;
+    }
+    const QStringList lines = import::dataFileLines(text::decode(*bytes, text::CodePage::Cp1254), true);
+    bytes.reset();
+
+    const import::SheetLineCodec codec(member.layout(state));
+    const int name = codec.fieldIndex(member.box(member.nameBox)->field);
+    const int number = codec.fieldIndex(member.box(member.numberBox)->field);
+    const int booklet = codec.fieldIndex(member.box(member.bookletBox)->field);
+    std::vector<std::pair<int, QString>> emptyPieces;
+    for (const EmptyPiece& e : member.emptyPieces)
+        emptyPieces.emplace_back(codec.fieldIndex(e.field), e.stored);
+
+    const QString table = codec.layout().table;
+    std::unique_ptr<dao::Recordset> rs = db.openTable(table);
+    if (!rs || !db.beginTrans()) {
+        result.error = db.lastError();
+        return result;
+    }
+    const std::vector<int> ordinals = ordinalsOf(*rs, codec);
+    bool ok = db.execute(QStringLiteral("DELETE FROM %1").arg(dao::Database::quoteName(table)));
+    QStringList values;
+    for (qsizetype i = 0; ok && i < lines.size(); ++i) {
+        codec.cut(lines[i], values);
+        if (values[name].isEmpty() && values[number].isEmpty())
+            continue;
+        if (booklet >= 0 && values[booklet] == QStringLiteral(" "))
+            values[booklet] = QStringLiteral("A");
+        for (const auto& [field, stored] : emptyPieces)
+            if (field >= 0 && values[field].isEmpty())
+                values[field] = stored;
+        ok = rs->addNew();
+        // A value the field refuses (an empty text where none is allowed) leaves it Null;
+        // a row the table refuses is passed over.
+        for (size_t f = 0; ok && f < ordinals.size(); ++f)
+            if (ordinals[f] >= 0)
+                rs->setValue(ordinals[f], values[qsizetype(f)]);
+        if (ok && rs->update())
+            ++result.rows;
+        else if (ok)
+            rs->cancelUpdate();
+    }
+    rs.reset();
+    if (!ok || !db.commitTrans()) {
+        result.error = db.lastError();
+        db.rollback();
+        result.rows = 0;
+        return result;
+    }
+    result.outcome = LoadOutcome::Loaded;
+    return result;
+}
+
+WriteResult writeSheetFile(dao::Database& db, const CheckMember& member, const app::AppState& state,
+                           const QString& path)
+{
+    WriteResult result;
+    const import::SheetLineCodec codec(member.layout(state));
+    std::unique_ptr<dao::Recordset> rs = db.openTable(codec.layout().table);
+    if (!rs) {
+        result.error = db.lastError();
+        return result;
+    }
+    if (rs->recordCount() <= 0 && member.emptyTableKeepsFile) {
+        result.outcome = WriteOutcome::KeptFile;
+        return result;
+    }
+    const std::vector<int> ordinals = ordinalsOf(*rs, codec);
+    const int trimmed = member.trimmedOnWrite.isEmpty() ? -1 : codec.fieldIndex(member.trimmedOnWrite);
+    QString text;
+    text.reserve(qsizetype(rs->recordCount()) * (codec.layout().lineLength + 2));
+    QStringList values(codec.fields().size());
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        for (size_t f = 0; f < ordinals.size(); ++f)
+            values[qsizetype(f)] = ordinals[f] >= 0 ? rs->value(ordinals[f]).toString() : QString();
+        if (trimmed >= 0)
+            values[trimmed] = values[trimmed].trimmed();
+        text += codec.compose(values);
+        text += QStringLiteral("\r\n");
+        ++result.lines;
+    }
+    rs.reset();
+    if (!text::writeFileAtomically(path, text::encode(text, text::CodePage::Cp1254), &result.error)) {
+        result.lines = 0;
+        return result;
+    }
+    result.outcome = WriteOutcome::Written;
+    return result;
+}
+
+} // namespace kuta::checking

@@ -1,0 +1,59 @@
+// A checking member's data file and its staging table: loading the file into the table
+// (one row per sheet) and writing every row of the table back into the file. Plain logic
+// over the data layer and the file system; the window maps the outcomes to its texts.
+//
+// Loading reads the file as it is (code page 1254, byte for byte, no conversion); CR LF,
+// a lone CR and a lone LF each end a line. A line whose name and number pieces are both
+// empty (an empty line) gives no row. A booklet of exactly one blank becomes "A", and the
+// member's empty pieces take their stored texts. It replaces the rows of the staging
+// table in one transaction: a failure leaves the table as it was.
+//
+// Writing builds one line per row, in table order, through the member's layout (each
+// field cut or blank-filled to its width; Null as blanks), each ended by CR LF, and puts
+// the whole file in place at once (a temporary file in the same folder renamed over it):
+// on any failure the old file stays as it was.
+#pragma once
+
+#include "checking/checkmembers.h"
+#include "platform/dao/dao.h"
+
+#include <QString>
+
+namespace kuta::checking {
+
+enum class LoadOutcome {
+    Loaded,    // the table holds the file's sheets (none for an empty file)
+    FileError, // the file could not be read: the table is unchanged
+    Failed,    // the database refused: the table is unchanged
+};
+
+struct LoadResult
+{
+    LoadOutcome outcome = LoadOutcome::Failed;
+    int rows = 0;
+    QString error;
+};
+
+LoadResult loadSheetFile(dao::Database& db, const CheckMember& member, const app::AppState& state,
+                         const QString& path);
+
+enum class WriteOutcome {
+    Written,
+    KeptFile, // no rows, and the member keeps the file as it is
+    Failed,   // nothing written: the file keeps its old content
+};
+
+struct WriteResult
+{
+    WriteOutcome outcome = WriteOutcome::Failed;
+    int lines = 0;
+    QString error;
+};
+
+WriteResult writeSheetFile(dao::Database& db, const CheckMember& member, const app::AppState& state,
+                           const QString& path);
+
+// The database of a member's staging table (kbr.mdb or dbs.mdb); null while it is closed.
+dao::Database* memberDatabase(app::AppState& state, const CheckMember& member);
+
+} // namespace kuta::checking

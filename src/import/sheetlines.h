@@ -1,0 +1,62 @@
+// Sheet lines cut into their fields and made again from them, over the one column
+// layout of each sheet (db::SheetLayout): the ÖSS and TANI layouts of db/sheetcolumns.h
+// and, for the families of the column-layout windows, the columns of their
+// "&Karvel Kağıdı" preset taken from the member table of sheetlayouts.h. The sheet
+// checking reads a data file into its staging table and writes it back through these.
+//
+// A field may stand in several pieces of a line (the YGS answers: Türkçe at 40 and
+// Sosyal at 140 make E_CevSoz1); its pieces follow each other in the field in the
+// order of their columns.
+#pragma once
+
+#include "db/sheetcolumns.h"
+#include "import/sheetlayouts.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace kuta::import {
+
+// The columns of a family's "&Karvel Kağıdı" preset as a sheet layout: every field
+// at its preset start with its default width (the DBS number `studentNoLength` wide,
+// the columns after it moved along); a field held for a later one stands in the field
+// that takes it. The line length is the last column's end.
+db::SheetLayout presetSheetLayout(TransferMember member, int studentNoLength);
+
+// Cuts lines into the fields of a layout and makes lines of field values.
+class SheetLineCodec
+{
+public:
+    explicit SheetLineCodec(db::SheetLayout layout);
+
+    const db::SheetLayout& layout() const { return layout_; }
+    // The staging fields, each once, in the order of their first column.
+    const QStringList& fields() const { return fields_; }
+    int fieldIndex(const QString& field) const; // no case; -1 when missing
+
+    // The value of every field (by fields()) as the line holds it: its pieces joined,
+    // a piece shorter where the line ends and empty where it ends before the piece, or
+    // where the line is not longer than the piece's `readAbove`.
+    void cut(const QString& line, QStringList& values) const;
+    QStringList cut(const QString& line) const;
+
+    // The line of a row: every piece takes its characters of its field (the first piece
+    // of a field from character 1 on, the next after it), filled with blanks on the right
+    // to the piece's width; a longer value is cut, so no column moves. `values` by fields().
+    QString compose(const QStringList& values) const;
+
+private:
+    struct Piece
+    {
+        int start = 1, width = 0, readAbove = 0;
+        int field = 0;  // index in fields_
+        int offset = 0; // first character of the field it holds, from 0
+    };
+    db::SheetLayout layout_;
+    QStringList fields_;
+    std::vector<Piece> pieces_; // in column order
+};
+
+} // namespace kuta::import

@@ -1,0 +1,88 @@
+// A program folder with a new installation opened as at start, a host whose "Kontrol"
+// runs the real dispatcher and the checking openers, and helpers for data files and the
+// checking window or frame that is open.
+#pragma once
+
+#include "app/startup.h"
+#include "checking/checkopeners.h"
+#include "checking/sheetcheckform.h"
+#include "common/fakehost.h"
+#include "common/installation.h"
+#include "common/testutil.h"
+#include "common/windowutil.h"
+#include "import/sheetcheck.h"
+#include "platform/ui/dialogs.h"
+
+#include <QApplication>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace kuta::test {
+
+struct CheckingFixture
+{
+    TempFolder folder;
+    ui::ScriptedDialogs dialogs;
+    app::OpenerRegistry openers;
+    FakeHost host;
+
+    CheckingFixture()
+    {
+        QString error;
+        EXPECT_TRUE(newInstallation(folder.path(), &error)) << error.toStdString();
+        host.state().programFolder = folder.path();
+        EXPECT_EQ(app::openSharedState(host.state()), app::LoadResult::Loaded);
+        import::registerImportOpeners(openers);
+        checking::registerCheckingOpeners(openers);
+        host.openers = &openers;
+    }
+    ~CheckingFixture()
+    {
+        for (QWidget* w : host.owner()->findChildren<checking::SheetCheckForm*>())
+            delete w;
+        host.state().closeAll();
+    }
+
+    app::AppState& state() { return host.state(); }
+
+    QString dataFile(const QByteArray& bytes, const QString& name = QStringLiteral("sinav.dat"))
+    {
+        const QString path = folder.file(name);
+        EXPECT_TRUE(writeBytes(path, bytes));
+        return path;
+    }
+
+    // "Kontrol" with `type` checked, the Karvel question answered OK and `path` chosen.
+    // Returns the open window or frame, null when none stays open.
+    checking::SheetCheckForm* open(app::ExamType type, const QString& path)
+    {
+        state().checkedExamType = type;
+        if (import::asksForKarvelSheets(type))
+            dialogs.answer(ui::Answer::Ok);
+        dialogs.answerFile(path);
+        host.runOpener(app::opener::ShowSheetCheck);
+        return form();
+    }
+    checking::SheetCheckForm* form() const
+    {
+        for (auto* f : const_cast<FakeHost&>(host).owner()->findChildren<checking::SheetCheckForm*>())
+            if (!f->isHidden())
+                return f;
+        return nullptr;
+    }
+
+    static QStringList boxTexts(checking::SheetCheckForm* f, std::initializer_list<int> boxes)
+    {
+        QStringList out;
+        for (int b : boxes)
+            out << f->box(b)->text();
+        return out;
+    }
+    static bool shown(checking::SheetCheckForm* f, int imageNo)
+    {
+        return f->picture(imageNo)->isVisibleTo(f);
+    }
+};
+
+} // namespace kuta::test

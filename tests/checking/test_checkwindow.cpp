@@ -1,0 +1,474 @@
+// The checking windows and the ÖSS frame driven as a user would: load, browse, find, edit,
+// add, delete, the key, and the write-back when they close.
+#include "checkfixture.h"
+#include "checking/sheetfile.h"
+#include "platform/text/codepage.h"
+
+#include "app/ana.h"
+#include "exams/examdetails.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QTest>
+
+using namespace kuta;
+using namespace kuta::checking;
+using app::ExamType;
+using test::click;
+
+namespace {
+
+// A line of blanks with texts (UTF-8 in the source) at 1-based columns, in code page 1254.
+QByteArray line(int length, const std::vector<std::pair<int, QByteArray>>& texts)
+{
+    QString out(length, u' ');
+    for (const auto& [column, utf8] : texts) {
+        const QString text = QString::fromUtf8(utf8);
+        out.replace(column - 1, text.size(), text);
+    }
+    return text::encode(out);
+}
+
+// Sheets of a member: name, number, booklet and one answer text, at the member's columns.
+struct Columns
+{
+    ExamType type;
+    int length, name, number, booklet, answers, answerBox;
+};
+const Columns kColumns[] = {
+    {ExamType::Ygs, 259, 1, 22, 27, 40, 4},  {ExamType::Fen, 203, 1, 24, 50, 51, 6},
+    {ExamType::Tani, 346, 1, 21, 42, 43, 6}, {ExamType::Dbs, 149, 1, 24, 29, 30, 4},
+    {ExamType::Oss, 279, 1, 22, 27, 40, 4},
+};
+
+QByteArray sheet(const Columns& c, const QByteArray& name, const QByteArray& number,
+                 const QByteArray& answers, const QByteArray& booklet = "A")
+{
+    return line(c.length, {{c.name, name}, {c.number, number}, {c.booklet, booklet}, {c.answers, answers}});
+}
+
+QByteArray file(const Columns& c, const std::vector<QByteArray>& names)
+{
+    QByteArray out;
+    int n = 0;
+    for (const QByteArray& name : names)
+        out += sheet(c, name, QByteArray::number(10 + n++), "ABC") + "\r\n";
+    return out;
+}
+
+} // namespace
+
+// Every member: load, browse with the edge messages, find, edit, add, delete and write back.
+TEST(CheckWindow, EveryMemberBrowsesEditsAndWritesBack)
+{
+    for (const Columns& c : kColumns) {
+        SCOPED_TRACE(app::info(c.type).itemCaption.toStdString());
+        test::CheckingFixture f;
+        const QString path = f.dataFile(file(c, {"ALİ", "AYŞE", "VELİ"}));
+        SheetCheckForm* w = f.open(c.type, path);
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(f.host.panelsEnabled());
+        EXPECT_TRUE(w->box(0)->text().startsWith(QStringLiteral("ALİ")));
+        EXPECT_EQ(w->box(c.answerBox)->text().left(3), "ABC");
+
+        // Browsing, with the messages at both ends.
+        f.dialogs.clear();
+        click(w, "Image3");
+        EXPECT_EQ(f.dialogs.lastText(), "Dosyadaki İlk Kayıt");
+        click(w, "Image5");
+        EXPECT_TRUE(w->box(0)->text().startsWith(QStringLiteral("VELİ")));
+        click(w, "Image4");
+        EXPECT_EQ(f.dialogs.lastText(), "Dosyadaki Son Kayıt");
+        EXPECT_TRUE(f.shown(w, 8) && f.shown(w, 10));
+        EXPECT_FALSE(f.shown(w, 6) || f.shown(w, 7));
+
+        // Number search; name search by a prefix typed in lower case.
+        click(w, "Image9");
+        w->box(2)->setText(
+            w->member().type == ExamType::Oss || c.type == ExamType::Ygs || c.type == ExamType::Fen ? "11   "
+                                                                                                    : "11");
+        click(w, "Image6");
+        EXPECT_TRUE(w->box(0)->text().startsWith(QStringLiteral("AYŞE")));
+        click(w, "Image9");
+        w->box(0)->setText(QStringLiteral("ay"));
+        click(w, "Image12");
+        EXPECT_TRUE(w->box(0)->text().startsWith(QStringLiteral("AYŞE")));
+
+        // Edit and save the shown sheet, add a new one, delete the first.
+        w->box(c.answerBox)->setText("EDC");
+        EXPECT_TRUE(w->save());
+        click(w, "Image7");
+        EXPECT_TRUE(w->newRecordMode());
+        const int bookletBox = w->member().bookletBox;
+        for (const RecordBox& b : w->member().boxes)
+            if (b.required)
+                w->box(b.index)->setText(b.index == bookletBox ? "B" : "9");
+        w->box(0)->setText(QStringLiteral("YENİ"));
+        EXPECT_TRUE(w->save());
+        EXPECT_FALSE(w->newRecordMode());
+        click(w, "Image2");
+        f.dialogs.answer(ui::Answer::Ok);
+        click(w, "Image10");
+        EXPECT_EQ(f.dialogs.lastText(), "Bu kayıt silinecek");
+        EXPECT_TRUE(w->box(0)->text().startsWith(QStringLiteral("AYŞE")));
+
+        // "Çıkış": the file holds the rows as stored, byte for byte.
+        click(w, "Image1");
+        EXPECT_EQ(f.form(), nullptr);
+        EXPECT_TRUE(f.host.panelsEnabled());
+        const CheckMember& m = *checkMemberFor(c.type);
+        const db::SheetLayout layout = m.layout(f.state());
+        const QByteArray written = test::readBytes(path);
+        const QList<QByteArray> lines = written.split('\n');
+        ASSERT_EQ(lines.size(), 4); // three lines and the end
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(lines[i].size(), layout.lineLength + 1) << i;
+        EXPECT_EQ(lines[0].mid(c.answers - 1, 3), "EDC");
+        EXPECT_TRUE(lines[0].startsWith(text::encode(QStringLiteral("AYŞE"))));
+        EXPECT_TRUE(lines[2].startsWith(text::encode(QStringLiteral("YENİ"))));
+        EXPECT_EQ(lines[2].mid(c.booklet - 1, 1), "B");
+    }
+}
+
+// The form is tied to the sheet it shows: after "Temizle", a failed search or a move past
+// the end, "Kaydet" and "Sil" never reach another sheet; a shown sheet is never stored twice.
+TEST(CheckWindow, SaveAndDeleteOnlyReachTheShownSheet)
+{
+    test::CheckingFixture f;
+    const Columns& c = kColumns[1];
+    const QString path = f.dataFile(file(c, {"BİR", "İKİ", "ÜÇ"}));
+    SheetCheckForm* w = f.open(c.type, path);
+    ASSERT_NE(w, nullptr);
+
+    // "Temizle" on the first sheet, then "Önceki" past it: the form shows nothing, so
+    // neither "Sil" nor "Kaydet" is offered, a save stores nothing, a delete removes nothing.
+    click(w, "Image9");
+    click(w, "Image3");
+    EXPECT_EQ(f.dialogs.lastText(), "Dosyadaki İlk Kayıt");
+    EXPECT_TRUE(w->box(0)->text().isEmpty());
+    EXPECT_FALSE(f.shown(w, 8) || f.shown(w, 10));
+    for (const RecordBox& b : w->member().boxes)
+        w->box(b.index)->setText("1");
+    EXPECT_FALSE(w->save());
+    f.dialogs.answer(ui::Answer::Ok);
+    w->deleteRecord();
+    EXPECT_EQ(w->rows()->recordCount(), 3);
+
+    // A failed search leaves the form on the sheet it shows: the save changes that sheet.
+    click(w, "Image2");
+    click(w, "Image4"); // İKİ
+    w->box(0)->setText(QStringLiteral("İKİNCİ"));
+    click(w, "Image12");
+    EXPECT_EQ(f.dialogs.lastText(), "Aradığınız Kayıt Bulunamadı");
+    EXPECT_TRUE(w->save());
+    auto rs = f.state().MainDb->openTable("FNGECICI");
+    QStringList names;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        names << rs->text("E_Adi").trimmed();
+    EXPECT_EQ(names, (QStringList{"BİR", "İKİNCİ", "ÜÇ"}));
+
+    // A row shown while a new sheet is typed ends the new-sheet state: no second copy.
+    click(w, "Image7");
+    w->box(0)->setText(QStringLiteral("ÜÇ"));
+    click(w, "Image12");
+    EXPECT_FALSE(w->newRecordMode());
+    EXPECT_TRUE(w->save());
+    EXPECT_EQ(w->rows()->recordCount(), 3);
+}
+
+// Searches take the typed text as it is: an apostrophe and pattern characters are
+// letters of the name, case does not count, the name search walks the matches.
+TEST(CheckWindow, SearchesTakeTheTextAsTyped)
+{
+    test::CheckingFixture f;
+    const Columns& c = kColumns[4];
+    SheetCheckForm* w =
+        f.open(c.type, f.dataFile(file(c, {"O'NEIL", "ŞEN*", "ŞENOL", "ÖZ", "ŞEN*AY", "ışık", "ŞENER"})));
+    ASSERT_NE(w, nullptr);
+    struct Case
+    {
+        const char* typed;
+        QStringList found;
+    } cases[] = {{"o'n", {"O'NEIL"}},
+                 {"şen*", {"ŞEN*", "ŞEN*AY"}},
+                 {"şen", {"ŞEN*", "ŞENOL", "ŞEN*AY", "ŞENER"}},
+                 {"IŞ", {"ışık"}},
+                 {"[", {}}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        click(w, "Image9");
+        w->box(0)->setText(QString::fromUtf8(k.typed));
+        QStringList found;
+        f.dialogs.clear();
+        for (int i = 0; i < 6 && f.dialogs.count() == 0; ++i) {
+            click(w, "Image12");
+            if (f.dialogs.count() == 0)
+                found << w->box(0)->text().trimmed();
+        }
+        EXPECT_EQ(found, k.found);
+        EXPECT_EQ(f.dialogs.lastText(), "Aradığınız Kayıt Bulunamadı");
+        EXPECT_FALSE(w->nameSearchActive());
+    }
+    // The number is matched as text.
+    click(w, "Image9");
+    w->box(2)->setText("0011");
+    click(w, "Image6");
+    EXPECT_EQ(f.dialogs.lastText(), "Aradığınız Kayıt Bulunamadı");
+    w->box(2)->setText("14'");
+    click(w, "Image6");
+    EXPECT_EQ(f.dialogs.lastText(), "Aradığınız Kayıt Bulunamadı");
+}
+
+// A row the table refuses is reported and the form stays as it was, ready to be corrected.
+TEST(CheckWindow, ARefusedRowIsReported)
+{
+    test::CheckingFixture f;
+    const Columns& c = kColumns[2]; // TGecici takes no empty text
+    SheetCheckForm* w = f.open(c.type, f.dataFile(file(c, {"ADA"})));
+    ASSERT_NE(w, nullptr);
+    click(w, "Image7");
+    for (const RecordBox& b : w->member().boxes)
+        w->box(b.index)->setText("A");
+    w->box(2)->setText(QStringLiteral("1"));
+    // A value the field can't hold: the database refuses it.
+    ASSERT_TRUE(f.state().MainDb->execute("UPDATE TGecici SET E_Adi = E_Adi"));
+    w->box(0)->setMaxLength(40);
+    w->box(0)->setText(QString(30, u'X'));
+    EXPECT_FALSE(w->save());
+    EXPECT_TRUE(f.dialogs.lastText().startsWith("Kayıt yapılamadı.")) << f.dialogs.lastText().toStdString();
+    EXPECT_TRUE(w->newRecordMode());
+    EXPECT_EQ(w->rows()->recordCount(), 1);
+    w->box(0)->setText(QStringLiteral("DÜZELDİ"));
+    EXPECT_TRUE(w->save());
+    EXPECT_EQ(w->rows()->recordCount(), 2);
+}
+
+// The key assignment: refused without an exam, with a wrong booklet or a wrong character;
+// stored padded to its width; the delete prompt follows only a stored key.
+TEST(CheckWindow, EveryMemberAssignsTheShownSheetAsKey)
+{
+    struct Case
+    {
+        int columns;
+        const char* field; // booklet B's first key field
+        int width;
+    } cases[] = {
+        {0, "Tur1B", 50}, {1, "TurCevB", 30}, {2, "TurCevB", 50}, {3, "sozel_b", 120}, {4, "Tur1B", 30}};
+    for (const Case& k : cases) {
+        const Columns& c = kColumns[k.columns];
+        SCOPED_TRACE(app::info(c.type).itemCaption.toStdString());
+        test::CheckingFixture f;
+        SheetCheckForm* w = f.open(c.type, f.dataFile(file(c, {"ANAHTAR", "ÖĞRENCİ"})));
+        ASSERT_NE(w, nullptr);
+        const CheckMember& m = w->member();
+
+        f.dialogs.clear();
+        click(w, "Command24");
+        EXPECT_EQ(f.dialogs.lastText(), "Sınav no girilmedi");
+        ASSERT_TRUE(exams::confirmExamNumber(f.state(), c.type, "7"));
+
+        w->box(m.bookletBox)->setText("b");
+        f.dialogs.clear();
+        click(w, "Command24");
+        EXPECT_EQ(f.dialogs.count(), m.bookletMessage ? 1 : 0);
+
+        w->box(m.bookletBox)->setText("B");
+        w->box(c.answerBox)->setText("AB1");
+        f.dialogs.clear();
+        click(w, "Command24");
+        EXPECT_TRUE(f.dialogs.lastText().contains("3. sorusunda")) << f.dialogs.lastText().toStdString();
+
+        // Stored: the prompt carries the notice; Cancel keeps the sheet.
+        w->box(c.answerBox)->setText("ABX");
+        f.dialogs.clear();
+        f.dialogs.answer(ui::Answer::Cancel);
+        click(w, "Command24");
+        ASSERT_EQ(f.dialogs.count(), 1);
+        EXPECT_EQ(f.dialogs.lastText(), "Cevap Anahtarı olarak atama tamam.\nBu kayıt silinecek");
+        EXPECT_TRUE(f.state().sheets.PendingRecordNotice.isEmpty());
+        EXPECT_EQ(w->rows()->recordCount(), 2);
+        dao::Database* db = memberDatabase(f.state(), m);
+        auto rs = db->openTable(app::info(c.type).keyTable);
+        ASSERT_TRUE(rs->findFirst({{"S_No", "=", "7"}}));
+        EXPECT_EQ(rs->text(k.field), "ABX" + QString(k.width - 3, ' '));
+        EXPECT_TRUE(rs->text(QString(k.field).replace(
+                                 k.field[qsizetype(strlen(k.field)) - 1] == 'B' ? "B" : "b", "A"))
+                        .isEmpty());
+
+        // A sheet typed after "Yeni Kayıt" is stored as a key, and no stored sheet is offered
+        // for deletion.
+        click(w, "Image7");
+        w->box(m.bookletBox)->setText("A");
+        f.dialogs.clear();
+        click(w, "Command24");
+        EXPECT_EQ(f.dialogs.texts(), QStringList{"Cevap Anahtarı olarak atama tamam."});
+        EXPECT_EQ(w->rows()->recordCount(), 2);
+    }
+}
+
+// The ÖSS frame: shown in the work area with the file's path, 279-column lines written
+// back, and left only through "Çıkış", which gives the panels back.
+TEST(CheckWindow, OssFrameWritesItsLinesBack)
+{
+    test::CheckingFixture f;
+    const Columns& c = kColumns[4];
+    QByteArray bytes;
+    for (int i = 0; i < 120; ++i)
+        bytes +=
+            line(279,
+                 {{1, "ÖĞRENCİ " + QByteArray::number(i)}, {22, QByteArray::number(i)}, {160, "ABCDE"}}) +
+            "\r\n";
+    const QString path = f.dataFile(bytes);
+    SheetCheckForm* w = f.open(c.type, path);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(f.host.pane(app::WorkPane::OssCheck), w);
+    EXPECT_EQ(w->titledFrame()->objectName(), "Frame2");
+    EXPECT_EQ(w->titledFrame()->title(), path);
+    EXPECT_EQ(w->box(8)->text(), "ABCDE" + QString(25, ' '));
+    EXPECT_FALSE(f.host.panelsEnabled());
+
+    // A move hides both "Ara"; "Temizle" brings them back.
+    click(w, "Image4");
+    EXPECT_FALSE(f.shown(w, 6) || f.shown(w, 12));
+    click(w, "Image9");
+    EXPECT_TRUE(f.shown(w, 6) && f.shown(w, 12));
+
+    // A save needs the identity number and the section too.
+    click(w, "Image2");
+    w->box(12)->clear();
+    EXPECT_FALSE(w->save());
+    EXPECT_EQ(f.dialogs.lastText(), "Eksik bilgi girişi yaptınız");
+    w->box(12)->setText("12345678901");
+    w->box(13)->setText("2");
+    w->box(4)->setText(QString(25, 'A'));
+    w->box(5)->setText(QString(30, 'B'));
+    EXPECT_TRUE(w->save());
+
+    const int captions = f.host.captionRefreshes;
+    click(w, "Image1");
+    EXPECT_EQ(f.form(), nullptr);
+    EXPECT_TRUE(f.host.panelsEnabled());
+    EXPECT_EQ(f.host.captionRefreshes, captions + 1);
+    const QByteArray written = test::readBytes(path);
+    ASSERT_EQ(written.size(), 120 * 281);
+    const QByteArray first = written.left(281);
+    EXPECT_EQ(first.mid(28, 11), "12345678901");
+    EXPECT_EQ(first.mid(27, 1), "2");
+    EXPECT_EQ(first.mid(39, 60), QByteArray(25, 'A') + QByteArray(5, ' ') + QByteArray(30, 'B'));
+    EXPECT_EQ(written.mid(281, 281), bytes.mid(281, 281).replace(26, 1, "A"));
+}
+
+// A data file that can't be replaced keeps its content; the window says so and stays
+// open, until the user chooses to leave it unwritten. (The file's folder is taken away
+// while the window is open: the superuser writes into read-only folders.)
+TEST(CheckWindow, AFailedWriteBackKeepsTheFileAndTheWindow)
+{
+    test::CheckingFixture f;
+    const Columns& c = kColumns[0];
+    const QByteArray old = file(c, {"ALİ"});
+    ASSERT_TRUE(QDir(f.folder.path()).mkdir("veri"));
+    const QString path = f.folder.file("veri/ygs.dat");
+    ASSERT_TRUE(test::writeBytes(path, old));
+    SheetCheckForm* w = f.open(c.type, path);
+    ASSERT_NE(w, nullptr);
+    w->box(0)->setText("DEĞİŞTİ");
+    ASSERT_TRUE(w->save());
+    ASSERT_TRUE(QDir(f.folder.path()).rename("veri", "uzakta"));
+    f.dialogs.clear();
+    f.dialogs.answer(ui::Answer::Ok);
+    click(w, "Image1");
+    EXPECT_TRUE(f.dialogs.lastText().contains("Dosya olduğu gibi kaldı"))
+        << f.dialogs.lastText().toStdString();
+    EXPECT_EQ(f.form(), w);
+    EXPECT_FALSE(f.host.panelsEnabled());
+    EXPECT_TRUE(w->box(0)->text().startsWith(QStringLiteral("DEĞİŞTİ")));
+    ASSERT_TRUE(QDir(f.folder.path()).rename("uzakta", "veri"));
+    EXPECT_EQ(test::readBytes(path), old);
+
+    // The folder is back: the next close writes the file.
+    w->close();
+    EXPECT_EQ(f.form(), nullptr);
+    EXPECT_TRUE(f.host.panelsEnabled());
+    EXPECT_TRUE(test::readBytes(path).startsWith(text::encode(QStringLiteral("DEĞİŞTİ"))));
+
+    // Gone again, and the user leaves without writing (Esc): the file stays as it was.
+    const QByteArray kept = test::readBytes(path);
+    w = f.open(c.type, path);
+    ASSERT_NE(w, nullptr);
+    w->box(0)->setText("YİNE");
+    ASSERT_TRUE(w->save());
+    ASSERT_TRUE(QDir(f.folder.path()).rename("veri", "uzakta"));
+    f.dialogs.answer(ui::Answer::Cancel);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_EQ(f.form(), nullptr);
+    EXPECT_TRUE(f.host.panelsEnabled());
+    ASSERT_TRUE(QDir(f.folder.path()).rename("uzakta", "veri"));
+    EXPECT_EQ(test::readBytes(path), kept);
+}
+
+// A window whose file was not loaded writes nothing; the chosen row of the table view is
+// shown when the grid returns.
+TEST(CheckWindow, NothingLoadedNothingWritten)
+{
+    test::CheckingFixture f;
+    f.state().checkedExamType = ExamType::Tani;
+    f.dialogs.answerFile("");
+    f.host.runOpener(app::opener::ShowSheetCheck);
+    EXPECT_EQ(f.form(), nullptr);
+    EXPECT_TRUE(f.host.panelsEnabled());
+
+    const Columns& c = kColumns[2];
+    SheetCheckForm* w = f.open(c.type, f.dataFile(file(c, {"A", "B"})));
+    ASSERT_NE(w, nullptr);
+    f.dialogs.clear();
+    click(w, "Image11");
+    EXPECT_EQ(f.dialogs.lastText(), "Bu bölüm henüz hazırlanmadı");
+}
+
+// Ending the program while the ÖSS frame is open writes its data file back first; when the
+// file can't be written and the user stays, the program does not end.
+TEST(CheckWindow, EndingTheProgramWritesTheOssFrameBack)
+{
+    test::TempFolder folder;
+    ui::ScriptedDialogs dialogs;
+    QString error;
+    ASSERT_TRUE(test::newInstallation(folder.path(), &error)) << error.toStdString();
+    auto state = std::make_unique<app::AppState>();
+    state->programFolder = folder.path();
+    ASSERT_EQ(app::openSharedState(*state), app::LoadResult::Loaded);
+    app::OpenerRegistry openers;
+    import::registerImportOpeners(openers);
+    registerCheckingOpeners(openers);
+    app::Ana ana(std::move(state), &openers);
+    int quits = 0;
+    ana.setQuitHandler([&] { ++quits; });
+    ana.show();
+    QCoreApplication::processEvents();
+    ana.switchExamType(ExamType::Oss);
+
+    const QByteArray old = line(279, {{1, "ESKİ"}, {27, "B"}}) + "\r\n";
+    ASSERT_TRUE(QDir(folder.path()).mkdir("veri"));
+    const QString path = folder.file("veri/oss.dat");
+    ASSERT_TRUE(test::writeBytes(path, old));
+    dialogs.clear();
+    dialogs.answerFile(path);
+    ana.runOpener(app::opener::ShowSheetCheck);
+    auto* w = qobject_cast<SheetCheckForm*>(ana.pane(app::WorkPane::OssCheck));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible());
+    w->box(0)->setText(QStringLiteral("YENİ"));
+    ASSERT_TRUE(w->save());
+
+    ASSERT_TRUE(QDir(folder.path()).rename("veri", "uzakta"));
+    dialogs.answer(ui::Answer::Ok); // stay
+    ana.EndProgram();
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(ana.hasEnded());
+    ASSERT_TRUE(QDir(folder.path()).rename("uzakta", "veri"));
+    EXPECT_EQ(test::readBytes(path), old);
+
+    ana.EndProgram();
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(test::readBytes(path), line(279, {{1, "YENİ"}, {27, "B"}}) + "\r\n");
+}

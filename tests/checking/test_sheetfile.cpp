@@ -1,0 +1,197 @@
+// Loading a data file into a member's staging table and writing it back.
+#include "checkfixture.h"
+#include "checking/sheetfile.h"
+#include "platform/text/codepage.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace kuta;
+using namespace kuta::checking;
+using app::ExamType;
+
+namespace {
+
+// A line of blanks with texts placed at 1-based columns.
+// A line of blanks with texts (UTF-8 in the source) at 1-based columns, in code page 1254.
+QByteArray line(int length, const std::vector<std::pair<int, QByteArray>>& texts)
+{
+    QString out(length, u' ');
+    for (const auto& [column, utf8] : texts) {
+        const QString text = QString::fromUtf8(utf8);
+        out.replace(column - 1, text.size(), text);
+    }
+    return text::encode(out);
+}
+
+struct FileFixture : test::CheckingFixture
+{
+    // Loads `bytes` for the member of `type`, writes the table back and returns the file.
+    QByteArray roundTrip(ExamType type, const QByteArray& bytes, LoadResult* loaded = nullptr)
+    {
+        const CheckMember& m = *checkMemberFor(type);
+        const QString path = dataFile(bytes);
+        dao::Database& db = *memberDatabase(state(), m);
+        const LoadResult l = loadSheetFile(db, m, state(), path);
+        EXPECT_EQ(l.outcome, LoadOutcome::Loaded) << l.error.toStdString();
+        if (loaded)
+            *loaded = l;
+        const WriteResult w = writeSheetFile(db, m, state(), path);
+        EXPECT_NE(w.outcome, WriteOutcome::Failed) << w.error.toStdString();
+        return test::readBytes(path);
+    }
+    QVariantMap row(ExamType type, int n)
+    {
+        auto rs = memberDatabase(state(), *checkMemberFor(type))->openTable(app::info(type).stagingTable);
+        rs->setAbsolutePosition(n);
+        QVariantMap out;
+        for (const QString& f : rs->fieldNames())
+            out[f.toUpper()] = rs->value(f);
+        return out;
+    }
+};
+
+} // namespace
+
+// Every member rewrites its file in its own columns: full lines, blanks where a field is
+// empty, a blank booklet as "A", empty lines gone, columns past the layout dropped.
+TEST(SheetFile, EachMemberWritesItsColumnsBack)
+{
+    FileFixture f;
+    f.state().settings.StudentNoLength = 7;
+    struct Case
+    {
+        ExamType type;
+        QByteArray in;
+        QByteArray out;
+    } cases[] = {
+        // YGS: Türkçe 40, Matematik 90, Sosyal 140, Fen 190 go back where they were.
+        {ExamType::Ygs,
+         line(259, {{1, "AYŞE"},
+                    {22, "00012"},
+                    {40, QByteArray(50, 'A')},
+                    {90, "M"},
+                    {140, QByteArray(50, 'B')},
+                    {190, "F"},
+                    {250, "5321234567"}}),
+         line(259, {{1, "AYŞE"},
+                    {22, "00012"},
+                    {27, "A"},
+                    {40, QByteArray(50, 'A')},
+                    {90, "M"},
+                    {140, QByteArray(50, 'B')},
+                    {190, "F"},
+                    {250, "5321234567"}})},
+        // Fen/SBS: a line of 170 characters is written 203 long.
+        {ExamType::Fen, line(170, {{1, "ALİ"}, {24, "00007"}, {50, "B"}, {51, "ABCDE"}, {141, "E"}}),
+         line(203, {{1, "ALİ"}, {24, "00007"}, {50, "B"}, {51, "ABCDE"}, {141, "E"}})},
+        // TANI: four courses (246 characters) come back with courses 5 and 6 blank, and the
+        // sex written without its blanks; a line of 346 keeps courses 5 and 6.
+        {ExamType::Tani, line(246, {{1, "CAN"}, {21, "1234567890"}, {42, "D"}, {43, "ABC"}, {243, "12 "}}),
+         line(346, {{1, "CAN"}, {21, "1234567890"}, {42, "D"}, {43, "ABC"}, {243, "12"}})},
+        {ExamType::Tani, line(346, {{1, "EZO"}, {42, "A"}, {246, "K"}, {247, "E"}, {346, "D"}}),
+         line(346, {{1, "EZO"}, {42, "A"}, {246, "K"}, {247, "E"}, {346, "D"}})},
+        // DBS with a number of 7: booklet at 31, answers 32-151; 130 answers keep 120.
+        {ExamType::Dbs,
+         line(24 + 7 + 130, {{1, "DENİZ"}, {24, "1234567"}, {31, "F"}, {32, QByteArray(130, 'C')}}),
+         line(151, {{1, "DENİZ"}, {24, "1234567"}, {31, "F"}, {32, QByteArray(120, 'C')}})},
+        // ÖSS: 279 columns.
+        {ExamType::Oss, line(279, {{1, "ALİ"}, {28, "1"}, {40, "ABC"}, {250, QByteArray(30, 'E')}}),
+         line(279, {{1, "ALİ"}, {27, "A"}, {28, "1"}, {40, "ABC"}, {250, QByteArray(30, 'E')}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(app::info(c.type).itemCaption.toStdString());
+        const QByteArray& in = c.in;
+        const QByteArray& out = c.out;
+        LoadResult loaded;
+        EXPECT_EQ(f.roundTrip(c.type, in + "\r\n\r\n" + in + "\r\n", &loaded), out + "\r\n" + out + "\r\n");
+        EXPECT_EQ(loaded.rows, 2);
+    }
+    EXPECT_EQ(f.row(ExamType::Tani, 0)["E_GR2"].toString(), "K"); // the last TANI file
+}
+
+TEST(SheetFile, StagingRowsFollowTheMemberRules)
+{
+    FileFixture f;
+    f.roundTrip(ExamType::Ygs, line(259, {{40, QByteArray(50, 'A')}, {90, "M"}, {140, "S"}, {190, "F"}}));
+    QVariantMap r = f.row(ExamType::Ygs, 0);
+    EXPECT_EQ(r["E_CEVSOZ1"].toString(), QString(50, 'A') + "S" + QString(49, ' '));
+    EXPECT_EQ(r["E_CEVSAY1"].toString(), "M" + QString(49, ' ') + "F" + QString(49, ' '));
+
+    f.roundTrip(ExamType::Fen, line(100, {{1, "X"}}));
+    r = f.row(ExamType::Fen, 0);
+    EXPECT_EQ(r["E_CEVING"].toString(), " ");
+    EXPECT_EQ(r["E_GR2"].toString(), " ");
+
+    f.roundTrip(ExamType::Tani, line(247, {{1, "X"}}));
+    r = f.row(ExamType::Tani, 0);
+    EXPECT_EQ(r["E_CEV5"].toString(), QString(50, ' '));
+    EXPECT_EQ(r["E_GR2"].toString(), " ");
+
+    // A line ending before its booklet keeps an empty booklet, not "A".
+    f.roundTrip(ExamType::Oss, "KISA");
+    EXPECT_TRUE(f.row(ExamType::Oss, 0)["E_KT"].toString().isEmpty());
+}
+
+// Lone LF, CR LF and a lone CR all end lines; bytes the code page holds come back as
+// they were (the file's Turkish letters are not converted).
+TEST(SheetFile, LineEndsAndBytesAreKept)
+{
+    FileFixture f;
+    const QByteArray a = line(279, {{1, "AışĞ"}, {27, "B"}});
+    const QByteArray b = line(279, {{1, "B"}, {27, "C"}});
+    const QByteArray c = line(279, {{1, "C"}, {27, "D"}});
+    LoadResult loaded;
+    EXPECT_EQ(f.roundTrip(ExamType::Oss, a + "\n" + b + "\r" + c, &loaded),
+              a + "\r\n" + b + "\r\n" + c + "\r\n");
+    EXPECT_EQ(loaded.rows, 3);
+}
+
+TEST(SheetFile, EmptyTableAndLongValues)
+{
+    FileFixture f;
+    // No rows: the YGS file stays as it is, the others are emptied.
+    EXPECT_EQ(f.roundTrip(ExamType::Ygs, "\r\n\r\n"), QByteArray("\r\n\r\n"));
+    EXPECT_EQ(f.roundTrip(ExamType::Dbs, "\r\n"), QByteArray());
+
+    // A value wider than its column is cut to it; the next column stays in place, and a
+    // Null field is written as blanks.
+    f.roundTrip(ExamType::Dbs, line(150, {{1, "KISA"}}));
+    auto rs = f.state().DbsDb->openTable("OSGECICI");
+    rs->moveFirst();
+    ASSERT_TRUE(rs->edit());
+    ASSERT_TRUE(rs->setValue("E_ADI", QString(26, 'N')));
+    ASSERT_TRUE(rs->setValue("E_GRNO", QVariant()));
+    ASSERT_TRUE(rs->update());
+    rs.reset();
+    const QString path = f.dataFile("");
+    ASSERT_EQ(writeSheetFile(*f.state().DbsDb, *checkMemberFor(ExamType::Dbs), f.state(), path).outcome,
+              WriteOutcome::Written);
+    EXPECT_EQ(test::readBytes(path),
+              QByteArray(20, 'N') + QByteArray(3 + 5, ' ') + "A" + QByteArray(120, ' ') + "\r\n");
+}
+
+// A file that can't be replaced keeps its content (here its folder is gone while the table
+// is written: the superuser writes into read-only folders); a file that can't be read
+// loads nothing.
+TEST(SheetFile, FailuresKeepTheOldFileAndTable)
+{
+    FileFixture f;
+    const CheckMember& m = *checkMemberFor(ExamType::Fen);
+    const QByteArray old = line(203, {{1, "ESKİ"}}) + "\r\n";
+    ASSERT_TRUE(QDir(f.folder.path()).mkdir("veri"));
+    const QString path = f.folder.file("veri/sinav.dat");
+    ASSERT_TRUE(test::writeBytes(path, old));
+    ASSERT_EQ(loadSheetFile(*f.state().MainDb, m, f.state(), path).outcome, LoadOutcome::Loaded);
+    ASSERT_TRUE(QDir(f.folder.path()).rename("veri", "uzakta"));
+    const WriteResult w = writeSheetFile(*f.state().MainDb, m, f.state(), path);
+    EXPECT_EQ(w.outcome, WriteOutcome::Failed);
+    EXPECT_TRUE(w.error.startsWith("Dosya yazılamadı")) << w.error.toStdString();
+    ASSERT_TRUE(QDir(f.folder.path()).rename("uzakta", "veri"));
+    EXPECT_EQ(test::readBytes(path), old);
+    EXPECT_EQ(QDir(f.folder.file("veri")).entryList(QDir::Files | QDir::Hidden), QStringList{"sinav.dat"});
+
+    const LoadResult l = loadSheetFile(*f.state().MainDb, m, f.state(), f.folder.file("yok.dat"));
+    EXPECT_EQ(l.outcome, LoadOutcome::FileError);
+    EXPECT_EQ(f.row(ExamType::Fen, 0)["E_ADI"].toString(), QString::fromUtf8("ESKİ") + QString(16, ' '));
+}
