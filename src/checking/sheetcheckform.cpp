@@ -217,6 +217,10 @@ void SheetCheckForm::build()
         auto* box = new ui::KeyBox(limit, host);
         if (!b.fixedPitch)
             box->setFont(plain);
+        QPalette colours = box->palette(); // black on white, not the frame's label colours
+        colours.setColor(QPalette::Text, QColor(0, 0, 0));
+        colours.setColor(QPalette::Base, QColor(255, 255, 255));
+        box->setPalette(colours);
         boxes_.add(b.index, box);
         const int width = boxWidth(box->font(), limit, b.fixedPitch);
         box->setGeometry(ui::twipsRect(boxLeft, y, width, boxHeight));
@@ -245,11 +249,12 @@ void SheetCheckForm::build()
         legendFrame->setFrameShape(QFrame::Box);
         auto* legend = ui::named(new QLabel(legendFrame), member_.legendName);
         legend->setFont(fixed);
+        ui::setForeColour(legend, QColor(0, 0, 0));
         legend->setText(member_.legend.join(QStringLiteral("\r\n")) +
                         (member_.legendEndsWithLineEnd ? QStringLiteral("\r\n") : QString()));
         legend->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         const QFontMetrics fm(fixed);
-        const int lines = int(member_.legend.size()) + (member_.legendEndsWithLineEnd ? 1 : 0);
+        const int lines = int(member_.legend.size()) + 1;
         const int legendWidth = ui::toTwips(fm.horizontalAdvance(QString(19, u'0'))) + 120;
         const int legendHeight = ui::toTwips(fm.lineSpacing() * lines) + 120;
         legend->setGeometry(ui::twipsRect(60, 60, legendWidth, legendHeight));

@@ -472,3 +472,22 @@ TEST(CheckWindow, EndingTheProgramWritesTheOssFrameBack)
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(test::readBytes(path), line(279, {{1, "YENİ"}, {27, "B"}}) + "\r\n");
 }
+
+// Pictures of every member for a look at the layout (KUTA_SCREENSHOTS names the folder).
+TEST(CheckWindow, Screenshots)
+{
+    const QByteArray dir = qgetenv("KUTA_SCREENSHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set KUTA_SCREENSHOTS to a folder to keep the pictures";
+    for (const Columns& c : kColumns) {
+        test::CheckingFixture f;
+        SheetCheckForm* w = f.open(c.type, f.dataFile(file(c, {"AYŞE ÇELİK", "VELİ"})));
+        ASSERT_NE(w, nullptr);
+        if (w->member().pane)
+            f.host.owner()->resize(w->size() + QSize(40, ui::twips(app::WorkAreaTop) + 20));
+        QWidget* shot = w->member().pane ? f.host.owner() : static_cast<QWidget*>(w);
+        shot->show();
+        QCoreApplication::processEvents();
+        shot->grab().save(QString::fromLocal8Bit(dir) + "/" + w->member().formName + ".png");
+    }
+}
