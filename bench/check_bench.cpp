@@ -11,6 +11,8 @@
 #include "platform/text/files.h"
 #include "platform/text/lines.h"
 
+#include "ygssheets.h"
+
 #include <sqlite3.h>
 
 #include <QCoreApplication>
@@ -29,35 +31,13 @@ constexpr int kSheets = 50000;
 
 QByteArray makeFile()
 {
-    QByteArray all;
-    all.reserve(kSheets * 261);
-    const char* names[] = {"\xC7"
-                           "A\xD0LAR \xDE"
-                           "EN",
-                           "AY\xDE"
-                           "E KAYA",
-                           "MEHMET YILMAZ", "ZEYNEP \xD6Z"};
-    for (int i = 0; i < kSheets; ++i) {
-        QByteArray line(259, ' ');
-        auto put = [&](int column, const QByteArray& text) { line.replace(column - 1, text.size(), text); };
-        put(1, names[i % 4]);
-        put(19, QByteArray::number(i % 40));
-        put(22, QByteArray::number(i % 100000));
-        put(27, QByteArray(1, char('A' + i % 2)));
-        put(28, QByteArray::number(i % 4));
-        put(29, QByteArray::number(10000000000LL + i));
-        for (int block = 0; block < 4; ++block) {
-            QByteArray answers(40 + i % 10, ' ');
-            for (int q = 0; q < answers.size(); ++q)
-                answers[q] = "ABCDE "[(i + q * 7 + block) % 6];
-            put(40 + 50 * block, answers);
-        }
-        put(240, "2125551234");
-        put(250, QByteArray::number(5550000000LL + i));
-        all += line;
-        all += "\r\n";
-    }
-    return all;
+    static const char* const names[4] = {"\xC7"
+                                         "A\xD0LAR \xDE"
+                                         "EN",
+                                         "AY\xDE"
+                                         "E KAYA",
+                                         "MEHMET YILMAZ", "ZEYNEP \xD6Z"};
+    return bench::makeYgsSheets(kSheets, names);
 }
 
 QString padded(QStringView s, int width)

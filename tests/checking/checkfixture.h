@@ -11,6 +11,7 @@
 #include "common/testutil.h"
 #include "common/windowutil.h"
 #include "import/sheetcheck.h"
+#include "platform/text/codepage.h"
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
@@ -19,6 +20,17 @@
 #include <gtest/gtest.h>
 
 namespace kuta::test {
+
+// A line of blanks with texts (UTF-8 in the source) at 1-based columns, in code page 1254.
+inline QByteArray line(int length, const std::vector<std::pair<int, QByteArray>>& texts)
+{
+    QString out(length, u' ');
+    for (const auto& [column, utf8] : texts) {
+        const QString text = QString::fromUtf8(utf8);
+        out.replace(column - 1, text.size(), text);
+    }
+    return text::encode(out);
+}
 
 struct CheckingFixture
 {

@@ -16,19 +16,9 @@ using namespace kuta;
 using namespace kuta::checking;
 using app::ExamType;
 using test::click;
+using test::line;
 
 namespace {
-
-// A line of blanks with texts (UTF-8 in the source) at 1-based columns, in code page 1254.
-QByteArray line(int length, const std::vector<std::pair<int, QByteArray>>& texts)
-{
-    QString out(length, u' ');
-    for (const auto& [column, utf8] : texts) {
-        const QString text = QString::fromUtf8(utf8);
-        out.replace(column - 1, text.size(), text);
-    }
-    return text::encode(out);
-}
 
 // Sheets of a member: name, number, booklet and one answer text, at the member's columns.
 struct Columns
