@@ -42,8 +42,8 @@ std::vector<GridMemberInfo> makeMembers()
     oss.recordSource = "OSGECICI";
     oss.clientWidth = 7770;
     oss.background = oss.strip = 0x00C00000; // RGB(0, 0, 192)
-    oss.columns[5].field = "E_CEVSOS";
-    oss.columns[6].field = "E_CEVFEN";
+    // "Sözel" and "Sayisal" show the part-1 answers the sheet check keeps (E_CevSoz1,
+    // E_CevSay1), as in the YGS grid; E_CEVSOS and E_CEVFEN are never filled.
     m.push_back(oss);
 
     GridMemberInfo d = oss;

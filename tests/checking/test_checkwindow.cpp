@@ -6,11 +6,14 @@
 
 #include "app/ana.h"
 #include "exams/examdetails.h"
+#include "platform/ui/datacontrol.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QTest>
+#include <QTimer>
 
 using namespace kuta;
 using namespace kuta::checking;
@@ -479,5 +482,31 @@ TEST(CheckWindow, Screenshots)
         shot->show();
         QCoreApplication::processEvents();
         shot->grab().save(QString::fromLocal8Bit(dir) + "/" + w->member().formName + ".png");
+    }
+}
+
+// "Tablo" opens the member's grid on the shown sheet; the row chosen there is shown once
+// the grid returns.
+TEST(CheckWindow, TheTableViewShowsTheChosenRow)
+{
+    for (int which : {0, 4}) { // the YGS window and the ÖSS frame
+        const Columns& c = kColumns[which];
+        SCOPED_TRACE(app::info(c.type).itemCaption.toStdString());
+        test::CheckingFixture f;
+        SheetCheckForm* w = f.open(c.type, f.dataFile(file(c, {"BİR", "İKİ", "ÜÇ", "DÖRT"})));
+        ASSERT_NE(w, nullptr);
+        click(w, "Image4"); // İKİ
+        int opened = -1;
+        QTimer::singleShot(0, [&] {
+            auto* grid = qobject_cast<import::FinalCheckGrid*>(QApplication::activeModalWidget());
+            ASSERT_NE(grid, nullptr);
+            opened = grid->dataControl()->recordset()->absolutePosition();
+            grid->dataControl()->recordset()->setAbsolutePosition(3);
+            grid->choose();
+        });
+        click(w, "Image11");
+        EXPECT_EQ(opened, 1);
+        EXPECT_TRUE(w->box(0)->text().startsWith(QStringLiteral("DÖRT")));
+        EXPECT_EQ(w->shownRow(), w->rows()->bookmark());
     }
 }
