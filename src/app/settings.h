@@ -113,6 +113,8 @@ public:
     static SinavIni read(const QString& folder);
 
     bool hasLine(int number) const { return number >= 1 && number <= lines_.size(); }
+    // The lines the file has (at most 60), in order.
+    const QStringList& lines() const { return lines_; }
     QString line(int number) const { return hasLine(number) ? lines_[number - 1] : QString(); }
 
     // A list line's values, as many as its kind holds; a missing line gives empty ones,

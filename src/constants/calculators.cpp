@@ -149,4 +149,12 @@ QString boundText(double value)
     return text::CStrTr(value);
 }
 
+std::optional<QString> pointsPerQuestion(const QString& count)
+{
+    const double questions = text::Val(count);
+    if (questions <= 0)
+        return std::nullopt;
+    return text::CStrTr(100.0 / questions);
+}
+
 } // namespace kuta::constants

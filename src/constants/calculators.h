@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace kuta::constants {
 
@@ -86,6 +87,14 @@ struct FenBounds
 // bounds by the TM maximum × 33 / 1071. A subject whose six grid boxes are all empty
 // is not in the exam and adds nothing.
 FenBounds fenScoreBounds(const FenSubjects& subjects, FenMethod method);
+
+// ---- DBS and TANI: the coefficient of a course ----
+
+// 100 ÷ the question count (the number the text begins with), so that a net equal
+// to the count earns 100 points: Turkish number text of at most 15 significant
+// digits, unrounded ("40" gives "2,5", "30" gives "3,33333333333333"). Nothing when
+// the count is not above 0.
+std::optional<QString> pointsPerQuestion(const QString& count);
 
 // A bound as the box shows it: Turkish number text, at most 15 significant digits.
 QString boundText(double value);

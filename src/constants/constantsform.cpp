@@ -1,5 +1,6 @@
 #include "constants/constantsform.h"
 
+#include "app/settings.h"
 #include "exams/examdetails.h"
 #include "platform/text/dates.h"
 #include "platform/text/vb.h"
@@ -16,11 +17,20 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+#include <cmath>
+
 namespace kuta::constants {
 
 QString badNumberText(const QString& caption)
 {
     return QStringLiteral("\"%1\" kutusuna geçerli bir sayı giriniz.").arg(caption);
+}
+
+QString badCountText(const QString& caption, int maxValue)
+{
+    return QStringLiteral("\"%1\" kutusuna 0 ile %2 arasında bir tam sayı giriniz.")
+        .arg(caption)
+        .arg(maxValue);
 }
 
 QString badDateText()
@@ -103,7 +113,9 @@ void ConstantsForm::build()
         auto* box = new ui::KeyBox(parentOf(b.parent));
         box->setFont(ui::defaultFont());
         box->setUpperCase(b.upperCase);
-        if (b.maxLength > 0)
+        if (b.maxLength > 0 && config_.typingLimitsOnly)
+            box->setTypingLimit(b.maxLength);
+        else if (b.maxLength > 0)
             box->setMaxLength(b.maxLength);
         box->setObjectName(ui::arrayName(b.array, b.index));
         ui::placeTwips(box, b.left, b.top, b.width, BoxHeight);
@@ -147,6 +159,18 @@ void ConstantsForm::publishHeading(app::ExamDetails& details, int institutionBox
     details.examDate = text::formatShortDate(text::parseDate(txt(dateBox)->text()));
     const QString description = txt(descriptionBox)->text();
     details.description = description.trimmed().isEmpty() ? QStringLiteral(" ") : description;
+}
+
+void ConstantsForm::publishStored()
+{
+    exams::loadExamDetails(state_, config_.examType);
+}
+
+void ConstantsForm::offerInstitution(int institutionBox)
+{
+    const app::SinavIni ini = app::SinavIni::read(state_.programFolder);
+    if (ini.hasLine(app::InstitutionLine))
+        txt(institutionBox)->setText(ini.institutionName());
 }
 
 QString ConstantsForm::countOf(int box) const
@@ -296,7 +320,20 @@ void ConstantsForm::showRow(dao::Recordset& row)
     for (const CheckRow& c : config_.checks)
         if (!c.field.isEmpty())
             checks_[c.name]->setChecked(row.value(c.field).toInt() != 0);
+    showFields(row);
 }
+
+namespace {
+
+// A whole number from 0 to `maxValue`, blanks around allowed.
+bool isCount(const QString& typed, int maxValue)
+{
+    const auto value = text::CDblTr(typed);
+    return value && *value >= 0 && *value <= maxValue && *value == std::floor(*value) &&
+           !typed.contains(QLatin1Char('.')) && !typed.contains(QLatin1Char(','));
+}
+
+} // namespace
 
 bool ConstantsForm::zeroFillAndCheck()
 {
@@ -308,6 +345,8 @@ bool ConstantsForm::zeroFillAndCheck()
         QString message;
         if (b.kind == BoxKind::Number && !typed.trimmed().isEmpty() && !text::CDblTr(typed))
             message = badNumberText(b.caption);
+        else if (b.kind == BoxKind::Count && !typed.trimmed().isEmpty() && !isCount(typed, b.maxValue))
+            message = badCountText(b.caption, b.maxValue);
         else if (b.kind == BoxKind::Date && !text::parseDate(typed).isValid())
             message = badDateText();
         if (!message.isEmpty()) {
@@ -362,6 +401,7 @@ bool ConstantsForm::store(QString* error)
     for (const CheckRow& c : config_.checks)
         if (ok && !c.field.isEmpty())
             ok = rs->setValue(c.field, checks_[c.name]->isChecked() ? 1 : 0);
+    ok = ok && writeFields(*rs, error);
     ok = ok && rs->update() && db->commitTrans();
     if (!ok) {
         if (error->isEmpty())

@@ -19,7 +19,8 @@
 //  - Keys: letters typed into a box marked upperCase become capitals; Enter runs the
 //    save while it is enabled; Esc closes the window without saving.
 //  - Save: first every box is checked (count boxes marked zeroFill get "0" when
-//    empty; numbers, dates and the configuration's own validate()), and the first
+//    empty; numbers, whole counts in their range, dates and the configuration's
+//    own validate()), and the first
 //    wrong box is named in a message while the window stays open and nothing is
 //    written. Then all fields are written in one transaction, adding the exam's row
 //    when it has none; only after the commit succeeded does publish() set the
@@ -55,6 +56,7 @@ enum class BoxKind {
     Number, // a Turkish number; empty is stored as Null
     Date,   // a date (dd.MM.yyyy); a wrong date is refused with "Tarihi kontrol edin"
     ExamNo, // the exam number: shown on load, written from the current exam
+    Count,  // a question count: a whole number from 0 to BoxRow::maxValue; empty is Null
 };
 
 struct FrameRow
@@ -87,6 +89,7 @@ struct BoxRow
     bool visible = true;
     bool zeroFill = false; // set to "0" before the save when empty
     bool upperCase = true;
+    int maxValue = 99; // the largest count a Count box takes
 };
 
 struct CheckRow
@@ -117,10 +120,14 @@ struct FormConfig
     std::vector<ButtonRow> buttons;
     QString saveButton = QStringLiteral("Command1");
     QString exitButton = QStringLiteral("Command2");
+    // The boxes' lengths limit only what the user types: a text the window sets
+    // itself (a computed coefficient) is shown whole.
+    bool typingLimitsOnly = false;
 };
 
 // Messages of the save.
 QString badNumberText(const QString& caption);
+QString badCountText(const QString& caption, int maxValue);
 QString badDateText();
 QString noExamText();
 QString saveFailedText(const QString& reason);
@@ -185,6 +192,22 @@ protected:
     virtual QString validate() { return {}; }
     // Sets the shared exam values after a successful save.
     virtual void publish(app::ExamDetails& details) { Q_UNUSED(details); }
+    // Fields that are not one box's: shown after the boxes on load, and written
+    // after them inside the save's transaction (false, *error set, stops the save).
+    virtual void showFields(dao::Recordset& row) { Q_UNUSED(row); }
+    virtual bool writeFields(dao::Recordset& row, QString* error)
+    {
+        Q_UNUSED(row);
+        Q_UNUSED(error);
+        return true;
+    }
+
+    // The shared exam values read back from the stored row, as choosing the exam
+    // reads them (institution, date, description, every count, DBS and TANI extras).
+    void publishStored();
+    // The institution name offered to a new exam: line 20 of sinav.ini into the
+    // box; a file without that line leaves the box as it is.
+    void offerInstitution(int institutionBox);
 
     // The values every type publishes: institution, date (dd.MM.yyyy) and description
     // (a blank when empty) from the given boxes.

@@ -1,8 +1,12 @@
 #include "constants/constantsopeners.h"
 
 #include "app/host.h"
+#include "constants/dbsconstants.h"
 #include "constants/fenconstants.h"
+#include "constants/lysconstants.h"
 #include "constants/ossconstants.h"
+#include "constants/taniconstants.h"
+#include "constants/ygsconstants.h"
 
 namespace kuta::constants {
 
@@ -10,10 +14,10 @@ namespace {
 
 // Shows a constants window over the main window. It holds the navigation panels
 // locked while it is open; a save refreshes the caption.
-template <class Form>
-void showForm(app::Host& host)
+template <class Form, class... Args>
+void showForm(app::Host& host, Args... args)
 {
-    auto* form = new Form(host.state(), host.owner());
+    auto* form = new Form(host.state(), args..., host.owner());
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->holdPanels(host.panelLock());
     QObject::connect(form, &ConstantsForm::saved, form, [&host] { host.refreshCaption(); });
@@ -27,6 +31,12 @@ void registerConstantsOpeners(app::OpenerRegistry& openers)
 {
     openers.set(app::opener::frmSABITLER, [](app::Host& host) { showForm<OssConstantsForm>(host); });
     openers.set(app::opener::frmSabitSBS, [](app::Host& host) { showForm<FenConstantsForm>(host); });
+    openers.set(app::opener::frmSABITY, [](app::Host& host) { showForm<YgsConstantsForm>(host); });
+    for (const LysMember& m : lysMembers())
+        openers.set(QString::fromLatin1(m.name),
+                    [type = m.type](app::Host& host) { showForm<LysConstantsForm>(host, type); });
+    openers.set(app::opener::frmSABITd, [](app::Host& host) { showForm<DbsConstantsForm>(host); });
+    openers.set(app::opener::TaniSabit, [](app::Host& host) { showForm<TaniConstantsForm>(host); });
 }
 
 } // namespace kuta::constants

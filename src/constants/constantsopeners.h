@@ -6,7 +6,8 @@
 
 namespace kuta::constants {
 
-// Registers frmSABITLER (ÖSS) and frmSabitSBS (Fen/SBS).
+// Registers frmSABITLER (ÖSS), frmSabitSBS (Fen/SBS), frmSABITY (YGS),
+// frmSABITL1..frmSABITL4 (LYS1..LYS4), frmSABITd (DBS) and TaniSabit (TANI).
 void registerConstantsOpeners(app::OpenerRegistry& openers);
 
 } // namespace kuta::constants

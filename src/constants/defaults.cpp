@@ -75,27 +75,39 @@ std::vector<BoxRef> gridRow(std::initializer_list<int> boxes)
     return row;
 }
 
+// The lines of sinav.ini placed by `uses`; a file without lines is Unreadable.
+Defaults readSinavIni(const app::SinavIni& ini, const std::vector<LineUse>& uses)
+{
+    if (ini.lines().isEmpty()) {
+        Defaults out;
+        out.outcome = DefaultsOutcome::Unreadable;
+        return out;
+    }
+    return readByLines(ini.lines(), uses);
+}
+
 } // namespace
 
-Defaults ossDefaults(const QStringList& sinavIni)
+Defaults ossDefaults(const app::SinavIni& sinavIni)
 {
     std::vector<LineUse> uses;
     const int rows1[6][2] = {{16, 15}, {18, 17}, {20, 19}, {24, 23}, {22, 21}, {26, 25}};
     for (int r = 0; r < 6; ++r)
-        uses.push_back({2 + r, {txt(rows1[r][0]), txt(rows1[r][1])}});
+        uses.push_back({app::ossPairLine(1, r), {txt(rows1[r][0]), txt(rows1[r][1])}});
     const int rows2[6][2] = {{63, 62}, {65, 64}, {67, 66}, {71, 70}, {69, 68}, {73, 72}};
     for (int r = 0; r < 6; ++r)
-        uses.push_back({8 + r, {txt(rows2[r][0]), txt(rows2[r][1])}});
-    uses.push_back({18, {txt(27), txt(28), txt(29), txt(30), txt(31), txt(32)}});
-    uses.push_back({19, {txt(74), txt(75), txt(76), txt(77), txt(78), txt(79)}});
-    uses.push_back({20, {txt(12)}, true});
+        uses.push_back({app::ossPairLine(2, r), {txt(rows2[r][0]), txt(rows2[r][1])}});
+    uses.push_back({app::ossBoundsLine(1), {txt(27), txt(28), txt(29), txt(30), txt(31), txt(32)}});
+    uses.push_back({app::ossBoundsLine(2), {txt(74), txt(75), txt(76), txt(77), txt(78), txt(79)}});
+    uses.push_back({app::InstitutionLine, {txt(12)}, true});
+    // Lines 22 to 24: the shortcut coefficients, a row of five per line.
     for (int r = 0; r < 3; ++r) {
         std::vector<BoxRef> row;
         for (int c = 0; c < 5; ++c)
             row.push_back(txt(33 + 5 * r + c));
         uses.push_back({22 + r, row});
     }
-    return readByLines(sinavIni, uses);
+    return readSinavIni(sinavIni, uses);
 }
 
 Defaults konuIniValues(const QStringList& konuIni)
@@ -110,41 +122,39 @@ Defaults konuIniValues(const QStringList& konuIni)
     return out;
 }
 
-Defaults fenGradeDefaults(const QStringList& sinavIni, int grade)
+Defaults fenGradeDefaults(const app::SinavIni& sinavIni, int grade)
 {
-    const auto fen = gridRow({0, 1, 2, 3, 4, 23});
-    const auto mat = gridRow({5, 6, 7, 8, 9, 22});
-    const auto tur = gridRow({10, 11, 12, 13, 14, 21});
-    const auto sos = gridRow({15, 16, 17, 18, 19, 20});
-    const auto ing = gridRow({29, 28, 27, 26, 25, 24});
-    const LineUse institution{20, {txt(6)}, true};
-    auto bounds = [](int first) {
-        std::vector<LineUse> b;
-        for (int i = 0; i < 4; ++i)
-            b.push_back({first + i, {txt(44 + i)}, true});
-        return b;
-    };
+    if (grade < 6 || grade > 8)
+        return {};
+    // Subjects in the order of the lines: Fen Bilgisi, Matematik, Türkçe, Sosyal, Yabancı Dil.
+    const std::vector<BoxRef> rows[5] = {gridRow({0, 1, 2, 3, 4, 23}), gridRow({5, 6, 7, 8, 9, 22}),
+                                         gridRow({10, 11, 12, 13, 14, 21}), gridRow({15, 16, 17, 18, 19, 20}),
+                                         gridRow({29, 28, 27, 26, 25, 24})};
+    auto subject = [&](int s) { return LineUse{app::sbsSubjectLine(grade, s), rows[s]}; };
+    const LineUse institution{app::InstitutionLine, {txt(6)}, true};
+    std::vector<LineUse> bounds;
+    for (int i = 0; i < 4; ++i)
+        bounds.push_back({app::sbsBoundLine(grade, i), {txt(44 + i)}, true});
+    // The lines are placed in the order of the file.
     std::vector<LineUse> uses;
-    switch (grade) {
-    case 6: {
-        uses = {{14, fen}, {15, mat}, {16, tur}, {17, sos}, institution};
-        const auto b = bounds(23);
-        uses.insert(uses.end(), b.begin(), b.end());
-        uses.push_back({28, ing});
-        break;
+    if (grade == 6) {
+        uses = {subject(0), subject(1), subject(2), subject(3), institution};
+        uses.insert(uses.end(), bounds.begin(), bounds.end());
+        uses.push_back(subject(4));
+    } else {
+        uses = {institution, subject(0), subject(1), subject(2), subject(3), subject(4)};
+        uses.insert(uses.end(), bounds.begin(), bounds.end());
     }
-    case 7:
-    case 8: {
-        const int first = grade == 7 ? 30 : 35;
-        uses = {institution,      {first, fen},     {first + 1, mat},
-                {first + 2, tur}, {first + 3, sos}, {first + 4, ing}};
-        const auto b = bounds(grade == 7 ? 40 : 44);
-        uses.insert(uses.end(), b.begin(), b.end());
-        break;
-    }
-    default: return {};
-    }
-    return readByLines(sinavIni, uses);
+    return readSinavIni(sinavIni, uses);
+}
+
+Defaults taniDefaults(const app::SinavIni& sinavIni, int set, int institutionBox,
+                      const std::array<int, 6>& nameBoxes)
+{
+    std::vector<LineUse> uses{{app::InstitutionLine, {txt(institutionBox)}, true}};
+    for (int course = 1; course <= 6; ++course)
+        uses.push_back({app::taniCourseLine(set, course), {txt(nameBoxes[course - 1])}, true});
+    return readSinavIni(sinavIni, uses);
 }
 
 std::optional<QStringList> readSettingsLines(const QString& path)

@@ -207,13 +207,8 @@ void FenConstantsForm::rowMissing(bool tableEmpty)
 
 void FenConstantsForm::loadGradeDefaults(int grade)
 {
-    const auto lines = readSettingsLines(app::sinavIniPath(state().programFolder));
-    Defaults d;
-    if (lines)
-        d = fenGradeDefaults(*lines, grade);
-    else
-        d.outcome = DefaultsOutcome::Unreadable;
-    applyDefaults(QStringLiteral("sinav.ini"), d);
+    applyDefaults(QStringLiteral("sinav.ini"),
+                  fenGradeDefaults(app::SinavIni::read(state().programFolder), grade));
 }
 
 void FenConstantsForm::calculateBounds(FenMethod method)

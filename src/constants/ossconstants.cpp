@@ -287,13 +287,7 @@ void OssConstantsForm::calculateBounds()
 
 void OssConstantsForm::loadDefaults()
 {
-    const auto lines = readSettingsLines(app::sinavIniPath(state().programFolder));
-    Defaults d;
-    if (lines)
-        d = ossDefaults(*lines);
-    else
-        d.outcome = DefaultsOutcome::Unreadable;
-    applyDefaults(QStringLiteral("sinav.ini"), d);
+    applyDefaults(QStringLiteral("sinav.ini"), ossDefaults(app::SinavIni::read(state().programFolder)));
 }
 
 void OssConstantsForm::loadKonuIni()

@@ -89,6 +89,18 @@ TableLayout topicTallyLayout(const QString& tableName); // Madde../MaddeY..
 TableLayout topicListLayout(const QString& tableName);
 
 // dbs.mdb tables made by the start-up steps.
+// PuanTablo, the DBS question points: one row per question of an exam.
+//  - s_no: the exam number (S_No of the exam's constants row); index s_no.
+//  - A .. F: the question's number in booklet A .. F, plain decimal digits without
+//    blanks or leading zeros ("7"); Null (or, in older rows, empty) where the
+//    question has no number in that booklet. Indexes A .. F on (s_no, letter).
+//  - Puan: the question's points, a number text of at most 4 characters with "."
+//    as the decimal point ("5", "2.5"; read it with text::Val); Null while not typed.
+// The constants window seeds an exam without rows with 120 rows (A = "1".."120",
+// the rest Null); its grid stores typed values in the forms above. The DBS
+// evaluation of an exam whose constants row has B = 1 gives a student of booklet L
+// the Puan of the row whose column L holds the number of each question he answered
+// right.
 TableLayout puanTabloLayout();
 TableLayout dbsMemoLayout();
 TableLayout ogrenciDbsLayout(bool withOgrNo = true);

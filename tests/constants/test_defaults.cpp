@@ -56,7 +56,7 @@ QString valueOf(const Defaults& d, const QString& array, int index)
 
 TEST(OssDefaults, LinesGoToTheirBoxes)
 {
-    const Defaults d = ossDefaults(sinavIni());
+    const Defaults d = ossDefaults(app::SinavIni(sinavIni()));
     EXPECT_EQ(d.outcome, DefaultsOutcome::Loaded);
     EXPECT_EQ(d.values.size(), 52u);
     const QString t = "txtFields";
@@ -79,14 +79,14 @@ TEST(OssDefaults, LinesGoToTheirBoxes)
 TEST(OssDefaults, AShortFileSetsOnlyTheLinesItHas)
 {
     QStringList lines = sinavIni().mid(0, 10);
-    Defaults d = ossDefaults(lines);
+    Defaults d = ossDefaults(app::SinavIni(lines));
     EXPECT_EQ(d.outcome, DefaultsOutcome::Short);
     EXPECT_EQ(d.firstMissingLine, 11);
     EXPECT_EQ(valueOf(d, "txtFields", 67), "10a");
     EXPECT_EQ(valueOf(d, "txtFields", 71), "<none>");
     EXPECT_EQ(valueOf(d, "txtFields", 12), "<none>");
 
-    d = ossDefaults({"Ossfen=1"});
+    d = ossDefaults(app::SinavIni({"Ossfen=1"}));
     EXPECT_EQ(d.outcome, DefaultsOutcome::Short);
     EXPECT_TRUE(d.values.empty());
 }
@@ -100,7 +100,7 @@ TEST(FenGradeDefaults, EachGradeReadsItsLines)
     };
     const Case cases[] = {{6, 14, 28, 23}, {7, 30, 34, 40}, {8, 35, 39, 44}};
     for (const Case& c : cases) {
-        const Defaults d = fenGradeDefaults(sinavIni(), c.grade);
+        const Defaults d = fenGradeDefaults(app::SinavIni(sinavIni()), c.grade);
         EXPECT_EQ(d.outcome, DefaultsOutcome::Loaded);
         EXPECT_EQ(d.values.size(), 35u);
         const QString f = QString::number(c.fenLine), i = QString::number(c.ingLine);
@@ -113,7 +113,7 @@ TEST(FenGradeDefaults, EachGradeReadsItsLines)
         EXPECT_EQ(valueOf(d, "txtFields", 44), sinavIni()[c.boundLine - 1]);
         EXPECT_EQ(valueOf(d, "txtFields", 47), sinavIni()[c.boundLine + 2]);
     }
-    EXPECT_TRUE(fenGradeDefaults(sinavIni(), 9).values.empty());
+    EXPECT_TRUE(fenGradeDefaults(app::SinavIni(sinavIni()), 9).values.empty());
 }
 
 TEST(KonuIni, LinesFillBoxes48To81)

@@ -156,9 +156,10 @@ void DataControl::setDatabase(dao::Database* db)
     db_ = db;
 }
 
-void DataControl::setRecordSource(const QString& source)
+void DataControl::setRecordSource(const QString& source, const QVariantList& params)
 {
     source_ = source;
+    params_ = params;
 }
 
 bool DataControl::isOpen() const
@@ -200,7 +201,7 @@ bool DataControl::refresh()
         return false;
     }
     if (isSelect(source_))
-        rs_ = db_->openQuery(source_);
+        rs_ = db_->openQuery(source_, params_);
     else
         rs_ = db_->openTable(source_.trimmed());
     if (!rs_) {

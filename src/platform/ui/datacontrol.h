@@ -87,8 +87,9 @@ public:
     // handed over with setDatabase before it closes).
     void setDatabase(dao::Database* db);
     dao::Database* database() const { return db_; }
-    // A table name ("cevap2") or a SELECT ("select * from [OSGECICI]").
-    void setRecordSource(const QString& source);
+    // A table name ("cevap2") or a SELECT ("select * from [OSGECICI]"); a SELECT
+    // takes values for its ? parameters (never built into the text).
+    void setRecordSource(const QString& source, const QVariantList& params = {});
     const QString& recordSource() const { return source_; }
     // A read-only control saves nothing and refuses add and delete.
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
@@ -200,6 +201,7 @@ private:
 
     dao::Database* db_ = nullptr;
     QString source_;
+    QVariantList params_;
     bool readOnly_ = false;
     std::unique_ptr<dao::Recordset> rs_;
     std::vector<Binding> bindings_;

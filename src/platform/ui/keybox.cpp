@@ -32,6 +32,28 @@ KeyBox::KeyBox(int maxLength, QWidget* parent) : KeyBox(parent)
 
 void KeyBox::keyPressEvent(QKeyEvent* event)
 {
+    if (typingLimit_ <= 0) {
+        typeKey(event);
+        return;
+    }
+    const QString typed = event->text();
+    const bool printable = !typed.isEmpty() && typed.at(0).isPrint();
+    if (printable && text().size() - selectedText().size() + typed.size() > typingLimit_) {
+        event->accept();
+        return;
+    }
+    const QString before = text();
+    const int cursor = cursorPosition();
+    typeKey(event);
+    // A paste past the limit is taken back whole.
+    if (text().size() > typingLimit_ && text().size() > before.size()) {
+        setText(before);
+        setCursorPosition(cursor);
+    }
+}
+
+void KeyBox::typeKey(QKeyEvent* event)
+{
     const QString text = event->text();
     if (upperCase_ && !text.isEmpty() && text != upperText(text)) {
         QKeyEvent upper(event->type(), event->key(), event->modifiers(), upperText(text),

@@ -16,13 +16,20 @@ public:
     // Off: typed letters are taken as they are.
     void setUpperCase(bool on) { upperCase_ = on; }
     bool upperCase() const { return upperCase_; }
+    // A limit on what the user types or pastes, leaving texts set by code whole
+    // (unlike maxLength, which cuts them). 0: no limit.
+    void setTypingLimit(int limit) { typingLimit_ = limit; }
+    int typingLimit() const { return typingLimit_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    void typeKey(QKeyEvent* event);
+
     bool upperCase_ = true;
+    int typingLimit_ = 0;
 };
 
 } // namespace kuta::ui
