@@ -91,7 +91,7 @@ DbsPointTable::DbsPointTable(app::AppState& state, const QString& examNo, QWidge
     setWindowTitle(QStringLiteral("DBS Soru No ve Puan Girişi"));
     setModal(true);
     setFont(ui::defaultFont());
-    resize(ui::twipsSize(7680, 7200));
+    resize(ui::twipsSize(7080, 7200));
 
     arrowStrip_ = new QWidget(this);
     arrowStrip_->setFixedHeight(ui::twips(330));

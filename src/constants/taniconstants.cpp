@@ -42,8 +42,8 @@ FormConfig taniConstantsConfig()
     B.push_back(
         {T, kDivisorBox, "DY", K::Number, F::Zero, 1, "", 3000, 1500, 375, "Kaç Yanlış 1 Doğruyu Götürsün?"});
     L.push_back({"Ders Adı", "", 240, 1980, 3255});
-    L.push_back({"Soru Sayısı", "", 3600, 1980, 840});
-    L.push_back({"Katsayı", "", 4440, 1980, 1095});
+    L.push_back({"Soru Sayısı", "", 3480, 1980, 960});
+    L.push_back({"Katsayı", "", 4560, 1980, 1095});
     const TaniCourseBoxes& boxes = taniCourseBoxes();
     // Row by row: name, count, coefficient (the tab order).
     for (int i = 0; i < 6; ++i) {
@@ -54,14 +54,14 @@ FormConfig taniConstantsConfig()
         B.push_back({T, boxes.count[size_t(i)], QString::fromLatin1(kCountFields[i]), K::Count, F::Zero, 2,
                      "", 3600, top, 615, course + QStringLiteral(" Soru Sayısı")});
         B.push_back({T, boxes.coefficient[size_t(i)], QStringLiteral("KAT%1").arg(i + 1), K::Number, F::Zero,
-                     5, "", 4440, top, 1095, course + QStringLiteral(" Katsayı")});
+                     5, "", 4560, top, 1095, course + QStringLiteral(" Katsayı")});
     }
     c.buttons = {
         {"Command1", "Kay&det", "", 240, 4620, 1095, 495},
         {"Command3", "&Varsayılan 1", "", 1560, 4620, 1335, 495},
         {"Command6", "V&arsayılan 2", "", 3120, 4620, 1335, 495},
         {"Command2", "Çı&kış", "", 4680, 4620, 1095, 495},
-        {"Command4", "Hesapla", "", 5760, 2250, 1095, 345},
+        {"Command4", "Hesapla", "", 5820, 2250, 1095, 345},
     };
     return c;
 }
