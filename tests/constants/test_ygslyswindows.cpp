@@ -97,6 +97,19 @@ TEST_F(YgsWindow, ANewExamIsStoredByItsFirstSaveOnly)
     EXPECT_TRUE(saveEnabled());
 }
 
+TEST_F(YgsWindow, ASinavIniWithoutLine20OffersNoInstitution)
+{
+    for (const QStringList& lines : {QStringList{"Ossfen=1"}, iniUpToInstitution("X").mid(0, 19)}) {
+        writeFile("sinav.ini", lines);
+        open();
+        EXPECT_EQ(box(12)->text(), ""); // never the file's last line
+    }
+    QFile::remove(folder.file("sinav.ini"));
+    open();
+    EXPECT_EQ(box(12)->text(), "");
+    EXPECT_EQ(dialogs.count(), 0);
+}
+
 TEST_F(YgsWindow, TotalsAndTheSaveGate)
 {
     open();
