@@ -3,7 +3,7 @@
 // result rows with a prepared SQLite statement in one transaction).
 //
 //   eval_bench                       10,000 and 100,000 sheets; prints both ratios
-//   eval_bench --type oss --folder DIR --exam NO --data FILE
+//   eval_bench --type oss|ygs --folder DIR --exam NO --data FILE
 //                                    evaluates that exam of a program folder and leaves
 //                                    the results in its database
 #include "app/appstate.h"
@@ -184,17 +184,23 @@ int evaluateFolder(const QString& folder, const QString& examNo, const QString& 
 
 } // namespace
 
+// bench/eval_ygs.cpp
+void runYgsBench(int sheets);
+int evaluateYgsFolder(const QString& folder, const QString& examNo, const QString& data);
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({"type", "Exam type (oss).", "TYPE", "oss"});
+    parser.addOption({"type", "Exam type (oss, ygs).", "TYPE", "oss"});
     parser.addOption({"folder", "Program folder to evaluate in.", "DIR"});
     parser.addOption({"exam", "Exam number.", "NO"});
     parser.addOption({"data", "Answer-sheet data file.", "FILE"});
     parser.process(app);
     if (parser.isSet("folder")) {
+        if (parser.value("type") == "ygs")
+            return evaluateYgsFolder(parser.value("folder"), parser.value("exam"), parser.value("data"));
         if (parser.value("type") != "oss") {
             std::fprintf(stderr, "eval_bench: no evaluation of type %s\n", qPrintable(parser.value("type")));
             return 1;
@@ -208,5 +214,6 @@ int main(int argc, char** argv)
     std::printf("oss 100000 sheets: evaluation %.0f ms, raw limit %.0f ms, ratio %.2f\n", large, largeRaw,
                 large / largeRaw);
     std::printf("oss 100000 / 10000 sheets: time ratio %.2f\n", large / small);
+    runYgsBench(100000);
     return 0;
 }

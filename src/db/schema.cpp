@@ -575,6 +575,12 @@ void CreateOssResultTable(Database* db, const QString& tableName)
     ops::createTableWhenMissing(db, ossResultLayout(tableName));
 }
 
+void CreateYgsResultTable(Database* db, const QString& tableName)
+{
+    StepScope step(db);
+    ops::createTableWhenMissing(db, ygsResultLayout(tableName));
+}
+
 // ---- steps outside the start-up sequence ----
 
 void AddFrekansFStatistics(Database* mainDb)

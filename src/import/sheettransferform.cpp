@@ -399,7 +399,7 @@ void SheetTransferForm::Devam()
     const ColumnLayout l = layout();
     writeLayoutSettings(settingsPath(state_, info_), l); // a file that can't be written is skipped
     dao::Database* db = stagingDatabase();
-    if (!db) {
+    if (!db && !sheetFile_) {
         ui::msgBox(this,
                    QStringLiteral("Dosya açılamadı. Internet sitemizden MDB dosyasını indirin lütfen."));
         return;
@@ -420,7 +420,12 @@ void SheetTransferForm::Devam()
     progress_->show();
     {
         ui::BusyCursor busy;
-        result_ = transferSheetFile(*db, info_, text1_->text(), l, options);
+        if (sheetFile_) {
+            *sheetFile_ = readSheetFile(info_, text1_->text(), l, options);
+            result_ = {sheetFile_->outcome, int(sheetFile_->rows.size()), sheetFile_->error};
+        } else {
+            result_ = transferSheetFile(*db, info_, text1_->text(), l, options);
+        }
     }
     progress_->hide();
     for (QWidget* w : controls)
@@ -489,6 +494,15 @@ TransferChoice showSheetTransfer(app::AppState& state, TransferMember member, co
                                  QWidget* owner)
 {
     SheetTransferForm form(state, member, dataFilePath, owner);
+    form.exec();
+    return form.choice();
+}
+
+TransferChoice readSheetsThroughWindow(app::AppState& state, TransferMember member, const QString& dataFilePath,
+                                      QWidget* owner, SheetFile& sheets)
+{
+    SheetTransferForm form(state, member, dataFilePath, owner);
+    form.keepSheetsIn(&sheets);
     form.exec();
     return form.choice();
 }

@@ -44,6 +44,9 @@ public:
     const TransferMemberInfo& member() const { return info_; }
     TransferChoice choice() const { return choice_; }
     const TransferResult& transferResult() const { return result_; }
+    // "&Devam" reads the sheets into `sheets` instead of storing them (the staging
+    // table is left as it is); null restores the transfer.
+    void keepSheetsIn(SheetFile* sheets) { sheetFile_ = sheets; }
 
     // Handlers, as the buttons run them.
     void Kontrol();   // "Ko&ntrol": shows line SampleLineNo
@@ -94,6 +97,7 @@ private:
     QString dataFilePath_;
     TransferChoice choice_ = TransferChoice::Exited;
     TransferResult result_;
+    SheetFile* sheetFile_ = nullptr;
     bool activated_ = false;
 
     QString sampleLine_;
@@ -126,5 +130,10 @@ private:
 // ended. The evaluations of YGS, Fen/SBS and DBS call it.
 TransferChoice showSheetTransfer(app::AppState& state, TransferMember member, const QString& dataFilePath,
                                  QWidget* owner);
+// The same window for an evaluation that writes the staging table itself, in its own
+// transaction: "&Devam" saves the layout and reads the sheets into `sheets`; Continued
+// only when the file held at least one sheet.
+TransferChoice readSheetsThroughWindow(app::AppState& state, TransferMember member, const QString& dataFilePath,
+                                      QWidget* owner, SheetFile& sheets);
 
 } // namespace kuta::import

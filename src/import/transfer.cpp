@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -246,23 +247,53 @@ SheetRow convertSheetLine(const TransferMemberInfo& member, const ColumnLayout& 
     return row;
 }
 
+namespace {
+
+// The converted lines of a data file; FileError or NoRows in `outcome` when there are none.
+QStringList sheetFileLines(const QString& path, const TransferOptions& options, TransferOutcome& outcome,
+                           QString& error)
+{
+    std::optional<QString> text = path.isEmpty() ? std::nullopt : readText(path, &error);
+    if (!text) {
+        outcome = TransferOutcome::FileError;
+        return {};
+    }
+    // A file without any CR was written with LF line ends, whatever its sample line showed.
+    const bool lfLines = options.loneLfEndsLines || (!text->contains(u'\r') && text->contains(u'\n'));
+    QStringList lines = dataFileLines(text::OemToAnsiTurkish(*text), lfLines);
+    outcome = lines.isEmpty() ? TransferOutcome::NoRows : TransferOutcome::Stored;
+    return lines;
+}
+
+} // namespace
+
+SheetFile readSheetFile(const TransferMemberInfo& member, const QString& path, const ColumnLayout& layout,
+                        const TransferOptions& options)
+{
+    SheetFile file;
+    const QStringList lines = sheetFileLines(path, options, file.outcome, file.error);
+    if (file.outcome != TransferOutcome::Stored)
+        return file;
+    LineConverter converter(member, layout, options.studentNoLength);
+    file.fields = converter.fields();
+    file.rows.reserve(size_t(lines.size()));
+    Progress shown(options.progress, lines.size());
+    for (const QString& line : lines) {
+        file.rows.push_back(converter.convert(line));
+        shown.step(qsizetype(file.rows.size()));
+    }
+    shown.finish();
+    return file;
+}
+
 TransferResult transferSheetFile(dao::Database& db, const TransferMemberInfo& member, const QString& path,
                                  const ColumnLayout& layout, const TransferOptions& options)
 {
     TransferResult result;
-    std::optional<QString> text = path.isEmpty() ? std::nullopt : readText(path, &result.error);
-    if (!text) {
-        result.outcome = TransferOutcome::FileError;
+    const QStringList lines = sheetFileLines(path, options, result.outcome, result.error);
+    if (result.outcome != TransferOutcome::Stored)
         return result;
-    }
-    // A file without any CR was written with LF line ends, whatever its sample line showed.
-    const bool lfLines = options.loneLfEndsLines || (!text->contains(u'\r') && text->contains(u'\n'));
-    const QStringList lines = dataFileLines(text::OemToAnsiTurkish(*text), lfLines);
-    text.reset();
-    if (lines.isEmpty()) {
-        result.outcome = TransferOutcome::NoRows;
-        return result;
-    }
+    result.outcome = TransferOutcome::Failed;
     LineConverter converter(member, layout, options.studentNoLength);
     auto probe = db.openTable(member.stagingTable);
     if (!probe) {
@@ -302,6 +333,25 @@ LayoutSettings readLayoutSettings(const QString& path, int fieldCount)
     for (int i = 0; i < 2 * fieldCount; ++i)
         s.boxes << (lines.isEmpty() ? QString() : text::Trim(line(i + 1)));
     return s;
+}
+
+ColumnLayout savedColumnLayout(const TransferMemberInfo& member, const QString& settingsPath,
+                               int studentNoLength)
+{
+    const LayoutSettings s = readLayoutSettings(settingsPath, member.fieldCount());
+    ColumnLayout l;
+    l.nameMode = s.nameMode == 0 ? 0 : 1;
+    auto number = [&](int box) {
+        const double v = box < s.boxes.size() ? text::Val(s.boxes[box]) : 0;
+        return v >= INT_MIN && v <= INT_MAX ? int(v) : 0;
+    };
+    for (int k = 0; k < member.fieldCount(); ++k) {
+        l.start.push_back(number(2 * k));
+        l.end.push_back(number(2 * k + 1));
+    }
+    if (member.coloured && member.fieldCount() > 0)
+        l.end[0] = l.start[0] + (l.separateNames() ? member.separateNameWidth : member.joinedNameWidth) - 1;
+    return l;
 }
 
 bool writeLayoutSettings(const QString& path, const ColumnLayout& layout)

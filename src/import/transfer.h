@@ -87,6 +87,19 @@ SheetRow convertSheetLine(const TransferMemberInfo& member, const ColumnLayout& 
 TransferResult transferSheetFile(dao::Database& db, const TransferMemberInfo& member, const QString& path,
                                  const ColumnLayout& layout, const TransferOptions& options = {});
 
+// The sheets of a data file converted as the transfer converts them, kept in memory
+// for an evaluation that writes the staging table itself. `fields` names the staging
+// field of each value of a row.
+struct SheetFile
+{
+    TransferOutcome outcome = TransferOutcome::Failed; // Stored, NoRows or FileError
+    QStringList fields;
+    std::vector<std::vector<QString>> rows; // one per line, in file order
+    QString error;
+};
+SheetFile readSheetFile(const TransferMemberInfo& member, const QString& path, const ColumnLayout& layout,
+                        const TransferOptions& options = {});
+
 // ---- the layout's settings file (DegYGS.ini, DegSBS.ini, DegDBS.ini)
 
 // What the settings file gives the window: the name-mode index of line 1 (-1 when it
@@ -99,6 +112,11 @@ struct LayoutSettings
 // Reads the file; a missing file gives the joined mode and empty boxes; in a short file
 // the boxes past its end take the text of its last line.
 LayoutSettings readLayoutSettings(const QString& path, int fieldCount);
+// The layout the member's window transfers with when "&Devam" is pressed as it opens:
+// the settings file's name mode (a file naming neither gives the separate mode) and its
+// column boxes, field 0 ending where its start and the name width put it.
+ColumnLayout savedColumnLayout(const TransferMemberInfo& member, const QString& settingsPath,
+                               int studentNoLength);
 // Writes the layout, one number a line (" 19 ", "-1 "), name mode first, replacing the file
 // as a whole. False when it can't be written (the old file stays).
 bool writeLayoutSettings(const QString& path, const ColumnLayout& layout);

@@ -10,6 +10,7 @@
 namespace kuta::scoring {
 
 std::unique_ptr<TypeEvaluation> makeOssEvaluation(app::AppState& state);
+std::unique_ptr<TypeEvaluation> makeYgsEvaluation(app::AppState& state);
 
 namespace {
 
@@ -22,6 +23,7 @@ struct EvaluationRow
 // The evaluations of the exam types; a type missing here has none yet.
 const EvaluationRow kEvaluations[] = {
     {app::ExamType::Oss, &makeOssEvaluation},
+    {app::ExamType::Ygs, &makeYgsEvaluation},
 };
 
 // Reports progress at most every 1 % or 50 ms, and lets events through as often.
@@ -119,6 +121,7 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
 
     // Constants.
     auto evaluation = factory(state);
+    evaluation->prepare(steps);
     bool constantsEmpty = false;
     auto constants = examRow(*db, facts.constantsTable, examNo, &constantsEmpty);
     if (!constants)
@@ -162,6 +165,10 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
     status(texts::Transferring);
     QString error;
     if (!evaluation->readSheets(path, &error)) {
+        if (error.isEmpty()) {
+            status(texts::LeftUnevaluated);
+            return stop(EvaluationOutcome::Cancelled);
+        }
         result.detail = error;
         return stop(EvaluationOutcome::FileMissing,
                     QStringLiteral("%1 isimli dosya okunamadı: %2").arg(path, error));

@@ -73,10 +73,14 @@ class TypeEvaluation
 {
 public:
     virtual ~TypeEvaluation() = default;
+    // What the run is given, before anything else (the owner of the type's own dialogs;
+    // a given data file means the type shows no window of its own either).
+    virtual void prepare(const EvaluationSteps& steps) { (void)steps; }
     // Reads the constants row; returns the values that are missing or can't be
     // used (empty when the row is good).
     virtual QStringList loadConstants(const dao::Recordset& row) = 0;
-    // Reads the data file; false (with the reason) when it can't be read.
+    // Reads the data file; false (with the reason) when it can't be read, false with an
+    // empty reason when the user left the type's transfer window (nothing is changed).
     virtual bool readSheets(const QString& path, QString* error) = 0;
     // Builds the keys of every booklet from the key row; false (with where) when a
     // key character at a scored position is no key code.
@@ -108,6 +112,7 @@ inline const QString Transferring = QStringLiteral("Okunan kağıtlar transfer e
 inline const QString Evaluating = QStringLiteral("Değerlendiriliyor....");
 inline const QString Ranking = QStringLiteral("Sıralama yapılıyor...");
 inline const QString Completed = QStringLiteral("Değerlendirme işlemi tamamlandı. ");
+inline const QString LeftUnevaluated = QStringLiteral("Değerlendirilmeden çıkıldı.");
 inline const QString OpenTitle = QStringLiteral("Dosya Aç");
 // No constants row: the table is empty (no full stop) or holds none for the exam.
 QString constantsMissing(bool tableEmpty, const QString& lineBreak);

@@ -1,0 +1,190 @@
+// The YGS part of eval_bench: a YGS exam of N generated sheets evaluated headless,
+// timed against the raw limit of the same run (reading the file once and inserting N
+// result rows with a prepared SQLite statement in one transaction), and the
+// evaluation of a YGS exam of a given program folder.
+#include "app/appstate.h"
+#include "app/startup.h"
+#include "db/layouts.h"
+#include "db/schema.h"
+#include "import/transfer.h"
+#include "platform/dao/dao.h"
+#include "platform/text/codepage.h"
+#include "platform/ui/dialogs.h"
+#include "scoring/evaluation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+using namespace kuta;
+
+namespace {
+
+const import::TransferMemberInfo& ygsMember()
+{
+    return import::transferMember(import::TransferMember::Y);
+}
+
+// The "&Karvel Kağıdı" columns, as the layout window saves them.
+import::ColumnLayout presetLayout(){import::ColumnLayout layout;
+const auto& member = ygsMember();
+for (int k = 0; k < member.fieldCount(); ++k) {
+    const int start = member.fields[size_t(k)].preset(5);
+    layout.start.push_back(start);
+    layout.end.push_back(start + member.defaultWidth(k, 5) - 1);
+}
+return layout;
+} // namespace
+
+QByteArray generateData(int sheets)
+{
+    static const char marks[] = "ABCDE ABCDE*";
+    QRandomGenerator random(20261214);
+    auto block = [&](int count) {
+        QString s;
+        for (int i = 0; i < count; ++i)
+            s += QLatin1Char(marks[random.bounded(12)]);
+        return s;
+    };
+    QByteArray bytes;
+    bytes.reserve(qsizetype(sheets) * 262);
+    for (int i = 0; i < sheets; ++i) {
+        const QString line = QStringLiteral("ÖĞRENCİ %1").arg(i).leftJustified(18, QLatin1Char(' '), true) +
+                             QStringLiteral("%1").arg(random.bounded(50) + 1, 3, 10, QLatin1Char('0')) +
+                             QStringLiteral("%1").arg(i % 100000, 5, 10, QLatin1Char('0')) +
+                             QLatin1String(i % 2 ? "B" : "A") + QStringLiteral("1") +
+                             QStringLiteral("12345678901") + block(200) +
+                             QStringLiteral("0212555000005325550000");
+        bytes += text::encode(line) + "\r\n";
+    }
+    return bytes;
+}
+
+bool addRow(dao::Database& db, const QString& table, const QVariantMap& values)
+{
+    auto rs = db.openTable(table);
+    if (!rs || !rs->addNew())
+        return false;
+    for (auto it = values.begin(); it != values.end(); ++it)
+        if (!rs->setValue(it.key(), it.value()))
+            return false;
+    return rs->update();
+}
+
+void prepareExam(app::AppState& state)
+{
+    QVariantMap constants{{"S_No", "1"}, {"dy", 4.0}, {"formulmu", 0}};
+    const std::pair<const char*, double> counts[] = {{"MatSS", 30},   {"geoss", 10},  {"fizikss", 14},
+                                                     {"kimyass", 13}, {"biyoss", 13}, {"TurSS", 40},
+                                                     {"tarss", 15},   {"Cogss", 15},  {"felss", 10}};
+    for (auto [field, count] : counts)
+        constants.insert(field, count);
+    addRow(*state.MainDb, "sabit2", constants);
+    QVariantMap key{{"S_No", "1"}};
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOXABCDEABCDEABCDEABCDEABCDEABCDEABCD");
+    for (const char* booklet : {"A", "B"})
+        for (const char* stem : {"Tur1", "Sos1", "Mat1", "Fen1"})
+            key.insert(QLatin1String(stem) + QLatin1String(booklet), letters);
+    addRow(*state.MainDb, "cevap2", key);
+    import::writeLayoutSettings(QDir(state.programFolder).filePath(ygsMember().settingsFile), presetLayout());
+}
+
+// Reading the file once and inserting the same number of full result rows.
+double rawLimit(dao::Database& db, const QString& path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const import::SheetFile file = import::readSheetFile(ygsMember(), path, presetLayout());
+    db::CreateYgsResultTable(&db, "rawlimit");
+    const auto layout = db::ygsResultLayout("rawlimit");
+    QString sql = "INSERT INTO [rawlimit] VALUES (";
+    for (size_t i = 0; i < layout.fields.size(); ++i)
+        sql += i ? ",?" : "?";
+    sql += ")";
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db.handle(), sql.toUtf8().constData(), -1, &stmt, nullptr);
+    sqlite3_exec(db.handle(), "BEGIN", nullptr, nullptr, nullptr);
+    for (const auto& row : file.rows) {
+        for (int i = 0; i < int(layout.fields.size()); ++i) {
+            const auto& f = layout.fields[size_t(i)];
+            if (f.type == dao::FieldType::Text) {
+                const QByteArray t = row[size_t(i % row.size())].left(f.size).toUtf8();
+                sqlite3_bind_text(stmt, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            } else {
+                sqlite3_bind_double(stmt, i + 1, double(float(i * 1.5)));
+            }
+        }
+        sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+    }
+    sqlite3_exec(db.handle(), "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(stmt);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+// Evaluates N generated YGS sheets and prints the time and its ratio to the raw limit.
+void runYgsBench(int sheets)
+{
+    QTemporaryDir dir;
+    QString error;
+    db::createNewInstallation(dir.path(), &error);
+    app::AppState state;
+    state.programFolder = dir.path();
+    app::openSharedState(state);
+    state.exam(app::ExamType::Ygs).examNo = "1";
+    prepareExam(state);
+    const QString path = dir.filePath("ygs.dat");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(generateData(sheets));
+    file.close();
+
+    ui::ScriptedDialogs dialogs; // the bonus: 0
+    scoring::EvaluationSteps steps;
+    steps.dataFile = path;
+    steps.events = [] { QCoreApplication::processEvents(); };
+    QElapsedTimer timer;
+    timer.start();
+    const auto result = scoring::runEvaluation(state, app::ExamType::Ygs, steps);
+    const double evaluation = double(timer.nsecsElapsed()) / 1e6;
+    if (result.outcome != scoring::EvaluationOutcome::Done || result.sheets != sheets)
+        std::fprintf(stderr, "ygs evaluation failed: %s\n", qPrintable(result.detail));
+    const double raw = rawLimit(*state.MainDb, path);
+    std::printf("ygs %d sheets: evaluation %.0f ms, raw limit %.0f ms, ratio %.2f\n", sheets, evaluation, raw,
+                evaluation / raw);
+    state.closeAll();
+}
+
+// Evaluates YGS exam `examNo` of a program folder with the layout its DegYGS.ini holds
+// (as if the layout window were left with "&Devam") and the bonus 0.
+int evaluateYgsFolder(const QString& folder, const QString& examNo, const QString& data)
+{
+    app::AppState state;
+    state.programFolder = folder;
+    if (app::openSharedState(state) != app::LoadResult::Loaded) {
+        std::fprintf(stderr, "eval_bench: %s is no program folder\n", qPrintable(folder));
+        return 1;
+    }
+    state.exam(app::ExamType::Ygs).examNo = examNo;
+    ui::ScriptedDialogs dialogs; // the re-evaluation question: Ok; the bonus: 0
+    scoring::EvaluationSteps steps;
+    steps.dataFile = data;
+    QElapsedTimer timer;
+    timer.start();
+    const auto result = scoring::runEvaluation(state, app::ExamType::Ygs, steps);
+    for (const QString& text : dialogs.texts())
+        std::printf("message: %s\n", qPrintable(text));
+    std::printf("ygs exam %s: %d result rows in %.1f ms, outcome %d\n", qPrintable(examNo), result.sheets,
+                double(timer.nsecsElapsed()) / 1e6, int(result.outcome));
+    state.closeAll();
+    return result.outcome == scoring::EvaluationOutcome::Done ? 0 : 1;
+}

@@ -1,0 +1,505 @@
+// The YGS hooks of the evaluation skeleton: the sabit2 constants, the bonus points,
+// the sheets read through the transferY column layout, the cevap2 keys of booklets A-E,
+// the scoring, the scores, the shared rank routine and the topic tallies of MaddeY<no>.
+#include "app/appstate.h"
+#include "db/layouts.h"
+#include "db/schema.h"
+#include "import/sheettransferform.h"
+#include "import/transfer.h"
+#include "platform/dao/dao.h"
+#include "platform/text/turkish.h"
+#include "platform/text/vb.h"
+#include "platform/ui/dialogs.h"
+#include "scoring/answercheck.h"
+#include "scoring/evaluation.h"
+#include "scoring/ranks.h"
+#include "scoring/ygsscoring.h"
+
+#include <QDir>
+#include <QHash>
+
+#include <optional>
+
+namespace kuta::scoring {
+
+namespace {
+
+const QString kBooklets = QStringLiteral("ABCDE");
+// Topic-map column stems and default topic codes, by YgsTest.
+const std::array<const char*, 4> kTestColumns = {"Mat", "Fen", "Tur", "Sos"};
+const std::array<const char*, 4> kDefaultCodes = {"M", "F", "T", "S"};
+const std::array<const char*, 4> kTestCaptions = {"Matematik", "Fen", "Türkçe", "Sosyal"};
+
+// The sheet fields the evaluation reads from a converted line.
+enum SheetField { Name, Group, StudentNo, Booklet, Section, Identity, Soz, Say, SheetFieldCount };
+const std::array<const char*, SheetFieldCount> kSheetFields = {
+    "E_Adi", "E_Grno", "E_DERNO", "E_Kt", "E_Bolum", "E_Kimlik", "E_CevSoz1", "E_CevSay1"};
+
+struct Scored
+{
+    int booklet = -1; // 0..4; -1: left out
+    std::array<int, YgsSubjectCount> right{}, wrong{};
+    std::array<QString, YgsHalves> marked;
+    YgsNets nets;
+    std::array<float, YgsScoreCount> scores{};
+    std::array<int, YgsScoreCount> rank{}, groupRank{};
+};
+
+// One row of the topic tally: a student number and a topic code.
+struct TallyRow
+{
+    int student = 0;
+    int code = 0;
+    int sor = 0, dog = 0, yan = 0;
+};
+
+// The booklet a sheet is scored with: upper-cased, a blank one is A; -1 for any other.
+int bookletOf(const QString& letter)
+{
+    const QString trimmed = text::Trim(letter);
+    if (trimmed.isEmpty())
+        return 0;
+    return trimmed.size() == 1 ? int(kBooklets.indexOf(text::UpperCaseTurkish(trimmed))) : -1;
+}
+
+class YgsEvaluation : public TypeEvaluation
+{
+public:
+    explicit YgsEvaluation(app::AppState& state)
+        : state_(state), examNo_(state.exam(app::ExamType::Ygs).examNo),
+          member_(import::transferMember(import::TransferMember::Y))
+    {
+    }
+
+    void prepare(const EvaluationSteps& steps) override
+    {
+        owner_ = steps.owner;
+        throughWindow_ = steps.dataFile.isEmpty();
+    }
+
+    QStringList loadConstants(const dao::Recordset& row) override
+    {
+        QStringList faults;
+        YgsCounts counts{};
+        for (int s = 0; s < YgsSubjectCount; ++s) {
+            const QVariant v = row.value(QLatin1String(ygsSubjects()[size_t(s)].countField));
+            counts[size_t(s)] = v.isNull() ? 0 : std::max<int>(0, text::CInt(v.toDouble()));
+        }
+        map_.emplace(counts);
+        groupCounts_ = ygsGroupCounts(counts);
+        if (const auto k = wrongsPerRight(row.value(QStringLiteral("dy"))))
+            wrongsPerRight_ = *k;
+        else
+            faults << QStringLiteral("dy");
+        const QVariant formula = row.value(QStringLiteral("formulmu"));
+        bool number = false;
+        const double choice = formula.toDouble(&number);
+        if (formula.isNull() || !number || !ygsFormula(choice))
+            faults << QStringLiteral("formulmu");
+        else
+            formula_ = *ygsFormula(choice);
+        return faults;
+    }
+
+    bool readSheets(const QString& path, QString* error) override
+    {
+        bonus_ = askBonus();
+        import::SheetFile file;
+        if (throughWindow_) {
+            if (import::readSheetsThroughWindow(state_, member_.member, path, owner_, file) !=
+                import::TransferChoice::Continued) {
+                error->clear(); // the user left the window
+                return false;
+            }
+        } else {
+            const QString settings = QDir(state_.programFolder).filePath(member_.settingsFile);
+            file = import::readSheetFile(member_, path, import::savedColumnLayout(member_, settings, 5));
+            if (file.outcome == import::TransferOutcome::NoRows) {
+                *error = QStringLiteral("Dosyada bilgi bulunmamaktadır");
+                return false;
+            }
+            if (file.outcome != import::TransferOutcome::Stored) {
+                *error = file.error.isEmpty() ? QStringLiteral("Dosya Hatası") : file.error;
+                return false;
+            }
+        }
+        for (int f = 0; f < SheetFieldCount; ++f)
+            column_[size_t(f)] = int(file.fields.indexOf(QLatin1String(kSheetFields[size_t(f)])));
+        file_ = std::move(file);
+        return true;
+    }
+
+    bool loadKey(const dao::Recordset& row, QString* where) override
+    {
+        for (int b = 0; b < 5; ++b) {
+            auto key = [&](const char* stem) {
+                return row.text(QLatin1String(stem) + QLatin1String("1") + kBooklets[b]);
+            };
+            keys_[size_t(b)] = ygsKeyStrings(key("Mat"), key("Fen"), key("Tur"), key("Sos"));
+        }
+        for (int b = 0; b < 5; ++b)
+            if (const auto fault = findYgsKeyFault(keys_[size_t(b)], *map_)) {
+                const int s = map_->subjectAt[size_t(fault->half)][size_t(fault->position)];
+                *where = QStringLiteral("Kitapçık %1, %2, soru %3: \"%4\"")
+                             .arg(kBooklets[b])
+                             .arg(QString::fromUtf8(kTestCaptions[size_t(ygsSubjects()[size_t(s)].test)]))
+                             .arg(map_->question(fault->half, fault->position))
+                             .arg(fault->key);
+                return false;
+            }
+        loadTopicCodes();
+        return true;
+    }
+
+    int sheetCount() const override { return int(file_.rows.size()); }
+
+    void scoreSheet(int i) override
+    {
+        if (scored_.size() != file_.rows.size())
+            scored_.assign(file_.rows.size(), Scored{});
+        Scored& s = scored_[size_t(i)];
+        s.booklet = bookletOf(field(i, Booklet));
+        if (s.booklet < 0)
+            return;
+        scoreYgsSheet(keys_[size_t(s.booklet)], {field(i, Say), field(i, Soz)}, *map_, score_);
+        s.right = score_.right;
+        s.wrong = score_.wrong;
+        s.marked = score_.marked;
+        s.nets = ygsNets(s.right, s.wrong, wrongsPerRight_);
+        const auto scores =
+            ComputeYgsScores(s.nets.T, s.nets.M, s.nets.S, s.nets.F, groupCounts_, formula_, bonus_);
+        for (int k = 0; k < YgsScoreCount; ++k)
+            s.scores[size_t(k)] = float(scores[size_t(k)]);
+        tally(i, s.booklet);
+    }
+
+    void rank() override
+    {
+        std::vector<size_t> rows;
+        std::vector<QString> groups;
+        for (size_t i = 0; i < scored_.size(); ++i)
+            if (scored_[i].booklet >= 0) {
+                rows.push_back(i);
+                groups.push_back(cut(field(int(i), Group), QStringLiteral("Grno")));
+            }
+        for (int k = 0; k < YgsScoreCount; ++k) {
+            std::vector<std::optional<double>> scores;
+            for (size_t i : rows)
+                scores.push_back(scored_[i].scores[size_t(k)]);
+            const Ranks r = rankRows(scores, groups);
+            for (size_t n = 0; n < rows.size(); ++n) {
+                scored_[rows[n]].rank[size_t(k)] = r.overall[n];
+                scored_[rows[n]].groupRank[size_t(k)] = r.group[n];
+            }
+        }
+    }
+
+    bool createResultTable(dao::Database& db, const QString& name) override
+    {
+        db::CreateYgsResultTable(&db, name);
+        return db.tableExists(name);
+    }
+
+    bool writeSheet(int i, dao::Recordset& staging, dao::Recordset& result) override
+    {
+        if (i == 0 && !startTallies())
+            return false;
+        if (!writeStaging(i, staging))
+            return false;
+        const Scored& s = scored_[size_t(i)];
+        if (s.booklet < 0) {
+            leftOut_ << QStringLiteral("%1 %2 (kitapçık \"%3\")")
+                            .arg(text::RTrim(field(i, StudentNo)), text::RTrim(field(i, Name)),
+                                 field(i, Booklet));
+        } else {
+            if (!writeResult(i, s, result))
+                return false;
+            ++written_;
+        }
+        return i + 1 < sheetCount() || writeTallies();
+    }
+
+    int resultRows() const override { return written_; }
+    QStringList leftOut() const override { return leftOut_; }
+
+private:
+    const QString& field(int i, SheetField f) const
+    {
+        static const QString none;
+        const int c = column_[size_t(f)];
+        return c >= 0 ? file_.rows[size_t(i)][size_t(c)] : none;
+    }
+
+    // A text cut to the size of its result field.
+    static QString cut(const QString& value, const QString& resultField)
+    {
+        static const db::TableLayout layout = db::ygsResultLayout();
+        const dao::Field* f = layout.field(resultField);
+        return f && f->size > 0 ? value.left(f->size) : value;
+    }
+
+    double askBonus() const
+    {
+        for (;;) {
+            const QString typed =
+                ui::inputBox(owner_, QStringLiteral("Toplam puanlara ilave edilecek puan = "),
+                             QStringLiteral("YGS"), QStringLiteral("0"));
+            if (const auto bonus = parseYgsBonus(typed))
+                return *bonus;
+            ui::msgBox(owner_, QStringLiteral("Eklenecek puan bir sayı olmalıdır (örneğin 5 veya 2,5)."));
+        }
+    }
+
+    // ---- topic tallies
+
+    // The topic code of every scored position of every booklet, from KonuY<no>.
+    void loadTopicCodes()
+    {
+        // Map rows of the exam by question number: the code columns as stored.
+        QHash<int, QHash<QString, QVariant>> rows;
+        bool mapHasRows = false;
+        const QString mapName = QStringLiteral("KonuY") + examNo_;
+        if (state_.MainDb && !dao::Database::quoteName(mapName).isEmpty()) {
+            if (auto map = state_.MainDb->openTable(mapName)) {
+                const QString exam = text::Trim(examNo_);
+                for (map->moveFirst(); !map->eof(); map->moveNext()) {
+                    mapHasRows = true;
+                    if (text::Trim(map->text(QStringLiteral("s_No"))) != exam)
+                        continue;
+                    bool ok = false;
+                    const int q = text::Trim(map->text(QStringLiteral("SoruNo"))).toInt(&ok);
+                    if (!ok || rows.contains(q))
+                        continue;
+                    QHash<QString, QVariant>& cells = rows[q];
+                    for (const char* column : kTestColumns)
+                        for (QChar b : kBooklets) {
+                            const QString name = QLatin1String(column) + b;
+                            cells.insert(name, map->value(name));
+                        }
+                }
+            }
+        }
+        for (int b = 0; b < 5; ++b)
+            for (int half = 0; half < YgsHalves; ++half)
+                for (int p = 1; p <= YgsHalfLength; ++p) {
+                    int& code = codeAt_[size_t(b)][size_t(half)][size_t(p)];
+                    code = -1;
+                    const int s = map_->subjectAt[size_t(half)][size_t(p)];
+                    if (s < 0)
+                        continue;
+                    const int test = int(ygsSubjects()[size_t(s)].test);
+                    QString value = QLatin1String(kDefaultCodes[size_t(test)]);
+                    const auto row = mapHasRows ? rows.constFind(map_->question(half, p)) : rows.constEnd();
+                    if (row != rows.constEnd()) {
+                        const QVariant cell =
+                            row->value(QLatin1String(kTestColumns[size_t(test)]) + kBooklets[b]);
+                        if (!cell.isNull() && !cell.toString().isEmpty())
+                            value = cell.toString();
+                    }
+                    if (text::Trim(value).isEmpty())
+                        continue; // a question left without a topic
+                    code = codeIndex(value);
+                }
+    }
+
+    int codeIndex(const QString& code)
+    {
+        const auto it = codeOf_.constFind(code);
+        if (it != codeOf_.constEnd())
+            return *it;
+        codes_ << code;
+        codeOf_.insert(code, int(codes_.size()) - 1);
+        sheetTally_.emplace_back();
+        return int(codes_.size()) - 1;
+    }
+
+    // Adds the questions of the scored sheet to its student's rows.
+    void tally(int i, int booklet)
+    {
+        touched_.clear();
+        for (int half = 0; half < YgsHalves; ++half)
+            for (int p = 1; p <= YgsHalfLength; ++p) {
+                const YgsOutcome o = score_.outcome[size_t(half)][size_t(p)];
+                const int code = codeAt_[size_t(booklet)][size_t(half)][size_t(p)];
+                if (o == YgsOutcome::Outside || code < 0)
+                    continue;
+                std::array<int, 3>& t = sheetTally_[size_t(code)];
+                if (t[0] == 0)
+                    touched_.push_back(code);
+                ++t[0];
+                t[1] += o == YgsOutcome::Right;
+                t[2] += o == YgsOutcome::Wrong;
+            }
+        if (touched_.empty())
+            return;
+        const QString& number = field(i, StudentNo);
+        auto student = studentOf_.constFind(number);
+        if (student == studentOf_.constEnd()) {
+            students_ << number;
+            student = studentOf_.insert(number, int(students_.size()) - 1);
+        }
+        for (int code : touched_) {
+            std::array<int, 3>& t = sheetTally_[size_t(code)];
+            const quint64 key = (quint64(quint32(*student)) << 32) | quint32(code);
+            auto row = tallyRowOf_.constFind(key);
+            if (row == tallyRowOf_.constEnd()) {
+                row = tallyRowOf_.insert(key, int(tallies_.size()));
+                tallies_.push_back({*student, code, 0, 0, 0});
+            }
+            TallyRow& r = tallies_[size_t(*row)];
+            r.sor += t[0];
+            r.dog += t[1];
+            r.yan += t[2];
+            t = {0, 0, 0};
+        }
+    }
+
+    // Creates MaddeY<no> when missing and empties it (inside the run's transaction).
+    bool startTallies()
+    {
+        dao::Database& db = *state_.MainDb;
+        tallyTable_ = QStringLiteral("MaddeY") + examNo_;
+        const QString quoted = dao::Database::quoteName(tallyTable_);
+        if (quoted.isEmpty())
+            return false;
+        if (!db.tableExists(tallyTable_))
+            db::CreateTopicTallyTable(&db, tallyTable_);
+        return db.tableExists(tallyTable_) && db.execute(QStringLiteral("DELETE FROM ") + quoted);
+    }
+
+    bool writeTallies()
+    {
+        auto rs = state_.MainDb->openTable(tallyTable_);
+        if (!rs)
+            return false;
+        const int derno = rs->fieldOrdinal(QStringLiteral("E_DERNO"));
+        const int code = rs->fieldOrdinal(QStringLiteral("Sec_Kod"));
+        const int sor = rs->fieldOrdinal(QStringLiteral("Sor"));
+        const int dog = rs->fieldOrdinal(QStringLiteral("Dog"));
+        const int yan = rs->fieldOrdinal(QStringLiteral("Yan"));
+        for (const TallyRow& t : tallies_) {
+            const QString& number = students_[t.student];
+            if (!rs->addNew() || (!number.isEmpty() && !rs->setValue(derno, number.left(5))) ||
+                !rs->setValue(code, codes_[t.code].left(3)) || !rs->setValue(sor, t.sor) ||
+                !rs->setValue(dog, t.dog) || !rs->setValue(yan, t.yan) || !rs->update())
+                return false;
+        }
+        return true;
+    }
+
+    // ---- rows
+
+    bool writeStaging(int i, dao::Recordset& staging)
+    {
+        if (stagingOrd_.empty())
+            for (const QString& name : file_.fields)
+                stagingOrd_.push_back(staging.fieldOrdinal(name));
+        if (!staging.addNew())
+            return false;
+        const std::vector<QString>& values = file_.rows[size_t(i)];
+        for (size_t f = 0; f < values.size(); ++f)
+            if (stagingOrd_[f] >= 0)
+                staging.setValue(stagingOrd_[f], values[f]); // a value the field refuses stays Null
+        return staging.update();
+    }
+
+    bool writeResult(int i, const Scored& s, dao::Recordset& result)
+    {
+        if (resultOrd_.empty())
+            resultOrdinals(result);
+        size_t o = 0;
+        auto number = [&](double v) { return result.setValue(resultOrd_[o++], v); };
+        // A Text field takes no empty text: an empty value stays Null.
+        auto words = [&](const QString& v) {
+            const size_t at = o++;
+            return v.isEmpty() || result.setValue(resultOrd_[at], v.left(resultSize_[at]));
+        };
+        bool ok = result.addNew() && words(examNo_) && words(field(i, Name)) && words(field(i, Group)) &&
+                  words(field(i, StudentNo)) && words(QString(kBooklets[s.booklet])) &&
+                  words(field(i, Section)) && words(field(i, Identity));
+        for (int h = 0; h < YgsHalves && ok; ++h)
+            ok = number(s.nets.right[size_t(h)]) && number(s.nets.wrong[size_t(h)]) &&
+                 number(s.nets.half[size_t(h)]);
+        for (int j = 0; j < YgsSubjectCount && ok; ++j)
+            ok =
+                number(s.right[size_t(j)]) && number(s.wrong[size_t(j)]) && number(s.nets.subject[size_t(j)]);
+        for (int h = 0; h < YgsHalves && ok; ++h)
+            ok = words(s.marked[size_t(h)]);
+        for (int h = 0; h < YgsHalves && ok; ++h)
+            ok = words(keys_[size_t(s.booklet)][size_t(h)]);
+        for (int k = 0; k < YgsScoreCount && ok; ++k)
+            ok = number(s.scores[size_t(k)]);
+        for (int k = 0; k < YgsScoreCount && ok; ++k)
+            ok = number(s.rank[size_t(k)]);
+        for (int k = 0; k < YgsScoreCount && ok; ++k)
+            ok = number(s.groupRank[size_t(k)]);
+        return ok && result.update();
+    }
+
+    // Field ordinals and Text sizes in the order writeResult sets them.
+    void resultOrdinals(dao::Recordset& result)
+    {
+        QStringList names{"s_no", "Adi", "Grno", "DERNO", "KT", "Bolum", "Kimlik"};
+        for (const char* half : {"SAY1", "SOZ1"})
+            for (const char* suffix : {"D", "Y", "N"})
+                names << QLatin1String(half) + QLatin1String(suffix);
+        for (const YgsSubject& subject : ygsSubjects())
+            for (const char* suffix : {"D", "Y", "N"})
+                names << QLatin1String(subject.stem) + QLatin1String(suffix);
+        names << "C_Say1"
+              << "C_Soz1"
+              << "D_Say1"
+              << "D_Soz1";
+        for (const char* stem : {"YGS%1P", "der%1", "gder%1"})
+            for (int k = 1; k <= YgsScoreCount; ++k)
+                names << QString::fromLatin1(stem).arg(k);
+        const db::TableLayout layout = db::ygsResultLayout();
+        for (const QString& name : names) {
+            resultOrd_.push_back(result.fieldOrdinal(name));
+            const dao::Field* f = layout.field(name);
+            resultSize_.push_back(f && f->size > 0 ? f->size : -1);
+        }
+    }
+
+    app::AppState& state_;
+    const QString examNo_;
+    const import::TransferMemberInfo& member_;
+    QWidget* owner_ = nullptr;
+    bool throughWindow_ = true;
+
+    std::optional<YgsPositionMap> map_;
+    std::array<int, 4> groupCounts_{};
+    int wrongsPerRight_ = 0;
+    YgsFormula formula_ = YgsFormula::Simple;
+    double bonus_ = 0;
+    std::array<std::array<QString, YgsHalves>, 5> keys_;
+
+    import::SheetFile file_;
+    std::array<int, SheetFieldCount> column_{};
+    std::vector<Scored> scored_;
+    YgsSheetScore score_;
+
+    std::array<std::array<std::array<int, YgsHalfLength + 1>, YgsHalves>, 5> codeAt_{};
+    QStringList codes_;
+    QHash<QString, int> codeOf_;
+    QStringList students_;
+    QHash<QString, int> studentOf_;
+    QHash<quint64, int> tallyRowOf_;
+    std::vector<TallyRow> tallies_;
+    std::vector<std::array<int, 3>> sheetTally_; // by code: Sor, Dog, Yan of the sheet
+    std::vector<int> touched_;
+    QString tallyTable_;
+
+    std::vector<int> stagingOrd_, resultOrd_, resultSize_;
+    QStringList leftOut_;
+    int written_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<TypeEvaluation> makeYgsEvaluation(app::AppState& state)
+{
+    return std::make_unique<YgsEvaluation>(state);
+}
+
+} // namespace kuta::scoring

@@ -1,0 +1,161 @@
+// A new installation with a YGS exam 7: its constants row, its key row, the column
+// layout of the "&Karvel Kağıdı" sheet in DegYGS.ini and small data files made by the
+// test.
+//
+// Blocks of exam 7: numeric half Matematik 1-5, Geometri 6-8, gap 9-50, Fizik 51-54,
+// Kimya 55-57, Biyoloji 58-59; verbal half Türkçe 1-6, gap 7-50, Tarih 51-53,
+// Coğrafya 54-55, Felsefe 56-57.
+#pragma once
+
+#include "app/appstate.h"
+#include "app/startup.h"
+#include "common/testutil.h"
+#include "db/schema.h"
+#include "import/sheetlayouts.h"
+#include "import/transfer.h"
+#include "platform/text/codepage.h"
+#include "platform/ui/dialogs.h"
+#include "scoring/evaluation.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace kuta::test {
+
+// One sheet of the YGS data file in the preset columns. The Fen block ends the line,
+// so a short Fen block gives a short answer string.
+struct YgsLine
+{
+    QString name, group, number, booklet, tur, mat, sos, fen;
+
+    QString line() const
+    {
+        auto fit = [](const QString& s, int w) { return s.leftJustified(w, QLatin1Char(' '), true); };
+        return fit(name, 18) + fit(group, 3) + fit(number, 5) + fit(booklet, 1) + QStringLiteral("1") +
+               fit(QStringLiteral("12345678901"), 11) + fit(tur, 50) + fit(mat, 50) + fit(sos, 50) + fen;
+    }
+};
+
+struct YgsFixture
+{
+    TempFolder folder;
+    std::unique_ptr<app::AppState> owned; // until a host takes it
+    app::AppState* state = nullptr;
+    ui::ScriptedDialogs dialogs;
+    QStringList statuses;
+
+    YgsFixture()
+    {
+        QString error;
+        EXPECT_TRUE(db::createNewInstallation(folder.path(), &error)) << error.toStdString();
+        owned = std::make_unique<app::AppState>();
+        state = owned.get();
+        state->programFolder = folder.path();
+        EXPECT_EQ(app::openSharedState(*state), app::LoadResult::Loaded);
+        state->exam(app::ExamType::Ygs).examNo = QStringLiteral("7");
+        const auto& member = import::transferMember(import::TransferMember::Y);
+        import::ColumnLayout layout;
+        for (int k = 0; k < member.fieldCount(); ++k) {
+            layout.start.push_back(member.fields[size_t(k)].preset(5));
+            layout.end.push_back(layout.start.back() + member.defaultWidth(k, 5) - 1);
+        }
+        EXPECT_TRUE(import::writeLayoutSettings(folder.file(member.settingsFile), layout));
+    }
+
+    dao::Database* db() { return state->MainDb.get(); }
+
+    static QVariantMap constantsRow()
+    {
+        return {{"S_No", "7"},  {"dy", 4.0},      {"formulmu", 0},  {"MatSS", 5.0},
+                {"geoss", 3.0}, {"fizikss", 4.0}, {"kimyass", 3.0}, {"biyoss", 2.0},
+                {"TurSS", 6.0}, {"tarss", 3.0},   {"Cogss", 2.0},   {"felss", 2.0}};
+    }
+    // Booklet A: Geometri 6 "F" (A or B), 7 "X"; booklet B another order.
+    static QVariantMap keyRow()
+    {
+        return {{"S_No", "7"},          {"Mat1A", "ABCDEFXA"}, {"Fen1A", "ABCDABCDE"},
+                {"Tur1A", "ABCDEA"},    {"Sos1A", "BBBCCDD"},  {"Mat1B", "EDCBAAAA"},
+                {"Fen1B", "EEEEEEEEE"}, {"Tur1B", "EDCBAE"},   {"Sos1B", "AAAAAAA"}};
+    }
+
+    void addRow(const QString& table, const QVariantMap& values)
+    {
+        auto rs = db()->openTable(table);
+        ASSERT_TRUE(rs) << table.toStdString();
+        ASSERT_TRUE(rs->addNew());
+        for (auto it = values.begin(); it != values.end(); ++it)
+            ASSERT_TRUE(rs->setValue(it.key(), it.value())) << it.key().toStdString();
+        ASSERT_TRUE(rs->update()) << db()->lastError().toStdString();
+    }
+    void setValue(const QString& table, const QString& field, const QVariant& value)
+    {
+        ASSERT_TRUE(db()->execute(QStringLiteral("UPDATE [%1] SET [%2] = ?").arg(table, field), {value}))
+            << db()->lastError().toStdString();
+    }
+    void prepareExam()
+    {
+        addRow(QStringLiteral("sabit2"), constantsRow());
+        addRow(QStringLiteral("cevap2"), keyRow());
+    }
+
+    // Four sheets: a blank and a lower-case booklet letter, groups "01" and "02", a tie,
+    // a short line; and one with the booklet "Q" (left out).
+    static std::vector<YgsLine> sheets()
+    {
+        return {
+            {"ALİ ÇAĞRI", "01", "101", "A", "ABCDEA", "ABCDEAAA", "BBBCCDD", "ABCDABCDE"},
+            {"BERNA", "02", "102", "b", "EDCBAE", "EDCBAAAA", "AAAAAAA", "EEEEEEEEE"},
+            {"CEYDA", "01", "103", " ", "ABCDEA", "ABCDEAAA", "BBBCCDD", "ABCDABCDE"},
+            {"DENİZ", "01", "104", "A", "AAAAAA", "C*C", "", ""},
+            {"EMRE", "02", "105", "Q", "ABCDE", "", "", ""},
+        };
+    }
+
+    QString writeData(const std::vector<YgsLine>& lines, const QString& name = QStringLiteral("ygs.dat"))
+    {
+        QByteArray bytes;
+        for (const YgsLine& l : lines)
+            bytes += text::encode(l.line()) + "\r\n";
+        const QString path = folder.file(name);
+        EXPECT_TRUE(writeBytes(path, bytes));
+        return path;
+    }
+
+    scoring::EvaluationResult evaluate(const QString& path)
+    {
+        scoring::EvaluationSteps steps;
+        steps.status = [this](const QString& s) { statuses << s; };
+        steps.dataFile = path;
+        return scoring::runEvaluation(*state, app::ExamType::Ygs, steps);
+    }
+
+    // A column of a table in table order.
+    QVariantList column(const QString& field, const QString& table = QStringLiteral("ygs7"))
+    {
+        QVariantList values;
+        auto rs = db()->openTable(table);
+        if (!rs)
+            return values;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            values << rs->value(field);
+        return values;
+    }
+    // The tally rows as "DERNO code Sor/Dog/Yan", in table order.
+    QStringList tallies()
+    {
+        QStringList rows;
+        auto rs = db()->openTable(QStringLiteral("MaddeY7"));
+        if (!rs)
+            return rows;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            rows << QStringLiteral("%1 %2 %3/%4/%5")
+                        .arg(rs->text("E_DERNO"), rs->text("Sec_Kod"))
+                        .arg(rs->value("Sor").toInt())
+                        .arg(rs->value("Dog").toInt())
+                        .arg(rs->value("Yan").toInt());
+        return rows;
+    }
+};
+
+} // namespace kuta::test
