@@ -82,7 +82,7 @@ TEST(ScoringOpeners, NoConstantsRowAndOtherTypes)
     EXPECT_TRUE(f.host->panelsEnabled());
 
     // A type whose evaluation is not built yet does nothing.
-    f.state->checkedExamType = app::ExamType::Ygs;
+    f.state->checkedExamType = app::ExamType::Tani;
     f.dialogs.clear();
     f.run(app::opener::EvaluateCurrentExam);
     EXPECT_EQ(f.dialogs.count(), 0);
