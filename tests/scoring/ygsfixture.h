@@ -7,19 +7,9 @@
 // Coğrafya 54-55, Felsefe 56-57.
 #pragma once
 
-#include "app/appstate.h"
-#include "app/startup.h"
-#include "common/testutil.h"
-#include "db/schema.h"
 #include "import/sheetlayouts.h"
 #include "import/transfer.h"
-#include "platform/text/codepage.h"
-#include "platform/ui/dialogs.h"
-#include "scoring/evaluation.h"
-
-#include <QDir>
-
-#include <gtest/gtest.h>
+#include "scoringfixture.h"
 
 namespace kuta::test {
 
@@ -37,22 +27,10 @@ struct YgsLine
     }
 };
 
-struct YgsFixture
+struct YgsFixture : ScoringFixture
 {
-    TempFolder folder;
-    std::unique_ptr<app::AppState> owned; // until a host takes it
-    app::AppState* state = nullptr;
-    ui::ScriptedDialogs dialogs;
-    QStringList statuses;
-
     YgsFixture()
     {
-        QString error;
-        EXPECT_TRUE(db::createNewInstallation(folder.path(), &error)) << error.toStdString();
-        owned = std::make_unique<app::AppState>();
-        state = owned.get();
-        state->programFolder = folder.path();
-        EXPECT_EQ(app::openSharedState(*state), app::LoadResult::Loaded);
         state->exam(app::ExamType::Ygs).examNo = QStringLiteral("7");
         const auto& member = import::transferMember(import::TransferMember::Y);
         import::ColumnLayout layout;
@@ -62,8 +40,6 @@ struct YgsFixture
         }
         EXPECT_TRUE(import::writeLayoutSettings(folder.file(member.settingsFile), layout));
     }
-
-    dao::Database* db() { return state->MainDb.get(); }
 
     static QVariantMap constantsRow()
     {
@@ -79,20 +55,6 @@ struct YgsFixture
                 {"Fen1B", "EEEEEEEEE"}, {"Tur1B", "EDCBAE"},   {"Sos1B", "AAAAAAA"}};
     }
 
-    void addRow(const QString& table, const QVariantMap& values)
-    {
-        auto rs = db()->openTable(table);
-        ASSERT_TRUE(rs) << table.toStdString();
-        ASSERT_TRUE(rs->addNew());
-        for (auto it = values.begin(); it != values.end(); ++it)
-            ASSERT_TRUE(rs->setValue(it.key(), it.value())) << it.key().toStdString();
-        ASSERT_TRUE(rs->update()) << db()->lastError().toStdString();
-    }
-    void setValue(const QString& table, const QString& field, const QVariant& value)
-    {
-        ASSERT_TRUE(db()->execute(QStringLiteral("UPDATE [%1] SET [%2] = ?").arg(table, field), {value}))
-            << db()->lastError().toStdString();
-    }
     void prepareExam()
     {
         addRow(QStringLiteral("sabit2"), constantsRow());
@@ -130,16 +92,10 @@ struct YgsFixture
         return scoring::runEvaluation(*state, app::ExamType::Ygs, steps);
     }
 
-    // A column of a table in table order.
+    // A column of a table in table order (by default of the result table).
     QVariantList column(const QString& field, const QString& table = QStringLiteral("ygs7"))
     {
-        QVariantList values;
-        auto rs = db()->openTable(table);
-        if (!rs)
-            return values;
-        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
-            values << rs->value(field);
-        return values;
+        return ScoringFixture::column(field, table);
     }
     // The tally rows as "DERNO code Sor/Dog/Yan", in table order.
     QStringList tallies()
