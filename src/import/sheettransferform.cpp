@@ -498,8 +498,8 @@ TransferChoice showSheetTransfer(app::AppState& state, TransferMember member, co
     return form.choice();
 }
 
-TransferChoice readSheetsThroughWindow(app::AppState& state, TransferMember member, const QString& dataFilePath,
-                                      QWidget* owner, SheetFile& sheets)
+TransferChoice readSheetsThroughWindow(app::AppState& state, TransferMember member,
+                                       const QString& dataFilePath, QWidget* owner, SheetFile& sheets)
 {
     SheetTransferForm form(state, member, dataFilePath, owner);
     form.keepSheetsIn(&sheets);

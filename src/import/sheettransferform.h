@@ -133,7 +133,7 @@ TransferChoice showSheetTransfer(app::AppState& state, TransferMember member, co
 // The same window for an evaluation that writes the staging table itself, in its own
 // transaction: "&Devam" saves the layout and reads the sheets into `sheets`; Continued
 // only when the file held at least one sheet.
-TransferChoice readSheetsThroughWindow(app::AppState& state, TransferMember member, const QString& dataFilePath,
-                                      QWidget* owner, SheetFile& sheets);
+TransferChoice readSheetsThroughWindow(app::AppState& state, TransferMember member,
+                                       const QString& dataFilePath, QWidget* owner, SheetFile& sheets);
 
 } // namespace kuta::import
