@@ -96,19 +96,15 @@ void prepareExam(app::AppState& state)
     import::writeLayoutSettings(QDir(state.programFolder).filePath(ygsMember().settingsFile), presetLayout());
 }
 
-// Reading the file once and inserting the same number of full result rows. The numbers
-// are one value per field (as the ÖSS limit binds them), or, with `spread`, scattered
-// over 100-500 as a run's scores and ranks are, which the 26 indexes feel.
-double rawLimit(dao::Database& db, const QString& path, bool spread)
+// Reading the file once and inserting the same number of full result rows.
+double rawLimit(dao::Database& db, const QString& path)
 {
     QElapsedTimer timer;
     timer.start();
-    QRandomGenerator random(7);
     const import::SheetFile file = import::readSheetFile(ygsMember(), path, presetLayout());
-    const QString table = spread ? QStringLiteral("rawspread") : QStringLiteral("rawlimit");
-    db::CreateYgsResultTable(&db, table);
-    const auto layout = db::ygsResultLayout(table);
-    QString sql = "INSERT INTO [" + table + "] VALUES (";
+    db::CreateYgsResultTable(&db, "rawlimit");
+    const auto layout = db::ygsResultLayout("rawlimit");
+    QString sql = "INSERT INTO [rawlimit] VALUES (";
     for (size_t i = 0; i < layout.fields.size(); ++i)
         sql += i ? ",?" : "?";
     sql += ")";
@@ -122,8 +118,7 @@ double rawLimit(dao::Database& db, const QString& path, bool spread)
                 const QByteArray t = row[size_t(i % row.size())].left(f.size).toUtf8();
                 sqlite3_bind_text(stmt, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             } else {
-                sqlite3_bind_double(stmt, i + 1,
-                                    double(float(spread ? 100 + random.bounded(400.0) : i * 1.5)));
+                sqlite3_bind_double(stmt, i + 1, double(float(i * 1.5)));
             }
         }
         sqlite3_step(stmt);
@@ -163,12 +158,9 @@ void runYgsBench(int sheets)
     const double evaluation = double(timer.nsecsElapsed()) / 1e6;
     if (result.outcome != scoring::EvaluationOutcome::Done || result.sheets != sheets)
         std::fprintf(stderr, "ygs evaluation failed: %s\n", qPrintable(result.detail));
-    const double raw = rawLimit(*state.MainDb, path, false);
+    const double raw = rawLimit(*state.MainDb, path);
     std::printf("ygs %d sheets: evaluation %.0f ms, raw limit %.0f ms, ratio %.2f\n", sheets, evaluation, raw,
                 evaluation / raw);
-    const double spread = rawLimit(*state.MainDb, path, true);
-    std::printf("ygs %d sheets: evaluation %.0f ms, raw limit with scattered scores %.0f ms, ratio %.2f\n",
-                sheets, evaluation, spread, evaluation / spread);
     state.closeAll();
 }
 

@@ -349,7 +349,7 @@ ColumnLayout savedColumnLayout(const TransferMemberInfo& member, const QString& 
         l.start.push_back(number(2 * k));
         l.end.push_back(number(2 * k + 1));
     }
-    if (member.coloured && member.fieldCount() > 0)
+    if (member.fieldCount() > 0)
         l.end[0] = l.start[0] + (l.separateNames() ? member.separateNameWidth : member.joinedNameWidth) - 1;
     return l;
 }

@@ -433,3 +433,31 @@ TEST(TransferForm, Screenshot)
         form->grab().save(QString::fromLocal8Bit(dir) + "/" + form->member().formName + ".png");
     }
 }
+
+TEST(TransferForm, SavedLayoutIsTheLayoutDevamTransfersWith)
+{
+    // Settings files as the window leaves them, as older versions left them, and none.
+    const std::vector<std::pair<const char*, QStringList>> files = {
+        {"joined", {"0", "1", "30", "1", "9", "19", "21", "22", "26", "27", "27", "28", "28"}},
+        {"separate", {"1", "5", "9", "10", "20", "19", "21", "22", "26", "27", "27"}},
+        {"neither mode", {"7", "2", "40", "41", "50"}},
+        {"no file", {}},
+    };
+    for (TransferMember member :
+         {TransferMember::Y, TransferMember::S2, TransferMember::S, TransferMember::D}) {
+        for (const auto& [what, lines] : files) {
+            FormFixture f;
+            const TransferMemberInfo& info = transferMember(member);
+            const QString settings = f.folder.file(info.settingsFile);
+            if (!lines.isEmpty())
+                ASSERT_TRUE(
+                    test::writeBytes(settings, lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n"));
+            const ColumnLayout saved = savedColumnLayout(info, settings, 5);
+            auto form = f.open(member, f.dataFile(sheetLine(60, {})));
+            const ColumnLayout shown = form->layout();
+            EXPECT_EQ(saved.nameMode, shown.nameMode) << what << " " << info.formName.toStdString();
+            EXPECT_EQ(saved.start, shown.start) << what << " " << info.formName.toStdString();
+            EXPECT_EQ(saved.end, shown.end) << what << " " << info.formName.toStdString();
+        }
+    }
+}
