@@ -111,6 +111,16 @@ struct AdministrationValues
     QString LastBackupFolder;
 };
 
+// The exams linked to an LYS evaluation or report card in `SinavAlimi`: each number
+// as chosen (first four characters, blanks kept), "" when none was chosen. A YGS
+// number of "...." takes the YGS results typed into OgrenciDB.
+struct LinkedExamValues
+{
+    QString LinkedYgsExamNo;
+    std::array<QString, 4> LinkedLysExamNo; // LYS1..LYS4
+    int LinkedExamsCancelled = 0;           // 1: the last choice was cancelled
+};
+
 class AppState
 {
 public:
@@ -145,6 +155,7 @@ public:
     MessageValues messages;
     StudentValues students;
     AdministrationValues administration;
+    LinkedExamValues linked;
 
     // The data controls bound to kbr.mdb or dbs.mdb: a window registers each one
     // it makes, so that the databases can be released and reopened under it

@@ -575,6 +575,12 @@ void CreateOssResultTable(Database* db, const QString& tableName)
     ops::createTableWhenMissing(db, ossResultLayout(tableName));
 }
 
+void CreateLysResultTable(Database* mainDb, int lysNo, const QString& tableName)
+{
+    StepScope step(mainDb);
+    ops::createTableWhenMissing(mainDb, lysResultLayout(lysNo, tableName));
+}
+
 // ---- steps outside the start-up sequence ----
 
 void AddFrekansFStatistics(Database* mainDb)

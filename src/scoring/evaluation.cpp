@@ -10,6 +10,7 @@
 namespace kuta::scoring {
 
 std::unique_ptr<TypeEvaluation> makeOssEvaluation(app::AppState& state);
+std::unique_ptr<TypeEvaluation> makeLysEvaluation(app::AppState& state, app::ExamType type);
 
 namespace {
 
@@ -22,6 +23,10 @@ struct EvaluationRow
 // The evaluations of the exam types; a type missing here has none yet.
 const EvaluationRow kEvaluations[] = {
     {app::ExamType::Oss, &makeOssEvaluation},
+    {app::ExamType::Lys1, [](app::AppState& s) { return makeLysEvaluation(s, app::ExamType::Lys1); }},
+    {app::ExamType::Lys2, [](app::AppState& s) { return makeLysEvaluation(s, app::ExamType::Lys2); }},
+    {app::ExamType::Lys3, [](app::AppState& s) { return makeLysEvaluation(s, app::ExamType::Lys3); }},
+    {app::ExamType::Lys4, [](app::AppState& s) { return makeLysEvaluation(s, app::ExamType::Lys4); }},
 };
 
 // Reports progress at most every 1 % or 50 ms, and lets events through as often.
@@ -157,6 +162,8 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
                        QStringLiteral("Tekrar değerlendirmek için Tamam'ı vazgeçmek için İptal'i tıklatın."),
                    ui::Buttons::OkCancel) != ui::Answer::Ok)
         return stop(EvaluationOutcome::Declined);
+    if (!evaluation->askBeforeReading(steps.owner))
+        return stop(EvaluationOutcome::Cancelled);
 
     // Sheets.
     status(texts::Transferring);

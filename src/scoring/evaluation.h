@@ -76,6 +76,13 @@ public:
     // Reads the constants row; returns the values that are missing or can't be
     // used (empty when the row is good).
     virtual QStringList loadConstants(const dao::Recordset& row) = 0;
+    // Asks the user what the run needs before the sheets are read (the companion exams
+    // of LYS); false when the user cancels. Asks nothing by default.
+    virtual bool askBeforeReading(QWidget* owner)
+    {
+        (void)owner;
+        return true;
+    }
     // Reads the data file; false (with the reason) when it can't be read.
     virtual bool readSheets(const QString& path, QString* error) = 0;
     // Builds the keys of every booklet from the key row; false (with where) when a
