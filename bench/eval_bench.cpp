@@ -6,6 +6,10 @@
 //   eval_bench --type oss --folder DIR --exam NO --data FILE
 //                                    evaluates that exam of a program folder and leaves
 //                                    the results in its database
+//   eval_bench --type lys1..lys4 --folder DIR --exam NO --data FILE [--ygs NO] [--lys1 NO] …
+//                                    the same for an LYS exam with its companion exams
+#include "eval_lys.h"
+
 #include "app/appstate.h"
 #include "app/startup.h"
 #include "db/schema.h"
@@ -193,7 +197,16 @@ int main(int argc, char** argv)
     parser.addOption({"folder", "Program folder to evaluate in.", "DIR"});
     parser.addOption({"exam", "Exam number.", "NO"});
     parser.addOption({"data", "Answer-sheet data file.", "FILE"});
+    parser.addOption({"ygs", "Linked YGS exam (LYS; \"....\": OgrenciDB).", "NO"});
+    for (const char* lys : {"lys1", "lys2", "lys3", "lys4"})
+        parser.addOption({lys, "Companion exam of that LYS test.", "NO"});
     parser.process(app);
+    if (parser.isSet("folder") && isLysType(parser.value("type")))
+        return evaluateLysFolder(parser.value("type"), parser.value("folder"), parser.value("exam"),
+                                 parser.value("data"),
+                                 {parser.value("ygs"),
+                                  {parser.value("lys1"), parser.value("lys2"), parser.value("lys3"),
+                                   parser.value("lys4")}});
     if (parser.isSet("folder")) {
         if (parser.value("type") != "oss") {
             std::fprintf(stderr, "eval_bench: no evaluation of type %s\n", qPrintable(parser.value("type")));
@@ -208,5 +221,6 @@ int main(int argc, char** argv)
     std::printf("oss 100000 sheets: evaluation %.0f ms, raw limit %.0f ms, ratio %.2f\n", large, largeRaw,
                 large / largeRaw);
     std::printf("oss 100000 / 10000 sheets: time ratio %.2f\n", large / small);
+    runLysBench(100000);
     return 0;
 }

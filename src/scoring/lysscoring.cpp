@@ -2,6 +2,7 @@
 
 #include "platform/dao/dao.h"
 #include "platform/text/turkish.h"
+#include "platform/text/vb.h"
 #include "scoring/answercheck.h"
 
 #include <algorithm>
@@ -85,6 +86,8 @@ QuestionResult scoreQuestion(int position, QChar key, QChar mark, int count, Sub
         scan.marks += kBlank;
     } else if (position > count) {
         // past the count: nothing
+    } else if (key.isNull()) {
+        scan.marks += mark.toLower(); // past the key's end: not scored, like a blank key
     } else {
         switch (CheckAnswer(key, mark)) {
         case Right:
@@ -104,7 +107,7 @@ QuestionResult scoreQuestion(int position, QChar key, QChar mark, int count, Sub
 int scoreSubject(const QString& key, const QString& block, int count, int limit, SubjectScan& scan)
 {
     for (int i = 1; i <= limit; ++i) {
-        const QChar k = i <= key.size() ? key[i - 1] : kBlank;
+        const QChar k = i <= key.size() ? key[i - 1] : QChar();
         const QChar m = i <= block.size() ? block[i - 1] : kBlank;
         if (scoreQuestion(i, k, m, count, scan) == QuestionResult::KeyIsNoCode)
             return i;
@@ -172,23 +175,37 @@ LinkedNets LinkedNets::read(dao::Database& db, const QString& table, const QStri
     return nets;
 }
 
+namespace {
+// The table of a linked exam: the number as held, else without its trailing blanks
+// (a number picked from a list keeps them, the table may have been named without).
+QString linkedTable(dao::Database& db, const QString& prefix, const QString& linkedNo)
+{
+    const QString held = prefix + linkedNo;
+    if (db.tableExists(held) || !db.tableExists(prefix + text::RTrim(linkedNo)))
+        return held;
+    return prefix + text::RTrim(linkedNo);
+}
+} // namespace
+
 LinkedNets LinkedNets::ygs(dao::Database& mainDb, const QString& linkedNo)
 {
-    if (linkedNo.isEmpty())
+    if (text::RTrim(linkedNo).isEmpty())
         return {};
     if (linkedNo == QLatin1String("...."))
         return read(mainDb, QStringLiteral("OgrenciDB"), QStringLiteral("E_Derno"), kYgsGroups);
-    return read(mainDb, QStringLiteral("ygs") + linkedNo, QStringLiteral("DERNO"), kYgsGroups);
+    return read(mainDb, linkedTable(mainDb, QStringLiteral("ygs"), linkedNo), QStringLiteral("DERNO"),
+                kYgsGroups);
 }
 
 LinkedNets LinkedNets::lys(dao::Database& mainDb, int lysNo, const QString& linkedNo)
 {
-    if (linkedNo.isEmpty())
+    if (text::RTrim(linkedNo).isEmpty())
         return {};
     std::vector<QStringList> nets;
     for (const LysSubject& s : lysTest(lysNo).subjects)
         nets.push_back({QLatin1String(s.stem) + QLatin1Char('N')});
-    return read(mainDb, QStringLiteral("lys%1").arg(lysNo) + linkedNo, QStringLiteral("DERNO"), nets);
+    return read(mainDb, linkedTable(mainDb, QStringLiteral("lys%1").arg(lysNo), linkedNo),
+                QStringLiteral("DERNO"), nets);
 }
 
 LinkedNets::Values LinkedNets::find(const QString& studentNo) const

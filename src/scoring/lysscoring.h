@@ -7,17 +7,20 @@
 //  - A subject is scored at positions 1..limit(count): up to its question count, at
 //    most its block width, and never fewer positions than its fixed limit (positions
 //    past the count add only the marks the question rule gives them).
-//  - The question rule, for position i, key character k (a blank past the key's end),
-//    mark m and count n, takes the first case that holds: k "X": right when i <= n,
-//    the mark appended as read; k blank: the mark appended in lower case; m blank: the
-//    blank appended; i > n: nothing; else CheckAnswer: right (m appended), wrong (m in
-//    lower case), or a key that is no code (KeyIsNoCode).
+//  - The question rule, for position i, key character k, mark m and count n, takes the
+//    first case that holds: k "X": right when i <= n, the mark appended as read; k
+//    blank: the mark appended in lower case; m blank: the blank appended; i > n:
+//    nothing; no key character (past the key's end): not scored, the mark in lower
+//    case; else CheckAnswer: right (m appended), wrong (m in lower case), or a key that
+//    is no code (KeyIsNoCode).
 //  - A score is the base plus weight × input, added in the order of the type's inputs
 //    (the lower-numbered LYS test's nets, the other test's nets, the four YGS groups),
 //    then limited: above 500 gives 500, then below 100 gives 100.
 //  - Linked nets: a table that can't be opened, a missing row and a Null net all count
 //    as 0. Student numbers match as the index DERNO seeks them (no case, trailing
-//    blanks ignored); of two rows with one number the first in table order counts.
+//    blanks ignored); of two rows with one number the first in table order counts. A
+//    linked number names its table as held, or without its trailing blanks when only
+//    that table exists.
 #pragma once
 
 #include <QHash>
@@ -87,10 +90,11 @@ struct SubjectScan
     QString marks;
 };
 enum class QuestionResult { Counted, KeyIsNoCode };
+// `key` is the null QChar past the key's end.
 QuestionResult scoreQuestion(int position, QChar key, QChar mark, int count, SubjectScan& scan);
 
-// Scores one subject: positions 1..limit of the key and the block (a blank where either
-// is shorter). The first position whose key is no code, 0 when none.
+// Scores one subject: positions 1..limit of the key and the block (a blank mark where
+// the block is shorter). The first position whose key is no code, 0 when none.
 int scoreSubject(const QString& key, const QString& block, int count, int limit, SubjectScan& scan);
 
 // The inputs of the scores of one student.
