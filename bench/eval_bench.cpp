@@ -202,11 +202,10 @@ int main(int argc, char** argv)
         parser.addOption({lys, "Companion exam of that LYS test.", "NO"});
     parser.process(app);
     if (parser.isSet("folder") && isLysType(parser.value("type")))
-        return evaluateLysFolder(parser.value("type"), parser.value("folder"), parser.value("exam"),
-                                 parser.value("data"),
-                                 {parser.value("ygs"),
-                                  {parser.value("lys1"), parser.value("lys2"), parser.value("lys3"),
-                                   parser.value("lys4")}});
+        return evaluateLysFolder(
+            parser.value("type"), parser.value("folder"), parser.value("exam"), parser.value("data"),
+            {parser.value("ygs"),
+             {parser.value("lys1"), parser.value("lys2"), parser.value("lys3"), parser.value("lys4")}});
     if (parser.isSet("folder")) {
         if (parser.value("type") != "oss") {
             std::fprintf(stderr, "eval_bench: no evaluation of type %s\n", qPrintable(parser.value("type")));

@@ -43,13 +43,12 @@ QByteArray generateLys1(int sheets)
     QByteArray bytes;
     bytes.reserve(qsizetype(sheets) * 135);
     for (int i = 0; i < sheets; ++i) {
-        const QString line = QStringLiteral("ÖĞRENCİ").leftJustified(10) +
-                             QString::number(i).leftJustified(11) +
-                             QStringLiteral("%1").arg(random.bounded(50) + 1, 4, 10, QLatin1Char('0')) +
-                             QStringLiteral("%1").arg(i % 100000, 5, 10, QLatin1Char('0')) +
-                             (i % 2 ? QStringLiteral("B") : QStringLiteral("A")) + QStringLiteral("1") +
-                             QStringLiteral("12345678901") + randomMarks(random, 80) +
-                             QStringLiteral("5321234567");
+        const QString line =
+            QStringLiteral("ÖĞRENCİ").leftJustified(10) + QString::number(i).leftJustified(11) +
+            QStringLiteral("%1").arg(random.bounded(50) + 1, 4, 10, QLatin1Char('0')) +
+            QStringLiteral("%1").arg(i % 100000, 5, 10, QLatin1Char('0')) +
+            (i % 2 ? QStringLiteral("B") : QStringLiteral("A")) + QStringLiteral("1") +
+            QStringLiteral("12345678901") + randomMarks(random, 80) + QStringLiteral("5321234567");
         bytes += text::encode(line) + "\r\n";
     }
     return bytes;
@@ -79,7 +78,8 @@ void prepareLys1(dao::Database& db, int sheets)
     for (int i = 0; i < sheets; ++i) {
         rs->addNew();
         rs->setValue("DERNO", QStringLiteral("%1").arg(i % 100000, 5, 10, QLatin1Char('0')));
-        for (const char* net : {"TUR1N", "MAT1N", "GEO1N", "FIZ1N", "KIM1N", "BIY1N", "TAR1N", "COG1N", "FEL1N"})
+        for (const char* net :
+             {"TUR1N", "MAT1N", "GEO1N", "FIZ1N", "KIM1N", "BIY1N", "TAR1N", "COG1N", "FEL1N"})
             rs->setValue(QLatin1String(net), double(i % 40) / 2);
         rs->update();
     }
@@ -150,10 +150,11 @@ void runLysBench(int sheets)
     const auto result = scoring::runEvaluation(state, app::ExamType::Lys1, steps);
     const double evaluation = double(timer.nsecsElapsed()) / 1e6;
     if (result.outcome != scoring::EvaluationOutcome::Done || result.sheets != sheets)
-        std::fprintf(stderr, "lys1 evaluation failed: %d %s\n", int(result.outcome), qPrintable(result.detail));
+        std::fprintf(stderr, "lys1 evaluation failed: %d %s\n", int(result.outcome),
+                     qPrintable(result.detail));
     const double raw = rawLimit(*state.MainDb, path);
-    std::printf("lys1 %d sheets with linked YGS nets: evaluation %.0f ms, raw limit %.0f ms, ratio %.2f\n", sheets,
-                evaluation, raw, evaluation / raw);
+    std::printf("lys1 %d sheets with linked YGS nets: evaluation %.0f ms, raw limit %.0f ms, ratio %.2f\n",
+                sheets, evaluation, raw, evaluation / raw);
     state.closeAll();
 }
 
@@ -165,7 +166,8 @@ bool isLysType(const QString& type)
 int evaluateLysFolder(const QString& type, const QString& folder, const QString& examNo, const QString& data,
                       const LysLinks& links)
 {
-    const int lysNo = int(std::find(std::begin(kTypeNames), std::end(kTypeNames), type) - std::begin(kTypeNames)) + 1;
+    const int lysNo =
+        int(std::find(std::begin(kTypeNames), std::end(kTypeNames), type) - std::begin(kTypeNames)) + 1;
     const app::ExamType examType = app::ExamType(int(app::ExamType::Lys1) + lysNo - 1);
     app::AppState state;
     state.programFolder = folder;

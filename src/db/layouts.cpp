@@ -411,11 +411,10 @@ std::optional<TableLayout> tableLayout(DbKind db, const QString& name)
                                          {"fen", fenResultLayout},   {"KonuY", konuYLayout},
                                          {"Konu", konuLayout},       {"MaddeY", topicTallyLayout},
                                          {"Madde", topicTallyLayout}};
-    static const PerExam lysTables[] = {
-        {"lys1", [](const QString& n) { return lysResultLayout(1, n); }},
-        {"lys2", [](const QString& n) { return lysResultLayout(2, n); }},
-        {"lys3", [](const QString& n) { return lysResultLayout(3, n); }},
-        {"lys4", [](const QString& n) { return lysResultLayout(4, n); }}};
+    static const PerExam lysTables[] = {{"lys1", [](const QString& n) { return lysResultLayout(1, n); }},
+                                        {"lys2", [](const QString& n) { return lysResultLayout(2, n); }},
+                                        {"lys3", [](const QString& n) { return lysResultLayout(3, n); }},
+                                        {"lys4", [](const QString& n) { return lysResultLayout(4, n); }}};
     static const PerExam dbsTables[] = {{"oss", dbsResultLayout}, {"KonuD", konuDLayout}};
     const auto match = [&name](const char* prefix) {
         static const QRegularExpression number(QStringLiteral("^\\d+ *$"));
@@ -706,7 +705,7 @@ TableLayout lysResultLayout(int lysNo, const QString& tableName)
     {
         QStringList stems;     // subject counts: stem + D, Y, N
         QList<int> markWidths; // C_Say1, C_Soz1, C_Soz2 and the keys D_… of the same widths
-        QStringList letters;   // per-subject rank fields der…, gder… and indexes G… (no code writes them)
+        QStringList letters;   // subject ranks der…, gder… and indexes G… (no code writes them)
         QStringList ranked;    // the score families the test's evaluation ranks: "MF", "TS", "TM"
     };
     static const LysResult kResults[] = {

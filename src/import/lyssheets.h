@@ -52,7 +52,8 @@ std::optional<std::vector<LysSheetLine>> readLysSheetLines(const QString& path, 
 
 // One line of exactly the layout's length from the values of a staging row: `value`
 // gives a staging field's text ("" for Null). The name is E_Adi's first 21 characters.
-QString formatLysSheetLine(const db::SheetLayout& layout, const std::function<QString(const QString&)>& value);
+QString formatLysSheetLine(const db::SheetLayout& layout,
+                           const std::function<QString(const QString&)>& value);
 
 // Writes every row of the staging recordset, in its order, as the file's lines; false
 // (with the reason) when the file can't be written, which leaves it as it was.

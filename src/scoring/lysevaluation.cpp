@@ -258,9 +258,9 @@ private:
             return;
         ygs_ = LinkedNets::ygs(*state_.MainDb, state_.linked.LinkedYgsExamNo);
         for (int companion : test_.companions)
-            companions_.emplace_back(
-                companion, LinkedNets::lys(*state_.MainDb, companion,
-                                           state_.linked.LinkedLysExamNo[size_t(companion - 1)]));
+            companions_.emplace_back(companion,
+                                     LinkedNets::lys(*state_.MainDb, companion,
+                                                     state_.linked.LinkedLysExamNo[size_t(companion - 1)]));
     }
 
     // Field ordinals: the staging fields after the name, then the result fields in the

@@ -63,9 +63,9 @@ inline constexpr int LysScoreCount = 9;
 struct LysScoreType
 {
     LysScore score;
-    const char* name;      // users' name: "MF-1"
-    const char* suffix;    // fields LYS + suffix, der + suffix, gder + suffix: "MF1"
-    int lowerTest;         // the two LYS tests whose nets enter, lower first
+    const char* name;   // users' name: "MF-1"
+    const char* suffix; // fields LYS + suffix, der + suffix, gder + suffix: "MF1"
+    int lowerTest;      // the two LYS tests whose nets enter, lower first
     int upperTest;
     double base;
     std::vector<double> weights; // lower test's nets, upper test's nets, YGS T, M, S, F

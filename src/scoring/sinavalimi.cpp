@@ -23,7 +23,8 @@ struct ListRow
     int labelLeft, listLeft, top; // twips; the label stands 240 above the list
 };
 // Row 1 (YGS), row 2 and row 3 (the companion LYS tests in ascending order).
-const ListRow kRows[3] = {{"Combo12", 960, 840, 840}, {"Combo1", 5520, 5400, 840}, {"Combo2", 3240, 3120, 1920}};
+const ListRow kRows[3] = {
+    {"Combo12", 960, 840, 840}, {"Combo1", 5520, 5400, 840}, {"Combo2", 3240, 3120, 1920}};
 
 // Backgrounds by the LYS test; the design colour is LYS4's olive.
 const QColor kBackColours[4] = {ui::rgb(0, 192, 0), ui::rgb(192, 0, 192), ui::rgb(128, 128, 128),
@@ -66,7 +67,8 @@ SinavAlimi::SinavAlimi(app::AppState& state, int lysNo, QWidget* owner)
         captions << QStringLiteral("LYS%1").arg(companion);
     for (int i = 0; i < 3; ++i) {
         const ListRow& row = kRows[i];
-        auto* label = ui::named(new QLabel(captions.value(i), frame), ui::arrayName(QStringLiteral("Label1"), i));
+        auto* label =
+            ui::named(new QLabel(captions.value(i), frame), ui::arrayName(QStringLiteral("Label1"), i));
         ui::placeTwips(label, row.labelLeft, row.top - 240, 2415, 255);
         auto* list = ui::named(new QComboBox(frame), QString::fromLatin1(row.list));
         list->setEditable(true);
@@ -78,10 +80,11 @@ SinavAlimi::SinavAlimi(app::AppState& state, int lysNo, QWidget* owner)
         label->setVisible(i < captions.size());
         list->setVisible(i < captions.size());
     }
-    auto* notice = ui::named(new QLabel(QStringLiteral("Puanlama sisteminden önce değerlendirilmiş olan "
-                                                       "sınavları silip tekrar değerlendirmeniz gerekmektedir."),
-                                        frame),
-                             ui::arrayName(QStringLiteral("Label1"), 3));
+    auto* notice =
+        ui::named(new QLabel(QStringLiteral("Puanlama sisteminden önce değerlendirilmiş olan "
+                                            "sınavları silip tekrar değerlendirmeniz gerekmektedir."),
+                             frame),
+                  ui::arrayName(QStringLiteral("Label1"), 3));
     ui::placeTwips(notice, 1560, 2640, 7335, 255);
     labels_[3] = notice;
     for (QLabel* label : labels_) {
@@ -120,7 +123,8 @@ void SinavAlimi::fill(QComboBox* list, const QString& constantsTable)
         const QString examNo = rs->text(QStringLiteral("S_No"));
         if (examNo.isEmpty())
             continue;
-        list->addItem(companionEntry(examNo, rs->value(QStringLiteral("TARIH")), rs->text(QStringLiteral("Aciklama"))));
+        list->addItem(
+            companionEntry(examNo, rs->value(QStringLiteral("TARIH")), rs->text(QStringLiteral("Aciklama"))));
     }
 }
 

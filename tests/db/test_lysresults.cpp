@@ -126,7 +126,8 @@ TEST(LysResultTables, FieldOrderSizesAndIndexes)
     }
     // The per-exam tables are found by their prefix and the number as held.
     EXPECT_EQ(tableLayout(DbKind::Main, QStringLiteral("lys412"))->fields.size(), 64u);
-    EXPECT_EQ(tableLayout(DbKind::Main, QStringLiteral("LYS17 "))->fields.at(19).name, QStringLiteral("C_Say1"));
+    EXPECT_EQ(tableLayout(DbKind::Main, QStringLiteral("LYS17 "))->fields.at(19).name,
+              QStringLiteral("C_Say1"));
     EXPECT_FALSE(tableLayout(DbKind::Dbs, QStringLiteral("lys112")));
 }
 

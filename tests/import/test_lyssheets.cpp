@@ -100,8 +100,8 @@ TEST(LysSheetFile, CheckLoadAndWriteBackAtTheFullLength)
     const db::SheetLayout layout = db::lysSheetLayout(2);
     const QByteArray blanks(143, ' ');
     const QByteArray shortLine = lys2Line().left(40);
-    const QString path = f.dataFile(lys2Line(" ") + "\r\n\r\n" + blanks + "\n" + shortLine + "\r" +
-                                    lys2Line() + "FAZLA");
+    const QString path =
+        f.dataFile(lys2Line(" ") + "\r\n\r\n" + blanks + "\n" + shortLine + "\r" + lys2Line() + "FAZLA");
     const auto stored = loadLysSheetFile(f.mainDb, path, layout);
     ASSERT_TRUE(stored);
     EXPECT_EQ(*stored, 4);

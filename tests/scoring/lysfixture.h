@@ -3,9 +3,9 @@
 #pragma once
 
 #include "db/sheetcolumns.h"
-#include "scoringfixture.h"
 #include "scoring/lysscoring.h"
 #include "scoring/sinavalimi.h"
+#include "scoringfixture.h"
 
 #include <QApplication>
 #include <QComboBox>

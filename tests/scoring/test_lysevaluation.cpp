@@ -15,8 +15,8 @@ namespace {
 
 QVariantMap ygsRow(const char* number, double tur, double mat)
 {
-    return {{"DERNO", number}, {"TUR1N", tur},  {"MAT1N", mat},  {"GEO1N", 8.0}, {"TAR1N", 10.0},
-            {"COG1N", 10.0},   {"FEL1N", 5.0},  {"FIZ1N", 5.0},  {"KIM1N", 5.0}, {"BIY1N", 5.0}};
+    return {{"DERNO", number}, {"TUR1N", tur}, {"MAT1N", mat}, {"GEO1N", 8.0}, {"TAR1N", 10.0},
+            {"COG1N", 10.0},   {"FEL1N", 5.0}, {"FIZ1N", 5.0}, {"KIM1N", 5.0}, {"BIY1N", 5.0}};
 }
 
 // LYS1, Matematik 10 and Geometri 5 questions, dy 4; booklet B has no Geometri key.
@@ -29,9 +29,18 @@ void prepareLys1(LysFixture& f)
 std::vector<LysSheet> lys1Sheets()
 {
     return {
-        {{"Ad", "ALİ"}, {"Soyad", "VELİ"}, {"E_GrNo", "01"}, {"E_Derno", "1001"}, {"E_Kt", "A"},
-         {"E_Mat", "ABCDE*BABC"}, {"E_Geo", "ABCDA"}},
-        {{"Ad", "BERNA"}, {"E_GrNo", "1"}, {"E_Derno", "1002"}, {"E_Kt", "b"}, {"E_Mat", "EDCBA BEDC"},
+        {{"Ad", "ALİ"},
+         {"Soyad", "VELİ"},
+         {"E_GrNo", "01"},
+         {"E_Derno", "1001"},
+         {"E_Kt", "A"},
+         {"E_Mat", "ABCDE*BABC"},
+         {"E_Geo", "ABCDA"}},
+        {{"Ad", "BERNA"},
+         {"E_GrNo", "1"},
+         {"E_Derno", "1002"},
+         {"E_Kt", "b"},
+         {"E_Mat", "EDCBA BEDC"},
          {"E_Geo", "ABC"}},
         {{"Ad", "CEYDA"}, {"E_GrNo", "01"}, {"E_Derno", "1003"}, {"E_Kt", " "}, {"E_Mat", "AAAAAAAAAA"}},
         {{"Ad", "DENİZ"}, {"E_GrNo", "1"}, {"E_Derno", "1004"}, {"E_Kt", "Q"}, {"E_Mat", "ABCDE"}},
@@ -95,8 +104,8 @@ TEST(LysEvaluation, Lys1EndToEndWithLinkedExams)
         EXPECT_EQ(f.results("der" + suffix), (QVariantList{1.0, 2.0, 3.0})) << suffix.toStdString();
         EXPECT_EQ(f.results("gder" + suffix), (QVariantList{1.0, 1.0, 2.0})) << suffix.toStdString();
     }
-    EXPECT_NEAR(f.results("LYSMF1").at(0).toDouble(), 97.898 + 2.319 * 10 + 1.965 * 3.75 + 13.2 + 5.99 + 4.41 +
-                                                          44.6225 + 41.02 + 12.6 + 10.77,
+    EXPECT_NEAR(f.results("LYSMF1").at(0).toDouble(),
+                97.898 + 2.319 * 10 + 1.965 * 3.75 + 13.2 + 5.99 + 4.41 + 44.6225 + 41.02 + 12.6 + 10.77,
                 1e-9);
     EXPECT_EQ(f.results("LYSMF1").at(2), QVariant(97.898 + 2.319 * 2.5));
     // The other test's scores and ranks stay empty.
@@ -123,9 +132,10 @@ TEST(LysEvaluation, RefusalsLeaveTheEarlierResultsWhole)
     f.dialogs.answer(ui::Answer::Ok); // evaluate again
     auto r = f.evaluateLys(data);
     EXPECT_EQ(r.outcome, EvaluationOutcome::BadKey);
-    EXPECT_EQ(f.dialogs.lastText(), QStringLiteral("Cevap anahtarında hatalı giriş.\nLütfen cevap anahtarlarını "
-                                                   "kontrol edin. Tekrar değerlendirin.\nKitapçık: A Ders: "
-                                                   "Matematik, Soru No: 8"));
+    EXPECT_EQ(f.dialogs.lastText(),
+              QStringLiteral("Cevap anahtarında hatalı giriş.\nLütfen cevap anahtarlarını "
+                             "kontrol edin. Tekrar değerlendirin.\nKitapçık: A Ders: "
+                             "Matematik, Soru No: 8"));
     unchanged();
     // Past the count, or in a booklet no sheet uses, it is never looked at.
     f.setValue("cevap3", "MATA", "ABCDEXFABCa");
@@ -171,8 +181,8 @@ struct WindowFixture : LysFixture
         state->checkedExamType = lysType(n);
         // The exams the companion lists offer.
         for (int type = 2; type <= 6; ++type)
-            addRow(QStringLiteral("sabit%1").arg(type),
-                   {{"S_NO", QStringLiteral("%1").arg(type)}, {"TARIH", QDateTime(QDate(2026, 3, type), {})}});
+            addRow(QStringLiteral("sabit%1").arg(type), {{"S_NO", QStringLiteral("%1").arg(type)},
+                                                         {"TARIH", QDateTime(QDate(2026, 3, type), {})}});
     }
     void evaluate(const QString& data, const QStringList& companions, const QString& button = "Command44")
     {
@@ -212,10 +222,14 @@ TEST(LysEvaluation, Lys1AndLys2ThroughTheWindowShareTheirMfScores)
     lys2.state->checkedExamType = app::ExamType::Lys2;
     lys2.addConstants({30, 30, 25}, 4.0, 2);
     lys2.addKeys({{"A", {QString(30, 'A'), "XBCDE", "ABCDE"}}});
-    const QString data2 = lys2.writeLys(
-        {{{"Ad", "ALİ"}, {"E_GrNo", "01"}, {"E_Derno", "1001"}, {"E_Kt", "A"}, {"E_Fiz", QString(30, 'A')},
-          {"E_Kim", " BCDA"}, {"E_Biy", "ABCDE" + QString(20, ' ') + "AAAAA"}}},
-        "lys2.dat");
+    const QString data2 = lys2.writeLys({{{"Ad", "ALİ"},
+                                          {"E_GrNo", "01"},
+                                          {"E_Derno", "1001"},
+                                          {"E_Kt", "A"},
+                                          {"E_Fiz", QString(30, 'A')},
+                                          {"E_Kim", " BCDA"},
+                                          {"E_Biy", "ABCDE" + QString(20, ' ') + "AAAAA"}}},
+                                        "lys2.dat");
     lys2.evaluate(data2, {"Veri", "12"});
     EXPECT_EQ(lys2.host->statusText(), scoring::texts::Completed);
     EXPECT_EQ(lys2.state->linked.LinkedYgsExamNo, QStringLiteral("...."));
@@ -234,7 +248,8 @@ TEST(LysEvaluation, Lys1AndLys2ThroughTheWindowShareTheirMfScores)
     lys1.dialogs.answer(ui::Answer::Ok);
     lys1.evaluate(data1, {"Veri", "12"});
     for (const char* f : {"LYSMF1", "LYSMF2", "LYSMF3", "LYSMF4"})
-        EXPECT_NEAR(lys1.column(f, "lys112").at(0).toDouble(), lys1.column(f, "lys212").at(0).toDouble(), 1e-4)
+        EXPECT_NEAR(lys1.column(f, "lys112").at(0).toDouble(), lys1.column(f, "lys212").at(0).toDouble(),
+                    1e-4)
             << f;
 }
 

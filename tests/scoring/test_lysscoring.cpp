@@ -76,9 +76,15 @@ TEST(LysQuestionRule, SubjectScanAndPositionLimits)
         int count, limit;
     };
     const Limit limits[] = {
-        {lysTest(1).subjects[0], 40, 50}, {lysTest(1).subjects[1], 35, 30}, {lysTest(3).subjects[1], 30, 24},
-        {lys4[1], 10, 16},                {lys4[1], 20, 20},                {lys4[2], 32, 32},
-        {lys4[2], 30, 30},                {lys4[2], 50, 44},                {lys4[0], 40, 44},
+        {lysTest(1).subjects[0], 40, 50},
+        {lysTest(1).subjects[1], 35, 30},
+        {lysTest(3).subjects[1], 30, 24},
+        {lys4[1], 10, 16},
+        {lys4[1], 20, 20},
+        {lys4[2], 32, 32},
+        {lys4[2], 30, 30},
+        {lys4[2], 50, 44},
+        {lys4[0], 40, 44},
     };
     for (const Limit& l : limits)
         EXPECT_EQ(l.subject.limit(l.count), l.limit) << l.subject.caption << " " << l.count;
@@ -128,7 +134,8 @@ TEST(LysScoreTypes, WorkedValuesAndLimits)
         EXPECT_EQ(t.weights.size(), inputs) << t.name;
         for (int test : {t.lowerTest, t.upperTest}) {
             const auto& scores = lysTest(test).scores;
-            EXPECT_NE(std::find(scores.begin(), scores.end(), t.score), scores.end()) << t.name << " " << test;
+            EXPECT_NE(std::find(scores.begin(), scores.end(), t.score), scores.end())
+                << t.name << " " << test;
         }
     }
 }
@@ -137,8 +144,8 @@ TEST(LysLinkedNets, MissingTableRowAndNullNets)
 {
     LysFixture f;
     auto ygsRow = [](const char* number, QVariant mat) {
-        return QVariantMap{{"DERNO", number}, {"TUR1N", 32.5}, {"MAT1N", mat},  {"GEO1N", 8.25},
-                           {"TAR1N", 10.0},   {"COG1N", 10.0}, {"FEL1N", 5.0},  {"FIZ1N", 5.0},
+        return QVariantMap{{"DERNO", number}, {"TUR1N", 32.5}, {"MAT1N", mat}, {"GEO1N", 8.25},
+                           {"TAR1N", 10.0},   {"COG1N", 10.0}, {"FEL1N", 5.0}, {"FIZ1N", 5.0},
                            {"KIM1N", 5.0},    {"BIY1N", 5.0}};
     };
     f.addResult("ygs7", ygsRow("1001", 20.0));

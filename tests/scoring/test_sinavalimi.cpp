@@ -84,7 +84,7 @@ TEST(SinavAlimi, TamamIptalAndTheCloseBox)
         {1, {"Veri tabanı", "21", "31"}, "Command44", "....", {"", "21", "31", ""}, 0},
         {1, {"9", "22", "32"}, "Command45", "....", {"", "21", "31", ""}, 1}, // İptal keeps the numbers
         {1, {"9", "22", "32"}, "", "....", {"", "21", "31", ""}, 1},          // so does the close box
-        {3, {"veri", "", "41"}, "Command44", "veri", {"", "", "", "41"}, 0},   // exactly "Veri" only
+        {3, {"veri", "", "41"}, "Command44", "veri", {"", "", "", "41"}, 0},  // exactly "Veri" only
         {4, {}, "Command44", "", {"", "", "", ""}, 0},
     };
     for (const Case& c : cases) {
