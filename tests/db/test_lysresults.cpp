@@ -109,8 +109,9 @@ TEST(LysResultTables, FieldOrderSizesAndIndexes)
             const dao::Field& f = t.fields[size_t(pos - 1)];
             EXPECT_EQ(f.name, QString::fromLatin1(name)) << pos;
             EXPECT_EQ(f.type, type) << name;
-            if (type == T::Text)
+            if (type == T::Text) {
                 EXPECT_EQ(f.size, size) << name;
+            }
         }
         // Every ranked score has its score index and its group index.
         for (const auto& [name, fields] : e.someIndexes) {
@@ -138,9 +139,10 @@ TEST(LysResultTables, CreatorMakesTheTableOnceAndLeavesItAlone)
     ASSERT_TRUE(db.create(folder.file("kbr.mdb")));
     CreateLysResultTable(&db, 1, QStringLiteral("lys112"));
     ASSERT_TRUE(db.tableExists(QStringLiteral("lys112")));
-    const dao::TableDef def = db.tableDef(QStringLiteral("lys112"));
-    EXPECT_EQ(def.fields().size(), 57u);
-    EXPECT_EQ(def.indexes().size(), 29u);
+    const auto def = db.tableDef(QStringLiteral("lys112"));
+    ASSERT_TRUE(def);
+    EXPECT_EQ(def->fields().size(), 57u);
+    EXPECT_EQ(def->indexes().size(), 29u);
 
     {
         auto rs = db.openTable(QStringLiteral("lys112"));
@@ -153,7 +155,7 @@ TEST(LysResultTables, CreatorMakesTheTableOnceAndLeavesItAlone)
     }
     // A second call, even with another test's layout, changes nothing.
     CreateLysResultTable(&db, 4, QStringLiteral("lys112"));
-    EXPECT_EQ(db.tableDef(QStringLiteral("lys112")).fields().size(), 57u);
+    EXPECT_EQ(db.tableDef(QStringLiteral("lys112"))->fields().size(), 57u);
     auto rs = db.openTable(QStringLiteral("lys112"));
     ASSERT_TRUE(rs);
     EXPECT_EQ(rs->recordCount(), 1);

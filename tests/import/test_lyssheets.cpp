@@ -97,13 +97,15 @@ TEST(LysSheetFile, ShortAndLongLinesAndTheBooklet)
 TEST(LysSheetFile, CheckLoadAndWriteBackAtTheFullLength)
 {
     ImportDbFixture f;
+    db::CreateLysSchema(&f.mainDb, &f.dbsDb); // the start-up step that makes L2Gecici
     const db::SheetLayout layout = db::lysSheetLayout(2);
     const QByteArray blanks(143, ' ');
     const QByteArray shortLine = lys2Line().left(40);
     const QString path =
         f.dataFile(lys2Line(" ") + "\r\n\r\n" + blanks + "\n" + shortLine + "\r" + lys2Line() + "FAZLA");
-    const auto stored = loadLysSheetFile(f.mainDb, path, layout);
-    ASSERT_TRUE(stored);
+    QString error;
+    const auto stored = loadLysSheetFile(f.mainDb, path, layout, &error);
+    ASSERT_TRUE(stored) << error.toStdString();
     EXPECT_EQ(*stored, 4);
     const auto rows = tableRows(f.mainDb, "L2Gecici");
     ASSERT_EQ(rows.size(), 4u);

@@ -145,7 +145,6 @@ TEST(LysEvaluation, RefusalsLeaveTheEarlierResultsWhole)
 
     // A line of another length is named and nothing is scored.
     QByteArray bytes = test::readBytes(data);
-    bytes.insert(135 + 50, "");
     bytes.remove(135 + 60, 1); // the second line lacks one character
     const QString shifted = f.folder.file("kaymis.dat");
     ASSERT_TRUE(test::writeBytes(shifted, bytes));
@@ -245,8 +244,7 @@ TEST(LysEvaluation, Lys1AndLys2ThroughTheWindowShareTheirMfScores)
     // Evaluated again with LYS2 linked, LYS1's MF scores equal LYS2's for the student in both.
     lys1.lysNo = 1;
     lys1.state->checkedExamType = app::ExamType::Lys1;
-    lys1.dialogs.answer(ui::Answer::Ok);
-    lys1.evaluate(data1, {"Veri", "12"});
+    lys1.evaluate(data1, {"Veri", "12"}); // evaluated again: the question's default answer is Ok
     for (const char* f : {"LYSMF1", "LYSMF2", "LYSMF3", "LYSMF4"})
         EXPECT_NEAR(lys1.column(f, "lys112").at(0).toDouble(), lys1.column(f, "lys212").at(0).toDouble(),
                     1e-4)
@@ -258,7 +256,8 @@ TEST(LysEvaluation, Lys3AndLys4ThroughTheWindow)
     WindowFixture f(4);
     // Coğrafya 2 counts 10 (within the old limit of 16), Felsefe 32 (past the old 30).
     f.addConstants({5, 10, 32});
-    f.addKeys({{"A", {"ABCDE", "ABCDEABCDE", QString(32, 'C')}}});
+    // Keys as the key window saves them, filled with blanks to the box.
+    f.addKeys({{"A", {"ABCDE", QStringLiteral("ABCDEABCDE").leftJustified(44), QString(32, 'C')}}});
     f.addResult("lys35", {{"DERNO", "2001"}, {"TDEN", 40.0}, {"CogN", 20.0}});
     const QString data = f.writeLys({{{"Ad", "ECE"},
                                       {"E_GrNo", "3"},
