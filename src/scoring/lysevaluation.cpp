@@ -212,7 +212,8 @@ public:
         const QString number = sheet.fields.value(numberColumn_);
         if (s.booklet < 0) {
             leftOut_ << QStringLiteral("%1 %2 (kitapçık \"%3\")")
-                            .arg(text::RTrim(number), sheet.joinedName(), sheet.fields.value(bookletColumn_));
+                            .arg(text::RTrim(number), text::Trim(sheet.joinedName()),
+                                 sheet.fields.value(bookletColumn_));
             return true;
         }
         size_t o = 0;

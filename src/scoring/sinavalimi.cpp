@@ -85,7 +85,9 @@ SinavAlimi::SinavAlimi(app::AppState& state, int lysNo, QWidget* owner)
                                             "sınavları silip tekrar değerlendirmeniz gerekmektedir."),
                              frame),
                   ui::arrayName(QStringLiteral("Label1"), 3));
-    ui::placeTwips(notice, 1560, 2640, 7335, 255);
+    // Centred where the layout puts it, wide enough for the text in this font.
+    notice->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    ui::placeTwips(notice, 600, 2640, 9255, 255);
     labels_[3] = notice;
     for (QLabel* label : labels_) {
         ui::setBackColour(label, back);

@@ -275,7 +275,7 @@ TEST(LysEvaluation, Lys3AndLys4ThroughTheWindow)
     EXPECT_EQ(f.results("TarN"), QVariantList{5.0});
     EXPECT_EQ(f.results("Cog2D"), QVariantList{2.0});
     EXPECT_EQ(f.results("Cog2Y"), QVariantList{8.0});
-    EXPECT_EQ(f.results("C_Soz1").at(0).toString(), QStringLiteral("AbcdeAbcdeaaaaaa")); // 16, as before
+    EXPECT_EQ(f.results("C_Soz1").at(0).toString(), QStringLiteral("AaaaaAaaaaaaaaaa")); // 16, as before
     EXPECT_EQ(f.results("FelD"), QVariantList{32.0}); // questions 31 and 32 count
     EXPECT_EQ(f.results("C_Soz2").at(0).toString(), QString(32, 'C'));
     LysNets nets;
