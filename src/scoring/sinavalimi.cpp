@@ -87,7 +87,7 @@ SinavAlimi::SinavAlimi(app::AppState& state, int lysNo, QWidget* owner)
                   ui::arrayName(QStringLiteral("Label1"), 3));
     // Centred where the layout puts it, wide enough for the text in this font.
     notice->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    ui::placeTwips(notice, 600, 2640, 9255, 255);
+    ui::placeTwips(notice, 120, 2640, 10215, 255);
     labels_[3] = notice;
     for (QLabel* label : labels_) {
         ui::setBackColour(label, back);
