@@ -6,6 +6,7 @@
 //   eval_bench --type oss --folder DIR --exam NO --data FILE
 //                                    evaluates that exam of a program folder and leaves
 //                                    the results in its database
+//   eval_bench --type lys1          the 100,000-sheet LYS1 run alone
 //   eval_bench --type lys1..lys4 --folder DIR --exam NO --data FILE [--ygs NO] [--lys1 NO] …
 //                                    the same for an LYS exam with its companion exams
 #include "eval_lys.h"
@@ -201,6 +202,10 @@ int main(int argc, char** argv)
     for (const char* lys : {"lys1", "lys2", "lys3", "lys4"})
         parser.addOption({lys, "Companion exam of that LYS test.", "NO"});
     parser.process(app);
+    if (!parser.isSet("folder") && isLysType(parser.value("type"))) {
+        runLysBench(100000); // the generated LYS1 run alone
+        return 0;
+    }
     if (parser.isSet("folder") && isLysType(parser.value("type")))
         return evaluateLysFolder(
             parser.value("type"), parser.value("folder"), parser.value("exam"), parser.value("data"),
