@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <mutex>
 
 // Q_INIT_RESOURCE names a global function: it is called outside the namespace.
@@ -441,14 +442,19 @@ void addPrintOffsetHook(report::Report& report, const QString& section, const QS
                         const QString& heightField, const QStringList& staying)
 {
     report.addFormatHook(section, [offsetField, heightField, staying](report::SectionFormat& f) {
+        // The objects that stay in place keep their room: a card never ends above its
+        // own tally, which would print under the next card.
+        QList<QPair<QString, int>> kept;
+        int keptBottom = 0;
+        for (const QString& name : staying)
+            if (const report::ReportObject* o = f.object(name)) {
+                kept.append({name, o->rect.top()});
+                keptBottom = std::max(keptBottom, o->rect.top() + o->rect.height());
+            }
         const double height = text::Val(f.value(heightField).toString());
         if (height >= 0 && height <= report::kMaxSectionHeight)
-            f.setHeight(int(text::RoundHalfEven(height)));
+            f.setHeight(std::max(keptBottom, int(text::RoundHalfEven(height))));
         const int offset = int(text::RoundHalfEven(text::Val(f.value(offsetField).toString())));
-        QList<QPair<QString, int>> kept;
-        for (const QString& name : staying)
-            if (const report::ReportObject* o = f.object(name))
-                kept.append({name, o->rect.top()});
         f.moveAll(0, offset);
         for (const auto& [name, top] : kept)
             f.setTop(name, top);

@@ -26,7 +26,7 @@ std::optional<PreviewMember> previewMember(const QString& name);
 // The pre-printed cards fit their paper while each card is formatted: the card section
 // takes the height the hidden field `heightField` shows and every object of it moves
 // down by the number `offsetField` shows (a text read by its leading number; the
-// objects in `staying` keep their place).
+// objects in `staying` keep their place, and the card keeps room down to their bottom).
 void addPrintOffsetHook(report::Report& report, const QString& section, const QString& offsetField,
                         const QString& heightField, const QStringList& staying = {});
 // The blank form laid under the ÖSS pre-printed cards: when the parameter is answered "E"
