@@ -149,8 +149,9 @@ TEST(ReportTemplatePages, EveryPreviewMatchesItsGoldenFirstPage)
             EXPECT_EQ(QString::fromUtf8(golden.readAll()).toStdString(), page.toStdString())
                 << name.toStdString();
         }
-        if (!look.isEmpty())
+        if (!look.isEmpty()) {
             EXPECT_TRUE(o.report()->exportPdf(QDir(look).filePath(name + ".pdf")));
+        }
         ++compared;
     }
     EXPECT_EQ(compared, 45) << "every template a window shows";
@@ -349,6 +350,17 @@ TEST(ReportTemplatePages, PrePrintedCardsTwoToAPageMovedByTheirParameters)
         EXPECT_EQ(tops[0], margin + c.nameTop + c.offset) << c.window;
         EXPECT_GT(tops[1] - tops[0], 6000) << c.window;
     }
+    // The branch of the student's section: C or 3 TM, B or 2 FB, A or 1 SB, else a blank.
+    {
+        Opened o;
+        open(o, member("PreKarneMatbu"), exam.context());
+        ASSERT_NE(o.report(), nullptr);
+        QStringList expected;
+        for (int g = 1; g <= 3; ++g)
+            for (int s = g; s <= 30; s += 3)
+                expected.append(QStringList{"SB", "FB", "TM", "SB", "FB", "TM", " "}[s % 7]);
+        EXPECT_EQ(texts(o.report(), "Field4"), expected);
+    }
     // The ÖSS form laid under the cards when asked for, in either case.
     for (const char* answer : {"e", "H"}) {
         Opened o;
@@ -390,6 +402,26 @@ TEST(ReportTemplatePages, FenCardsCountsSlicesAndTopicTally)
         ASSERT_NE(o.report(), nullptr);
         EXPECT_EQ(texts(o.report(), "Text54").value(0), "80") << "20, 20, 20, 20 and an empty count";
         EXPECT_EQ(texts(o.report(), "Text46").value(0), "");
+    }
+    {
+        // The slice of the Fen score: the best student 1, the weakest 100.
+        Opened o;
+        open(o, member("PreKarneF"), exam.context("E_FENPUAN"));
+        ASSERT_NE(o.report(), nullptr);
+        QString slice;
+        for (const auto& object : o.report()->design().section("Section3")->objects)
+            if (object.source == "{@fenyuzde1}")
+                slice = object.name;
+        const QStringList names = texts(o.report(), "Field6");
+        const QStringList slices = texts(o.report(), slice);
+        kuta::dao::Database db;
+        ASSERT_TRUE(db.open(exam.folder.file("kbr.mdb")));
+        auto rs = db.openTable("fen12");
+        ASSERT_TRUE(rs && rs->setIndex("E_FENPUAN"));
+        rs->moveFirst();
+        EXPECT_EQ(slices.value(names.indexOf(rs->value("E_Adi").toString())), "100");
+        rs->moveLast();
+        EXPECT_EQ(slices.value(names.indexOf(rs->value("E_Adi").toString())), "1");
     }
     Opened o;
     open(o, member("PreKarneFenMatbuTek"), exam.context("E_Adi"));
