@@ -21,19 +21,20 @@ const QStringList kOssFields{"s_no",     "Adi",      "Grno",     "DERNO",    "SA
                              "EA1PUAN",  "der_say1", "der_soz1", "der_ea1",  "gder_ea1", "SAY2D",
                              "SAY2Y",    "SAY2N",    "SOZ2D",    "SOZ2Y",    "SOZ2N",    "SAY2PUAN",
                              "SOZ2PUAN", "EA2PUAN",  "der_say2", "der_soz2", "der_ea2",  "gder_ea2"};
-const QStringList kFenFields{"s_no",       "E_Adi",      "E_Grno",     "E_DERNO",    "E_FD",       "E_FN",
-                             "E_FY",       "E_MD",       "E_MN",       "E_MY",       "E_TD",       "E_TN",
-                             "E_TY",       "E_SD",       "E_SN",       "E_SY",       "E_ID",       "E_IN",
-                             "E_IY",       "E_FENPUAN",  "E_MATPUAN",  "E_TURPUAN",  "E_SOSPUAN",  "E_INGPUAN",
-                             "E_TOPPUAN",  "E_FENPUANT", "E_MATPUANT", "E_TURPUANT", "E_SOSPUANT", "E_INGPUANT",
-                             "E_TOPPUANT", "der_top",    "der_fen",    "der_mat",    "der_tur",    "der_sos",
-                             "der_ing",    "gder_top"};
-const QStringList kYgsFields{
-    "s_no",  "Adi",   "Grno",  "DERNO", "KT",     "Bolum",  "Kimlik", "SAY1D",    "SAY1Y",    "SOZ1D",   "SOZ1Y",
-    "MAT1D", "MAT1Y", "GEO1D", "GEO1Y", "FIZ1D",  "FIZ1Y",  "KIM1D",  "KIM1Y",    "BIY1D",    "BIY1Y",   "TUR1D",
-    "TUR1Y", "TAR1D", "TAR1Y", "COG1D", "COG1Y",  "FEL1D",  "FEL1Y",  "C_Say1",   "C_Soz1",   "D_Say1",  "D_Soz1",
-    "MAT1N", "GEO1N", "FIZ1N", "KIM1N", "BIY1N",  "TUR1N",  "TAR1N",  "COG1N",    "FEL1N",    "SAY1N",   "SOZ1N",
-    "SAY1PUAN", "SOZ1PUAN", "EA1PUAN", "YGS1P", "YGS2P", "YGS3P", "YGS4P", "YGS5P", "YGS6P"};
+const QStringList kFenFields{
+    "s_no",       "E_Adi",      "E_Grno",     "E_DERNO",   "E_FD",       "E_FN",       "E_FY",
+    "E_MD",       "E_MN",       "E_MY",       "E_TD",      "E_TN",       "E_TY",       "E_SD",
+    "E_SN",       "E_SY",       "E_ID",       "E_IN",      "E_IY",       "E_FENPUAN",  "E_MATPUAN",
+    "E_TURPUAN",  "E_SOSPUAN",  "E_INGPUAN",  "E_TOPPUAN", "E_FENPUANT", "E_MATPUANT", "E_TURPUANT",
+    "E_SOSPUANT", "E_INGPUANT", "E_TOPPUANT", "der_top",   "der_fen",    "der_mat",    "der_tur",
+    "der_sos",    "der_ing",    "gder_top"};
+const QStringList kYgsFields{"s_no",   "Adi",   "Grno",  "DERNO", "KT",       "Bolum",    "Kimlik",  "SAY1D",
+                             "SAY1Y",  "SOZ1D", "SOZ1Y", "MAT1D", "MAT1Y",    "GEO1D",    "GEO1Y",   "FIZ1D",
+                             "FIZ1Y",  "KIM1D", "KIM1Y", "BIY1D", "BIY1Y",    "TUR1D",    "TUR1Y",   "TAR1D",
+                             "TAR1Y",  "COG1D", "COG1Y", "FEL1D", "FEL1Y",    "C_Say1",   "C_Soz1",  "D_Say1",
+                             "D_Soz1", "MAT1N", "GEO1N", "FIZ1N", "KIM1N",    "BIY1N",    "TUR1N",   "TAR1N",
+                             "COG1N",  "FEL1N", "SAY1N", "SOZ1N", "SAY1PUAN", "SOZ1PUAN", "EA1PUAN", "YGS1P",
+                             "YGS2P",  "YGS3P", "YGS4P", "YGS5P", "YGS6P"};
 // s_no of a DBS row is the exam's number from its constants row, not the result's.
 const QStringList kDbsFields{"s_no", "E_Adi", "E_Grno",    "E_DERNO",  "E_KT",     "E_SD",
                              "E_SY", "E_SN",  "E_SOSPUAN", "E_CEVSOS", "E_CEVFEN", "tt"};
@@ -55,7 +56,8 @@ const CrossExamTable kTables[] = {
     {"ossgenel", app::WhichDb::Main, nullptr, &S::OssgenelRs, &kOssFields, false, "PreListe2", "PreListe3"},
     {"fengenel", app::WhichDb::Main, db::fenResultLayout, &S::FengenelRs, &kFenFields, false, "PreListe2F",
      "PreListe3F"},
-    {"ygsgenel", app::WhichDb::Main, nullptr, &S::YgsgenelRs, &kYgsFields, false, "PreListe2YGS", "PreListe3YGS"},
+    {"ygsgenel", app::WhichDb::Main, nullptr, &S::YgsgenelRs, &kYgsFields, false, "PreListe2YGS",
+     "PreListe3YGS"},
     {"ossgenel", app::WhichDb::Dbs, db::dbsResultLayout, &S::OssgenelDbsRs, &kDbsFields, true, "PreListeDTum",
      "PreListeDTum"},
 };

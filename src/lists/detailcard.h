@@ -28,9 +28,9 @@ public:
     // ShowDetailedReportCard's steps from the panel lock on: fills List1, starts an
     // empty choice and shows the pane.
     void open();
-    void add();     // "&Ekle >>"
-    void remove();  // "<< Çıka&r"
-    void confirm(); // "&Tamam"
+    void add();       // "&Ekle >>"
+    void remove();    // "<< Çıka&r"
+    void confirm();   // "&Tamam"
     void closePane(); // "&Kapat"
 
     QListWidget* available() const { return list1_; }

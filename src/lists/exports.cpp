@@ -83,7 +83,8 @@ ExportResult writeDbsScoreText(dao::Database& dbsDb, const QString& examNo, int 
         return t.result;
     QString text;
     for (t.rs->moveFirst(); !t.rs->eof(); t.rs->moveNext()) {
-        text += dbsScoreLine(t.rs->text("E_DERNO"), t.rs->value("E_SOSPUAN").toDouble(), numberLength) + "\r\n";
+        text +=
+            dbsScoreLine(t.rs->text("E_DERNO"), t.rs->value("E_SOSPUAN").toDouble(), numberLength) + "\r\n";
         ++t.result.rows;
     }
     QString error;
@@ -183,9 +184,10 @@ ExportResult writeDbsExcelList(dao::Database& dbsDb, const QString& examNo, cons
         book.writeText(averages, 4, QStringLiteral("ORTALAMALAR"));
         for (int c = 5; c <= 9; ++c) {
             const QString letter = office::XlsxWriter::columnLetter(c);
-            book.writeFormula(averages, c,
-                              QStringLiteral("=SUM(%1%2:%1%3)/%4").arg(letter).arg(kHeadingRow + 1).arg(row).arg(n),
-                              QStringLiteral("#0.00"));
+            book.writeFormula(
+                averages, c,
+                QStringLiteral("=SUM(%1%2:%1%3)/%4").arg(letter).arg(kHeadingRow + 1).arg(row).arg(n),
+                QStringLiteral("#0.00"));
         }
     }
     return closed(book, t.result);
@@ -193,12 +195,11 @@ ExportResult writeDbsExcelList(dao::Database& dbsDb, const QString& examNo, cons
 
 const QStringList& fenWorkbookFields()
 {
-    static const QStringList fields{"E_Adi",     "E_Grno",    "E_DERNO",   "E_TelNo",   "E_TC",      "E_KT",
-                                    "E_FD",      "E_FY",      "E_FN",      "E_MD",      "E_MY",      "E_MN",
-                                    "E_TD",      "E_TY",      "E_TN",      "E_SD",      "E_SY",      "E_SN",
-                                    "E_FENPUAN", "E_MATPUAN", "E_TURPUAN", "E_SOSPUAN", "E_TOPPUAN", "der_fen",
-                                    "der_mat",   "der_tur",   "der_sos",   "der_top",   "gder_fen",  "gder_mat",
-                                    "gder_tur"};
+    static const QStringList fields{
+        "E_Adi",   "E_Grno",  "E_DERNO",   "E_TelNo",   "E_TC",      "E_KT",      "E_FD",      "E_FY",
+        "E_FN",    "E_MD",    "E_MY",      "E_MN",      "E_TD",      "E_TY",      "E_TN",      "E_SD",
+        "E_SY",    "E_SN",    "E_FENPUAN", "E_MATPUAN", "E_TURPUAN", "E_SOSPUAN", "E_TOPPUAN", "der_fen",
+        "der_mat", "der_tur", "der_sos",   "der_top",   "gder_fen",  "gder_mat",  "gder_tur"};
     return fields;
 }
 
@@ -210,11 +211,11 @@ ExportResult writeFenResultsWorkbook(dao::Database& mainDb, const QString& examN
         return t.result;
     t.rs->setIndex(sortIndex); // a missing index leaves the stored order
     static const QStringList headings{
-        "Adı Soyadı",   "Grup",          "No",           "Telefon No",   "TC Kimlik No",  "Kitapçık",
-        "Fen D",        "Fen Y",         "Fen N",        "Mat D",        "Mat Y",         "Mat N",
-        "Türkçe D",     "Türkçe Y",      "Türkçe N",     "Sosyal D",     "Sosyal Y",      "Sosyal N",
-        "Fen Puanı",    "Mat Puanı",     "Türkçe Puanı", "Sosyal Puanı", "Toplam Puan",   "Fen Sıra",
-        "Mat Sıra",     "Türkçe Sıra",   "Sosyal Sıra",  "Toplam Sıra",  "Fen Grup Sıra", "Mat Grup Sıra",
+        "Adı Soyadı",      "Grup",        "No",           "Telefon No",   "TC Kimlik No",  "Kitapçık",
+        "Fen D",           "Fen Y",       "Fen N",        "Mat D",        "Mat Y",         "Mat N",
+        "Türkçe D",        "Türkçe Y",    "Türkçe N",     "Sosyal D",     "Sosyal Y",      "Sosyal N",
+        "Fen Puanı",       "Mat Puanı",   "Türkçe Puanı", "Sosyal Puanı", "Toplam Puan",   "Fen Sıra",
+        "Mat Sıra",        "Türkçe Sıra", "Sosyal Sıra",  "Toplam Sıra",  "Fen Grup Sıra", "Mat Grup Sıra",
         "Türkçe Grup Sıra"};
     office::XlsxWriter book(path);
     const QStringList& fields = fenWorkbookFields();

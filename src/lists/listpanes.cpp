@@ -66,12 +66,14 @@ ListPaneSpec ossListPane()
     s.role = app::WorkPane::OssLists;
     s.columns = 3;
     s.buttonWidth = 3255;
-    ListButton tum2 = preview("Command66", "Sözel - 1  Sayısal - 1 Eşit Ağırlıklı - 1 Tüm Dersler", "PreTum3",
-                              "PreTum2");
+    ListButton tum2 =
+        preview("Command66", "Sözel - 1  Sayısal - 1 Eşit Ağırlıklı - 1 Tüm Dersler", "PreTum3", "PreTum2");
     tum2.span = 2;
     ListButton notReady = preview("Command65", "Sayısal - 1 Dersler", "", "");
     notReady.sort = false;
-    notReady.action = [](ListPane& pane) { ui::msgBox(&pane, QStringLiteral("Bu bölüm henüz hazırlanmadı")); };
+    notReady.action = [](ListPane& pane) {
+        ui::msgBox(&pane, QStringLiteral("Bu bölüm henüz hazırlanmadı"));
+    };
     ListButton inert1 = preview("Command41", "Matematik Ünite Listesi", "", "");
     inert1.sort = false;
     ListButton inert2 = preview("Command43", "Türkçe Ünite Listesi", "", "");
@@ -150,7 +152,7 @@ ListPaneSpec dbsListPane()
         preview("Command51(0)", "Ka&rne", "", "PreKarneD", true),
         preview("Command51(1)", "M&atbu Karne", "", "PreKarneDMatbu", true),
     };
-    const char* outputs[] = {"Liste &Dosya",      "&MEM Excel",        "Liste (Metin &Biçemi)",
+    const char* outputs[] = {"Liste &Dosya",       "&MEM Excel",        "Liste (Metin &Biçemi)",
                              "İki &Sınav Listesi", "Numara &Not Excel", "&Excel Liste"};
     for (int i = 0; i < 6; ++i) {
         ListButton b = preview("", outputs[i], "", "", true);
@@ -172,7 +174,8 @@ ListPaneSpec ygsListPane()
     s.comboName = QStringLiteral("Combo14");
     s.columns = 3;
     s.buttonWidth = 3255;
-    const auto item = [](int index, const char* caption, const char* group, const char* plain, bool busy = false) {
+    const auto item = [](int index, const char* caption, const char* group, const char* plain,
+                         bool busy = false) {
         ListButton b = preview("", caption, group, plain, busy);
         b.name = ui::arrayName(QStringLiteral("Command88"), index);
         return b;

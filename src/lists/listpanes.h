@@ -39,9 +39,9 @@ struct ListButton
     QString caption; // with its access key
     bool busy = false;
     bool sort = true;
-    int layoutMode = -1; // ListLayoutMode set by the button; -1 leaves it
-    QString groupPreview; // shown when the chosen order runs within groups
-    QString preview;      // shown otherwise; both empty: no preview
+    int layoutMode = -1;                   // ListLayoutMode set by the button; -1 leaves it
+    QString groupPreview;                  // shown when the chosen order runs within groups
+    QString preview;                       // shown otherwise; both empty: no preview
     std::function<void(ListPane&)> action; // a behaviour of its own, after the sort step
     int span = 1;                          // columns of the pane's grid it takes
 };

@@ -26,7 +26,8 @@ namespace {
 
 QString missingIndexMessage(const QString& index)
 {
-    return QStringLiteral("Sonuç tablosunda \"%1\" sıralaması yok. Sınavı yeniden değerlendirip tekrar deneyin.")
+    return QStringLiteral(
+               "Sonuç tablosunda \"%1\" sıralaması yok. Sınavı yeniden değerlendirip tekrar deneyin.")
         .arg(index);
 }
 
@@ -37,7 +38,9 @@ bool report(QWidget* parent, const ExportResult& result)
     case ExportOutcome::Done: return true;
     case ExportOutcome::NotEvaluated: ui::msgBox(parent, reports::kNotEvaluatedMessage); break;
     case ExportOutcome::MissingIndex: ui::msgBox(parent, missingIndexMessage(result.error)); break;
-    case ExportOutcome::WriteFailed: ui::msgBox(parent, result.error, ui::Buttons::Ok, ui::Icon::Critical); break;
+    case ExportOutcome::WriteFailed:
+        ui::msgBox(parent, result.error, ui::Buttons::Ok, ui::Icon::Critical);
+        break;
     }
     return false;
 }
@@ -66,7 +69,8 @@ void dbsListReport(ListPane& pane, const QString& templateName, bool withGroups)
     if (withGroups) {
         groups = state.MainDb ? state.MainDb->openTable(QStringLiteral("Gruplar")) : nullptr;
         if (!groups || !groups->setIndex(QStringLiteral("E_Grno"))) {
-            ui::msgBox(&pane, QStringLiteral("Gruplar tablosu açılamadı."), ui::Buttons::Ok, ui::Icon::Critical);
+            ui::msgBox(&pane, QStringLiteral("Gruplar tablosu açılamadı."), ui::Buttons::Ok,
+                       ui::Icon::Critical);
             return;
         }
     }
@@ -138,7 +142,8 @@ void dbsExcelList(ListPane& pane)
     // Written beside the databases and opened in the desktop's spreadsheet program,
     // where the user saves it wherever he likes.
     const QString path = QDir(state.programFolder).filePath(QStringLiteral("Liste.xlsx"));
-    const ExportResult result = writeDbsExcelList(*state.DbsDb, exam.examNo, state.lists.sort.indexName, texts, path);
+    const ExportResult result =
+        writeDbsExcelList(*state.DbsDb, exam.examNo, state.lists.sort.indexName, texts, path);
     if (report(&pane, result) && pane.openDocument && !pane.openDocument(path))
         ui::msgBox(&pane, workbookDoneMessage(QStringLiteral("Liste.xlsx")));
 }
@@ -158,13 +163,15 @@ public:
             const char* label;
             int top;
         };
-        for (const Box& b : {Box{35, "Üst Değer", 360}, Box{34, "Sol Değer", 780}, Box{33, "İkinci Karne", 1200}}) {
+        for (const Box& b :
+             {Box{35, "Üst Değer", 360}, Box{34, "Sol Değer", 780}, Box{33, "İkinci Karne", 1200}}) {
             auto* label = new QLabel(QString::fromUtf8(b.label), this);
             ui::placeTwips(label, 240, b.top + 40, 1455, 255);
             auto* box = ui::named(new QLineEdit(this), ui::arrayName(QStringLiteral("Text1"), b.index));
             ui::placeTwips(box, 1800, b.top, 1695, 315);
         }
-        auto* cancel = ui::named(new QPushButton(QStringLiteral("İ&ptal"), this), QStringLiteral("Command86(0)"));
+        auto* cancel =
+            ui::named(new QPushButton(QStringLiteral("İ&ptal"), this), QStringLiteral("Command86(0)"));
         ui::placeTwips(cancel, 240, 1680, 1455, 435);
         auto* go = ui::named(new QPushButton(QStringLiteral("De&vam"), this), QStringLiteral("Command86(1)"));
         ui::placeTwips(go, 2040, 1680, 1455, 435);
@@ -173,7 +180,10 @@ public:
         hide();
     }
 
-    QLineEdit* box(int index) const { return findChild<QLineEdit*>(ui::arrayName(QStringLiteral("Text1"), index)); }
+    QLineEdit* box(int index) const
+    {
+        return findChild<QLineEdit*>(ui::arrayName(QStringLiteral("Text1"), index));
+    }
 
     void open(const QString& paperSize)
     {
@@ -194,7 +204,10 @@ public:
     }
 
 private:
-    QString karneIni() const { return QDir(pane_.state().programFolder).filePath(QStringLiteral("karne.ini")); }
+    QString karneIni() const
+    {
+        return QDir(pane_.state().programFolder).filePath(QStringLiteral("karne.ini"));
+    }
 
     void proceed()
     {
@@ -210,9 +223,10 @@ private:
         if (!writeKarneIni(karneIni(), {v.CardTopOffset, v.CardLeftOffset, v.CardSecondOffset}, &error))
             ui::msgBox(this, error, ui::Buttons::Ok, ui::Icon::Warning); // the card still opens
         pane_.applySort();
-        const QString card = v.CardPaperSize == QLatin1String("A4")   ? QStringLiteral("PreKarneYGSMaddeMatbu")
-                             : v.CardPaperSize == QLatin1String("A5") ? QStringLiteral("PreKarneYGSyarimMatbu")
-                                                                      : QString();
+        const QString card = v.CardPaperSize == QLatin1String("A4") ? QStringLiteral("PreKarneYGSMaddeMatbu")
+                             : v.CardPaperSize == QLatin1String("A5")
+                                 ? QStringLiteral("PreKarneYGSyarimMatbu")
+                                 : QString();
         if (!card.isEmpty())
             ListsArea::of(pane_.host()).showPreview(card, app::ExamType::Ygs);
     }
@@ -238,7 +252,9 @@ void runDbsOutput(ListPane& pane, int index)
     const bool byGroup = state.lists.sort.byGroup == 1;
     const QString examNo = state.exam(app::ExamType::Dbs).examNo;
     switch (index) {
-    case 0: dbsListReport(pane, byGroup ? QStringLiteral("ListeD1") : QStringLiteral("ListeD"), byGroup); break;
+    case 0:
+        dbsListReport(pane, byGroup ? QStringLiteral("ListeD1") : QStringLiteral("ListeD"), byGroup);
+        break;
     case 1:
         if (state.DbsDb)
             workbook(pane, QStringLiteral("MEM.xlsx"),
@@ -262,8 +278,9 @@ void runFenResultsWorkbook(ListPane& pane)
         return;
     const QString examNo = state.exam(app::ExamType::Fen).examNo;
     const QString index = state.lists.sort.indexName;
-    workbook(pane, QStringLiteral("Sonuc.xlsx"),
-             [&](const QString& path) { return writeFenResultsWorkbook(*state.MainDb, examNo, index, path); });
+    workbook(pane, QStringLiteral("Sonuc.xlsx"), [&](const QString& path) {
+        return writeFenResultsWorkbook(*state.MainDb, examNo, index, path);
+    });
 }
 
 void openCardOffsets(ListPane& pane, const QString& paperSize)
@@ -280,13 +297,13 @@ void addCardOffsetsPanel(ListPane& pane)
 void addDbsExtras(ListPane& pane)
 {
     auto* choice = new exams::SecondExamChoice(pane.state(), &pane);
-    QObject::connect(choice, &exams::SecondExamChoice::secondExamChosen, &pane,
-                     [&pane](const QString& examNo, const QString& courseTitle) {
-                         pane.state().lists.SecondDbsExamNo = examNo;
-                         pane.state().lists.ListTitlePrefix = courseTitle;
-                         ListsArea::of(pane.host()).showPreview(QStringLiteral("PreListeD1Ikili"),
-                                                                app::ExamType::Dbs);
-                     });
+    QObject::connect(
+        choice, &exams::SecondExamChoice::secondExamChosen, &pane,
+        [&pane](const QString& examNo, const QString& courseTitle) {
+            pane.state().lists.SecondDbsExamNo = examNo;
+            pane.state().lists.ListTitlePrefix = courseTitle;
+            ListsArea::of(pane.host()).showPreview(QStringLiteral("PreListeD1Ikili"), app::ExamType::Dbs);
+        });
 }
 
 void addSubjectCombo(ListPane& pane)

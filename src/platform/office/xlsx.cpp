@@ -50,8 +50,8 @@ XlsxWriter::XlsxWriter(const QString& path, const QString& sheetName) : d_(std::
         QTemporaryFile probe(QFileInfo(path).absolutePath() + "/.kuta-XXXXXX.xlsx");
         probe.setAutoRemove(false);
         if (!probe.open()) {
-            d_->error = QStringLiteral("%1 klasörüne yazılamıyor.").arg(QDir::toNativeSeparators(
-                QFileInfo(path).absolutePath()));
+            d_->error = QStringLiteral("%1 klasörüne yazılamıyor.")
+                            .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
             return;
         }
         d_->tempPath = probe.fileName();
@@ -96,8 +96,8 @@ void XlsxWriter::setColumnWidth(int column, double width)
 void XlsxWriter::writeText(int row, int column, const QString& text, bool bold)
 {
     if (isOpen() && row >= 1 && column >= 1)
-        worksheet_write_string(d_->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), text.toUtf8().constData(),
-                               bold ? d_->bold : nullptr);
+        worksheet_write_string(d_->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
+                               text.toUtf8().constData(), bold ? d_->bold : nullptr);
 }
 
 void XlsxWriter::writeNumber(int row, int column, double value)
@@ -120,9 +120,7 @@ void XlsxWriter::writeValue(int row, int column, const QVariant& value)
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::UChar:
-    case QMetaType::SChar:
-        writeNumber(row, column, value.toDouble());
-        return;
+    case QMetaType::SChar: writeNumber(row, column, value.toDouble()); return;
     case QMetaType::Bool: writeNumber(row, column, value.toBool() ? -1 : 0); return;
     default: writeText(row, column, value.toString());
     }
