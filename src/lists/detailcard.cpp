@@ -38,9 +38,9 @@ DetailCardPane::DetailCardPane(app::Host& host) : QGroupBox(host.owner()), host_
     list2_->setFont(fixed);
     ui::placeTwips(list2_, 3720, 540, 2415, 2535);
     add_ = ui::named(new QPushButton(QStringLiteral("&Ekle >>"), this), QStringLiteral("Command8"));
-    ui::placeTwips(add_, 2760, 900, 855, 435);
+    ui::placeTwips(add_, 2700, 900, 975, 435);
     remove_ = ui::named(new QPushButton(QStringLiteral("<< Çıka&r"), this), QStringLiteral("Command6"));
-    ui::placeTwips(remove_, 2760, 1500, 855, 435);
+    ui::placeTwips(remove_, 2700, 1500, 975, 435);
     ok_ = ui::named(new QPushButton(QStringLiteral("&Tamam"), this), QStringLiteral("Command7"));
     ui::placeTwips(ok_, 1680, 3180, 1335, 435);
     auto* close = ui::named(new QPushButton(QStringLiteral("&Kapat"), this), QStringLiteral("Command9"));
