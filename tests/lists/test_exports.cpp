@@ -5,7 +5,9 @@
 #include "listsfixture.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace kuta;
 using app::ExamType;
@@ -241,6 +243,36 @@ TEST(FenWorkbook, ThirtyOneFieldsPerStudentInTheChosenOrder)
     f.click("Command32");
     EXPECT_EQ(f.dialogs.lastText(), reports::kNotEvaluatedMessage);
     EXPECT_EQ(test::readSheet(f.folder.file("Sonuc.xlsx")).at("A2"), "Ata");
+}
+
+} // namespace
+
+namespace {
+
+TEST(DbsOutputs, AFailureNamesItsCause)
+{
+    DbsFixture f;
+    // A result table without the group-and-rank index.
+    db::TableLayout layout = db::dbsResultLayout("oss5");
+    layout.indexes.clear();
+    f.makeTable(f.dbsDb(), layout);
+    f.showLists(ExamType::Dbs);
+    f.click("Command28(1)");
+    EXPECT_TRUE(f.dialogs.lastText().contains("\"GrupSos\"")) << f.dialogs.lastText().toStdString();
+    EXPECT_FALSE(QFile::exists(f.folder.file("MEM.xlsx")));
+}
+
+TEST(DbsOutputs, AWorkbookThatCannotBeReplacedIsNamed)
+{
+    DbsFixture f;
+    f.makeExam("5", kStudents);
+    ASSERT_TRUE(QDir(f.folder.path()).mkdir("MEM.xlsx")); // in the way of the new workbook
+    f.showLists(ExamType::Dbs);
+    f.click("Command28(1)");
+    EXPECT_TRUE(f.dialogs.lastText().contains("MEM.xlsx")) << f.dialogs.lastText().toStdString();
+    EXPECT_FALSE(f.dialogs.lastText().contains("oluşturuldu"));
+    EXPECT_TRUE(QFileInfo(f.folder.file("MEM.xlsx")).isDir());
+    EXPECT_EQ(QDir(f.folder.path()).entryList({"*.xlsx"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 } // namespace

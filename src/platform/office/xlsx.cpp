@@ -178,8 +178,10 @@ bool XlsxWriter::close(QString* error)
     }
     if (QFile::exists(d_->path) && !QFile::remove(d_->path)) {
         QFile::remove(d_->tempPath);
-        return fail(QStringLiteral("%1 başka bir program tarafından kullanılıyor; kapatıp tekrar deneyin.")
-                        .arg(QDir::toNativeSeparators(d_->path)));
+        return fail(
+            QStringLiteral(
+                "%1 yerine yenisi yazılamadı; dosya başka bir programda açıksa kapatıp tekrar deneyin.")
+                .arg(QDir::toNativeSeparators(d_->path)));
     }
     if (!QFile::rename(d_->tempPath, d_->path)) {
         QFile::remove(d_->tempPath);
