@@ -6,6 +6,8 @@
 //   eval_bench --type oss --folder DIR --exam NO --data FILE
 //                                    evaluates that exam of a program folder and leaves
 //                                    the results in its database
+//   eval_bench --type fen|sbs --folder DIR --exam NO --data FILE   the same for Fen/SBS
+//                                    (eval_fen.cpp; also a 100,000-sheet Fen run)
 #include "app/appstate.h"
 #include "app/startup.h"
 #include "db/schema.h"
@@ -27,6 +29,10 @@
 #include <cstdio>
 
 using namespace kuta;
+
+// eval_fen.cpp
+void benchFen(int sheets);
+int evaluateFenFolder(const QString& type, const QString& folder, const QString& examNo, const QString& data);
 
 namespace {
 
@@ -195,6 +201,9 @@ int main(int argc, char** argv)
     parser.addOption({"data", "Answer-sheet data file.", "FILE"});
     parser.process(app);
     if (parser.isSet("folder")) {
+        if (parser.value("type") == "fen" || parser.value("type") == "sbs")
+            return evaluateFenFolder(parser.value("type"), parser.value("folder"), parser.value("exam"),
+                                     parser.value("data"));
         if (parser.value("type") != "oss") {
             std::fprintf(stderr, "eval_bench: no evaluation of type %s\n", qPrintable(parser.value("type")));
             return 1;
@@ -208,5 +217,6 @@ int main(int argc, char** argv)
     std::printf("oss 100000 sheets: evaluation %.0f ms, raw limit %.0f ms, ratio %.2f\n", large, largeRaw,
                 large / largeRaw);
     std::printf("oss 100000 / 10000 sheets: time ratio %.2f\n", large / small);
+    benchFen(100000);
     return 0;
 }

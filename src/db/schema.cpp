@@ -575,6 +575,12 @@ void CreateOssResultTable(Database* db, const QString& tableName)
     ops::createTableWhenMissing(db, ossResultLayout(tableName));
 }
 
+void CreateFenResultTable(Database* mainDb, const QString& tableName)
+{
+    StepScope step(mainDb);
+    ops::createTableWhenMissing(mainDb, fenResultLayout(tableName));
+}
+
 // ---- steps outside the start-up sequence ----
 
 void AddFrekansFStatistics(Database* mainDb)

@@ -53,6 +53,8 @@ void CreateTopicTallyTable(dao::Database* mainDb, const QString& tableName);
 
 // The ÖSS result table (ossgenel or "oss" + exam number) when missing.
 void CreateOssResultTable(dao::Database* db, const QString& tableName);
+// The Fen/SBS result table (fengenel or "fen" + exam number) when missing.
+void CreateFenResultTable(dao::Database* mainDb, const QString& tableName);
 
 // Steps outside the start-up sequence.
 void AddFrekansFStatistics(dao::Database* mainDb);

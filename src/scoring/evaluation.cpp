@@ -10,6 +10,7 @@
 namespace kuta::scoring {
 
 std::unique_ptr<TypeEvaluation> makeOssEvaluation(app::AppState& state);
+std::unique_ptr<TypeEvaluation> makeFenEvaluation(app::AppState& state);
 
 namespace {
 
@@ -22,6 +23,7 @@ struct EvaluationRow
 // The evaluations of the exam types; a type missing here has none yet.
 const EvaluationRow kEvaluations[] = {
     {app::ExamType::Oss, &makeOssEvaluation},
+    {app::ExamType::Fen, &makeFenEvaluation},
 };
 
 // Reports progress at most every 1 % or 50 ms, and lets events through as often.
@@ -119,6 +121,7 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
 
     // Constants.
     auto evaluation = factory(state);
+    evaluation->begin(steps);
     bool constantsEmpty = false;
     auto constants = examRow(*db, facts.constantsTable, examNo, &constantsEmpty);
     if (!constants)
@@ -162,6 +165,10 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
     status(texts::Transferring);
     QString error;
     if (!evaluation->readSheets(path, &error)) {
+        if (error.isEmpty()) {
+            status(texts::LeftUnevaluated);
+            return stop(EvaluationOutcome::Cancelled);
+        }
         result.detail = error;
         return stop(EvaluationOutcome::FileMissing,
                     QStringLiteral("%1 isimli dosya okunamadı: %2").arg(path, error));
@@ -228,7 +235,7 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
         }
         return true;
     });
-    if (!wrote)
+    if (!wrote || !evaluation->writeMore(*db))
         return fail(EvaluationOutcome::WriteFailed, written);
     if (!db->commitTrans())
         return fail(EvaluationOutcome::WriteFailed, written);
@@ -237,8 +244,9 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
     result.leftOut = evaluation->leftOut();
     status(texts::Completed);
     if (!result.leftOut.isEmpty())
-        say(QStringLiteral("Kitapçık türü A-E olmayan şu kağıtlar değerlendirilmedi:") + br +
-            result.leftOut.join(br));
+        say(QStringLiteral("Kitapçık türü %1-%2 olmayan şu kağıtlar değerlendirilmedi:")
+                .arg(facts.booklets.left(1), facts.booklets.right(1)) +
+            br + result.leftOut.join(br));
     result.outcome = EvaluationOutcome::Done;
     return result;
 }
