@@ -19,6 +19,11 @@ const std::array<std::array<const char*, 6>, FenSubjects> kSubjectFields = {{
 
 } // namespace
 
+const std::array<std::array<const char*, 6>, FenSubjects>& fenConstantFields()
+{
+    return kSubjectFields;
+}
+
 FenConstantsRead readFenConstants(const dao::Recordset& row, const std::array<bool, FenSubjects>& asked)
 {
     FenConstantsRead read;

@@ -40,6 +40,10 @@ struct FenConstantsRead
     QStringList faults;
     bool mfBoundsEqual = false, tmBoundsEqual = false;
 };
+// The six constants fields of each subject in the order mean, deviation, "Katsayı 1",
+// "Artım", "MF Katsayı", "TM Katsayı" ("fsap", "Fort", "fkat1", "fart", "fkat2", "fkat3" …).
+const std::array<std::array<const char*, 6>, FenSubjects>& fenConstantFields();
+
 // `asked`: the subjects that have questions (all of them unless the caller knows better).
 FenConstantsRead readFenConstants(const dao::Recordset& row, const std::array<bool, FenSubjects>& asked = {
                                                                  true, true, true, true, true});

@@ -3,6 +3,7 @@
 // and small data files in the columns of the standard Fen/SBS sheet.
 #pragma once
 
+#include "scoring/fenscores.h"
 #include "scoringfixture.h"
 
 namespace kuta::test {
@@ -36,13 +37,7 @@ struct FenFixture : ScoringFixture
         QVariantMap row{{"S_No", "7"},     {"dy", 4.0},      {"FenSS", 10.0},   {"MatSS", 10.0},
                         {"TurSS", 10.0},   {"SosSS", 10.0},  {"ingss", 0.0},    {"EKMFASP", 0.0},
                         {"EBMFASP", 40.0}, {"EKTMASP", 0.0}, {"EBTMASP", 60.0}, {"der_adi", "OKUL"}};
-        const std::array<std::array<const char*, 6>, 5> subjects = {{
-            {"fsap", "Fort", "fkat1", "fart", "fkat2", "fkat3"},
-            {"msap", "Mort", "mkat1", "mart", "mkat2", "mkat3"},
-            {"tsap", "Tort", "tkat1", "tart", "tkat2", "tkat3"},
-            {"ssap", "s_ort", "skat1", "sart", "skat2", "skat3"},
-            {"isap", "iort", "ikat1", "iart", "ikat2", "ikat3"},
-        }};
+        const auto& subjects = scoring::fenConstantFields();
         for (size_t i = 0; i < subjects.size(); ++i) {
             // The foreign language has no questions: its deviation 0 is no fault.
             const double values[] = {0, i == 4 ? 0.0 : 1.0, 1, 0, 1, 2};

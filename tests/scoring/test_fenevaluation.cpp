@@ -11,8 +11,6 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include <unistd.h>
-
 using namespace kuta;
 using namespace kuta::test;
 using scoring::EvaluationOutcome;
@@ -267,7 +265,6 @@ TEST(FenEvaluation, ThroughTheWindowPath)
 
 TEST(FenEvaluationDeathTest, RunKilledHalfwayLeavesTheEarlierResultsWhole)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     TempFolder keep;
     QVariantList before;
     {
@@ -277,39 +274,18 @@ TEST(FenEvaluationDeathTest, RunKilledHalfwayLeavesTheEarlierResultsWhole)
         before = f.fen("E_DERNO");
         f.writeFenData(std::vector<FenLine>(40, FenLine{"X", "1", "3000", "A", "ABCDE", "", "", ""}),
                        "many.dat");
-        f.state->closeAll();
-        for (const QString& name : QDir(f.folder.path()).entryList(QDir::Files))
-            QFile::copy(f.folder.file(name), keep.file(name));
+        f.keepFolder(keep);
     }
-    EXPECT_EXIT(
-        {
-            app::AppState state;
-            state.programFolder = keep.path();
-            app::openSharedState(state);
-            state.exam(app::ExamType::Fen).examNo = QStringLiteral("7");
-            ui::ScriptedDialogs dialogs;
-            dialogs.answer(ui::Answer::Ok);
-            bool writing = false;
-            scoring::EvaluationSteps steps;
-            steps.dataFile = keep.file("many.dat");
-            steps.status = [&](const QString& s) { writing = s == scoring::texts::Ranking; };
-            steps.progress = [&](qint64 done, qint64) {
-                if (writing && done >= 20)
-                    _exit(7);
-            };
-            scoring::runEvaluation(state, app::ExamType::Fen, steps);
-            _exit(0);
-        },
-        testing::ExitedWithCode(7), "");
+    killWhileWriting(keep.path(), app::ExamType::Fen, QStringLiteral("7"), keep.file("many.dat"));
     app::AppState state;
     state.programFolder = keep.path();
     ASSERT_EQ(app::openSharedState(state), app::LoadResult::Loaded);
+    EXPECT_EQ(state.MainDb->openTable("FNGECICI")->recordCount(), 4);
+    EXPECT_EQ(state.MainDb->openTable("Madde7")->recordCount(), 15);
     auto rs = state.MainDb->openTable("fen7");
     ASSERT_TRUE(rs);
     QVariantList after;
     for (rs->moveFirst(); !rs->eof(); rs->moveNext())
         after << rs->value("E_DERNO");
     EXPECT_EQ(after, before);
-    EXPECT_EQ(state.MainDb->openTable("FNGECICI")->recordCount(), 4);
-    EXPECT_EQ(state.MainDb->openTable("Madde7")->recordCount(), 15);
 }
