@@ -298,19 +298,23 @@ public:
             return false;
         if (!tally_ || tally_->rows().empty())
             return true;
-        auto rs = db.openTable(table);
-        if (!rs)
-            return false;
-        const int fields[] = {
-            rs->fieldOrdinal(QStringLiteral("E_DERNO")), rs->fieldOrdinal(QStringLiteral("Sec_Kod")),
-            rs->fieldOrdinal(QStringLiteral("Sor")), rs->fieldOrdinal(QStringLiteral("Dog")),
-            rs->fieldOrdinal(QStringLiteral("Yan"))};
-        for (const FenTopicTally::Row& row : tally_->rows())
-            if (!rs->addNew() || !setText(*rs, fields[0], row.studentNo) ||
-                !setText(*rs, fields[1], row.code) || !rs->setValue(fields[2], row.asked) ||
-                !rs->setValue(fields[3], row.right) || !rs->setValue(fields[4], row.wrong) || !rs->update())
+        // Many rows go in at once: the index is built after them.
+        return db.withIndexesDeferred(table, [&] {
+            auto rs = db.openTable(table);
+            if (!rs)
                 return false;
-        return true;
+            const int fields[] = {
+                rs->fieldOrdinal(QStringLiteral("E_DERNO")), rs->fieldOrdinal(QStringLiteral("Sec_Kod")),
+                rs->fieldOrdinal(QStringLiteral("Sor")), rs->fieldOrdinal(QStringLiteral("Dog")),
+                rs->fieldOrdinal(QStringLiteral("Yan"))};
+            for (const FenTopicTally::Row& row : tally_->rows())
+                if (!rs->addNew() || !setText(*rs, fields[0], row.studentNo) ||
+                    !setText(*rs, fields[1], row.code) || !rs->setValue(fields[2], row.asked) ||
+                    !rs->setValue(fields[3], row.right) || !rs->setValue(fields[4], row.wrong) ||
+                    !rs->update())
+                    return false;
+            return true;
+        });
     }
 
     int resultRows() const override { return written_; }
