@@ -9,6 +9,8 @@
 //   eval_bench --type lys1          the 100,000-sheet LYS1 run alone
 //   eval_bench --type lys1..lys4 --folder DIR --exam NO --data FILE [--ygs NO] [--lys1 NO] …
 //                                    the same for an LYS exam with its companion exams
+//   eval_bench --type fen|sbs --folder DIR --exam NO --data FILE   the same for Fen/SBS
+//                                    (eval_fen.cpp; also a 100,000-sheet Fen run)
 #include "eval_lys.h"
 
 #include "app/appstate.h"
@@ -32,6 +34,10 @@
 #include <cstdio>
 
 using namespace kuta;
+
+// eval_fen.cpp
+void benchFen(int sheets);
+int evaluateFenFolder(const QString& type, const QString& folder, const QString& examNo, const QString& data);
 
 namespace {
 
@@ -212,6 +218,9 @@ int main(int argc, char** argv)
             {parser.value("ygs"),
              {parser.value("lys1"), parser.value("lys2"), parser.value("lys3"), parser.value("lys4")}});
     if (parser.isSet("folder")) {
+        if (parser.value("type") == "fen" || parser.value("type") == "sbs")
+            return evaluateFenFolder(parser.value("type"), parser.value("folder"), parser.value("exam"),
+                                     parser.value("data"));
         if (parser.value("type") != "oss") {
             std::fprintf(stderr, "eval_bench: no evaluation of type %s\n", qPrintable(parser.value("type")));
             return 1;
@@ -226,5 +235,6 @@ int main(int argc, char** argv)
                 large / largeRaw);
     std::printf("oss 100000 / 10000 sheets: time ratio %.2f\n", large / small);
     runLysBench(100000);
+    benchFen(100000);
     return 0;
 }

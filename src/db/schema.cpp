@@ -581,6 +581,12 @@ void CreateLysResultTable(Database* mainDb, int lysNo, const QString& tableName)
     ops::createTableWhenMissing(mainDb, lysResultLayout(lysNo, tableName));
 }
 
+void CreateFenResultTable(Database* mainDb, const QString& tableName)
+{
+    StepScope step(mainDb);
+    ops::createTableWhenMissing(mainDb, fenResultLayout(tableName));
+}
+
 // ---- steps outside the start-up sequence ----
 
 void AddFrekansFStatistics(Database* mainDb)

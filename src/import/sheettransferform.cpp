@@ -420,7 +420,8 @@ void SheetTransferForm::Devam()
     progress_->show();
     {
         ui::BusyCursor busy;
-        result_ = transferSheetFile(*db, info_, text1_->text(), l, options);
+        result_ = transfer_ ? transfer_(text1_->text(), l, options)
+                            : transferSheetFile(*db, info_, text1_->text(), l, options);
     }
     progress_->hide();
     for (QWidget* w : controls)
@@ -486,9 +487,10 @@ void SheetTransferForm::AssignKey()
 }
 
 TransferChoice showSheetTransfer(app::AppState& state, TransferMember member, const QString& dataFilePath,
-                                 QWidget* owner)
+                                 QWidget* owner, SheetTransferFn transfer)
 {
     SheetTransferForm form(state, member, dataFilePath, owner);
+    form.setTransfer(std::move(transfer));
     form.exec();
     return form.choice();
 }

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -246,23 +247,54 @@ SheetRow convertSheetLine(const TransferMemberInfo& member, const ColumnLayout& 
     return row;
 }
 
+namespace {
+
+// The converted lines of a data file; FileError or NoRows (in `result`) when there are none.
+QStringList sheetLines(const QString& path, const TransferOptions& options, TransferResult& result)
+{
+    std::optional<QString> text = path.isEmpty() ? std::nullopt : readText(path, &result.error);
+    if (!text) {
+        result.outcome = TransferOutcome::FileError;
+        return {};
+    }
+    // A file without any CR was written with LF line ends, whatever its sample line showed.
+    const bool lfLines = options.loneLfEndsLines || (!text->contains(u'\r') && text->contains(u'\n'));
+    QStringList lines = dataFileLines(text::OemToAnsiTurkish(*text), lfLines);
+    if (lines.isEmpty())
+        result.outcome = TransferOutcome::NoRows;
+    return lines;
+}
+
+} // namespace
+
+TransferResult readSheetFile(const TransferMemberInfo& member, const QString& path,
+                             const ColumnLayout& layout, const TransferOptions& options,
+                             const SheetValuesFn& take)
+{
+    TransferResult result;
+    const QStringList lines = sheetLines(path, options, result);
+    if (lines.isEmpty())
+        return result;
+    LineConverter converter(member, layout, options.studentNoLength);
+    Progress shown(options.progress, lines.size());
+    qsizetype done = 0;
+    for (const QString& line : lines) {
+        take(converter.fields(), converter.convert(line));
+        shown.step(++done);
+    }
+    shown.finish();
+    result.rows = int(lines.size());
+    result.outcome = TransferOutcome::Stored;
+    return result;
+}
+
 TransferResult transferSheetFile(dao::Database& db, const TransferMemberInfo& member, const QString& path,
                                  const ColumnLayout& layout, const TransferOptions& options)
 {
     TransferResult result;
-    std::optional<QString> text = path.isEmpty() ? std::nullopt : readText(path, &result.error);
-    if (!text) {
-        result.outcome = TransferOutcome::FileError;
+    const QStringList lines = sheetLines(path, options, result);
+    if (lines.isEmpty())
         return result;
-    }
-    // A file without any CR was written with LF line ends, whatever its sample line showed.
-    const bool lfLines = options.loneLfEndsLines || (!text->contains(u'\r') && text->contains(u'\n'));
-    const QStringList lines = dataFileLines(text::OemToAnsiTurkish(*text), lfLines);
-    text.reset();
-    if (lines.isEmpty()) {
-        result.outcome = TransferOutcome::NoRows;
-        return result;
-    }
     LineConverter converter(member, layout, options.studentNoLength);
     auto probe = db.openTable(member.stagingTable);
     if (!probe) {
@@ -312,6 +344,40 @@ bool writeLayoutSettings(const QString& path, const ColumnLayout& layout)
         lines << text::Str(layout.end[size_t(k)]) + u' ';
     }
     return text::writeLines(path, lines);
+}
+
+ColumnLayout presetColumnLayout(const TransferMemberInfo& member, int studentNoLength)
+{
+    ColumnLayout layout;
+    for (int k = 0; k < member.fieldCount(); ++k) {
+        const int width = k == 0 ? member.joinedNameWidth : member.defaultWidth(k, studentNoLength);
+        layout.start.push_back(member.fields[size_t(k)].preset(studentNoLength));
+        layout.end.push_back(layout.start.back() + width - 1);
+    }
+    return layout;
+}
+
+ColumnLayout savedColumnLayout(const TransferMemberInfo& member, const QString& settingsPath,
+                               int studentNoLength)
+{
+    if (!QFileInfo(settingsPath).isFile())
+        return presetColumnLayout(member, studentNoLength);
+    const LayoutSettings saved = readLayoutSettings(settingsPath, member.fieldCount());
+    auto number = [&](int box) {
+        const double v = text::Val(saved.boxes.value(box));
+        return v >= INT_MIN && v <= INT_MAX ? int(v) : 0;
+    };
+    ColumnLayout layout;
+    layout.nameMode = saved.nameMode == 0 ? 0 : 1;
+    for (int k = 0; k < member.fieldCount(); ++k) {
+        layout.start.push_back(number(2 * k));
+        layout.end.push_back(number(2 * k + 1));
+    }
+    // The coloured windows set the name's end from its start and the mode's width.
+    if (member.coloured && !layout.start.empty())
+        layout.end[0] = layout.start[0] +
+                        (layout.separateNames() ? member.separateNameWidth : member.joinedNameWidth) - 1;
+    return layout;
 }
 
 // ---- sample line

@@ -87,6 +87,16 @@ SheetRow convertSheetLine(const TransferMemberInfo& member, const ColumnLayout& 
 TransferResult transferSheetFile(dao::Database& db, const TransferMemberInfo& member, const QString& path,
                                  const ColumnLayout& layout, const TransferOptions& options = {});
 
+// The values of each line, in the order of `fields` (staging field names).
+using SheetValuesFn = std::function<void(const QStringList& fields, const std::vector<QString>& values)>;
+
+// Reads and converts the data file as transferSheetFile does, but hands every line's
+// values to `take` instead of storing them: the caller keeps the sheets and writes the
+// staging table itself. Stored (rows = lines read), NoRows or FileError.
+TransferResult readSheetFile(const TransferMemberInfo& member, const QString& path,
+                             const ColumnLayout& layout, const TransferOptions& options,
+                             const SheetValuesFn& take);
+
 // ---- the layout's settings file (DegYGS.ini, DegSBS.ini, DegDBS.ini)
 
 // What the settings file gives the window: the name-mode index of line 1 (-1 when it
@@ -102,6 +112,14 @@ LayoutSettings readLayoutSettings(const QString& path, int fieldCount);
 // Writes the layout, one number a line (" 19 ", "-1 "), name mode first, replacing the file
 // as a whole. False when it can't be written (the old file stays).
 bool writeLayoutSettings(const QString& path, const ColumnLayout& layout);
+
+// The "&Karvel Kağıdı" preset: every field at its preset start, the name joined.
+ColumnLayout presetColumnLayout(const TransferMemberInfo& member, int studentNoLength);
+// The layout "&Devam" transfers with once the window has loaded the settings file (the
+// saved columns, the name's end following its start in the coloured windows); without a
+// settings file, the preset. Runs without the window use it.
+ColumnLayout savedColumnLayout(const TransferMemberInfo& member, const QString& settingsPath,
+                               int studentNoLength);
 
 // ---- the sample line of the layout window ("Ko&ntrol")
 

@@ -11,6 +11,7 @@ namespace kuta::scoring {
 
 std::unique_ptr<TypeEvaluation> makeOssEvaluation(app::AppState& state);
 std::unique_ptr<TypeEvaluation> makeLysEvaluation(app::AppState& state, app::ExamType type);
+std::unique_ptr<TypeEvaluation> makeFenEvaluation(app::AppState& state);
 
 namespace {
 
@@ -27,6 +28,7 @@ const EvaluationRow kEvaluations[] = {
     {app::ExamType::Lys2, [](app::AppState& s) { return makeLysEvaluation(s, app::ExamType::Lys2); }},
     {app::ExamType::Lys3, [](app::AppState& s) { return makeLysEvaluation(s, app::ExamType::Lys3); }},
     {app::ExamType::Lys4, [](app::AppState& s) { return makeLysEvaluation(s, app::ExamType::Lys4); }},
+    {app::ExamType::Fen, &makeFenEvaluation},
 };
 
 // Reports progress at most every 1 % or 50 ms, and lets events through as often.
@@ -124,6 +126,7 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
 
     // Constants.
     auto evaluation = factory(state);
+    evaluation->begin(steps);
     bool constantsEmpty = false;
     auto constants = examRow(*db, facts.constantsTable, examNo, &constantsEmpty);
     if (!constants)
@@ -169,6 +172,10 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
     status(texts::Transferring);
     QString error;
     if (!evaluation->readSheets(path, &error)) {
+        if (error.isEmpty()) {
+            status(texts::LeftUnevaluated);
+            return stop(EvaluationOutcome::Cancelled);
+        }
         result.detail = error;
         return stop(EvaluationOutcome::FileMissing,
                     QStringLiteral("%1 isimli dosya okunamadı: %2").arg(path, error));
@@ -235,7 +242,7 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
         }
         return true;
     });
-    if (!wrote)
+    if (!wrote || !evaluation->writeMore(*db))
         return fail(EvaluationOutcome::WriteFailed, written);
     if (!db->commitTrans())
         return fail(EvaluationOutcome::WriteFailed, written);
@@ -244,8 +251,9 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
     result.leftOut = evaluation->leftOut();
     status(texts::Completed);
     if (!result.leftOut.isEmpty())
-        say(QStringLiteral("Kitapçık türü A-E olmayan şu kağıtlar değerlendirilmedi:") + br +
-            result.leftOut.join(br));
+        say(QStringLiteral("Kitapçık türü %1-%2 olmayan şu kağıtlar değerlendirilmedi:")
+                .arg(facts.booklets.left(1), facts.booklets.right(1)) +
+            br + result.leftOut.join(br));
     result.outcome = EvaluationOutcome::Done;
     return result;
 }
