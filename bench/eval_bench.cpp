@@ -6,6 +6,13 @@
 //   eval_bench --type oss|ygs --folder DIR --exam NO --data FILE
 //                                    evaluates that exam of a program folder and leaves
 //                                    the results in its database
+//   eval_bench --type lys1          the 100,000-sheet LYS1 run alone
+//   eval_bench --type lys1..lys4 --folder DIR --exam NO --data FILE [--ygs NO] [--lys1 NO] …
+//                                    the same for an LYS exam with its companion exams
+//   eval_bench --type fen|sbs --folder DIR --exam NO --data FILE   the same for Fen/SBS
+//                                    (eval_fen.cpp; also a 100,000-sheet Fen run)
+#include "eval_lys.h"
+
 #include "app/appstate.h"
 #include "app/startup.h"
 #include "db/schema.h"
@@ -27,6 +34,10 @@
 #include <cstdio>
 
 using namespace kuta;
+
+// eval_fen.cpp
+void benchFen(int sheets);
+int evaluateFenFolder(const QString& type, const QString& folder, const QString& examNo, const QString& data);
 
 namespace {
 
@@ -197,10 +208,25 @@ int main(int argc, char** argv)
     parser.addOption({"folder", "Program folder to evaluate in.", "DIR"});
     parser.addOption({"exam", "Exam number.", "NO"});
     parser.addOption({"data", "Answer-sheet data file.", "FILE"});
+    parser.addOption({"ygs", "Linked YGS exam (LYS; \"....\": OgrenciDB).", "NO"});
+    for (const char* lys : {"lys1", "lys2", "lys3", "lys4"})
+        parser.addOption({lys, "Companion exam of that LYS test.", "NO"});
     parser.process(app);
+    if (!parser.isSet("folder") && isLysType(parser.value("type"))) {
+        runLysBench(100000); // the generated LYS1 run alone
+        return 0;
+    }
+    if (parser.isSet("folder") && isLysType(parser.value("type")))
+        return evaluateLysFolder(
+            parser.value("type"), parser.value("folder"), parser.value("exam"), parser.value("data"),
+            {parser.value("ygs"),
+             {parser.value("lys1"), parser.value("lys2"), parser.value("lys3"), parser.value("lys4")}});
     if (parser.isSet("folder")) {
         if (parser.value("type") == "ygs")
             return evaluateYgsFolder(parser.value("folder"), parser.value("exam"), parser.value("data"));
+        if (parser.value("type") == "fen" || parser.value("type") == "sbs")
+            return evaluateFenFolder(parser.value("type"), parser.value("folder"), parser.value("exam"),
+                                     parser.value("data"));
         if (parser.value("type") != "oss") {
             std::fprintf(stderr, "eval_bench: no evaluation of type %s\n", qPrintable(parser.value("type")));
             return 1;
@@ -215,5 +241,7 @@ int main(int argc, char** argv)
                 large / largeRaw);
     std::printf("oss 100000 / 10000 sheets: time ratio %.2f\n", large / small);
     runYgsBench(100000);
+    runLysBench(100000);
+    benchFen(100000);
     return 0;
 }

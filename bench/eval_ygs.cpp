@@ -101,7 +101,9 @@ double rawLimit(dao::Database& db, const QString& path)
 {
     QElapsedTimer timer;
     timer.start();
-    const import::SheetFile file = import::readSheetFile(ygsMember(), path, presetLayout());
+    std::vector<std::vector<QString>> rows;
+    import::readSheetFile(ygsMember(), path, presetLayout(), {},
+                          [&](const QStringList&, const std::vector<QString>& values) { rows.push_back(values); });
     db::CreateYgsResultTable(&db, "rawlimit");
     const auto layout = db::ygsResultLayout("rawlimit");
     QString sql = "INSERT INTO [rawlimit] VALUES (";
@@ -111,7 +113,7 @@ double rawLimit(dao::Database& db, const QString& path)
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db.handle(), sql.toUtf8().constData(), -1, &stmt, nullptr);
     sqlite3_exec(db.handle(), "BEGIN", nullptr, nullptr, nullptr);
-    for (const auto& row : file.rows) {
+    for (const auto& row : rows) {
         for (int i = 0; i < int(layout.fields.size()); ++i) {
             const auto& f = layout.fields[size_t(i)];
             if (f.type == dao::FieldType::Text) {

@@ -1,10 +1,12 @@
 // Time of reports rendered to PDF by the report engine, against drawing the same texts
 // straight with QPainter into a QPdfWriter: a 2,000-row grouped list with summaries, and
-// cards whose comments grow and whose group footers carry a bar chart.
+// cards whose comments grow and whose group footers carry a bar chart; and the program's
+// grouped Fen/SBS list ListeFT over as many rows.
 // Run: build/bench/report_bench [rows]
 
 #include "platform/report/engine.h"
 #include "platform/report/painter.h"
+#include "reports/members.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -154,6 +156,9 @@ qint64 drawDirect(const RenderedReport& r, const QString& path)
     return timer.nsecsElapsed();
 }
 
+bool runDesign(const char* title, const Template& design, const DataTable& data,
+               const DataTable* second = nullptr);
+
 // Renders `json` over `data` to PDF (best of three after a warm-up) and prints the
 // figures with the ratio to drawing the same pages straight.
 bool runCase(const char* title, const char* json, const DataTable& data)
@@ -163,12 +168,44 @@ bool runCase(const char* title, const char* json, const DataTable& data)
         std::fprintf(stderr, "%s: template does not load\n", title);
         return false;
     }
+    return runDesign(title, *design, data);
+}
+
+// Rows for one of the program's templates: every field of its first table, texts as
+// names, group numbers and student numbers, numbers spread over a range.
+DataTable rowsFor(const Template& design, int count)
+{
+    const TableDef& table = design.tables.front();
+    QStringList fields;
+    for (const auto& f : table.fields)
+        fields.append(f.name);
+    DataTable t(fields);
+    for (int i = 0; i < count; ++i) {
+        std::vector<QVariant> row;
+        for (int c = 0; c < fields.size(); ++c) {
+            const QString f = fields[c].toLower();
+            if (f.endsWith("grno"))
+                row.push_back(QString::number(1 + i * 20 / count));
+            else if (table.fields[c].type == "text")
+                row.push_back(QString("Öğrenci %1").arg(i + 1, 5, 10, QChar('0')));
+            else
+                row.push_back(double((i * (7 + c)) % 40) / (c % 3 + 1));
+        }
+        t.addRow(row);
+    }
+    return t;
+}
+
+bool runDesign(const char* title, const Template& design, const DataTable& data, const DataTable* second)
+{
     QTemporaryDir dir;
     qint64 bestRender = -1, bestTotal = -1, bestDirect = -1;
     int pages = 0;
     for (int run = 0; run < 4; ++run) {
-        Report report(*design);
+        Report report(design);
         report.setDataSource(data);
+        if (second)
+            report.setDataSource(*second, 2);
         QElapsedTimer timer;
         timer.start();
         if (!report.render()) {
@@ -203,8 +240,15 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 2000;
     const DataTable data = students(rows);
+    // The program's own grouped Fen/SBS list (ListeFT, 30 columns, group names linked).
+    kuta::reports::loadReportTemplates();
+    const auto listeFT = TemplateLibrary().load("ListeFT");
+    DataTable groups({"E_Grno", "E_Grad"});
+    for (int g = 1; g <= 20; ++g)
+        groups.addRow({QString::number(g), QString("Sınıf %1").arg(g)});
     return runCase("grouped list", kTemplate, data) &&
-                   runCase("growing cards and charts", kGrowTemplate, data)
+                   runCase("growing cards and charts", kGrowTemplate, data) && listeFT &&
+                   runDesign("ListeFT", *listeFT, rowsFor(*listeFT, rows), &groups)
                ? 0
                : 1;
 }

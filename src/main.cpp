@@ -8,6 +8,7 @@
 #include "exams/examopeners.h"
 #include "import/sheetcheck.h"
 #include "keys/keyopeners.h"
+#include "lists/listopeners.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/translations.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     kuta::scoring::registerScoringOpeners(openers);
     kuta::keys::registerKeyOpeners(openers);
     kuta::checking::registerCheckingOpeners(openers);
+    kuta::lists::registerListOpeners(openers);
 
     kuta::app::StartOptions options;
     options.termination = &termination;

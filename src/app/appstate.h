@@ -7,6 +7,7 @@
 #include "app/examcontext.h"
 #include "app/examtype.h"
 #include "app/settings.h"
+#include "app/sortorder.h"
 #include "platform/dao/dao.h"
 
 #include <QColor>
@@ -111,6 +112,33 @@ struct AdministrationValues
     QString LastBackupFolder;
 };
 
+// The exams linked to an LYS evaluation or report card in `SinavAlimi`: each number
+// as chosen (first four characters, blanks kept), "" when none was chosen. A YGS
+// number of "...." takes the YGS results typed into OgrenciDB.
+struct LinkedExamValues
+{
+    QString LinkedYgsExamNo;
+    std::array<QString, 4> LinkedLysExamNo; // LYS1..LYS4
+    int LinkedExamsCancelled = 0;           // 1: the last choice was cancelled
+};
+
+// Lists and report cards: the sort order and layout the list buttons set for the
+// previews, the print offsets of the pre-printed cards (karne.ini), the earlier exams
+// of the detailed card, and the mode of the next all-exams list.
+struct ListValues
+{
+    SortState sort;         // SortIndexName, SortCaption, SortByGroup
+    int ListLayoutMode = 0; // 0 full, 1 and 2 reduced layouts of some Fen/SBS lists
+    int CardTopOffset = 0, CardLeftOffset = 0, CardSecondOffset = 0; // twips
+    QString CardPaperSize;                                           // "A4" or "A5"
+    int DetailCardExamCount = 0;                                     // 0..3
+    std::array<QString, 4> DetailCardExamNos, DetailCardExamDates;   // slots 1..3
+    int AllExamsByGroup = 0; // the next all-exams list opens its group preview
+    QString CourseListSubject = QStringLiteral("Fen Bilgisi"); // Combo11: subject of the course lists
+    QString SecondDbsExamNo; // the second exam of the two-exam DBS list (SavedRecordPosition)
+    QString ListTitlePrefix; // its course title
+};
+
 class AppState
 {
 public:
@@ -145,6 +173,8 @@ public:
     MessageValues messages;
     StudentValues students;
     AdministrationValues administration;
+    LinkedExamValues linked;
+    ListValues lists;
 
     // The data controls bound to kbr.mdb or dbs.mdb: a window registers each one
     // it makes, so that the databases can be released and reopened under it

@@ -76,6 +76,7 @@ ExamTypeInfo lys(int n, int colour, RecordsetMember constants, RecordsetMember k
     t.captionDescription = true;
     t.backgroundPicture = QStringLiteral("resimlys%1.jpg").arg(n);
     t.navigation = {F, F, F, F, F, F, F, F, K};
+    t.listsPane = QStringLiteral("LYSKarneler");
     t.constantsTable = QStringLiteral("sabit%1").arg(n + 2);
     t.keyTable = QStringLiteral("cevap%1").arg(n + 2);
     t.stagingTable = QStringLiteral("L%1Gecici").arg(n);
@@ -109,6 +110,8 @@ std::array<ExamTypeInfo, 11> buildTable()
     oss.backgroundPicture = QStringLiteral("resimoss.jpg");
     oss.navigation = {F, F, F, T, F, T, T, T, T};
     oss.allExamsLists = true;
+    oss.listsPane = QStringLiteral("Frame3");
+    oss.allExamsTable = QStringLiteral("ossgenel");
     oss.constantsTable = QStringLiteral("sabit");
     oss.keyTable = QStringLiteral("Cevap");
     oss.stagingTable = QStringLiteral("OSGECICI");
@@ -141,6 +144,8 @@ std::array<ExamTypeInfo, 11> buildTable()
     ygs.backgroundPicture = QStringLiteral("resimygs.jpg");
     ygs.navigation = {F, T, T, T, F, F, T, F, F};
     ygs.allExamsLists = false;
+    ygs.listsPane = QStringLiteral("Frame19");
+    ygs.allExamsTable = QStringLiteral("ygsgenel");
     ygs.constantsTable = QStringLiteral("sabit2");
     ygs.keyTable = QStringLiteral("cevap2");
     ygs.stagingTable = QStringLiteral("YGGecici");
@@ -182,6 +187,8 @@ std::array<ExamTypeInfo, 11> buildTable()
     fen.backgroundPicture = QStringLiteral("resimoks.jpg");
     fen.navigation = {K, K, K, K, K, K, K, K, K};
     fen.allExamsLists = true;
+    fen.listsPane = QStringLiteral("Frame7");
+    fen.allExamsTable = QStringLiteral("fengenel");
     fen.constantsTable = QStringLiteral("sabit1");
     fen.keyTable = QStringLiteral("cevap1");
     fen.stagingTable = QStringLiteral("FNGECICI");
@@ -228,6 +235,8 @@ std::array<ExamTypeInfo, 11> buildTable()
     dbs.captionWord = QStringLiteral("DBS ");
     dbs.backgroundPicture = QStringLiteral("resimdbs.jpg");
     dbs.navigation = {T, T, T, T, F, F, T, T, T};
+    dbs.listsPane = QStringLiteral("Frame9");
+    dbs.allExamsTable = QStringLiteral("ossgenel");
     dbs.db = WhichDb::Dbs;
     dbs.constantsTable = QStringLiteral("sabit");
     dbs.keyTable = QStringLiteral("Cevap");
@@ -263,6 +272,7 @@ std::array<ExamTypeInfo, 11> buildTable()
     tani.vbColour = 0xC00000;
     tani.startValue = 9;
     tani.examSlot = 8;
+    tani.listsPane = QStringLiteral("TaniListe");
     tani.captionWord = QStringLiteral("TANI ");
     tani.captionDescription = true;
     tani.backgroundPicture = QStringLiteral("resimtan.jpg");

@@ -68,6 +68,8 @@ struct ExamTypeInfo
     QString backgroundPicture;       // "resimoss.jpg", ...
     NavigationAvailability navigation{}; // what the switch does to the navigation controls
     bool allExamsLists = false;          // the menu's all-exams lists are available
+    QString listsPane;     // "Listeler" shows this pane (Frame3, ...) or window (LYSKarneler, TaniListe)
+    QString allExamsTable; // the cross-exam table the all-exams lists fill; empty: none
 
     // ---- data
     WhichDb db = WhichDb::Main;

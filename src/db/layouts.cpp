@@ -411,6 +411,10 @@ std::optional<TableLayout> tableLayout(DbKind db, const QString& name)
                                          {"fen", fenResultLayout},   {"KonuY", konuYLayout},
                                          {"Konu", konuLayout},       {"MaddeY", topicTallyLayout},
                                          {"Madde", topicTallyLayout}};
+    static const PerExam lysTables[] = {{"lys1", [](const QString& n) { return lysResultLayout(1, n); }},
+                                        {"lys2", [](const QString& n) { return lysResultLayout(2, n); }},
+                                        {"lys3", [](const QString& n) { return lysResultLayout(3, n); }},
+                                        {"lys4", [](const QString& n) { return lysResultLayout(4, n); }}};
     static const PerExam dbsTables[] = {{"oss", dbsResultLayout}, {"KonuD", konuDLayout}};
     const auto match = [&name](const char* prefix) {
         static const QRegularExpression number(QStringLiteral("^\\d+ *$"));
@@ -421,6 +425,10 @@ std::optional<TableLayout> tableLayout(DbKind db, const QString& name)
          db == DbKind::Main ? std::span<const PerExam>(mainTables) : std::span<const PerExam>(dbsTables))
         if (match(e.prefix))
             return e.layout(name);
+    if (db == DbKind::Main)
+        for (const PerExam& e : lysTables)
+            if (match(e.prefix))
+                return e.layout(name);
     return std::nullopt;
 }
 
@@ -688,6 +696,72 @@ TableLayout fenResultLayout(const QString& tableName)
                  idx("E_Gr2"),
                  idx("der_ing"),
                  idx("GrupIng", {"E_Grno", "der_ing"})};
+    return t;
+}
+
+TableLayout lysResultLayout(int lysNo, const QString& tableName)
+{
+    struct LysResult
+    {
+        QStringList stems;     // subject counts: stem + D, Y, N
+        QList<int> markWidths; // C_Say1, C_Soz1, C_Soz2 and the keys D_… of the same widths
+        QStringList letters;   // subject ranks der…, gder… and indexes G… (no code writes them)
+        QStringList ranked;    // the score families the test's evaluation ranks: "MF", "TS", "TM"
+    };
+    static const LysResult kResults[] = {
+        {{"MAT", "GEO"}, {50, 30}, {"M", "G"}, {"MF", "TM"}},
+        {{"Fiz", "Kim", "Biy"}, {30, 30, 30}, {"F", "K", "B"}, {"MF"}},
+        {{"TDE", "Cog"}, {56, 24}, {"T", "C"}, {"TS", "TM"}},
+        {{"Tar", "Cog2", "Fel"}, {44, 44, 44}, {"T", "C", "F"}, {"TS"}},
+    };
+    const LysResult& r = kResults[qBound(1, lysNo, 4) - 1];
+    const QStringList markNames{"Say1", "Soz1", "Soz2"};
+    const QStringList mf{"MF1", "MF2", "MF3", "MF4"}, ts{"TS1", "TS2"}, tm{"TM1", "TM2", "TM3"};
+    const QStringList all = mf + ts + tm;
+    auto prefixed = [](const QString& prefix, const QStringList& names) {
+        QStringList out;
+        for (const QString& n : names)
+            out << prefix + n;
+        return out;
+    };
+    // The score types of the families given, in the order MF, TS, TM.
+    auto family = [&](const QStringList& families) {
+        QStringList out;
+        for (const QString& s : all)
+            if (families.contains(s.left(2)))
+                out << s;
+        return out;
+    };
+
+    TableLayout t{tableName, {}, {}};
+    auto& f = t.fields;
+    add(f, {txt("s_no", 4), txt("Adi", 22), txt("Grno", 4), txt("DERNO", 5), txt("KT", 1), txt("Bolum", 1),
+            txt("Kimlik", 11)});
+    addGrid(f, r.stems, kRightWrongNet, sng);
+    addSingles(f, {"der_say1", "der_soz1", "der_ea1", "gder_say1", "gder_soz1", "gder_ea1"});
+    for (int i = 0; i < r.markWidths.size(); ++i)
+        f.push_back(txt("C_" + markNames[i], r.markWidths[i]));
+    f.push_back(sng("tt"));
+    for (int i = 0; i < r.markWidths.size(); ++i)
+        f.push_back(txt("D_" + markNames[i], r.markWidths[i]));
+    addDoubles(f, prefixed("LYS", all) + QStringList{"Dil1", "Dil2"});
+    addSingles(f, prefixed("der", r.letters) + prefixed("gder", r.letters));
+    addSingles(f, prefixed("der", all) + prefixed("gder", all));
+
+    // Score indexes: MF in every table, then the test's own TS and TM types.
+    t.indexes.push_back(idx("Adi"));
+    for (const QString& s : family(r.ranked + QStringList{"MF"}))
+        t.indexes.push_back(idx("LYS" + s));
+    t.indexes.push_back(idx("DERNO"));
+    for (const QString& l : prefixed("der", r.letters) + prefixed("gder", r.letters))
+        t.indexes.push_back(idx(l));
+    for (const QString& l : r.letters)
+        t.indexes.push_back(idx("G" + l, {"Grno", "der" + l}));
+    for (const QString& s : family(r.ranked))
+        t.indexes.push_back(idx("gder" + s, {"Grno", "der" + s}));
+    if (lysNo == 1) // LYS1 also indexes its overall ranks alone
+        for (const QString& s : family(r.ranked))
+            t.indexes.push_back(idx("der" + s));
     return t;
 }
 

@@ -68,6 +68,11 @@ TableLayout ygsResultLayout(const QString& tableName = QStringLiteral("ygsgenel"
 // The Fen/SBS result layout: fengenel and the per-exam "fen" tables.
 TableLayout fenResultLayout(const QString& tableName = QStringLiteral("fengenel"));
 
+// The LYS1..LYS4 result layouts: the per-exam "lys1".."lys4" tables. Every field keeps
+// its place (the report templates read them by position), the ones no evaluation
+// writes included; the nine score fields and eighteen rank fields are in all four.
+TableLayout lysResultLayout(int lysNo, const QString& tableName);
+
 // The DBS result layout: ossgenel and the per-exam "oss" tables of dbs.mdb.
 TableLayout dbsResultLayout(const QString& tableName = QStringLiteral("ossgenel"));
 

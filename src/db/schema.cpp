@@ -581,6 +581,18 @@ void CreateYgsResultTable(Database* db, const QString& tableName)
     ops::createTableWhenMissing(db, ygsResultLayout(tableName));
 }
 
+void CreateLysResultTable(Database* mainDb, int lysNo, const QString& tableName)
+{
+    StepScope step(mainDb);
+    ops::createTableWhenMissing(mainDb, lysResultLayout(lysNo, tableName));
+}
+
+void CreateFenResultTable(Database* mainDb, const QString& tableName)
+{
+    StepScope step(mainDb);
+    ops::createTableWhenMissing(mainDb, fenResultLayout(tableName));
+}
+
 // ---- steps outside the start-up sequence ----
 
 void AddFrekansFStatistics(Database* mainDb)

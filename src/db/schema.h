@@ -55,6 +55,10 @@ void CreateTopicTallyTable(dao::Database* mainDb, const QString& tableName);
 void CreateOssResultTable(dao::Database* db, const QString& tableName);
 // The YGS result table ("ygs" + exam number: 72 fields, 26 indexes) when missing.
 void CreateYgsResultTable(dao::Database* db, const QString& tableName);
+// The result table of LYS test lysNo (1..4), "lys1".."lys4" + exam number, when missing.
+void CreateLysResultTable(dao::Database* mainDb, int lysNo, const QString& tableName);
+// The Fen/SBS result table (fengenel or "fen" + exam number) when missing.
+void CreateFenResultTable(dao::Database* mainDb, const QString& tableName);
 
 // Steps outside the start-up sequence.
 void AddFrekansFStatistics(dao::Database* mainDb);

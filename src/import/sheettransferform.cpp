@@ -399,7 +399,7 @@ void SheetTransferForm::Devam()
     const ColumnLayout l = layout();
     writeLayoutSettings(settingsPath(state_, info_), l); // a file that can't be written is skipped
     dao::Database* db = stagingDatabase();
-    if (!db && !sheetFile_) {
+    if (!db) {
         ui::msgBox(this,
                    QStringLiteral("Dosya açılamadı. Internet sitemizden MDB dosyasını indirin lütfen."));
         return;
@@ -420,12 +420,8 @@ void SheetTransferForm::Devam()
     progress_->show();
     {
         ui::BusyCursor busy;
-        if (sheetFile_) {
-            *sheetFile_ = readSheetFile(info_, text1_->text(), l, options);
-            result_ = {sheetFile_->outcome, int(sheetFile_->rows.size()), sheetFile_->error};
-        } else {
-            result_ = transferSheetFile(*db, info_, text1_->text(), l, options);
-        }
+        result_ = transfer_ ? transfer_(text1_->text(), l, options)
+                            : transferSheetFile(*db, info_, text1_->text(), l, options);
     }
     progress_->hide();
     for (QWidget* w : controls)
@@ -491,18 +487,10 @@ void SheetTransferForm::AssignKey()
 }
 
 TransferChoice showSheetTransfer(app::AppState& state, TransferMember member, const QString& dataFilePath,
-                                 QWidget* owner)
+                                 QWidget* owner, SheetTransferFn transfer)
 {
     SheetTransferForm form(state, member, dataFilePath, owner);
-    form.exec();
-    return form.choice();
-}
-
-TransferChoice readSheetsThroughWindow(app::AppState& state, TransferMember member,
-                                       const QString& dataFilePath, QWidget* owner, SheetFile& sheets)
-{
-    SheetTransferForm form(state, member, dataFilePath, owner);
-    form.keepSheetsIn(&sheets);
+    form.setTransfer(std::move(transfer));
     form.exec();
     return form.choice();
 }

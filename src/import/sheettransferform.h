@@ -19,6 +19,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -33,6 +35,12 @@ class ColumnRuler;
 
 enum class TransferChoice { Continued, Exited };
 
+// What "&Devam" does with the file in the box and the layout. By default the sheets go
+// into the member's staging table (transferSheetFile); an evaluation that writes the
+// staging table with its results passes readSheetFile into its own sheets instead.
+using SheetTransferFn = std::function<TransferResult(const QString& path, const ColumnLayout& layout,
+                                                     const TransferOptions& options)>;
+
 class SheetTransferForm : public QDialog
 {
     Q_OBJECT
@@ -44,9 +52,7 @@ public:
     const TransferMemberInfo& member() const { return info_; }
     TransferChoice choice() const { return choice_; }
     const TransferResult& transferResult() const { return result_; }
-    // "&Devam" reads the sheets into `sheets` instead of storing them (the staging
-    // table is left as it is); null restores the transfer.
-    void keepSheetsIn(SheetFile* sheets) { sheetFile_ = sheets; }
+    void setTransfer(SheetTransferFn transfer) { transfer_ = std::move(transfer); }
 
     // Handlers, as the buttons run them.
     void Kontrol();   // "Ko&ntrol": shows line SampleLineNo
@@ -97,7 +103,7 @@ private:
     QString dataFilePath_;
     TransferChoice choice_ = TransferChoice::Exited;
     TransferResult result_;
-    SheetFile* sheetFile_ = nullptr;
+    SheetTransferFn transfer_;
     bool activated_ = false;
 
     QString sampleLine_;
@@ -129,11 +135,6 @@ private:
 // Shows the member's window modally over `owner` for the data file and returns how it
 // ended. The evaluations of YGS, Fen/SBS and DBS call it.
 TransferChoice showSheetTransfer(app::AppState& state, TransferMember member, const QString& dataFilePath,
-                                 QWidget* owner);
-// The same window for an evaluation that writes the staging table itself, in its own
-// transaction: "&Devam" saves the layout and reads the sheets into `sheets`; Continued
-// only when the file held at least one sheet.
-TransferChoice readSheetsThroughWindow(app::AppState& state, TransferMember member,
-                                       const QString& dataFilePath, QWidget* owner, SheetFile& sheets);
+                                 QWidget* owner, SheetTransferFn transfer = {});
 
 } // namespace kuta::import

@@ -249,51 +249,52 @@ SheetRow convertSheetLine(const TransferMemberInfo& member, const ColumnLayout& 
 
 namespace {
 
-// The converted lines of a data file; FileError or NoRows in `outcome` when there are none.
-QStringList sheetFileLines(const QString& path, const TransferOptions& options, TransferOutcome& outcome,
-                           QString& error)
+// The converted lines of a data file; FileError or NoRows (in `result`) when there are none.
+QStringList sheetLines(const QString& path, const TransferOptions& options, TransferResult& result)
 {
-    std::optional<QString> text = path.isEmpty() ? std::nullopt : readText(path, &error);
+    std::optional<QString> text = path.isEmpty() ? std::nullopt : readText(path, &result.error);
     if (!text) {
-        outcome = TransferOutcome::FileError;
+        result.outcome = TransferOutcome::FileError;
         return {};
     }
     // A file without any CR was written with LF line ends, whatever its sample line showed.
     const bool lfLines = options.loneLfEndsLines || (!text->contains(u'\r') && text->contains(u'\n'));
     QStringList lines = dataFileLines(text::OemToAnsiTurkish(*text), lfLines);
-    outcome = lines.isEmpty() ? TransferOutcome::NoRows : TransferOutcome::Stored;
+    if (lines.isEmpty())
+        result.outcome = TransferOutcome::NoRows;
     return lines;
 }
 
 } // namespace
 
-SheetFile readSheetFile(const TransferMemberInfo& member, const QString& path, const ColumnLayout& layout,
-                        const TransferOptions& options)
+TransferResult readSheetFile(const TransferMemberInfo& member, const QString& path,
+                             const ColumnLayout& layout, const TransferOptions& options,
+                             const SheetValuesFn& take)
 {
-    SheetFile file;
-    const QStringList lines = sheetFileLines(path, options, file.outcome, file.error);
-    if (file.outcome != TransferOutcome::Stored)
-        return file;
+    TransferResult result;
+    const QStringList lines = sheetLines(path, options, result);
+    if (lines.isEmpty())
+        return result;
     LineConverter converter(member, layout, options.studentNoLength);
-    file.fields = converter.fields();
-    file.rows.reserve(size_t(lines.size()));
     Progress shown(options.progress, lines.size());
+    qsizetype done = 0;
     for (const QString& line : lines) {
-        file.rows.push_back(converter.convert(line));
-        shown.step(qsizetype(file.rows.size()));
+        take(converter.fields(), converter.convert(line));
+        shown.step(++done);
     }
     shown.finish();
-    return file;
+    result.rows = int(lines.size());
+    result.outcome = TransferOutcome::Stored;
+    return result;
 }
 
 TransferResult transferSheetFile(dao::Database& db, const TransferMemberInfo& member, const QString& path,
                                  const ColumnLayout& layout, const TransferOptions& options)
 {
     TransferResult result;
-    const QStringList lines = sheetFileLines(path, options, result.outcome, result.error);
-    if (result.outcome != TransferOutcome::Stored)
+    const QStringList lines = sheetLines(path, options, result);
+    if (lines.isEmpty())
         return result;
-    result.outcome = TransferOutcome::Failed;
     LineConverter converter(member, layout, options.studentNoLength);
     auto probe = db.openTable(member.stagingTable);
     if (!probe) {
@@ -335,25 +336,6 @@ LayoutSettings readLayoutSettings(const QString& path, int fieldCount)
     return s;
 }
 
-ColumnLayout savedColumnLayout(const TransferMemberInfo& member, const QString& settingsPath,
-                               int studentNoLength)
-{
-    const LayoutSettings s = readLayoutSettings(settingsPath, member.fieldCount());
-    ColumnLayout l;
-    l.nameMode = s.nameMode == 0 ? 0 : 1;
-    auto number = [&](int box) {
-        const double v = box < s.boxes.size() ? text::Val(s.boxes[box]) : 0;
-        return v >= INT_MIN && v <= INT_MAX ? int(v) : 0;
-    };
-    for (int k = 0; k < member.fieldCount(); ++k) {
-        l.start.push_back(number(2 * k));
-        l.end.push_back(number(2 * k + 1));
-    }
-    if (member.fieldCount() > 0)
-        l.end[0] = l.start[0] + (l.separateNames() ? member.separateNameWidth : member.joinedNameWidth) - 1;
-    return l;
-}
-
 bool writeLayoutSettings(const QString& path, const ColumnLayout& layout)
 {
     QStringList lines{text::Str(layout.nameMode == 0 ? 0 : 1) + u' '};
@@ -362,6 +344,40 @@ bool writeLayoutSettings(const QString& path, const ColumnLayout& layout)
         lines << text::Str(layout.end[size_t(k)]) + u' ';
     }
     return text::writeLines(path, lines);
+}
+
+ColumnLayout presetColumnLayout(const TransferMemberInfo& member, int studentNoLength)
+{
+    ColumnLayout layout;
+    for (int k = 0; k < member.fieldCount(); ++k) {
+        const int width = k == 0 ? member.joinedNameWidth : member.defaultWidth(k, studentNoLength);
+        layout.start.push_back(member.fields[size_t(k)].preset(studentNoLength));
+        layout.end.push_back(layout.start.back() + width - 1);
+    }
+    return layout;
+}
+
+ColumnLayout savedColumnLayout(const TransferMemberInfo& member, const QString& settingsPath,
+                               int studentNoLength)
+{
+    if (!QFileInfo(settingsPath).isFile())
+        return presetColumnLayout(member, studentNoLength);
+    const LayoutSettings saved = readLayoutSettings(settingsPath, member.fieldCount());
+    auto number = [&](int box) {
+        const double v = text::Val(saved.boxes.value(box));
+        return v >= INT_MIN && v <= INT_MAX ? int(v) : 0;
+    };
+    ColumnLayout layout;
+    layout.nameMode = saved.nameMode == 0 ? 0 : 1;
+    for (int k = 0; k < member.fieldCount(); ++k) {
+        layout.start.push_back(number(2 * k));
+        layout.end.push_back(number(2 * k + 1));
+    }
+    // The window sets the name's end from its start and the mode's width.
+    if (!layout.start.empty())
+        layout.end[0] = layout.start[0] +
+                        (layout.separateNames() ? member.separateNameWidth : member.joinedNameWidth) - 1;
+    return layout;
 }
 
 // ---- sample line

@@ -87,18 +87,15 @@ SheetRow convertSheetLine(const TransferMemberInfo& member, const ColumnLayout& 
 TransferResult transferSheetFile(dao::Database& db, const TransferMemberInfo& member, const QString& path,
                                  const ColumnLayout& layout, const TransferOptions& options = {});
 
-// The sheets of a data file converted as the transfer converts them, kept in memory
-// for an evaluation that writes the staging table itself. `fields` names the staging
-// field of each value of a row.
-struct SheetFile
-{
-    TransferOutcome outcome = TransferOutcome::Failed; // Stored, NoRows or FileError
-    QStringList fields;
-    std::vector<std::vector<QString>> rows; // one per line, in file order
-    QString error;
-};
-SheetFile readSheetFile(const TransferMemberInfo& member, const QString& path, const ColumnLayout& layout,
-                        const TransferOptions& options = {});
+// The values of each line, in the order of `fields` (staging field names).
+using SheetValuesFn = std::function<void(const QStringList& fields, const std::vector<QString>& values)>;
+
+// Reads and converts the data file as transferSheetFile does, but hands every line's
+// values to `take` instead of storing them: the caller keeps the sheets and writes the
+// staging table itself. Stored (rows = lines read), NoRows or FileError.
+TransferResult readSheetFile(const TransferMemberInfo& member, const QString& path,
+                             const ColumnLayout& layout, const TransferOptions& options,
+                             const SheetValuesFn& take);
 
 // ---- the layout's settings file (DegYGS.ini, DegSBS.ini, DegDBS.ini)
 
@@ -112,14 +109,17 @@ struct LayoutSettings
 // Reads the file; a missing file gives the joined mode and empty boxes; in a short file
 // the boxes past its end take the text of its last line.
 LayoutSettings readLayoutSettings(const QString& path, int fieldCount);
-// The layout the member's window transfers with when "&Devam" is pressed as it opens:
-// the settings file's name mode (a file naming neither gives the separate mode) and its
-// column boxes, field 0 ending where its start and the name width put it.
-ColumnLayout savedColumnLayout(const TransferMemberInfo& member, const QString& settingsPath,
-                               int studentNoLength);
 // Writes the layout, one number a line (" 19 ", "-1 "), name mode first, replacing the file
 // as a whole. False when it can't be written (the old file stays).
 bool writeLayoutSettings(const QString& path, const ColumnLayout& layout);
+
+// The "&Karvel Kağıdı" preset: every field at its preset start, the name joined.
+ColumnLayout presetColumnLayout(const TransferMemberInfo& member, int studentNoLength);
+// The layout "&Devam" transfers with once the window has loaded the settings file (the
+// saved columns, the name's end following its start and the name mode); without a
+// settings file, the preset. Runs without the window use it.
+ColumnLayout savedColumnLayout(const TransferMemberInfo& member, const QString& settingsPath,
+                               int studentNoLength);
 
 // ---- the sample line of the layout window ("Ko&ntrol")
 

@@ -1,10 +1,473 @@
 #include "reports/members.h"
 
+#include "platform/text/vb.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <mutex>
+
+// Q_INIT_RESOURCE names a global function: it is called outside the namespace.
+static void initTemplateResources()
+{
+    Q_INIT_RESOURCE(templates);
+}
+
 namespace kuta::reports {
+
+void loadReportTemplates()
+{
+    static std::once_flag once;
+    std::call_once(once, initTemplateResources);
+}
+
+namespace {
+
+const QString kOssTitle = QStringLiteral(" numaralı ÖSS Deneme Sınavı");
+const QString kFenTitle = QStringLiteral(" numaralı Deneme Sınavı");
+
+PreviewText examDateText(const QString& object)
+{
+    return {object, [](const PreviewContext& c) { return c.examDate; }};
+}
+
+PreviewTable ossResult()
+{
+    return {"oss{no}", PreviewDb::Main, "{sort}"};
+}
+
+PreviewTable fenResult()
+{
+    return {"fen{no}", PreviewDb::Main, "{sort}"};
+}
+
+PreviewTable groupsAfterCheck(int reportTable = 2)
+{
+    return {"Gruplar", PreviewDb::Main, "E_Grno", Opening::AfterCheck, reportTable};
+}
+
+PreviewTable groupsBeforeCheck()
+{
+    return {"Gruplar", PreviewDb::Main, "E_Grno", Opening::BeforeCheck, 2};
+}
+
+// ---- ÖSS score lists ----
+
+void addOssLists(QList<PreviewMember>& out)
+{
+    struct Pair
+    {
+        const char *plain, *grouped, *plainTemplate, *groupedTemplate;
+    };
+    const Pair pairs[] = {{"PreSayisal", "PreSayisal1", "CrySayisal", "CrySayisal1"},
+                          {"PreSayisal2", "PreSayisal3", "CrySayisal2", "CrySayisal3"},
+                          {"PreSozel", "PreSozel1", "CrySozel", "CrySozel1"},
+                          {"PreSozel2", "PreSozel3", "CrySozel2", "CrySozel3"},
+                          {"PreEsitAgirlik", "PreEsitAgirlik1", "CryEA2", "CryEA3"},
+                          {"PreTum", "PreTum1", "CryTum", "CryTum1"},
+                          {"PreTum2", "PreTum3", "CryTum2", "CryTum3"}};
+    for (const Pair& p : pairs) {
+        for (bool grouped : {false, true}) {
+            PreviewMember m;
+            m.name = grouped ? p.grouped : p.plain;
+            m.caption = "Liste";
+            m.templateName = grouped ? p.groupedTemplate : p.plainTemplate;
+            m.tables = {ossResult()};
+            m.texts = {institutionText("Text18"), sortCaptionText("Text19"),
+                       examTitleText("Text30", kOssTitle)};
+            m.logoSection = grouped ? "Section6" : "Section2";
+            out.append(m);
+        }
+    }
+    // The general list binds the group names only where its template reads them.
+    for (bool grouped : {false, true}) {
+        PreviewMember m;
+        m.name = grouped ? "PreListe1" : "PreListe";
+        m.caption = "Liste";
+        m.templateName = grouped ? "Liste1" : "Liste";
+        m.tables = {ossResult()};
+        if (grouped)
+            m.tables.append(groupsBeforeCheck());
+        m.texts = {institutionText("Text19"), sortCaptionText("Text25"), examTitleText("Text23", kOssTitle)};
+        m.logoSection = grouped ? "Section6" : "Section2";
+        out.append(m);
+    }
+}
+
+// ---- ÖSS report cards ----
+
+struct CountText
+{
+    const char* object;
+    const char* value;
+};
+const CountText kOssLevel1Counts[] = {
+    {"Text64", "TurkishQuestionCount"},   {"Text65", "HistoryQuestionCount"},
+    {"Text66", "GeographyQuestionCount"}, {"Text67", "PhilosophyQuestionCount"},
+    {"Text69", "MathQuestionCount"},      {"Text20", "GeometryQuestionCount"},
+    {"Text70", "PhysicsQuestionCount"},   {"Text71", "ChemistryQuestionCount"},
+    {"Text72", "BiologyQuestionCount"}};
+const CountText kOssCardOnlyCounts[] = {
+    {"Text68", "Verbal1QuestionCount"},     {"Text73", "Numeric1QuestionCount"},
+    {"Text91", "Turkish2QuestionCount"},    {"Text92", "Geography2QuestionCount"},
+    {"Text93", "Psychology2QuestionCount"}, {"Text94", "History2QuestionCount"},
+    {"Text95", "Ucog2QuestionCount"},       {"Text96", "Sociology2QuestionCount"},
+    {"Text97", "Logic2QuestionCount"},      {"Text107", "Verbal2QuestionCount"},
+    {"Text108", "Math2QuestionCount"},      {"Text109", "Geometry2QuestionCount"},
+    {"Text110", "Physics2QuestionCount"},   {"Text111", "Chemistry2QuestionCount"},
+    {"Text112", "Biology2QuestionCount"},   {"Text113", "Numeric2QuestionCount"}};
+
+void addOssCards(QList<PreviewMember>& out)
+{
+    // The cards cover every student of the exam: a selection formula another preview left
+    // in the shared state is no part of them.
+    for (const char* name : {"PreKarne", "PreKarneMatbu", "PreKarneMatbu2"}) {
+        PreviewMember m;
+        m.name = name;
+        m.caption = "Karne";
+        m.tables = {ossResult(), {"GeciciCevap", PreviewDb::Main, "", Opening::AfterCheck, 2}};
+        m.texts = {institutionText("Text32"), examDateText("Text31")};
+        for (const CountText& c : kOssLevel1Counts)
+            m.texts.append(valueText(c.object, c.value));
+        if (m.name == "PreKarne") {
+            m.templateName = "Karne2";
+            for (const CountText& c : kOssCardOnlyCounts)
+                m.texts.append(valueText(c.object, c.value));
+        } else {
+            m.templateName = m.name == "PreKarneMatbu" ? "KarneMatbu" : "KarneMatbu2";
+            m.prepare = [](PreviewLoad& load) {
+                addPrintOffsetHook(load.report(), "Section3", "Field102", "Field104");
+                addFormPictureHook(load.report(), "Section10", "SablonKoyulacakmi", load.context().folder);
+            };
+            m.namesUsed = {"Section3", "Section10", "Field102", "Field104", "Picture1"};
+        }
+        out.append(m);
+    }
+}
+
+// ---- Fen/SBS score lists ----
+
+LayoutChange change(const char* section, int mode, QStringList hide, QStringList retitle = {},
+                    QList<QPair<QString, int>> moves = {})
+{
+    return {section, mode, hide, retitle, moves};
+}
+
+QList<LayoutChange> listeFTChanges()
+{
+    return {change("Section6", 1, {"Text33", "Text34"}, {"Text36"}),
+            change("Section6", 2,
+                   {"Text10", "Text13", "Text23", "Text24", "Text12", "Text14", "Text26", "Text27", "Text33",
+                    "Text34"},
+                   {"Text36"}),
+            change("Section3", 1, {"Field42", "Field43"}),
+            change("Section3", 2,
+                   {"Field19", "Field20", "Field13", "Field14", "Field8", "Field9", "Field24", "Field25",
+                    "Field42", "Field43"}),
+            change("Section7", 1, {"Field44"}),
+            change("Section7", 2, {"Field37", "Field33", "Field29", "Field41", "Field44"})};
+}
+
+QList<LayoutChange> listeF1TChanges()
+{
+    return {change("Section2", 1, {"Text35", "Text36"}, {"Text34"}),
+            change("Section2", 2,
+                   {"Text10", "Text13", "Text23", "Text24", "Text12", "Text14", "Text26", "Text27", "Text35",
+                    "Text36"},
+                   {"Text34"},
+                   {{"Text5", 5000},
+                    {"Text6", 5760},
+                    {"Text20", 7560},
+                    {"Text22", 8310},
+                    {"Text9", 10040},
+                    {"Text11", 10810},
+                    {"Text18", 12580},
+                    {"Text25", 13330}}),
+            change("Section3", 1, {"Field42", "Field43"}),
+            change("Section3", 2,
+                   {"Field19", "Field20", "Field13", "Field14", "Field8", "Field9", "Field24", "Field25",
+                    "Field42", "Field43"},
+                   {},
+                   {{"Field16", 5000},
+                    {"Field18", 5760},
+                    {"Field11", 7560},
+                    {"Field12", 8310},
+                    {"Field6", 10040},
+                    {"Field7", 10810},
+                    {"Field22", 12580},
+                    {"Field23", 13330}}),
+            change("Section4", 1, {"Field44"}),
+            change("Section4", 2, {"Field37", "Field33", "Field29", "Field41", "Field44"}, {},
+                   {{"Field35", 5000},
+                    {"Field36", 5760},
+                    {"Field31", 7560},
+                    {"Field32", 8310},
+                    {"Field27", 10040},
+                    {"Field28", 10810},
+                    {"Field39", 12580},
+                    {"Field40", 13330}})};
+}
+
+// The total-weighted lists. A change the design makes to an object of another section
+// (the foreign-language average under the details) stands here with that section.
+const QStringList kToplamMode2Header = {"Text10", "Text23", "Text12", "Text26", "Text13",
+                                        "Text14", "Text24", "Text27", "Text33", "Text34"};
+const QStringList kToplamMode2Details = {"Field9",  "Field8",  "Field13", "Field14", "Field19",
+                                         "Field20", "Field24", "Field25", "Field42"};
+const QStringList kToplamMode2Footer = {"Field37", "Field33", "Field29", "Field41", "Field44", "Field43"};
+
+QList<LayoutChange> listeFTToplamChanges(bool bySchool)
+{
+    QList<LayoutChange> c;
+    if (bySchool)
+        c << change("Section6", 1, {"Text33", "Text34"}, {"Text36"}) << change("Section3", 1, {"Field42"})
+          << change("Section7", 1, {"Field44", "Field43"});
+    else
+        c << change("Section6", 1, {"Text33", "Text34"}) << change("Section3", 1, {"Field14", "Field19"})
+          << change("Section7", 1, {"Field44"});
+    c << change("Section6", 2, kToplamMode2Header, {"Text36"}) << change("Section3", 2, kToplamMode2Details)
+      << change("Section7", 2, kToplamMode2Footer);
+    return c;
+}
+
+QList<LayoutChange> listeF1TToplamChanges()
+{
+    return {change("Section2", 1, {"Text33", "Text34"}), change("Section3", 1, {"Field14", "Field19"}),
+            change("Section3", 2, kToplamMode2Details), change("Section4", 1, {"Field44"}),
+            change("Section4", 2, {"Field43"})};
+}
+
+void addFenLists(QList<PreviewMember>& out)
+{
+    struct Row
+    {
+        const char* name;
+        const char* templateName;
+        bool groups;
+        bool sortInText31; // else the sort caption goes into Text32 and the title into Text31
+        const char* logo;
+        QList<LayoutChange> changes;
+    };
+    const Row rows[] = {
+        {"PreListeF1T", "ListeF1T", false, true, "Section2", listeF1TChanges()},
+        {"PreListeFT", "ListeFT", true, false, "Section2", listeFTChanges()},
+        {"PreListeFFT1", "ListeFFT1", false, true, "Section2", {}},
+        {"PreListeFFT", "ListeFFT", false, true, "Section2", {}},
+        {"PreListeF1TToplam", "ListeF1TToplam", false, false, "Section2", listeF1TToplamChanges()},
+        {"PreListeFTToplam", "ListeFTToplam", true, false, "Section6", listeFTToplamChanges(false)},
+        {"PreListeFTToplam2", "ListeFTToplam2", true, false, "Section2", listeFTToplamChanges(true)},
+        {"PreListeF1DYN", "ListeF1DYN", false, false, "Section2", {}},
+        {"PreListeFDYN", "ListeFDYN", true, false, "Section6", {}},
+        {"PreListeFBasari", "ListeFBasari", true, false, "Section2", {}},
+        {"PreListeFBasariYab", "ListeFBasariYab", true, false, "Section2", {}},
+        {"PreListeF_TC", "ListeF_TC", false, true, "Section2", {}},
+    };
+    for (const Row& r : rows) {
+        PreviewMember m;
+        m.name = r.name;
+        m.caption = "Liste";
+        m.templateName = r.templateName;
+        m.tables = {fenResult()};
+        if (r.groups)
+            m.tables.append(groupsAfterCheck());
+        const QString sort = r.sortInText31 ? "Text31" : "Text32";
+        const QString title = r.sortInText31 ? "Text32" : "Text31";
+        m.texts = {institutionText("Text19"), sortCaptionText(sort), examTitleText(title, kFenTitle)};
+        m.logoSection = r.logo;
+        m.layoutChanges = r.changes;
+        out.append(m);
+    }
+}
+
+// ---- Fen/SBS lesson lists ----
+
+// The logo of a window of several reports: wherever its chosen report holds Picture1.
+PreviewStep logoWherePictureIs()
+{
+    return [](PreviewLoad& load) {
+        const report::Section* section = nullptr;
+        if (load.report().design().object("Picture1", &section) && section)
+            addLogoHook(load.report(), section->name, load.context().folder, load.context().logoOnLists);
+    };
+}
+
+void addLessonLists(QList<PreviewMember>& out)
+{
+    PreviewMember lesson;
+    lesson.name = "PreTekDersListeFT";
+    lesson.caption = "Liste";
+    lesson.templateName = "TekDersListeFF";
+    lesson.choiceValue = "LessonName";
+    lesson.templateChoices = {{"Fen Bilgisi", "TekDersListeFF"},
+                              {"Matematik", "TekDersListeFM"},
+                              {"Türkçe", "TekDersListeFT"},
+                              {"Sosyal Bilgiler", "TekDersListeFS"}};
+    lesson.tables = {fenResult(), groupsAfterCheck()};
+    lesson.texts = {institutionText("Text19"), sortCaptionText("Text32"), examTitleText("Text31", kFenTitle)};
+    lesson.logoSection = "Section2";
+    out.append(lesson);
+
+    PreviewMember units = lesson;
+    units.name = "PreListeFFen";
+    units.templateName = "ListeF1UnitF";
+    units.templateChoices = {{"Fen Bilgisi", "ListeF1UnitF"},
+                             {"Matematik", "ListeFMat"},
+                             {"Türkçe", "ListeFTur"},
+                             {"Sosyal Bilgiler", "ListeFSos"}};
+    units.tables = {fenResult(), {"sabit1", PreviewDb::Main, "", Opening::AfterCheck, 2}};
+    units.logoSection.clear();
+    units.prepare = logoWherePictureIs();
+    units.namesUsed = {"Picture1"};
+    out.append(units);
+}
+
+// ---- Fen/SBS report cards ----
+
+QList<PreviewText> fenCardTexts()
+{
+    return {valueText("Text36", "ScienceQuestionCount"),
+            valueText("Text37", "MathQuestionCount"),
+            valueText("Text38", "TurkishQuestionCount"),
+            valueText("Text39", "SocialQuestionCount"),
+            institutionText("Text40"),
+            examDateText("Text41")};
+}
+
+// The five counts added, each read by its leading number; the shortest text.
+QString questionCountSum(const PreviewContext& c)
+{
+    double sum = 0;
+    for (const char* name : {"ScienceQuestionCount", "MathQuestionCount", "TurkishQuestionCount",
+                             "SocialQuestionCount", "EnglishQuestionCount"})
+        sum += text::Val(c.value(name));
+    return QString::number(sum, 'g', 15);
+}
+
+const QString kNotEvaluatedEarlier =
+    QStringLiteral(" nolu sınav değerlendirilmemiş. Lütfen değerlendirme işleminden sonra döküm alın");
+
+void addFenCards(QList<PreviewMember>& out)
+{
+    PreviewMember fen3;
+    fen3.name = "PreKarneF";
+    fen3.caption = "Karne";
+    fen3.templateName = "KarneFen3";
+    fen3.tables = {fenResult(), groupsBeforeCheck()};
+    fen3.texts = fenCardTexts();
+    out.append(fen3);
+
+    PreviewMember fen6 = fen3;
+    fen6.name = "PreKarneF6";
+    fen6.templateName = "KarneFen6";
+    fen6.texts << valueText("Text46", "EnglishQuestionCount") << PreviewText{"Text54", questionCountSum};
+    out.append(fen6);
+
+    PreviewMember old = fen3;
+    old.name = "PreKarneFM";
+    old.templateName = "KarneFen4";
+    old.prepare = askTopMargin();
+    out.append(old);
+
+    PreviewMember matbu = fen3;
+    matbu.name = "PreKarneFenMatbu";
+    matbu.templateName = "KarneFenMatbu";
+    matbu.texts << valueText("Text18", "EnglishQuestionCount");
+    matbu.prepare = [](PreviewLoad& load) {
+        addPrintOffsetHook(load.report(), "Section3", "Field102", "Field104", {"Subreport1"});
+    };
+    matbu.namesUsed = {"Section3", "Field102", "Field104"};
+    out.append(matbu);
+
+    PreviewMember tally = matbu;
+    tally.name = "PreKarneFenMatbuTek";
+    tally.templateName = "KarneFenMatbuTek";
+    tally.tables << PreviewTable{"Madde{no}", PreviewDb::Main, "Bir", Opening::BeforeCheck, 1, "Subreport1"}
+                 << PreviewTable{"Konular", PreviewDb::Main, "E_GrNo", Opening::BeforeCheck, 2, "Subreport1"};
+    out.append(tally);
+
+    // The detailed card: the current exam beside up to three earlier ones. A slot the user
+    // left empty binds no rows (its bar is 0), an earlier exam not evaluated stops it.
+    PreviewMember detail;
+    detail.name = "PreKarneDetayF";
+    detail.caption = "Karne";
+    detail.templateName = "KarneFenDetay";
+    detail.tables = {{"fen{no}", PreviewDb::Main, ""}, groupsAfterCheck(5)};
+    detail.check = [](PreviewLoad& load) {
+        for (int k = 1; k <= 3; ++k) {
+            const QString no = load.context().value(QString("DetailCardExamNo%1").arg(k)).trimmed();
+            if (no.isEmpty()) {
+                load.bindEmpty(k + 1, {"e_derno", "e_toppuan"});
+            } else if (!load.open({"fen" + no, PreviewDb::Main, "", Opening::BeforeCheck, k + 1})) {
+                load.refuse(no + kNotEvaluatedEarlier);
+                return;
+            }
+        }
+    };
+    detail.texts = fenCardTexts();
+    for (int k = 1; k <= 3; ++k) {
+        const QString slot = QString::number(k);
+        detail.texts.append({QString("Text%1").arg(69 + k), [slot](const PreviewContext& c) {
+                                 return c.value("DetailCardExamNo" + slot).trimmed().isEmpty()
+                                            ? QString()
+                                            : c.value("DetailCardExamDate" + slot);
+                             }});
+    }
+    detail.texts.append(examDateText("Text73"));
+    out.append(detail);
+}
+
+} // namespace
 
 QList<PreviewMember> previewMembers()
 {
-    return {};
+    loadReportTemplates();
+    QList<PreviewMember> members;
+    addOssLists(members);
+    addOssCards(members);
+    addFenLists(members);
+    addLessonLists(members);
+    addFenCards(members);
+    return members;
+}
+
+std::optional<PreviewMember> previewMember(const QString& name)
+{
+    for (const PreviewMember& m : previewMembers())
+        if (m.name == name)
+            return m;
+    return std::nullopt;
+}
+
+void addPrintOffsetHook(report::Report& report, const QString& section, const QString& offsetField,
+                        const QString& heightField, const QStringList& staying)
+{
+    report.addFormatHook(section, [offsetField, heightField, staying](report::SectionFormat& f) {
+        // The objects that stay in place keep their room: a card never ends above its
+        // own tally, which would print under the next card.
+        QList<QPair<QString, int>> kept;
+        int keptBottom = 0;
+        for (const QString& name : staying)
+            if (const report::ReportObject* o = f.object(name)) {
+                kept.append({name, o->rect.top()});
+                keptBottom = std::max(keptBottom, o->rect.top() + o->rect.height());
+            }
+        const double height = text::Val(f.value(heightField).toString());
+        if (height >= 0 && height <= report::kMaxSectionHeight)
+            f.setHeight(std::max(keptBottom, int(text::RoundHalfEven(height))));
+        const int offset = int(text::RoundHalfEven(text::Val(f.value(offsetField).toString())));
+        f.moveAll(0, offset);
+        for (const auto& [name, top] : kept)
+            f.setTop(name, top);
+    });
+}
+
+void addFormPictureHook(report::Report& report, const QString& section, const QString& parameter,
+                        const QString& folder)
+{
+    report.addFormatHook(section, [parameter, folder](report::SectionFormat& f) {
+        if (f.parameter(parameter).toString().trimmed().toUpper() == "E")
+            f.setPicture("Picture1", QDir(folder).filePath("sablon.bmp"));
+    });
 }
 
 } // namespace kuta::reports

@@ -23,6 +23,15 @@ std::optional<db::DbKind> catalogueOf(PreviewDb db)
 QStringList lintPreviewMember(const PreviewMember& member, const report::TemplateLibrary& library)
 {
     QStringList problems;
+    if (!member.templateChoices.isEmpty()) {
+        for (const auto& choice : member.templateChoices) {
+            PreviewMember one = member;
+            one.templateChoices.clear();
+            one.templateName = choice.second;
+            problems += lintPreviewMember(one, library);
+        }
+        return problems;
+    }
     auto problem = [&](const QString& m) { problems.append(member.name + ": " + m); };
     QString error;
     const auto design = library.load(member.templateName, &error);

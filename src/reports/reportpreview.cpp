@@ -41,6 +41,29 @@ PreviewText examTitleText(const QString& object, const QString& ending)
             }};
 }
 
+PreviewText valueText(const QString& object, const QString& valueName)
+{
+    return {object, [valueName](const PreviewContext& c) { return c.value(valueName); }};
+}
+
+QString noSortIndexMessage(const QString& index)
+{
+    return QStringLiteral("Sınavın sonuç tablosunda seçilen sıralamanın dizini (%1) yok. Lütfen sınavı "
+                          "yeniden değerlendirin.")
+        .arg(index);
+}
+
+QString missingTableMessage(const QString& table)
+{
+    return QStringLiteral("%1 tablosu bulunamadı. Raporu hazırlamak için bu tablo gerekli.").arg(table);
+}
+
+QString missingIndexMessage(const QString& table, const QString& index)
+{
+    return QStringLiteral("%1 tablosunda %2 dizini yok. Raporu hazırlamak için bu dizin gerekli.")
+        .arg(table, index);
+}
+
 PreviewStep applySelection()
 {
     return
@@ -80,6 +103,11 @@ bool PreviewLoad::open(const PreviewTable& table)
     return preview_.opened_.back().recordset != nullptr;
 }
 
+void PreviewLoad::bindEmpty(int reportTable, const QStringList& fields)
+{
+    preview_.empty_.emplace_back(reportTable, fields);
+}
+
 void PreviewLoad::refuse(const QString& message)
 {
     if (!refusal_)
@@ -104,6 +132,7 @@ void ReportPreview::release()
 {
     viewer_->setReportSource(nullptr);
     opened_.clear();
+    empty_.clear();
     for (auto& [kind, db] : databases_)
         if (db->isOpen())
             db->close();
@@ -131,17 +160,36 @@ dao::Database* ReportPreview::database(PreviewDb db)
 ReportPreview::Opened ReportPreview::openTable(const PreviewTable& table)
 {
     Opened opened{table, nullptr};
+    opened.name = table.name;
+    opened.name.replace("{no}", context_.examNumber);
+    opened.index = table.index == "{sort}" ? context_.sortIndexName : table.index;
     dao::Database* db = database(table.db);
-    if (!db)
+    if (!db) {
+        opened.missing = Missing::Database;
         return opened;
-    QString name = table.name;
-    name.replace("{no}", context_.examNumber);
-    const QString index = table.index == "{sort}" ? context_.sortIndexName : table.index;
-    auto rs = db->openTable(name);
-    if (rs && !index.isEmpty() && !rs->setIndex(index))
-        rs.reset();
-    opened.recordset = std::move(rs);
+    }
+    auto rs = db->openTable(opened.name);
+    if (!rs)
+        opened.missing = Missing::Table;
+    else if (!opened.index.isEmpty() && !rs->setIndex(opened.index))
+        opened.missing = Missing::Index;
+    else
+        opened.recordset = std::move(rs);
     return opened;
+}
+
+// The result table (the member's first) missing means the exam was not evaluated; its
+// sort index, a further table and that table's index missing each say so.
+QString ReportPreview::refusalFor(const Opened& o) const
+{
+    const bool result = !member_.tables.isEmpty() && o.table.name == member_.tables.front().name;
+    switch (o.missing) {
+    case Missing::None: return {};
+    case Missing::Database: return kNotEvaluatedMessage;
+    case Missing::Table: return result ? kNotEvaluatedMessage : missingTableMessage(o.name);
+    case Missing::Index: return result ? noSortIndexMessage(o.index) : missingIndexMessage(o.name, o.index);
+    }
+    return {};
 }
 
 bool ReportPreview::load()
@@ -152,19 +200,31 @@ bool ReportPreview::load()
         release();
         return false;
     };
-    // OpenResultTable and the further tables needed before the check.
-    bool failed = false;
+    // OpenResultTable and the further tables needed before the check; the first missing
+    // one says why.
+    QString refusal;
     for (const PreviewTable& table : member_.tables)
-        if (table.opening == Opening::BeforeCheck && !run.open(table))
-            failed = true;
-    QString error;
-    if (!failed) {
-        report_ = Report::open(member_.templateName, &error);
-        failed = !report_;
+        if (table.opening == Opening::BeforeCheck && !run.open(table) && refusal.isEmpty())
+            refusal = refusalFor(opened_.back());
+    if (!refusal.isEmpty())
+        return refuse(refusal);
+    // A window of several reports shows the one the shared choice names, or none.
+    QString templateName = member_.templateName;
+    if (!member_.templateChoices.isEmpty()) {
+        templateName.clear();
+        for (const auto& [value, name] : member_.templateChoices)
+            if (context_.value(member_.choiceValue) == value)
+                templateName = name;
+        if (templateName.isEmpty()) {
+            setWindowState(windowState() & ~Qt::WindowMaximized);
+            return true;
+        }
     }
+    QString error;
+    report_ = Report::open(templateName, &error);
+    if (!report_)
+        return refuse(error);
     // CheckEvaluated, then the member's own checks.
-    if (failed)
-        return refuse(report_ || error.isEmpty() ? kNotEvaluatedMessage : error);
     report_->setDialogParent(this);
     if (member_.check) {
         member_.check(run);
@@ -206,6 +266,8 @@ void ReportPreview::bindTables()
         if (target)
             target->setDataSource(*o.recordset, o.table.reportTable, o.table.sources);
     }
+    for (const auto& [table, fields] : empty_)
+        report_->setDataSource(report::DataTable(fields), table);
 }
 
 void ReportPreview::addHooks()

@@ -30,6 +30,7 @@
 
 #include "platform/report/engine.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -82,6 +83,11 @@ struct PreviewContext
     QString selectionFormula;
     std::function<int()> logoOnLists = [] { return 0; };
     std::function<int()> listLayoutMode = [] { return 0; };
+    // Further shared values by the program's names (question counts such as
+    // "TurkishQuestionCount", the lesson chosen "LessonName", the earlier exams of the
+    // detailed card "DetailCardExamNo1", "DetailCardExamDate1" …); a missing one reads empty.
+    QHash<QString, QString> values;
+    QString value(const QString& name) const { return values.value(name); }
 };
 
 // A text object set by the load.
@@ -95,6 +101,8 @@ PreviewText sortCaptionText(const QString& object);
 // The exam date, " Tarihinde yapılan ", the trimmed exam number and the ending
 // (" numaralı Deneme Sınavı").
 PreviewText examTitleText(const QString& object, const QString& ending);
+// The shared value of that name (see PreviewContext::values).
+PreviewText valueText(const QString& object, const QString& valueName);
 
 // A change of the list layout modes: in `section`, when the mode is `mode`, hide these
 // objects, title these "Düşünceler", move these to a new left edge (twips).
@@ -122,6 +130,11 @@ struct PreviewMember
     PreviewStep check;
     PreviewStep prepare;
     QStringList namesUsed;
+    // A window that shows one of several reports, chosen at load by the shared value
+    // `choiceValue` compared exactly with each choice's text; no match shows an empty
+    // window. The lint walks every choice.
+    QString choiceValue;
+    QList<QPair<QString, QString>> templateChoices; // (value, template)
 };
 
 // Ready-made steps for `prepare`.
@@ -130,6 +143,11 @@ PreviewStep askTopMargin();   // asks the top margin (50 to 250, else 113)
 
 inline const QString kNotEvaluatedMessage =
     QStringLiteral("Bu sınav değerlendirilmemiş. Lütfen değerlendirme işleminden sonra döküm alın");
+// The result table lacks the index of the chosen sort.
+QString noSortIndexMessage(const QString& index);
+// A further table the preview binds is missing, or lacks its index.
+QString missingTableMessage(const QString& table);
+QString missingIndexMessage(const QString& table, const QString& index);
 
 class ReportPreview;
 
@@ -143,6 +161,9 @@ public:
     // Opens a table now, as a member row does; it is bound with the others. False when
     // the database, the table or its index is missing.
     bool open(const PreviewTable& table);
+    // Binds an empty row set with these fields to report table n (a slot the user left
+    // unchosen).
+    void bindEmpty(int reportTable, const QStringList& fields);
     // Stops the load: the message is shown, the window never.
     void refuse(const QString& message);
 
@@ -174,11 +195,15 @@ protected:
 
 private:
     friend class PreviewLoad;
+    enum class Missing { None, Database, Table, Index };
     struct Opened
     {
         PreviewTable table;
         std::unique_ptr<dao::Recordset> recordset; // null: missing
+        Missing missing = Missing::None;
+        QString name, index; // as opened: the exam number and the sort put in
     };
+    QString refusalFor(const Opened& opened) const;
     dao::Database* database(PreviewDb db);
     Opened openTable(const PreviewTable& table);
     void bindTables();
@@ -189,6 +214,7 @@ private:
     PreviewContext context_;
     std::map<PreviewDb, std::unique_ptr<dao::Database>> databases_;
     std::vector<Opened> opened_;
+    std::vector<std::pair<int, QStringList>> empty_; // report tables bound to no rows
     std::unique_ptr<report::Report> report_;
     report::ReportViewer* viewer_;
 };

@@ -11,6 +11,8 @@ namespace kuta::scoring {
 
 std::unique_ptr<TypeEvaluation> makeOssEvaluation(app::AppState& state);
 std::unique_ptr<TypeEvaluation> makeYgsEvaluation(app::AppState& state);
+std::unique_ptr<TypeEvaluation> makeLysEvaluation(app::AppState& state, app::ExamType type);
+std::unique_ptr<TypeEvaluation> makeFenEvaluation(app::AppState& state);
 
 namespace {
 
@@ -24,6 +26,11 @@ struct EvaluationRow
 const EvaluationRow kEvaluations[] = {
     {app::ExamType::Oss, &makeOssEvaluation},
     {app::ExamType::Ygs, &makeYgsEvaluation},
+    {app::ExamType::Lys1, [](app::AppState& s) { return makeLysEvaluation(s, app::ExamType::Lys1); }},
+    {app::ExamType::Lys2, [](app::AppState& s) { return makeLysEvaluation(s, app::ExamType::Lys2); }},
+    {app::ExamType::Lys3, [](app::AppState& s) { return makeLysEvaluation(s, app::ExamType::Lys3); }},
+    {app::ExamType::Lys4, [](app::AppState& s) { return makeLysEvaluation(s, app::ExamType::Lys4); }},
+    {app::ExamType::Fen, &makeFenEvaluation},
 };
 
 // Reports progress at most every 1 % or 50 ms, and lets events through as often.
@@ -121,7 +128,7 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
 
     // Constants.
     auto evaluation = factory(state);
-    evaluation->prepare(steps);
+    evaluation->begin(steps);
     bool constantsEmpty = false;
     auto constants = examRow(*db, facts.constantsTable, examNo, &constantsEmpty);
     if (!constants)
@@ -160,6 +167,8 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
                        QStringLiteral("Tekrar değerlendirmek için Tamam'ı vazgeçmek için İptal'i tıklatın."),
                    ui::Buttons::OkCancel) != ui::Answer::Ok)
         return stop(EvaluationOutcome::Declined);
+    if (!evaluation->askBeforeReading(steps.owner))
+        return stop(EvaluationOutcome::Cancelled);
 
     // Sheets.
     status(texts::Transferring);
@@ -235,7 +244,7 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
         }
         return true;
     });
-    if (!wrote)
+    if (!wrote || !evaluation->writeMore(*db))
         return fail(EvaluationOutcome::WriteFailed, written);
     if (!db->commitTrans())
         return fail(EvaluationOutcome::WriteFailed, written);
@@ -244,8 +253,9 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
     result.leftOut = evaluation->leftOut();
     status(texts::Completed);
     if (!result.leftOut.isEmpty())
-        say(QStringLiteral("Kitapçık türü A-E olmayan şu kağıtlar değerlendirilmedi:") + br +
-            result.leftOut.join(br));
+        say(QStringLiteral("Kitapçık türü %1-%2 olmayan şu kağıtlar değerlendirilmedi:")
+                .arg(facts.booklets.left(1), facts.booklets.right(1)) +
+            br + result.leftOut.join(br));
     result.outcome = EvaluationOutcome::Done;
     return result;
 }

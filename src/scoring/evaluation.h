@@ -54,7 +54,7 @@ struct EvaluationResult
 {
     EvaluationOutcome outcome = EvaluationOutcome::NoEvaluation;
     int sheets = 0;      // result rows written
-    QStringList leftOut; // sheets not scored (booklet letter not A-E), as shown to the user
+    QStringList leftOut; // sheets not scored (no booklet letter of the type), as shown to the user
     QString detail;      // the reason of a failure, for the message and the log
 };
 
@@ -73,14 +73,21 @@ class TypeEvaluation
 {
 public:
     virtual ~TypeEvaluation() = default;
-    // What the run is given, before anything else (the owner of the type's own dialogs;
-    // a given data file means the type shows no window of its own either).
-    virtual void prepare(const EvaluationSteps& steps) { (void)steps; }
+    // Called first, with what the run is given (the owner of its dialogs; a data file
+    // given means no windows).
+    virtual void begin(const EvaluationSteps& steps) { (void)steps; }
     // Reads the constants row; returns the values that are missing or can't be
     // used (empty when the row is good).
     virtual QStringList loadConstants(const dao::Recordset& row) = 0;
-    // Reads the data file; false (with the reason) when it can't be read, false with an
-    // empty reason when the user left the type's transfer window (nothing is changed).
+    // Asks the user what the run needs before the sheets are read (the companion exams
+    // of LYS); false when the user cancels. Asks nothing by default.
+    virtual bool askBeforeReading(QWidget* owner)
+    {
+        (void)owner;
+        return true;
+    }
+    // Reads the data file; false (with the reason) when it can't be read, false with no
+    // reason when the user left without reading.
     virtual bool readSheets(const QString& path, QString* error) = 0;
     // Builds the keys of every booklet from the key row; false (with where) when a
     // key character at a scored position is no key code.
@@ -94,6 +101,12 @@ public:
     virtual bool createResultTable(dao::Database& db, const QString& name) = 0;
     // Writes sheet i to the staging table and its result row (when it has one).
     virtual bool writeSheet(int i, dao::Recordset& staging, dao::Recordset& result) = 0;
+    // Writes the type's further tables, in the same transaction after the sheets.
+    virtual bool writeMore(dao::Database& db)
+    {
+        (void)db;
+        return true;
+    }
     // Results written; sheets left out, as listed to the user.
     virtual int resultRows() const = 0;
     virtual QStringList leftOut() const = 0;

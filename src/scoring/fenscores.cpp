@@ -19,34 +19,43 @@ const std::array<std::array<const char*, 6>, FenSubjects> kSubjectFields = {{
 
 } // namespace
 
-FenConstantsRead readFenConstants(const dao::Recordset& row)
+const std::array<std::array<const char*, 6>, FenSubjects>& fenConstantFields()
+{
+    return kSubjectFields;
+}
+
+FenConstantsRead readFenConstants(const dao::Recordset& row, const std::array<bool, FenSubjects>& asked)
 {
     FenConstantsRead read;
-    auto number = [&](const char* field, double& out) {
+    auto number = [&](const char* field, double& out, QStringList& faults) {
         const QVariant v = row.value(QLatin1String(field));
         bool ok = false;
         out = v.toDouble(&ok);
         if (v.isNull() || !ok)
-            read.faults << QLatin1String(field);
+            faults << QLatin1String(field);
     };
-    for (int s = 0; s < FenSubjects; ++s) {
-        FenConstants::Subject& subject = read.constants.subjects[size_t(s)];
-        const auto& f = kSubjectFields[size_t(s)];
+    for (size_t s = 0; s < FenSubjects; ++s) {
+        FenConstants::Subject& subject = read.constants.subjects[s];
+        const auto& f = kSubjectFields[s];
+        QStringList faults;
         for (auto [field, value] : {std::pair{f[0], &subject.mean},
                                     {f[1], &subject.deviation},
                                     {f[2], &subject.factor},
                                     {f[3], &subject.increment},
                                     {f[4], &subject.mf},
                                     {f[5], &subject.tm}})
-            number(field, *value);
-        if (!read.faults.contains(QLatin1String(f[1])) && subject.deviation == 0)
-            read.faults << QLatin1String(f[1]) + QStringLiteral(" = 0");
+            number(field, *value, faults);
+        if (!faults.contains(QLatin1String(f[1])) && subject.deviation == 0)
+            faults << QLatin1String(f[1]) + QStringLiteral(" = 0");
+        subject.scored = faults.isEmpty();
+        if (asked[s])
+            read.faults << faults;
     }
     FenConstants& c = read.constants;
-    number("EKMFASP", c.mfLow);
-    number("EBMFASP", c.mfHigh);
-    number("EKTMASP", c.tmLow);
-    number("EBTMASP", c.tmHigh);
+    number("EKMFASP", c.mfLow, read.faults);
+    number("EBMFASP", c.mfHigh, read.faults);
+    number("EKTMASP", c.tmLow, read.faults);
+    number("EBTMASP", c.tmHigh, read.faults);
     read.mfBoundsEqual = c.mfHigh == c.mfLow;
     read.tmBoundsEqual = c.tmHigh == c.tmLow;
     return read;
@@ -58,6 +67,8 @@ FenScores fenScores(const std::array<double, FenSubjects>& nets, const FenConsta
     double mfSum = 0, tmSum = 0;
     for (size_t s = 0; s < FenSubjects; ++s) {
         const FenConstants::Subject& k = c.subjects[s];
+        if (!k.scored)
+            continue;
         const double base = (nets[s] - k.mean) / k.deviation * k.factor + k.increment;
         out.mf[s] = base * k.mf;
         out.tm[s] = base * k.tm;

@@ -71,7 +71,7 @@ public:
     {
     }
 
-    void prepare(const EvaluationSteps& steps) override
+    void begin(const EvaluationSteps& steps) override
     {
         owner_ = steps.owner;
         throughWindow_ = steps.dataFile.isEmpty();
@@ -104,28 +104,39 @@ public:
     bool readSheets(const QString& path, QString* error) override
     {
         bonus_ = askBonus();
-        import::SheetFile file;
+        auto read = [&](const QString& file, const import::ColumnLayout& layout,
+                        const import::TransferOptions& options) {
+            file_ = {};
+            return import::readSheetFile(
+                member_, file, layout, options,
+                [this](const QStringList& fields, const std::vector<QString>& values) {
+                    if (file_.fields.isEmpty())
+                        file_.fields = fields;
+                    file_.rows.push_back(values);
+                });
+        };
         if (throughWindow_) {
-            if (import::readSheetsThroughWindow(state_, member_.member, path, owner_, file) !=
-                import::TransferChoice::Continued) {
-                error->clear(); // the user left the window
+            if (import::showSheetTransfer(state_, member_.member, path, owner_, read) !=
+                    import::TransferChoice::Continued ||
+                file_.rows.empty()) {
+                error->clear(); // the user left the window, or the file held no sheet
                 return false;
             }
         } else {
             const QString settings = QDir(state_.programFolder).filePath(member_.settingsFile);
-            file = import::readSheetFile(member_, path, import::savedColumnLayout(member_, settings, 5));
-            if (file.outcome == import::TransferOutcome::NoRows) {
+            const import::TransferResult r = read(path, import::savedColumnLayout(member_, settings, 5), {});
+            if (r.outcome == import::TransferOutcome::NoRows ||
+                (r.outcome == import::TransferOutcome::Stored && file_.rows.empty())) {
                 *error = QStringLiteral("Dosyada bilgi bulunmamaktadır");
                 return false;
             }
-            if (file.outcome != import::TransferOutcome::Stored) {
-                *error = file.error.isEmpty() ? QStringLiteral("Dosya Hatası") : file.error;
+            if (r.outcome != import::TransferOutcome::Stored) {
+                *error = r.error.isEmpty() ? QStringLiteral("Dosya Hatası") : r.error;
                 return false;
             }
         }
         for (int f = 0; f < SheetFieldCount; ++f)
-            column_[size_t(f)] = int(file.fields.indexOf(QLatin1String(kSheetFields[size_t(f)])));
-        file_ = std::move(file);
+            column_[size_t(f)] = int(file_.fields.indexOf(QLatin1String(kSheetFields[size_t(f)])));
         return true;
     }
 
@@ -474,7 +485,12 @@ private:
     double bonus_ = 0;
     std::array<std::array<QString, YgsHalves>, 5> keys_;
 
-    import::SheetFile file_;
+    // The sheets as read: the staging field of each value, and one row per sheet.
+    struct
+    {
+        QStringList fields;
+        std::vector<std::vector<QString>> rows;
+    } file_;
     std::array<int, SheetFieldCount> column_{};
     std::vector<Scored> scored_;
     YgsSheetScore score_;

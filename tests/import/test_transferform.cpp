@@ -436,12 +436,12 @@ TEST(TransferForm, Screenshot)
 
 TEST(TransferForm, SavedLayoutIsTheLayoutDevamTransfersWith)
 {
-    // Settings files as the window leaves them, as older versions left them, and none.
+    // Settings files as the window leaves them and as older versions left them. (Without
+    // a settings file a run without the window takes the preset instead.)
     const std::vector<std::pair<const char*, QStringList>> files = {
         {"joined", {"0", "1", "30", "1", "9", "19", "21", "22", "26", "27", "27", "28", "28"}},
         {"separate", {"1", "5", "9", "10", "20", "19", "21", "22", "26", "27", "27"}},
         {"neither mode", {"7", "2", "40", "41", "50"}},
-        {"no file", {}},
     };
     for (TransferMember member :
          {TransferMember::Y, TransferMember::S2, TransferMember::S, TransferMember::D}) {

@@ -570,6 +570,33 @@ TEST(ReportTemplateReader, ExtendsMergesByNameAndRefusesUnnamedObjects)
 
     EXPECT_FALSE(library.load("Adsiz", &error));
     EXPECT_TRUE(error.contains("adsız öğe")) << error.toStdString();
+
+    // A grouped twin: the base's details become a group header under a new name, with
+    // everything they held; a rename of a section the base lacks is refused.
+    write("Gruplu", R"J({"name": "Gruplu", "extends": "Taban", "groups": [{"field": "t.a"}],
+      "sections": [{"name": "D", "rename": "GH", "kind": "groupHeader", "group": 1, "height": 250, "objects": [{"name": "F", "top": 5}]},
+                   {"name": "D", "kind": "details", "height": 100}]})J");
+    write(
+        "Torun",
+        R"J({"name": "Torun", "extends": "Cocuk", "sections": [{"name": "D", "objects": [{"name": "G", "remove": true}]}]})J");
+    write("YokBolum",
+          R"J({"name": "YokBolum", "extends": "Taban", "sections": [{"name": "Yok", "rename": "X"}]})J");
+    const auto grouped = library.load("Gruplu", &error);
+    ASSERT_TRUE(grouped) << error.toStdString();
+    ASSERT_EQ(grouped->sections.size(), 2);
+    const Section* header = grouped->section("GH");
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->kind, SectionKind::GroupHeader);
+    EXPECT_EQ(header->height, 250) << "a section's height given anew (no geometry key is left behind)";
+    EXPECT_EQ(header->objects.size(), 3);
+    EXPECT_EQ(header->object("F")->rect, QRect(0, 5, 1000, 250));
+    EXPECT_TRUE(grouped->section("D")->objects.isEmpty()) << "a new section of the old name starts empty";
+    const auto grandchild = library.load("Torun", &error);
+    ASSERT_TRUE(grandchild) << error.toStdString();
+    EXPECT_EQ(grandchild->section("D")->object("G"), nullptr)
+        << "an object removed two steps down is gone, whatever the middle template changed of it";
+    EXPECT_FALSE(library.load("YokBolum", &error));
+    EXPECT_TRUE(error.contains("rename")) << error.toStdString();
 }
 
 // A KDE-like page through the PDF writer: horizontal bars in series colours with an axis,

@@ -179,27 +179,33 @@ TEST(ReportPreview, LoadsBindsSetsTextsAndShowsTheFirstPage)
     again->close();
 }
 
-TEST(ReportPreview, NotEvaluatedExamShowsTheMessageAndNoWindow)
+TEST(ReportPreview, EachMissingTableOrIndexHasItsOwnMessageAndNoWindow)
 {
     ExamFolder exam;
     struct Case
     {
-        QString exam, index;
+        QString exam, index, furtherTable, furtherIndex, message;
     };
-    for (const Case& c : {Case{"", "Adi"}, Case{"13", "Adi"}, Case{"12", "YokIndex"}}) {
+    const Case cases[] = {
+        {"", "Adi", "Gruplar", "E_Grno", kNotEvaluatedMessage}, // no exam chosen: table "fen"
+        {"13", "Adi", "Gruplar", "E_Grno", kNotEvaluatedMessage},
+        {"12", "YokIndex", "Gruplar", "E_Grno", noSortIndexMessage("YokIndex")},
+        {"12", "Adi", "Yok", "", missingTableMessage("Yok")},
+        {"12", "Adi", "Gruplar", "YokIndex", missingIndexMessage("Gruplar", "YokIndex")},
+    };
+    for (const Case& c : cases) {
         kuta::ui::ScriptedDialogs dialogs;
         ReportPreviews previews;
-        EXPECT_EQ(previews.show(listMember(), exam.context(c.exam, c.index)), nullptr);
-        EXPECT_EQ(dialogs.texts(), QStringList{kNotEvaluatedMessage}) << c.exam.toStdString();
+        PreviewMember member = listMember();
+        member.tables[1] = {c.furtherTable, PreviewDb::Main, c.furtherIndex, Opening::BeforeCheck, 2};
+        EXPECT_EQ(previews.show(member, exam.context(c.exam, c.index)), nullptr);
+        EXPECT_EQ(dialogs.texts(), QStringList{c.message}) << c.exam.toStdString();
         EXPECT_EQ(previews.find("PreListeTest"), nullptr);
     }
-    // A further table that must be there before the check is missing: the same.
     kuta::ui::ScriptedDialogs dialogs;
     PreviewMember member = listMember();
-    member.tables[1] = {"Yok", PreviewDb::Main, "", Opening::BeforeCheck, 2};
     ReportPreviews previews;
-    EXPECT_EQ(previews.show(member, exam.context()), nullptr);
-    EXPECT_EQ(dialogs.texts(), QStringList{kNotEvaluatedMessage});
+    member.tables[1] = {"Yok", PreviewDb::Main, "", Opening::BeforeCheck, 2};
     // One opened after the check that is missing only leaves its table empty.
     member.tables[1].opening = Opening::AfterCheck;
     dialogs.clear();

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <unistd.h>
+
 namespace kuta::test {
 
 // One sheet of the ÖSS data file; answer blocks are padded to 30 characters.
@@ -132,6 +136,15 @@ struct ScoringFixture
         return scoring::runEvaluation(*state, app::ExamType::Oss, steps);
     }
 
+    // Closes the databases and copies the folder's files to `keep`, which outlives
+    // the fixture.
+    void keepFolder(const TempFolder& keep)
+    {
+        state->closeAll();
+        for (const QString& name : QDir(folder.path()).entryList(QDir::Files))
+            QFile::copy(folder.file(name), keep.file(name));
+    }
+
     // A column of the result table in table order.
     QVariantList column(const QString& field, const QString& table = QStringLiteral("oss12"))
     {
@@ -144,5 +157,33 @@ struct ScoringFixture
         return values;
     }
 };
+
+// Evaluates `data` in exam `examNo` of `folder` in a child process that is killed once
+// `killAt` sheets of the write are done (the re-evaluation answered Ok).
+inline void killWhileWriting(const QString& folder, app::ExamType type, const QString& examNo,
+                             const QString& data, qint64 killAt = 20)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            app::AppState state;
+            state.programFolder = folder;
+            app::openSharedState(state);
+            state.exam(type).examNo = examNo;
+            ui::ScriptedDialogs dialogs;
+            dialogs.answer(ui::Answer::Ok);
+            bool writing = false;
+            scoring::EvaluationSteps steps;
+            steps.dataFile = data;
+            steps.status = [&](const QString& s) { writing = s == scoring::texts::Ranking; };
+            steps.progress = [&](qint64 done, qint64) {
+                if (writing && done >= killAt)
+                    _exit(7);
+            };
+            scoring::runEvaluation(state, type, steps);
+            _exit(0);
+        },
+        testing::ExitedWithCode(7), "");
+}
 
 } // namespace kuta::test

@@ -135,9 +135,7 @@ TEST(OssEvaluation, OpenDialogCancelledOrFileMissing)
 
 TEST(OssEvaluationDeathTest, RunKilledHalfwayLeavesTheEarlierResultsWhole)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     TempFolder keep;
-    QString folder;
     QVariantList before;
     {
         ScoringFixture f;
@@ -146,31 +144,9 @@ TEST(OssEvaluationDeathTest, RunKilledHalfwayLeavesTheEarlierResultsWhole)
         before = f.column("DERNO");
         std::vector<SheetLine> many(40, SheetLine{"X", "1", "3000", "A", "ABCDE", ""});
         f.writeData(many, "many.dat");
-        f.state->closeAll();
-        // The folder outlives the fixture for the child and the check after it.
-        for (const QString& name : QDir(f.folder.path()).entryList(QDir::Files))
-            QFile::copy(f.folder.file(name), keep.file(name));
+        f.keepFolder(keep);
     }
-    EXPECT_EXIT(
-        {
-            app::AppState state;
-            state.programFolder = keep.path();
-            app::openSharedState(state);
-            state.exam(app::ExamType::Oss).examNo = QStringLiteral("12");
-            ui::ScriptedDialogs dialogs;
-            dialogs.answer(ui::Answer::Ok);
-            bool writing = false;
-            scoring::EvaluationSteps steps;
-            steps.dataFile = keep.file("many.dat");
-            steps.status = [&](const QString& s) { writing = s == scoring::texts::Ranking; };
-            steps.progress = [&](qint64 done, qint64) {
-                if (writing && done >= 20)
-                    _exit(7);
-            };
-            scoring::runEvaluation(state, app::ExamType::Oss, steps);
-            _exit(0);
-        },
-        testing::ExitedWithCode(7), "");
+    killWhileWriting(keep.path(), app::ExamType::Oss, QStringLiteral("12"), keep.file("many.dat"));
     app::AppState state;
     state.programFolder = keep.path();
     ASSERT_EQ(app::openSharedState(state), app::LoadResult::Loaded);

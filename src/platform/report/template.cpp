@@ -444,8 +444,8 @@ void alignGeometry(QJsonObject& base, const QJsonObject& derived)
     if (derived.contains("at")) {
         for (const char* k : keys)
             base.remove(k);
-    } else if (derivedSides && base["at"].isArray()) {
-        const auto at = base["at"].toArray();
+    } else if (derivedSides && base.value("at").isArray()) { // value(): [] would add the key
+        const auto at = base.value("at").toArray();
         base.remove("at");
         for (int i = 0; i < at.size() && i < 4; ++i)
             base[keys[i]] = at[i];
@@ -479,6 +479,14 @@ std::optional<QJsonArray> mergeNamedList(const QString& key, const QJsonArray& b
             if (!merged)
                 return std::nullopt;
             out[at] = *merged;
+            // A section given a new name keeps what it inherited under that name.
+            const QString rename = d.toObject()["rename"].toString();
+            if (key == "sections" && !rename.isEmpty()) {
+                QJsonObject section = out[at].toObject();
+                section.remove("rename");
+                section["name"] = rename;
+                out[at] = section;
+            }
         } else if (!remove) {
             out.append(d);
         }
@@ -821,37 +829,40 @@ std::optional<QJsonObject> TemplateLibrary::readJson(const QString& name, QStrin
 
 std::optional<QJsonObject> TemplateLibrary::resolvedJson(const QString& name, QString* error) const
 {
-    QStringList chain;
-    auto json = readJson(name, error);
-    if (!json)
-        return std::nullopt;
-    chain.append(name.toLower());
-    QJsonObject merged = *json;
-    while (merged.contains("extends")) {
-        const QString baseName = merged["extends"].toString();
-        if (chain.contains(baseName.toLower())) {
+    // The chain from the template down to its first base; each template is then merged
+    // over its base resolved whole, so that an entry it removes or renames is the one its
+    // bases together made (not only the nearest base's partial entry).
+    QList<QJsonObject> chain;
+    QStringList names;
+    QString next = name;
+    while (true) {
+        if (names.contains(next.toLower())) {
             if (error)
-                *error = QString("%1: şablon kendini genişletiyor (%2)").arg(name, baseName);
+                *error = QString("%1: şablon kendini genişletiyor (%2)").arg(name, next);
             return std::nullopt;
         }
-        chain.append(baseName.toLower());
-        auto base = readJson(baseName, error);
-        if (!base)
+        names.append(next.toLower());
+        auto json = readJson(next, error);
+        if (!json)
             return std::nullopt;
-        QJsonObject derived = merged;
+        chain.append(*json);
+        if (!json->contains("extends"))
+            break;
+        next = (*json)["extends"].toString();
+    }
+    QJsonObject merged = chain.takeLast();
+    while (!chain.isEmpty()) {
+        const QJsonObject derived = chain.takeLast();
         QString message;
-        const auto next = mergeTemplateJson(*base, derived, &message);
-        if (!next) {
+        const auto step = mergeTemplateJson(merged, derived, &message);
+        if (!step) {
             if (error)
                 *error = QString("%1: %2").arg(name, message);
             return std::nullopt;
         }
-        merged = *next;
+        merged = *step;
         merged["name"] = derived["name"];
-        if (base->contains("extends"))
-            merged["extends"] = (*base)["extends"];
-        else
-            merged.remove("extends");
+        merged.remove("extends");
     }
     return merged;
 }

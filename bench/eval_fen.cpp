@@ -1,0 +1,204 @@
+// The Fen/SBS part of eval_bench: a generated exam of 100,000 sheets evaluated without
+// windows, timed against the raw limit of the same run (reading the file once and
+// inserting its result rows and topic-tally rows with prepared SQLite statements in one
+// transaction); and the evaluation of a given folder, exam and data file.
+#include "app/appstate.h"
+#include "app/startup.h"
+#include "db/schema.h"
+#include "import/transfer.h"
+#include "platform/dao/dao.h"
+#include "platform/text/codepage.h"
+#include "platform/ui/dialogs.h"
+#include "scoring/evaluation.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+using namespace kuta;
+
+namespace {
+
+QString randomMarks(QRandomGenerator& random, int count)
+{
+    static const char marks[] = "ABCDE ABCDE*";
+    QString s;
+    for (int i = 0; i < count; ++i)
+        s += QLatin1Char(marks[random.bounded(12)]);
+    return s;
+}
+
+// Lines of the standard Fen/SBS sheet (203 columns).
+QByteArray generateData(int sheets)
+{
+    QRandomGenerator random(20261214);
+    QByteArray bytes;
+    bytes.reserve(qsizetype(sheets) * 205);
+    for (int i = 0; i < sheets; ++i) {
+        const QString line = QStringLiteral("ÖĞRENCİ %1").arg(i).leftJustified(20, QLatin1Char(' '), true) +
+                             QStringLiteral("%1").arg(random.bounded(50) + 1, 3, 10, QLatin1Char('0')) +
+                             QStringLiteral("%1").arg(i % 100000, 5, 10, QLatin1Char('0')) +
+                             QStringLiteral("5551234567") + QStringLiteral("12345678901") +
+                             (i % 2 ? QStringLiteral("B") : QStringLiteral("A")) + randomMarks(random, 150) +
+                             QStringLiteral("S%1").arg(random.bounded(10), 2, 10, QLatin1Char('0'));
+        bytes += text::encode(line) + "\r\n";
+    }
+    return bytes;
+}
+
+bool addRow(dao::Database& db, const QString& table, const QVariantMap& values)
+{
+    auto rs = db.openTable(table);
+    if (!rs || !rs->addNew())
+        return false;
+    for (auto it = values.begin(); it != values.end(); ++it)
+        if (!rs->setValue(it.key(), it.value()))
+            return false;
+    return rs->update();
+}
+
+void prepareExam(dao::Database& db)
+{
+    QVariantMap constants{{"S_No", "1"},       {"dy", 3.0},        {"FenSS", 20.0},   {"MatSS", 20.0},
+                          {"TurSS", 20.0},     {"SosSS", 20.0},    {"ingss", 20.0},   {"EKMFASP", -50.0},
+                          {"EBMFASP", 1000.0}, {"EKTMASP", -50.0}, {"EBTMASP", 900.0}};
+    for (const char* s : {"f", "m", "t", "i"}) {
+        constants.insert(QStringLiteral("%1sap").arg(s), 10.0);
+        constants.insert(QStringLiteral("%1kat1").arg(s), 10.0);
+        constants.insert(QStringLiteral("%1art").arg(s), 50.0);
+        constants.insert(QStringLiteral("%1kat2").arg(s), 3.0);
+        constants.insert(QStringLiteral("%1kat3").arg(s), 2.0);
+    }
+    for (const char* f : {"ssap", "skat1", "sart", "skat2", "skat3"})
+        constants.insert(f, constants.value(QStringLiteral("f") + QLatin1String(f + 1)));
+    for (const char* f : {"Fort", "Mort", "Tort", "s_ort", "iort"})
+        constants.insert(f, 5.0);
+    addRow(db, "sabit1", constants);
+    QVariantMap key{{"S_No", "1"}};
+    for (const char* booklet : {"A", "B"})
+        for (const char* stem : {"FenCev", "MatCev", "TurCev", "SosCev", "IngCev"})
+            key.insert(QLatin1String(stem) + QLatin1String(booklet), QStringLiteral("ABCDEFGHIJKLMNOXABCD"));
+    addRow(db, "cevap1", key);
+}
+
+sqlite3_stmt* insertInto(dao::Database& db, const QString& table, size_t fields)
+{
+    QString sql = QStringLiteral("INSERT INTO [%1] VALUES (").arg(table);
+    for (size_t i = 0; i < fields; ++i)
+        sql += i ? QStringLiteral(",?") : QStringLiteral("?");
+    sql += QLatin1Char(')');
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db.handle(), sql.toUtf8().constData(), -1, &stmt, nullptr);
+    return stmt;
+}
+
+// Reading the file once and inserting one full result row and five tally rows a sheet.
+double rawLimit(dao::Database& db, const QString& path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const import::TransferMemberInfo& member = import::transferMember(import::TransferMember::S2);
+    std::vector<std::vector<QString>> sheets;
+    import::readSheetFile(member, path, import::presetColumnLayout(member, 5), {},
+                          [&](const QStringList&, const std::vector<QString>& values) { sheets.push_back(values);
+});
+db::CreateFenResultTable(&db, "rawlimit");
+db::CreateTopicTallyTable(&db, "rawtally");
+const auto layout = db::fenResultLayout("rawlimit");
+sqlite3_stmt* result = insertInto(db, "rawlimit", layout.fields.size());
+sqlite3_stmt* tally = insertInto(db, "rawtally", 5);
+sqlite3_exec(db.handle(), "BEGIN", nullptr, nullptr, nullptr);
+for (const auto& sheet : sheets) {
+    for (int i = 0; i < int(layout.fields.size()); ++i) {
+        const auto& f = layout.fields[size_t(i)];
+        if (f.type == dao::FieldType::Text) {
+            const QByteArray t = sheet[size_t(i) % sheet.size()].left(f.size).toUtf8();
+            sqlite3_bind_text(result, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_double(result, i + 1, double(float(i * 1.5)));
+        }
+    }
+    sqlite3_step(result);
+    sqlite3_reset(result);
+    const QByteArray number = sheet[0].toUtf8();
+    for (const char* code : {"F", "M", "T", "S", "I"}) {
+        sqlite3_bind_text(tally, 1, number.constData(), int(number.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(tally, 2, code, 1, SQLITE_STATIC);
+        for (int k = 3; k <= 5; ++k)
+            sqlite3_bind_double(tally, k, k * 2.0);
+        sqlite3_step(tally);
+        sqlite3_reset(tally);
+    }
+}
+sqlite3_exec(db.handle(), "COMMIT", nullptr, nullptr, nullptr);
+sqlite3_finalize(result);
+sqlite3_finalize(tally);
+return double(timer.nsecsElapsed()) / 1e6;
+} // namespace
+
+} // namespace
+
+// Evaluates N generated Fen sheets and prints the times and their ratio.
+void benchFen(int sheets)
+{
+    QTemporaryDir dir;
+    QString error;
+    db::createNewInstallation(dir.path(), &error);
+    app::AppState state;
+    state.programFolder = dir.path();
+    app::openSharedState(state);
+    state.exam(app::ExamType::Fen).examNo = "1";
+    prepareExam(*state.MainDb);
+    const QString path = dir.filePath("fen.dat");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(generateData(sheets));
+    file.close();
+
+    ui::ScriptedDialogs dialogs; // extra points: the default answer, 0
+    scoring::EvaluationSteps steps;
+    steps.dataFile = path;
+    steps.events = [] { QCoreApplication::processEvents(); };
+    QElapsedTimer timer;
+    timer.start();
+    const auto result = scoring::runEvaluation(state, app::ExamType::Fen, steps);
+    const double evaluation = double(timer.nsecsElapsed()) / 1e6;
+    if (result.outcome != scoring::EvaluationOutcome::Done || result.sheets != sheets)
+        std::fprintf(stderr, "fen evaluation failed: %s\n", qPrintable(result.detail));
+    const double raw = rawLimit(*state.MainDb, path);
+    std::printf("fen %d sheets: evaluation %.0f ms, raw limit %.0f ms, ratio %.2f\n", sheets, evaluation, raw,
+                evaluation / raw);
+}
+
+// `--type fen` / `--type sbs` on a program folder: the column layout as its DegSBS.ini
+// holds it, as if the transfer window were answered by "&Devam".
+int evaluateFenFolder(const QString& type, const QString& folder, const QString& examNo, const QString& data)
+{
+    app::AppState state;
+    state.programFolder = folder;
+    if (app::openSharedState(state) != app::LoadResult::Loaded) {
+        std::fprintf(stderr, "eval_bench: %s is no program folder\n", qPrintable(folder));
+        return 1;
+    }
+    const app::ExamType examType = type == QLatin1String("sbs") ? app::ExamType::Sbs : app::ExamType::Fen;
+    state.checkedExamType = examType;
+    state.exam(examType).examNo = examNo;
+    ui::ScriptedDialogs dialogs; // the re-evaluation question: Ok; the extra points: 0
+    scoring::EvaluationSteps steps;
+    steps.dataFile = data;
+    QElapsedTimer timer;
+    timer.start();
+    const auto result = scoring::runEvaluation(state, examType, steps);
+    for (const QString& text : dialogs.texts())
+        std::printf("message: %s\n", qPrintable(text));
+    std::printf("%s exam %s: %d result rows in %.1f ms, outcome %d\n", qPrintable(type), qPrintable(examNo),
+                result.sheets, double(timer.nsecsElapsed()) / 1e6, int(result.outcome));
+    state.closeAll();
+    return result.outcome == scoring::EvaluationOutcome::Done ? 0 : 1;
+}

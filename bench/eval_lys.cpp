@@ -1,0 +1,193 @@
+// The LYS part of eval_bench: an LYS1 exam of N generated sheets with linked YGS nets
+// evaluated headless, timed against the raw limit of the same run (reading the file once
+// and inserting N result rows with a prepared SQLite statement in one transaction), and
+// the evaluation of LYS1..LYS4 exams of a program folder.
+#include "eval_lys.h"
+
+#include "app/appstate.h"
+#include "app/startup.h"
+#include "db/schema.h"
+#include "db/sheetcolumns.h"
+#include "import/lyssheets.h"
+#include "platform/dao/dao.h"
+#include "platform/text/codepage.h"
+#include "platform/ui/dialogs.h"
+#include "scoring/evaluation.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+using namespace kuta;
+
+namespace {
+
+QString randomMarks(QRandomGenerator& random, int count)
+{
+    static const char marks[] = "ABCDE ABCDE*";
+    QString s;
+    for (int i = 0; i < count; ++i)
+        s += QLatin1Char(marks[random.bounded(12)]);
+    return s;
+}
+
+QByteArray generateLys1(int sheets)
+{
+    QRandomGenerator random(20261214);
+    QByteArray bytes;
+    bytes.reserve(qsizetype(sheets) * 135);
+    for (int i = 0; i < sheets; ++i) {
+        const QString line =
+            QStringLiteral("ÖĞRENCİ").leftJustified(10) + QString::number(i).leftJustified(11) +
+            QStringLiteral("%1").arg(random.bounded(50) + 1, 4, 10, QLatin1Char('0')) +
+            QStringLiteral("%1").arg(i % 100000, 5, 10, QLatin1Char('0')) +
+            (i % 2 ? QStringLiteral("B") : QStringLiteral("A")) + QStringLiteral("1") +
+            QStringLiteral("12345678901") + randomMarks(random, 80) + QStringLiteral("5321234567");
+        bytes += text::encode(line) + "\r\n";
+    }
+    return bytes;
+}
+
+bool addRow(dao::Database& db, const QString& table, const QVariantMap& values)
+{
+    auto rs = db.openTable(table);
+    if (!rs || !rs->addNew())
+        return false;
+    for (auto it = values.begin(); it != values.end(); ++it)
+        if (!rs->setValue(it.key(), it.value()))
+            return false;
+    return rs->update();
+}
+
+// LYS1 exam 1 (Matematik 50, Geometri 30, dy 4) and the YGS exam 1 of every student.
+void prepareLys1(dao::Database& db, int sheets)
+{
+    addRow(db, "sabit3", {{"S_NO", "1"}, {"DY", 4.0}, {"MatSS", 50.0}, {"GeoSS", 30.0}});
+    const QString key = QStringLiteral("ABCDEFGHIJKLMNOXABCDEABCDEABCDEABCDEABCDEABCDEABCD");
+    addRow(db, "cevap3",
+           {{"S_NO", "1"}, {"MATA", key}, {"GEOA", key.left(30)}, {"MATB", key}, {"GEOB", key.right(30)}});
+    db::ops::createTableWhenMissing(&db, db::ygsResultLayout("ygs1"));
+    db.beginTrans();
+    auto rs = db.openTable("ygs1");
+    for (int i = 0; i < sheets; ++i) {
+        rs->addNew();
+        rs->setValue("DERNO", QStringLiteral("%1").arg(i % 100000, 5, 10, QLatin1Char('0')));
+        for (const char* net :
+             {"TUR1N", "MAT1N", "GEO1N", "FIZ1N", "KIM1N", "BIY1N", "TAR1N", "COG1N", "FEL1N"})
+            rs->setValue(QLatin1String(net), double(i % 40) / 2);
+        rs->update();
+    }
+    rs.reset();
+    db.commitTrans();
+}
+
+// Reading the file once and inserting the same number of full result rows.
+double rawLimit(dao::Database& db, const QString& path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const auto sheets = import::readLysSheetLines(path, db::lysSheetLayout(1));
+    db::CreateLysResultTable(&db, 1, "rawlimit");
+    const auto layout = db::lysResultLayout(1, "rawlimit");
+    QString sql = "INSERT INTO [rawlimit] VALUES (";
+    for (size_t i = 0; i < layout.fields.size(); ++i)
+        sql += i ? ",?" : "?";
+    sql += ")";
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db.handle(), sql.toUtf8().constData(), -1, &stmt, nullptr);
+    sqlite3_exec(db.handle(), "BEGIN", nullptr, nullptr, nullptr);
+    for (const auto& sheet : *sheets) {
+        for (int i = 0; i < int(layout.fields.size()); ++i) {
+            const auto& f = layout.fields[size_t(i)];
+            if (f.type == dao::FieldType::Text) {
+                const QByteArray t = sheet.fields.value(i % sheet.fields.size()).left(f.size).toUtf8();
+                sqlite3_bind_text(stmt, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            } else {
+                sqlite3_bind_double(stmt, i + 1, double(float(i * 1.5)));
+            }
+        }
+        sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+    }
+    sqlite3_exec(db.handle(), "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(stmt);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+const char* const kTypeNames[] = {"lys1", "lys2", "lys3", "lys4"};
+
+} // namespace
+
+void runLysBench(int sheets)
+{
+    QTemporaryDir dir;
+    QString error;
+    db::createNewInstallation(dir.path(), &error);
+    app::AppState state;
+    state.programFolder = dir.path();
+    app::openSharedState(state);
+    state.exam(app::ExamType::Lys1).examNo = "1";
+    state.linked.LinkedYgsExamNo = "1";
+    prepareLys1(*state.MainDb, sheets);
+    const QString path = dir.filePath("lys1.dat");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(generateLys1(sheets));
+    file.close();
+
+    ui::ScriptedDialogs dialogs;
+    scoring::EvaluationSteps steps;
+    steps.dataFile = path;
+    steps.events = [] { QCoreApplication::processEvents(); };
+    QElapsedTimer timer;
+    timer.start();
+    const auto result = scoring::runEvaluation(state, app::ExamType::Lys1, steps);
+    const double evaluation = double(timer.nsecsElapsed()) / 1e6;
+    if (result.outcome != scoring::EvaluationOutcome::Done || result.sheets != sheets)
+        std::fprintf(stderr, "lys1 evaluation failed: %d %s\n", int(result.outcome),
+                     qPrintable(result.detail));
+    const double raw = rawLimit(*state.MainDb, path);
+    std::printf("lys1 %d sheets with linked YGS nets: evaluation %.0f ms, raw limit %.0f ms, ratio %.2f\n",
+                sheets, evaluation, raw, evaluation / raw);
+    state.closeAll();
+}
+
+bool isLysType(const QString& type)
+{
+    return std::find(std::begin(kTypeNames), std::end(kTypeNames), type) != std::end(kTypeNames);
+}
+
+int evaluateLysFolder(const QString& type, const QString& folder, const QString& examNo, const QString& data,
+                      const LysLinks& links)
+{
+    const int lysNo =
+        int(std::find(std::begin(kTypeNames), std::end(kTypeNames), type) - std::begin(kTypeNames)) + 1;
+    const app::ExamType examType = app::ExamType(int(app::ExamType::Lys1) + lysNo - 1);
+    app::AppState state;
+    state.programFolder = folder;
+    if (app::openSharedState(state) != app::LoadResult::Loaded) {
+        std::fprintf(stderr, "eval_bench: %s is no program folder\n", qPrintable(folder));
+        return 1;
+    }
+    state.exam(examType).examNo = examNo;
+    state.linked.LinkedYgsExamNo = links.ygs;
+    state.linked.LinkedLysExamNo = links.lys;
+    ui::ScriptedDialogs dialogs; // the re-evaluation question: Ok
+    scoring::EvaluationSteps steps;
+    steps.dataFile = data;
+    QElapsedTimer timer;
+    timer.start();
+    const auto result = scoring::runEvaluation(state, examType, steps);
+    for (const QString& text : dialogs.texts())
+        std::printf("message: %s\n", qPrintable(text));
+    std::printf("%s exam %s: %d result rows in %.1f ms, outcome %d\n", qPrintable(type), qPrintable(examNo),
+                result.sheets, double(timer.nsecsElapsed()) / 1e6, int(result.outcome));
+    state.closeAll();
+    return result.outcome == scoring::EvaluationOutcome::Done ? 0 : 1;
+}

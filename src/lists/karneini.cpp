@@ -1,0 +1,60 @@
+#include "lists/karneini.h"
+
+#include "platform/text/files.h"
+#include "platform/text/vb.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace kuta::lists {
+
+namespace {
+
+std::optional<int> inRange(double value)
+{
+    const double rounded = text::RoundHalfEven(value);
+    if (!std::isfinite(rounded) || rounded < -32768 || rounded > 32767)
+        return std::nullopt;
+    return int(rounded);
+}
+
+QString line(int value)
+{
+    return (value < 0 ? QString::number(value) : " " + QString::number(value)) + "\r\n";
+}
+
+} // namespace
+
+void readKarneIni(const QString& path, CardOffsets& offsets)
+{
+    QStringList lines;
+    if (const auto bytes = text::readFile(path))
+        lines = QString::fromLatin1(*bytes).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    int* targets[] = {&offsets.top, &offsets.left, &offsets.second};
+    for (int i = 0; i < 3; ++i) {
+        const double value = i < lines.size() ? text::Val(lines.at(i)) : 0;
+        if (const auto v = inRange(value))
+            *targets[i] = *v;
+    }
+}
+
+bool writeKarneIni(const QString& path, const CardOffsets& offsets, QString* error)
+{
+    const QString text = line(offsets.top) + line(offsets.left) + line(offsets.second);
+    return text::writeFileAtomically(path, text.toLatin1(), error);
+}
+
+std::optional<int> offsetFromText(const QString& text)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return inRange(value);
+}
+
+} // namespace kuta::lists

@@ -1,0 +1,77 @@
+#include "lists/listopeners.h"
+
+#include "app/appstate.h"
+#include "app/host.h"
+#include "lists/crossexam.h"
+#include "lists/detailcard.h"
+#include "lists/listpanes.h"
+#include "lists/listsarea.h"
+
+namespace kuta::lists {
+
+namespace {
+
+using app::ExamType;
+
+// The graph commands: the preview each opens per exam type (Fen and SBS alike); a type
+// not listed opens nothing.
+struct GraphRow
+{
+    QString command;
+    QList<QPair<ExamType, QString>> previews;
+};
+
+const QList<GraphRow>& graphTable()
+{
+    static const QList<GraphRow> rows{
+        {app::opener::pugrgraf,
+         {{ExamType::Oss, "preToplam"},
+          {ExamType::Fen, "preToplamF"},
+          {ExamType::Sbs, "preToplamF"},
+          {ExamType::Ygs, "preToplamYGS"},
+          {ExamType::Dbs, "preToplamD"}}},
+        {app::opener::degrgraf,
+         {{ExamType::Oss, "preGenel"},
+          {ExamType::Fen, "preGenelF"},
+          {ExamType::Sbs, "preGenelF"},
+          {ExamType::Ygs, "preGenelYGS"}}},
+        {app::opener::DersGraf,
+         {{ExamType::Fen, "preGenelF2"}, {ExamType::Sbs, "preGenelF2"}, {ExamType::Ygs, "preGenelYGS2"}}},
+    };
+    return rows;
+}
+
+void showGraph(app::Host& host, const QString& command)
+{
+    host.setStatusText(QString());
+    const ExamType type = host.state().checkedExamType;
+    const QString preview = graphPreview(command, type);
+    if (!preview.isEmpty())
+        ListsArea::of(host).showPreview(preview, type);
+}
+
+} // namespace
+
+QString graphPreview(const QString& command, ExamType type)
+{
+    for (const GraphRow& row : graphTable())
+        if (row.command == command)
+            for (const auto& [t, preview] : row.previews)
+                if (t == type)
+                    return preview;
+    return {};
+}
+
+void registerListOpeners(app::OpenerRegistry& openers)
+{
+    openers.set(app::opener::ShowLists, ShowLists);
+    openers.set(app::opener::ShowDetailedReportCard, ShowDetailedReportCard);
+    for (const GraphRow& row : graphTable()) {
+        const QString command = row.command;
+        openers.set(command, [command](app::Host& host) { showGraph(host, command); });
+    }
+    openers.set(app::opener::ogrbaztum, StudentBasedAllExams);
+    openers.set(app::opener::grbbaz_tum, GroupBasedAllExams);
+}
+
+} // namespace kuta::lists

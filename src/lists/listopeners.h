@@ -1,0 +1,16 @@
+// The entry points of the lists area: ShowLists, ShowDetailedReportCard, the three
+// comparison graphs (pugrgraf, degrgraf, DersGraf) and the two all-exams lists
+// (ogrbaztum, grbbaz_tum). main.cpp registers them with one line.
+#pragma once
+
+#include "app/examtype.h"
+#include "app/openers.h"
+
+namespace kuta::lists {
+
+void registerListOpeners(app::OpenerRegistry& openers);
+
+// The preview a graph command opens for an exam type; empty when it opens nothing.
+QString graphPreview(const QString& command, app::ExamType type);
+
+} // namespace kuta::lists

@@ -1,0 +1,30 @@
+// The list-pane buttons and controls with a behaviour of their own: the DBS outputs
+// (Command28), the Fen/SBS results workbook (Command32), the print offsets of the
+// pre-printed YGS cards (Frame1(1)), the second exam of the two-exam DBS list
+// (Frame13(1)) and the subject of the Fen/SBS course lists (Combo11). Each maps the
+// outcome of the plain functions of exports.h and karneini.h to the program's texts.
+#pragma once
+
+#include <QString>
+
+namespace kuta::lists {
+
+class ListPane;
+
+// Command28(index) of the DBS pane, after its sort step.
+void runDbsOutput(ListPane& pane, int index);
+// Command32 "Liste &Excel" of the Fen/SBS pane, after its sort step.
+void runFenResultsWorkbook(ListPane& pane);
+// Command88(11) and (12): opens the offsets panel for "A4" or "A5".
+void openCardOffsets(ListPane& pane, const QString& paperSize);
+
+// The extras of the panes.
+void addCardOffsetsPanel(ListPane& pane); // YGS: Frame1(1) "Bilgiler"
+void addDbsExtras(ListPane& pane);        // DBS: Frame13(1) "Sınav Seçimi"
+void addSubjectCombo(ListPane& pane);     // Fen/SBS: Combo11
+
+// Texts of the outputs.
+QString workbookDoneMessage(const QString& fileName); // "<name> isimli Excel dosyasi oluşturuldu"
+QString textFileDoneMessage(const QString& path);
+
+} // namespace kuta::lists

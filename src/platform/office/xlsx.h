@@ -1,0 +1,55 @@
+// Excel workbooks written as .xlsx (libxlsxwriter): one sheet, cells addressed as
+// Excel counts them (row 1, column 1 = A1), texts, numbers, formulas with a number
+// format, column widths, page margins and a picture. The workbook is written to a
+// temporary file in the target's folder and renamed over the target on close, so
+// that a failure never leaves a half-written workbook and an older one stays whole.
+//
+// Contract: every write returns false (and keeps the first failure for close()) when
+// the workbook could not be started; close() writes the file and names the real cause
+// of a failure (the folder cannot be written, the old file cannot be replaced).
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace kuta::office {
+
+class XlsxWriter
+{
+public:
+    explicit XlsxWriter(const QString& path, const QString& sheetName = QStringLiteral("Sheet1"));
+    ~XlsxWriter();
+    XlsxWriter(const XlsxWriter&) = delete;
+    XlsxWriter& operator=(const XlsxWriter&) = delete;
+
+    bool isOpen() const;
+
+    // Page margins in points.
+    void setMargins(double left, double right, double top, double bottom);
+    // Width of a column in Excel's character units.
+    void setColumnWidth(int column, double width);
+    void writeText(int row, int column, const QString& text, bool bold = false);
+    void writeNumber(int row, int column, double value);
+    // A text as text, a number as number, Null as an empty cell.
+    void writeValue(int row, int column, const QVariant& value);
+    // A formula ("=SUM(E8:E37)/30") shown with the number format ("#0.00").
+    void writeFormula(int row, int column, const QString& formula, const QString& numberFormat = {});
+    // A picture file (any format Qt reads) of the given size in points, placed at the
+    // given distance in points from the top left corner of the sheet. False when the
+    // file cannot be read; the workbook goes on without it.
+    bool insertPicture(const QString& file, double left, double top, double width, double height);
+
+    // Writes the workbook. False with the cause in *error.
+    bool close(QString* error = nullptr);
+
+    // The column letter of a column number 1..26 (code 64 + the number).
+    static QString columnLetter(int column);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+} // namespace kuta::office

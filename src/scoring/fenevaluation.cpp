@@ -1,0 +1,459 @@
+// The Fen/SBS hooks of the evaluation skeleton: the extra points asked once, the sheets
+// read through the Fen/SBS transfer (its window, or the saved column layout when the
+// run has no windows), the booklets' keys, marking, scores, the shared ranks, and the
+// topic tallies written beside the result rows.
+#include "app/appstate.h"
+#include "db/schema.h"
+#include "import/sheettransferform.h"
+#include "import/transfer.h"
+#include "platform/dao/dao.h"
+#include "platform/text/turkish.h"
+#include "platform/text/vb.h"
+#include "platform/ui/dialogs.h"
+#include "scoring/answercheck.h"
+#include "scoring/evaluation.h"
+#include "scoring/fenscoring.h"
+#include "scoring/ranks.h"
+
+#include <QDir>
+
+#include <optional>
+
+namespace kuta::scoring {
+
+namespace {
+
+using app::ExamType;
+
+const std::array<const char*, FenSubjects> kSubjectCaptions = {"Fen", "Matematik", "Türkçe", "Sosyal",
+                                                               "Yabancı Dil"};
+const std::array<const char*, FenSubjects> kCountFields = {"FenSS", "MatSS", "TurSS", "SosSS", "ingss"};
+const std::array<const char*, FenSubjects> kKeyStems = {"FenCev", "MatCev", "TurCev", "SosCev", "IngCev"};
+const std::array<const char*, FenSubjects> kStagingAnswers = {"E_CevFen", "E_CEVMAT", "E_CEVTUR", "E_CEVSOS",
+                                                              "E_CEVING"};
+// Result fields by subject.
+const std::array<const char*, FenSubjects> kRight = {"E_FD", "E_MD", "E_TD", "E_SD", "E_ID"};
+const std::array<const char*, FenSubjects> kWrong = {"E_FY", "E_MY", "E_TY", "E_SY", "E_IY"};
+const std::array<const char*, FenSubjects> kNet = {"E_FN", "E_MN", "E_TN", "E_SN", "E_IN"};
+const std::array<const char*, FenSubjects> kMarked = {"E_CEVFEN", "E_CEVMAT", "E_CEVTUR", "E_CEVSOS",
+                                                      "E_CEVING"};
+const std::array<const char*, FenSubjects> kKeys = {"DFEN", "DMAT", "DTUR", "DSOS", "DING"};
+const std::array<const char*, FenSubjects> kMf = {"E_FENPUAN", "E_MATPUAN", "E_TURPUAN", "E_SOSPUAN",
+                                                  "E_INGPUAN"};
+const std::array<const char*, FenSubjects> kTm = {"E_FENPUANT", "E_MATPUANT", "E_TURPUANT", "E_SOSPUANT",
+                                                  "E_INGPUANT"};
+const std::array<const char*, FenSubjects> kSuccess = {"fenbas", "matbas", "turbas", "sosbas", "ingbas"};
+
+// The ranked scores: the five MF subject scores, the MF total and the TM total, with
+// their overall and group rank fields.
+constexpr int RankedScores = 7;
+const std::array<const char*, RankedScores> kOverallRanks = {"der_fen", "der_mat", "der_tur",  "der_sos",
+                                                             "der_ing", "der_top", "E_Top_Der"};
+const std::array<const char*, RankedScores> kGroupRanks = {"gder_fen", "gder_mat", "gder_tur",    "gder_sos",
+                                                           "gder_ing", "gder_top", "E_Top_Gr_Der"};
+
+// The twelve units of Fen, Matematik, Türkçe and Sosyal, three fields each (fen1d …
+// sos3n); no unit ranges exist, so they hold 0.
+const std::array<const char*, 4> kUnitSubjects = {"fen", "mat", "tur", "sos"};
+constexpr int UnitFields = 36;
+
+// The staging fields the sheets are read into, in the order the transfer gives them.
+enum Slot {
+    Name,
+    Group,
+    StudentNo,
+    Phone,
+    Identity,
+    Booklet,
+    Group2,
+    FirstAnswer,
+    SlotCount = FirstAnswer + 5
+};
+const std::array<const char*, SlotCount> kSlotFields = {"E_Adi",    "E_Grno",   "E_DERNO",  "E_TelNo",
+                                                        "E_TC",     "E_Kt",     "E_Gr2",    "E_CevFen",
+                                                        "E_CEVMAT", "E_CEVTUR", "E_CEVSOS", "E_CEVING"};
+
+struct Scored
+{
+    int booklet = -1; // 0 A, 1 B; -1 left out
+    FenMarks marks;
+    FenRowScores scores;
+    std::array<std::optional<float>, RankedScores> ranked; // as stored
+    std::array<int, RankedScores> rank{}, groupRank{};
+};
+
+// A Text field takes no empty text: an empty value stays Null, as the engine keeps it.
+bool setText(dao::Recordset& rs, int ordinal, const QString& value)
+{
+    return value.isEmpty() || rs.setValue(ordinal, value);
+}
+
+// Index key of a text as the data layer matches it.
+QString keyOf(const QString& a, const QString& b = {})
+{
+    return text::FoldTurkish(a) + QChar(0x1f) + text::FoldTurkish(b);
+}
+
+class FenEvaluation : public TypeEvaluation
+{
+public:
+    explicit FenEvaluation(app::AppState& state) : state_(state) {}
+
+    void begin(const EvaluationSteps& steps) override
+    {
+        owner_ = steps.owner;
+        windows_ = steps.dataFile.isEmpty();
+    }
+
+    QStringList loadConstants(const dao::Recordset& row) override
+    {
+        QStringList faults;
+        std::array<bool, FenSubjects> asked{};
+        for (size_t s = 0; s < FenSubjects; ++s) {
+            const QVariant v = row.value(QLatin1String(kCountFields[s]));
+            bool ok = false;
+            counts_[s] = v.isNull() ? 0 : v.toDouble(&ok);
+            if (!v.isNull() && !ok) {
+                faults << QLatin1String(kCountFields[s]);
+                counts_[s] = 0;
+            }
+            asked[s] = counts_[s] != 0;
+        }
+        if (const auto k = wrongsPerRight(row.value(QStringLiteral("dy"))))
+            wrongsPerRight_ = *k;
+        else
+            faults << QStringLiteral("dy");
+        const FenConstantsRead read = readFenConstants(row, asked);
+        constants_ = read.constants;
+        faults << read.faults;
+        if (read.mfBoundsEqual)
+            faults << QStringLiteral("EKMFASP = EBMFASP");
+        if (read.tmBoundsEqual)
+            faults << QStringLiteral("EKTMASP = EBTMASP");
+        return faults;
+    }
+
+    bool readSheets(const QString& path, QString* error) override
+    {
+        if (!askExtraPoints())
+            return false;
+        const import::TransferMemberInfo& member = import::transferMember(import::TransferMember::S2);
+        auto read = [&](const QString& file, const import::ColumnLayout& layout,
+                        const import::TransferOptions& options) {
+            sheets_.clear();
+            slots_.clear();
+            return import::readSheetFile(
+                member, file, layout, options,
+                [this](const QStringList& fields, const std::vector<QString>& values) {
+                    take(fields, values);
+                });
+        };
+        if (windows_)
+            return import::showSheetTransfer(state_, member.member, path, owner_, read) ==
+                   import::TransferChoice::Continued;
+        const int numberLength = state_.settings.StudentNoLength;
+        import::TransferOptions options;
+        options.studentNoLength = numberLength >= 3 && numberLength <= 16 ? numberLength : 5;
+        const import::ColumnLayout layout = import::savedColumnLayout(
+            member, QDir(state_.programFolder).filePath(member.settingsFile), options.studentNoLength);
+        const import::TransferResult r = read(path, layout, options);
+        if (r.outcome == import::TransferOutcome::FileError)
+            *error = r.error.isEmpty() ? QStringLiteral("Dosya Hatası") : r.error;
+        else if (r.outcome == import::TransferOutcome::NoRows)
+            *error = QStringLiteral("Dosyada bilgi bulunmamaktadır");
+        return r.outcome == import::TransferOutcome::Stored;
+    }
+
+    bool loadKey(const dao::Recordset& row, QString* where) override
+    {
+        for (size_t b = 0; b < 2; ++b)
+            for (size_t s = 0; s < FenSubjects; ++s)
+                keys_[b][s] = fenKeyString(row.value(QLatin1String(kKeyStems[s]) + QLatin1Char("AB"[b])));
+        if (const auto fault = findFenKeyFault(keys_)) {
+            *where = QStringLiteral("Kitapçık %1, %2, soru %3: \"%4\"")
+                         .arg(QString(QLatin1Char("AB"[fault->booklet])))
+                         .arg(QString::fromUtf8(kSubjectCaptions[size_t(fault->subject)]))
+                         .arg(fault->position)
+                         .arg(fault->key);
+            return false;
+        }
+        loadLookups();
+        return true;
+    }
+
+    int sheetCount() const override { return int(sheets_.size()); }
+
+    void scoreSheet(int i) override
+    {
+        if (scored_.size() != sheets_.size())
+            scored_.assign(sheets_.size(), Scored{});
+        const std::vector<QString>& sheet = sheets_[size_t(i)];
+        Scored& s = scored_[size_t(i)];
+        s.booklet = bookletOf(value(sheet, Booklet));
+        if (s.booklet < 0)
+            return;
+        std::array<QString, FenSubjects> answers;
+        for (size_t j = 0; j < FenSubjects; ++j)
+            answers[j] = value(sheet, Slot(FirstAnswer + int(j)));
+        markFenSheet(keys_[size_t(s.booklet)], answers, s.marks);
+        tally_->add(value(sheet, StudentNo), s.booklet, s.marks);
+        s.scores = fenRowScores(s.marks, wrongsPerRight_, constants_, counts_, extra_);
+        for (size_t j = 0; j < FenSubjects; ++j)
+            if (s.scores.mf[j])
+                s.ranked[j] = float(*s.scores.mf[j]);
+        s.ranked[5] = float(s.scores.mfTotal);
+        s.ranked[6] = float(s.scores.tmTotal);
+    }
+
+    void rank() override
+    {
+        std::vector<size_t> rows;
+        std::vector<QString> groups;
+        for (size_t i = 0; i < scored_.size(); ++i)
+            if (scored_[i].booklet >= 0) {
+                rows.push_back(i);
+                groups.push_back(value(sheets_[i], Group));
+            }
+        for (size_t k = 0; k < RankedScores; ++k) {
+            std::vector<std::optional<double>> scores;
+            scores.reserve(rows.size());
+            for (size_t i : rows)
+                scores.push_back(scored_[i].ranked[k]);
+            const Ranks r = rankRows(scores, groups);
+            for (size_t n = 0; n < rows.size(); ++n) {
+                scored_[rows[n]].rank[k] = r.overall[n];
+                scored_[rows[n]].groupRank[k] = r.group[n];
+            }
+        }
+    }
+
+    bool createResultTable(dao::Database& db, const QString& name) override
+    {
+        db::CreateFenResultTable(&db, name);
+        return db.tableExists(name);
+    }
+
+    bool writeSheet(int i, dao::Recordset& staging, dao::Recordset& result) override
+    {
+        const std::vector<QString>& sheet = sheets_[size_t(i)];
+        if (stagingOrd_.empty())
+            for (const QString& field : fields_)
+                stagingOrd_.push_back(staging.fieldOrdinal(field));
+        if (!staging.addNew())
+            return false;
+        for (size_t j = 0; j < sheet.size() && j < stagingOrd_.size(); ++j)
+            if (stagingOrd_[j] >= 0)
+                staging.setValue(stagingOrd_[j], sheet[j]); // a value the field can't take stays Null
+        if (!staging.update())
+            return false;
+
+        const Scored& s = scored_[size_t(i)];
+        if (s.booklet < 0) {
+            leftOut_ << QStringLiteral("%1 %2 (kitapçık \"%3\")")
+                            .arg(text::RTrim(value(sheet, StudentNo)), text::RTrim(value(sheet, Name)),
+                                 value(sheet, Booklet));
+            return true;
+        }
+        if (ord_.empty())
+            ordinals(result);
+        size_t o = 0;
+        auto number = [&](double v) { return result.setValue(ord_[o++], v); };
+        auto maybe = [&](const std::optional<double>& v) {
+            const int ordinal = ord_[o++];
+            return !v || result.setValue(ordinal, *v);
+        };
+        auto words = [&](const QString& v) { return setText(result, ord_[o++], v); };
+        const QString group = value(sheet, Group);
+        bool ok = result.addNew() && words(state_.exam(ExamType::Fen).examNo) && words(nameOf(sheet)) &&
+                  words(groupNames_.value(keyOf(group), QStringLiteral(" "))) && words(group) &&
+                  words(value(sheet, Group2)) && words(value(sheet, StudentNo)) &&
+                  words(value(sheet, Phone)) && words(value(sheet, Identity)) &&
+                  words(QString(QLatin1Char("AB"[s.booklet])));
+        const FenRowScores& r = s.scores;
+        for (size_t j = 0; j < FenSubjects && ok; ++j) {
+            const QString& marked = s.marks.marked[j];
+            ok = number(s.marks.right[j]) && number(s.marks.wrong[j]) && number(r.nets[j]) &&
+                 words(marked.isEmpty() ? QStringLiteral(" ") : marked) && maybe(r.mf[j]) && maybe(r.tm[j]) &&
+                 words(keys_[size_t(s.booklet)][j]) && maybe(r.success[j]);
+        }
+        ok = ok && number(r.mfTotal) && number(r.tmTotal) && maybe(r.successTotal);
+        for (int u = 0; u < UnitFields && ok; ++u)
+            ok = number(0);
+        for (size_t k = 0; k < RankedScores && ok; ++k)
+            ok = number(s.rank[k]) && number(s.groupRank[k]);
+        if (!ok || !result.update())
+            return false;
+        ++written_;
+        return true;
+    }
+
+    bool writeMore(dao::Database& db) override
+    {
+        // The topic tallies of this run replace the exam's earlier ones.
+        const QString table = QStringLiteral("Madde") + state_.exam(ExamType::Fen).examNo;
+        if (!db.tableExists(table))
+            db::CreateTopicTallyTable(&db, table);
+        if (!db.tableExists(table) ||
+            !db.execute(QStringLiteral("DELETE FROM ") + dao::Database::quoteName(table)))
+            return false;
+        if (!tally_ || tally_->rows().empty())
+            return true;
+        // Many rows go in at once: the index is built after them.
+        return db.withIndexesDeferred(table, [&] {
+            auto rs = db.openTable(table);
+            if (!rs)
+                return false;
+            const int fields[] = {
+                rs->fieldOrdinal(QStringLiteral("E_DERNO")), rs->fieldOrdinal(QStringLiteral("Sec_Kod")),
+                rs->fieldOrdinal(QStringLiteral("Sor")), rs->fieldOrdinal(QStringLiteral("Dog")),
+                rs->fieldOrdinal(QStringLiteral("Yan"))};
+            for (const FenTopicTally::Row& row : tally_->rows())
+                if (!rs->addNew() || !setText(*rs, fields[0], row.studentNo) ||
+                    !setText(*rs, fields[1], row.code) || !rs->setValue(fields[2], row.asked) ||
+                    !rs->setValue(fields[3], row.right) || !rs->setValue(fields[4], row.wrong) ||
+                    !rs->update())
+                    return false;
+            return true;
+        });
+    }
+
+    int resultRows() const override { return written_; }
+    QStringList leftOut() const override { return leftOut_; }
+
+private:
+    // "Toplam puanlara ilave edilecek puan": asked until it is a number; empty (and
+    // Cancel) is 0.
+    bool askExtraPoints()
+    {
+        for (;;) {
+            const QString typed =
+                ui::inputBox(owner_, QStringLiteral("Toplam puanlara ilave edilecek puan = "),
+                             QStringLiteral("SBS"), QStringLiteral("0"));
+            if (const auto points = parseExtraPoints(typed)) {
+                extra_ = *points;
+                return true;
+            }
+            ui::msgBox(owner_,
+                       QStringLiteral("\"%1\" bir sayı değil. Puanı rakamlarla, ondalık kısmı virgülle "
+                                      "ayırarak giriniz.")
+                           .arg(typed));
+        }
+    }
+
+    // Keeps one line of the transfer.
+    void take(const QStringList& fields, const std::vector<QString>& values)
+    {
+        if (slots_.empty()) {
+            fields_ = fields;
+            for (const char* name : kSlotFields) {
+                int at = -1;
+                for (int j = 0; j < fields.size() && at < 0; ++j)
+                    if (fields[j].compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                        at = j;
+                slots_.push_back(at);
+            }
+        }
+        sheets_.push_back(values);
+    }
+
+    const QString& value(const std::vector<QString>& sheet, Slot slot) const
+    {
+        static const QString none;
+        const int at = slots_[size_t(slot)];
+        return at >= 0 && size_t(at) < sheet.size() ? sheet[size_t(at)] : none;
+    }
+
+    // A or B in either case; blank is A; anything else is left out.
+    static int bookletOf(const QString& booklet)
+    {
+        const QString b = booklet.trimmed().toUpper();
+        if (b.isEmpty() || b == QLatin1String("A"))
+            return 0;
+        return b == QLatin1String("B") ? 1 : -1;
+    }
+
+    // The names of the groups, the register's names when they are asked for, and the
+    // exam's topic map, read once.
+    void loadLookups()
+    {
+        dao::Database* db = state_.MainDb.get();
+        if (auto rs = db ? db->openTable(QStringLiteral("Gruplar")) : nullptr)
+            for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+                const QString key = keyOf(rs->text(QStringLiteral("E_Grno")));
+                if (!groupNames_.contains(key))
+                    groupNames_.insert(key, rs->text(QStringLiteral("E_GrAd")));
+            }
+        if (state_.settings.NamesFromFile && state_.DbsDb)
+            if (auto rs = state_.DbsDb->openTable(QStringLiteral("Ogrenci")))
+                for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+                    const QString key =
+                        keyOf(rs->text(QStringLiteral("E_Grno")), rs->text(QStringLiteral("E_DERNO")));
+                    if (!registerNames_.contains(key))
+                        registerNames_.insert(key, rs->text(QStringLiteral("E_Adi")));
+                }
+        const QString examNo = state_.exam(ExamType::Fen).examNo;
+        const FenTopicMap map =
+            db ? readFenTopicMap(*db, QStringLiteral("Konu") + examNo, examNo) : FenTopicMap();
+        tally_.emplace(map);
+    }
+
+    QString nameOf(const std::vector<QString>& sheet) const
+    {
+        if (!state_.settings.NamesFromFile)
+            return value(sheet, Name);
+        const QString name = registerNames_.value(keyOf(value(sheet, Group), value(sheet, StudentNo)));
+        return name.isEmpty() ? QStringLiteral(" ") : name.left(20);
+    }
+
+    // Field ordinals in the order writeSheet sets them.
+    void ordinals(dao::Recordset& result)
+    {
+        QStringList names{"s_no",    "E_Adi",   "GrupAdi", "E_Grno", "E_Gr2",
+                          "E_DERNO", "E_TelNo", "E_TC",    "E_KT"};
+        for (size_t j = 0; j < FenSubjects; ++j)
+            for (const char* f :
+                 {kRight[j], kWrong[j], kNet[j], kMarked[j], kMf[j], kTm[j], kKeys[j], kSuccess[j]})
+                names << QLatin1String(f);
+        names << "E_TOPPUAN"
+              << "E_TOPPUANT"
+              << "topbas";
+        for (const QString& name : names)
+            ord_.push_back(result.fieldOrdinal(name));
+        for (const char* subject : kUnitSubjects)
+            for (int unit = 1; unit <= 3; ++unit)
+                for (const char* part : {"d", "y", "n"})
+                    ord_.push_back(result.fieldOrdinal(QLatin1String(subject) + QString::number(unit) +
+                                                       QLatin1String(part)));
+        for (size_t k = 0; k < RankedScores; ++k) {
+            ord_.push_back(result.fieldOrdinal(QLatin1String(kOverallRanks[k])));
+            ord_.push_back(result.fieldOrdinal(QLatin1String(kGroupRanks[k])));
+        }
+    }
+
+    app::AppState& state_;
+    QWidget* owner_ = nullptr;
+    bool windows_ = true;
+    FenConstants constants_;
+    std::array<double, FenSubjects> counts_{};
+    int wrongsPerRight_ = 0;
+    double extra_ = 0;
+    std::array<FenKey, 2> keys_;
+    QStringList fields_;
+    std::vector<int> slots_;
+    std::vector<std::vector<QString>> sheets_;
+    std::vector<Scored> scored_;
+    QHash<QString, QString> groupNames_, registerNames_;
+    std::optional<FenTopicTally> tally_;
+    std::vector<int> stagingOrd_, ord_;
+    QStringList leftOut_;
+    int written_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<TypeEvaluation> makeFenEvaluation(app::AppState& state)
+{
+    return std::make_unique<FenEvaluation>(state);
+}
+
+} // namespace kuta::scoring

@@ -1,0 +1,208 @@
+// The list panes: which preview each button asks for, with which sort order and
+// layout mode, the panes' captions, ShowLists per exam type, the graph commands.
+#include "lists/listpanes.h"
+#include "listsfixture.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QRegularExpression>
+
+using namespace kuta;
+using app::ExamType;
+
+namespace {
+
+struct DispatchCase
+{
+    ExamType type;
+    QString sortText; // the pane's sort combo
+    QString button;
+    QString preview; // "" = none asked for
+    QString index;   // SortIndexName afterwards
+    int byGroup;
+};
+
+class ListPaneDispatch : public ::testing::TestWithParam<DispatchCase>
+{
+};
+
+TEST_P(ListPaneDispatch, ButtonOpensItsPreviewInTheChosenOrder)
+{
+    const DispatchCase& c = GetParam();
+    test::ListsFixture f;
+    f.state().lists.sort.indexName = QStringLiteral("previous");
+    f.showLists(c.type);
+    const QString paneName = app::info(c.type).listsPane;
+    auto* pane = f.widget<lists::ListPane>(paneName);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(pane->isHidden() == false);
+    pane->sortCombo()->setCurrentIndex(pane->sortCombo()->findText(c.sortText));
+    ASSERT_EQ(pane->sortCombo()->currentText(), c.sortText);
+    f.click(c.button);
+    EXPECT_EQ(f.requested, c.preview.isEmpty() ? QStringList() : QStringList{c.preview});
+    EXPECT_EQ(f.state().lists.sort.indexName, c.index);
+    EXPECT_EQ(f.state().lists.sort.byGroup, c.byGroup);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panes, ListPaneDispatch,
+    ::testing::Values(
+        DispatchCase{ExamType::Oss, "Grup No (Sayısal - 2)", "Command25", "PreSayisal3", "GrupSay2", 1},
+        DispatchCase{ExamType::Oss, "Sayısal Puan - 2", "Command25", "PreSayisal2", "der_say2", 0},
+        DispatchCase{ExamType::Oss, "Grup No (Sözel - 1)", "Command3", "PreListe1", "GrupSoz1", 1},
+        DispatchCase{ExamType::Oss, "Öğrenci No", "Command66", "PreTum2", "DERNO", 0},
+        // The card ignores the group flag and keeps the order.
+        DispatchCase{ExamType::Oss, "Grup No (Eşit Ağırlıklı - 1)", "Command4", "PreKarne", "GrupEa1", 1},
+        DispatchCase{ExamType::Oss, "Sözel Puan - 1", "Command64", "", "der_soz1", 0},
+        DispatchCase{ExamType::Oss, "Sözel Puan - 1", "Command41", "", "previous", 0},
+        DispatchCase{ExamType::Fen, "Grup No (Toplam)", "Command15", "PreListeFT", "GrupTop", 1},
+        DispatchCase{ExamType::Sbs, "Fen Bilgisi Puanı", "Command15", "PreListeF1T", "der_fen", 0},
+        DispatchCase{ExamType::Fen, "Grup 2 (Okul)", "Command38", "PreListeFFT", "E_Gr2", 1},
+        DispatchCase{ExamType::Fen, "Adı Soyadı", "Command69", "PreListeFTToplam2", "E_Adi", 0},
+        DispatchCase{ExamType::Fen, "Toplam Ağırlıklı Puan", "Command70", "PreKarneFenMatbuTek", "E_Top_Der",
+                     0},
+        DispatchCase{ExamType::Dbs, "Grup No - Puan", "Command22", "PreListeD1", "GrupSos", 1},
+        DispatchCase{ExamType::Dbs, "Puan", "Command37", "PreListeDNo", "der_sos", 0},
+        DispatchCase{ExamType::Dbs, "Grup No - No", "Command51(1)", "PreKarneDMatbu", "GrupNo", 1},
+        DispatchCase{ExamType::Ygs, "YGS3 Puanı (Grup)", "Command88(4)", "PreTum4YGSgr", "gder3", 1},
+        DispatchCase{ExamType::Ygs, "YGS3 Puanı", "Command88(4)", "PreTum4YGS", "der3", 0},
+        DispatchCase{ExamType::Ygs, "Öğrenci No", "Command88(13)", "PreListeYGSTC", "DERNO", 0},
+        // The YGS cards take the pane's own order, not the last list's.
+        DispatchCase{ExamType::Ygs, "YGS2 Puanı", "Command88(1)", "PreKarneYGS", "der2", 0},
+        DispatchCase{ExamType::Ygs, "Adı Soyadı", "Command88(10)", "PreKarneYGSMadde", "Adi", 0}),
+    [](const ::testing::TestParamInfo<DispatchCase>& info) {
+        QString name =
+            app::info(info.param.type).itemName + "_" + info.param.button + "_" + QString::number(info.index);
+        name.remove(QRegularExpression("[^A-Za-z0-9_]"));
+        return name.toStdString();
+    });
+
+TEST(ListPanes, EveryButtonCarriesItsCaption)
+{
+    test::ListsFixture f;
+    for (ExamType type : {ExamType::Oss, ExamType::Fen, ExamType::Dbs, ExamType::Ygs}) {
+        f.showLists(type);
+        const lists::ListPaneSpec spec = lists::listPaneSpec(app::info(type).listsPane);
+        ASSERT_FALSE(spec.buttons.isEmpty());
+        for (const lists::ListButton& b : spec.buttons) {
+            auto* button = f.widget<QPushButton>(b.name);
+            ASSERT_NE(button, nullptr) << b.name.toStdString();
+            EXPECT_EQ(button->text(), b.caption);
+            EXPECT_TRUE(button->isEnabled());
+        }
+        f.click(spec.buttons.last().name); // "&Kapat"
+    }
+    EXPECT_EQ(f.widget<QPushButton>("Command25")->text(), "S&ayısal - 2 Tüm Dersler");
+    EXPECT_EQ(f.widget<QPushButton>("Command88(12)")->text(), "Matbu Karne (A5) Ma&dde");
+    EXPECT_EQ(f.widget<QPushButton>("Command28(2)")->text(), "Liste (Metin &Biçemi)");
+    EXPECT_EQ(f.widget<QPushButton>("Command62")->text(), "   Ders Listesi      (D, Y, N)");
+}
+
+TEST(ListPanes, NotReadyButtonSaysSoAndChangesNoSetting)
+{
+    test::ListsFixture f;
+    f.showLists(ExamType::Oss);
+    f.widget<QComboBox>("Combo2")->setCurrentIndex(3);
+    f.state().lists.sort = {"der_fen", "Fen Bilgisi Puanı", 0};
+    f.click("Command65");
+    EXPECT_EQ(f.dialogs.lastText(), "Bu bölüm henüz hazırlanmadı");
+    EXPECT_EQ(f.state().lists.sort.indexName, "der_fen");
+    EXPECT_EQ(f.state().lists.sort.caption, "Fen Bilgisi Puanı");
+    EXPECT_TRUE(f.requested.isEmpty());
+}
+
+TEST(ListPanes, FenButtonsSetTheLayoutModeAndTheSubject)
+{
+    test::ListsFixture f;
+    f.showLists(ExamType::Fen);
+    f.widget<QComboBox>("Combo11")->setCurrentText("Matematik");
+    EXPECT_EQ(f.state().lists.CourseListSubject, "Matematik");
+    f.click("Command39"); // Liste (Toplam Puan Yok)
+    EXPECT_EQ(f.state().lists.ListLayoutMode, 1);
+    f.click("Command62"); // the course list keeps the mode in force
+    EXPECT_EQ(f.state().lists.ListLayoutMode, 1);
+    f.click("Command48");
+    EXPECT_EQ(f.state().lists.ListLayoutMode, 0);
+    f.click("Command42");
+    EXPECT_EQ(f.state().lists.ListLayoutMode, 2);
+    f.click("Command29");
+    EXPECT_EQ(f.state().lists.ListLayoutMode, 2);
+    EXPECT_EQ(f.requested, (QStringList{"PreListeF1TToplam", "PreTekDersListeFT", "PreListeF1TToplam",
+                                        "PreListeF1T", "PreListeFBasari"}));
+
+    // A newly confirmed exam takes the subject and the order back to their start.
+    f.widget<QComboBox>("Combo4")->setCurrentIndex(5);
+    emit f.host->events().examConfirmed(ExamType::Fen);
+    EXPECT_EQ(f.widget<QComboBox>("Combo11")->currentText(), "Fen Bilgisi");
+    EXPECT_EQ(f.widget<QComboBox>("Combo4")->currentText(), "Adı Soyadı");
+}
+
+TEST(ListPanes, ShowListsPicksThePaneOrWindowOfTheType)
+{
+    test::ListsFixture f;
+    f.showLists(ExamType::Sbs);
+    EXPECT_TRUE(f.widget("Frame7")->isHidden() == false);
+    EXPECT_FALSE(f.host->panelsEnabled());
+    EXPECT_EQ(f.widget("Frame7")->pos(), QPoint(ui::twips(60), ui::twips(app::WorkAreaTop)));
+    f.click("Command17");
+    EXPECT_FALSE(f.widget("Frame7")->isHidden() == false);
+    EXPECT_TRUE(f.host->panelsEnabled());
+
+    // LYS opens its own window, and nothing stays locked while none is registered.
+    f.showLists(ExamType::Lys3);
+    EXPECT_TRUE(f.host->opened.contains("LYSKarneler"));
+    EXPECT_TRUE(f.host->panelsEnabled());
+    EXPECT_EQ(f.widget("Frame3"), nullptr);
+
+    // A registered window keeps the panels locked until it unlocks them itself.
+    f.openers.set("TaniListe", [](app::Host&) {});
+    f.showLists(ExamType::Tani);
+    EXPECT_FALSE(f.host->panelsEnabled());
+}
+
+TEST(ListPanes, DbsSecondExamOpensTheTwoExamList)
+{
+    test::ListsFixture f;
+    for (const char* no : {"1", "2", "3"})
+        f.addExam(f.dbsDb(), "sabit", no, QDate(2024, 1, QString(no).toInt()));
+    f.check(ExamType::Dbs, "2");
+    f.showLists(ExamType::Dbs);
+    f.click("Command28(3)");
+    auto* choice = f.widget("Frame13(1)");
+    ASSERT_TRUE(choice && choice->isHidden() == false);
+    auto* combo = f.widget<QComboBox>("Combo12(1)");
+    ASSERT_EQ(combo->count(), 2); // never the current exam
+    combo->setCurrentIndex(1);
+    f.click("Command44(1)");
+    EXPECT_EQ(f.requested, QStringList{"PreListeD1Ikili"});
+    EXPECT_EQ(f.state().lists.SecondDbsExamNo, "3");
+}
+
+TEST(GraphCommands, OpenThePreviewOfTheCheckedType)
+{
+    struct Case
+    {
+        QString command;
+        ExamType type;
+        QString preview;
+    };
+    const Case cases[] = {
+        {"pugrgraf", ExamType::Sbs, "preToplamF"},
+        {"pugrgraf", ExamType::Dbs, "preToplamD"},
+        {"degrgraf", ExamType::Dbs, ""},
+        {"DersGraf", ExamType::Oss, ""},
+        {"DersGraf", ExamType::Ygs, "preGenelYGS2"},
+        {"degrgraf", ExamType::Lys1, ""},
+        {"degrgraf", ExamType::Oss, "preGenel"},
+    };
+    for (const Case& c : cases) {
+        test::ListsFixture f;
+        f.check(c.type);
+        f.host->runOpener(c.command);
+        EXPECT_EQ(f.requested, c.preview.isEmpty() ? QStringList() : QStringList{c.preview})
+            << c.command.toStdString();
+        EXPECT_EQ(f.dialogs.count(), 0);
+    }
+}
+
+} // namespace

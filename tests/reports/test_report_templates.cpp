@@ -1,0 +1,580 @@
+// The lists and cards of the ÖSS and Fen/SBS exams over an evaluated exam of 30 students
+// in three groups: the first page of every preview against its golden page list, the
+// group averages of every plain/grouped pair, the cards' formulas, the pre-printed cards'
+// fitting, and the load's refusals.
+//
+// KUTA_UPDATE_GOLDEN=1 writes the golden files anew (tests/reports/golden); KUTA_REPORT_LOOK
+// set to a folder keeps a PDF of every preview there to look at (pdftoppm -png).
+
+#include "exam_fixture.h"
+
+#include "platform/dao/dao.h"
+#include "platform/report/reportdialogs.h"
+#include "platform/ui/dialogs.h"
+#include "reports/members.h"
+#include "reports/previewlint.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <map>
+
+using namespace kuta::reports;
+using namespace kuta::reports::test;
+using kuta::report::DrawItem;
+using kuta::report::Report;
+
+namespace {
+
+// Answers every parameter of a report with its default, or with the answer given for its
+// prompt.
+class ParameterAnswers : public kuta::report::ReportDialogs
+{
+public:
+    ParameterAnswers() : previous_(&kuta::report::reportDialogs()) { kuta::report::setReportDialogs(this); }
+    ~ParameterAnswers() override { kuta::report::setReportDialogs(previous_); }
+    std::map<QString, QString> answers; // by prompt
+    std::optional<QString> askText(QWidget*, const QString& prompt, const QString& defaultValue) override
+    {
+        const auto it = answers.find(prompt);
+        return it == answers.end() ? defaultValue : it->second;
+    }
+    void message(QWidget*, const QString& text) override { ADD_FAILURE() << text.toStdString(); }
+
+private:
+    kuta::report::ReportDialogs* previous_;
+};
+
+struct Opened
+{
+    kuta::ui::ScriptedDialogs dialogs;
+    ParameterAnswers parameters;
+    ReportPreviews previews;
+    ReportPreview* preview = nullptr;
+    Report* report() const { return preview ? preview->report() : nullptr; }
+    ~Opened()
+    {
+        if (preview)
+            preview->close();
+    }
+};
+
+PreviewMember member(const QString& name)
+{
+    const auto m = previewMember(name);
+    EXPECT_TRUE(m) << name.toStdString();
+    return m.value_or(PreviewMember{});
+}
+
+void open(Opened& o, const PreviewMember& m, const PreviewContext& context)
+{
+    if (m.prepare && m.name == "PreKarneFM")
+        o.dialogs.answerInput("113"); // the old-type card's top margin
+    o.preview = o.previews.show(m, context);
+}
+
+QStringList texts(const Report* report, const QString& name)
+{
+    QStringList out;
+    for (const DrawItem* item : const_cast<Report*>(report)->pages().itemsNamed(name))
+        out.append(item->text);
+    return out;
+}
+
+// Page 1 as lines of drawn texts, each "top left text", in drawing order.
+QString pageList(Report* report)
+{
+    QString out;
+    const auto& pages = report->pages();
+    if (pages.pages.isEmpty())
+        return "(no pages)\n";
+    for (const DrawItem& item : pages.pages.first().items) {
+        if (item.kind != kuta::report::ItemKind::Text && item.kind != kuta::report::ItemKind::Field)
+            continue;
+        if (item.text.trimmed().isEmpty())
+            continue;
+        out += QString("%1 %2 %3\n").arg(item.rect.top()).arg(item.rect.left()).arg(item.text);
+    }
+    return out;
+}
+
+QString goldenFolder()
+{
+    return QStringLiteral(KUTA_SOURCE_DIR) + "/tests/reports/golden";
+}
+
+// Every window with each report it can show.
+QList<QPair<PreviewMember, QString>> everyReport()
+{
+    QList<QPair<PreviewMember, QString>> out;
+    for (const PreviewMember& m : previewMembers()) {
+        if (m.templateChoices.isEmpty())
+            out.append({m, QString()});
+        for (const auto& [value, name] : m.templateChoices)
+            out.append({m, value});
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(ReportTemplatePages, EveryPreviewMatchesItsGoldenFirstPage)
+{
+    ExamFixture exam;
+    const bool update = qEnvironmentVariableIsSet("KUTA_UPDATE_GOLDEN");
+    const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK");
+    if (update)
+        QDir().mkpath(goldenFolder());
+    int compared = 0;
+    for (const auto& [m, lesson] : everyReport()) {
+        PreviewContext context = exam.context(m.tables.front().name.startsWith("oss") ? "Adi" : "E_Adi");
+        if (!lesson.isEmpty())
+            context.values["LessonName"] = lesson;
+        Opened o;
+        open(o, m, context);
+        ASSERT_NE(o.report(), nullptr) << m.name.toStdString() << "\n"
+                                       << o.dialogs.texts().join('\n').toStdString();
+        EXPECT_TRUE(o.report()->lastError().isEmpty()) << o.report()->lastError().toStdString();
+        const QString name = o.report()->name();
+        const QString page = pageList(o.report());
+        QFile golden(goldenFolder() + "/" + name + ".txt");
+        if (update) {
+            ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
+            golden.write(page.toUtf8());
+        } else {
+            ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << name.toStdString();
+            EXPECT_EQ(QString::fromUtf8(golden.readAll()).toStdString(), page.toStdString())
+                << name.toStdString();
+        }
+        if (!look.isEmpty()) {
+            EXPECT_TRUE(o.report()->exportPdf(QDir(look).filePath(name + ".pdf")));
+        }
+        ++compared;
+    }
+    EXPECT_EQ(compared, 45) << "every template a window shows";
+}
+
+TEST(ReportTemplatePages, EveryMemberRowPassesTheLint)
+{
+    for (const PreviewMember& m : previewMembers()) {
+        const QStringList problems = lintPreviewMember(m);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    }
+    EXPECT_EQ(previewMembers().size(), 39);
+}
+
+// Each average of the footers is the mean of its column over the report (plain lists) or
+// over the group (grouped lists), as the fixture's rows give it.
+TEST(ReportTemplatePages, PairsPrintTheAveragesOfTheListAndOfEachGroup)
+{
+    ExamFixture exam;
+    kuta::dao::Database db;
+    ASSERT_TRUE(db.open(exam.folder.file("kbr.mdb")));
+    const QRegularExpression average(R"(^Average \(\{osmaster\.(\w+)\}(?:, \{osmaster\.(\w+)\})?\)$)",
+                                     QRegularExpression::CaseInsensitiveOption);
+    const QStringList pairs = {"PreSayisal",
+                               "PreSayisal1",
+                               "PreSayisal2",
+                               "PreSayisal3",
+                               "PreSozel",
+                               "PreSozel1",
+                               "PreSozel2",
+                               "PreSozel3",
+                               "PreEsitAgirlik",
+                               "PreEsitAgirlik1",
+                               "PreTum",
+                               "PreTum1",
+                               "PreTum2",
+                               "PreTum3",
+                               "PreListe",
+                               "PreListe1",
+                               "PreListeF1T",
+                               "PreListeFT",
+                               "PreListeFFT1",
+                               "PreListeFFT",
+                               "PreListeF1TToplam",
+                               "PreListeFTToplam",
+                               "PreListeFTToplam2",
+                               "PreListeF1DYN",
+                               "PreListeFDYN"};
+    for (const QString& name : pairs) {
+        const PreviewMember m = member(name);
+        const bool oss = m.tables.front().name.startsWith("oss");
+        auto rs = db.openTable(oss ? "oss12" : "fen12");
+        ASSERT_TRUE(rs);
+        const kuta::report::DataTable rows = kuta::report::snapshotRecordset(*rs);
+        Opened o;
+        open(o, m, exam.context(oss ? "Adi" : "E_Adi"));
+        ASSERT_NE(o.report(), nullptr) << name.toStdString();
+        const auto& design = o.report()->design();
+        int checked = 0;
+        for (const auto& section : design.sections) {
+            if (section.kind != kuta::report::SectionKind::GroupFooter &&
+                section.kind != kuta::report::SectionKind::ReportFooter)
+                continue;
+            for (const auto& object : section.objects) {
+                const auto* formula =
+                    design.formula(QString(object.source).remove('{').remove('}').remove('@'));
+                const auto match = formula ? average.match(formula->text) : QRegularExpressionMatch();
+                if (!match.hasMatch())
+                    continue;
+                // The groups in their order, each with its mean (or the list's mean).
+                std::map<QString, std::pair<double, int>> sums;
+                QStringList order;
+                const QString groupField = section.kind == kuta::report::SectionKind::GroupFooter
+                                               ? design.groups[0].field
+                                               : QString();
+                for (int r = 0; r < rows.rowCount(); ++r) {
+                    const QString key =
+                        groupField.isEmpty() ? QString() : rows.value(r, groupField).toString();
+                    const QString summaryKey = match.captured(2).isEmpty() ? QString() : key;
+                    auto& [sum, count] = sums[summaryKey];
+                    sum += rows.value(r, match.captured(1)).toDouble();
+                    ++count;
+                    if (!order.contains(key))
+                        order.append(key);
+                }
+                std::sort(order.begin(), order.end(), [](const QString& a, const QString& b) {
+                    return kuta::report::compareGroupValues(a, b) < 0;
+                });
+                QStringList expected;
+                for (const QString& key : order) {
+                    const auto& [sum, count] = sums[match.captured(2).isEmpty() ? QString() : key];
+                    expected.append(kuta::report::formatNumber(sum / count, object.decimals, false));
+                }
+                EXPECT_EQ(texts(o.report(), object.name), expected)
+                    << name.toStdString() << " " << object.name.toStdString() << " "
+                    << formula->text.toStdString();
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 5) << name.toStdString();
+    }
+}
+
+TEST(ReportTemplatePages, OssCardsSliceBookletKeyBranchAndCounts)
+{
+    ExamFixture exam;
+    PreviewContext context = exam.context();
+    // A selection another preview left behind is no part of the cards.
+    context.selectionFormula = "{osmaster.Grno} = \"1\"";
+    Opened o;
+    open(o, member("PreKarne"), context);
+    ASSERT_NE(o.report(), nullptr);
+    Report* r = o.report();
+    const QStringList names = texts(r, "Field1");
+    ASSERT_EQ(names.size(), 30) << "every student gets a card";
+    EXPECT_EQ(r->pages().pages.size(), 30) << "one card a page";
+    // Cards come group by group, in student-number order: 1, 4, 7 … of group 1 first.
+    EXPECT_EQ(names[0], ExamFixture::name(1));
+    EXPECT_EQ(names[1], ExamFixture::name(4));
+    EXPECT_EQ(names[10], ExamFixture::name(2));
+
+    // Slices of SAY1PUAN: the best student 1, the weakest 100.
+    kuta::dao::Database db;
+    ASSERT_TRUE(db.open(exam.folder.file("kbr.mdb")));
+    auto rs = db.openTable("oss12");
+    ASSERT_TRUE(rs && rs->setIndex("Say1PUAN"));
+    rs->moveFirst();
+    const QString weakest = rs->value("Adi").toString();
+    rs->moveLast();
+    const QString best = rs->value("Adi").toString();
+    const auto* sliceObject = [&] {
+        for (const auto& o2 : r->design().section("Section3")->objects)
+            if (o2.source == "{@sayyuzde1}")
+                return &o2;
+        return static_cast<const kuta::report::ReportObject*>(nullptr);
+    }();
+    ASSERT_NE(sliceObject, nullptr);
+    const QStringList slices = texts(r, sliceObject->name);
+    EXPECT_EQ(slices[names.indexOf(best)], "1");
+    EXPECT_EQ(slices[names.indexOf(weakest)], "100");
+
+    // The key of the student's booklet: A to D their own, E and anything else E's.
+    const QStringList keys = texts(r, [&] {
+        for (const auto& o2 : r->design().section("Section3")->objects)
+            if (o2.source == "{@sozelcev}")
+                return o2.name;
+        return QString();
+    }());
+    for (int s = 1; s <= 30; ++s) {
+        const QString kt = QStringList{"A", "B", "C", "D", "E", ""}[s % 6];
+        const QString booklet = kt.isEmpty() ? "E" : kt;
+        EXPECT_TRUE(keys[names.indexOf(ExamFixture::name(s).left(18))].startsWith(booklet + "tur1"))
+            << s << " " << keys[names.indexOf(ExamFixture::name(s).left(18))].toStdString();
+    }
+    EXPECT_EQ(texts(r, "Text64").value(0), "20");
+    EXPECT_EQ(texts(r, "Text113").value(0), "85");
+
+    // Every score equal: the slice is 0 and prints as 1.
+    auto same = Report::open("Karne2");
+    kuta::report::DataTable two({"Adi", "DERNO", "Grno", "SAY1PUAN"});
+    two.addRow({"A", "00001", "1", 250.5});
+    two.addRow({"B", "00002", "1", 250.5});
+    same->setDataSource(two);
+    const QString sliceName = sliceObject->name;
+    EXPECT_EQ(texts(same.get(), sliceName), QStringList({"1", "1"}));
+}
+
+TEST(ReportTemplatePages, PrePrintedCardsTwoToAPageMovedByTheirParameters)
+{
+    ExamFixture exam;
+    QImage form(20, 28, QImage::Format_RGB32);
+    form.fill(Qt::lightGray);
+    ASSERT_TRUE(form.save(exam.folder.file("sablon.bmp"), "BMP"));
+    struct Case
+    {
+        const char* window;
+        const char* nameField;
+        int nameTop;   // in the card's design
+        int offset;    // the default UstDeger
+        int pageCount; // 30 cards, two a page
+    };
+    for (const Case& c :
+         {Case{"PreKarneMatbu", "Field2", 700, 500, 15}, Case{"PreKarneMatbu2", "Field2", 700, 500, 15},
+          Case{"PreKarneFenMatbu", "Field2", 610, 400, 15}}) {
+        Opened o;
+        open(o, member(c.window), exam.context(QString(c.window).contains("Fen") ? "E_Adi" : "Adi"));
+        ASSERT_NE(o.report(), nullptr) << c.window << o.dialogs.texts().join('\n').toStdString();
+        const auto& pages = o.report()->pages();
+        EXPECT_EQ(pages.pages.size(), c.pageCount) << c.window;
+        QList<int> tops;
+        for (const DrawItem& item : pages.pages.first().items)
+            if (item.name == c.nameField)
+                tops.append(item.rect.top());
+        ASSERT_EQ(tops.size(), 2) << c.window;
+        const int margin = o.report()->topMargin();
+        EXPECT_EQ(tops[0], margin + c.nameTop + c.offset) << c.window;
+        EXPECT_GT(tops[1] - tops[0], 6000) << c.window;
+    }
+    // The branch of the student's section: C or 3 TM, B or 2 FB, A or 1 SB, else a blank.
+    {
+        Opened o;
+        open(o, member("PreKarneMatbu"), exam.context());
+        ASSERT_NE(o.report(), nullptr);
+        QStringList expected;
+        for (int g = 1; g <= 3; ++g)
+            for (int s = g; s <= 30; s += 3)
+                expected.append(QStringList{"SB", "FB", "TM", "SB", "FB", "TM", " "}[s % 7]);
+        EXPECT_EQ(texts(o.report(), "Field4"), expected);
+    }
+    // The ÖSS form laid under the cards when asked for, in either case.
+    for (const char* answer : {"e", "H"}) {
+        Opened o;
+        o.parameters.answers["Sablon goruntulensin mi? (E/H)"] = answer;
+        open(o, member("PreKarneMatbu"), exam.context());
+        ASSERT_NE(o.report(), nullptr);
+        const auto pictures = o.report()->pages().pages.first().items;
+        const auto picture = std::find_if(pictures.begin(), pictures.end(),
+                                          [](const DrawItem& i) { return i.name == "Picture1"; });
+        ASSERT_NE(picture, pictures.end());
+        EXPECT_EQ(picture->image.size() == QSize(20, 28), QString(answer) == "e") << answer;
+    }
+    // The tally card keeps its tally clear of the next card whatever height is answered.
+    {
+        Opened o;
+        open(o, member("PreKarneFenMatbuTek"), exam.context("E_Adi"));
+        ASSERT_NE(o.report(), nullptr);
+        const auto names = o.report()->pages().itemsNamed("Field2");
+        const auto tally = o.report()->pages().itemsNamed("Konu");
+        ASSERT_GE(tally.size(), 3);
+        EXPECT_EQ(o.report()->pages().pages.size(), 30) << "one card and its tally a page";
+        EXPECT_LT(tally[2]->rect.bottom(), o.report()->pages().pageHeight);
+        EXPECT_GT(tally[0]->rect.top(), names[0]->rect.bottom());
+    }
+    // An offset of 0 leaves the card where its template has it.
+    Opened o;
+    o.parameters.answers["Lutfen Ust Degeri giriniz."] = "0";
+    open(o, member("PreKarneFenMatbu"), exam.context("E_Adi"));
+    ASSERT_NE(o.report(), nullptr);
+    EXPECT_EQ(o.report()->pages().itemsNamed("Field2")[0]->rect.top(), o.report()->topMargin() + 610);
+}
+
+TEST(ReportTemplatePages, FenCardsCountsSlicesAndTopicTally)
+{
+    ExamFixture exam;
+    {
+        Opened o;
+        open(o, member("PreKarneF6"), exam.context("E_Adi"));
+        ASSERT_NE(o.report(), nullptr);
+        EXPECT_EQ(texts(o.report(), "Text54").value(0), "80") << "20, 20, 20, 20 and an empty count";
+        EXPECT_EQ(texts(o.report(), "Text46").value(0), "");
+    }
+    {
+        // The slice of the Fen score: the best student 1, the weakest 100.
+        Opened o;
+        open(o, member("PreKarneF"), exam.context("E_FENPUAN"));
+        ASSERT_NE(o.report(), nullptr);
+        QString slice;
+        for (const auto& object : o.report()->design().section("Section3")->objects)
+            if (object.source == "{@fenyuzde1}")
+                slice = object.name;
+        const QStringList names = texts(o.report(), "Field6");
+        const QStringList slices = texts(o.report(), slice);
+        kuta::dao::Database db;
+        ASSERT_TRUE(db.open(exam.folder.file("kbr.mdb")));
+        auto rs = db.openTable("fen12");
+        ASSERT_TRUE(rs && rs->setIndex("E_FENPUAN"));
+        rs->moveFirst();
+        EXPECT_EQ(slices.value(names.indexOf(rs->value("E_Adi").toString())), "100");
+        rs->moveLast();
+        EXPECT_EQ(slices.value(names.indexOf(rs->value("E_Adi").toString())), "1");
+    }
+    Opened o;
+    open(o, member("PreKarneFenMatbuTek"), exam.context("E_Adi"));
+    ASSERT_NE(o.report(), nullptr) << o.dialogs.texts().join('\n').toStdString();
+    // Student 1's tally: three topics; the Türkçe one had no questions and no percentage.
+    const QStringList topics = texts(o.report(), "Konu");
+    const QStringList percents = texts(o.report(), "Yuzde");
+    ASSERT_GE(topics.size(), 3);
+    EXPECT_EQ(topics.mid(0, 3), QStringList({"Maddenin Yapısı", "Üslü Sayılar", "Fiilimsiler"}));
+    EXPECT_EQ(percents.mid(0, 3), QStringList({"13", "17", ""}));
+    EXPECT_EQ(topics.size(), 30) << "ten students with a tally, the others none";
+}
+
+TEST(ReportTemplatePages, LoadOpensOnlyWhatItBindsAndNamesWhatIsMissing)
+{
+    ExamFixture exam;
+    {
+        kuta::dao::Database db;
+        ASSERT_TRUE(db.open(exam.folder.file("kbr.mdb")));
+        ASSERT_TRUE(db.execute("DROP TABLE GeciciCevapF"));
+        ASSERT_TRUE(db.execute("DROP TABLE Madde12"));
+    }
+    Opened old;
+    open(old, member("PreKarneFM"), exam.context("E_Adi"));
+    EXPECT_NE(old.report(), nullptr) << "the key copy it never prints is not needed";
+    EXPECT_EQ(old.dialogs.texts(), QStringList{"Üst kenar boşluğunu giriniz (50'den büyük 250'den küçük)"});
+
+    Opened tally;
+    open(tally, member("PreKarneFenMatbuTek"), exam.context("E_Adi"));
+    EXPECT_EQ(tally.preview, nullptr);
+    EXPECT_EQ(tally.dialogs.texts(), QStringList{missingTableMessage("Madde12")});
+
+    Opened index;
+    open(index, member("PreListeFT"), exam.context("GrupSay1"));
+    EXPECT_EQ(index.preview, nullptr);
+    EXPECT_EQ(index.dialogs.texts(), QStringList{noSortIndexMessage("GrupSay1")});
+}
+
+TEST(ReportTemplatePages, MultiExamCardBindsNoRowsForSlotsNotChosen)
+{
+    ExamFixture exam(true);
+    auto bars = [](Report* r, int student) {
+        QStringList out;
+        int card = 0;
+        for (const auto& page : r->pages().pages)
+            for (const DrawItem& item : page.items)
+                if (item.name == "Graph2" && ++card == student)
+                    for (const auto& b : item.bars)
+                        out.append(QString::number(b.value));
+        return out;
+    };
+    {
+        Opened o;
+        open(o, member("PreKarneDetayF"), exam.context());
+        ASSERT_NE(o.report(), nullptr) << o.dialogs.texts().join('\n').toStdString();
+        EXPECT_EQ(bars(o.report(), 1).mid(0, 3), QStringList({"0", "0", "0"}));
+        EXPECT_EQ(texts(o.report(), "Text70").value(0), "");
+        EXPECT_EQ(texts(o.report(), "Text73").value(0), "12.03.2026");
+    }
+    PreviewContext context = exam.context();
+    context.values["DetailCardExamNo1"] = "11";
+    context.values["DetailCardExamDate1"] = "01.02.2026";
+    {
+        Opened o;
+        open(o, member("PreKarneDetayF"), context);
+        ASSERT_NE(o.report(), nullptr) << o.dialogs.texts().join('\n').toStdString();
+        EXPECT_NE(bars(o.report(), 1).value(0), "0") << "the earlier exam's total";
+        EXPECT_EQ(texts(o.report(), "Text70").value(0), "01.02.2026");
+        // Cards run group by group in student order: the last card of group 3 is student 30,
+        // who did not sit exam 11.
+        const auto& pages = o.report()->pages().pages;
+        EXPECT_EQ(bars(o.report(), 30).value(0), "0");
+        EXPECT_GE(pages.size(), 30);
+    }
+    context.values["DetailCardExamNo2"] = "99";
+    Opened refused;
+    open(refused, member("PreKarneDetayF"), context);
+    EXPECT_EQ(refused.preview, nullptr);
+    EXPECT_EQ(
+        refused.dialogs.texts(),
+        QStringList{"99 nolu sınav değerlendirilmemiş. Lütfen değerlendirme işleminden sonra döküm alın"});
+}
+
+TEST(ReportTemplatePages, LessonWindowsShowTheChosenLessonOrNothing)
+{
+    ExamFixture exam;
+    struct Case
+    {
+        const char *window, *lesson, *report;
+    };
+    for (const Case& c :
+         {Case{"PreTekDersListeFT", "Matematik", "TekDersListeFM"},
+          Case{"PreTekDersListeFT", "Sosyal Bilgiler", "TekDersListeFS"},
+          Case{"PreListeFFen", "Türkçe", "ListeFTur"}, Case{"PreListeFFen", "türkçe", nullptr},
+          Case{"PreTekDersListeFT", "Fen", nullptr}}) {
+        PreviewContext context = exam.context("E_Adi");
+        context.values["LessonName"] = c.lesson;
+        Opened o;
+        open(o, member(c.window), context);
+        ASSERT_NE(o.preview, nullptr) << c.window << " " << c.lesson;
+        EXPECT_EQ(o.report() ? o.report()->name() : QString(), QString(c.report ? c.report : ""));
+        EXPECT_TRUE(o.dialogs.texts().isEmpty());
+    }
+    // The unit names of the exam's own constants row.
+    PreviewContext context = exam.context("E_Adi");
+    Opened o;
+    open(o, member("PreListeFFen"), context);
+    ASSERT_NE(o.report(), nullptr);
+    EXPECT_EQ(texts(o.report(), "Field10").value(0), "Madde");
+    EXPECT_EQ(texts(o.report(), "Field12").value(0), "Enerji");
+}
+
+TEST(ReportTemplatePages, LayoutModesOfTheFenLists)
+{
+    ExamFixture exam;
+    Opened o;
+    exam.mode = 2;
+    open(o, member("PreListeF1T"), exam.context("E_Adi"));
+    ASSERT_NE(o.report(), nullptr);
+    Report* r = o.report();
+    EXPECT_EQ(texts(r, "Text34"), QStringList{"Düşünceler"});
+    EXPECT_TRUE(texts(r, "Field19").isEmpty()) << "scores hidden";
+    EXPECT_EQ(r->pages().itemsNamed("Field16")[0]->rect.left(), r->design().page.leftMargin + 5000);
+    EXPECT_EQ(r->pages().itemsNamed("Field35")[0]->rect.left(), r->design().page.leftMargin + 5000);
+
+    exam.mode = 1;
+    Opened total;
+    open(total, member("PreListeFTToplam"), exam.context("E_Top_Gr_Der"));
+    ASSERT_NE(total.report(), nullptr);
+    EXPECT_TRUE(texts(total.report(), "Field14").isEmpty());
+    EXPECT_TRUE(texts(total.report(), "Field44").isEmpty());
+    EXPECT_EQ(texts(total.report(), "Field1").size(), 30) << "the subjects keep their columns";
+}
+
+// From the list pane's point of view: the button's sort and the window by its name.
+TEST(ReportTemplatePages, GroupSortOpensTheGroupedListWithTheRowsInIndexOrder)
+{
+    ExamFixture exam;
+    Opened o;
+    open(o, member("PreListeFT"), exam.context("GrupTop", "Grup No (Toplam)"));
+    ASSERT_NE(o.report(), nullptr);
+    kuta::dao::Database db;
+    ASSERT_TRUE(db.open(exam.folder.file("kbr.mdb")));
+    auto rs = db.openTable("fen12");
+    ASSERT_TRUE(rs && rs->setIndex("GrupTop"));
+    QStringList expected, sira;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        expected.append(rs->value("E_Adi").toString());
+    EXPECT_EQ(texts(o.report(), "Field4"), expected);
+    for (int g = 0; g < 3; ++g)
+        for (int i = 1; i <= 10; ++i)
+            sira.append(QString::number(i));
+    EXPECT_EQ(texts(o.report(), "Field46"), sira) << "the row number starts again in every group";
+    EXPECT_EQ(texts(o.report(), "Field45"), QStringList({"8-A Sınıfı", "8-B Sınıfı", "8-C Sınıfı"}));
+    EXPECT_EQ(texts(o.report(), "Text32").value(0), "Grup No (Toplam)");
+}
