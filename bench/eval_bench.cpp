@@ -12,6 +12,7 @@
 //   eval_bench --type fen|sbs --folder DIR --exam NO --data FILE   the same for Fen/SBS
 //                                    (eval_fen.cpp; also a 100,000-sheet Fen run)
 #include "eval_lys.h"
+#include "evalparts.h"
 
 #include "app/appstate.h"
 #include "app/startup.h"
@@ -39,16 +40,10 @@ using namespace kuta;
 void benchFen(int sheets);
 int evaluateFenFolder(const QString& type, const QString& folder, const QString& examNo, const QString& data);
 
-namespace {
+using bench::addRow;
+using bench::randomMarks;
 
-QString randomMarks(QRandomGenerator& random, int count)
-{
-    static const char marks[] = "ABCDE ABCDE*";
-    QString s;
-    for (int i = 0; i < count; ++i)
-        s += QLatin1Char(marks[random.bounded(12)]);
-    return s;
-}
+namespace {
 
 QByteArray generateData(int sheets)
 {
@@ -64,17 +59,6 @@ QByteArray generateData(int sheets)
         bytes += text::encode(line) + "\r\n";
     }
     return bytes;
-}
-
-bool addRow(dao::Database& db, const QString& table, const QVariantMap& values)
-{
-    auto rs = db.openTable(table);
-    if (!rs || !rs->addNew())
-        return false;
-    for (auto it = values.begin(); it != values.end(); ++it)
-        if (!rs->setValue(it.key(), it.value()))
-            return false;
-    return rs->update();
 }
 
 void prepareExam(dao::Database& db)

@@ -5,6 +5,7 @@
 #include "app/appstate.h"
 #include "app/startup.h"
 #include "db/schema.h"
+#include "evalparts.h"
 #include "import/transfer.h"
 #include "platform/dao/dao.h"
 #include "platform/text/codepage.h"
@@ -23,16 +24,10 @@
 
 using namespace kuta;
 
-namespace {
+using bench::addRow;
+using bench::randomMarks;
 
-QString randomMarks(QRandomGenerator& random, int count)
-{
-    static const char marks[] = "ABCDE ABCDE*";
-    QString s;
-    for (int i = 0; i < count; ++i)
-        s += QLatin1Char(marks[random.bounded(12)]);
-    return s;
-}
+namespace {
 
 // Lines of the standard Fen/SBS sheet (203 columns).
 QByteArray generateData(int sheets)
@@ -50,17 +45,6 @@ QByteArray generateData(int sheets)
         bytes += text::encode(line) + "\r\n";
     }
     return bytes;
-}
-
-bool addRow(dao::Database& db, const QString& table, const QVariantMap& values)
-{
-    auto rs = db.openTable(table);
-    if (!rs || !rs->addNew())
-        return false;
-    for (auto it = values.begin(); it != values.end(); ++it)
-        if (!rs->setValue(it.key(), it.value()))
-            return false;
-    return rs->update();
 }
 
 void prepareExam(dao::Database& db)

@@ -3,6 +3,7 @@
 // and inserting N result rows with a prepared SQLite statement in one transaction), and
 // the evaluation of LYS1..LYS4 exams of a program folder.
 #include "eval_lys.h"
+#include "evalparts.h"
 
 #include "app/appstate.h"
 #include "app/startup.h"
@@ -26,16 +27,10 @@
 
 using namespace kuta;
 
-namespace {
+using bench::addRow;
+using bench::randomMarks;
 
-QString randomMarks(QRandomGenerator& random, int count)
-{
-    static const char marks[] = "ABCDE ABCDE*";
-    QString s;
-    for (int i = 0; i < count; ++i)
-        s += QLatin1Char(marks[random.bounded(12)]);
-    return s;
-}
+namespace {
 
 QByteArray generateLys1(int sheets)
 {
@@ -52,17 +47,6 @@ QByteArray generateLys1(int sheets)
         bytes += text::encode(line) + "\r\n";
     }
     return bytes;
-}
-
-bool addRow(dao::Database& db, const QString& table, const QVariantMap& values)
-{
-    auto rs = db.openTable(table);
-    if (!rs || !rs->addNew())
-        return false;
-    for (auto it = values.begin(); it != values.end(); ++it)
-        if (!rs->setValue(it.key(), it.value()))
-            return false;
-    return rs->update();
 }
 
 // LYS1 exam 1 (Matematik 50, Geometri 30, dy 4) and the YGS exam 1 of every student.

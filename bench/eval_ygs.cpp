@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "db/layouts.h"
 #include "db/schema.h"
+#include "evalparts.h"
 #include "import/transfer.h"
 #include "platform/dao/dao.h"
 #include "platform/text/codepage.h"
@@ -24,6 +25,9 @@
 #include <cstdio>
 
 using namespace kuta;
+
+using bench::addRow;
+using bench::randomMarks;
 
 namespace {
 
@@ -67,17 +71,6 @@ QByteArray generateData(int sheets)
     return bytes;
 }
 
-bool addRow(dao::Database& db, const QString& table, const QVariantMap& values)
-{
-    auto rs = db.openTable(table);
-    if (!rs || !rs->addNew())
-        return false;
-    for (auto it = values.begin(); it != values.end(); ++it)
-        if (!rs->setValue(it.key(), it.value()))
-            return false;
-    return rs->update();
-}
-
 void prepareExam(app::AppState& state)
 {
     QVariantMap constants{{"S_No", "1"}, {"dy", 4.0}, {"formulmu", 0}};
@@ -103,32 +96,33 @@ double rawLimit(dao::Database& db, const QString& path)
     timer.start();
     std::vector<std::vector<QString>> rows;
     import::readSheetFile(ygsMember(), path, presetLayout(), {},
-                          [&](const QStringList&, const std::vector<QString>& values) { rows.push_back(values); });
-    db::CreateYgsResultTable(&db, "rawlimit");
-    const auto layout = db::ygsResultLayout("rawlimit");
-    QString sql = "INSERT INTO [rawlimit] VALUES (";
-    for (size_t i = 0; i < layout.fields.size(); ++i)
-        sql += i ? ",?" : "?";
-    sql += ")";
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db.handle(), sql.toUtf8().constData(), -1, &stmt, nullptr);
-    sqlite3_exec(db.handle(), "BEGIN", nullptr, nullptr, nullptr);
-    for (const auto& row : rows) {
-        for (int i = 0; i < int(layout.fields.size()); ++i) {
-            const auto& f = layout.fields[size_t(i)];
-            if (f.type == dao::FieldType::Text) {
-                const QByteArray t = row[size_t(i % row.size())].left(f.size).toUtf8();
-                sqlite3_bind_text(stmt, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            } else {
-                sqlite3_bind_double(stmt, i + 1, double(float(i * 1.5)));
-            }
+                          [&](const QStringList&, const std::vector<QString>& values) { rows.push_back(values);
+});
+db::CreateYgsResultTable(&db, "rawlimit");
+const auto layout = db::ygsResultLayout("rawlimit");
+QString sql = "INSERT INTO [rawlimit] VALUES (";
+for (size_t i = 0; i < layout.fields.size(); ++i)
+    sql += i ? ",?" : "?";
+sql += ")";
+sqlite3_stmt* stmt = nullptr;
+sqlite3_prepare_v2(db.handle(), sql.toUtf8().constData(), -1, &stmt, nullptr);
+sqlite3_exec(db.handle(), "BEGIN", nullptr, nullptr, nullptr);
+for (const auto& row : rows) {
+    for (int i = 0; i < int(layout.fields.size()); ++i) {
+        const auto& f = layout.fields[size_t(i)];
+        if (f.type == dao::FieldType::Text) {
+            const QByteArray t = row[size_t(i % row.size())].left(f.size).toUtf8();
+            sqlite3_bind_text(stmt, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_double(stmt, i + 1, double(float(i * 1.5)));
         }
-        sqlite3_step(stmt);
-        sqlite3_reset(stmt);
     }
-    sqlite3_exec(db.handle(), "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_finalize(stmt);
-    return double(timer.nsecsElapsed()) / 1e6;
+    sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+}
+sqlite3_exec(db.handle(), "COMMIT", nullptr, nullptr, nullptr);
+sqlite3_finalize(stmt);
+return double(timer.nsecsElapsed()) / 1e6;
 }
 
 } // namespace
