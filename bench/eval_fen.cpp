@@ -71,17 +71,6 @@ void prepareExam(dao::Database& db)
     addRow(db, "cevap1", key);
 }
 
-sqlite3_stmt* insertInto(dao::Database& db, const QString& table, size_t fields)
-{
-    QString sql = QStringLiteral("INSERT INTO [%1] VALUES (").arg(table);
-    for (size_t i = 0; i < fields; ++i)
-        sql += i ? QStringLiteral(",?") : QStringLiteral("?");
-    sql += QLatin1Char(')');
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db.handle(), sql.toUtf8().constData(), -1, &stmt, nullptr);
-    return stmt;
-}
-
 // Reading the file once and inserting one full result row and five tally rows a sheet.
 double rawLimit(dao::Database& db, const QString& path)
 {
@@ -89,42 +78,31 @@ double rawLimit(dao::Database& db, const QString& path)
     timer.start();
     const import::TransferMemberInfo& member = import::transferMember(import::TransferMember::S2);
     std::vector<std::vector<QString>> sheets;
-    import::readSheetFile(member, path, import::presetColumnLayout(member, 5), {},
-                          [&](const QStringList&, const std::vector<QString>& values) { sheets.push_back(values);
-});
-db::CreateFenResultTable(&db, "rawlimit");
-db::CreateTopicTallyTable(&db, "rawtally");
-const auto layout = db::fenResultLayout("rawlimit");
-sqlite3_stmt* result = insertInto(db, "rawlimit", layout.fields.size());
-sqlite3_stmt* tally = insertInto(db, "rawtally", 5);
-sqlite3_exec(db.handle(), "BEGIN", nullptr, nullptr, nullptr);
-for (const auto& sheet : sheets) {
-    for (int i = 0; i < int(layout.fields.size()); ++i) {
-        const auto& f = layout.fields[size_t(i)];
-        if (f.type == dao::FieldType::Text) {
-            const QByteArray t = sheet[size_t(i) % sheet.size()].left(f.size).toUtf8();
-            sqlite3_bind_text(result, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        } else {
-            sqlite3_bind_double(result, i + 1, double(float(i * 1.5)));
+    auto take = [&](const QStringList&, const std::vector<QString>& values) { sheets.push_back(values); };
+    import::readSheetFile(member, path, import::presetColumnLayout(member, 5), {}, take);
+    db::CreateFenResultTable(&db, "rawlimit");
+    db::CreateTopicTallyTable(&db, "rawtally");
+    const auto layout = db::fenResultLayout("rawlimit");
+    sqlite3_stmt* result = bench::prepareInsert(db, "rawlimit", layout.fields.size());
+    sqlite3_stmt* tally = bench::prepareInsert(db, "rawtally", 5);
+    sqlite3_exec(db.handle(), "BEGIN", nullptr, nullptr, nullptr);
+    for (const auto& sheet : sheets) {
+        bench::insertRawRow(result, layout, [&](int i) { return sheet[size_t(i) % sheet.size()]; });
+        const QByteArray number = sheet[0].toUtf8();
+        for (const char* code : {"F", "M", "T", "S", "I"}) {
+            sqlite3_bind_text(tally, 1, number.constData(), int(number.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(tally, 2, code, 1, SQLITE_STATIC);
+            for (int k = 3; k <= 5; ++k)
+                sqlite3_bind_double(tally, k, k * 2.0);
+            sqlite3_step(tally);
+            sqlite3_reset(tally);
         }
     }
-    sqlite3_step(result);
-    sqlite3_reset(result);
-    const QByteArray number = sheet[0].toUtf8();
-    for (const char* code : {"F", "M", "T", "S", "I"}) {
-        sqlite3_bind_text(tally, 1, number.constData(), int(number.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(tally, 2, code, 1, SQLITE_STATIC);
-        for (int k = 3; k <= 5; ++k)
-            sqlite3_bind_double(tally, k, k * 2.0);
-        sqlite3_step(tally);
-        sqlite3_reset(tally);
-    }
+    sqlite3_exec(db.handle(), "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(result);
+    sqlite3_finalize(tally);
+    return double(timer.nsecsElapsed()) / 1e6;
 }
-sqlite3_exec(db.handle(), "COMMIT", nullptr, nullptr, nullptr);
-sqlite3_finalize(result);
-sqlite3_finalize(tally);
-return double(timer.nsecsElapsed()) / 1e6;
-} // namespace
 
 } // namespace
 

@@ -79,26 +79,10 @@ double rawLimit(dao::Database& db, const QString& path)
     const auto sheets = import::readLysSheetLines(path, db::lysSheetLayout(1));
     db::CreateLysResultTable(&db, 1, "rawlimit");
     const auto layout = db::lysResultLayout(1, "rawlimit");
-    QString sql = "INSERT INTO [rawlimit] VALUES (";
-    for (size_t i = 0; i < layout.fields.size(); ++i)
-        sql += i ? ",?" : "?";
-    sql += ")";
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db.handle(), sql.toUtf8().constData(), -1, &stmt, nullptr);
+    sqlite3_stmt* stmt = bench::prepareInsert(db, "rawlimit", layout.fields.size());
     sqlite3_exec(db.handle(), "BEGIN", nullptr, nullptr, nullptr);
-    for (const auto& sheet : *sheets) {
-        for (int i = 0; i < int(layout.fields.size()); ++i) {
-            const auto& f = layout.fields[size_t(i)];
-            if (f.type == dao::FieldType::Text) {
-                const QByteArray t = sheet.fields.value(i % sheet.fields.size()).left(f.size).toUtf8();
-                sqlite3_bind_text(stmt, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            } else {
-                sqlite3_bind_double(stmt, i + 1, double(float(i * 1.5)));
-            }
-        }
-        sqlite3_step(stmt);
-        sqlite3_reset(stmt);
-    }
+    for (const auto& sheet : *sheets)
+        bench::insertRawRow(stmt, layout, [&](int i) { return sheet.fields.value(i % sheet.fields.size()); });
     sqlite3_exec(db.handle(), "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_finalize(stmt);
     return double(timer.nsecsElapsed()) / 1e6;

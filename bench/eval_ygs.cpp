@@ -95,34 +95,17 @@ double rawLimit(dao::Database& db, const QString& path)
     QElapsedTimer timer;
     timer.start();
     std::vector<std::vector<QString>> rows;
-    import::readSheetFile(ygsMember(), path, presetLayout(), {},
-                          [&](const QStringList&, const std::vector<QString>& values) { rows.push_back(values);
-});
-db::CreateYgsResultTable(&db, "rawlimit");
-const auto layout = db::ygsResultLayout("rawlimit");
-QString sql = "INSERT INTO [rawlimit] VALUES (";
-for (size_t i = 0; i < layout.fields.size(); ++i)
-    sql += i ? ",?" : "?";
-sql += ")";
-sqlite3_stmt* stmt = nullptr;
-sqlite3_prepare_v2(db.handle(), sql.toUtf8().constData(), -1, &stmt, nullptr);
-sqlite3_exec(db.handle(), "BEGIN", nullptr, nullptr, nullptr);
-for (const auto& row : rows) {
-    for (int i = 0; i < int(layout.fields.size()); ++i) {
-        const auto& f = layout.fields[size_t(i)];
-        if (f.type == dao::FieldType::Text) {
-            const QByteArray t = row[size_t(i % row.size())].left(f.size).toUtf8();
-            sqlite3_bind_text(stmt, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        } else {
-            sqlite3_bind_double(stmt, i + 1, double(float(i * 1.5)));
-        }
-    }
-    sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-}
-sqlite3_exec(db.handle(), "COMMIT", nullptr, nullptr, nullptr);
-sqlite3_finalize(stmt);
-return double(timer.nsecsElapsed()) / 1e6;
+    auto take = [&](const QStringList&, const std::vector<QString>& values) { rows.push_back(values); };
+    import::readSheetFile(ygsMember(), path, presetLayout(), {}, take);
+    db::CreateYgsResultTable(&db, "rawlimit");
+    const auto layout = db::ygsResultLayout("rawlimit");
+    sqlite3_stmt* stmt = bench::prepareInsert(db, "rawlimit", layout.fields.size());
+    sqlite3_exec(db.handle(), "BEGIN", nullptr, nullptr, nullptr);
+    for (const auto& row : rows)
+        bench::insertRawRow(stmt, layout, [&](int i) { return row[size_t(i % row.size())]; });
+    sqlite3_exec(db.handle(), "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(stmt);
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 } // namespace
