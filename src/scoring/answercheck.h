@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QChar>
+#include <QString>
 #include <QVariant>
 #include <QtGlobal>
 
@@ -31,6 +32,13 @@ bool isValidKeyCharacter(QChar key);
 
 // dogru − yanlis / wrongsPerRight (dogru alone when it is 0), never below 0.
 double Net(double dogru, double yanlis, int wrongsPerRight);
+
+// The key character or mark at a 1-based position; a blank past the end, so that a short
+// key or answer string reads as blanks there.
+inline QChar charAt(const QString& text, int position)
+{
+    return position <= text.size() ? text[position - 1] : QLatin1Char(' ');
+}
 
 // `WrongsPerRight` from the constants field `dy`.
 std::optional<qint16> wrongsPerRight(const QVariant& dy);

@@ -4,15 +4,6 @@
 
 namespace kuta::scoring {
 
-namespace {
-
-QChar at(const QString& s, int position)
-{
-    return position <= s.size() ? s[position - 1] : QLatin1Char(' ');
-}
-
-} // namespace
-
 int dbsBooklet(const QString& letter)
 {
     static const QString booklets = QStringLiteral("ABCDEF");
@@ -36,8 +27,8 @@ DbsSheetScore scoreDbsSheet(const QString& key, const QString& answers, int ques
         s.marked += m;
     };
     for (int q = 1; q <= questions; ++q) {
-        const QChar k = at(key, q);
-        const QChar m = at(answers, q);
+        const QChar k = charAt(key, q);
+        const QChar m = charAt(answers, q);
         if (k == QLatin1Char('X')) {
             right(q, m);
         } else if (k == QLatin1Char(' ')) {
@@ -65,8 +56,8 @@ std::optional<std::pair<int, QChar>> dbsKeyFault(const QString& key, int questio
 {
     questions = std::clamp(questions, 0, DbsMaxQuestions);
     for (int q = 1; q <= questions; ++q)
-        if (!isValidKeyCharacter(at(key, q)))
-            return std::make_pair(q, at(key, q));
+        if (!isValidKeyCharacter(charAt(key, q)))
+            return std::make_pair(q, charAt(key, q));
     return std::nullopt;
 }
 

@@ -64,11 +64,6 @@ OssPositionMap::OssPositionMap(const OssCounts& counts)
 
 namespace {
 
-QChar at(const QString& text, int position)
-{
-    return position <= text.size() ? text[position - 1] : QLatin1Char(' ');
-}
-
 QChar lowered(QChar mark)
 {
     return mark >= QLatin1Char('A') && mark <= QLatin1Char('E') ? QChar(mark.unicode() + 32) : mark;
@@ -80,8 +75,8 @@ std::optional<KeyFault> findOssKeyFault(const std::array<QString, OssTests>& key
 {
     for (int test = 0; test < OssTests; ++test)
         for (int p = 1; p <= OssTestLength; ++p)
-            if (map.subjectAt[test][p] >= 0 && !isValidKeyCharacter(at(keys[test], p)))
-                return KeyFault{test, p, at(keys[test], p)};
+            if (map.subjectAt[test][p] >= 0 && !isValidKeyCharacter(charAt(keys[test], p)))
+                return KeyFault{test, p, charAt(keys[test], p)};
     return std::nullopt;
 }
 
@@ -95,8 +90,8 @@ bool scoreOssSheet(const std::array<QString, OssTests>& keys, const std::array<Q
         marked.clear();
         marked.reserve(OssTestLength);
         for (int p = 1; p <= OssTestLength; ++p) {
-            const QChar k = at(keys[test], p);
-            const QChar m = at(answers[test], p);
+            const QChar k = charAt(keys[test], p);
+            const QChar m = charAt(answers[test], p);
             const int s = map.subjectAt[test][p];
             if (k == QLatin1Char('X')) {
                 if (s >= 0) {

@@ -4,15 +4,6 @@
 
 namespace kuta::scoring {
 
-namespace {
-
-QChar at(const QString& s, int position)
-{
-    return position <= s.size() ? s[position - 1] : QLatin1Char(' ');
-}
-
-} // namespace
-
 TaniSheetScore scoreTaniSheet(const std::array<QString, TaniCourses>& keys,
                               const std::array<QString, TaniCourses>& answers, const TaniConstants& constants)
 {
@@ -22,12 +13,12 @@ TaniSheetScore scoreTaniSheet(const std::array<QString, TaniCourses>& keys,
     for (int c = 0; c < TaniCourses; ++c) {
         TaniCourseScore& course = s.courses[size_t(c)];
         for (int q = 1; q <= TaniQuestions; ++q) {
-            const QChar k = at(keys[size_t(c)], q);
+            const QChar k = charAt(keys[size_t(c)], q);
             if (k == QLatin1Char('X')) {
                 ++course.right;
                 continue;
             }
-            const QChar m = at(answers[size_t(c)], q);
+            const QChar m = charAt(answers[size_t(c)], q);
             if (k == QLatin1Char(' ') || m == QLatin1Char(' '))
                 continue;
             if (CheckAnswer(k, m) == Right)
@@ -69,8 +60,8 @@ TaniSheetScore scoreTaniSheet(const std::array<QString, TaniCourses>& keys,
 std::optional<std::pair<int, QChar>> taniKeyFault(const QString& key)
 {
     for (int q = 1; q <= TaniQuestions; ++q)
-        if (!isValidKeyCharacter(at(key, q)))
-            return std::make_pair(q, at(key, q));
+        if (!isValidKeyCharacter(charAt(key, q)))
+            return std::make_pair(q, charAt(key, q));
     return std::nullopt;
 }
 

@@ -116,8 +116,8 @@ void scoreYgsSheet(const std::array<QString, YgsHalves>& keys, const std::array<
                 outcome[size_t(p)] = YgsOutcome::Outside;
                 continue;
             }
-            const QChar k = p <= key.size() ? key[p - 1] : QLatin1Char(' ');
-            const QChar m = p <= answer.size() ? answer[p - 1] : QLatin1Char(' ');
+            const QChar k = charAt(key, p);
+            const QChar m = charAt(answer, p);
             YgsOutcome o = YgsOutcome::Neither;
             if (k == QLatin1Char('X')) {
                 ++out.right[size_t(s)];
