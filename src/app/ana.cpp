@@ -45,20 +45,6 @@ const QStringList& switchedControlNames()
     return names;
 }
 
-KeyGridTarget keyGridTarget(int boxIndex)
-{
-    static const int oss[] = {0, 1, 2, 3, 12, 8, 13, 9};
-    static const int fen[] = {4, 7, 6, 5, 14};
-    static const int ygs[] = {19, 20, 21, 22};
-    if (boxIndex >= 0 && boxIndex <= 7)
-        return {QStringLiteral("Frame1(0)"), oss[boxIndex], WorkPane::OssKey};
-    if (boxIndex >= 8 && boxIndex <= 12)
-        return {QStringLiteral("Frame6"), fen[boxIndex - 8], WorkPane::FenKey};
-    if (boxIndex >= 13 && boxIndex <= 16)
-        return {QStringLiteral("Frame23"), ygs[boxIndex - 13], WorkPane::YgsKey};
-    return {};
-}
-
 Ana::Ana(std::unique_ptr<AppState> state, OpenerRegistry* openers, QWidget* parent)
     : QMainWindow(parent), state_(std::move(state)), panelLock_(std::make_unique<ui::PanelLock>()),
       events_(new HostEvents)
@@ -829,21 +815,6 @@ void Ana::generalSettingsClosed()
     if (themeBeforeSettings_ != state_->settings.ThemeName)
         setThemeText(state_->settings.ThemeName);
     themeBeforeSettings_ = state_->settings.ThemeName;
-}
-
-// ---------------------------------------------------------------- key grid
-
-bool Ana::applyKeyGridResult(int boxIndex, const QString& keyText)
-{
-    const KeyGridTarget target = keyGridTarget(boxIndex);
-    if (target.pane.isEmpty() || !isPaneVisible(target.role))
-        return false;
-    const ui::ControlArray<QLineEdit>* boxes = panes_.at(target.role).keyBoxes;
-    QLineEdit* box = boxes ? boxes->at(target.box) : nullptr;
-    if (!box)
-        return false;
-    box->setText(keyText);
-    return true;
 }
 
 } // namespace kuta::app

@@ -35,17 +35,6 @@ class ProgressDisplay;
 // Label51, Label52, Label53, Command73.
 const QStringList& switchedControlNames();
 
-// Where a confirmed key from the key-entry grid goes: the key pane (its role and
-// its name) and its key box `txtFields(n)` for a grid box index; an empty pane for
-// an index not listed.
-struct KeyGridTarget
-{
-    QString pane;
-    int box = -1;
-    WorkPane role = WorkPane::OssKey;
-};
-KeyGridTarget keyGridTarget(int boxIndex);
-
 // The main window is the host of every entry point, pane and window (host.h).
 class Ana : public QMainWindow, public Host
 {
@@ -129,11 +118,6 @@ public:
     // Called when the general-settings window has closed: applies the configured
     // theme when it changed while the window was open.
     void generalSettingsClosed() override;
-
-    // The key entered in the key-entry grid goes into the key box of the visible
-    // key pane that the grid box index names; called once, when the grid returns
-    // confirmed. False when no listed box of a visible pane took it.
-    bool applyKeyGridResult(int boxIndex, const QString& keyText);
 
     // Lets the window close, as the desktop's logout or shutdown needs: the
     // databases are closed first. Every other close request is refused.

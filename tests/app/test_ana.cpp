@@ -82,13 +82,6 @@ TEST(AnaTables, ConstantsOfTheExamTypes)
     EXPECT_EQ(startExamType(9), ExamType::Tani);
     EXPECT_EQ(answerCodeTable()[9], "BC");
     EXPECT_EQ(answerCodeTable()[14], "DE");
-    // Every grid box of the three key panes lands in its key box; others nowhere.
-    EXPECT_EQ(keyGridTarget(5).pane, "Frame1(0)");
-    EXPECT_EQ(keyGridTarget(5).box, 8);
-    EXPECT_EQ(keyGridTarget(12).box, 14);
-    EXPECT_EQ(keyGridTarget(16).box, 22);
-    EXPECT_TRUE(keyGridTarget(17).pane.isEmpty());
-    EXPECT_TRUE(keyGridTarget(-1).pane.isEmpty());
 }
 
 // Each exam-type label: the checked item, the colour, the caption and the
@@ -571,7 +564,7 @@ TEST(AnaEnd, CloseBoxRefusedExitEndsAndSessionEndCloses)
     EXPECT_FALSE(f.ana->isVisible());
 }
 
-TEST(AnaKeyGrid, ConfirmedKeyIsWrittenOnceNotAtLaterActivations)
+TEST(AnaKeyGrid, AHandEditedKeyBoxSurvivesLaterActivations)
 {
     Fixture f;
     auto* pane = new QFrame(f.ana->workArea());
@@ -582,14 +575,7 @@ TEST(AnaKeyGrid, ConfirmedKeyIsWrittenOnceNotAtLaterActivations)
     f.ana->registerPane(WorkPane::OssKey, pane, &boxes);
     f.show();
 
-    EXPECT_TRUE(f.ana->applyKeyGridResult(5, "ABCDE"));
-    EXPECT_EQ(box->text(), "ABCDE");
-    // Indexes of another pane, or a hidden pane, take nothing.
-    EXPECT_FALSE(f.ana->applyKeyGridResult(9, "X"));
-    pane->hide();
-    EXPECT_FALSE(f.ana->applyKeyGridResult(5, "X"));
-    pane->show();
-
+    // Nothing rewrites a key box when the main window is activated again.
     // A hand edit survives the main window's later activations.
     box->setText("EDCBA");
     QWidget other;

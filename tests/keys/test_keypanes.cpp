@@ -106,16 +106,6 @@ TEST(KeyPanes, OpenEditSaveSwitchAndReload)
     }
 }
 
-TEST(KeyPanes, AConfirmedGridKeyGoesIntoTheVisiblePanesBox)
-{
-    KeyFixture f;
-    f.choose(ExamType::Ygs, "2");
-    f.ana->runOpener(app::opener::ShowAnswerKeyEditor);
-    EXPECT_TRUE(f.ana->applyKeyGridResult(14, "ABCDE")); // icon 14: Matematik, txtFields(20)
-    EXPECT_EQ(f.widget<QLineEdit>("txtFields(20)")->text(), "ABCDE");
-    EXPECT_FALSE(f.ana->applyKeyGridResult(0, "ABCDE")); // the ÖSS pane is not shown
-}
-
 TEST(KeyPanes, WrongCharacterIsRefusedWithItsMessage)
 {
     KeyFixture f;
