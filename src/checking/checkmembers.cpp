@@ -26,13 +26,14 @@ int CheckMember::limit(const RecordBox& b, const app::AppState& state) const
 namespace {
 
 const QString kTens30 = QStringLiteral("         1         2         3");
-const QString kTens50 = kTens30 + QStringLiteral("         4         5");
+const QString kTens40 = kTens30 + QStringLiteral("         4");
+const QString kTens50 = kTens40 + QStringLiteral("         5");
 const QString kTens60 = kTens50 + QStringLiteral("         6");
 const QString kUnits10 = QStringLiteral("1234567890");
 
 QString units(int length)
 {
-    return kUnits10.repeated(length / 10);
+    return kUnits10.repeated((length + 9) / 10).left(length);
 }
 
 // StudentNoLength: 3..16, else 5 (as the settings read it).
@@ -248,11 +249,116 @@ CheckMember oss()
     return m;
 }
 
+// The LYS sheet as the checking window stores it: the name columns Ad (1-10) and Soyad
+// (11-21) are the two pieces of E_Adi, joined into it on load and cut from it again
+// when the file is written.
+db::SheetLayout lysCheckLayout(int lysNo)
+{
+    db::SheetLayout layout = db::lysSheetLayout(lysNo);
+    for (db::SheetColumn& c : layout.columns)
+        if (c.field == QLatin1String("Ad") || c.field == QLatin1String("Soyad"))
+            c.field = QStringLiteral("E_Adi");
+    return layout;
+}
+
+template <int LysNo>
+db::SheetLayout lysLayout(const app::AppState&)
+{
+    return lysCheckLayout(LysNo);
+}
+
+// An answer box of an LYS test and the key fields it fills (stem and booklet letter).
+struct LysSubject
+{
+    QString caption, field;
+    int width;
+    QString keyStem;
+};
+
+// The LYS1..LYS4 windows: the same form, their subjects (boxes 6, 5 and 10) and legend.
+CheckMember lys(int lysNo, db::SheetLayout (*layout)(const app::AppState&), const QColor& colour,
+                const std::vector<LysSubject>& subjects, const QString& tens, const QStringList& legend,
+                bool legendEndsWithLineEnd = true)
+{
+    static const int subjectBoxes[] = {6, 5, 10};
+    CheckMember m;
+    m.formName = QStringLiteral("frmLYS%1Kontrol").arg(lysNo);
+    m.type = ExamType(int(ExamType::Lys1) + lysNo - 1);
+    m.boxArray = "txtFields";
+    m.boxes = {{0, "Ad", "E_Adi", 0, 10, true, 0, 10},
+               {7, "Soyad", "E_Adi", 10, 11, false, 11, 11, false, false, 9},
+               required(1, "Grup No", "E_Grno", 4),
+               required(2, "Öğrenci No", "E_DERNO", 5),
+               required(3, "Kitapçık Türü", "E_Kt", 1),
+               {4, "Bölüm", "E_Bolum", 0, 1, false, 1},
+               {8, "TC Kimlik No", "E_Kimlik", 0, 11, false, 11}};
+    for (size_t i = 0; i < subjects.size(); ++i) {
+        const LysSubject& s = subjects[i];
+        m.boxes.push_back(answers(subjectBoxes[i], s.caption, s.field, 0, s.width));
+        m.keyBoxes.push_back({subjectBoxes[i], {s.keyStem, s.width}});
+    }
+    m.boxes.push_back({9, "Cep Telefonu", "E_CepTel", 0, 10, false, 10, 0, false, false, 7});
+    m.rulers = {{6, "Label4", tens, "Label2", units(subjects.front().width)}};
+    m.legendName = "Label3";
+    m.legend = legend;
+    m.legendEndsWithLineEnd = legendEndsWithLineEnd;
+    m.back = m.labelBack = colour;
+    m.labelText = QColor(255, 255, 0);
+    m.layout = layout;
+    m.grid = import::GridMember::frmGridLYSS;
+    m.saveChecksBooklet = true;
+    m.leaveButton = true;
+    return m;
+}
+
+CheckMember lys1()
+{
+    return lys(1, &lysLayout<1>, QColor(0, 192, 0),
+               {{"Matematik", "E_Mat", 50, "MAT"}, {"Geometri", "E_Geo", 30, "GEO"}}, kTens50,
+               {"LYS1 ", "Ad.........10 ", "Soyad......11 ", "Grup No.....4 ", "Öğr. No.....5 ",
+                "Kitapçık....1 ", "Bölüm.......1 ", "TC Kimlik..11 ", "Matematik..50 ", "Geometri...30 ",
+                "Cep Tel....10 "});
+}
+
+CheckMember lys2()
+{
+    return lys(
+        2, &lysLayout<2>, QColor(192, 0, 192),
+        {{"Fizik", "E_Fiz", 30, "FIZ"}, {"Kimya", "E_Kim", 30, "KIM"}, {"Biyoloji", "E_Biy", 30, "BIY"}},
+        kTens30,
+        {"LYS2 ", "Ad.........10 ", "Soyad......11 ", "Grup No.....4 ", "Öğr. No.....5 ", "Kitapçık....1 ",
+         "Bölüm.......1 ", "TC Kimlik..11 ", "Fizik......30 ", "Kimya......30 ", "Biyoloji...30 ",
+         "Cep Tel....10"},
+        false);
+}
+
+CheckMember lys3()
+{
+    return lys(3, &lysLayout<3>, QColor(128, 128, 128),
+               {{"T.D.Edebiyatı", "E_TDE", 56, "TDE"}, {"Coğrafya 1", "E_Cog", 24, "COG"}}, kTens50,
+               {"LYS3 ", "Ad............10 ", "Soyad.........11 ", "Grup No........4 ", "Öğr. No........5 ",
+                "Kitapçık.......1 ", "Bölüm..........1 ", "TC Kimlik.....11 ", "T.D.Edebiyatı.56 ",
+                "Coğrafya 1....24 ", "Cep Tel.......10 "});
+}
+
+CheckMember lys4()
+{
+    return lys(4, &lysLayout<4>, QColor(192, 192, 0),
+               {{"Tarih", "E_Tar", 44, "Tar"},
+                {"Coğrafya 2", "E_Cog2", 44, "Cog2"},
+                {"Felsefe", "E_Fel", 44, "Fel"}},
+               kTens40,
+               {"LYS4 ", "Ad..........10 ", "Soyad.......11 ", "Grup No......4 ", "Öğr. No......5 ",
+                "Kitapçık.....1 ", "Bölüm........1 ", "TC Kimlik...11 ", "Tarih.......44 ", "Coğrafya 2..44 ",
+                "Felsefe.....44 ", "Cep Tel.....10 "});
+}
+
 } // namespace
 
 const std::vector<CheckMember>& checkMembers()
 {
-    static const std::vector<CheckMember> members{ygs(), fenSbs(), tani(), dbs(), oss()};
+    static const std::vector<CheckMember> members{ygs(),  fenSbs(), tani(), dbs(), oss(),
+                                                  lys1(), lys2(),   lys3(), lys4()};
     return members;
 }
 

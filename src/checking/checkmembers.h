@@ -1,4 +1,4 @@
-// The sheet-checking family: one row per member (the YGS, Fen/SBS, TANI and DBS
+// The sheet-checking family: one row per member (the YGS, Fen/SBS, TANI, DBS and LYS1-4
 // checking windows and the ÖSS frame of the main window) with everything in which the
 // members differ: exam type, sheet layout, record boxes, legend, rulers, colours, the
 // grid of its table view, how its sheets are read and written, and the answer texts its
@@ -34,6 +34,7 @@ struct RecordBox
     int padTo = 0;         // the save stores the text followed by blanks to this length
     bool fixedPitch = false;
     bool trimmedShown = false; // shown without leading and trailing blanks
+    int labelIndex = -1;       // its label's index in lblLabels; -1: the box's own
 };
 
 // The two column rulers above an answer box: tens over units, in its fixed-pitch font.
@@ -87,14 +88,16 @@ struct CheckMember
     std::optional<import::GridMember> grid; // none: "Bu bölüm henüz hazırlanmadı"
     bool gridWhenEmpty = false;
     std::vector<KeyBox> keyBoxes;
-    bool ossKey = false;         // the ÖSS key assignment of the answer keys
-    bool bookletMessage = false; // a refused booklet says "Kitapçık türünü kontrol edin"
+    bool ossKey = false;            // the ÖSS key assignment of the answer keys
+    bool bookletMessage = false;    // a refused booklet says "Kitapçık türünü kontrol edin"
+    bool saveChecksBooklet = false; // "Kaydet" takes only one of the type's booklet letters
+    bool leaveButton = false;       // "Kaydetmeden Çık" (Command1) below the key button
 
     const RecordBox* box(int index) const;
     int limit(const RecordBox& box, const app::AppState& state) const;
 };
 
-// The five members.
+// The members.
 const std::vector<CheckMember>& checkMembers();
 // The member of an exam type (Fen and SBS share one); null for types without one here.
 const CheckMember* checkMemberFor(app::ExamType type);

@@ -1,5 +1,5 @@
-// The entry points of the sheet checking: the checking windows of YGS, Fen/SBS, TANI and
-// DBS and the ÖSS frame of the main window, each under its exam type's check opener
+// The entry points of the sheet checking: the checking windows of YGS, Fen/SBS, TANI,
+// DBS and LYS1-4 and the ÖSS frame of the main window, each under its exam type's check opener
 // (the main window's "Kontrol" runs them through ShowSheetCheck).
 #pragma once
 

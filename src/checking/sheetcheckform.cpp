@@ -225,7 +225,7 @@ void SheetCheckForm::build()
         const int width = boxWidth(box->font(), limit, b.fixedPitch);
         box->setGeometry(ui::twipsRect(boxLeft, y, width, boxHeight));
         if (!b.caption.isEmpty()) {
-            auto* label = labels.add(b.index, new QLabel(b.caption, host));
+            auto* label = labels.add(b.labelIndex >= 0 ? b.labelIndex : b.index, new QLabel(b.caption, host));
             label->setGeometry(ui::twipsRect(labelLeft, y + 15, labelWidth, 255));
             ui::setBackColour(label, member_.labelBack);
             ui::setForeColour(label, member_.labelText);
@@ -267,6 +267,14 @@ void SheetCheckForm::build()
     ui::useSystemFace(command24_);
     command24_->setGeometry(ui::twipsRect(legendLeft, keyTop, 2655, 435));
     rightEdge = std::max(rightEdge, legendLeft + 2655);
+    if (member_.leaveButton) {
+        command1_ = ui::named(new QPushButton(QStringLiteral("Kaydetmeden Çık"), host), "Command1");
+        ui::useSystemFace(command1_);
+        command1_->setGeometry(ui::twipsRect(legendLeft, keyTop + 555, 2655, 435));
+        // The boxes' unstored edits are dropped; the stored rows are written back as on
+        // every close.
+        connect(command1_, &QPushButton::clicked, this, [this] { close(); });
+    }
 
     // The buttons in two rows at the bottom.
     const int step = 1560;
@@ -529,8 +537,10 @@ void SheetCheckForm::findByName()
         if (!isEmptyTable())
             rows_->moveFirst();
     }
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        goToShownRow(); // the search's start moved off the sheet shown
         return;
+    }
     if (isEmptyTable()) {
         ui::msgBox(this, kNoRowsToFind);
         ClearAnswerRecordForm();
@@ -567,7 +577,8 @@ void SheetCheckForm::showTable()
     goToShownRow(); // the grid opens on the sheet the form shows
     const int position = rows_->hasCurrent() ? rows_->absolutePosition() : -1;
     QWidget* owner = member_.pane ? host_.owner() : this;
-    const int chosen = import::showFinalCheckGrid(state_, *member_.grid, position, owner);
+    const int chosen =
+        import::showFinalCheckGrid(state_, *member_.grid, position, owner, app::info(member_.type).lysNo);
     // The grid may have changed the rows: the row it hands back is shown, once.
     if (chosen < 0 || isEmptyTable())
         return;
@@ -609,6 +620,14 @@ bool SheetCheckForm::save()
     if (missing) {
         ui::msgBox(this, QStringLiteral("Eksik bilgi girişi yaptınız"));
         return false;
+    }
+    if (member_.saveChecksBooklet) {
+        const QString booklet = box(member_.bookletBox)->text();
+        if (booklet.size() != 1 || !app::info(member_.type).booklets.contains(booklet[0])) {
+            ui::msgBox(this, QStringLiteral("Kitapçık türünü kontrol edin"));
+            box(member_.bookletBox)->setFocus();
+            return false;
+        }
     }
     if (!rows_)
         return false;

@@ -1,6 +1,6 @@
 // The sheet-checking window of every member of the family (checkmembers.h): the YGS,
-// Fen/SBS, TANI and DBS windows "Okunan Kağıtların Kontrolü" and the ÖSS frame Frame2 of
-// the main window are this one class, configured by their member row.
+// Fen/SBS, TANI, DBS and LYS1-4 windows "Okunan Kağıtların Kontrolü" and the ÖSS frame
+// Frame2 of the main window are this one class, configured by their member row.
 //
 // The record form shows one sheet of the staging table at a time. It is tied to the row
 // it shows: "Kaydet" changes that row (or, after "Yeni Kayıt", adds one new row), "Sil"
@@ -21,7 +21,12 @@
 //  - Searches take the typed text as a parameter: a number search compares the student
 //    number, a name search finds the names that begin with the text (letters of any case,
 //    the typed "*", "?", "#", "[" and "'" as themselves).
-//  - The table view's chosen row is shown once, when the grid window returns.
+//  - The table view's chosen row is shown once, when the grid window returns; coming
+//    back to the window otherwise keeps its row and what its boxes hold.
+//  - "Kaydetmeden Çık" (members with it) closes as "Çıkış" does: what the boxes hold
+//    unstored is dropped, the stored rows are written back.
+//  - "Kaydet" refuses a missing required box ("Eksik bilgi girişi yaptınız") and, for
+//    members that check it, a booklet that is not one of the type's letters.
 #pragma once
 
 #include "app/appstate.h"
@@ -62,6 +67,7 @@ public:
     QLineEdit* box(int index) const { return boxes_.at(index); }
     QLabel* picture(int imageNo) const; // Image1 .. Image12
     QPushButton* keyButton() const { return command24_; }
+    QPushButton* leaveButton() const { return command1_; } // null when the member has none
     QGroupBox* titledFrame() const { return frame_; }
     dao::Recordset* rows() const { return rows_.get(); }
     const QString& dataFilePath() const { return path_; }
@@ -125,6 +131,7 @@ private:
     std::map<int, QLabel*> pictures_;
     std::map<int, QLabel*> pictureCaptions_;
     QPushButton* command24_ = nullptr;
+    QPushButton* command1_ = nullptr;
 };
 
 } // namespace kuta::checking

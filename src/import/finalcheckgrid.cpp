@@ -142,15 +142,18 @@ quint32 lysGridBackground(int lysNo)
     return lysNo >= 1 && lysNo <= 4 ? colours[lysNo - 1] : 0;
 }
 
-FinalCheckGrid::FinalCheckGrid(app::AppState& state, GridMember member, int position, QWidget* owner)
+FinalCheckGrid::FinalCheckGrid(app::AppState& state, GridMember member, int position, QWidget* owner,
+                               int lysNo)
     : QDialog(owner), state_(state), info_(gridMember(member)), given_(position), chosen_(position)
 {
     const bool lys = member == GridMember::frmGridLYSS;
+    if (lysNo <= 0)
+        lysNo = state.exams.CurrentLysNo;
     setObjectName(info_.formName);
     setWindowTitle(info_.caption);
     setModal(true);
     resize(ui::twipsSize(info_.clientWidth, info_.clientHeight));
-    const quint32 background = lys ? lysGridBackground(state.exams.CurrentLysNo) : info_.background;
+    const quint32 background = lys ? lysGridBackground(lysNo) : info_.background;
     if (background != 0)
         ui::setBackColour(this, ui::vbColour(background));
 
@@ -178,7 +181,7 @@ FinalCheckGrid::FinalCheckGrid(app::AppState& state, GridMember member, int posi
 
     dao::Database* db = info_.dbsDatabase ? state.DbsDb.get() : state.MainDb.get();
     data_->setDatabase(db);
-    data_->setRecordSource(lys ? lysGridSource(state.exams.CurrentLysNo) : info_.recordSource);
+    data_->setRecordSource(lys ? lysGridSource(lysNo) : info_.recordSource);
     data_->setReadOnly(info_.editing == GridMemberInfo::Editing::None);
     connect(data_, &ui::DataControl::reposition, this,
             [this] { data_->setCaption(QStringLiteral("Record: %1").arg(data_->absolutePosition() + 1)); });
@@ -198,7 +201,7 @@ FinalCheckGrid::FinalCheckGrid(app::AppState& state, GridMember member, int posi
     data_->setCaption(QStringLiteral(" "));
 
     grid_->setDataControl(data_);
-    for (const GridColumn& c : lys ? lysColumns(state.exams.CurrentLysNo) : info_.columns)
+    for (const GridColumn& c : lys ? lysColumns(lysNo) : info_.columns)
         grid_->addColumn(c.caption, c.field);
     grid_->setAllowUpdate(info_.editing != GridMemberInfo::Editing::None);
     grid_->setAllowAddNew(info_.editing == GridMemberInfo::Editing::ChangeAddDelete);
@@ -237,9 +240,9 @@ void FinalCheckGrid::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
-int showFinalCheckGrid(app::AppState& state, GridMember member, int position, QWidget* owner)
+int showFinalCheckGrid(app::AppState& state, GridMember member, int position, QWidget* owner, int lysNo)
 {
-    FinalCheckGrid grid(state, member, position, owner);
+    FinalCheckGrid grid(state, member, position, owner, lysNo);
     grid.setWindowState(Qt::WindowMaximized);
     grid.exec();
     return grid.chosenPosition();

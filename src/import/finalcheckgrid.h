@@ -7,6 +7,9 @@
 // closed, gives back the position of the row current at its close ("&Seç", a double click
 // where the member allows it, or the close box), -1 for none, or the position it was given
 // when its table could not be read. The opener moves there once.
+//
+// frmGridLYSS shows the staging table of one LYS test: the opener names it by its number
+// (1..4); without one (0) the grid follows CurrentLysNo.
 #pragma once
 
 #include "app/appstate.h"
@@ -70,7 +73,8 @@ class FinalCheckGrid : public QDialog
 {
     Q_OBJECT
 public:
-    FinalCheckGrid(app::AppState& state, GridMember member, int position, QWidget* owner = nullptr);
+    FinalCheckGrid(app::AppState& state, GridMember member, int position, QWidget* owner = nullptr,
+                   int lysNo = 0);
     ~FinalCheckGrid() override;
 
     const GridMemberInfo& member() const { return info_; }
@@ -97,7 +101,7 @@ private:
 };
 
 // Shows the member's grid modally over `owner` on the row at `position` and returns the
-// position of the row chosen (see above).
-int showFinalCheckGrid(app::AppState& state, GridMember member, int position, QWidget* owner);
+// position of the row chosen (see above). `lysNo`: the LYS test of frmGridLYSS.
+int showFinalCheckGrid(app::AppState& state, GridMember member, int position, QWidget* owner, int lysNo = 0);
 
 } // namespace kuta::import

@@ -32,7 +32,9 @@ struct Columns
 const Columns kColumns[] = {
     {ExamType::Ygs, 259, 1, 22, 27, 40, 4},  {ExamType::Fen, 203, 1, 24, 50, 51, 6},
     {ExamType::Tani, 346, 1, 21, 42, 43, 6}, {ExamType::Dbs, 149, 1, 24, 29, 30, 4},
-    {ExamType::Oss, 279, 1, 22, 27, 40, 4},
+    {ExamType::Oss, 279, 1, 22, 27, 40, 4},  {ExamType::Lys1, 133, 1, 26, 31, 44, 6},
+    {ExamType::Lys2, 143, 1, 26, 31, 44, 6}, {ExamType::Lys3, 133, 1, 26, 31, 44, 6},
+    {ExamType::Lys4, 185, 1, 26, 31, 44, 6},
 };
 
 QByteArray sheet(const Columns& c, const QByteArray& name, const QByteArray& number,
@@ -246,8 +248,9 @@ TEST(CheckWindow, EveryMemberAssignsTheShownSheetAsKey)
         int columns;
         const char* field; // booklet B's first key field
         int width;
-    } cases[] = {
-        {0, "Tur1B", 50}, {1, "TurCevB", 30}, {2, "TurCevB", 50}, {3, "sozel_b", 120}, {4, "Tur1B", 30}};
+    } cases[] = {{0, "Tur1B", 50},    {1, "TurCevB", 30}, {2, "TurCevB", 50},
+                 {3, "sozel_b", 120}, {4, "Tur1B", 30},   {5, "MATB", 50},
+                 {6, "FIZB", 30},     {7, "TDEB", 56},    {8, "TarB", 44}};
     for (const Case& k : cases) {
         const Columns& c = kColumns[k.columns];
         SCOPED_TRACE(app::info(c.type).itemCaption.toStdString());

@@ -87,6 +87,14 @@ TEST(SheetFile, EachMemberWritesItsColumnsBack)
         // ÖSS: 279 columns.
         {ExamType::Oss, line(279, {{1, "ALİ"}, {28, "1"}, {40, "ABC"}, {250, QByteArray(30, 'E')}}),
          line(279, {{1, "ALİ"}, {27, "A"}, {28, "1"}, {40, "ABC"}, {250, QByteArray(30, 'E')}})},
+        // LYS: Ad in 1-10 and Soyad in 11-21 go back where they were; a line of 142
+        // characters is written 143 long, its blank booklet as "A".
+        {ExamType::Lys2,
+         line(142, {{1, "ALİ"}, {11, "VELİ"}, {26, "  103"}, {44, "ABC"}, {134, "532123456"}}),
+         line(143, {{1, "ALİ"}, {11, "VELİ"}, {26, "  103"}, {31, "A"}, {44, "ABC"}, {134, "532123456"}})},
+        {ExamType::Lys4,
+         line(185, {{1, "AYŞEGÜLSU"}, {11, "KARAKOYUNLU"}, {31, "E"}, {132, "D"}, {185, "9"}}),
+         line(185, {{1, "AYŞEGÜLSU"}, {11, "KARAKOYUNLU"}, {31, "E"}, {132, "D"}, {185, "9"}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(app::info(c.type).itemCaption.toStdString());
@@ -116,6 +124,12 @@ TEST(SheetFile, StagingRowsFollowTheMemberRules)
     r = f.row(ExamType::Tani, 0);
     EXPECT_EQ(r["E_CEV5"].toString(), QString(50, ' '));
     EXPECT_EQ(r["E_GR2"].toString(), " ");
+
+    // The LYS name columns are the two pieces of E_Adi.
+    f.roundTrip(ExamType::Lys1, line(133, {{1, "ALİ"}, {11, "VELİ"}, {31, "B"}}));
+    r = f.row(ExamType::Lys1, 0);
+    EXPECT_EQ(r["E_ADI"].toString(), QStringLiteral("ALİ       VELİ       "));
+    EXPECT_EQ(r["E_KT"].toString(), "B");
 
     // A line ending before its booklet keeps an empty booklet, not "A".
     f.roundTrip(ExamType::Oss, "KISA");
