@@ -91,7 +91,8 @@ struct CheckMember
     bool ossKey = false;            // the ÖSS key assignment of the answer keys
     bool bookletMessage = false;    // a refused booklet says "Kitapçık türünü kontrol edin"
     bool saveChecksBooklet = false; // "Kaydet" takes only one of the type's booklet letters
-    bool leaveButton = false;       // "Kaydetmeden Çık" (Command1) below the key button
+    bool leaveButton = false;       // "Kaydetmeden Çık" (Command1): the two buttons at the top
+                                    // right, the legend below them
 
     const RecordBox* box(int index) const;
     int limit(const RecordBox& box, const app::AppState& state) const;

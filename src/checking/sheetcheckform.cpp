@@ -240,10 +240,13 @@ void SheetCheckForm::build()
         y += member_.rowStep;
     }
 
-    // The legend at the right, near the top, and the key button below it.
+    // The legend at the right, near the top, and the key button below it; a member with
+    // "Kaydetmeden Çık" has both buttons at the top right and the legend below them.
     int rightEdge = right;
-    int keyTop = 240 + titleTop;
     const int legendLeft = right + 300;
+    const int buttonsTop = 240 + titleTop;
+    int legendTop = member_.leaveButton ? buttonsTop + 2 * 555 + 120 : buttonsTop;
+    int keyTop = legendTop;
     if (!member_.legendName.isEmpty()) {
         auto* legendFrame = ui::named(new QFrame(host), QStringLiteral("Frame1"));
         legendFrame->setFrameShape(QFrame::Box);
@@ -258,11 +261,13 @@ void SheetCheckForm::build()
         const int legendWidth = ui::toTwips(fm.horizontalAdvance(QString(19, u'0'))) + 120;
         const int legendHeight = ui::toTwips(fm.lineSpacing() * lines) + 120;
         legend->setGeometry(ui::twipsRect(60, 60, legendWidth, legendHeight));
-        legendFrame->setGeometry(ui::twipsRect(legendLeft, keyTop, legendWidth + 120, legendHeight + 120));
+        legendFrame->setGeometry(ui::twipsRect(legendLeft, legendTop, legendWidth + 120, legendHeight + 120));
         ui::setBackColour(legendFrame, QColor(255, 255, 255));
         keyTop += legendHeight + 360;
         rightEdge = std::max(rightEdge, legendLeft + legendWidth + 120);
     }
+    if (member_.leaveButton)
+        keyTop = buttonsTop;
     command24_ = ui::named(new QPushButton(QStringLiteral("&Cevap Anahtarı Olarak Ata"), host), "Command24");
     ui::useSystemFace(command24_);
     command24_->setGeometry(ui::twipsRect(legendLeft, keyTop, 2655, 435));
