@@ -1,6 +1,6 @@
 // The LYS answer-sheet data file: one sheet per line in the fixed columns of
-// db::lysSheetLayout (LYS1..LYS4), code page 1254. One reader and one writer for the
-// evaluation and the sheet checking.
+// db::lysSheetLayout (LYS1..LYS4), code page 1254, read for the evaluation. (The check
+// windows load and write the file through the checking form's shared sheet file.)
 //
 // Contract:
 //  - Lines end at CR LF, a lone CR or a lone LF; the last line needs no line end. An
@@ -11,9 +11,6 @@
 //    score decide what to do with one that has not (the columns of such a line are not
 //    to be trusted).
 //  - A booklet field of exactly one blank becomes "A".
-//  - The writer writes each row as one line of exactly the layout's length, each field
-//    left-aligned and filled with blanks (the name as Ad in columns 1-10 and Soyad in
-//    11-21), followed by CR LF, through a temporary file renamed over the old one.
 #pragma once
 
 #include "db/sheetcolumns.h"
@@ -21,14 +18,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 #include <vector>
-
-namespace kuta::dao {
-class Database;
-class Recordset;
-} // namespace kuta::dao
 
 namespace kuta::import {
 
@@ -42,28 +33,10 @@ struct LysSheetLine
     QString field(const db::SheetLayout& layout, const QString& name) const;
     // "Ad Soyad": each trimmed, joined by one blank (the evaluation's form).
     QString joinedName() const;
-    // Ad filled to 10, Soyad to 11, then one blank: 22 characters (the check window's form).
-    QString paddedName() const;
 };
 
 // The sheets of the file; no value (and *error set) when it cannot be read.
 std::optional<std::vector<LysSheetLine>> readLysSheetLines(const QString& path, const db::SheetLayout& layout,
                                                            QString* error = nullptr);
-
-// One line of exactly the layout's length from the values of a staging row: `value`
-// gives a staging field's text ("" for Null). The name is E_Adi's first 21 characters.
-QString formatLysSheetLine(const db::SheetLayout& layout,
-                           const std::function<QString(const QString&)>& value);
-
-// Writes every row of the staging recordset, in its order, as the file's lines; false
-// (with the reason) when the file can't be written, which leaves it as it was.
-bool writeLysSheetFile(const QString& path, const db::SheetLayout& layout, dao::Recordset& staging,
-                       QString* error = nullptr);
-
-// Replaces the rows of the layout's staging table by the sheets of the file, the name
-// in the check window's form, in one transaction. The number of rows stored, or no
-// value (and *error set) when the file can't be read or the table refuses the rows.
-std::optional<int> loadLysSheetFile(dao::Database& mainDb, const QString& path, const db::SheetLayout& layout,
-                                    QString* error = nullptr);
 
 } // namespace kuta::import

@@ -1,5 +1,5 @@
 // The LYS answer-sheet file: its lines read with every kind of line end, short and long
-// lines, the staging load of the check window and the write-back at the full length.
+// lines.
 #include "import/lyssheets.h"
 #include "importfixture.h"
 
@@ -63,7 +63,6 @@ TEST(LysSheetFile, LinesAreReadWithEveryLineEnd)
             EXPECT_EQ(s.field(layout, "E_Kim"), QStringLiteral("EDC").leftJustified(30));
             EXPECT_EQ(s.field(layout, "E_CepTel"), QStringLiteral("5321234567"));
             EXPECT_EQ(s.joinedName(), QStringLiteral("ALİ VELİ"));
-            EXPECT_EQ(s.paddedName(), QStringLiteral("ALİ       VELİ        "));
         }
     }
     EXPECT_FALSE(readLysSheetLines(f.folder.file("yok.dat"), layout));
@@ -92,53 +91,4 @@ TEST(LysSheetFile, ShortAndLongLinesAndTheBooklet)
     EXPECT_EQ(cut.field(layout, "E_CepTel"), QString());
     EXPECT_EQ((*sheets)[2].length, 148);
     EXPECT_EQ((*sheets)[2].field(layout, "E_CepTel"), QStringLiteral("5321234567"));
-}
-
-TEST(LysSheetFile, CheckLoadAndWriteBackAtTheFullLength)
-{
-    ImportDbFixture f;
-    db::CreateLysSchema(&f.mainDb, &f.dbsDb); // the start-up step that makes L2Gecici
-    const db::SheetLayout layout = db::lysSheetLayout(2);
-    const QByteArray blanks(143, ' ');
-    const QByteArray shortLine = lys2Line().left(40);
-    const QString path =
-        f.dataFile(lys2Line(" ") + "\r\n\r\n" + blanks + "\n" + shortLine + "\r" + lys2Line() + "FAZLA");
-    QString error;
-    const auto stored = loadLysSheetFile(f.mainDb, path, layout, &error);
-    ASSERT_TRUE(stored) << error.toStdString();
-    EXPECT_EQ(*stored, 4);
-    const auto rows = tableRows(f.mainDb, "L2Gecici");
-    ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[0].value("E_Adi"), QVariant("ALİ       VELİ        "));
-    EXPECT_EQ(rows[0].value("E_Kt"), QVariant("A"));
-    EXPECT_EQ(rows[2].value("E_Kimlik"), QVariant("12345678")); // cut short
-    EXPECT_TRUE(rows[2].value("E_CepTel").isNull());
-
-    {
-        auto rs = f.mainDb.openTable("L2Gecici");
-        ASSERT_TRUE(rs);
-        rs->moveFirst();
-        ASSERT_TRUE(rs->edit());
-        ASSERT_TRUE(rs->setValue("E_GrNo", "7"));
-        ASSERT_TRUE(rs->update());
-        ASSERT_TRUE(writeLysSheetFile(path, layout, *rs));
-    }
-    const QByteArray written = test::readBytes(path);
-    const QList<QByteArray> lines = written.split('\n');
-    ASSERT_EQ(lines.size(), 5); // four lines, each ended by CR LF
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(lines[i].size(), 144) << i; // 143 and the CR
-        EXPECT_TRUE(lines[i].endsWith('\r'));
-    }
-    QByteArray first = lys2Line("A");
-    first.replace(21, 4, "7   ");
-    EXPECT_EQ(lines[0].chopped(1), first);
-    EXPECT_EQ(lines[1].chopped(1), QByteArray(30, ' ') + "A" + QByteArray(112, ' '));
-    EXPECT_EQ(lines[2].chopped(1), shortLine + QByteArray(103, ' '));
-    EXPECT_EQ(lines[3].chopped(1), lys2Line()); // the extra characters are gone
-    // The written file reads back as it was stored.
-    const auto again = readLysSheetLines(path, layout);
-    ASSERT_TRUE(again);
-    EXPECT_EQ(again->size(), 4u);
-    EXPECT_EQ((*again)[0].field(layout, "E_GrNo"), QStringLiteral("7   "));
 }
