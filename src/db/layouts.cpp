@@ -407,10 +407,10 @@ std::optional<TableLayout> tableLayout(DbKind db, const QString& name)
         const char* prefix;
         TableLayout (*layout)(const QString&);
     };
-    static const PerExam mainTables[] = {{"oss", ossResultLayout},   {"ygs", ygsResultLayout},
-                                         {"fen", fenResultLayout},   {"KonuY", konuYLayout},
-                                         {"Konu", konuLayout},       {"MaddeY", topicTallyLayout},
-                                         {"Madde", topicTallyLayout}};
+    static const PerExam mainTables[] = {{"oss", ossResultLayout},    {"ygs", ygsResultLayout},
+                                         {"fen", fenResultLayout},    {"KonuY", konuYLayout},
+                                         {"Konu", konuLayout},        {"MaddeY", topicTallyLayout},
+                                         {"Madde", topicTallyLayout}, {"tani", taniResultLayout}};
     static const PerExam lysTables[] = {{"lys1", [](const QString& n) { return lysResultLayout(1, n); }},
                                         {"lys2", [](const QString& n) { return lysResultLayout(2, n); }},
                                         {"lys3", [](const QString& n) { return lysResultLayout(3, n); }},
@@ -782,6 +782,54 @@ TableLayout dbsResultLayout(const QString& tableName)
                  idx("der_sos"),
                  idx("GrupSos", {"E_Grno", "der_sos"}),
                  idx("GrupNo", {"E_Grno", "E_DERNO"})};
+    return t;
+}
+
+TableLayout taniResultLayout(const QString& tableName)
+{
+    TableLayout t{tableName, {}, {}};
+    auto& f = t.fields;
+    add(f, {txt("s_no", 4), txt("E_Adi", 20), txt("E_Grno", 3), txt("E_DERNO", 10), txt("E_TelNo", 10),
+            txt("E_TC", 11), txt("E_KT", 1)});
+    addGrid(f, {"E_F", "E_M", "E_T", "E_S"}, kRightWrongNet, sng);
+    addSingles(f,
+               {"E_FENPUAN", "E_MATPUAN", "E_TURPUAN", "E_SOSPUAN", "E_TOPPUAN", "der_fen", "der_mat",
+                "der_tur", "der_sos", "der_top", "gder_fen", "gder_mat", "gder_tur", "gder_sos", "gder_top"});
+    add(f, {txt("E_CEVFEN", 50), txt("E_CEVMAT", 50), txt("E_CEVTUR", 50), txt("E_CEVSOS", 50),
+            txt("DFEN", 50), txt("DMAT", 50), txt("DTUR", 50), txt("DSOS", 50)});
+    addSingles(f, {"tt", "fenbas", "matbas", "turbas", "sosbas", "topbas", "E_FENPUANT", "E_MATPUANT",
+                   "E_TURPUANT", "E_SOSPUANT", "E_TOPPUANT", "E_Top_Der", "E_Top_Gr_Der"});
+    f.push_back(txt("GrupAdi", 50));
+    for (const QString& course : {QStringLiteral("5"), QStringLiteral("6")})
+        addSingles(f, {"E_" + course + "D", "E_" + course + "Y", "E_" + course + "N", "E_" + course + "PUAN",
+                       "der_" + course, "gder_" + course});
+    t.indexes = {idx("E_Adi"),
+                 idx("E_FENPUAN", {"E_FENPUAN", "E_DERNO"}),
+                 idx("E_MATPUAN", {"E_MATPUAN", "E_DERNO"}),
+                 idx("E_TURPUAN", {"E_TURPUAN", "E_DERNO"}),
+                 idx("E_SOSPUAN", {"E_SOSPUAN", "E_DERNO"}),
+                 idx("E_5PUAN", {"E_5PUAN", "E_DERNO"}),
+                 idx("E_6PUAN", {"E_6PUAN", "E_DERNO"}),
+                 idx("E_TOPPUAN", {"E_TOPPUAN", "E_DERNO"}),
+                 idx("E_DERNO"),
+                 idx("der_fen"),
+                 idx("der_mat"),
+                 idx("der_tur"),
+                 idx("der_sos"),
+                 idx("der_5"),
+                 idx("der_6"),
+                 idx("der_top"),
+                 idx("GrupFen", {"E_Grno", "der_fen"}),
+                 idx("GrupMat", {"E_Grno", "der_mat"}),
+                 idx("GrupTur", {"E_Grno", "der_tur"}),
+                 idx("GrupSos", {"E_Grno", "der_sos"}),
+                 idx("Grup5", {"E_Grno", "der_5"}),
+                 idx("Grup6", {"E_Grno", "der_6"}),
+                 idx("GrupTop", {"E_Grno", "der_top"}),
+                 idx("E_TOPPUANT"),
+                 idx("E_Top_Der"),
+                 idx("E_Top_Gr_Der", {"E_Grno", "E_Top_Der"}),
+                 idx("E_TC")};
     return t;
 }
 

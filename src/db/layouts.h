@@ -76,6 +76,11 @@ TableLayout lysResultLayout(int lysNo, const QString& tableName);
 // The DBS result layout: ossgenel and the per-exam "oss" tables of dbs.mdb.
 TableLayout dbsResultLayout(const QString& tableName = QStringLiteral("ossgenel"));
 
+// The TANI result layout: the per-exam "tani" tables of the main database, 68 fields
+// and 26 indexes in their fixed order, and the index E_TC that the lists' order
+// "TC Kimlik No" names.
+TableLayout taniResultLayout(const QString& tableName);
+
 // The question-analysis record (Frekans, frekans1, frekansF, frekans1F and the YGS
 // tables): options A-E or A-D, index Kitap by group or over the whole exam. No field
 // has a default value here: the counts of a new row start Null. In the catalogue,

@@ -593,6 +593,12 @@ void CreateFenResultTable(Database* mainDb, const QString& tableName)
     ops::createTableWhenMissing(mainDb, fenResultLayout(tableName));
 }
 
+void CreateTaniResultTable(Database* mainDb, const QString& tableName)
+{
+    StepScope step(mainDb);
+    ops::createTableWhenMissing(mainDb, taniResultLayout(tableName));
+}
+
 // ---- steps outside the start-up sequence ----
 
 void AddFrekansFStatistics(Database* mainDb)

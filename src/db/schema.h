@@ -59,6 +59,8 @@ void CreateYgsResultTable(dao::Database* db, const QString& tableName);
 void CreateLysResultTable(dao::Database* mainDb, int lysNo, const QString& tableName);
 // The Fen/SBS result table (fengenel or "fen" + exam number) when missing.
 void CreateFenResultTable(dao::Database* mainDb, const QString& tableName);
+// The TANI result table ("tani" + exam number) when missing.
+void CreateTaniResultTable(dao::Database* mainDb, const QString& tableName);
 
 // Steps outside the start-up sequence.
 void AddFrekansFStatistics(dao::Database* mainDb);

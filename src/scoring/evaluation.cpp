@@ -13,6 +13,7 @@ std::unique_ptr<TypeEvaluation> makeOssEvaluation(app::AppState& state);
 std::unique_ptr<TypeEvaluation> makeYgsEvaluation(app::AppState& state);
 std::unique_ptr<TypeEvaluation> makeLysEvaluation(app::AppState& state, app::ExamType type);
 std::unique_ptr<TypeEvaluation> makeFenEvaluation(app::AppState& state);
+std::unique_ptr<TypeEvaluation> makeTaniEvaluation(app::AppState& state);
 
 namespace {
 
@@ -31,6 +32,7 @@ const EvaluationRow kEvaluations[] = {
     {app::ExamType::Lys3, [](app::AppState& s) { return makeLysEvaluation(s, app::ExamType::Lys3); }},
     {app::ExamType::Lys4, [](app::AppState& s) { return makeLysEvaluation(s, app::ExamType::Lys4); }},
     {app::ExamType::Fen, &makeFenEvaluation},
+    {app::ExamType::Tani, &makeTaniEvaluation},
 };
 
 // Reports progress at most every 1 % or 50 ms, and lets events through as often.
@@ -91,6 +93,11 @@ QString texts::constantsFaulty(const QStringList& faults, const QString& lineBre
     return QStringLiteral("Bu sınava ait sabit değerler eksik veya hatalı: %1")
                .arg(faults.join(QStringLiteral(", "))) +
            lineBreak + QStringLiteral("Bilgileri girdikten sonra tekrar değerlendirin.");
+}
+
+QString TypeEvaluation::completedText() const
+{
+    return texts::Completed;
 }
 
 TypeEvaluationFactory evaluationFor(app::ExamType type)
@@ -251,7 +258,7 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
 
     result.sheets = evaluation->resultRows();
     result.leftOut = evaluation->leftOut();
-    status(texts::Completed);
+    status(evaluation->completedText());
     if (!result.leftOut.isEmpty())
         say(QStringLiteral("Kitapçık türü %1-%2 olmayan şu kağıtlar değerlendirilmedi:")
                 .arg(facts.booklets.left(1), facts.booklets.right(1)) +

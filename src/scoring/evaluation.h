@@ -110,6 +110,8 @@ public:
     // Results written; sheets left out, as listed to the user.
     virtual int resultRows() const = 0;
     virtual QStringList leftOut() const = 0;
+    // The status text of a completed run.
+    virtual QString completedText() const;
 };
 
 using TypeEvaluationFactory = std::unique_ptr<TypeEvaluation> (*)(app::AppState& state);

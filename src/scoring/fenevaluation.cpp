@@ -7,12 +7,12 @@
 #include "import/sheettransferform.h"
 #include "import/transfer.h"
 #include "platform/dao/dao.h"
-#include "platform/text/turkish.h"
 #include "platform/text/vb.h"
 #include "platform/ui/dialogs.h"
 #include "scoring/answercheck.h"
 #include "scoring/evaluation.h"
 #include "scoring/fenscoring.h"
+#include "scoring/lookups.h"
 #include "scoring/ranks.h"
 
 #include <QDir>
@@ -86,12 +86,6 @@ struct Scored
 bool setText(dao::Recordset& rs, int ordinal, const QString& value)
 {
     return value.isEmpty() || rs.setValue(ordinal, value);
-}
-
-// Index key of a text as the data layer matches it.
-QString keyOf(const QString& a, const QString& b = {})
-{
-    return text::FoldTurkish(a) + QChar(0x1f) + text::FoldTurkish(b);
 }
 
 class FenEvaluation : public TypeEvaluation
@@ -265,10 +259,9 @@ public:
         auto words = [&](const QString& v) { return setText(result, ord_[o++], v); };
         const QString group = value(sheet, Group);
         bool ok = result.addNew() && words(state_.exam(ExamType::Fen).examNo) && words(nameOf(sheet)) &&
-                  words(groupNames_.value(keyOf(group), QStringLiteral(" "))) && words(group) &&
-                  words(value(sheet, Group2)) && words(value(sheet, StudentNo)) &&
-                  words(value(sheet, Phone)) && words(value(sheet, Identity)) &&
-                  words(QString(QLatin1Char("AB"[s.booklet])));
+                  words(groupNames_.find(group)) && words(group) && words(value(sheet, Group2)) &&
+                  words(value(sheet, StudentNo)) && words(value(sheet, Phone)) &&
+                  words(value(sheet, Identity)) && words(QString(QLatin1Char("AB"[s.booklet])));
         const FenRowScores& r = s.scores;
         for (size_t j = 0; j < FenSubjects && ok; ++j) {
             const QString& marked = s.marks.marked[j];
@@ -377,20 +370,9 @@ private:
     void loadLookups()
     {
         dao::Database* db = state_.MainDb.get();
-        if (auto rs = db ? db->openTable(QStringLiteral("Gruplar")) : nullptr)
-            for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-                const QString key = keyOf(rs->text(QStringLiteral("E_Grno")));
-                if (!groupNames_.contains(key))
-                    groupNames_.insert(key, rs->text(QStringLiteral("E_GrAd")));
-            }
-        if (state_.settings.NamesFromFile && state_.DbsDb)
-            if (auto rs = state_.DbsDb->openTable(QStringLiteral("Ogrenci")))
-                for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-                    const QString key =
-                        keyOf(rs->text(QStringLiteral("E_Grno")), rs->text(QStringLiteral("E_DERNO")));
-                    if (!registerNames_.contains(key))
-                        registerNames_.insert(key, rs->text(QStringLiteral("E_Adi")));
-                }
+        groupNames_ = NameLookup::groups(db);
+        if (state_.settings.NamesFromFile)
+            registerNames_ = NameLookup::studentRegister(state_.DbsDb.get());
         const QString examNo = state_.exam(ExamType::Fen).examNo;
         const FenTopicMap map =
             db ? readFenTopicMap(*db, QStringLiteral("Konu") + examNo, examNo) : FenTopicMap();
@@ -401,7 +383,7 @@ private:
     {
         if (!state_.settings.NamesFromFile)
             return value(sheet, Name);
-        const QString name = registerNames_.value(keyOf(value(sheet, Group), value(sheet, StudentNo)));
+        const QString name = registerNames_.find(value(sheet, Group), value(sheet, StudentNo), QString());
         return name.isEmpty() ? QStringLiteral(" ") : name.left(20);
     }
 
@@ -442,7 +424,7 @@ private:
     std::vector<int> slots_;
     std::vector<std::vector<QString>> sheets_;
     std::vector<Scored> scored_;
-    QHash<QString, QString> groupNames_, registerNames_;
+    NameLookup groupNames_, registerNames_;
     std::optional<FenTopicTally> tally_;
     std::vector<int> stagingOrd_, ord_;
     QStringList leftOut_;

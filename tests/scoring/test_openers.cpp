@@ -72,20 +72,13 @@ TEST(ScoringOpeners, EvaluationThroughTheWindowPath)
     EXPECT_EQ(f.column("DERNO").size(), 4);
 }
 
-TEST(ScoringOpeners, NoConstantsRowAndOtherTypes)
+TEST(ScoringOpeners, NoConstantsRow)
 {
     OpenerFixture f;
     f.run(app::opener::EvaluateCurrentExam);
     EXPECT_EQ(f.dialogs.lastText(), QStringLiteral("Bu sınava ait sabit değerler girilmemiş\n"
                                                    "Bilgileri girdikten sonra tekrar değerlendirin."));
     EXPECT_EQ(f.constantsShown.size(), 1);
-    EXPECT_TRUE(f.host->panelsEnabled());
-
-    // A type whose evaluation is not built yet does nothing.
-    f.state->checkedExamType = app::ExamType::Tani;
-    f.dialogs.clear();
-    f.run(app::opener::EvaluateCurrentExam);
-    EXPECT_EQ(f.dialogs.count(), 0);
     EXPECT_TRUE(f.host->panelsEnabled());
 }
 
