@@ -11,6 +11,8 @@
 //                                    the same for an LYS exam with its companion exams
 //   eval_bench --type fen|sbs --folder DIR --exam NO --data FILE   the same for Fen/SBS
 //                                    (eval_fen.cpp; also a 100,000-sheet Fen run)
+//   eval_bench --type tani [--folder DIR --exam NO --data FILE]   the 100,000-sheet TANI run
+//                                    alone, or that exam of a program folder (eval_tani.cpp)
 #include "eval_lys.h"
 #include "evalparts.h"
 
@@ -163,6 +165,10 @@ int evaluateFolder(const QString& folder, const QString& examNo, const QString& 
 
 } // namespace
 
+// bench/eval_tani.cpp
+void benchTani(int sheets);
+int evaluateTaniFolder(const QString& folder, const QString& examNo, const QString& data);
+
 // bench/eval_ygs.cpp
 void runYgsBench(int sheets);
 int evaluateYgsFolder(const QString& folder, const QString& examNo, const QString& data);
@@ -183,6 +189,13 @@ int main(int argc, char** argv)
     if (!parser.isSet("folder") && isLysType(parser.value("type"))) {
         runLysBench(100000); // the generated LYS1 run alone
         return 0;
+    }
+    if (parser.value("type") == "tani") {
+        if (!parser.isSet("folder")) {
+            benchTani(100000);
+            return 0;
+        }
+        return evaluateTaniFolder(parser.value("folder"), parser.value("exam"), parser.value("data"));
     }
     if (parser.isSet("folder") && isLysType(parser.value("type")))
         return evaluateLysFolder(
@@ -211,5 +224,6 @@ int main(int argc, char** argv)
     runYgsBench(100000);
     runLysBench(100000);
     benchFen(100000);
+    benchTani(100000);
     return 0;
 }
