@@ -178,4 +178,8 @@ TEST(TaniScoring, GenderCodesAndKeyFaults)
     const auto fault = taniKeyFault("AAZ");
     ASSERT_TRUE(fault);
     EXPECT_EQ(fault->first, 3);
+    const auto small = taniKeyFault("ABx"); // "x" is no cancelled question
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->second, QChar('x'));
+    EXPECT_FALSE(taniKeyFault(QString(50, 'A') + "Z")); // past question 50: no question
 }
