@@ -212,6 +212,19 @@ TEST(TaniEvaluation, RefusalsLeaveTheEarlierResultsWhole)
     f.prepareTaniExam();
     f.setValue("cevap7", "TurCevC", "ABZ");
     EXPECT_EQ(f.evaluateTani(f.writeTaniData(TaniFixture::taniSheets())).outcome, EvaluationOutcome::Done);
+
+    // An exam number no table can be named after stops the run with a message; no other
+    // exam's table is written.
+    QVariantMap constants = TaniFixture::taniConstantsRow();
+    constants.insert("S_NO", "7]");
+    f.addRow("sabit7", constants);
+    f.state->exam(app::ExamType::Tani).examNo = QStringLiteral("7]");
+    f.dialogs.clear();
+    EXPECT_EQ(f.evaluateTani(f.writeTaniData(TaniFixture::taniSheets(), "again.dat")).outcome,
+              EvaluationOutcome::ResultTableFailed);
+    EXPECT_EQ(f.dialogs.lastText(),
+              QStringLiteral("tani7] isimli sonuç tablosu açılamadı ve oluşturulamadı."));
+    EXPECT_EQ(f.tani("E_TOPPUAN"), numbers({35, 35, 11, 7}));
 }
 
 TEST(TaniEvaluation, ThroughTheWindowPath)
