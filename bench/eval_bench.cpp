@@ -15,22 +15,19 @@
 //                                    alone, or that exam of a program folder (eval_tani.cpp)
 #include "eval_lys.h"
 #include "evalparts.h"
+#include "evalrun.h"
 
 #include "app/appstate.h"
-#include "app/startup.h"
 #include "db/schema.h"
 #include "platform/dao/dao.h"
 #include "platform/text/codepage.h"
-#include "platform/ui/dialogs.h"
 #include "scoring/evaluation.h"
 #include "scoring/osssheets.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -112,55 +109,17 @@ double rawLimit(dao::Database& db, const QString& path)
 // Evaluates N generated sheets; returns {evaluation ms, raw ms}.
 std::pair<double, double> run(int sheets)
 {
-    QTemporaryDir dir;
-    QString error;
-    db::createNewInstallation(dir.path(), &error);
-    app::AppState state;
-    state.programFolder = dir.path();
-    app::openSharedState(state);
-    state.exam(app::ExamType::Oss).examNo = "1";
-    prepareExam(*state.MainDb);
-    const QString path = dir.filePath("oss.dat");
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(generateData(sheets));
-    file.close();
-
-    ui::ScriptedDialogs dialogs;
-    scoring::EvaluationSteps steps;
-    steps.dataFile = path;
-    steps.events = [] { QCoreApplication::processEvents(); };
-    QElapsedTimer timer;
-    timer.start();
-    const auto result = scoring::runEvaluation(state, app::ExamType::Oss, steps);
-    const double evaluation = double(timer.nsecsElapsed()) / 1e6;
-    if (result.outcome != scoring::EvaluationOutcome::Done || result.sheets != sheets)
-        std::fprintf(stderr, "evaluation failed: %s\n", qPrintable(result.detail));
-    const double raw = rawLimit(*state.MainDb, path);
-    return {evaluation, raw};
+    bench::GeneratedExam exam(
+        app::ExamType::Oss, "oss.dat", [](app::AppState& s) { prepareExam(*s.MainDb); },
+        [&] { return generateData(sheets); });
+    const double evaluation =
+        bench::timedEvaluation(exam.state, app::ExamType::Oss, exam.dataFile, sheets, "oss");
+    return {evaluation, rawLimit(*exam.state.MainDb, exam.dataFile)};
 }
 
 int evaluateFolder(const QString& folder, const QString& examNo, const QString& data)
 {
-    app::AppState state;
-    state.programFolder = folder;
-    if (app::openSharedState(state) != app::LoadResult::Loaded) {
-        std::fprintf(stderr, "eval_bench: %s is no program folder\n", qPrintable(folder));
-        return 1;
-    }
-    state.exam(app::ExamType::Oss).examNo = examNo;
-    ui::ScriptedDialogs dialogs; // the re-evaluation question: Ok; input boxes: their default
-    scoring::EvaluationSteps steps;
-    steps.dataFile = data;
-    QElapsedTimer timer;
-    timer.start();
-    const auto result = scoring::runEvaluation(state, app::ExamType::Oss, steps);
-    for (const QString& text : dialogs.texts())
-        std::printf("message: %s\n", qPrintable(text));
-    std::printf("oss exam %s: %d result rows in %.1f ms, outcome %d\n", qPrintable(examNo), result.sheets,
-                double(timer.nsecsElapsed()) / 1e6, int(result.outcome));
-    state.closeAll();
-    return result.outcome == scoring::EvaluationOutcome::Done ? 0 : 1;
+    return bench::evaluateInFolder("oss", app::ExamType::Oss, folder, examNo, data);
 }
 
 } // namespace

@@ -3,20 +3,16 @@
 // inserting its result rows and topic-tally rows with prepared SQLite statements in one
 // transaction); and the evaluation of a given folder, exam and data file.
 #include "app/appstate.h"
-#include "app/startup.h"
 #include "db/schema.h"
 #include "evalparts.h"
+#include "evalrun.h"
 #include "import/transfer.h"
 #include "platform/dao/dao.h"
 #include "platform/text/codepage.h"
-#include "platform/ui/dialogs.h"
 #include "scoring/evaluation.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -109,31 +105,12 @@ double rawLimit(dao::Database& db, const QString& path)
 // Evaluates N generated Fen sheets and prints the times and their ratio.
 void benchFen(int sheets)
 {
-    QTemporaryDir dir;
-    QString error;
-    db::createNewInstallation(dir.path(), &error);
-    app::AppState state;
-    state.programFolder = dir.path();
-    app::openSharedState(state);
-    state.exam(app::ExamType::Fen).examNo = "1";
-    prepareExam(*state.MainDb);
-    const QString path = dir.filePath("fen.dat");
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(generateData(sheets));
-    file.close();
-
-    ui::ScriptedDialogs dialogs; // extra points: the default answer, 0
-    scoring::EvaluationSteps steps;
-    steps.dataFile = path;
-    steps.events = [] { QCoreApplication::processEvents(); };
-    QElapsedTimer timer;
-    timer.start();
-    const auto result = scoring::runEvaluation(state, app::ExamType::Fen, steps);
-    const double evaluation = double(timer.nsecsElapsed()) / 1e6;
-    if (result.outcome != scoring::EvaluationOutcome::Done || result.sheets != sheets)
-        std::fprintf(stderr, "fen evaluation failed: %s\n", qPrintable(result.detail));
-    const double raw = rawLimit(*state.MainDb, path);
+    bench::GeneratedExam exam(
+        app::ExamType::Fen, "fen.dat", [](app::AppState& s) { prepareExam(*s.MainDb); },
+        [&] { return generateData(sheets); });
+    const double evaluation =
+        bench::timedEvaluation(exam.state, app::ExamType::Fen, exam.dataFile, sheets, "fen");
+    const double raw = rawLimit(*exam.state.MainDb, exam.dataFile);
     std::printf("fen %d sheets: evaluation %.0f ms, raw limit %.0f ms, ratio %.2f\n", sheets, evaluation, raw,
                 evaluation / raw);
 }
@@ -142,25 +119,6 @@ void benchFen(int sheets)
 // holds it, as if the transfer window were answered by "&Devam".
 int evaluateFenFolder(const QString& type, const QString& folder, const QString& examNo, const QString& data)
 {
-    app::AppState state;
-    state.programFolder = folder;
-    if (app::openSharedState(state) != app::LoadResult::Loaded) {
-        std::fprintf(stderr, "eval_bench: %s is no program folder\n", qPrintable(folder));
-        return 1;
-    }
     const app::ExamType examType = type == QLatin1String("sbs") ? app::ExamType::Sbs : app::ExamType::Fen;
-    state.checkedExamType = examType;
-    state.exam(examType).examNo = examNo;
-    ui::ScriptedDialogs dialogs; // the re-evaluation question: Ok; the extra points: 0
-    scoring::EvaluationSteps steps;
-    steps.dataFile = data;
-    QElapsedTimer timer;
-    timer.start();
-    const auto result = scoring::runEvaluation(state, examType, steps);
-    for (const QString& text : dialogs.texts())
-        std::printf("message: %s\n", qPrintable(text));
-    std::printf("%s exam %s: %d result rows in %.1f ms, outcome %d\n", qPrintable(type), qPrintable(examNo),
-                result.sheets, double(timer.nsecsElapsed()) / 1e6, int(result.outcome));
-    state.closeAll();
-    return result.outcome == scoring::EvaluationOutcome::Done ? 0 : 1;
+    return bench::evaluateInFolder(type, examType, folder, examNo, data);
 }

@@ -4,22 +4,18 @@
 // the evaluation of LYS1..LYS4 exams of a program folder.
 #include "eval_lys.h"
 #include "evalparts.h"
+#include "evalrun.h"
 
 #include "app/appstate.h"
-#include "app/startup.h"
 #include "db/schema.h"
 #include "db/sheetcolumns.h"
 #include "import/lyssheets.h"
 #include "platform/dao/dao.h"
 #include "platform/text/codepage.h"
-#include "platform/ui/dialogs.h"
 #include "scoring/evaluation.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -94,36 +90,18 @@ const char* const kTypeNames[] = {"lys1", "lys2", "lys3", "lys4"};
 
 void runLysBench(int sheets)
 {
-    QTemporaryDir dir;
-    QString error;
-    db::createNewInstallation(dir.path(), &error);
-    app::AppState state;
-    state.programFolder = dir.path();
-    app::openSharedState(state);
-    state.exam(app::ExamType::Lys1).examNo = "1";
-    state.linked.LinkedYgsExamNo = "1";
-    prepareLys1(*state.MainDb, sheets);
-    const QString path = dir.filePath("lys1.dat");
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(generateLys1(sheets));
-    file.close();
-
-    ui::ScriptedDialogs dialogs;
-    scoring::EvaluationSteps steps;
-    steps.dataFile = path;
-    steps.events = [] { QCoreApplication::processEvents(); };
-    QElapsedTimer timer;
-    timer.start();
-    const auto result = scoring::runEvaluation(state, app::ExamType::Lys1, steps);
-    const double evaluation = double(timer.nsecsElapsed()) / 1e6;
-    if (result.outcome != scoring::EvaluationOutcome::Done || result.sheets != sheets)
-        std::fprintf(stderr, "lys1 evaluation failed: %d %s\n", int(result.outcome),
-                     qPrintable(result.detail));
-    const double raw = rawLimit(*state.MainDb, path);
+    bench::GeneratedExam exam(
+        app::ExamType::Lys1, "lys1.dat",
+        [&](app::AppState& s) {
+            s.linked.LinkedYgsExamNo = "1";
+            prepareLys1(*s.MainDb, sheets);
+        },
+        [&] { return generateLys1(sheets); });
+    const double evaluation =
+        bench::timedEvaluation(exam.state, app::ExamType::Lys1, exam.dataFile, sheets, "lys1");
+    const double raw = rawLimit(*exam.state.MainDb, exam.dataFile);
     std::printf("lys1 %d sheets with linked YGS nets: evaluation %.0f ms, raw limit %.0f ms, ratio %.2f\n",
                 sheets, evaluation, raw, evaluation / raw);
-    state.closeAll();
 }
 
 bool isLysType(const QString& type)
@@ -137,25 +115,8 @@ int evaluateLysFolder(const QString& type, const QString& folder, const QString&
     const int lysNo =
         int(std::find(std::begin(kTypeNames), std::end(kTypeNames), type) - std::begin(kTypeNames)) + 1;
     const app::ExamType examType = app::ExamType(int(app::ExamType::Lys1) + lysNo - 1);
-    app::AppState state;
-    state.programFolder = folder;
-    if (app::openSharedState(state) != app::LoadResult::Loaded) {
-        std::fprintf(stderr, "eval_bench: %s is no program folder\n", qPrintable(folder));
-        return 1;
-    }
-    state.exam(examType).examNo = examNo;
-    state.linked.LinkedYgsExamNo = links.ygs;
-    state.linked.LinkedLysExamNo = links.lys;
-    ui::ScriptedDialogs dialogs; // the re-evaluation question: Ok
-    scoring::EvaluationSteps steps;
-    steps.dataFile = data;
-    QElapsedTimer timer;
-    timer.start();
-    const auto result = scoring::runEvaluation(state, examType, steps);
-    for (const QString& text : dialogs.texts())
-        std::printf("message: %s\n", qPrintable(text));
-    std::printf("%s exam %s: %d result rows in %.1f ms, outcome %d\n", qPrintable(type), qPrintable(examNo),
-                result.sheets, double(timer.nsecsElapsed()) / 1e6, int(result.outcome));
-    state.closeAll();
-    return result.outcome == scoring::EvaluationOutcome::Done ? 0 : 1;
+    return bench::evaluateInFolder(type, examType, folder, examNo, data, [&](app::AppState& s) {
+        s.linked.LinkedYgsExamNo = links.ygs;
+        s.linked.LinkedLysExamNo = links.lys;
+    });
 }

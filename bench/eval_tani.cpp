@@ -4,24 +4,20 @@
 // with prepared SQLite statements in one transaction); and the evaluation of a TANI
 // exam of a given program folder.
 #include "app/appstate.h"
-#include "app/startup.h"
 #include "db/layouts.h"
 #include "db/schema.h"
 #include "db/sheetcolumns.h"
 #include "evalparts.h"
+#include "evalrun.h"
 #include "import/sheetlines.h"
 #include "import/transfer.h"
 #include "platform/dao/dao.h"
 #include "platform/text/codepage.h"
 #include "platform/text/files.h"
-#include "platform/ui/dialogs.h"
 #include "scoring/evaluation.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -111,31 +107,12 @@ double rawLimit(dao::Database& db, const QString& path)
 // Evaluates N generated TANI sheets and prints the times and their ratio.
 void benchTani(int sheets)
 {
-    QTemporaryDir dir;
-    QString error;
-    db::createNewInstallation(dir.path(), &error);
-    app::AppState state;
-    state.programFolder = dir.path();
-    app::openSharedState(state);
-    state.exam(app::ExamType::Tani).examNo = "1";
-    prepareExam(*state.MainDb);
-    const QString path = dir.filePath("tani.dat");
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(generateData(sheets));
-    file.close();
-
-    ui::ScriptedDialogs dialogs;
-    scoring::EvaluationSteps steps;
-    steps.dataFile = path;
-    steps.events = [] { QCoreApplication::processEvents(); };
-    QElapsedTimer timer;
-    timer.start();
-    const auto result = scoring::runEvaluation(state, app::ExamType::Tani, steps);
-    const double evaluation = double(timer.nsecsElapsed()) / 1e6;
-    if (result.outcome != scoring::EvaluationOutcome::Done || result.sheets != sheets)
-        std::fprintf(stderr, "tani evaluation failed: %s\n", qPrintable(result.detail));
-    const double raw = rawLimit(*state.MainDb, path);
+    bench::GeneratedExam exam(
+        app::ExamType::Tani, "tani.dat", [](app::AppState& s) { prepareExam(*s.MainDb); },
+        [&] { return generateData(sheets); });
+    const double evaluation =
+        bench::timedEvaluation(exam.state, app::ExamType::Tani, exam.dataFile, sheets, "tani");
+    const double raw = rawLimit(*exam.state.MainDb, exam.dataFile);
     std::printf("tani %d sheets: evaluation %.0f ms, raw limit %.0f ms, ratio %.2f\n", sheets, evaluation,
                 raw, evaluation / raw);
 }
@@ -143,24 +120,5 @@ void benchTani(int sheets)
 // `--type tani` on a program folder: the exam's data file read as the evaluation reads it.
 int evaluateTaniFolder(const QString& folder, const QString& examNo, const QString& data)
 {
-    app::AppState state;
-    state.programFolder = folder;
-    if (app::openSharedState(state) != app::LoadResult::Loaded) {
-        std::fprintf(stderr, "eval_bench: %s is no program folder\n", qPrintable(folder));
-        return 1;
-    }
-    state.checkedExamType = app::ExamType::Tani;
-    state.exam(app::ExamType::Tani).examNo = examNo;
-    ui::ScriptedDialogs dialogs; // the re-evaluation question: Ok
-    scoring::EvaluationSteps steps;
-    steps.dataFile = data;
-    QElapsedTimer timer;
-    timer.start();
-    const auto result = scoring::runEvaluation(state, app::ExamType::Tani, steps);
-    for (const QString& text : dialogs.texts())
-        std::printf("message: %s\n", qPrintable(text));
-    std::printf("tani exam %s: %d result rows in %.1f ms, outcome %d\n", qPrintable(examNo), result.sheets,
-                double(timer.nsecsElapsed()) / 1e6, int(result.outcome));
-    state.closeAll();
-    return result.outcome == scoring::EvaluationOutcome::Done ? 0 : 1;
+    return bench::evaluateInFolder("tani", app::ExamType::Tani, folder, examNo, data);
 }

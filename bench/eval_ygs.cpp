@@ -3,22 +3,18 @@
 // result rows with a prepared SQLite statement in one transaction), and the
 // evaluation of a YGS exam of a given program folder.
 #include "app/appstate.h"
-#include "app/startup.h"
 #include "db/layouts.h"
 #include "db/schema.h"
 #include "evalparts.h"
+#include "evalrun.h"
 #include "import/transfer.h"
 #include "platform/dao/dao.h"
 #include "platform/text/codepage.h"
-#include "platform/ui/dialogs.h"
 #include "scoring/evaluation.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -113,57 +109,19 @@ double rawLimit(dao::Database& db, const QString& path)
 // Evaluates N generated YGS sheets and prints the time and its ratio to the raw limit.
 void runYgsBench(int sheets)
 {
-    QTemporaryDir dir;
-    QString error;
-    db::createNewInstallation(dir.path(), &error);
-    app::AppState state;
-    state.programFolder = dir.path();
-    app::openSharedState(state);
-    state.exam(app::ExamType::Ygs).examNo = "1";
-    prepareExam(state);
-    const QString path = dir.filePath("ygs.dat");
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(generateData(sheets));
-    file.close();
-
-    ui::ScriptedDialogs dialogs; // the bonus: 0
-    scoring::EvaluationSteps steps;
-    steps.dataFile = path;
-    steps.events = [] { QCoreApplication::processEvents(); };
-    QElapsedTimer timer;
-    timer.start();
-    const auto result = scoring::runEvaluation(state, app::ExamType::Ygs, steps);
-    const double evaluation = double(timer.nsecsElapsed()) / 1e6;
-    if (result.outcome != scoring::EvaluationOutcome::Done || result.sheets != sheets)
-        std::fprintf(stderr, "ygs evaluation failed: %s\n", qPrintable(result.detail));
-    const double raw = rawLimit(*state.MainDb, path);
+    bench::GeneratedExam exam(
+        app::ExamType::Ygs, "ygs.dat", [](app::AppState& s) { prepareExam(s); },
+        [&] { return generateData(sheets); });
+    const double evaluation =
+        bench::timedEvaluation(exam.state, app::ExamType::Ygs, exam.dataFile, sheets, "ygs");
+    const double raw = rawLimit(*exam.state.MainDb, exam.dataFile);
     std::printf("ygs %d sheets: evaluation %.0f ms, raw limit %.0f ms, ratio %.2f\n", sheets, evaluation, raw,
                 evaluation / raw);
-    state.closeAll();
 }
 
 // Evaluates YGS exam `examNo` of a program folder with the layout its DegYGS.ini holds
 // (as if the layout window were left with "&Devam") and the bonus 0.
 int evaluateYgsFolder(const QString& folder, const QString& examNo, const QString& data)
 {
-    app::AppState state;
-    state.programFolder = folder;
-    if (app::openSharedState(state) != app::LoadResult::Loaded) {
-        std::fprintf(stderr, "eval_bench: %s is no program folder\n", qPrintable(folder));
-        return 1;
-    }
-    state.exam(app::ExamType::Ygs).examNo = examNo;
-    ui::ScriptedDialogs dialogs; // the re-evaluation question: Ok; the bonus: 0
-    scoring::EvaluationSteps steps;
-    steps.dataFile = data;
-    QElapsedTimer timer;
-    timer.start();
-    const auto result = scoring::runEvaluation(state, app::ExamType::Ygs, steps);
-    for (const QString& text : dialogs.texts())
-        std::printf("message: %s\n", qPrintable(text));
-    std::printf("ygs exam %s: %d result rows in %.1f ms, outcome %d\n", qPrintable(examNo), result.sheets,
-                double(timer.nsecsElapsed()) / 1e6, int(result.outcome));
-    state.closeAll();
-    return result.outcome == scoring::EvaluationOutcome::Done ? 0 : 1;
+    return bench::evaluateInFolder("ygs", app::ExamType::Ygs, folder, examNo, data);
 }
