@@ -177,17 +177,8 @@ public:
                 rows.push_back(i);
                 groups.push_back(sheets_[i].fields.value(groupColumn_));
             }
-        for (size_t k = 0; k < test_.scores.size(); ++k) {
-            std::vector<std::optional<double>> scores;
-            scores.reserve(rows.size());
-            for (size_t i : rows)
-                scores.push_back(scored_[i].scores[k]);
-            const Ranks r = rankRows(scores, groups);
-            for (size_t n = 0; n < rows.size(); ++n) {
-                scored_[rows[n]].rank[k] = r.overall[n];
-                scored_[rows[n]].groupRank[k] = r.group[n];
-            }
-        }
+        rankScores(scored_, rows, groups, test_.scores.size(),
+                   [](const Scored& s, size_t k) { return s.scores[k]; });
     }
 
     bool createResultTable(dao::Database& db, const QString& name) override

@@ -115,16 +115,7 @@ public:
                 rows.push_back(i);
                 groups.push_back(sheets_[i].group);
             }
-        for (int k = 0; k < 6; ++k) {
-            std::vector<std::optional<double>> scores;
-            for (size_t i : rows)
-                scores.push_back(scored_[i].scores[k]);
-            const Ranks r = rankRows(scores, groups);
-            for (size_t n = 0; n < rows.size(); ++n) {
-                scored_[rows[n]].rank[k] = r.overall[n];
-                scored_[rows[n]].groupRank[k] = r.group[n];
-            }
-        }
+        rankScores(scored_, rows, groups, 6, [](const Scored& s, size_t k) { return s.scores[k]; });
     }
 
     bool createResultTable(dao::Database& db, const QString& name) override

@@ -27,4 +27,24 @@ struct Ranks
 
 Ranks rankRows(const std::vector<std::optional<double>>& scores, const std::vector<QString>& groups);
 
+// Ranks each of the first `count` scores of the scored sheets `rows` (indexes into
+// `scored`, in the order that breaks ties) within their `groups`: `score(sheet, k)`
+// reads score k of a sheet, and its ranks go into the sheet's `rank[k]` and
+// `groupRank[k]`.
+template <class Scored, class Score>
+void rankScores(std::vector<Scored>& scored, const std::vector<size_t>& rows,
+                const std::vector<QString>& groups, size_t count, const Score& score)
+{
+    std::vector<std::optional<double>> scores(rows.size());
+    for (size_t k = 0; k < count; ++k) {
+        for (size_t n = 0; n < rows.size(); ++n)
+            scores[n] = score(scored[rows[n]], k);
+        const Ranks r = rankRows(scores, groups);
+        for (size_t n = 0; n < rows.size(); ++n) {
+            scored[rows[n]].rank[k] = r.overall[n];
+            scored[rows[n]].groupRank[k] = r.group[n];
+        }
+    }
+}
+
 } // namespace kuta::scoring

@@ -223,16 +223,8 @@ public:
         groups.reserve(n);
         for (size_t i : order)
             groups.push_back(slotValue(sheets_[i], Group));
-        std::vector<std::optional<double>> scores(n);
-        for (size_t k = 0; k < RankedScores; ++k) {
-            for (size_t j = 0; j < n; ++j)
-                scores[j] = scored_[order[j]].ranked[k];
-            const Ranks r = rankRows(scores, groups);
-            for (size_t j = 0; j < n; ++j) {
-                scored_[order[j]].rank[k] = r.overall[j];
-                scored_[order[j]].groupRank[k] = r.group[j];
-            }
-        }
+        rankScores(scored_, order, groups, RankedScores,
+                   [](const Scored& s, size_t k) { return s.ranked[k]; });
     }
 
     bool createResultTable(dao::Database& db, const QString& name) override

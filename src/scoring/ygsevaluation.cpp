@@ -193,16 +193,8 @@ public:
                 rows.push_back(i);
                 groups.push_back(cut(field(int(i), Group), QStringLiteral("Grno")));
             }
-        for (int k = 0; k < YgsScoreCount; ++k) {
-            std::vector<std::optional<double>> scores;
-            for (size_t i : rows)
-                scores.push_back(scored_[i].scores[size_t(k)]);
-            const Ranks r = rankRows(scores, groups);
-            for (size_t n = 0; n < rows.size(); ++n) {
-                scored_[rows[n]].rank[size_t(k)] = r.overall[n];
-                scored_[rows[n]].groupRank[size_t(k)] = r.group[n];
-            }
-        }
+        rankScores(scored_, rows, groups, YgsScoreCount,
+                   [](const Scored& s, size_t k) { return s.scores[k]; });
     }
 
     bool createResultTable(dao::Database& db, const QString& name) override
