@@ -13,6 +13,8 @@
 //                                    (eval_fen.cpp; also a 100,000-sheet Fen run)
 //   eval_bench --type tani [--folder DIR --exam NO --data FILE]   the 100,000-sheet TANI run
 //                                    alone, or that exam of a program folder (eval_tani.cpp)
+//   eval_bench --type dbs [--folder DIR --exam NO --data FILE]   the 100,000-sheet DBS run
+//                                    alone, or that exam of a program folder (eval_dbs.cpp)
 #include "eval_lys.h"
 #include "evalparts.h"
 #include "evalrun.h"
@@ -127,6 +129,9 @@ int evaluateFolder(const QString& folder, const QString& examNo, const QString& 
 // bench/eval_tani.cpp
 void benchTani(int sheets);
 int evaluateTaniFolder(const QString& folder, const QString& examNo, const QString& data);
+// bench/eval_dbs.cpp
+void benchDbs(int sheets);
+int evaluateDbsFolder(const QString& folder, const QString& examNo, const QString& data);
 
 // bench/eval_ygs.cpp
 void runYgsBench(int sheets);
@@ -161,6 +166,13 @@ int main(int argc, char** argv)
             parser.value("type"), parser.value("folder"), parser.value("exam"), parser.value("data"),
             {parser.value("ygs"),
              {parser.value("lys1"), parser.value("lys2"), parser.value("lys3"), parser.value("lys4")}});
+    if (parser.value("type") == "dbs") {
+        if (!parser.isSet("folder")) {
+            benchDbs(100000);
+            return 0;
+        }
+        return evaluateDbsFolder(parser.value("folder"), parser.value("exam"), parser.value("data"));
+    }
     if (parser.isSet("folder")) {
         if (parser.value("type") == "ygs")
             return evaluateYgsFolder(parser.value("folder"), parser.value("exam"), parser.value("data"));
@@ -184,5 +196,6 @@ int main(int argc, char** argv)
     runLysBench(100000);
     benchFen(100000);
     benchTani(100000);
+    benchDbs(100000);
     return 0;
 }

@@ -415,7 +415,8 @@ std::optional<TableLayout> tableLayout(DbKind db, const QString& name)
                                         {"lys2", [](const QString& n) { return lysResultLayout(2, n); }},
                                         {"lys3", [](const QString& n) { return lysResultLayout(3, n); }},
                                         {"lys4", [](const QString& n) { return lysResultLayout(4, n); }}};
-    static const PerExam dbsTables[] = {{"oss", dbsResultLayout}, {"KonuD", konuDLayout}};
+    static const PerExam dbsTables[] = {
+        {"oss", dbsResultLayout}, {"KonuD", konuDLayout}, {"Madde", dbsTopicTallyLayout}};
     const auto match = [&name](const char* prefix) {
         static const QRegularExpression number(QStringLiteral("^\\d+ *$"));
         const QString p = QString::fromLatin1(prefix);
@@ -868,6 +869,13 @@ TableLayout topicTallyLayout(const QString& tableName)
     return TableLayout{tableName,
                        {txt("E_DERNO", 5), txt("Sec_Kod", 3), sng("Sor"), sng("Dog"), sng("Yan")},
                        {idx("Bir", {"E_Derno", "Sec_Kod"})}};
+}
+
+TableLayout dbsTopicTallyLayout(const QString& tableName)
+{
+    TableLayout t = topicTallyLayout(tableName);
+    t.fields.front().size = 16; // E_DERNO: the DBS student number is up to 16 characters
+    return t;
 }
 
 TableLayout topicListLayout(const QString& tableName)

@@ -90,10 +90,11 @@ TableLayout taniResultLayout(const QString& tableName);
 TableLayout questionAnalysisLayout(const QString& tableName, bool fiveOptions, bool byGroup);
 
 // Per-exam topic maps and tally tables (names built by the caller).
-TableLayout konuLayout(const QString& tableName);       // Fen/SBS map, kbr.mdb
-TableLayout konuYLayout(const QString& tableName);      // YGS map, kbr.mdb
-TableLayout konuDLayout(const QString& tableName);      // DBS map, dbs.mdb
-TableLayout topicTallyLayout(const QString& tableName); // Madde../MaddeY..
+TableLayout konuLayout(const QString& tableName);          // Fen/SBS map, kbr.mdb
+TableLayout konuYLayout(const QString& tableName);         // YGS map, kbr.mdb
+TableLayout konuDLayout(const QString& tableName);         // DBS map, dbs.mdb
+TableLayout topicTallyLayout(const QString& tableName);    // Madde../MaddeY..
+TableLayout dbsTopicTallyLayout(const QString& tableName); // Madde.. of dbs.mdb
 
 // Topic code lists (KonularY of kbr.mdb, Konular of both databases).
 TableLayout topicListLayout(const QString& tableName);

@@ -599,6 +599,27 @@ void CreateTaniResultTable(Database* mainDb, const QString& tableName)
     ops::createTableWhenMissing(mainDb, taniResultLayout(tableName));
 }
 
+void CreateDbsResultTable(Database* dbsDb, const QString& tableName)
+{
+    StepScope step(dbsDb);
+    ops::createTableWhenMissing(dbsDb, dbsResultLayout(tableName));
+}
+
+void AddGroupIndex(Database* dbsDb, const QString& dbsExamNo)
+{
+    const QString table = QStringLiteral("oss") + dbsExamNo;
+    if (dbsExamNo.isEmpty() || !usable(dbsDb) || !dbsDb->tableExists(table))
+        return;
+    StepScope step(dbsDb);
+    ops::addIndexWhenMissing(dbsDb, table, Index{"GrupNo", {"E_Grno", "E_DERNO"}});
+}
+
+void CreateDbsTopicTallyTable(Database* dbsDb, const QString& tableName)
+{
+    StepScope step(dbsDb);
+    ops::createTableWhenMissing(dbsDb, dbsTopicTallyLayout(tableName));
+}
+
 // ---- steps outside the start-up sequence ----
 
 void AddFrekansFStatistics(Database* mainDb)

@@ -61,6 +61,14 @@ void CreateLysResultTable(dao::Database* mainDb, int lysNo, const QString& table
 void CreateFenResultTable(dao::Database* mainDb, const QString& tableName);
 // The TANI result table ("tani" + exam number) when missing.
 void CreateTaniResultTable(dao::Database* mainDb, const QString& tableName);
+// The DBS result table of dbs.mdb (ossgenel or "oss" + exam number) when missing.
+void CreateDbsResultTable(dao::Database* dbsDb, const QString& tableName);
+// `AddGroupIndex`: the index GrupNo (E_Grno, E_DERNO) on the DBS exam's result table
+// "oss" + exam number, when the table exists and lacks it; a table made before the
+// index existed gains it, a later call changes nothing.
+void AddGroupIndex(dao::Database* dbsDb, const QString& dbsExamNo);
+// The DBS topic tally table of dbs.mdb ("Madde" + exam number) when missing.
+void CreateDbsTopicTallyTable(dao::Database* dbsDb, const QString& tableName);
 
 // Steps outside the start-up sequence.
 void AddFrekansFStatistics(dao::Database* mainDb);

@@ -190,10 +190,8 @@ bool confirmExamNumber(AppState& state, ExamType type, const QString& number)
     if (t.createTopicMap)
         t.createTopicMap(db, number);
     // An evaluated exam's result table gets its group index when it lacks it.
-    const QString result = t.resultPrefix + number;
-    if (t.resultGroupIndex && db && db->tableExists(result))
-        db::ops::addIndexWhenMissing(
-            db, result, {QStringLiteral("GrupNo"), {QStringLiteral("E_Grno"), QStringLiteral("E_DERNO")}});
+    if (t.resultGroupIndex)
+        db::AddGroupIndex(db, number);
     loadExamDetails(state, type);
     return true;
 }

@@ -63,6 +63,11 @@ std::optional<std::pair<int, QChar>> dbsKeyFault(const QString& key, int questio
 
 void DbsTopicTallies::add(const QString& studentNo, const QString& topic, Outcome outcome)
 {
+    add(studentNo, topic, TopicTally{1, outcome == Outcome::Right, outcome == Outcome::Wrong});
+}
+
+void DbsTopicTallies::add(const QString& studentNo, const QString& topic, const TopicTally& counts)
+{
     const auto key = qMakePair(studentNo, topic);
     auto it = at_.find(key);
     if (it == at_.end()) {
@@ -70,11 +75,9 @@ void DbsTopicTallies::add(const QString& studentNo, const QString& topic, Outcom
         rows_.push_back(Row{studentNo, topic, {}});
     }
     TopicTally& t = rows_[*it].tally;
-    ++t.asked;
-    if (outcome == Outcome::Right)
-        ++t.right;
-    else if (outcome == Outcome::Wrong)
-        ++t.wrong;
+    t.asked += counts.asked;
+    t.right += counts.right;
+    t.wrong += counts.wrong;
 }
 
 QString dbsTopicCode(const QVariant& cell)

@@ -63,6 +63,8 @@ class DbsTopicTallies
 public:
     // Counts one question of a sheet: asked, and right or wrong by its outcome.
     void add(const QString& studentNo, const QString& topic, Outcome outcome);
+    // Adds the counts of several questions of one topic (a sheet's, summed first).
+    void add(const QString& studentNo, const QString& topic, const TopicTally& counts);
 
     struct Row
     {

@@ -14,6 +14,7 @@ std::unique_ptr<TypeEvaluation> makeYgsEvaluation(app::AppState& state);
 std::unique_ptr<TypeEvaluation> makeLysEvaluation(app::AppState& state, app::ExamType type);
 std::unique_ptr<TypeEvaluation> makeFenEvaluation(app::AppState& state);
 std::unique_ptr<TypeEvaluation> makeTaniEvaluation(app::AppState& state);
+std::unique_ptr<TypeEvaluation> makeDbsEvaluation(app::AppState& state);
 
 namespace {
 
@@ -33,6 +34,7 @@ const EvaluationRow kEvaluations[] = {
     {app::ExamType::Lys4, [](app::AppState& s) { return makeLysEvaluation(s, app::ExamType::Lys4); }},
     {app::ExamType::Fen, &makeFenEvaluation},
     {app::ExamType::Tani, &makeTaniEvaluation},
+    {app::ExamType::Dbs, &makeDbsEvaluation},
 };
 
 // Reports progress at most every 1 % or 50 ms, and lets events through as often.

@@ -1,0 +1,443 @@
+// The DBS hooks of the evaluation skeleton, all in dbs.mdb: the sabit constants and,
+// with separate points, the PuanTablo points of every booklet; the sheets read through
+// the transferD column layout (its window, or the saved layout when the run has no
+// windows); the Cevap keys of booklets A-F; the scoring of dbsscoring.h; the shared
+// ranks with groups told apart by their whole-number value; and the topic tallies of
+// Madde<no> written beside the result rows of oss<no>.
+#include "app/appstate.h"
+#include "db/layouts.h"
+#include "db/schema.h"
+#include "import/sheettransferform.h"
+#include "import/transfer.h"
+#include "platform/dao/dao.h"
+#include "platform/text/turkish.h"
+#include "platform/text/vb.h"
+#include "scoring/answercheck.h"
+#include "scoring/dbsscoring.h"
+#include "scoring/evaluation.h"
+#include "scoring/ranks.h"
+
+#include <QDir>
+#include <QHash>
+
+#include <cmath>
+
+namespace kuta::scoring {
+
+namespace {
+
+using app::ExamType;
+
+const QString kBooklets = QStringLiteral("ABCDEF");
+// Key fields of Cevap and topic columns of KonuD<no>, by booklet.
+const std::array<const char*, DbsBooklets> kKeyFields = {"sozel_a", "sozel_b", "sozel_c",
+                                                         "sozel_d", "sozel_e", "sozel_a1"};
+const std::array<const char*, DbsBooklets> kTopicColumns = {"TurA", "TurB", "TurC", "TurD", "TurE", "MatA"};
+
+// The staging fields of a transferred sheet the run reads.
+enum SheetField { Name, Group, StudentNo, Booklet, Answers, SheetFieldCount };
+const std::array<const char*, SheetFieldCount> kSheetFields = {"E_ADI", "E_GRNO", "E_DERNO", "E_KT",
+                                                               "E_CEVSOS"};
+
+struct Scored
+{
+    int booklet = 0;
+    int rights = 0, wrongs = 0, blanks = 0;
+    double net = 0;
+    float points = 0; // as stored
+    QString marked;
+    int rank = 0, groupRank = 0;
+};
+
+// Index key of a text as the data layer matches it (no case, trailing blanks ignored).
+QString keyOf(const QString& a, const QString& b)
+{
+    return text::FoldTurkish(text::RTrim(a)) + QChar(0x1f) + text::FoldTurkish(text::RTrim(b));
+}
+
+class DbsEvaluation : public TypeEvaluation
+{
+public:
+    explicit DbsEvaluation(app::AppState& state)
+        : state_(state), examNo_(state.exam(ExamType::Dbs).examNo),
+          member_(import::transferMember(import::TransferMember::D))
+    {
+    }
+
+    void begin(const EvaluationSteps& steps) override
+    {
+        owner_ = steps.owner;
+        throughWindow_ = steps.dataFile.isEmpty();
+    }
+
+    QStringList loadConstants(const dao::Recordset& row) override
+    {
+        QStringList faults;
+        if (const auto k = wrongsPerRight(row.value(QStringLiteral("dy"))))
+            wrongsPerRight_ = *k;
+        else
+            faults << QStringLiteral("dy");
+        const QVariant count = row.value(QStringLiteral("SosSS"));
+        bool number = false;
+        const double n = count.toDouble(&number);
+        if (count.isNull() || !number)
+            faults << QStringLiteral("SosSS");
+        else
+            questions_ = int(std::floor(std::clamp(n, 0.0, double(DbsMaxQuestions))));
+        const QVariant b = row.value(QStringLiteral("B"));
+        separate_ = !b.isNull() && b.toDouble() == 1.0;
+        if (!separate_) {
+            const QVariant coefficient = row.value(QStringLiteral("SOZ_SAP"));
+            coefficient_ = coefficient.toDouble(&number);
+            if (coefficient.isNull() || !number)
+                faults << QStringLiteral("SOZ_SAP");
+        }
+        if (!faults.isEmpty())
+            return faults;
+        // What the lists and cards print of this exam, as the run found it.
+        app::ExamDetails& details = state_.exam(ExamType::Dbs).details;
+        const QString first = row.text(QStringLiteral("Ders1"));
+        details.courseTitle = first.isEmpty() ? QString() : first + row.text(QStringLiteral("Ders2"));
+        details.separatePoints = separate_;
+        if (separate_)
+            readPoints();
+        return faults;
+    }
+
+    bool readSheets(const QString& path, QString* error) override
+    {
+        auto read = [&](const QString& file, const import::ColumnLayout& layout,
+                        const import::TransferOptions& options) {
+            fields_.clear();
+            sheets_.clear();
+            return import::readSheetFile(
+                member_, file, layout, options,
+                [this](const QStringList& fields, const std::vector<QString>& values) {
+                    if (fields_.isEmpty())
+                        fields_ = fields;
+                    sheets_.push_back(values);
+                });
+        };
+        if (throughWindow_) {
+            if (import::showSheetTransfer(state_, member_.member, path, owner_, read) !=
+                import::TransferChoice::Continued) {
+                error->clear(); // the user left the window, or the file held no sheet
+                return false;
+            }
+        } else {
+            const int length = state_.settings.StudentNoLength;
+            import::TransferOptions options;
+            options.studentNoLength = length >= 3 && length <= 16 ? length : 5;
+            const QString settings = QDir(state_.programFolder).filePath(member_.settingsFile);
+            const import::TransferResult r =
+                read(path, import::savedColumnLayout(member_, settings, options.studentNoLength), options);
+            if (r.outcome == import::TransferOutcome::NoRows ||
+                (r.outcome == import::TransferOutcome::Stored && sheets_.empty())) {
+                *error = QStringLiteral("Dosyada bilgi bulunmamaktadır");
+                return false;
+            }
+            if (r.outcome != import::TransferOutcome::Stored) {
+                *error = r.error.isEmpty() ? QStringLiteral("Dosya Hatası") : r.error;
+                return false;
+            }
+        }
+        for (int f = 0; f < SheetFieldCount; ++f) {
+            column_[size_t(f)] = -1;
+            for (int j = 0; j < fields_.size() && column_[size_t(f)] < 0; ++j)
+                if (fields_[j].compare(QLatin1String(kSheetFields[size_t(f)]), Qt::CaseInsensitive) == 0)
+                    column_[size_t(f)] = j;
+        }
+        return true;
+    }
+
+    bool loadKey(const dao::Recordset& row, QString* where) override
+    {
+        for (int b = 0; b < DbsBooklets; ++b) {
+            // An empty key field is 120 blanks: every question of that booklet is none.
+            const QString key = row.text(QLatin1String(kKeyFields[size_t(b)]));
+            keys_[size_t(b)] = key.isEmpty() ? QString(DbsMaxQuestions, QLatin1Char(' ')) : key;
+        }
+        for (int b = 0; b < DbsBooklets; ++b)
+            if (const auto fault = dbsKeyFault(keys_[size_t(b)], questions_)) {
+                *where = QStringLiteral("Kitapçık %1, soru %2: \"%3\"")
+                             .arg(kBooklets[b])
+                             .arg(fault->first)
+                             .arg(fault->second);
+                return false;
+            }
+        loadRegister();
+        loadTopicMap();
+        return true;
+    }
+
+    int sheetCount() const override { return int(sheets_.size()); }
+
+    void scoreSheet(int i) override
+    {
+        if (scored_.size() != sheets_.size())
+            scored_.assign(sheets_.size(), Scored{});
+        Scored& s = scored_[size_t(i)];
+        s.booklet = dbsBooklet(field(i, Booklet));
+        DbsSheetScore score =
+            scoreDbsSheet(keys_[size_t(s.booklet)], field(i, Answers), questions_, wrongsPerRight_,
+                          coefficient_, separate_ ? &points_[size_t(s.booklet)] : nullptr);
+        s.rights = score.rights;
+        s.wrongs = score.wrongs;
+        s.blanks = score.blanks;
+        s.net = score.net;
+        s.points = float(score.points);
+        s.marked = std::move(score.marked);
+        tally(field(i, StudentNo), s.booklet, score.outcomes);
+    }
+
+    void rank() override
+    {
+        std::vector<std::optional<double>> scores;
+        std::vector<QString> groups;
+        scores.reserve(scored_.size());
+        groups.reserve(scored_.size());
+        for (size_t i = 0; i < scored_.size(); ++i) {
+            scores.push_back(scored_[i].points);
+            groups.push_back(dbsGroupKey(field(int(i), Group)));
+        }
+        const Ranks r = rankRows(scores, groups);
+        for (size_t i = 0; i < scored_.size(); ++i) {
+            scored_[i].rank = r.overall[i];
+            scored_[i].groupRank = r.group[i];
+        }
+    }
+
+    bool createResultTable(dao::Database& db, const QString& name) override
+    {
+        db::CreateDbsResultTable(&db, name);
+        return db.tableExists(name);
+    }
+
+    bool writeSheet(int i, dao::Recordset& staging, dao::Recordset& result) override
+    {
+        if (stagingOrd_.empty())
+            for (const QString& name : fields_)
+                stagingOrd_.push_back(staging.fieldOrdinal(name));
+        if (!staging.addNew())
+            return false;
+        const std::vector<QString>& values = sheets_[size_t(i)];
+        for (size_t f = 0; f < values.size() && f < stagingOrd_.size(); ++f)
+            if (stagingOrd_[f] >= 0)
+                staging.setValue(stagingOrd_[f], values[f]); // a value the field refuses stays Null
+        if (!staging.update())
+            return false;
+
+        if (resultOrd_.empty())
+            resultOrdinals(result);
+        const Scored& s = scored_[size_t(i)];
+        size_t o = 0;
+        auto number = [&](double v) { return result.setValue(resultOrd_[o++], v); };
+        // A Text field takes no empty text: an empty value stays Null.
+        auto words = [&](const QString& v) {
+            const size_t at = o++;
+            return v.isEmpty() || result.setValue(resultOrd_[at], v.left(resultSize_[at]));
+        };
+        const bool ok = result.addNew() && words(examNo_) && words(nameOf(i)) && words(field(i, Group)) &&
+                        words(field(i, StudentNo)) && words(QString(kBooklets[s.booklet])) &&
+                        number(s.rights) && number(s.wrongs) && number(s.net) && number(s.points) &&
+                        words(s.marked) && words(keys_[size_t(s.booklet)]) && number(s.blanks) &&
+                        number(s.rank) && number(s.groupRank) && result.update();
+        if (ok)
+            ++written_;
+        return ok;
+    }
+
+    bool writeMore(dao::Database& db) override
+    {
+        // The topic tallies of this run replace the exam's earlier ones.
+        const QString table = QStringLiteral("Madde") + examNo_;
+        if (!db.tableExists(table))
+            db::CreateDbsTopicTallyTable(&db, table);
+        if (!db.tableExists(table) ||
+            !db.execute(QStringLiteral("DELETE FROM ") + dao::Database::quoteName(table)))
+            return false;
+        if (tallies_.rows().empty())
+            return true;
+        // Many rows go in at once: the index is built after them.
+        return db.withIndexesDeferred(table, [&] {
+            auto rs = db.openTable(table);
+            if (!rs)
+                return false;
+            const int number = rs->fieldOrdinal(QStringLiteral("E_DERNO"));
+            const int code = rs->fieldOrdinal(QStringLiteral("Sec_Kod"));
+            const int sor = rs->fieldOrdinal(QStringLiteral("Sor"));
+            const int dog = rs->fieldOrdinal(QStringLiteral("Dog"));
+            const int yan = rs->fieldOrdinal(QStringLiteral("Yan"));
+            for (const DbsTopicTallies::Row& row : tallies_.rows())
+                if (!rs->addNew() ||
+                    (!row.studentNo.isEmpty() && !rs->setValue(number, row.studentNo.left(16))) ||
+                    !rs->setValue(code, row.topic.left(3)) || !rs->setValue(sor, row.tally.asked) ||
+                    !rs->setValue(dog, row.tally.right) || !rs->setValue(yan, row.tally.wrong) ||
+                    !rs->update())
+                    return false;
+            return true;
+        });
+    }
+
+    int resultRows() const override { return written_; }
+    QStringList leftOut() const override { return {}; }
+
+private:
+    const QString& field(int i, SheetField f) const
+    {
+        static const QString none;
+        const int c = column_[size_t(f)];
+        const std::vector<QString>& sheet = sheets_[size_t(i)];
+        return c >= 0 && size_t(c) < sheet.size() ? sheet[size_t(c)] : none;
+    }
+
+    // P[booklet][question]: the Puan of the exam's PuanTablo row whose column of that
+    // booklet holds the question's number; 0 where no row does.
+    void readPoints()
+    {
+        for (DbsPoints& p : points_)
+            p.fill(0);
+        dao::Database* db = state_.DbsDb.get();
+        auto rs = db ? db->openTable(QStringLiteral("PuanTablo")) : nullptr;
+        if (!rs)
+            return;
+        for (int b = 0; b < DbsBooklets; ++b) {
+            if (!rs->setIndex(QString(kBooklets[b])))
+                continue;
+            for (int q = 1; q <= DbsMaxQuestions; ++q)
+                if (rs->seek(QStringLiteral("="), QVariantList{examNo_, QString::number(q)}))
+                    points_[size_t(b)][size_t(q - 1)] = float(text::Val(rs->text(QStringLiteral("Puan"))));
+        }
+    }
+
+    // The register's names, when the names are taken from it.
+    void loadRegister()
+    {
+        registerNames_.clear();
+        if (!state_.settings.NamesFromFile || !state_.DbsDb)
+            return;
+        if (auto rs = state_.DbsDb->openTable(QStringLiteral("Ogrenci")))
+            for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+                const QString key =
+                    keyOf(rs->text(QStringLiteral("E_Grno")), rs->text(QStringLiteral("E_DERNO")));
+                if (!registerNames_.contains(key))
+                    registerNames_.insert(key, rs->text(QStringLiteral("E_Adi")));
+            }
+    }
+
+    QString nameOf(int i) const
+    {
+        if (!state_.settings.NamesFromFile)
+            return field(i, Name);
+        const QString name = registerNames_.value(keyOf(field(i, Group), field(i, StudentNo)));
+        return name.isEmpty() ? QStringLiteral(" ") : name;
+    }
+
+    // The topic of every question of every booklet from KonuD<no>: the booklet's
+    // column of the exam's row for the question, "T" without one.
+    void loadTopicMap()
+    {
+        topics_ = {QStringLiteral("T")};
+        for (auto& codes : codeAt_)
+            codes.fill(0);
+        const QString mapName = QStringLiteral("KonuD") + examNo_;
+        dao::Database* db = state_.DbsDb.get();
+        if (!db || dao::Database::quoteName(mapName).isEmpty() || !db->tableExists(mapName))
+            return;
+        auto map = db->openTable(mapName);
+        if (!map)
+            return;
+        const QString exam = text::Trim(examNo_);
+        std::array<bool, DbsMaxQuestions> seen{};
+        QHash<QString, int> index{{topics_.front(), 0}};
+        for (map->moveFirst(); !map->eof(); map->moveNext()) {
+            if (text::FoldTurkish(text::Trim(map->text(QStringLiteral("s_No")))) != text::FoldTurkish(exam))
+                continue;
+            const QString soru = text::Trim(map->text(QStringLiteral("SoruNo")));
+            bool ok = false;
+            const int q = soru.toInt(&ok);
+            if (!ok || q < 1 || q > DbsMaxQuestions || QString::number(q) != soru || seen[size_t(q - 1)])
+                continue;
+            seen[size_t(q - 1)] = true; // the first row of a question, as a seek finds it
+            for (int b = 0; b < DbsBooklets; ++b) {
+                const QString code = dbsTopicCode(map->value(QLatin1String(kTopicColumns[size_t(b)])));
+                auto it = index.constFind(code);
+                if (it == index.constEnd()) {
+                    topics_ << code;
+                    it = index.insert(code, int(topics_.size()) - 1);
+                }
+                codeAt_[size_t(b)][size_t(q - 1)] = *it;
+            }
+        }
+    }
+
+    // Adds the questions of one sheet to its student's rows, topic by topic in the order
+    // the questions meet them.
+    void tally(const QString& studentNo, int booklet, const std::vector<Outcome>& outcomes)
+    {
+        sheetTally_.assign(size_t(topics_.size()), TopicTally{});
+        touched_.clear();
+        for (size_t q = 0; q < outcomes.size(); ++q) {
+            const int code = codeAt_[size_t(booklet)][q];
+            TopicTally& t = sheetTally_[size_t(code)];
+            if (t.asked == 0)
+                touched_.push_back(code);
+            ++t.asked;
+            t.right += outcomes[q] == Outcome::Right;
+            t.wrong += outcomes[q] == Outcome::Wrong;
+        }
+        for (int code : touched_)
+            tallies_.add(studentNo, topics_[code], sheetTally_[size_t(code)]);
+    }
+
+    // Field ordinals and Text sizes in the order writeSheet sets them.
+    void resultOrdinals(dao::Recordset& result)
+    {
+        static const char* const names[] = {"s_no",     "E_Adi", "E_Grno",  "E_DERNO",   "E_KT",
+                                            "E_SD",     "E_SY",  "E_SN",    "E_SOSPUAN", "E_CEVSOS",
+                                            "E_CEVFEN", "tt",    "der_sos", "gder_sos"};
+        const db::TableLayout layout = db::dbsResultLayout();
+        for (const char* name : names) {
+            resultOrd_.push_back(result.fieldOrdinal(QLatin1String(name)));
+            const dao::Field* f = layout.field(QLatin1String(name));
+            resultSize_.push_back(f && f->size > 0 ? f->size : -1);
+        }
+    }
+
+    app::AppState& state_;
+    const QString examNo_;
+    const import::TransferMemberInfo& member_;
+    QWidget* owner_ = nullptr;
+    bool throughWindow_ = true;
+
+    int questions_ = 0;
+    int wrongsPerRight_ = 0;
+    double coefficient_ = 0;
+    bool separate_ = false;
+    std::array<DbsPoints, DbsBooklets> points_{};
+    std::array<QString, DbsBooklets> keys_;
+
+    QStringList fields_;
+    std::vector<std::vector<QString>> sheets_;
+    std::array<int, SheetFieldCount> column_{};
+    std::vector<Scored> scored_;
+    QHash<QString, QString> registerNames_;
+
+    QStringList topics_;
+    std::array<std::array<int, DbsMaxQuestions>, DbsBooklets> codeAt_{};
+    std::vector<TopicTally> sheetTally_;
+    std::vector<int> touched_;
+    DbsTopicTallies tallies_;
+
+    std::vector<int> stagingOrd_, resultOrd_, resultSize_;
+    int written_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<TypeEvaluation> makeDbsEvaluation(app::AppState& state)
+{
+    return std::make_unique<DbsEvaluation>(state);
+}
+
+} // namespace kuta::scoring

@@ -1,0 +1,119 @@
+// A new installation with a DBS exam 5 in dbs.mdb: its constants row (ten questions,
+// dy 4, coefficient 2.5), its key row and small data files in the columns of the
+// "&Karvel Kağıdı" sheet of transferD with five-digit student numbers.
+#pragma once
+
+#include "scoringfixture.h"
+
+namespace kuta::test {
+
+// One line of the DBS data file: name 1-20, group 21-23, number 24-28, booklet 29,
+// answers from 30.
+struct DbsLine
+{
+    QString name, group, number, booklet, answers;
+
+    QByteArray line() const
+    {
+        auto fit = [](const QString& s, int w) { return s.leftJustified(w, QLatin1Char(' '), true); };
+        return text::encode(fit(name, 20) + fit(group, 3) + fit(number, 5) + fit(booklet, 1) + answers) +
+               "\r\n";
+    }
+};
+
+struct DbsFixture : ScoringFixture
+{
+    DbsFixture() { state->exam(app::ExamType::Dbs).examNo = QStringLiteral("5"); }
+
+    dao::Database* dbs() { return state->DbsDb.get(); }
+
+    void addDbsRow(const QString& table, const QVariantMap& values)
+    {
+        auto rs = dbs()->openTable(table);
+        ASSERT_TRUE(rs);
+        ASSERT_TRUE(rs->addNew());
+        for (auto it = values.begin(); it != values.end(); ++it)
+            ASSERT_TRUE(rs->setValue(it.key(), it.value())) << it.key().toStdString();
+        ASSERT_TRUE(rs->update()) << dbs()->lastError().toStdString();
+    }
+    void setDbsValue(const QString& table, const QString& field, const QVariant& value)
+    {
+        ASSERT_TRUE(dbs()->execute(QStringLiteral("UPDATE [%1] SET [%2] = ?").arg(table, field), {value}))
+            << dbs()->lastError().toStdString();
+    }
+
+    // Booklet A: an "X" at 6, an "F" (A or B) at 7 and a blank at 10; booklet B has no
+    // key; booklet F is all "A".
+    void prepareDbsExam()
+    {
+        addDbsRow(QStringLiteral("sabit"), {{"S_No", "5"},
+                                            {"dy", 4.0},
+                                            {"SOZ_SAP", 2.5},
+                                            {"SosSS", 10.0},
+                                            {"B", 0},
+                                            {"Ders1", "MATEMATİK"},
+                                            {"Ders2", " 9-A"}});
+        addDbsRow(QStringLiteral("Cevap"),
+                  {{"S_No", "5"}, {"sozel_a", "ABCDEXFCD "}, {"sozel_a1", "AAAAAAAAAA"}});
+    }
+
+    // Five sheets: groups "01" and "1" (one group), a lower-case booklet, a blank
+    // group, booklet "G" (A), booklet "C" (no key) and a short answer line.
+    static std::vector<DbsLine> dbsSheets()
+    {
+        return {
+            {"ALİ ÇAĞRI", "01", "1001", "A", "ABCDEABCDE"},
+            {"BERNA", "1", "1002", "b", "BBCDE"},
+            {"CEYDA", "2", "1003", "F", "AAAAAAAAAA"},
+            {"DENİZ", "", "1004", "G", "EDCBAEDCBA"},
+            {"EMRE", "2", "1005", "C", "AB"},
+        };
+    }
+
+    QString writeDbsData(const std::vector<DbsLine>& sheets, const QString& name = QStringLiteral("dbs.dat"))
+    {
+        QByteArray bytes;
+        for (const DbsLine& s : sheets)
+            bytes += s.line();
+        const QString path = folder.file(name);
+        EXPECT_TRUE(writeBytes(path, bytes));
+        return path;
+    }
+
+    scoring::EvaluationResult evaluateDbs(const QString& path)
+    {
+        scoring::EvaluationSteps steps;
+        steps.status = [this](const QString& s) { statuses << s; };
+        steps.dataFile = path;
+        return scoring::runEvaluation(*state, app::ExamType::Dbs, steps);
+    }
+
+    // A column of a dbs.mdb table in table order.
+    QVariantList dbsColumn(const QString& field, const QString& table = QStringLiteral("oss5"))
+    {
+        QVariantList values;
+        auto rs = dbs()->openTable(table);
+        if (!rs)
+            return values;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            values << rs->value(field);
+        return values;
+    }
+    // The rows of the topic tally table as "number code asked/right/wrong".
+    QStringList dbsTallies()
+    {
+        QStringList rows;
+        auto rs = dbs()->openTable(QStringLiteral("Madde5"));
+        if (!rs)
+            return rows;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            rows << QStringLiteral("%1 %2 %3/%4/%5")
+                        .arg(rs->text("E_DERNO"), rs->text("Sec_Kod"))
+                        .arg(rs->value("Sor").toInt())
+                        .arg(rs->value("Dog").toInt())
+                        .arg(rs->value("Yan").toInt());
+        return rows;
+    }
+};
+
+} // namespace kuta::test

@@ -1,0 +1,270 @@
+// The DBS evaluation: a small exam end to end without windows and through the window
+// path, separate points with the topic map and the register's names, the refusals
+// that must leave an earlier evaluation whole, a run killed while it writes, and the
+// result table's group index.
+#include "common/fakehost.h"
+#include "common/windowutil.h"
+#include "dbsfixture.h"
+#include "import/sheettransferform.h"
+#include "scoring/scoringopeners.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+
+using namespace kuta;
+using namespace kuta::test;
+using scoring::EvaluationOutcome;
+
+namespace {
+
+QVariantList numbers(std::initializer_list<double> values)
+{
+    QVariantList list;
+    for (double v : values)
+        list << v;
+    return list;
+}
+
+} // namespace
+
+TEST(DbsEvaluation, SmallExamEndToEnd)
+{
+    DbsFixture f;
+    f.prepareDbsExam();
+    const auto r = f.evaluateDbs(f.writeDbsData(DbsFixture::dbsSheets()));
+    ASSERT_EQ(r.outcome, EvaluationOutcome::Done) << r.detail.toStdString();
+    EXPECT_EQ(r.sheets, 5);
+    EXPECT_EQ(f.statuses, (QStringList{"", scoring::texts::Transferring, scoring::texts::Evaluating,
+                                       scoring::texts::Ranking, scoring::texts::Completed}));
+    EXPECT_EQ(f.dialogs.count(), 0);
+    EXPECT_EQ(f.state->exam(app::ExamType::Dbs).details.courseTitle, QStringLiteral("MATEMATİK 9-A"));
+
+    EXPECT_EQ(f.dbsColumn("E_DERNO", "OSGECICI").size(), 5);
+    EXPECT_EQ(f.dbsColumn("E_DERNO"), (QVariantList{"01001", "01002", "01003", "01004", "01005"}));
+    EXPECT_EQ(f.dbsColumn("E_Adi").at(0), QVariant(QStringLiteral("ALİ ÇAĞRI").leftJustified(18)));
+    EXPECT_EQ(f.dbsColumn("s_no").at(0), QVariant("5"));
+    EXPECT_EQ(f.dbsColumn("E_Grno"), (QVariantList{"01", "1", "2", "   ", "2"}));
+    // "b" and "G" are scored as A; "C" has no key.
+    EXPECT_EQ(f.dbsColumn("E_KT"), (QVariantList{"A", "A", "F", "A", "C"}));
+    EXPECT_EQ(f.dbsColumn("E_SD"), numbers({9, 5, 10, 3, 0})); // the cancelled 6th counts for a blank too
+    EXPECT_EQ(f.dbsColumn("E_SY"), numbers({0, 1, 0, 6, 0}));
+    EXPECT_EQ(f.dbsColumn("E_SN"), numbers({9, 4.75, 10, 1.5, 0}));
+    EXPECT_EQ(f.dbsColumn("E_SOSPUAN"), numbers({22.5, 11.875, 25, 3.75, 0}));
+    EXPECT_EQ(f.dbsColumn("tt"), numbers({1, 3, 0, 1, 2}));
+    // Right and cancelled as read, wrong and unkeyed in lower case, a short line blank.
+    EXPECT_EQ(f.dbsColumn("E_CEVSOS"),
+              (QVariantList{"ABCDEABCDe", "bBCDE     ", "AAAAAAAAAA", "edCbaEdCba", "ab        "}));
+    EXPECT_EQ(f.dbsColumn("E_CEVFEN"),
+              (QVariantList{"ABCDEXFCD ", "ABCDEXFCD ", "AAAAAAAAAA", "ABCDEXFCD ", QString(120, u' ')}));
+    // Ranks: groups "01" and "1" are one group, the blank group one of its own.
+    EXPECT_EQ(f.dbsColumn("der_sos"), numbers({2, 3, 1, 4, 5}));
+    EXPECT_EQ(f.dbsColumn("gder_sos"), numbers({1, 2, 1, 1, 2}));
+    // Fields no DBS run writes stay empty.
+    for (const char* field : {"E_FD", "E_FENPUAN", "E_MATD", "der_fen", "gder_ea", "E_SOSAD"})
+        EXPECT_TRUE(f.dbsColumn(field).at(0).isNull()) << field;
+
+    // Without a topic map every question is under "T".
+    EXPECT_EQ(f.dbsTallies(), (QStringList{"01001 T 10/9/0", "01002 T 10/5/1", "01003 T 10/10/0",
+                                           "01004 T 10/3/6", "01005 T 10/0/0"}));
+}
+
+TEST(DbsEvaluation, SeparatePointsTopicMapAndRegisterNames)
+{
+    DbsFixture f;
+    f.prepareDbsExam();
+    f.setDbsValue("sabit", "B", 1);
+    f.setDbsValue("sabit", "SOZ_SAP", QVariant()); // not read with separate points
+    f.setDbsValue("Cevap", "sozel_b", "ABCDEABCDE");
+    // Question q of booklet A is row q; booklet B numbers the rows backwards. Row q
+    // is worth q points; row 2's points are no number (0).
+    for (int q = 1; q <= 10; ++q)
+        f.addDbsRow("PuanTablo", {{"s_no", "5"},
+                                  {"A", QString::number(q)},
+                                  {"B", QString::number(11 - q)},
+                                  {"Puan", q == 2 ? QStringLiteral("x") : QString::number(q)}});
+    f.addDbsRow("PuanTablo", {{"s_no", "6"}, {"A", "1"}, {"Puan", "99"}}); // another exam
+    // Topics: question 1 "K1" in A and "K2" in B; question 2 "K1" in A, blank in B.
+    db::CreateKonuDTable(f.dbs(), "5");
+    f.addDbsRow("KonuD5", {{"s_No", "5   "}, {"SoruNo", "1"}, {"TurA", "K1"}, {"TurB", "K2"}});
+    f.addDbsRow("KonuD5", {{"s_No", "5"}, {"SoruNo", "2"}, {"TurA", "K1"}, {"TurB", " "}});
+    // Names from the register: one student is there, the other is not.
+    f.state->settings.NamesFromFile = true;
+    f.addDbsRow("Ogrenci", {{"E_Grno", "01"}, {"E_DERNO", "01001"}, {"E_Adi", "KAYITLI AD"}});
+
+    const auto r = f.evaluateDbs(f.writeDbsData({{"ALİ", "01", "1001", "A", "ABEAA*"}, // 1, 2, 6
+                                                 {"BERNA", "1", "1002", "B", "AB"}}));
+    ASSERT_EQ(r.outcome, EvaluationOutcome::Done) << r.detail.toStdString();
+    EXPECT_TRUE(f.state->exam(app::ExamType::Dbs).details.separatePoints);
+    // A: 1 + 0 (row 2) + 6, the three wrongs cost nothing; B: questions 1 and 2 are
+    // rows 10 and 9. The net still deducts.
+    EXPECT_EQ(f.dbsColumn("E_SOSPUAN"), numbers({7, 19}));
+    EXPECT_EQ(f.dbsColumn("E_SN"), numbers({2.25, 2}));
+    EXPECT_EQ(f.dbsColumn("E_Adi"), (QVariantList{"KAYITLI AD", " "}));
+    EXPECT_EQ(f.dbsTallies(),
+              (QStringList{"01001 K1 2/2/0", "01001 T 8/1/3", "01002 K2 1/1/0", "01002 T 9/1/0"}));
+}
+
+TEST(DbsEvaluation, RefusalsLeaveTheEarlierResultsUntouched)
+{
+    struct Case
+    {
+        const char* what;
+        const char* table;
+        const char* field;
+        QVariant value;
+        EvaluationOutcome outcome;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"dy empty", "sabit", "dy", QVariant(), EvaluationOutcome::BadConstants, "dy"},
+        {"question count empty", "sabit", "SosSS", QVariant(), EvaluationOutcome::BadConstants, "SosSS"},
+        {"coefficient empty", "sabit", "SOZ_SAP", QVariant(), EvaluationOutcome::BadConstants, "SOZ_SAP"},
+        {"P in a booklet no sheet uses", "Cevap", "sozel_e", "ABP", EvaluationOutcome::BadKey,
+         "Kitapçık E, soru 3: \"P\""},
+        {"lower case in the key", "Cevap", "sozel_a", "ABCDEXFCa ", EvaluationOutcome::BadKey,
+         "Cevap anahtarında hatalı giriş."},
+        {"no key row", "Cevap", "S_No", "8", EvaluationOutcome::NoKey, "Cevap anahtarlarını kontrol edin."},
+        {"no constants row", "sabit", "S_No", "8", EvaluationOutcome::NoConstants,
+         "Bu sınava ait sabit değerler girilmemiş."},
+    };
+    for (const Case& c : cases) {
+        DbsFixture f;
+        f.prepareDbsExam();
+        ASSERT_EQ(f.evaluateDbs(f.writeDbsData(DbsFixture::dbsSheets())).outcome, EvaluationOutcome::Done);
+        const QVariantList before = f.dbsColumn("E_SOSPUAN");
+        f.setDbsValue(c.table, c.field, c.value);
+        f.dialogs.clear();
+        f.dialogs.answer(ui::Answer::Ok); // re-evaluation, where it is asked
+        const auto r = f.evaluateDbs(f.writeDbsData({{"ZEYNEP", "2", "2001", "A", "ABCDE"}}, "one.dat"));
+        EXPECT_EQ(r.outcome, c.outcome) << c.what;
+        EXPECT_TRUE(f.dialogs.lastText().contains(QString::fromUtf8(c.message)))
+            << c.what << ": " << f.dialogs.lastText().toStdString();
+        EXPECT_EQ(f.dbsColumn("E_SOSPUAN"), before) << c.what;
+        EXPECT_EQ(f.dbsColumn("der_sos"), numbers({2, 3, 1, 4, 5})) << c.what;
+        EXPECT_EQ(f.dbsTallies().size(), 5) << c.what;
+        EXPECT_EQ(f.dbsColumn("E_DERNO", "OSGECICI").size(), 5) << c.what;
+        EXPECT_NE(f.statuses.last(), scoring::texts::Completed) << c.what;
+    }
+}
+
+TEST(DbsEvaluation, ThroughTheWindowPath)
+{
+    DbsFixture f;
+    f.prepareDbsExam();
+    app::OpenerRegistry openers;
+    scoring::registerScoringOpeners(openers);
+    FakeHost host(std::move(f.owned));
+    host.openers = &openers;
+    f.state->checkedExamType = app::ExamType::Dbs;
+    const QString data = f.writeDbsData(DbsFixture::dbsSheets());
+
+    // The transfer window answered by its buttons once it is up.
+    QStringList windows;
+    QStringList buttons;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* form = qobject_cast<import::SheetTransferForm*>(QApplication::activeModalWidget());
+        if (!form || buttons.isEmpty())
+            return;
+        windows << form->objectName() + QLatin1Char(' ') + form->findChild<QLineEdit*>("Text1")->text();
+        // KUTA_SCORING_LOOK=DIR keeps a picture of the window to look at.
+        const QString look = qEnvironmentVariable("KUTA_SCORING_LOOK");
+        for (const QString& button : std::exchange(buttons, {})) {
+            if (!look.isEmpty())
+                form->grab().save(QDir(look).filePath(QStringLiteral("transferD-%1.png").arg(button)));
+            test::click(form, button);
+        }
+    });
+    poll.start(10);
+    f.dialogs.answerFile(data);
+    buttons = {"Command5", "Command2"}; // "&Karvel Kağıdı", "&Devam"
+    ASSERT_TRUE(host.runOpener(app::opener::EvaluateCurrentExam));
+    EXPECT_EQ(windows, QStringList{"transferD " + data});
+    EXPECT_EQ(host.statusText(), scoring::texts::Completed);
+    EXPECT_TRUE(host.panelsEnabled());
+    EXPECT_TRUE(host.progress().isHidden());
+    EXPECT_EQ(f.dbsColumn("E_SOSPUAN"), numbers({22.5, 11.875, 25, 3.75, 0}));
+    EXPECT_EQ(f.dbsColumn("gder_sos"), numbers({1, 2, 1, 1, 2}));
+    EXPECT_TRUE(QFileInfo::exists(f.folder.file("DegDBS.ini"))); // "&Devam" saved the layout
+
+    // Leaving the window with "Çı&kış" after the re-evaluation question changes nothing.
+    f.dialogs.clear();
+    f.dialogs.answerFile(f.writeDbsData({{"ZEYNEP", "2", "2001", "A", "ABCDE"}}, "one.dat"))
+        .answer(ui::Answer::Ok);
+    buttons = {"Command3"}; // "Çı&kış"
+    ASSERT_TRUE(host.runOpener(app::opener::EvaluateCurrentExam));
+    EXPECT_EQ(windows.size(), 2);
+    EXPECT_EQ(host.statusText(), scoring::texts::LeftUnevaluated);
+    EXPECT_TRUE(host.panelsEnabled());
+    EXPECT_EQ(f.dbsColumn("E_SOSPUAN"), numbers({22.5, 11.875, 25, 3.75, 0}));
+    EXPECT_EQ(f.dbsTallies().size(), 5);
+    EXPECT_EQ(f.dbsColumn("E_DERNO", "OSGECICI").size(), 5);
+
+    // The constants missing: the message, then the constants window.
+    f.setDbsValue("sabit", "S_No", "8");
+    f.dialogs.clear();
+    ASSERT_TRUE(host.runOpener(app::opener::EvaluateCurrentExam));
+    EXPECT_TRUE(f.dialogs.lastText().startsWith(QStringLiteral("Bu sınava ait sabit değerler girilmemiş.")));
+    EXPECT_TRUE(host.opened.contains(app::opener::frmSABITd));
+}
+
+TEST(DbsEvaluationDeathTest, RunKilledHalfwayLeavesTheEarlierResultsWhole)
+{
+    TempFolder keep;
+    QVariantList before;
+    {
+        DbsFixture f;
+        f.prepareDbsExam();
+        ASSERT_EQ(f.evaluateDbs(f.writeDbsData(DbsFixture::dbsSheets())).outcome, EvaluationOutcome::Done);
+        before = f.dbsColumn("E_SOSPUAN");
+        f.writeDbsData(std::vector<DbsLine>(40, DbsLine{"X", "1", "3000", "A", "ABCDE"}), "many.dat");
+        f.keepFolder(keep);
+    }
+    killWhileWriting(keep.path(), app::ExamType::Dbs, QStringLiteral("5"), keep.file("many.dat"));
+    app::AppState state;
+    state.programFolder = keep.path();
+    ASSERT_EQ(app::openSharedState(state), app::LoadResult::Loaded);
+    EXPECT_EQ(state.DbsDb->openTable("OSGECICI")->recordCount(), 5);
+    EXPECT_EQ(state.DbsDb->openTable("Madde5")->recordCount(), 5);
+    auto rs = state.DbsDb->openTable("oss5");
+    ASSERT_TRUE(rs);
+    QVariantList after;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        after << rs->value("E_SOSPUAN");
+    EXPECT_EQ(after, before);
+}
+
+TEST(DbsResultTable, LayoutAndGroupIndex)
+{
+    DbsFixture f;
+    // An exam not evaluated yet: nothing happens.
+    db::AddGroupIndex(f.dbs(), "5");
+    EXPECT_FALSE(f.dbs()->tableExists("oss5"));
+
+    db::CreateDbsResultTable(f.dbs(), "oss5");
+    const auto def = f.dbs()->tableDef("oss5");
+    ASSERT_TRUE(def);
+    EXPECT_EQ(def->fields().size(), 53u);
+    QStringList indexes;
+    for (const dao::Index& i : def->indexes())
+        indexes << i.name;
+    EXPECT_EQ(indexes, (QStringList{"E_Adi", "E_SOSPUAN", "E_DERNO", "der_sos", "GrupSos", "GrupNo"}));
+    // An existing table keeps its rows when it is "created" again.
+    f.addDbsRow("oss5", {{"E_DERNO", "1"}});
+    f.addDbsRow("oss5", {{"E_DERNO", "1"}});
+    db::CreateDbsResultTable(f.dbs(), "oss5");
+    EXPECT_EQ(f.dbsColumn("E_DERNO").size(), 2);
+
+    // A table made before the group index existed gains it, once.
+    db::TableLayout old = db::dbsResultLayout("oss7");
+    old.indexes.pop_back();
+    ASSERT_TRUE(db::ops::createTableWhenMissing(f.dbs(), old));
+    ASSERT_FALSE(f.dbs()->tableDef("oss7")->index("GrupNo"));
+    db::AddGroupIndex(f.dbs(), "7");
+    db::AddGroupIndex(f.dbs(), "7");
+    const auto upgraded = f.dbs()->tableDef("oss7");
+    ASSERT_TRUE(upgraded->index("GrupNo"));
+    EXPECT_EQ(upgraded->index("GrupNo")->fields, (QStringList{"E_Grno", "E_DERNO"}));
+    EXPECT_EQ(upgraded->indexes().size(), 6u);
+}
