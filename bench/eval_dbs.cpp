@@ -3,22 +3,15 @@
 // of the same run (reading the file once and inserting its result rows and topic-tally
 // rows with prepared SQLite statements in one transaction); and the evaluation of a
 // given folder, exam and data file.
-#include "app/appstate.h"
-#include "app/startup.h"
 #include "db/schema.h"
-#include "evalfolder.h"
 #include "evalparts.h"
+#include "evalrun.h"
 #include "import/transfer.h"
 #include "platform/dao/dao.h"
 #include "platform/text/codepage.h"
-#include "platform/ui/dialogs.h"
-#include "scoring/evaluation.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -84,13 +77,7 @@ double rawLimit(dao::Database& db, const QString& path)
     sqlite3_exec(db.handle(), "BEGIN", nullptr, nullptr, nullptr);
     for (const auto& sheet : sheets) {
         bench::insertRawRow(result, layout, [&](int i) { return sheet[size_t(i) % sheet.size()]; });
-        const QByteArray number = sheet[0].toUtf8();
-        sqlite3_bind_text(tally, 1, number.constData(), int(number.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(tally, 2, "T", 1, SQLITE_STATIC);
-        for (int k = 3; k <= 5; ++k)
-            sqlite3_bind_double(tally, k, k * 2.0);
-        sqlite3_step(tally);
-        sqlite3_reset(tally);
+        bench::insertTallyRow(tally, sheet[0].toUtf8(), "T");
     }
     sqlite3_exec(db.handle(), "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_finalize(result);
@@ -103,39 +90,21 @@ double rawLimit(dao::Database& db, const QString& path)
 // Evaluates N generated DBS sheets and prints the times and their ratio.
 void benchDbs(int sheets)
 {
-    QTemporaryDir dir;
-    QString error;
-    db::createNewInstallation(dir.path(), &error);
-    app::AppState state;
-    state.programFolder = dir.path();
-    app::openSharedState(state);
-    state.exam(app::ExamType::Dbs).examNo = "1";
-    prepareExam(*state.DbsDb);
-    const QString path = dir.filePath("dbs.dat");
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(generateData(sheets));
-    file.close();
-
-    ui::ScriptedDialogs dialogs;
-    scoring::EvaluationSteps steps;
-    steps.dataFile = path;
-    steps.events = [] { QCoreApplication::processEvents(); };
-    QElapsedTimer timer;
-    timer.start();
-    const auto result = scoring::runEvaluation(state, app::ExamType::Dbs, steps);
-    const double evaluation = double(timer.nsecsElapsed()) / 1e6;
-    if (result.outcome != scoring::EvaluationOutcome::Done || result.sheets != sheets)
-        std::fprintf(stderr, "dbs evaluation failed: %s\n", qPrintable(result.detail));
-    const double raw = rawLimit(*state.DbsDb, path);
+    bench::GeneratedExam exam(
+        app::ExamType::Dbs, "dbs.dat", [](app::AppState& s) { prepareExam(*s.DbsDb); },
+        [&] { return generateData(sheets); });
+    const double evaluation =
+        bench::timedEvaluation(exam.state, app::ExamType::Dbs, exam.dataFile, sheets, "dbs");
+    const double raw = rawLimit(*exam.state.DbsDb, exam.dataFile);
     std::printf(
         "dbs %d sheets of 120 questions with the points table: evaluation %.0f ms, raw limit %.0f ms, "
         "ratio %.2f\n",
         sheets, evaluation, raw, evaluation / raw);
 }
 
-// `--type dbs` on a program folder.
+// `--type dbs` on a program folder: the column layout as its DegDBS.ini holds it, as if
+// the transfer window were answered by "&Devam".
 int evaluateDbsFolder(const QString& folder, const QString& examNo, const QString& data)
 {
-    return bench::evaluateExamFolder(app::ExamType::Dbs, "dbs", folder, examNo, data);
+    return bench::evaluateInFolder("dbs", app::ExamType::Dbs, folder, examNo, data);
 }

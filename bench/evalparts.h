@@ -1,6 +1,6 @@
 // Helpers the evaluation benchmarks share: random marks of generated sheets, a row added
 // through the data layer (constants and key rows of the generated exams), and the raw
-// prepared inserts their raw limits time.
+// prepared inserts their raw limits time (full result rows, topic tally rows).
 #pragma once
 
 #include "db/layouts.h"
@@ -60,6 +60,17 @@ void insertRawRow(sqlite3_stmt* stmt, const db::TableLayout& layout, const Text&
             sqlite3_bind_double(stmt, i + 1, double(float(i * 1.5)));
         }
     }
+    sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+}
+
+// One row (number, code, 6, 8, 10) of a topic tally table through a prepared insert.
+inline void insertTallyRow(sqlite3_stmt* stmt, const QByteArray& number, const char* code)
+{
+    sqlite3_bind_text(stmt, 1, number.constData(), int(number.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 2, code, -1, SQLITE_STATIC);
+    for (int k = 3; k <= 5; ++k)
+        sqlite3_bind_double(stmt, k, k * 2.0);
     sqlite3_step(stmt);
     sqlite3_reset(stmt);
 }

@@ -27,19 +27,10 @@ struct DbsFixture : ScoringFixture
 
     dao::Database* dbs() { return state->DbsDb.get(); }
 
-    void addDbsRow(const QString& table, const QVariantMap& values)
-    {
-        auto rs = dbs()->openTable(table);
-        ASSERT_TRUE(rs);
-        ASSERT_TRUE(rs->addNew());
-        for (auto it = values.begin(); it != values.end(); ++it)
-            ASSERT_TRUE(rs->setValue(it.key(), it.value())) << it.key().toStdString();
-        ASSERT_TRUE(rs->update()) << dbs()->lastError().toStdString();
-    }
+    void addDbsRow(const QString& table, const QVariantMap& values) { addRow(table, values, dbs()); }
     void setDbsValue(const QString& table, const QString& field, const QVariant& value)
     {
-        ASSERT_TRUE(dbs()->execute(QStringLiteral("UPDATE [%1] SET [%2] = ?").arg(table, field), {value}))
-            << dbs()->lastError().toStdString();
+        setValue(table, field, value, dbs());
     }
 
     // Booklet A: an "X" at 6, an "F" (A or B) at 7 and a blank at 10; booklet B has no
@@ -91,29 +82,9 @@ struct DbsFixture : ScoringFixture
     // A column of a dbs.mdb table in table order.
     QVariantList dbsColumn(const QString& field, const QString& table = QStringLiteral("oss5"))
     {
-        QVariantList values;
-        auto rs = dbs()->openTable(table);
-        if (!rs)
-            return values;
-        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
-            values << rs->value(field);
-        return values;
+        return column(field, table, dbs());
     }
-    // The rows of the topic tally table as "number code asked/right/wrong".
-    QStringList dbsTallies()
-    {
-        QStringList rows;
-        auto rs = dbs()->openTable(QStringLiteral("Madde5"));
-        if (!rs)
-            return rows;
-        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
-            rows << QStringLiteral("%1 %2 %3/%4/%5")
-                        .arg(rs->text("E_DERNO"), rs->text("Sec_Kod"))
-                        .arg(rs->value("Sor").toInt())
-                        .arg(rs->value("Dog").toInt())
-                        .arg(rs->value("Yan").toInt());
-        return rows;
-    }
+    QStringList dbsTallies() { return tallyRows(QStringLiteral("Madde5"), dbs()); }
 };
 
 } // namespace kuta::test

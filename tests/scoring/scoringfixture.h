@@ -88,19 +88,23 @@ struct ScoringFixture
                 {"Tur1B", "EDCBAEDCBA"}};
     }
 
-    void addRow(const QString& table, const QVariantMap& values)
+    // The helpers work on kbr.mdb unless given another database.
+    void addRow(const QString& table, const QVariantMap& values, dao::Database* in = nullptr)
     {
-        auto rs = db()->openTable(table);
+        in = in ? in : db();
+        auto rs = in->openTable(table);
         ASSERT_TRUE(rs);
         ASSERT_TRUE(rs->addNew());
         for (auto it = values.begin(); it != values.end(); ++it)
             ASSERT_TRUE(rs->setValue(it.key(), it.value())) << it.key().toStdString();
-        ASSERT_TRUE(rs->update()) << db()->lastError().toStdString();
+        ASSERT_TRUE(rs->update()) << in->lastError().toStdString();
     }
-    void setValue(const QString& table, const QString& field, const QVariant& value)
+    void setValue(const QString& table, const QString& field, const QVariant& value,
+                  dao::Database* in = nullptr)
     {
-        ASSERT_TRUE(db()->execute(QStringLiteral("UPDATE [%1] SET [%2] = ?").arg(table, field), {value}))
-            << db()->lastError().toStdString();
+        in = in ? in : db();
+        ASSERT_TRUE(in->execute(QStringLiteral("UPDATE [%1] SET [%2] = ?").arg(table, field), {value}))
+            << in->lastError().toStdString();
     }
     void prepareExam()
     {
@@ -146,15 +150,31 @@ struct ScoringFixture
     }
 
     // A column of the result table in table order.
-    QVariantList column(const QString& field, const QString& table = QStringLiteral("oss12"))
+    QVariantList column(const QString& field, const QString& table = QStringLiteral("oss12"),
+                        dao::Database* in = nullptr)
     {
         QVariantList values;
-        auto rs = db()->openTable(table);
+        auto rs = (in ? in : db())->openTable(table);
         if (!rs)
             return values;
         for (rs->moveFirst(); !rs->eof(); rs->moveNext())
             values << rs->value(field);
         return values;
+    }
+    // The rows of a topic tally table as "number code asked/right/wrong".
+    QStringList tallyRows(const QString& table, dao::Database* in = nullptr)
+    {
+        QStringList rows;
+        auto rs = (in ? in : db())->openTable(table);
+        if (!rs)
+            return rows;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            rows << QStringLiteral("%1 %2 %3/%4/%5")
+                        .arg(rs->text("E_DERNO"), rs->text("Sec_Kod"))
+                        .arg(rs->value("Sor").toInt())
+                        .arg(rs->value("Dog").toInt())
+                        .arg(rs->value("Yan").toInt());
+        return rows;
     }
 };
 

@@ -3,14 +3,9 @@
 // that must leave an earlier evaluation whole, a run killed while it writes, and the
 // result table's group index.
 #include "common/fakehost.h"
-#include "common/windowutil.h"
 #include "dbsfixture.h"
-#include "import/sheettransferform.h"
 #include "scoring/scoringopeners.h"
-
-#include <QApplication>
-#include <QLineEdit>
-#include <QTimer>
+#include "transferwindow.h"
 
 using namespace kuta;
 using namespace kuta::test;
@@ -159,28 +154,11 @@ TEST(DbsEvaluation, ThroughTheWindowPath)
     f.state->checkedExamType = app::ExamType::Dbs;
     const QString data = f.writeDbsData(DbsFixture::dbsSheets());
 
-    // The transfer window answered by its buttons once it is up.
-    QStringList windows;
-    QStringList buttons;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* form = qobject_cast<import::SheetTransferForm*>(QApplication::activeModalWidget());
-        if (!form || buttons.isEmpty())
-            return;
-        windows << form->objectName() + QLatin1Char(' ') + form->findChild<QLineEdit*>("Text1")->text();
-        // KUTA_SCORING_LOOK=DIR keeps a picture of the window to look at.
-        const QString look = qEnvironmentVariable("KUTA_SCORING_LOOK");
-        for (const QString& button : std::exchange(buttons, {})) {
-            if (!look.isEmpty())
-                form->grab().save(QDir(look).filePath(QStringLiteral("transferD-%1.png").arg(button)));
-            test::click(form, button);
-        }
-    });
-    poll.start(10);
+    TransferWindowAnswers window; // the transfer window answered by its buttons
     f.dialogs.answerFile(data);
-    buttons = {"Command5", "Command2"}; // "&Karvel Kağıdı", "&Devam"
+    window.answer({"Command5", "Command2"}); // "&Karvel Kağıdı", "&Devam"
     ASSERT_TRUE(host.runOpener(app::opener::EvaluateCurrentExam));
-    EXPECT_EQ(windows, QStringList{"transferD " + data});
+    EXPECT_EQ(window.windows, QStringList{"transferD " + data});
     EXPECT_EQ(host.statusText(), scoring::texts::Completed);
     EXPECT_TRUE(host.panelsEnabled());
     EXPECT_TRUE(host.progress().isHidden());
@@ -192,9 +170,9 @@ TEST(DbsEvaluation, ThroughTheWindowPath)
     f.dialogs.clear();
     f.dialogs.answerFile(f.writeDbsData({{"ZEYNEP", "2", "2001", "A", "ABCDE"}}, "one.dat"))
         .answer(ui::Answer::Ok);
-    buttons = {"Command3"}; // "Çı&kış"
+    window.answer({"Command3"}); // "Çı&kış"
     ASSERT_TRUE(host.runOpener(app::opener::EvaluateCurrentExam));
-    EXPECT_EQ(windows.size(), 2);
+    EXPECT_EQ(window.windows.size(), 2);
     EXPECT_EQ(host.statusText(), scoring::texts::LeftUnevaluated);
     EXPECT_TRUE(host.panelsEnabled());
     EXPECT_EQ(f.dbsColumn("E_SOSPUAN"), numbers({22.5, 11.875, 25, 3.75, 0}));

@@ -74,6 +74,13 @@ TEST(DbsScoring, BookletsKeyFaultsAndGroupKeys)
     EXPECT_EQ(fault->first, 3);
     EXPECT_EQ(fault->second, QLatin1Char('*'));
     EXPECT_FALSE(dbsKeyFault("ABZ", 2)); // past the question count: not used
+    // Keys P-U, digits and lower case are no key codes either: the run stops before it
+    // scores anything.
+    for (const char* key : {"AP", "AU", "A1", "Aa"}) {
+        const auto f = dbsKeyFault(key, 2);
+        ASSERT_TRUE(f) << key;
+        EXPECT_EQ(f->first, 2) << key;
+    }
 
     EXPECT_EQ(dbsGroupKey("01"), dbsGroupKey("1"));
     EXPECT_EQ(dbsGroupKey(" 1 "), dbsGroupKey("1"));
