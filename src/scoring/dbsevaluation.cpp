@@ -7,8 +7,7 @@
 #include "app/appstate.h"
 #include "db/layouts.h"
 #include "db/schema.h"
-#include "import/sheettransferform.h"
-#include "import/transfer.h"
+#include "import/sheetlayouts.h"
 #include "platform/dao/dao.h"
 #include "platform/text/turkish.h"
 #include "platform/text/vb.h"
@@ -16,8 +15,8 @@
 #include "scoring/dbsscoring.h"
 #include "scoring/evaluation.h"
 #include "scoring/ranks.h"
+#include "scoring/sheetreading.h"
 
-#include <QDir>
 #include <QHash>
 
 #include <cmath>
@@ -106,47 +105,10 @@ public:
 
     bool readSheets(const QString& path, QString* error) override
     {
-        auto read = [&](const QString& file, const import::ColumnLayout& layout,
-                        const import::TransferOptions& options) {
-            fields_.clear();
-            sheets_.clear();
-            return import::readSheetFile(
-                member_, file, layout, options,
-                [this](const QStringList& fields, const std::vector<QString>& values) {
-                    if (fields_.isEmpty())
-                        fields_ = fields;
-                    sheets_.push_back(values);
-                });
-        };
-        if (throughWindow_) {
-            if (import::showSheetTransfer(state_, member_.member, path, owner_, read) !=
-                import::TransferChoice::Continued) {
-                error->clear(); // the user left the window, or the file held no sheet
-                return false;
-            }
-        } else {
-            const int length = state_.settings.StudentNoLength;
-            import::TransferOptions options;
-            options.studentNoLength = length >= 3 && length <= 16 ? length : 5;
-            const QString settings = QDir(state_.programFolder).filePath(member_.settingsFile);
-            const import::TransferResult r =
-                read(path, import::savedColumnLayout(member_, settings, options.studentNoLength), options);
-            if (r.outcome == import::TransferOutcome::NoRows ||
-                (r.outcome == import::TransferOutcome::Stored && sheets_.empty())) {
-                *error = QStringLiteral("Dosyada bilgi bulunmamaktadır");
-                return false;
-            }
-            if (r.outcome != import::TransferOutcome::Stored) {
-                *error = r.error.isEmpty() ? QStringLiteral("Dosya Hatası") : r.error;
-                return false;
-            }
-        }
-        for (int f = 0; f < SheetFieldCount; ++f) {
-            column_[size_t(f)] = -1;
-            for (int j = 0; j < fields_.size() && column_[size_t(f)] < 0; ++j)
-                if (fields_[j].compare(QLatin1String(kSheetFields[size_t(f)]), Qt::CaseInsensitive) == 0)
-                    column_[size_t(f)] = j;
-        }
+        if (!readTransferSheets(state_, member_, path, owner_, throughWindow_, sheets_, error))
+            return false;
+        for (int f = 0; f < SheetFieldCount; ++f)
+            column_[size_t(f)] = sheets_.column(QLatin1String(kSheetFields[size_t(f)]));
         return true;
     }
 
@@ -170,12 +132,12 @@ public:
         return true;
     }
 
-    int sheetCount() const override { return int(sheets_.size()); }
+    int sheetCount() const override { return int(sheets_.rows.size()); }
 
     void scoreSheet(int i) override
     {
-        if (scored_.size() != sheets_.size())
-            scored_.assign(sheets_.size(), Scored{});
+        if (scored_.size() != sheets_.rows.size())
+            scored_.assign(sheets_.rows.size(), Scored{});
         Scored& s = scored_[size_t(i)];
         s.booklet = dbsBooklet(field(i, Booklet));
         DbsSheetScore score =
@@ -216,11 +178,11 @@ public:
     bool writeSheet(int i, dao::Recordset& staging, dao::Recordset& result) override
     {
         if (stagingOrd_.empty())
-            for (const QString& name : fields_)
+            for (const QString& name : sheets_.fields)
                 stagingOrd_.push_back(staging.fieldOrdinal(name));
         if (!staging.addNew())
             return false;
-        const std::vector<QString>& values = sheets_[size_t(i)];
+        const std::vector<QString>& values = sheets_.rows[size_t(i)];
         for (size_t f = 0; f < values.size() && f < stagingOrd_.size(); ++f)
             if (stagingOrd_[f] >= 0)
                 staging.setValue(stagingOrd_[f], values[f]); // a value the field refuses stays Null
@@ -287,7 +249,7 @@ private:
     {
         static const QString none;
         const int c = column_[size_t(f)];
-        const std::vector<QString>& sheet = sheets_[size_t(i)];
+        const std::vector<QString>& sheet = sheets_.rows[size_t(i)];
         return c >= 0 && size_t(c) < sheet.size() ? sheet[size_t(c)] : none;
     }
 
@@ -417,8 +379,7 @@ private:
     std::array<DbsPoints, DbsBooklets> points_{};
     std::array<QString, DbsBooklets> keys_;
 
-    QStringList fields_;
-    std::vector<std::vector<QString>> sheets_;
+    TransferSheets sheets_;
     std::array<int, SheetFieldCount> column_{};
     std::vector<Scored> scored_;
     QHash<QString, QString> registerNames_;

@@ -1,0 +1,50 @@
+#include "scoring/sheetreading.h"
+
+#include "app/appstate.h"
+#include "import/sheettransferform.h"
+
+#include <QDir>
+
+namespace kuta::scoring {
+
+int TransferSheets::column(const QString& field) const
+{
+    for (int j = 0; j < fields.size(); ++j)
+        if (fields[j].compare(field, Qt::CaseInsensitive) == 0)
+            return j;
+    return -1;
+}
+
+bool readTransferSheets(app::AppState& state, const import::TransferMemberInfo& member, const QString& path,
+                        QWidget* owner, bool throughWindow, TransferSheets& sheets, QString* error)
+{
+    auto read = [&](const QString& file, const import::ColumnLayout& layout,
+                    const import::TransferOptions& options) {
+        sheets = {};
+        return import::readSheetFile(member, file, layout, options,
+                                     [&](const QStringList& fields, const std::vector<QString>& values) {
+                                         if (sheets.fields.isEmpty())
+                                             sheets.fields = fields;
+                                         sheets.rows.push_back(values);
+                                     });
+    };
+    error->clear();
+    if (throughWindow)
+        return import::showSheetTransfer(state, member.member, path, owner, read) ==
+                   import::TransferChoice::Continued &&
+               !sheets.rows.empty();
+    const int length = state.settings.StudentNoLength;
+    import::TransferOptions options;
+    options.studentNoLength = length >= 3 && length <= 16 ? length : 5;
+    const QString settings = QDir(state.programFolder).filePath(member.settingsFile);
+    const import::TransferResult r =
+        read(path, import::savedColumnLayout(member, settings, options.studentNoLength), options);
+    if (r.outcome == import::TransferOutcome::NoRows ||
+        (r.outcome == import::TransferOutcome::Stored && sheets.rows.empty()))
+        *error = QStringLiteral("Dosyada bilgi bulunmamaktadır");
+    else if (r.outcome != import::TransferOutcome::Stored)
+        *error = r.error.isEmpty() ? QStringLiteral("Dosya Hatası") : r.error;
+    return error->isEmpty();
+}
+
+} // namespace kuta::scoring

@@ -1,0 +1,42 @@
+// Reading an evaluation's sheets through a column-layout member (transferY, transferS2,
+// transferD): with windows, the member's window over `owner`, whose "&Devam" reads the
+// file; without, the layout saved in the member's settings file of the program folder
+// (the preset when there is none), as if the window were answered by "&Devam". The
+// student-number width is the settings' StudentNoLength (3..16, else 5) for a member
+// that takes it.
+//
+// Contract: `sheets` gets the staging field names and every line's values (as
+// import::readSheetFile gives them), replaced whole at each reading. True when at least
+// one sheet was read. False with an empty *error when the
+// user left the window or the file held no sheet there; false with the reason when the
+// file can't be read or holds no sheet without windows.
+#pragma once
+
+#include "import/transfer.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QWidget;
+
+namespace kuta::app {
+class AppState;
+}
+
+namespace kuta::scoring {
+
+struct TransferSheets
+{
+    QStringList fields;                     // staging field of each value
+    std::vector<std::vector<QString>> rows; // one per line, in file order
+
+    // The place of a staging field in the rows (no case), or -1.
+    int column(const QString& field) const;
+};
+
+bool readTransferSheets(app::AppState& state, const import::TransferMemberInfo& member, const QString& path,
+                        QWidget* owner, bool throughWindow, TransferSheets& sheets, QString* error);
+
+} // namespace kuta::scoring
