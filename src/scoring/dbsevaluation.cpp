@@ -79,7 +79,7 @@ public:
         const QVariant count = row.value(QStringLiteral("SosSS"));
         bool number = false;
         const double n = count.toDouble(&number);
-        if (count.isNull() || !number)
+        if (count.isNull() || !number || std::isnan(n))
             faults << QStringLiteral("SosSS");
         else
             questions_ = int(std::floor(std::clamp(n, 0.0, double(DbsMaxQuestions))));
