@@ -90,11 +90,12 @@ TableLayout taniResultLayout(const QString& tableName);
 TableLayout questionAnalysisLayout(const QString& tableName, bool fiveOptions, bool byGroup);
 
 // Per-exam topic maps and tally tables (names built by the caller).
-TableLayout konuLayout(const QString& tableName);          // Fen/SBS map, kbr.mdb
-TableLayout konuYLayout(const QString& tableName);         // YGS map, kbr.mdb
-TableLayout konuDLayout(const QString& tableName);         // DBS map, dbs.mdb
-TableLayout topicTallyLayout(const QString& tableName);    // Madde../MaddeY..
-TableLayout dbsTopicTallyLayout(const QString& tableName); // Madde.. of dbs.mdb
+TableLayout konuLayout(const QString& tableName);       // Fen/SBS map, kbr.mdb
+TableLayout konuYLayout(const QString& tableName);      // YGS map, kbr.mdb
+TableLayout konuDLayout(const QString& tableName);      // DBS map, dbs.mdb
+TableLayout topicTallyLayout(const QString& tableName); // Madde../MaddeY..
+// The DBS tally table Madde.. of dbs.mdb: the student number is up to 16 characters.
+TableLayout dbsTopicTallyLayout(const QString& tableName);
 
 // Topic code lists (KonularY of kbr.mdb, Konular of both databases).
 TableLayout topicListLayout(const QString& tableName);
