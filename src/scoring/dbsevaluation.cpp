@@ -14,6 +14,7 @@
 #include "scoring/answercheck.h"
 #include "scoring/dbsscoring.h"
 #include "scoring/evaluation.h"
+#include "scoring/lookups.h"
 #include "scoring/ranks.h"
 #include "scoring/sheetreading.h"
 
@@ -47,12 +48,6 @@ struct Scored
     QString marked;
     int rank = 0, groupRank = 0;
 };
-
-// Index key of a text as the data layer matches it (no case, trailing blanks ignored).
-QString keyOf(const QString& a, const QString& b)
-{
-    return text::FoldTurkish(text::RTrim(a)) + QChar(0x1f) + text::FoldTurkish(text::RTrim(b));
-}
 
 class DbsEvaluation : public TypeEvaluation
 {
@@ -127,7 +122,8 @@ public:
                              .arg(fault->second);
                 return false;
             }
-        loadRegister();
+        if (state_.settings.NamesFromFile)
+            register_ = NameLookup::studentRegister(state_.DbsDb.get());
         loadTopicMap();
         return true;
     }
@@ -272,27 +268,10 @@ private:
         }
     }
 
-    // The register's names, when the names are taken from it.
-    void loadRegister()
-    {
-        registerNames_.clear();
-        if (!state_.settings.NamesFromFile || !state_.DbsDb)
-            return;
-        if (auto rs = state_.DbsDb->openTable(QStringLiteral("Ogrenci")))
-            for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-                const QString key =
-                    keyOf(rs->text(QStringLiteral("E_Grno")), rs->text(QStringLiteral("E_DERNO")));
-                if (!registerNames_.contains(key))
-                    registerNames_.insert(key, rs->text(QStringLiteral("E_Adi")));
-            }
-    }
-
     QString nameOf(int i) const
     {
-        if (!state_.settings.NamesFromFile)
-            return field(i, Name);
-        const QString name = registerNames_.value(keyOf(field(i, Group), field(i, StudentNo)));
-        return name.isEmpty() ? QStringLiteral(" ") : name;
+        return state_.settings.NamesFromFile ? register_.find(field(i, Group), field(i, StudentNo))
+                                             : field(i, Name);
     }
 
     // The topic of every question of every booklet from KonuD<no>: the booklet's
@@ -382,7 +361,7 @@ private:
     TransferSheets sheets_;
     std::array<int, SheetFieldCount> column_{};
     std::vector<Scored> scored_;
-    QHash<QString, QString> registerNames_;
+    NameLookup register_;
 
     QStringList topics_;
     std::array<std::array<int, DbsMaxQuestions>, DbsBooklets> codeAt_{};
