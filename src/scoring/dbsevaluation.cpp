@@ -173,18 +173,8 @@ public:
 
     bool writeSheet(int i, dao::Recordset& staging, dao::Recordset& result) override
     {
-        if (stagingOrd_.empty())
-            for (const QString& name : sheets_.fields)
-                stagingOrd_.push_back(staging.fieldOrdinal(name));
-        if (!staging.addNew())
+        if (!sheets_.writeRow(i, staging, stagingOrd_))
             return false;
-        const std::vector<QString>& values = sheets_.rows[size_t(i)];
-        for (size_t f = 0; f < values.size() && f < stagingOrd_.size(); ++f)
-            if (stagingOrd_[f] >= 0)
-                staging.setValue(stagingOrd_[f], values[f]); // a value the field refuses stays Null
-        if (!staging.update())
-            return false;
-
         if (resultOrd_.empty())
             resultOrdinals(result);
         const Scored& s = scored_[size_t(i)];

@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "import/sheettransferform.h"
+#include "platform/dao/dao.h"
 
 #include <QDir>
 
@@ -13,6 +14,20 @@ int TransferSheets::column(const QString& field) const
         if (fields[j].compare(field, Qt::CaseInsensitive) == 0)
             return j;
     return -1;
+}
+
+bool TransferSheets::writeRow(int i, dao::Recordset& staging, std::vector<int>& ordinals) const
+{
+    if (ordinals.empty())
+        for (const QString& name : fields)
+            ordinals.push_back(staging.fieldOrdinal(name));
+    if (!staging.addNew())
+        return false;
+    const std::vector<QString>& values = rows[size_t(i)];
+    for (size_t f = 0; f < values.size() && f < ordinals.size(); ++f)
+        if (ordinals[f] >= 0)
+            staging.setValue(ordinals[f], values[f]);
+    return staging.update();
 }
 
 bool readTransferSheets(app::AppState& state, const import::TransferMemberInfo& member, const QString& path,

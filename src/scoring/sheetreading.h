@@ -24,6 +24,9 @@ class QWidget;
 namespace kuta::app {
 class AppState;
 }
+namespace kuta::dao {
+class Recordset;
+}
 
 namespace kuta::scoring {
 
@@ -34,6 +37,10 @@ struct TransferSheets
 
     // The place of a staging field in the rows (no case), or -1.
     int column(const QString& field) const;
+    // Adds row i to the staging table, each value into the field of its name; a value
+    // the field refuses leaves it Null. `ordinals` caches the staging fields (empty at
+    // first). False when the row can't be added or saved.
+    bool writeRow(int i, dao::Recordset& staging, std::vector<int>& ordinals) const;
 };
 
 bool readTransferSheets(app::AppState& state, const import::TransferMemberInfo& member, const QString& path,
