@@ -4,8 +4,6 @@
 // topic tallies written beside the result rows.
 #include "app/appstate.h"
 #include "db/schema.h"
-#include "import/sheettransferform.h"
-#include "import/transfer.h"
 #include "platform/dao/dao.h"
 #include "platform/text/vb.h"
 #include "platform/ui/dialogs.h"
@@ -14,8 +12,8 @@
 #include "scoring/fenscoring.h"
 #include "scoring/lookups.h"
 #include "scoring/ranks.h"
+#include "scoring/sheetreading.h"
 
-#include <QDir>
 
 #include <optional>
 
@@ -132,30 +130,12 @@ public:
         if (!askExtraPoints())
             return false;
         const import::TransferMemberInfo& member = import::transferMember(import::TransferMember::S2);
-        auto read = [&](const QString& file, const import::ColumnLayout& layout,
-                        const import::TransferOptions& options) {
-            sheets_.clear();
-            slots_.clear();
-            return import::readSheetFile(
-                member, file, layout, options,
-                [this](const QStringList& fields, const std::vector<QString>& values) {
-                    take(fields, values);
-                });
-        };
-        if (windows_)
-            return import::showSheetTransfer(state_, member.member, path, owner_, read) ==
-                   import::TransferChoice::Continued;
-        const int numberLength = state_.settings.StudentNoLength;
-        import::TransferOptions options;
-        options.studentNoLength = numberLength >= 3 && numberLength <= 16 ? numberLength : 5;
-        const import::ColumnLayout layout = import::savedColumnLayout(
-            member, QDir(state_.programFolder).filePath(member.settingsFile), options.studentNoLength);
-        const import::TransferResult r = read(path, layout, options);
-        if (r.outcome == import::TransferOutcome::FileError)
-            *error = r.error.isEmpty() ? QStringLiteral("Dosya Hatası") : r.error;
-        else if (r.outcome == import::TransferOutcome::NoRows)
-            *error = QStringLiteral("Dosyada bilgi bulunmamaktadır");
-        return r.outcome == import::TransferOutcome::Stored;
+        if (!readTransferSheets(state_, member, path, owner_, windows_, sheets_, error))
+            return false;
+        slots_.clear();
+        for (const char* name : kSlotFields)
+            slots_.push_back(sheets_.column(QLatin1String(name)));
+        return true;
     }
 
     bool loadKey(const dao::Recordset& row, QString* where) override
@@ -175,13 +155,13 @@ public:
         return true;
     }
 
-    int sheetCount() const override { return int(sheets_.size()); }
+    int sheetCount() const override { return int(sheets_.rows.size()); }
 
     void scoreSheet(int i) override
     {
-        if (scored_.size() != sheets_.size())
-            scored_.assign(sheets_.size(), Scored{});
-        const std::vector<QString>& sheet = sheets_[size_t(i)];
+        if (scored_.size() != sheets_.rows.size())
+            scored_.assign(sheets_.rows.size(), Scored{});
+        const std::vector<QString>& sheet = sheets_.rows[size_t(i)];
         Scored& s = scored_[size_t(i)];
         s.booklet = bookletOf(value(sheet, Booklet));
         if (s.booklet < 0)
@@ -206,7 +186,7 @@ public:
         for (size_t i = 0; i < scored_.size(); ++i)
             if (scored_[i].booklet >= 0) {
                 rows.push_back(i);
-                groups.push_back(value(sheets_[i], Group));
+                groups.push_back(value(sheets_.rows[i], Group));
             }
         rankScores(scored_, rows, groups, RankedScores,
                    [](const Scored& s, size_t k) { return s.ranked[k]; });
@@ -220,16 +200,8 @@ public:
 
     bool writeSheet(int i, dao::Recordset& staging, dao::Recordset& result) override
     {
-        const std::vector<QString>& sheet = sheets_[size_t(i)];
-        if (stagingOrd_.empty())
-            for (const QString& field : fields_)
-                stagingOrd_.push_back(staging.fieldOrdinal(field));
-        if (!staging.addNew())
-            return false;
-        for (size_t j = 0; j < sheet.size() && j < stagingOrd_.size(); ++j)
-            if (stagingOrd_[j] >= 0)
-                staging.setValue(stagingOrd_[j], sheet[j]); // a value the field can't take stays Null
-        if (!staging.update())
+        const std::vector<QString>& sheet = sheets_.rows[size_t(i)];
+        if (!sheets_.writeRow(i, staging, stagingOrd_))
             return false;
 
         const Scored& s = scored_[size_t(i)];
@@ -324,22 +296,6 @@ private:
         }
     }
 
-    // Keeps one line of the transfer.
-    void take(const QStringList& fields, const std::vector<QString>& values)
-    {
-        if (slots_.empty()) {
-            fields_ = fields;
-            for (const char* name : kSlotFields) {
-                int at = -1;
-                for (int j = 0; j < fields.size() && at < 0; ++j)
-                    if (fields[j].compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-                        at = j;
-                slots_.push_back(at);
-            }
-        }
-        sheets_.push_back(values);
-    }
-
     const QString& value(const std::vector<QString>& sheet, Slot slot) const
     {
         static const QString none;
@@ -411,9 +367,8 @@ private:
     int wrongsPerRight_ = 0;
     double extra_ = 0;
     std::array<FenKey, 2> keys_;
-    QStringList fields_;
     std::vector<int> slots_;
-    std::vector<std::vector<QString>> sheets_;
+    TransferSheets sheets_;
     std::vector<Scored> scored_;
     NameLookup groupNames_, registerNames_;
     std::optional<FenTopicTally> tally_;

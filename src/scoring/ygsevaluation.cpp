@@ -4,8 +4,6 @@
 #include "app/appstate.h"
 #include "db/layouts.h"
 #include "db/schema.h"
-#include "import/sheettransferform.h"
-#include "import/transfer.h"
 #include "platform/dao/dao.h"
 #include "platform/text/turkish.h"
 #include "platform/text/vb.h"
@@ -13,9 +11,9 @@
 #include "scoring/answercheck.h"
 #include "scoring/evaluation.h"
 #include "scoring/ranks.h"
+#include "scoring/sheetreading.h"
 #include "scoring/ygsscoring.h"
 
-#include <QDir>
 #include <QHash>
 
 #include <optional>
@@ -104,39 +102,10 @@ public:
     bool readSheets(const QString& path, QString* error) override
     {
         bonus_ = askBonus();
-        auto read = [&](const QString& file, const import::ColumnLayout& layout,
-                        const import::TransferOptions& options) {
-            file_ = {};
-            return import::readSheetFile(
-                member_, file, layout, options,
-                [this](const QStringList& fields, const std::vector<QString>& values) {
-                    if (file_.fields.isEmpty())
-                        file_.fields = fields;
-                    file_.rows.push_back(values);
-                });
-        };
-        if (throughWindow_) {
-            if (import::showSheetTransfer(state_, member_.member, path, owner_, read) !=
-                    import::TransferChoice::Continued ||
-                file_.rows.empty()) {
-                error->clear(); // the user left the window, or the file held no sheet
-                return false;
-            }
-        } else {
-            const QString settings = QDir(state_.programFolder).filePath(member_.settingsFile);
-            const import::TransferResult r = read(path, import::savedColumnLayout(member_, settings, 5), {});
-            if (r.outcome == import::TransferOutcome::NoRows ||
-                (r.outcome == import::TransferOutcome::Stored && file_.rows.empty())) {
-                *error = QStringLiteral("Dosyada bilgi bulunmamaktadır");
-                return false;
-            }
-            if (r.outcome != import::TransferOutcome::Stored) {
-                *error = r.error.isEmpty() ? QStringLiteral("Dosya Hatası") : r.error;
-                return false;
-            }
-        }
+        if (!readTransferSheets(state_, member_, path, owner_, throughWindow_, file_, error))
+            return false;
         for (int f = 0; f < SheetFieldCount; ++f)
-            column_[size_t(f)] = int(file_.fields.indexOf(QLatin1String(kSheetFields[size_t(f)])));
+            column_[size_t(f)] = file_.column(QLatin1String(kSheetFields[size_t(f)]));
         return true;
     }
 
@@ -207,7 +176,7 @@ public:
     {
         if (i == 0 && !startTallies())
             return false;
-        if (!writeStaging(i, staging))
+        if (!file_.writeRow(i, staging, stagingOrd_))
             return false;
         const Scored& s = scored_[size_t(i)];
         if (s.booklet < 0) {
@@ -392,20 +361,6 @@ private:
 
     // ---- rows
 
-    bool writeStaging(int i, dao::Recordset& staging)
-    {
-        if (stagingOrd_.empty())
-            for (const QString& name : file_.fields)
-                stagingOrd_.push_back(staging.fieldOrdinal(name));
-        if (!staging.addNew())
-            return false;
-        const std::vector<QString>& values = file_.rows[size_t(i)];
-        for (size_t f = 0; f < values.size(); ++f)
-            if (stagingOrd_[f] >= 0)
-                staging.setValue(stagingOrd_[f], values[f]); // a value the field refuses stays Null
-        return staging.update();
-    }
-
     bool writeResult(int i, const Scored& s, dao::Recordset& result)
     {
         if (resultOrd_.empty())
@@ -477,12 +432,7 @@ private:
     double bonus_ = 0;
     std::array<std::array<QString, YgsHalves>, 5> keys_;
 
-    // The sheets as read: the staging field of each value, and one row per sheet.
-    struct
-    {
-        QStringList fields;
-        std::vector<std::vector<QString>> rows;
-    } file_;
+    TransferSheets file_; // the sheets as read
     std::array<int, SheetFieldCount> column_{};
     std::vector<Scored> scored_;
     YgsSheetScore score_;
