@@ -2,14 +2,10 @@
 // window path, the refusals that must leave an earlier evaluation whole, the topic
 // map, the register's names and a run killed while it writes.
 #include "common/fakehost.h"
-#include "common/windowutil.h"
 #include "fenfixture.h"
-#include "import/sheettransferform.h"
 #include "scoring/scoringopeners.h"
+#include "transferwindow.h"
 
-#include <QApplication>
-#include <QLineEdit>
-#include <QTimer>
 
 using namespace kuta;
 using namespace kuta::test;
@@ -220,29 +216,11 @@ TEST(FenEvaluation, ThroughTheWindowPath)
     f.state->checkedExamType = app::ExamType::Sbs;
     const QString data = f.writeFenData(FenFixture::fenSheets());
 
-    // The transfer window answered by its buttons once it is up.
-    QStringList windows;
-    QTimer poll;
-    QStringList buttons;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* form = qobject_cast<import::SheetTransferForm*>(QApplication::activeModalWidget());
-        if (!form || buttons.isEmpty())
-            return;
-        windows << form->objectName() + QLatin1Char(' ') + form->findChild<QLineEdit*>("Text1")->text();
-        // KUTA_SCORING_LOOK=DIR keeps a picture of the window to look at.
-        const QString look = qEnvironmentVariable("KUTA_SCORING_LOOK");
-        for (const QString& button : std::exchange(buttons, {})) {
-            if (!look.isEmpty())
-                form->grab().save(QDir(look).filePath(QStringLiteral("transferS2-%1.png").arg(button)));
-            test::click(form, button);
-        }
-    });
-    poll.start(10);
-    auto answer = [&](QStringList names) { buttons = names; };
+    test::TransferWindowAnswers window; // answers the transfer window once it is up
     f.dialogs.answerFile(data).answerInput("1,5");
-    answer({"Command5", "Command2"}); // "&Karvel Kağıdı", "&Devam"
+    window.answer({"Command5", "Command2"}); // "&Karvel Kağıdı", "&Devam"
     ASSERT_TRUE(host.runOpener(app::opener::EvaluateCurrentExam));
-    EXPECT_EQ(windows, QStringList{"transferS2 " + data});
+    EXPECT_EQ(window.windows, QStringList{"transferS2 " + data});
     EXPECT_EQ(host.statusText(), scoring::texts::Completed);
     EXPECT_TRUE(host.panelsEnabled());
     EXPECT_TRUE(host.progress().isHidden());
@@ -253,9 +231,9 @@ TEST(FenEvaluation, ThroughTheWindowPath)
     f.dialogs.clear();
     f.dialogs.answerFile(f.writeFenData({{"ZEYNEP", "2", "2001", "A", "ABCDE", "", "", ""}}, "one.dat"))
         .answer(ui::Answer::Ok);
-    answer({"Command3"}); // "Çı&kış"
+    window.answer({"Command3"}); // "Çı&kış"
     ASSERT_TRUE(host.runOpener(app::opener::EvaluateCurrentExam));
-    EXPECT_EQ(windows.size(), 2);
+    EXPECT_EQ(window.windows.size(), 2);
     EXPECT_EQ(host.statusText(), scoring::texts::LeftUnevaluated);
     EXPECT_TRUE(host.panelsEnabled());
     EXPECT_EQ(f.fen("E_TOPPUAN"), numbers({476.5, 476.5, 341.5}));

@@ -5,11 +5,9 @@
 #include "db/layouts.h"
 #include "import/sheettransferform.h"
 #include "scoring/scoringopeners.h"
+#include "transferwindow.h"
 #include "ygsfixture.h"
 
-#include <QApplication>
-#include <QPushButton>
-#include <QTimer>
 
 using namespace kuta;
 using namespace kuta::test;
@@ -31,26 +29,6 @@ void expectNear(const QVariantList& values, std::initializer_list<double> expect
     int i = 0;
     for (double e : expected)
         EXPECT_NEAR(values[i++].toDouble(), e, 1e-4) << "row " << i;
-}
-
-// Clicks a button of the column-layout window once it shows, and keeps a picture of it
-// when KUTA_SCORING_LOOK names a folder.
-void whenTransferShows(const char* button)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, button] {
-        auto* form = qobject_cast<import::SheetTransferForm*>(QApplication::activeModalWidget());
-        if (!form)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        const QString dir = qEnvironmentVariable("KUTA_SCORING_LOOK");
-        if (!dir.isEmpty())
-            form->grab().save(QDir(dir).filePath(QStringLiteral("transferY.png")));
-        form->findChild<QPushButton*>(QString::fromLatin1(button))->click();
-    });
-    timer->start();
 }
 
 } // namespace
@@ -277,7 +255,8 @@ TEST(YgsEvaluation, ThroughTheWindowPath)
     f.prepareExam();
     const QString path = f.writeData(YgsFixture::sheets());
     f.dialogs.answerFile(path).answerInput(QStringLiteral("2,5"));
-    whenTransferShows("Command2"); // "&Devam"
+    test::TransferWindowAnswers window; // answers the transfer window once it is up
+    window.answer({"Command2"});        // "&Devam"
     ASSERT_TRUE(f.host->runOpener(app::opener::EvaluateCurrentExam));
     EXPECT_EQ(f.host->statusText(), scoring::texts::Completed);
     EXPECT_TRUE(f.host->panelsEnabled());
@@ -290,7 +269,7 @@ TEST(YgsEvaluation, ThroughTheWindowPath)
     // Left with "Çı&kış": nothing changes, and the run says so.
     f.dialogs.clear();
     f.dialogs.answerFile(f.writeData({{"ZEYNEP", "03", "201", "A", "A", "A", "B", "A"}}, "other.dat"));
-    whenTransferShows("Command3");
+    window.answer({"Command3"}); // "Çı&kış"
     ASSERT_TRUE(f.host->runOpener(app::opener::EvaluateCurrentExam));
     EXPECT_EQ(f.host->statusText(), scoring::texts::LeftUnevaluated);
     EXPECT_TRUE(f.host->panelsEnabled());
