@@ -99,20 +99,7 @@ struct FenFixture : ScoringFixture
 
     QVariantList fen(const QString& field) { return column(field, QStringLiteral("fen7")); }
     // The rows of the topic tally table as "number code asked/right/wrong".
-    QStringList tallies(const QString& table = QStringLiteral("Madde7"))
-    {
-        QStringList rows;
-        auto rs = db()->openTable(table);
-        if (!rs)
-            return rows;
-        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
-            rows << QStringLiteral("%1 %2 %3/%4/%5")
-                        .arg(rs->text("E_DERNO"), rs->text("Sec_Kod"))
-                        .arg(rs->value("Sor").toInt())
-                        .arg(rs->value("Dog").toInt())
-                        .arg(rs->value("Yan").toInt());
-        return rows;
-    }
+    QStringList tallies(const QString& table = QStringLiteral("Madde7")) { return tallyRows(table); }
 };
 
 } // namespace kuta::test

@@ -98,20 +98,7 @@ struct YgsFixture : ScoringFixture
         return ScoringFixture::column(field, table);
     }
     // The tally rows as "DERNO code Sor/Dog/Yan", in table order.
-    QStringList tallies()
-    {
-        QStringList rows;
-        auto rs = db()->openTable(QStringLiteral("MaddeY7"));
-        if (!rs)
-            return rows;
-        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
-            rows << QStringLiteral("%1 %2 %3/%4/%5")
-                        .arg(rs->text("E_DERNO"), rs->text("Sec_Kod"))
-                        .arg(rs->value("Sor").toInt())
-                        .arg(rs->value("Dog").toInt())
-                        .arg(rs->value("Yan").toInt());
-        return rows;
-    }
+    QStringList tallies() { return tallyRows(QStringLiteral("MaddeY7")); }
 };
 
 } // namespace kuta::test
