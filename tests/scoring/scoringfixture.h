@@ -33,6 +33,15 @@ struct SheetLine
     }
 };
 
+// Expected values of a numeric result column.
+inline QVariantList numbers(std::initializer_list<double> values)
+{
+    QVariantList list;
+    for (double v : values)
+        list << v;
+    return list;
+}
+
 inline QByteArray dataFile(const std::vector<SheetLine>& sheets)
 {
     QByteArray bytes;

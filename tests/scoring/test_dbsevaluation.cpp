@@ -11,18 +11,6 @@ using namespace kuta;
 using namespace kuta::test;
 using scoring::EvaluationOutcome;
 
-namespace {
-
-QVariantList numbers(std::initializer_list<double> values)
-{
-    QVariantList list;
-    for (double v : values)
-        list << v;
-    return list;
-}
-
-} // namespace
-
 TEST(DbsEvaluation, SmallExamEndToEnd)
 {
     DbsFixture f;

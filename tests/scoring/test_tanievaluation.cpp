@@ -13,14 +13,6 @@ namespace {
 
 const QString kTaniCompleted = QStringLiteral("Değerlendirilme işlemi tamamlandı. ");
 
-QVariantList numbers(std::initializer_list<double> values)
-{
-    QVariantList list;
-    for (double v : values)
-        list << v;
-    return list;
-}
-
 QString blanks(int n)
 {
     return QString(n, QLatin1Char(' '));
