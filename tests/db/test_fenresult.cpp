@@ -54,8 +54,9 @@ TEST(FenResultTable, FieldsAtTheirPositionsAndIndexes)
         const dao::Field& f = fields[size_t(at.position)];
         EXPECT_EQ(f.name, QString::fromLatin1(at.name)) << at.position;
         EXPECT_EQ(f.type, at.type) << at.name;
-        if (at.type == FieldType::Text)
+        if (at.type == FieldType::Text) {
             EXPECT_EQ(f.size, at.size) << at.name;
+        }
     }
     // Units 1..12, right, wrong and net, from position 53 on.
     int position = 53;

@@ -912,8 +912,9 @@ TEST(Catalogue, TableLayoutByStoredName)
     for (const Case& c : cases) {
         const auto layout = tableLayout(c.db, c.name);
         EXPECT_EQ(layout.has_value(), c.field != nullptr) << c.name;
-        if (layout && c.field)
+        if (layout && c.field) {
             EXPECT_TRUE(layout->field(c.field)) << c.name << " " << c.field;
+        }
     }
 }
 

@@ -449,9 +449,10 @@ TEST(TransferForm, SavedLayoutIsTheLayoutDevamTransfersWith)
             FormFixture f;
             const TransferMemberInfo& info = transferMember(member);
             const QString settings = f.folder.file(info.settingsFile);
-            if (!lines.isEmpty())
+            if (!lines.isEmpty()) {
                 ASSERT_TRUE(
                     test::writeBytes(settings, lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n"));
+            }
             const ColumnLayout saved = savedColumnLayout(info, settings, 5);
             auto form = f.open(member, f.dataFile(sheetLine(60, {})));
             const ColumnLayout shown = form->layout();

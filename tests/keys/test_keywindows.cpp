@@ -188,8 +188,9 @@ TEST(KeyWindows, OpeningAddsNoRowTheFirstSaveDoes)
         EXPECT_EQ(rowCount(f.mainDb(), table), 1);
         const QString first = type == ExamType::Tani ? "TurCevA" : "MATA";
         EXPECT_EQ(f.keyValue(f.mainDb(), table, "5", first).toString(), blanks(50));
-        if (type == ExamType::Lys1)
+        if (type == ExamType::Lys1) {
             EXPECT_EQ(f.keyValue(f.mainDb(), table, "5", "GEOA").toString(), blanks(30));
+        }
         window->close();
     }
 }

@@ -61,9 +61,10 @@ void insert(dao::Database& db, const QString& table, const std::vector<QVariantM
     for (const auto& row : rows) {
         ASSERT_TRUE(rs->addNew());
         for (auto it = row.begin(); it != row.end(); ++it)
-            if (it.value() != QVariant(QString())) // an empty text stays Null
+            if (it.value() != QVariant(QString())) { // an empty text stays Null
                 ASSERT_TRUE(rs->setValue(it.key(), it.value()))
                     << table.toStdString() << " " << it.key().toStdString();
+            }
         ASSERT_TRUE(rs->update()) << db.lastError().toStdString();
     }
 }
