@@ -10,6 +10,7 @@
 #include "platform/text/codepage.h"
 #include "platform/text/files.h"
 #include "platform/text/turkish.h"
+#include "platform/text/vb.h"
 #include "scoring/answercheck.h"
 #include "scoring/evaluation.h"
 #include "scoring/lookups.h"
@@ -219,10 +220,13 @@ public:
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
             return text::CompareTurkish(slotValue(sheets_[a], Number), slotValue(sheets_[b], Number)) > 0;
         });
+        // Groups by their text ("01" and "1" are two), trailing blanks aside as the group
+        // index compares them: a line that ends in its group columns holds "5" where a full
+        // line holds "5  ", and an empty group is staged " " where a full line has "   ".
         std::vector<QString> groups;
         groups.reserve(n);
         for (size_t i : order)
-            groups.push_back(slotValue(sheets_[i], Group));
+            groups.push_back(text::RTrim(slotValue(sheets_[i], Group)));
         rankScores(scored_, order, groups, RankedScores,
                    [](const Scored& s, size_t k) { return s.ranked[k]; });
     }

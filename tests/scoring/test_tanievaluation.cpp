@@ -130,6 +130,41 @@ TEST(TaniEvaluation, LinesOfTheDataFile)
     EXPECT_EQ(f.tani("E_DERNO").size(), qsizetype(std::size(cases)));
 }
 
+TEST(TaniEvaluation, GroupRanksTellGroupsByTextWithoutTrailingBlanks)
+{
+    TaniFixture f;
+    f.prepareTaniExam();
+    auto line = [](const char* number, const char* tur, const char* group) {
+        return TaniLine{"AD", number, "A", tur, "", "", "", group, "K"}.text();
+    };
+    struct Case
+    {
+        QString line;
+        const char* storedGroup;
+        int groupRank;
+    };
+    // In order of the course-1 score, highest first.
+    const Case cases[] = {
+        {line("0000000001", "ABCDEABCDE", ""), "   ", 1},
+        {line("0000000002", "ABCDEABCAA", "").left(240), " ", 2},  // ends before the group
+        {line("0000000003", "ABCDEAAAAA", "5").left(243), "5", 1}, // ends in the group
+        {line("0000000004", "ABCDAAAAAA", "5"), "5  ", 2},
+        {line("0000000005", "AAAAAAAAAA", "05"), "05 ", 1}, // another group
+    };
+    QStringList lines;
+    for (const Case& c : cases)
+        lines << c.line;
+    ASSERT_EQ(f.evaluateTani(f.writeTaniLines(lines)).outcome, EvaluationOutcome::Done);
+    const QVariantList groups = f.tani("E_Grno"), overall = f.tani("der_tur"), inGroup = f.tani("gder_tur");
+    ASSERT_EQ(groups.size(), qsizetype(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const qsizetype at = qsizetype(i);
+        EXPECT_EQ(groups.at(at), QVariant(cases[i].storedGroup)) << i;
+        EXPECT_EQ(overall.at(at), QVariant(double(i + 1))) << i;
+        EXPECT_EQ(inGroup.at(at), QVariant(double(cases[i].groupRank))) << i;
+    }
+}
+
 TEST(TaniEvaluation, RegisterNamesAndAnEmptyCoefficient)
 {
     TaniFixture f;
