@@ -1,5 +1,6 @@
 #include "scoring/dbsscoring.h"
 
+#include "platform/text/turkish.h"
 #include "scoring/answercheck.h"
 
 namespace kuta::scoring {
@@ -68,7 +69,8 @@ void DbsTopicTallies::add(const QString& studentNo, const QString& topic, Outcom
 
 void DbsTopicTallies::add(const QString& studentNo, const QString& topic, const TopicTally& counts)
 {
-    const auto key = qMakePair(studentNo, topic);
+    // One row per pair as the table's index Bir matches it: no case, no trailing blanks.
+    const auto key = qMakePair(text::FoldTurkish(studentNo), text::FoldTurkish(topic));
     auto it = at_.find(key);
     if (it == at_.end()) {
         it = at_.insert(key, rows_.size());

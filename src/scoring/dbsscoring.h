@@ -57,7 +57,9 @@ struct TopicTally
     int asked = 0, right = 0, wrong = 0; // Sor, Dog, Yan
 };
 
-// The tallies of a run, by (student number, topic code), in the order first met.
+// The tallies of a run, by (student number, topic code) as the tally table's index
+// matches them (no case, no trailing blanks; the first text met is kept), in the order
+// first met.
 class DbsTopicTallies
 {
 public:

@@ -116,6 +116,20 @@ TEST(DbsTopicTallies, CountPerStudentAndTopic)
     EXPECT_EQ(first.tally.wrong, 0);
     EXPECT_EQ(tallies.rows()[1].tally.wrong, 1);
 
+    // A code met in another case or with trailing blanks (another booklet's column) is
+    // the same row, as the table's index finds it; the first text stays.
+    DbsTopicTallies cased;
+    cased.add("001", "K1", Outcome::Right);
+    cased.add("001", "k1 ", Outcome::Wrong);
+    cased.add("001 ", "İ2", Outcome::Right);
+    cased.add("001", "i2", Outcome::Neither);
+    ASSERT_EQ(cased.rows().size(), 2u);
+    EXPECT_EQ(cased.rows()[0].topic, "K1");
+    EXPECT_EQ(cased.rows()[0].tally.asked, 2);
+    EXPECT_EQ(cased.rows()[0].tally.wrong, 1);
+    EXPECT_EQ(cased.rows()[1].topic, "İ2");
+    EXPECT_EQ(cased.rows()[1].tally.asked, 2);
+
     EXPECT_EQ(dbsTopicCode(QVariant()), "T");
     EXPECT_EQ(dbsTopicCode(QString("   ")), "T");
     EXPECT_EQ(dbsTopicCode(QString("7  ")), "7  "); // as stored
