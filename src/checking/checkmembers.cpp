@@ -308,6 +308,7 @@ CheckMember lys(int lysNo, db::SheetLayout (*layout)(const app::AppState&), cons
     m.grid = import::GridMember::frmGridLYSS;
     m.saveChecksBooklet = true;
     m.leaveButton = true;
+    m.searchCaptions = true;
     return m;
 }
 

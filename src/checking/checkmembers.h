@@ -93,6 +93,7 @@ struct CheckMember
     bool saveChecksBooklet = false; // "Kaydet" takes only one of the type's booklet letters
     bool leaveButton = false;       // "Kaydetmeden Çık" (Command1): the two buttons at the top
                                     // right, the legend below them
+    bool searchCaptions = false;    // the two "Ara" pictures have their caption "Ara" beside them
 
     const RecordBox* box(int index) const;
     int limit(const RecordBox& box, const app::AppState& state) const;

@@ -5,6 +5,7 @@
 #include "checking/sheetfile.h"
 #include "import/finalcheckgrid.h"
 #include "keys/keyrules.h"
+#include "platform/text/turkish.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/geometry.h"
@@ -232,9 +233,10 @@ void SheetCheckForm::build()
         }
         int boxRight = boxLeft + width;
         if (b.index == member_.nameBox || b.index == member_.numberBox) {
-            addPicture(host, b.index == member_.nameBox ? 12 : 6, QStringLiteral("search"), QString(),
-                       boxRight + 60, y + 22, 240, 240);
-            boxRight += 300;
+            addPicture(host, b.index == member_.nameBox ? 12 : 6, QStringLiteral("search"),
+                       member_.searchCaptions ? QStringLiteral("Ara") : QString(), boxRight + 60, y + 22, 240,
+                       240);
+            boxRight += member_.searchCaptions ? 300 + 60 + 975 : 300;
         }
         right = std::max(right, boxRight);
         y += member_.rowStep;
@@ -552,8 +554,17 @@ void SheetCheckForm::findByName()
         nameSearchActive_ = false;
         return;
     }
-    const dao::Criteria criteria{
-        {member_.box(member_.nameBox)->field, QStringLiteral("Like"), prefixPattern(text)}};
+    // The data layer's Like passes over the trailing blanks of a stored name, so a text
+    // that ends in blanks (the name box shows the name with its padding) is looked for by
+    // what comes before them, and each row found is held to the whole text.
+    const QString field = member_.box(member_.nameBox)->field;
+    QString stem = text;
+    while (stem.endsWith(u' '))
+        stem.chop(1);
+    const dao::Criteria criteria{{field, QStringLiteral("Like"), prefixPattern(stem)}};
+    const auto beginsWithText = [&] {
+        return text::CompareTurkish(padded(rows_->text(field), text.size()).left(text.size()), text) == 0;
+    };
     bool found;
     if (nameSearchActive_) {
         found = rows_->findNext(criteria);
@@ -561,6 +572,8 @@ void SheetCheckForm::findByName()
         nameSearchActive_ = true;
         found = rows_->findFirst(criteria);
     }
+    while (found && !beginsWithText())
+        found = rows_->findNext(criteria);
     if (found) {
         ShowAnswerRecord();
         return;

@@ -475,6 +475,9 @@ TEST(CheckWindow, Screenshots)
     const QByteArray dir = qgetenv("KUTA_SCREENSHOTS");
     if (dir.isEmpty())
         GTEST_SKIP() << "set KUTA_SCREENSHOTS to a folder to keep the pictures";
+    // The program's own font, as the user sees the windows.
+    const QFont before = QApplication::font();
+    ui::applyDefaultFont(*qApp);
     for (const Columns& c : kColumns) {
         test::CheckingFixture f;
         SheetCheckForm* w = f.open(c.type, f.dataFile(file(c, {"AYŞE ÇELİK", "VELİ"})));
@@ -482,10 +485,14 @@ TEST(CheckWindow, Screenshots)
         if (w->member().pane)
             f.host.owner()->resize(w->size() + QSize(40, ui::twips(app::WorkAreaTop) + 20));
         QWidget* shot = w->member().pane ? f.host.owner() : static_cast<QWidget*>(w);
+        // The first ruled box full, so that the picture shows its answers under the ruler.
+        const Ruler& ruler = w->member().rulers.front();
+        w->box(ruler.box)->setText(ruler.units);
         shot->show();
         QCoreApplication::processEvents();
         shot->grab().save(QString::fromLocal8Bit(dir) + "/" + w->member().formName + ".png");
     }
+    QApplication::setFont(before);
 }
 
 // "Tablo" opens the member's grid on the shown sheet; the row chosen there is shown once

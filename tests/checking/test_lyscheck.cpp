@@ -186,6 +186,40 @@ TEST(LysCheckWindow, EditsAndWritesTheFileBackByteForByte)
     }
 }
 
+// The name "Ara" walks the names that begin with the Ad box's text; once it has found
+// no more, the next click starts again with the Ad the box shows, blanks included, also
+// for a sheet without a surname.
+TEST(LysCheckWindow, ANameSearchStartsAgainWithTheShownName)
+{
+    test::CheckingFixture f;
+    std::vector<Sheet> sheets;
+    for (const char* name : {"AYAB", "AYCD", "BBBB", "AYAB"})
+        sheets.push_back({name, "", "1", "00001", "A", "", "", {}, ""});
+    SheetCheckForm* w = f.open(ExamType::Lys1, f.dataFile(lysFile(1, sheets)));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->findChild<QLabel*>("lblImage12")->text(), "Ara");
+    click(w, "Image9");
+    w->box(0)->setText("AY");
+    const struct
+    {
+        int row; // -1: not found
+        const char* ad;
+    } clicks[] = {{0, "AYAB"}, {1, "AYCD"}, {3, "AYAB"}, {-1, "AYAB"},
+                  {0, "AYAB"}, {3, "AYAB"}, {-1, "AYAB"}};
+    int n = 0;
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(++n);
+        f.dialogs.clear();
+        click(w, "Image12");
+        EXPECT_EQ(f.dialogs.lastText(),
+                  c.row < 0 ? QStringLiteral("Aradığınız Kayıt Bulunamadı") : QString());
+        EXPECT_EQ(w->box(0)->text(), padded(c.ad, 10));
+        if (c.row >= 0) {
+            EXPECT_EQ(w->rows()->absolutePosition(), c.row);
+        }
+    }
+}
+
 // "Kaydet" needs Ad, group, number and booklet, and the booklet must be one of A-E;
 // the empty optional boxes take their blanks first.
 TEST(LysCheckWindow, SaveNeedsTheIdentityAndABookletLetter)
