@@ -198,33 +198,8 @@ public:
     bool writeMore(dao::Database& db) override
     {
         // The topic tallies of this run replace the exam's earlier ones.
-        const QString table = QStringLiteral("Madde") + examNo_;
-        if (!db.tableExists(table))
-            db::CreateDbsTopicTallyTable(&db, table);
-        if (!db.tableExists(table) ||
-            !db.execute(QStringLiteral("DELETE FROM ") + dao::Database::quoteName(table)))
-            return false;
-        if (tallies_.rows().empty())
-            return true;
-        // Many rows go in at once: the index is built after them.
-        return db.withIndexesDeferred(table, [&] {
-            auto rs = db.openTable(table);
-            if (!rs)
-                return false;
-            const int number = rs->fieldOrdinal(QStringLiteral("E_DERNO"));
-            const int code = rs->fieldOrdinal(QStringLiteral("Sec_Kod"));
-            const int sor = rs->fieldOrdinal(QStringLiteral("Sor"));
-            const int dog = rs->fieldOrdinal(QStringLiteral("Dog"));
-            const int yan = rs->fieldOrdinal(QStringLiteral("Yan"));
-            for (const DbsTopicTallies::Row& row : tallies_.rows())
-                if (!rs->addNew() ||
-                    (!row.studentNo.isEmpty() && !rs->setValue(number, row.studentNo.left(16))) ||
-                    !rs->setValue(code, row.topic.left(3)) || !rs->setValue(sor, row.tally.asked) ||
-                    !rs->setValue(dog, row.tally.right) || !rs->setValue(yan, row.tally.wrong) ||
-                    !rs->update())
-                    return false;
-            return true;
-        });
+        return replaceTopicTallies(db, QStringLiteral("Madde") + examNo_, db::CreateDbsTopicTallyTable,
+                                   tallies_);
     }
 
     int resultRows() const override { return written_; }
@@ -357,7 +332,7 @@ private:
     std::array<std::array<int, DbsMaxQuestions>, DbsBooklets> codeAt_{};
     std::vector<TopicTally> sheetTally_;
     std::vector<int> touched_;
-    DbsTopicTallies tallies_;
+    TopicTallies tallies_;
 
     std::vector<int> stagingOrd_, resultOrd_, resultSize_;
     int written_ = 0;

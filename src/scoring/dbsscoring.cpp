@@ -62,26 +62,6 @@ std::optional<std::pair<int, QChar>> dbsKeyFault(const QString& key, int questio
     return std::nullopt;
 }
 
-void DbsTopicTallies::add(const QString& studentNo, const QString& topic, Outcome outcome)
-{
-    add(studentNo, topic, TopicTally{1, outcome == Outcome::Right, outcome == Outcome::Wrong});
-}
-
-void DbsTopicTallies::add(const QString& studentNo, const QString& topic, const TopicTally& counts)
-{
-    // One row per pair as the table's index Bir matches it: no case, no trailing blanks.
-    const auto key = qMakePair(text::FoldTurkish(studentNo), text::FoldTurkish(topic));
-    auto it = at_.find(key);
-    if (it == at_.end()) {
-        it = at_.insert(key, rows_.size());
-        rows_.push_back(Row{studentNo, topic, {}});
-    }
-    TopicTally& t = rows_[*it].tally;
-    t.asked += counts.asked;
-    t.right += counts.right;
-    t.wrong += counts.wrong;
-}
-
 QString dbsTopicCode(const QVariant& cell)
 {
     const QString code = cell.isNull() ? QString() : cell.toString();

@@ -14,7 +14,8 @@
 //    questions counted right (cancelled ones included); wrongs cost nothing there.
 #pragma once
 
-#include <QHash>
+#include "scoring/topictallies.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -26,8 +27,6 @@ namespace kuta::scoring {
 
 inline constexpr int DbsMaxQuestions = 120;
 inline constexpr int DbsBooklets = 6; // A-F
-
-enum class Outcome : quint8 { Neither, Right, Wrong };
 
 // The booklet ordinal 0..5 of a staged booklet letter (anything else is A).
 int dbsBooklet(const QString& letter);
@@ -50,35 +49,6 @@ DbsSheetScore scoreDbsSheet(const QString& key, const QString& answers, int ques
 // The first key character that is no key code at positions 1..questions, as
 // (1-based position, character); none when the key is good.
 std::optional<std::pair<int, QChar>> dbsKeyFault(const QString& key, int questions);
-
-// One student's tally of one topic.
-struct TopicTally
-{
-    int asked = 0, right = 0, wrong = 0; // Sor, Dog, Yan
-};
-
-// The tallies of a run, by (student number, topic code) as the tally table's index
-// matches them (no case, no trailing blanks; the first text met is kept), in the order
-// first met.
-class DbsTopicTallies
-{
-public:
-    // Counts one question of a sheet: asked, and right or wrong by its outcome.
-    void add(const QString& studentNo, const QString& topic, Outcome outcome);
-    // Adds the counts of several questions of one topic (a sheet's, summed first).
-    void add(const QString& studentNo, const QString& topic, const TopicTally& counts);
-
-    struct Row
-    {
-        QString studentNo, topic;
-        TopicTally tally;
-    };
-    const std::vector<Row>& rows() const { return rows_; }
-
-private:
-    QHash<QPair<QString, QString>, size_t> at_;
-    std::vector<Row> rows_;
-};
 
 // The topic code of a cell of the question-to-topic map: the value as stored, or "T"
 // when it is empty or blank.

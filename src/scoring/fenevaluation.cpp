@@ -14,7 +14,6 @@
 #include "scoring/ranks.h"
 #include "scoring/sheetreading.h"
 
-
 #include <optional>
 
 namespace kuta::scoring {
@@ -246,31 +245,9 @@ public:
     bool writeMore(dao::Database& db) override
     {
         // The topic tallies of this run replace the exam's earlier ones.
-        const QString table = QStringLiteral("Madde") + state_.exam(ExamType::Fen).examNo;
-        if (!db.tableExists(table))
-            db::CreateTopicTallyTable(&db, table);
-        if (!db.tableExists(table) ||
-            !db.execute(QStringLiteral("DELETE FROM ") + dao::Database::quoteName(table)))
-            return false;
-        if (!tally_ || tally_->rows().empty())
-            return true;
-        // Many rows go in at once: the index is built after them.
-        return db.withIndexesDeferred(table, [&] {
-            auto rs = db.openTable(table);
-            if (!rs)
-                return false;
-            const int fields[] = {
-                rs->fieldOrdinal(QStringLiteral("E_DERNO")), rs->fieldOrdinal(QStringLiteral("Sec_Kod")),
-                rs->fieldOrdinal(QStringLiteral("Sor")), rs->fieldOrdinal(QStringLiteral("Dog")),
-                rs->fieldOrdinal(QStringLiteral("Yan"))};
-            for (const FenTopicTally::Row& row : tally_->rows())
-                if (!rs->addNew() || !setText(*rs, fields[0], row.studentNo) ||
-                    !setText(*rs, fields[1], row.code) || !rs->setValue(fields[2], row.asked) ||
-                    !rs->setValue(fields[3], row.right) || !rs->setValue(fields[4], row.wrong) ||
-                    !rs->update())
-                    return false;
-            return true;
-        });
+        static const TopicTallies none;
+        return replaceTopicTallies(db, QStringLiteral("Madde") + state_.exam(ExamType::Fen).examNo,
+                                   db::CreateTopicTallyTable, tally_ ? tally_->tallies() : none);
     }
 
     int resultRows() const override { return written_; }

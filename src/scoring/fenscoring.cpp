@@ -186,33 +186,20 @@ FenTopicTally::FenTopicTally(const FenTopicMap& map)
 void FenTopicTally::add(const QString& studentNo, int booklet, const FenMarks& marks)
 {
     const Codes& c = booklets_[booklet == 0 ? 0 : 1];
-    std::vector<std::array<int, 3>> counts(size_t(c.codes.size()), std::array<int, 3>{});
+    std::vector<TopicTally> counts(size_t(c.codes.size()));
     for (size_t s = 0; s < FenSubjects; ++s)
         for (size_t i = 0; i < FenPositions; ++i) {
             const int index = c.index[s][i];
             if (index < 0)
                 continue;
-            auto& n = counts[size_t(index)];
-            ++n[0];
-            n[1] += marks.at[s][i] == FenMark::Right;
-            n[2] += marks.at[s][i] == FenMark::Wrong;
+            TopicTally& n = counts[size_t(index)];
+            ++n.asked;
+            n.right += marks.at[s][i] == FenMark::Right;
+            n.wrong += marks.at[s][i] == FenMark::Wrong;
         }
-    const QString student = text::FoldTurkish(studentNo) + QChar(0x1f);
-    for (qsizetype k = 0; k < c.codes.size(); ++k) {
-        const auto& n = counts[size_t(k)];
-        if (n[0] == 0)
-            continue;
-        const QString key = student + c.folded[k];
-        auto it = rowOf_.constFind(key);
-        if (it == rowOf_.constEnd()) {
-            it = rowOf_.insert(key, int(rows_.size()));
-            rows_.push_back(Row{studentNo, c.codes[k], 0, 0, 0});
-        }
-        Row& row = rows_[size_t(*it)];
-        row.asked += n[0];
-        row.right += n[1];
-        row.wrong += n[2];
-    }
+    for (qsizetype k = 0; k < c.codes.size(); ++k)
+        if (counts[size_t(k)].asked > 0)
+            tallies_.add(studentNo, c.codes[k], counts[size_t(k)]);
 }
 
 } // namespace kuta::scoring

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "scoring/fenscores.h"
+#include "scoring/topictallies.h"
 
 #include <QHash>
 #include <QString>
@@ -98,12 +99,8 @@ public:
     // Adds the positions of one sheet under the codes of its booklet.
     void add(const QString& studentNo, int booklet, const FenMarks& marks);
 
-    struct Row
-    {
-        QString studentNo, code;
-        int asked = 0, right = 0, wrong = 0;
-    };
-    const std::vector<Row>& rows() const { return rows_; }
+    const TopicTallies& tallies() const { return tallies_; }
+    const std::vector<TopicTallies::Row>& rows() const { return tallies_.rows(); }
 
 private:
     // Per booklet: the distinct codes in the order met, and each position's code index
@@ -114,8 +111,7 @@ private:
         std::array<std::array<int, FenPositions>, FenSubjects> index{};
     };
     std::array<Codes, 2> booklets_;
-    QHash<QString, int> rowOf_; // folded student number, unit separator, folded code
-    std::vector<Row> rows_;
+    TopicTallies tallies_;
 };
 
 } // namespace kuta::scoring

@@ -99,9 +99,9 @@ TEST(DbsScoring, RanksTellGroupsApartByValueForDbsAndByTextForTani)
     EXPECT_EQ(rankRows(scores, groups).group, (std::vector<int>{1, 1, 2, 1}));
 }
 
-TEST(DbsTopicTallies, CountPerStudentAndTopic)
+TEST(TopicTallies, CountPerStudentAndTopic)
 {
-    DbsTopicTallies tallies;
+    TopicTallies tallies;
     tallies.add("001", "T", Outcome::Right);
     tallies.add("001", "T", Outcome::Neither);
     tallies.add("001", "12", Outcome::Wrong);
@@ -110,25 +110,25 @@ TEST(DbsTopicTallies, CountPerStudentAndTopic)
     ASSERT_EQ(tallies.rows().size(), 3u);
     const auto& first = tallies.rows()[0];
     EXPECT_EQ(first.studentNo, "001");
-    EXPECT_EQ(first.topic, "T");
-    EXPECT_EQ(first.tally.asked, 3);
-    EXPECT_EQ(first.tally.right, 2);
-    EXPECT_EQ(first.tally.wrong, 0);
-    EXPECT_EQ(tallies.rows()[1].tally.wrong, 1);
+    EXPECT_EQ(first.code, "T");
+    EXPECT_EQ(first.asked, 3);
+    EXPECT_EQ(first.right, 2);
+    EXPECT_EQ(first.wrong, 0);
+    EXPECT_EQ(tallies.rows()[1].wrong, 1);
 
     // A code met in another case or with trailing blanks (another booklet's column) is
     // the same row, as the table's index finds it; the first text stays.
-    DbsTopicTallies cased;
+    TopicTallies cased;
     cased.add("001", "K1", Outcome::Right);
     cased.add("001", "k1 ", Outcome::Wrong);
     cased.add("001 ", "İ2", Outcome::Right);
     cased.add("001", "i2", Outcome::Neither);
     ASSERT_EQ(cased.rows().size(), 2u);
-    EXPECT_EQ(cased.rows()[0].topic, "K1");
-    EXPECT_EQ(cased.rows()[0].tally.asked, 2);
-    EXPECT_EQ(cased.rows()[0].tally.wrong, 1);
-    EXPECT_EQ(cased.rows()[1].topic, "İ2");
-    EXPECT_EQ(cased.rows()[1].tally.asked, 2);
+    EXPECT_EQ(cased.rows()[0].code, "K1");
+    EXPECT_EQ(cased.rows()[0].asked, 2);
+    EXPECT_EQ(cased.rows()[0].wrong, 1);
+    EXPECT_EQ(cased.rows()[1].code, "İ2");
+    EXPECT_EQ(cased.rows()[1].asked, 2);
 
     EXPECT_EQ(dbsTopicCode(QVariant()), "T");
     EXPECT_EQ(dbsTopicCode(QString("   ")), "T");

@@ -1,0 +1,59 @@
+// The topic tallies of an evaluation (Madde<no>, MaddeY<no>): per student number and
+// topic code, how many questions were asked and answered right and wrong.
+//
+// Contract:
+//  - Rows are told apart as the tally table's index matches them: student number and
+//    code without regard to case or trailing blanks. The first texts met are the ones
+//    kept, and rows stay in the order first met.
+//  - replaceTopicTallies makes the table hold exactly the run's rows. It runs inside the
+//    caller's transaction, so a failure anywhere leaves the earlier tallies; texts are
+//    cut to their fields, an empty student number stays Null.
+#pragma once
+
+#include <QHash>
+#include <QPair>
+#include <QString>
+
+#include <vector>
+
+namespace kuta::dao {
+class Database;
+}
+
+namespace kuta::scoring {
+
+// How one question of a sheet was answered, for the tallies.
+enum class Outcome : quint8 { Neither, Right, Wrong };
+
+// Counts of one student's questions of one topic.
+struct TopicTally
+{
+    int asked = 0, right = 0, wrong = 0; // Sor, Dog, Yan
+};
+
+class TopicTallies
+{
+public:
+    // Counts one question: asked, and right or wrong by its outcome.
+    void add(const QString& studentNo, const QString& code, Outcome outcome);
+    // Adds the counts of several questions of one topic (a sheet's, summed first).
+    void add(const QString& studentNo, const QString& code, const TopicTally& counts);
+
+    struct Row
+    {
+        QString studentNo, code;
+        int asked = 0, right = 0, wrong = 0;
+    };
+    const std::vector<Row>& rows() const { return rows_; }
+
+private:
+    QHash<QPair<QString, QString>, size_t> at_;
+    std::vector<Row> rows_;
+};
+
+// Replaces the rows of tally table `table` (made by `create` when missing) by the
+// run's rows. False when the table can't be made, emptied or written.
+bool replaceTopicTallies(dao::Database& db, const QString& table,
+                         void (*create)(dao::Database*, const QString&), const TopicTallies& tallies);
+
+} // namespace kuta::scoring
