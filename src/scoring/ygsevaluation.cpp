@@ -12,6 +12,7 @@
 #include "scoring/evaluation.h"
 #include "scoring/ranks.h"
 #include "scoring/sheetreading.h"
+#include "scoring/topictallies.h"
 #include "scoring/ygsscoring.h"
 
 #include <QHash>
@@ -41,14 +42,6 @@ struct Scored
     YgsNets nets;
     std::array<float, YgsScoreCount> scores{};
     std::array<int, YgsScoreCount> rank{}, groupRank{};
-};
-
-// One row of the topic tally: a student number and a topic code.
-struct TallyRow
-{
-    int student = 0;
-    int code = 0;
-    int sor = 0, dog = 0, yan = 0;
 };
 
 // The booklet a sheet is scored with: upper-cased, a blank one is A; -1 for any other.
@@ -174,8 +167,6 @@ public:
 
     bool writeSheet(int i, dao::Recordset& staging, dao::Recordset& result) override
     {
-        if (i == 0 && !startTallies())
-            return false;
         if (!file_.writeRow(i, staging, stagingOrd_))
             return false;
         const Scored& s = scored_[size_t(i)];
@@ -188,7 +179,14 @@ public:
                 return false;
             ++written_;
         }
-        return i + 1 < sheetCount() || writeTallies();
+        return true;
+    }
+
+    bool writeMore(dao::Database& db) override
+    {
+        // The topic tallies of this run replace the exam's earlier ones.
+        return replaceTopicTallies(db, QStringLiteral("MaddeY") + examNo_, db::CreateTopicTallyTable,
+                                   tallies_);
     }
 
     int resultRows() const override { return written_; }
@@ -295,68 +293,17 @@ private:
                 const int code = codeAt_[size_t(booklet)][size_t(half)][size_t(p)];
                 if (o == YgsOutcome::Outside || code < 0)
                     continue;
-                std::array<int, 3>& t = sheetTally_[size_t(code)];
-                if (t[0] == 0)
+                TopicTally& t = sheetTally_[size_t(code)];
+                if (t.asked == 0)
                     touched_.push_back(code);
-                ++t[0];
-                t[1] += o == YgsOutcome::Right;
-                t[2] += o == YgsOutcome::Wrong;
+                ++t.asked;
+                t.right += o == YgsOutcome::Right;
+                t.wrong += o == YgsOutcome::Wrong;
             }
-        if (touched_.empty())
-            return;
-        const QString& number = field(i, StudentNo);
-        auto student = studentOf_.constFind(number);
-        if (student == studentOf_.constEnd()) {
-            students_ << number;
-            student = studentOf_.insert(number, int(students_.size()) - 1);
-        }
         for (int code : touched_) {
-            std::array<int, 3>& t = sheetTally_[size_t(code)];
-            const quint64 key = (quint64(quint32(*student)) << 32) | quint32(code);
-            auto row = tallyRowOf_.constFind(key);
-            if (row == tallyRowOf_.constEnd()) {
-                row = tallyRowOf_.insert(key, int(tallies_.size()));
-                tallies_.push_back({*student, code, 0, 0, 0});
-            }
-            TallyRow& r = tallies_[size_t(*row)];
-            r.sor += t[0];
-            r.dog += t[1];
-            r.yan += t[2];
-            t = {0, 0, 0};
+            tallies_.add(field(i, StudentNo), codes_[code], sheetTally_[size_t(code)]);
+            sheetTally_[size_t(code)] = {};
         }
-    }
-
-    // Creates MaddeY<no> when missing and empties it (inside the run's transaction).
-    bool startTallies()
-    {
-        dao::Database& db = *state_.MainDb;
-        tallyTable_ = QStringLiteral("MaddeY") + examNo_;
-        const QString quoted = dao::Database::quoteName(tallyTable_);
-        if (quoted.isEmpty())
-            return false;
-        if (!db.tableExists(tallyTable_))
-            db::CreateTopicTallyTable(&db, tallyTable_);
-        return db.tableExists(tallyTable_) && db.execute(QStringLiteral("DELETE FROM ") + quoted);
-    }
-
-    bool writeTallies()
-    {
-        auto rs = state_.MainDb->openTable(tallyTable_);
-        if (!rs)
-            return false;
-        const int derno = rs->fieldOrdinal(QStringLiteral("E_DERNO"));
-        const int code = rs->fieldOrdinal(QStringLiteral("Sec_Kod"));
-        const int sor = rs->fieldOrdinal(QStringLiteral("Sor"));
-        const int dog = rs->fieldOrdinal(QStringLiteral("Dog"));
-        const int yan = rs->fieldOrdinal(QStringLiteral("Yan"));
-        for (const TallyRow& t : tallies_) {
-            const QString& number = students_[t.student];
-            if (!rs->addNew() || (!number.isEmpty() && !rs->setValue(derno, number.left(5))) ||
-                !rs->setValue(code, codes_[t.code].left(3)) || !rs->setValue(sor, t.sor) ||
-                !rs->setValue(dog, t.dog) || !rs->setValue(yan, t.yan) || !rs->update())
-                return false;
-        }
-        return true;
     }
 
     // ---- rows
@@ -440,13 +387,9 @@ private:
     std::array<std::array<std::array<int, YgsHalfLength + 1>, YgsHalves>, 5> codeAt_{};
     QStringList codes_;
     QHash<QString, int> codeOf_;
-    QStringList students_;
-    QHash<QString, int> studentOf_;
-    QHash<quint64, int> tallyRowOf_;
-    std::vector<TallyRow> tallies_;
-    std::vector<std::array<int, 3>> sheetTally_; // by code: Sor, Dog, Yan of the sheet
+    std::vector<TopicTally> sheetTally_; // by code: the sheet's counts
     std::vector<int> touched_;
-    QString tallyTable_;
+    TopicTallies tallies_;
 
     std::vector<int> stagingOrd_, resultOrd_, resultSize_;
     QStringList leftOut_;
