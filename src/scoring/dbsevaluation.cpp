@@ -281,19 +281,10 @@ private:
     // the questions meet them.
     void tally(const QString& studentNo, int booklet, const std::vector<Outcome>& outcomes)
     {
-        sheetTally_.assign(size_t(topics_.size()), TopicTally{});
-        touched_.clear();
-        for (size_t q = 0; q < outcomes.size(); ++q) {
-            const int code = codeAt_[size_t(booklet)][q];
-            TopicTally& t = sheetTally_[size_t(code)];
-            if (t.asked == 0)
-                touched_.push_back(code);
-            ++t.asked;
-            t.right += outcomes[q] == Outcome::Right;
-            t.wrong += outcomes[q] == Outcome::Wrong;
-        }
-        for (int code : touched_)
-            tallies_.add(studentNo, topics_[code], sheetTally_[size_t(code)]);
+        for (size_t q = 0; q < outcomes.size(); ++q)
+            sheetTally_.count(codeAt_[size_t(booklet)][q], outcomes[q] == Outcome::Right,
+                              outcomes[q] == Outcome::Wrong);
+        sheetTally_.addTo(tallies_, studentNo, topics_);
     }
 
     // Field ordinals and Text sizes in the order writeSheet sets them.
@@ -330,8 +321,7 @@ private:
 
     QStringList topics_;
     std::array<std::array<int, DbsMaxQuestions>, DbsBooklets> codeAt_{};
-    std::vector<TopicTally> sheetTally_;
-    std::vector<int> touched_;
+    SheetTally sheetTally_;
     TopicTallies tallies_;
 
     std::vector<int> stagingOrd_, resultOrd_, resultSize_;

@@ -24,6 +24,27 @@ void TopicTallies::add(const QString& studentNo, const QString& code, const Topi
     row.wrong += counts.wrong;
 }
 
+void SheetTally::count(int topic, bool right, bool wrong)
+{
+    if (size_t(topic) >= counts_.size())
+        counts_.resize(size_t(topic) + 1);
+    TopicTally& t = counts_[size_t(topic)];
+    if (t.asked == 0)
+        met_.push_back(topic);
+    ++t.asked;
+    t.right += right;
+    t.wrong += wrong;
+}
+
+void SheetTally::addTo(TopicTallies& tallies, const QString& studentNo, const QStringList& codes)
+{
+    for (int topic : met_) {
+        tallies.add(studentNo, codes[topic], counts_[size_t(topic)]);
+        counts_[size_t(topic)] = {};
+    }
+    met_.clear();
+}
+
 bool replaceTopicTallies(dao::Database& db, const QString& table,
                          void (*create)(dao::Database*, const QString&), const TopicTallies& tallies)
 {

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -49,6 +50,21 @@ public:
 private:
     QHash<QPair<QString, QString>, size_t> at_;
     std::vector<Row> rows_;
+};
+
+// One sheet's counts by topic index (into the caller's list of codes), added to the
+// run's tallies once the sheet is done, topic by topic in the order the questions met
+// them.
+class SheetTally
+{
+public:
+    void count(int topic, bool right, bool wrong);
+    // Adds the counts to the student's rows and starts the next sheet.
+    void addTo(TopicTallies& tallies, const QString& studentNo, const QStringList& codes);
+
+private:
+    std::vector<TopicTally> counts_;
+    std::vector<int> met_;
 };
 
 // Replaces the rows of tally table `table` (made by `create` when missing) by the

@@ -279,31 +279,21 @@ private:
             return *it;
         codes_ << code;
         codeOf_.insert(code, int(codes_.size()) - 1);
-        sheetTally_.emplace_back();
         return int(codes_.size()) - 1;
     }
 
     // Adds the questions of the scored sheet to its student's rows.
     void tally(int i, int booklet)
     {
-        touched_.clear();
         for (int half = 0; half < YgsHalves; ++half)
             for (int p = 1; p <= YgsHalfLength; ++p) {
                 const YgsOutcome o = score_.outcome[size_t(half)][size_t(p)];
                 const int code = codeAt_[size_t(booklet)][size_t(half)][size_t(p)];
                 if (o == YgsOutcome::Outside || code < 0)
                     continue;
-                TopicTally& t = sheetTally_[size_t(code)];
-                if (t.asked == 0)
-                    touched_.push_back(code);
-                ++t.asked;
-                t.right += o == YgsOutcome::Right;
-                t.wrong += o == YgsOutcome::Wrong;
+                sheetTally_.count(code, o == YgsOutcome::Right, o == YgsOutcome::Wrong);
             }
-        for (int code : touched_) {
-            tallies_.add(field(i, StudentNo), codes_[code], sheetTally_[size_t(code)]);
-            sheetTally_[size_t(code)] = {};
-        }
+        sheetTally_.addTo(tallies_, field(i, StudentNo), codes_);
     }
 
     // ---- rows
@@ -387,8 +377,7 @@ private:
     std::array<std::array<std::array<int, YgsHalfLength + 1>, YgsHalves>, 5> codeAt_{};
     QStringList codes_;
     QHash<QString, int> codeOf_;
-    std::vector<TopicTally> sheetTally_; // by code: the sheet's counts
-    std::vector<int> touched_;
+    SheetTally sheetTally_;
     TopicTallies tallies_;
 
     std::vector<int> stagingOrd_, resultOrd_, resultSize_;
