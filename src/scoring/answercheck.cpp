@@ -24,6 +24,11 @@ qint16 CheckAnswer(QChar key, QChar mark)
     return option >= 0 && option < 8 && (accepted[size_t(entry)] >> option) & 1u ? Right : Wrong;
 }
 
+QString keyFaultPlace(const QString& booklet, const QString& subject, int question, QChar key)
+{
+    return QStringLiteral("Kitapçık %1, %2, soru %3: \"%4\"").arg(booklet, subject).arg(question).arg(key);
+}
+
 bool isValidKeyCharacter(QChar key)
 {
     return key == QLatin1Char(' ') || key == QLatin1Char('X') ||

@@ -30,6 +30,10 @@ qint16 CheckAnswer(QChar key, QChar mark);
 // What a key may hold at a scored position: a blank, "X" or a key letter A..O.
 bool isValidKeyCharacter(QChar key);
 
+// Where a bad key character is, as the key refusal names it: "Kitapçık A, Matematik,
+// soru 7: \"P\"".
+QString keyFaultPlace(const QString& booklet, const QString& subject, int question, QChar key);
+
 // dogru − yanlis / wrongsPerRight (dogru alone when it is 0), never below 0.
 double Net(double dogru, double yanlis, int wrongsPerRight);
 

@@ -143,11 +143,9 @@ public:
             for (size_t s = 0; s < FenSubjects; ++s)
                 keys_[b][s] = fenKeyString(row.value(QLatin1String(kKeyStems[s]) + QLatin1Char("AB"[b])));
         if (const auto fault = findFenKeyFault(keys_)) {
-            *where = QStringLiteral("Kitapçık %1, %2, soru %3: \"%4\"")
-                         .arg(QString(QLatin1Char("AB"[fault->booklet])))
-                         .arg(QString::fromUtf8(kSubjectCaptions[size_t(fault->subject)]))
-                         .arg(fault->position)
-                         .arg(fault->key);
+            *where = keyFaultPlace(QString(QLatin1Char("AB"[fault->booklet])),
+                                   QString::fromUtf8(kSubjectCaptions[size_t(fault->subject)]),
+                                   fault->position, fault->key);
             return false;
         }
         loadLookups();

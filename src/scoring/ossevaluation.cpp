@@ -75,11 +75,8 @@ public:
             }
         for (int b = 0; b < 5; ++b)
             if (const auto fault = findOssKeyFault(keys_[b], *map_)) {
-                *where = QStringLiteral("Kitapçık %1, %2, soru %3: \"%4\"")
-                             .arg(kBooklets[b])
-                             .arg(QString::fromUtf8(kTestCaptions[fault->test]))
-                             .arg(fault->position)
-                             .arg(fault->key);
+                *where = keyFaultPlace(QString(kBooklets[b]), QString::fromUtf8(kTestCaptions[fault->test]),
+                                       fault->position, fault->key);
                 return false;
             }
         return true;

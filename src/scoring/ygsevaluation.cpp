@@ -113,11 +113,10 @@ public:
         for (int b = 0; b < 5; ++b)
             if (const auto fault = findYgsKeyFault(keys_[size_t(b)], *map_)) {
                 const int s = map_->subjectAt[size_t(fault->half)][size_t(fault->position)];
-                *where = QStringLiteral("Kitapçık %1, %2, soru %3: \"%4\"")
-                             .arg(kBooklets[b])
-                             .arg(QString::fromUtf8(kTestCaptions[size_t(ygsSubjects()[size_t(s)].test)]))
-                             .arg(map_->question(fault->half, fault->position))
-                             .arg(fault->key);
+                *where =
+                    keyFaultPlace(QString(kBooklets[b]),
+                                  QString::fromUtf8(kTestCaptions[size_t(ygsSubjects()[size_t(s)].test)]),
+                                  map_->question(fault->half, fault->position), fault->key);
                 return false;
             }
         loadTopicCodes();
