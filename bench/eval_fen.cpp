@@ -85,14 +85,8 @@ double rawLimit(dao::Database& db, const QString& path)
     for (const auto& sheet : sheets) {
         bench::insertRawRow(result, layout, [&](int i) { return sheet[size_t(i) % sheet.size()]; });
         const QByteArray number = sheet[0].toUtf8();
-        for (const char* code : {"F", "M", "T", "S", "I"}) {
-            sqlite3_bind_text(tally, 1, number.constData(), int(number.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(tally, 2, code, 1, SQLITE_STATIC);
-            for (int k = 3; k <= 5; ++k)
-                sqlite3_bind_double(tally, k, k * 2.0);
-            sqlite3_step(tally);
-            sqlite3_reset(tally);
-        }
+        for (const char* code : {"F", "M", "T", "S", "I"})
+            bench::insertTallyRow(tally, number, code);
     }
     sqlite3_exec(db.handle(), "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_finalize(result);
