@@ -190,8 +190,13 @@ protected:
     virtual void rowMissing(bool tableEmpty) { Q_UNUSED(tableEmpty); }
     // Further checks of the save; the message of the first failure, else empty.
     virtual QString validate() { return {}; }
-    // Sets the shared exam values after a successful save.
-    virtual void publish(app::ExamDetails& details) { Q_UNUSED(details); }
+    // Sets the shared exam values after a successful save; by default they are read
+    // back from the stored row (publishStored).
+    virtual void publish(app::ExamDetails& details)
+    {
+        Q_UNUSED(details);
+        publishStored();
+    }
     // Fields that are not one box's: shown after the boxes on load, and written
     // after them inside the save's transaction (false, *error set, stops the save).
     virtual void showFields(dao::Recordset& row) { Q_UNUSED(row); }

@@ -104,12 +104,6 @@ bool DbsConstantsForm::writeFields(dao::Recordset& row, QString* error)
     return false;
 }
 
-void DbsConstantsForm::publish(app::ExamDetails& details)
-{
-    Q_UNUSED(details);
-    publishStored();
-}
-
 bool DbsConstantsForm::openPointTable()
 {
     const QString examNo = loadedExamNo();

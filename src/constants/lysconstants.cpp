@@ -110,10 +110,4 @@ bool LysConstantsForm::writeFields(dao::Recordset& row, QString* error)
     return false;
 }
 
-void LysConstantsForm::publish(app::ExamDetails& details)
-{
-    Q_UNUSED(details);
-    publishStored();
-}
-
 } // namespace kuta::constants

@@ -112,10 +112,4 @@ bool TaniConstantsForm::writeFields(dao::Recordset& row, QString* error)
     return false;
 }
 
-void TaniConstantsForm::publish(app::ExamDetails& details)
-{
-    Q_UNUSED(details);
-    publishStored();
-}
-
 } // namespace kuta::constants

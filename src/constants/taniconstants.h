@@ -36,7 +36,6 @@ public:
 protected:
     void changed(const BoxRef& changed) override;
     void rowMissing(bool tableEmpty) override;
-    void publish(app::ExamDetails& details) override;
     bool writeFields(dao::Recordset& row, QString* error) override;
 };
 

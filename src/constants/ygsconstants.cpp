@@ -154,10 +154,4 @@ bool YgsConstantsForm::writeFields(dao::Recordset& row, QString* error)
     return false;
 }
 
-void YgsConstantsForm::publish(app::ExamDetails& details)
-{
-    Q_UNUSED(details);
-    publishStored();
-}
-
 } // namespace kuta::constants

@@ -45,7 +45,6 @@ public:
 protected:
     void changed(const BoxRef& changed) override;
     void rowMissing(bool tableEmpty) override;
-    void publish(app::ExamDetails& details) override;
     void showFields(dao::Recordset& row) override;
     bool writeFields(dao::Recordset& row, QString* error) override;
 
