@@ -3,6 +3,7 @@
 
 #include "app/appstate.h"
 #include "app/startup.h"
+#include "common/rows.h"
 #include "common/testutil.h"
 #include "constants/constantsform.h"
 #include "db/schema.h"
@@ -46,11 +47,7 @@ struct ConstantsFixture
     }
     void addRow(const QString& table, const QVariantMap& values)
     {
-        auto rs = state.MainDb->openTable(table);
-        ASSERT_TRUE(rs && rs->addNew());
-        for (auto it = values.begin(); it != values.end(); ++it)
-            ASSERT_TRUE(rs->setValue(it.key(), it.value())) << it.key().toStdString();
-        ASSERT_TRUE(rs->update());
+        test::addRow(state.MainDb.get(), table, values);
     }
     void writeFile(const QString& name, const QStringList& lines)
     {

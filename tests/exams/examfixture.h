@@ -5,6 +5,7 @@
 #include "app/ana.h"
 #include "app/startup.h"
 #include "common/installation.h"
+#include "common/rows.h"
 #include "common/testutil.h"
 #include "common/windowutil.h"
 #include "db/schema.h"
@@ -24,19 +25,6 @@ namespace kuta::test {
 inline QDateTime day(int y, int m, int d)
 {
     return QDateTime(QDate(y, m, d), QTime(0, 0));
-}
-
-// Adds a row of the given field values; fails the test when the row can't be saved.
-inline void addRow(dao::Database* db, const QString& table, const QVariantMap& values)
-{
-    ASSERT_NE(db, nullptr);
-    auto rs = db->openTable(table);
-    ASSERT_TRUE(rs) << table.toStdString() << " " << db->lastError().toStdString();
-    ASSERT_TRUE(rs->addNew());
-    for (auto it = values.begin(); it != values.end(); ++it)
-        ASSERT_TRUE(rs->setValue(it.key(), it.value()))
-            << table.toStdString() << "." << it.key().toStdString();
-    ASSERT_TRUE(rs->update()) << db->lastError().toStdString();
 }
 
 // The value of a field in the first row of a table (null when there is none).

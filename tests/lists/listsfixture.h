@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "common/fakehost.h"
 #include "common/installation.h"
+#include "common/rows.h"
 #include "common/testutil.h"
 #include "common/windowutil.h"
 #include "db/layouts.h"
@@ -23,18 +24,6 @@
 #include <gtest/gtest.h>
 
 namespace kuta::test {
-
-inline void addRow(dao::Database* db, const QString& table, const QVariantMap& values)
-{
-    ASSERT_NE(db, nullptr);
-    auto rs = db->openTable(table);
-    ASSERT_TRUE(rs) << table.toStdString() << " " << db->lastError().toStdString();
-    ASSERT_TRUE(rs->addNew());
-    for (auto it = values.begin(); it != values.end(); ++it)
-        ASSERT_TRUE(rs->setValue(it.key(), it.value()))
-            << table.toStdString() << "." << it.key().toStdString();
-    ASSERT_TRUE(rs->update()) << db->lastError().toStdString();
-}
 
 inline QStringList column(dao::Database* db, const QString& table, const QString& field,
                           const QString& index = {})

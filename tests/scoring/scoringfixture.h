@@ -4,6 +4,7 @@
 
 #include "app/appstate.h"
 #include "app/startup.h"
+#include "common/rows.h"
 #include "common/testutil.h"
 #include "db/schema.h"
 #include "platform/text/codepage.h"
@@ -100,13 +101,7 @@ struct ScoringFixture
     // The helpers work on kbr.mdb unless given another database.
     void addRow(const QString& table, const QVariantMap& values, dao::Database* in = nullptr)
     {
-        in = in ? in : db();
-        auto rs = in->openTable(table);
-        ASSERT_TRUE(rs);
-        ASSERT_TRUE(rs->addNew());
-        for (auto it = values.begin(); it != values.end(); ++it)
-            ASSERT_TRUE(rs->setValue(it.key(), it.value())) << it.key().toStdString();
-        ASSERT_TRUE(rs->update()) << in->lastError().toStdString();
+        test::addRow(in ? in : db(), table, values);
     }
     void setValue(const QString& table, const QString& field, const QVariant& value,
                   dao::Database* in = nullptr)
