@@ -50,7 +50,7 @@ QByteArray generateData(int sheets)
 {
     QRandomGenerator random(20261214);
     QByteArray bytes;
-    bytes.reserve(qsizetype(sheets) * scoring::OssRecordBytes);
+    bytes.reserve(qsizetype(sheets) * 281);
     for (int i = 0; i < sheets; ++i) {
         QString line = QStringLiteral("ÖĞRENCİ %1").arg(i).leftJustified(18, QLatin1Char(' '), true) +
                        QStringLiteral("%1").arg(random.bounded(50) + 1, 3, 10, QLatin1Char('0')) +

@@ -80,7 +80,7 @@ double rawLimit(dao::Database& db, const QString& path)
     QElapsedTimer timer;
     timer.start();
     const std::optional<QByteArray> bytes = text::readFile(path);
-    const QStringList lines = import::dataFileLines(text::decode(bytes.value_or(QByteArray())), true);
+    const QList<text::DataLine> lines = text::dataLines(text::decode(bytes.value_or(QByteArray())));
     const import::SheetLineCodec codec(db::taniSheetLayout(10));
     db::CreateTaniResultTable(&db, "rawlimit");
     db::TableLayout staging = db::tGeciciLayout().renamed("rawstaging");
@@ -90,8 +90,8 @@ double rawLimit(dao::Database& db, const QString& path)
     sqlite3_stmt* stage = bench::prepareInsert(db, "rawstaging", staging.fields.size());
     sqlite3_exec(db.handle(), "BEGIN", nullptr, nullptr, nullptr);
     QStringList values;
-    for (const QString& line : lines) {
-        codec.cut(line, values);
+    for (const text::DataLine& line : lines) {
+        codec.cut(line.text, values);
         const auto text = [&](int i) { return values[i % values.size()]; };
         bench::insertRawRow(stage, staging, text);
         bench::insertRawRow(result, layout, text);

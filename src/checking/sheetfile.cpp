@@ -35,7 +35,7 @@ LoadResult loadSheetFile(dao::Database& db, const CheckMember& member, const app
         result.outcome = LoadOutcome::FileError;
         return result;
     }
-    const QStringList lines = import::dataFileLines(text::decode(*bytes, text::CodePage::Cp1254), true);
+    const QList<text::DataLine> lines = text::dataLines(text::decode(*bytes, text::CodePage::Cp1254));
     bytes.reset();
 
     const import::SheetLineCodec codec(member.layout(state));
@@ -56,7 +56,7 @@ LoadResult loadSheetFile(dao::Database& db, const CheckMember& member, const app
     bool ok = db.execute(QStringLiteral("DELETE FROM %1").arg(dao::Database::quoteName(table)));
     QStringList values;
     for (qsizetype i = 0; ok && i < lines.size(); ++i) {
-        codec.cut(lines[i], values);
+        codec.cut(lines[i].text, values);
         if (values[name].isEmpty() && values[number].isEmpty())
             continue;
         if (booklet >= 0 && values[booklet] == QStringLiteral(" "))

@@ -2,9 +2,11 @@
 // (one row per sheet) and writing every row of the table back into the file. Plain logic
 // over the data layer and the file system; the window maps the outcomes to its texts.
 //
-// Loading reads the file as it is (code page 1254, byte for byte, no conversion); CR LF,
-// a lone CR and a lone LF each end a line. A line whose name and number pieces are both
-// empty (an empty line) gives no row. A booklet of exactly one blank becomes "A", and the
+// Loading reads the file as it is (code page 1254, byte for byte, no conversion), its lines
+// split by text::dataLines (CR LF, CR or LF; empty and blank lines and the end-of-file mark
+// give no row). Lines of any length are loaded: the window is where a damaged file is
+// mended, and it writes every line back at the layout's length. A line whose name and
+// number pieces are both empty gives no row. A booklet of exactly one blank becomes "A", and the
 // member's empty pieces take their stored texts. It replaces the rows of the staging
 // table in one transaction: a failure leaves the table as it was.
 //

@@ -12,14 +12,6 @@ namespace {
 
 const QString kBooklet = QStringLiteral("E_Kt");
 
-bool onlyNul(const QString& line)
-{
-    for (QChar c : line)
-        if (c != QChar(0))
-            return false;
-    return true;
-}
-
 } // namespace
 
 QString LysSheetLine::field(const db::SheetLayout& layout, const QString& name) const
@@ -41,16 +33,13 @@ std::optional<std::vector<LysSheetLine>> readLysSheetLines(const QString& path, 
     const std::optional<QByteArray> bytes = text::readFile(path, error);
     if (!bytes)
         return std::nullopt;
-    const QStringList lines = dataFileLines(text::decode(*bytes), true);
+    const QList<text::DataLine> lines = text::dataLines(text::decode(*bytes));
     std::vector<LysSheetLine> sheets;
     sheets.reserve(size_t(lines.size()));
-    int lineNo = 0;
-    for (const QString& line : lines) {
-        ++lineNo;
-        if (line.isEmpty() || onlyNul(line))
-            continue;
+    for (const text::DataLine& l : lines) {
+        const QString& line = l.text;
         LysSheetLine sheet;
-        sheet.lineNo = lineNo;
+        sheet.lineNo = l.lineNo;
         sheet.length = int(line.size());
         for (const db::SheetColumn& c : layout.columns) {
             QString value = cutColumns(line, c.start, c.end());

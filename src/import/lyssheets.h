@@ -3,9 +3,9 @@
 // windows load and write the file through the checking form's shared sheet file.)
 //
 // Contract:
-//  - Lines end at CR LF, a lone CR or a lone LF; the last line needs no line end. An
-//    empty line, or one made of NUL bytes only (the tail a reader program may leave),
-//    is no sheet. Every other line is a sheet, cut by the layout's columns: a field
+//  - Lines as text::dataLines splits them: CR LF, a lone CR or a lone LF; an empty or
+//    blank line, one of NUL bytes only (the tail a reader program may leave) and the
+//    end-of-file mark 0x1A are no sheet. Every other line is a sheet, cut by the layout's columns: a field
 //    past the end of a short line is empty or shorter, characters past the last field
 //    are ignored. `length` tells whether the line had the layout's length; callers that
 //    score decide what to do with one that has not (the columns of such a line are not

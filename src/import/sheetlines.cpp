@@ -91,4 +91,72 @@ QString SheetLineCodec::compose(const QStringList& values) const
     return line;
 }
 
+bool SheetLineLengths::fits(qsizetype length) const
+{
+    if (length == full || (longer && length > full))
+        return true;
+    for (const auto& [first, last] : shorter)
+        if (length >= first && length <= last)
+            return true;
+    return false;
+}
+
+QString SheetLineLengths::text() const
+{
+    if (longer)
+        return QStringLiteral("en az %1 karakter").arg(full);
+    QStringList all;
+    for (const auto& [first, last] : shorter)
+        all << (first == last ? QString::number(first) : QStringLiteral("%1-%2").arg(first).arg(last));
+    all << QString::number(full);
+    return all.join(QStringLiteral(" veya ")) + QStringLiteral(" karakter");
+}
+
+SheetLineLengths sheetLineLengths(const db::SheetLayout& layout, bool longer)
+{
+    SheetLineLengths lengths;
+    lengths.full = layout.lineLength;
+    lengths.longer = longer;
+    int always = 0; // the end of the columns every line holds
+    for (const db::SheetColumn& c : layout.columns)
+        if (c.readAbove == 0)
+            always = std::max(always, c.end());
+    for (const db::SheetColumn& c : layout.columns) {
+        if (c.readAbove <= 0 || c.readAbove >= layout.lineLength)
+            continue;
+        const std::pair<int, int> form{std::min(always, c.readAbove), c.readAbove};
+        if (std::find(lengths.shorter.begin(), lengths.shorter.end(), form) == lengths.shorter.end())
+            lengths.shorter.push_back(form);
+    }
+    std::sort(lengths.shorter.begin(), lengths.shorter.end());
+    return lengths;
+}
+
+QString foreignLinesError(const QList<text::DataLine>& lines, const SheetLineLengths& lengths)
+{
+    const text::DataLine* first = nullptr;
+    qsizetype misses = 0;
+    for (const text::DataLine& line : lines)
+        if (!lengths.fits(line.text.size())) {
+            ++misses;
+            if (!first)
+                first = &line;
+        }
+    if (!first || (misses < lines.size() && misses * 2 <= lines.size()))
+        return {};
+    constexpr qsizetype kShown = 40;
+    QString shown = text::printableText(first->text.left(kShown));
+    if (first->text.size() > kShown)
+        shown += QStringLiteral("…");
+    return QStringLiteral("Bu dosya bu sınavın cevap kağıdı dosyası değil: %1 satırın %2 tanesi bir kağıt "
+                          "satırının uzunluğunda (%3) değil. İlki %4. satır (%5 karakter): \"%6\". "
+                          "Kayıtlı bilgiler değiştirilmedi.")
+        .arg(lines.size())
+        .arg(misses)
+        .arg(lengths.text())
+        .arg(first->lineNo)
+        .arg(first->text.size())
+        .arg(shown);
+}
+
 } // namespace kuta::import

@@ -11,6 +11,7 @@
 
 #include "db/sheetcolumns.h"
 #include "import/sheetlayouts.h"
+#include "platform/text/lines.h"
 
 #include <QString>
 #include <QStringList>
@@ -58,5 +59,29 @@ private:
     QStringList fields_;
     std::vector<Piece> pieces_; // in column order
 };
+
+// The lengths a sheet line of a layout may have: the whole line, the shorter forms the
+// layout reads in part (from the end of the columns always read up to the length above
+// which a further column is read), and, where the layout leaves out further columns of
+// the reader's line, anything longer.
+struct SheetLineLengths
+{
+    int full = 0;
+    std::vector<std::pair<int, int>> shorter; // first and last length of each shorter form
+    bool longer = false;
+
+    bool fits(qsizetype length) const;
+    QString text() const; // "279 karakter", "246-247 veya 346 karakter", "en az 259 karakter"
+};
+
+// A layout's lengths: its line length, and the shorter form of its `readAbove` columns.
+SheetLineLengths sheetLineLengths(const db::SheetLayout& layout, bool longer = false);
+
+// Whether the lines are a file of the sheet: empty when they are (or when there are none);
+// otherwise the refusal shown to the user, naming the first line that does not fit. A file
+// is refused when no line fits or when more than half of them don't: a real file has at
+// most a few lines an editor trimmed, while another kind of file (a list, a CSV, a binary
+// file) misses on every line. Callers refuse before anything stored changes.
+QString foreignLinesError(const QList<text::DataLine>& lines, const SheetLineLengths& lengths);
 
 } // namespace kuta::import

@@ -406,7 +406,6 @@ void SheetTransferForm::Devam()
     }
     TransferOptions options;
     options.studentNoLength = studentNoLength();
-    options.loneLfEndsLines = !crLfLineEnds_;
     options.progress = [this](int percent) {
         progress_->setValue(percent);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -434,6 +433,10 @@ void SheetTransferForm::Devam()
         return;
     case TransferOutcome::FileError: ui::msgBox(this, QStringLiteral("Dosya Hatası   !!!")); break;
     case TransferOutcome::NoRows: ui::msgBox(this, QStringLiteral("Dosyada bilgi bulunmamaktadır")); break;
+    case TransferOutcome::Refused:
+        // Nothing was read; the columns or the file can be corrected in the window.
+        ui::msgBox(this, result_.error);
+        return;
     case TransferOutcome::Failed:
         // Nothing was stored; the window stays open for another try.
         ui::msgBox(this, QStringLiteral("Okunan kağıtlar kaydedilemedi.\r%1").arg(result_.error),

@@ -28,27 +28,6 @@ QString cutColumns(const QString& line, int start, int end)
     return line.mid(start - 1, end - start + 1);
 }
 
-QStringList dataFileLines(const QString& text, bool loneLfEndsLines)
-{
-    if (!loneLfEndsLines)
-        return text::splitLines(text);
-    QStringList lines;
-    qsizetype from = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append(text.mid(from, i - from));
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-            ++i;
-        from = i + 1;
-    }
-    if (from < n)
-        lines.append(text.mid(from));
-    return lines;
-}
-
 QString SheetRow::value(const QString& field) const
 {
     for (const auto& [name, v] : values)
@@ -189,7 +168,7 @@ std::optional<QString> readText(const QString& path, QString* error)
 // Empties `table` and adds the rows of `lines` through `fill`, in one transaction.
 // `fill` sets the values of one line on the new row; false skips the line.
 template <class Fill>
-TransferResult replaceRows(dao::Database& db, const QString& table, const QStringList& lines,
+TransferResult replaceRows(dao::Database& db, const QString& table, const QList<text::DataLine>& lines,
                            const ProgressFn& progress, Fill fill)
 {
     TransferResult result;
@@ -209,9 +188,9 @@ TransferResult replaceRows(dao::Database& db, const QString& table, const QStrin
     }
     Progress shown(progress, lines.size());
     qsizetype done = 0;
-    for (const QString& line : lines) {
+    for (const text::DataLine& line : lines) {
         if (rs->addNew()) {
-            if (fill(*rs, line)) {
+            if (fill(*rs, line.text)) {
                 if (rs->update())
                     ++result.rows;
                 else
@@ -249,19 +228,39 @@ SheetRow convertSheetLine(const TransferMemberInfo& member, const ColumnLayout& 
 
 namespace {
 
-// The converted lines of a data file; FileError or NoRows (in `result`) when there are none.
-QStringList sheetLines(const QString& path, const TransferOptions& options, TransferResult& result)
+// The first column of the layout's last field: a sheet line reaches into every field
+// (the last one may have lost its trailing blanks).
+int lastFieldStart(const ColumnLayout& layout)
+{
+    int start = 0;
+    for (int k = 0; k < layout.fieldCount() && k < int(layout.end.size()); ++k)
+        if (layout.start[size_t(k)] >= 1 && layout.end[size_t(k)] >= layout.start[size_t(k)])
+            start = std::max(start, layout.start[size_t(k)]);
+    return start;
+}
+
+// The sheet lines of a data file, letters converted; FileError, NoRows or Refused (in
+// `result`) when there are none to take.
+QList<text::DataLine> sheetLines(const QString& path, const ColumnLayout& layout, TransferResult& result)
 {
     std::optional<QString> text = path.isEmpty() ? std::nullopt : readText(path, &result.error);
     if (!text) {
         result.outcome = TransferOutcome::FileError;
         return {};
     }
-    // A file without any CR was written with LF line ends, whatever its sample line showed.
-    const bool lfLines = options.loneLfEndsLines || (!text->contains(u'\r') && text->contains(u'\n'));
-    QStringList lines = dataFileLines(text::OemToAnsiTurkish(*text), lfLines);
-    if (lines.isEmpty())
+    QList<text::DataLine> lines = text::dataLines(text::OemToAnsiTurkish(*text));
+    if (lines.isEmpty()) {
         result.outcome = TransferOutcome::NoRows;
+        return lines;
+    }
+    SheetLineLengths lengths;
+    lengths.full = lastFieldStart(layout);
+    lengths.longer = true;
+    result.error = foreignLinesError(lines, lengths);
+    if (!result.error.isEmpty()) {
+        result.outcome = TransferOutcome::Refused;
+        lines.clear();
+    }
     return lines;
 }
 
@@ -272,14 +271,14 @@ TransferResult readSheetFile(const TransferMemberInfo& member, const QString& pa
                              const SheetValuesFn& take)
 {
     TransferResult result;
-    const QStringList lines = sheetLines(path, options, result);
+    const QList<text::DataLine> lines = sheetLines(path, layout, result);
     if (lines.isEmpty())
         return result;
     LineConverter converter(member, layout, options.studentNoLength);
     Progress shown(options.progress, lines.size());
     qsizetype done = 0;
-    for (const QString& line : lines) {
-        take(converter.fields(), converter.convert(line));
+    for (const text::DataLine& line : lines) {
+        take(converter.fields(), converter.convert(line.text));
         shown.step(++done);
     }
     shown.finish();
@@ -292,7 +291,7 @@ TransferResult transferSheetFile(dao::Database& db, const TransferMemberInfo& me
                                  const ColumnLayout& layout, const TransferOptions& options)
 {
     TransferResult result;
-    const QStringList lines = sheetLines(path, options, result);
+    const QList<text::DataLine> lines = sheetLines(path, layout, result);
     if (lines.isEmpty())
         return result;
     LineConverter converter(member, layout, options.studentNoLength);
@@ -472,8 +471,7 @@ ImportResult importOssSheetFile(dao::Database& mainDb, const QString& path, cons
         result.outcome = TransferOutcome::FileError;
         return result;
     }
-    // CR LF, a lone CR and a lone LF each end a line.
-    const QStringList lines = dataFileLines(*text, true);
+    const QList<text::DataLine> lines = text::dataLines(*text);
     text.reset();
     const SheetLineCodec codec(db::ossSheetLayout());
     std::vector<int> ordinals;
@@ -486,18 +484,16 @@ ImportResult importOssSheetFile(dao::Database& mainDb, const QString& path, cons
     }
     const int booklet = codec.fieldIndex(QStringLiteral("E_Kt"));
     QStringList values;
-    const TransferResult stored = replaceRows(
-        mainDb, codec.layout().table, lines, progress, [&](dao::Recordset& rs, const QString& line) {
-            if (line.isEmpty())
-                return false; // neither name nor number: nothing to check
-            codec.cut(line, values);
-            if (values[booklet] == QStringLiteral(" "))
-                values[booklet] = QStringLiteral("A");
-            for (size_t i = 0; i < ordinals.size(); ++i)
-                if (ordinals[i] >= 0)
-                    rs.setValue(ordinals[i], values[qsizetype(i)]);
-            return true;
-        });
+    const TransferResult stored = replaceRows(mainDb, codec.layout().table, lines, progress,
+                                              [&](dao::Recordset& rs, const QString& line) {
+                                                  codec.cut(line, values);
+                                                  if (values[booklet] == QStringLiteral(" "))
+                                                      values[booklet] = QStringLiteral("A");
+                                                  for (size_t i = 0; i < ordinals.size(); ++i)
+                                                      if (ordinals[i] >= 0)
+                                                          rs.setValue(ordinals[i], values[qsizetype(i)]);
+                                                  return true;
+                                              });
     result.outcome = stored.outcome;
     result.rows = stored.rows;
     result.error = stored.error;

@@ -37,11 +37,6 @@ struct ColumnLayout
 // cut (start below 1, end below start - 1) gives the empty text, like a missing field.
 QString cutColumns(const QString& line, int start, int end);
 
-// A data file's lines. A line ends at CR LF or a lone CR; with `loneLfEndsLines` a lone
-// LF ends one too (files written with LF line ends). The last line counts without a line
-// end; an empty file has no lines.
-QStringList dataFileLines(const QString& text, bool loneLfEndsLines);
-
 // ---- the transfer
 
 // Reports progress as a percentage 0..100; called when the percentage has grown, at
@@ -50,9 +45,7 @@ using ProgressFn = std::function<void(int percent)>;
 
 struct TransferOptions
 {
-    int studentNoLength = 5;      // number width of the DBS sheets (StudentNoLength)
-    bool loneLfEndsLines = false; // the sample line showed LF line ends (a file without CR is split
-                                  // at its LFs anyway)
+    int studentNoLength = 5; // number width of the DBS sheets (StudentNoLength)
     ProgressFn progress;
 };
 
@@ -60,6 +53,7 @@ enum class TransferOutcome {
     Stored,    // at least one row stored
     NoRows,    // the file holds no line: the table is left as it was
     FileError, // the file could not be read: nothing written
+    Refused,   // the file's lines are not sheets of the layout (`error` says why): nothing written
     Failed,    // the database refused (table missing, write failed): nothing changed
 };
 
@@ -80,6 +74,10 @@ struct SheetRow
 SheetRow convertSheetLine(const TransferMemberInfo& member, const ColumnLayout& layout, const QString& line,
                           int studentNoLength);
 
+// The data file's lines are split by text::dataLines (CR LF, CR or LF; empty and blank
+// lines and the end-of-file mark are no sheet). A file whose lines don't reach into the
+// layout's last field (none does, or most don't) is refused (foreignLinesError).
+//
 // `TransferSheetFile`: reads the data file once, converts every line (code page 857
 // letters, the member's rules) and replaces the rows of the member's staging table in
 // `db` by one row per line, in one transaction. A row the table refuses is dropped; a
@@ -92,7 +90,7 @@ using SheetValuesFn = std::function<void(const QStringList& fields, const std::v
 
 // Reads and converts the data file as transferSheetFile does, but hands every line's
 // values to `take` instead of storing them: the caller keeps the sheets and writes the
-// staging table itself. Stored (rows = lines read), NoRows or FileError.
+// staging table itself. Stored (rows = lines read), NoRows, FileError or Refused.
 TransferResult readSheetFile(const TransferMemberInfo& member, const QString& path,
                              const ColumnLayout& layout, const TransferOptions& options,
                              const SheetValuesFn& take);
@@ -156,9 +154,9 @@ struct ImportResult
 };
 
 // Replaces the rows of OSGECICI by the sheets of the file, cut by `OssSheetLayout` as read
-// (no conversion, no trimming); a booklet of exactly one blank becomes "A"; an empty line
-// is skipped. CR LF, a lone CR and a lone LF each end a line. One transaction; NoRows
-// leaves the table empty.
+// (no conversion, no trimming); a booklet of exactly one blank becomes "A". Lines as
+// text::dataLines splits them, of any length (the check window that follows mends them).
+// One transaction; NoRows (a file without sheets) leaves the table empty.
 ImportResult importOssSheetFile(dao::Database& mainDb, const QString& path, const ProgressFn& progress = {});
 
 // ---- the DBS key sheet

@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "platform/dao/dao.h"
+#include "platform/text/lines.h"
 #include "platform/ui/dialogs.h"
 
 #include <QElapsedTimer>
@@ -259,7 +260,9 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
         return fail(EvaluationOutcome::WriteFailed, written);
 
     result.sheets = evaluation->resultRows();
-    result.leftOut = evaluation->leftOut();
+    // A sheet's text may hold bytes no window can show (a damaged line): they show as "?".
+    for (const QString& sheet : evaluation->leftOut())
+        result.leftOut << text::printableText(sheet);
     status(evaluation->completedText());
     if (!result.leftOut.isEmpty())
         say(QStringLiteral("Kitapçık türü %1-%2 olmayan şu kağıtlar değerlendirilmedi:")

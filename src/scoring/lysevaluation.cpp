@@ -88,6 +88,10 @@ public:
         if (!sheets)
             return false;
         sheets_ = std::move(*sheets);
+        if (sheets_.empty()) {
+            *error = QStringLiteral("Dosyada bilgi bulunmamaktadır");
+            return false;
+        }
         QStringList wrong;
         int wrongCount = 0;
         for (const import::LysSheetLine& sheet : sheets_)

@@ -1,10 +1,11 @@
 #include "scoring/osssheets.h"
 
 #include "db/sheetcolumns.h"
+#include "import/sheetlines.h"
 #include "platform/text/codepage.h"
+#include "platform/text/files.h"
+#include "platform/text/lines.h"
 #include "scoring/ossscoring.h"
-
-#include <QFile>
 
 namespace kuta::scoring {
 
@@ -15,7 +16,7 @@ struct OssColumns
 {
     db::SheetColumn name, group, studentNo, booklet, section, identity;
     std::array<db::SheetColumn, OssTests> answers; // Say1, Soz1, Say2, Soz2
-    int recordBytes = 0;
+    int lineLength = 0;
 
     OssColumns()
     {
@@ -32,8 +33,7 @@ struct OssColumns
         section = column("E_Bolum");
         identity = column("E_Kimlik");
         answers = {column("E_CevSay1"), column("E_CevSoz1"), column("E_CEVSAY2"), column("E_CEVSOZ2")};
-        recordBytes = layout.recordLength;
-        Q_ASSERT(recordBytes == OssRecordBytes);
+        lineLength = layout.lineLength;
     }
 };
 
@@ -42,28 +42,26 @@ struct OssColumns
 bool readOssSheets(const QString& path, std::vector<OssSheet>& sheets, QString* error)
 {
     static const OssColumns columns;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+    std::optional<QByteArray> bytes = text::readFile(path, error);
+    if (!bytes)
+        return false;
+    const QList<text::DataLine> lines = text::dataLines(text::decode(*bytes));
+    bytes.reset();
+    sheets.clear();
+    if (lines.isEmpty()) {
+        *error = QStringLiteral("Dosyada bilgi bulunmamaktadır");
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    sheets.clear();
-    sheets.reserve(size_t(bytes.size() / columns.recordBytes + 1));
-    QByteArray record(columns.recordBytes, '\0');
-    for (qsizetype at = 0; at < bytes.size(); at += columns.recordBytes) {
-        // A short last record reads its missing bytes as NUL.
-        const qsizetype take = std::min<qsizetype>(columns.recordBytes, bytes.size() - at);
-        record.fill('\0');
-        std::copy_n(bytes.constData() + at, take, record.data());
-        auto raw = [&](const db::SheetColumn& c) {
-            return QByteArray(record.constData() + c.start - 1, c.width);
-        };
-        auto field = [&](const db::SheetColumn& c) { return text::decode(raw(c)); };
-        auto allNul = [&](const db::SheetColumn& c) { return raw(c).count('\0') == c.width; };
-        if (allNul(columns.name) && allNul(columns.studentNo))
-            continue;
+    *error = import::foreignLinesError(lines, import::sheetLineLengths(db::ossSheetLayout()));
+    if (!error->isEmpty())
+        return false;
+    sheets.reserve(size_t(lines.size()));
+    QString line;
+    for (const text::DataLine& l : lines) {
+        line = l.text;
+        if (line.size() < columns.lineLength)
+            line.append(QString(columns.lineLength - line.size(), u' '));
+        auto field = [&](const db::SheetColumn& c) { return line.mid(c.start - 1, c.width); };
         OssSheet sheet;
         sheet.name = field(columns.name);
         sheet.group = field(columns.group);

@@ -1,11 +1,15 @@
-// The ÖSS answer-sheet data file as the optical reader writes it: fixed records of
-// 281 bytes (279 characters and CR LF), one sheet each, read in code page 1254 at the
-// columns of the one ÖSS sheet layout (db::ossSheetLayout).
+// The ÖSS answer-sheet data file as the optical reader writes it: one sheet a line of
+// 279 characters, read in code page 1254 at the columns of the one ÖSS sheet layout
+// (db::ossSheetLayout).
 //
-// Contract: a last record shorter than 281 bytes is read with NUL bytes for the
-// missing ones; a record whose name and student number are all NUL is skipped; a
-// blank booklet becomes "A". Every field keeps its trailing blanks. The answer
-// strings join the two 30-character blocks of a test, first block first.
+// Contract: lines are split by the data-file rule every reader shares (text::dataLines:
+// CR LF, CR or LF; empty and blank lines and the end-of-file mark are no sheet). A file
+// that is no ÖSS sheet file (no line of 279 characters, or most lines of another length)
+// is refused with the reason naming its first such line, and so is a file without any
+// sheet. A shorter line is filled with blanks to 279 characters (an editor may have
+// trimmed its trailing blanks); characters past column 279 are ignored. A blank booklet
+// becomes "A". Every field keeps its trailing blanks. The answer strings join the two
+// 30-character blocks of a test, first block first.
 #pragma once
 
 #include <QString>
@@ -15,8 +19,6 @@
 
 namespace kuta::scoring {
 
-inline constexpr int OssRecordBytes = 281;
-
 struct OssSheet
 {
     QString name, group, studentNo, booklet, section, identity;
@@ -24,7 +26,7 @@ struct OssSheet
     std::array<QString, 4> answers;
 };
 
-// False (with the reason) when the file can't be read.
+// False (with the reason) when the file can't be read or is refused.
 bool readOssSheets(const QString& path, std::vector<OssSheet>& sheets, QString* error);
 
 } // namespace kuta::scoring

@@ -54,8 +54,10 @@ bool readTransferSheets(app::AppState& state, const import::TransferMemberInfo& 
     const QString settings = QDir(state.programFolder).filePath(member.settingsFile);
     const import::TransferResult r =
         read(path, import::savedColumnLayout(member, settings, options.studentNoLength), options);
-    if (r.outcome == import::TransferOutcome::NoRows ||
-        (r.outcome == import::TransferOutcome::Stored && sheets.rows.empty()))
+    if (r.outcome == import::TransferOutcome::Refused)
+        *error = r.error;
+    else if (r.outcome == import::TransferOutcome::NoRows ||
+             (r.outcome == import::TransferOutcome::Stored && sheets.rows.empty()))
         *error = QStringLiteral("Dosyada bilgi bulunmamaktadır");
     else if (r.outcome != import::TransferOutcome::Stored)
         *error = r.error.isEmpty() ? QStringLiteral("Dosya Hatası") : r.error;

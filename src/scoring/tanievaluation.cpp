@@ -134,13 +134,21 @@ public:
                 *error = QStringLiteral("Dosya Hatası");
             return false;
         }
-        const QStringList lines = import::dataFileLines(text::decode(*bytes, text::CodePage::Cp1254), true);
+        const QList<text::DataLine> lines = text::dataLines(text::decode(*bytes, text::CodePage::Cp1254));
         bytes.reset();
         sheets_.clear();
+        if (lines.isEmpty()) {
+            *error = QStringLiteral("Dosyada bilgi bulunmamaktadır");
+            return false;
+        }
+        *error = import::foreignLinesError(lines, import::sheetLineLengths(codec_.layout()));
+        if (!error->isEmpty())
+            return false;
         sheets_.reserve(size_t(lines.size()));
         const QString blank = QStringLiteral(" ");
         const QString blanks50(TaniQuestions, QLatin1Char(' '));
-        for (const QString& line : lines) {
+        for (const text::DataLine& l : lines) {
+            const QString& line = l.text;
             Sheet sheet;
             codec_.cut(line, sheet.values);
             if (slotValue(sheet, Name).isEmpty() && slotValue(sheet, Number).isEmpty())

@@ -50,6 +50,9 @@ TEST(LysSheetFile, LinesAreReadWithEveryLineEnd)
         {"CR", line + "\r" + line + "\r" + line + "\r", 3},
         {"LF", line + "\n" + line + "\n" + line + "\n", 3},
         {"empty lines and a NUL tail", line + "\r\n\r\n" + line + "\r\n" + QByteArray(145, '\0'), 2},
+        {"end-of-file mark", line + "\r\n" + line + "\r\n\x1a", 2},
+        {"end-of-file mark after the last line", line + "\r\n" + line + "\x1a", 2},
+        {"blank lines", line + "\r\n" + QByteArray(143, ' ') + "\r\n   \n" + line, 2},
         {"empty file", QByteArray(), 0},
     };
     for (const Case& c : cases) {
@@ -72,7 +75,7 @@ TEST(LysSheetFile, ShortAndLongLinesAndTheBooklet)
 {
     ImportDbFixture f;
     const db::SheetLayout layout = db::lysSheetLayout(2);
-    const QByteArray blanks(143, ' ');
+    const QByteArray blanks = lys2Line(" ");
     const QByteArray shortLine = lys2Line("a").left(100); // ends inside the Kimya block
     const QByteArray longLine = lys2Line() + "FAZLA";
     const auto sheets =
@@ -82,7 +85,7 @@ TEST(LysSheetFile, ShortAndLongLinesAndTheBooklet)
     const LysSheetLine& blank = (*sheets)[0];
     EXPECT_EQ(blank.lineNo, 1);
     EXPECT_EQ(blank.field(layout, "E_Kt"), QStringLiteral("A")); // a blank booklet is A
-    EXPECT_EQ(blank.joinedName(), QStringLiteral(" "));
+    EXPECT_EQ(blank.joinedName(), QStringLiteral("ALİ VELİ"));
     const LysSheetLine& cut = (*sheets)[1];
     EXPECT_EQ(cut.length, 100);
     EXPECT_EQ(cut.field(layout, "E_Kt"), QStringLiteral("a")); // as read

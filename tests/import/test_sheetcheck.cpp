@@ -65,7 +65,7 @@ TEST(SheetCheck, OssBranchImportsTheFileAndOpensTheRecordCheck)
     CheckFixture f;
     f.registerChecks();
     const QByteArray line = sheetLine(279, {{1, "ALI"}, {22, "00012"}, {279, "E"}});
-    const QString path = f.dataFile(line + "\r\n\r\n" + QByteArray(279, ' ') + "\r\n");
+    const QString path = f.dataFile(line + "\r\n\r\n" + sheetLine(279, {{1, "VELI"}}) + "\r\n");
     f.dialogs.answerFile(path);
     EXPECT_EQ(f.check(app::ExamType::Oss), QStringList{app::opener::OssRecordCheck});
     const auto rows = tableRows(f.mainDb(), "OSGECICI");

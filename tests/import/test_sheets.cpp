@@ -35,15 +35,17 @@ TEST(OssImport, SheetsAreStoredAsRead)
                                             {160, "T2"},
                                             {279, "Z"}});
     const QByteArray blanks(279, ' ');
+    const QByteArray unnamed = sheetLine(279, {{40, "A"}});
     const QByteArray shortLine = "KISA";
-    const QByteArray longLine = blanks + "FAZLA";
-    const QString path = f.dataFile(full + "\r\n\r\n" + blanks + "\r\n" + shortLine + "\r" + longLine);
+    const QByteArray longLine = sheetLine(279, {{1, "UZUN"}}) + "FAZLA";
+    const QString path = f.dataFile(full + "\r\n\r\n" + unnamed + "\r\n" + shortLine + "\r" + longLine +
+                                    "\n" + blanks + "\r\n" + full);
 
     const ImportResult r = importOssSheetFile(f.mainDb, path);
     ASSERT_EQ(r.outcome, TransferOutcome::Stored) << r.error.toStdString();
-    EXPECT_EQ(r.rows, 4); // the empty line is skipped
+    EXPECT_EQ(r.rows, 5); // the empty line and the blank one are skipped
     const auto rows = tableRows(f.mainDb, "OSGECICI");
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), 5u);
     // No conversion: the code page 857 bytes stay as Windows-1254 reads them.
     EXPECT_EQ(rows[0]["E_Adi"].toString(), QString::fromUtf8("\u20ACEL\u0178K") + QString(13, ' '));
     EXPECT_EQ(rows[0]["E_DERNO"].toString(), " 123 ");
@@ -52,7 +54,7 @@ TEST(OssImport, SheetsAreStoredAsRead)
     EXPECT_EQ(rows[0]["E_CevSay1"].toString(), "M" + QString(29, ' ') + "F" + QString(29, ' '));
     EXPECT_EQ(rows[0]["E_CEVSOZ2"].toString(), "T2" + QString(58, ' '));
     EXPECT_EQ(rows[0]["E_CEVSAY2"].toString(), QString(59, ' ') + "Z");
-    // 279 blanks: blank texts, booklet "A".
+    // No name, no booklet: blank texts, booklet "A".
     EXPECT_EQ(rows[1]["E_Adi"].toString(), QString(18, ' '));
     EXPECT_EQ(rows[1]["E_Kt"].toString(), "A");
     // Shorter than 27 characters: no booklet.
@@ -62,15 +64,15 @@ TEST(OssImport, SheetsAreStoredAsRead)
     EXPECT_EQ(rows[3]["E_CEVSAY2"].toString(), QString(60, ' '));
 
     // A second import replaces the first; a file of empty lines leaves the table empty.
-    ASSERT_EQ(importOssSheetFile(f.mainDb, f.dataFile(shortLine, "iki.dat")).rows, 1);
+    ASSERT_EQ(importOssSheetFile(f.mainDb, f.dataFile(unnamed, "iki.dat")).rows, 1);
     EXPECT_EQ(tableRows(f.mainDb, "OSGECICI").size(), 1u);
     EXPECT_EQ(importOssSheetFile(f.mainDb, f.dataFile("\r\n\r\n", "bos.dat")).outcome,
               TransferOutcome::NoRows);
     EXPECT_EQ(tableRows(f.mainDb, "OSGECICI").size(), 0u);
     // A file that can't be read leaves the table alone.
-    ASSERT_EQ(importOssSheetFile(f.mainDb, path).rows, 4);
+    ASSERT_EQ(importOssSheetFile(f.mainDb, path).rows, 5);
     EXPECT_EQ(importOssSheetFile(f.mainDb, f.folder.file("yok.dat")).outcome, TransferOutcome::FileError);
-    EXPECT_EQ(tableRows(f.mainDb, "OSGECICI").size(), 4u);
+    EXPECT_EQ(tableRows(f.mainDb, "OSGECICI").size(), 5u);
 }
 
 TEST(DbsKey, BookletLetters)

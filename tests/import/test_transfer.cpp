@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace kuta;
@@ -185,10 +187,10 @@ TEST(Transfer, YgsFileIntoItsStagingTable)
                                     {250, "5551234567"}});
     // Line 2 (lone CR): a short line that ends inside the group.
     QByteArray l2 = "KISA SATIR        1";
-    // Line 3 (CR LF) holds a lone LF inside; the last line has no line end.
-    QByteArray l3 = sheetLine(30, {{1, "AL\nI"}, {22, "9"}});
-    QByteArray l4 = sheetLine(26, {{1, "SON"}, {22, "77777"}});
-    const QString path = f.dataFile(l1 + "\r\n" + l2 + "\r" + l3 + "\r\n" + l4);
+    // Line 3 ends at a lone LF among CRs; the last line has no line end.
+    QByteArray l3 = sheetLine(259, {{1, "ALI"}, {22, "9"}});
+    QByteArray l4 = sheetLine(259, {{1, "SON"}, {22, "77777"}});
+    const QString path = f.dataFile(l1 + "\r\n" + l2 + "\r" + l3 + "\n" + l4);
 
     int lastPercent = -1;
     TransferOptions options;
@@ -216,7 +218,7 @@ TEST(Transfer, YgsFileIntoItsStagingTable)
     EXPECT_EQ(rows[1]["E_DERNO"].toString(), "00000");
     EXPECT_EQ(rows[1]["E_CevSoz1"].toString(), QString(51, ' '));
 
-    EXPECT_EQ(rows[2]["E_Adi"].toString(), QStringLiteral("AL\nI") + QString(14, ' '));
+    EXPECT_EQ(rows[2]["E_Adi"].toString(), QStringLiteral("ALI") + QString(15, ' '));
     EXPECT_EQ(rows[2]["E_DERNO"].toString(), "00009");
     EXPECT_EQ(rows[3]["E_DERNO"].toString(), "77777");
 }
@@ -273,25 +275,102 @@ TEST(Transfer, FenSbsAndDbsFilesFieldByField)
     EXPECT_EQ(rows[0]["E_CEVSOS"].toString(), QString::fromLatin1(answers));
 }
 
-TEST(Transfer, LfLineEndsAreSplitWithoutRewritingTheFile)
+// Every reader of data files takes the same lines: each case is one small file given to
+// the YGS transfer (lines reaching column 250, its last field) and to the ÖSS sheet import
+// of the check window (279). The transfer refuses a file of other lines and leaves the
+// staging table as it was; the check window loads any line, to be mended there.
+TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
 {
-    ImportDbFixture f;
-    const QByteArray bytes = "AHMET\nMEHMET\n\nZEYNEP\n";
-    const QString path = f.dataFile(bytes);
-    TransferOptions options;
-    options.loneLfEndsLines = true;
-    const TransferResult r = transferSheetFile(f.mainDb, Y, path, presetLayout(Y), options);
-    ASSERT_EQ(r.outcome, TransferOutcome::Stored);
-    EXPECT_EQ(r.rows, 4); // the empty line in between is a sheet like any other
-    const auto rows = tableRows(f.mainDb, "YGGecici");
-    ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[1]["E_Adi"].toString().trimmed(), "MEHMET");
-    EXPECT_EQ(rows[3]["E_Adi"].toString().trimmed(), "ZEYNEP");
-    EXPECT_EQ(test::readBytes(path), bytes);
+    struct Reader
+    {
+        const char* what;
+        int length;
+        const char* table;
+        const char* nameField;
+        bool refuses;
+        std::function<TransferResult(dao::Database&, const QString&)> read;
+    };
+    const Reader readers[] = {
+        {"YGS transfer", 259, "YGGecici", "E_Adi", true,
+         [](dao::Database& db, const QString& path) {
+             return transferSheetFile(db, Y, path, presetLayout(Y));
+         }},
+        {"ÖSS import", 279, "OSGECICI", "E_Adi", false,
+         [](dao::Database& db, const QString& path) {
+             const ImportResult r = importOssSheetFile(db, path);
+             return TransferResult{r.outcome, r.rows, r.error};
+         }},
+    };
+    struct Case
+    {
+        const char* what;
+        // The file of the sheet lines a, b and c (b trimmed where asked).
+        std::function<QByteArray(const QByteArray& a, const QByteArray& b, const QByteArray& c)> file;
+        int firstBadLine; // 0: read as AHMET, MEHMET, ZEYNEP
+    };
+    auto trimmed = [](QByteArray line) { return line.left(200); };
+    const Case cases[] = {
+        {"CR LF", [](auto a, auto b, auto c) { return a + "\r\n" + b + "\r\n" + c + "\r\n"; }, 0},
+        {"LF", [](auto a, auto b, auto c) { return a + "\n" + b + "\n" + c + "\n"; }, 0},
+        {"CR", [](auto a, auto b, auto c) { return a + "\r" + b + "\r" + c; }, 0},
+        {"a lone LF among CR LF", [](auto a, auto b, auto c) { return a + "\r\n" + b + "\n" + c + "\r\n"; },
+         0},
+        {"a line an editor trimmed",
+         [&](auto a, auto b, auto c) { return a + "\r\n" + trimmed(b) + "\r\n" + c + "\r\n"; }, 0},
+        {"empty and blank lines, an empty last line",
+         [](auto a, auto b, auto c) { return "\r\n" + a + "\r\n   \r\n" + b + "\r\n\r\n" + c + "\r\n\r\n"; },
+         0},
+        {"end-of-file mark", [](auto a, auto b, auto c) { return a + "\r\n" + b + "\r\n" + c + "\r\n\x1a"; },
+         0},
+        {"a CSV", [](auto, auto, auto) { return QByteArray("ad;soyad;no\r\nAHMET;YILMAZ;1\r\n"); }, 1},
+        {"binary bytes",
+         [](auto, auto, auto) {
+             QByteArray bytes;
+             for (int i = 0; i < 2000; ++i)
+                 bytes += char((i * 37) % 256);
+             return bytes;
+         },
+         1},
+        {"most lines trimmed short",
+         [&](auto a, auto b, auto c) { return a + "\r\n" + b.left(30) + "\r\n" + c.left(30) + "\r\n"; }, 2},
+    };
+    for (const Reader& reader : readers) {
+        ImportDbFixture f;
+        auto line = [&](const char* name) {
+            return sheetLine(reader.length, {{1, name}, {200, "A"}, {reader.length, "1"}});
+        };
+        const QByteArray old = line("ESKI") + "\r\n";
+        ASSERT_EQ(reader.read(f.mainDb, f.dataFile(old, "eski.dat")).outcome, TransferOutcome::Stored);
+        for (const Case& c : cases) {
+            if (c.firstBadLine > 0 && !reader.refuses)
+                continue;
+            SCOPED_TRACE(std::string(reader.what) + ": " + c.what);
+            const QByteArray bytes = c.file(line("AHMET"), line("MEHMET"), line("ZEYNEP"));
+            const QString path = f.dataFile(bytes);
+            const TransferResult r = reader.read(f.mainDb, path);
+            EXPECT_EQ(test::readBytes(path), bytes); // the file is read, never rewritten
+            QStringList names;
+            for (const QVariantMap& row : tableRows(f.mainDb, reader.table))
+                names << row[reader.nameField].toString().trimmed();
+            if (c.firstBadLine == 0) {
+                EXPECT_EQ(r.outcome, TransferOutcome::Stored);
+                EXPECT_EQ(names, (QStringList{"AHMET", "MEHMET", "ZEYNEP"}));
+                ASSERT_EQ(reader.read(f.mainDb, f.dataFile(old, "eski.dat")).outcome,
+                          TransferOutcome::Stored);
+            } else {
+                EXPECT_EQ(r.outcome, TransferOutcome::Refused);
+                EXPECT_TRUE(r.error.contains(QStringLiteral("İlki %1. satır").arg(c.firstBadLine)))
+                    << r.error.toStdString();
+                EXPECT_FALSE(r.error.contains(QChar(0)) || r.error.contains(QChar(0x1a)));
+                EXPECT_EQ(names, QStringList{"ESKI"});
+            }
+        }
+    }
 
     // A first record longer than the sample line's 1000 characters hides the LF from the
-    // window; the file holds no CR, so its LFs still end its lines.
-    const QByteArray wide = QByteArray(1200, 'x') + "\nAYSE\n";
+    // window; its LFs still end its lines.
+    ImportDbFixture f;
+    const QByteArray wide = sheetLine(1200, {{1, "UZUN"}}) + "\n" + sheetLine(259, {{1, "AYSE"}}) + "\n";
     const TransferResult w = transferSheetFile(f.mainDb, Y, f.dataFile(wide, "genis.dat"), presetLayout(Y));
     EXPECT_EQ(w.rows, 2);
 }
@@ -299,8 +378,10 @@ TEST(Transfer, LfLineEndsAreSplitWithoutRewritingTheFile)
 TEST(Transfer, FilesThatGiveNoRowLeaveTheTableAsItWas)
 {
     ImportDbFixture f;
-    ASSERT_EQ(transferSheetFile(f.mainDb, Y, f.dataFile("ESKI\r\n"), presetLayout(Y)).outcome,
-              TransferOutcome::Stored);
+    ASSERT_EQ(
+        transferSheetFile(f.mainDb, Y, f.dataFile(sheetLine(259, {{1, "ESKI"}}) + "\r\n"), presetLayout(Y))
+            .outcome,
+        TransferOutcome::Stored);
 
     struct Case
     {
@@ -311,6 +392,7 @@ TEST(Transfer, FilesThatGiveNoRowLeaveTheTableAsItWas)
         {QString(), TransferOutcome::FileError},
         {f.folder.path(), TransferOutcome::FileError}, // a folder
         {f.dataFile("", "bos.dat"), TransferOutcome::NoRows},
+        {f.dataFile("\r\n   \n\x1a", "bos2.dat"), TransferOutcome::NoRows}, // blank lines and the mark only
     };
     for (const Case& c : cases) {
         const TransferResult r = transferSheetFile(f.mainDb, Y, c.path, presetLayout(Y));
@@ -322,7 +404,8 @@ TEST(Transfer, FilesThatGiveNoRowLeaveTheTableAsItWas)
     }
     // A missing staging table is a failure, not a success with no rows.
     ASSERT_TRUE(f.mainDb.dropTable("YGGecici"));
-    EXPECT_EQ(transferSheetFile(f.mainDb, Y, f.dataFile("X\r\n"), presetLayout(Y)).outcome,
+    EXPECT_EQ(transferSheetFile(f.mainDb, Y, f.dataFile(sheetLine(259, {{1, "X"}}) + "\r\n"), presetLayout(Y))
+                  .outcome,
               TransferOutcome::Failed);
 }
 

@@ -8,7 +8,7 @@
 namespace kuta::test {
 
 // One line of the DBS data file: name 1-20, group 21-23, number 24-28, booklet 29,
-// answers from 30.
+// answers 30-149, a line of at least 149 characters as the reader writes it.
 struct DbsLine
 {
     QString name, group, number, booklet, answers;
@@ -16,7 +16,8 @@ struct DbsLine
     QByteArray line() const
     {
         auto fit = [](const QString& s, int w) { return s.leftJustified(w, QLatin1Char(' '), true); };
-        return text::encode(fit(name, 20) + fit(group, 3) + fit(number, 5) + fit(booklet, 1) + answers) +
+        return text::encode(fit(name, 20) + fit(group, 3) + fit(number, 5) + fit(booklet, 1) +
+                            answers.leftJustified(120, QLatin1Char(' '))) +
                "\r\n";
     }
 };

@@ -114,11 +114,82 @@ TEST(OssEvaluation, ShortcutRouteNullCountsAndEmptyFile)
     EXPECT_EQ(f.column("TUR1D"), (QVariantList{0.0, 0.0, 0.0, 0.0}));
     EXPECT_FLOAT_EQ(f.column("SAY1PUAN").at(0).toFloat(), float(128.37 + 2.226 * 10));
 
+    // A file without sheets is refused: the results stay.
     f.dialogs.answer(ui::Answer::Ok);
     const auto r = f.evaluate(f.writeData({}, "empty.dat"));
-    EXPECT_EQ(r.outcome, EvaluationOutcome::Done);
-    EXPECT_TRUE(f.column("DERNO").isEmpty());
-    EXPECT_EQ(f.statuses.last(), scoring::texts::Completed);
+    EXPECT_EQ(r.outcome, EvaluationOutcome::FileMissing);
+    EXPECT_TRUE(f.dialogs.lastText().endsWith(QStringLiteral("Dosyada bilgi bulunmamaktadır")));
+    EXPECT_EQ(f.column("DERNO").size(), 4);
+}
+
+// The ÖSS file is read by lines like every other data file: line ends of every kind, a
+// trimmed line, empty lines and the end-of-file mark read the same sheets; a file of
+// other lines is refused before anything is emptied, naming its first such line.
+TEST(OssEvaluation, DataFileLinesAndWrongFiles)
+{
+    QList<QByteArray> lines;
+    for (const SheetLine& s : ScoringFixture::fourSheets())
+        lines << s.record().chopped(2);
+    auto joined = [&](const char* end) { return lines.join(end) + end; };
+    QByteArray trimmedSecond = joined("\r\n");
+    trimmedSecond.replace(lines[1], QByteArray(lines[1]).trimmed());
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        const char* refusal; // empty: read as the four sheets and EMRE
+    };
+    const Case cases[] = {
+        {"CR LF", joined("\r\n"), ""},
+        {"LF", joined("\n"), ""},
+        {"CR", joined("\r"), ""},
+        {"no end after the last line", joined("\r\n").chopped(2), ""},
+        {"a line an editor trimmed", trimmedSecond, ""},
+        {"empty lines and an empty last line", "\r\n" + lines.join("\r\n\r\n") + "\r\n\r\n", ""},
+        {"end-of-file mark", joined("\r\n") + "\x1a", ""},
+        {"a CSV", "ad;no\r\nALİ;1001\r\nBERNA;1002\r\n", "İlki 1. satır (5 karakter): \"ad;no\""},
+        {"binary bytes", QByteArray("\x01\x02\x1a\x00PK\r\n\x03\x04", 10),
+         "İlki 1. satır (6 karakter): \"????PK\""},
+        {"most lines of another length", lines[0] + "\r\nALİ\r\nBERNA\r\n", "İlki 2. satır"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScoringFixture f;
+        f.prepareExam();
+        ASSERT_EQ(f.evaluate(f.writeData({{"ESKİ", "9", "9001", "A", "ABCDE", ""}}, "old.dat")).outcome,
+                  EvaluationOutcome::Done);
+        f.dialogs.clear();
+        f.dialogs.answer(ui::Answer::Ok); // evaluate again
+        const QString path = f.folder.file("data.dat");
+        ASSERT_TRUE(writeBytes(path, c.bytes));
+        const auto r = f.evaluate(path);
+        if (QByteArray(c.refusal).isEmpty()) {
+            ASSERT_EQ(r.outcome, EvaluationOutcome::Done) << r.detail.toStdString();
+            EXPECT_EQ(f.column("DERNO"), (QVariantList{"1001 ", "1002 ", "1003 ", "1004 "}));
+            EXPECT_EQ(f.column("SAY1PUAN"), (QVariantList{222.0, 222.0, 200.0, 181.0}));
+            EXPECT_EQ(r.leftOut.size(), 1);
+        } else {
+            EXPECT_EQ(r.outcome, EvaluationOutcome::FileMissing);
+            EXPECT_TRUE(f.dialogs.lastText().contains(QString::fromUtf8(c.refusal)))
+                << f.dialogs.lastText().toStdString();
+            EXPECT_EQ(f.column("DERNO"), QVariantList{"9001 "});
+            EXPECT_EQ(f.column("E_DERNO", "OSGECICI"), QVariantList{"9001 "});
+        }
+    }
+}
+
+// A sheet left out for its booklet is listed with what a window can show.
+TEST(OssEvaluation, LeftOutSheetsAreListedPrintable)
+{
+    ScoringFixture f;
+    f.prepareExam();
+    const auto r =
+        f.evaluate(f.writeData({{"ALİ", "1", "1001", "A", "ABCDE", ""},
+                                {QStringLiteral("BO\x01ZUK\x1b"), "1", "1002", "Q", "ABCDE", ""}}));
+    ASSERT_EQ(r.outcome, EvaluationOutcome::Done);
+    ASSERT_EQ(r.leftOut.size(), 1);
+    EXPECT_TRUE(r.leftOut[0].contains(QStringLiteral("BO?ZUK?"))) << r.leftOut[0].toStdString();
+    EXPECT_TRUE(f.dialogs.lastText().contains(QStringLiteral("BO?ZUK?")));
 }
 
 TEST(OssEvaluation, OpenDialogCancelledOrFileMissing)

@@ -72,6 +72,32 @@ TEST(ScoringOpeners, EvaluationThroughTheWindowPath)
     EXPECT_EQ(f.column("DERNO").size(), 4);
 }
 
+// A user who picks a wrong file for an evaluated exam and answers Tamam to the question
+// keeps the earlier results: the file is refused before anything is emptied.
+TEST(ScoringOpeners, AWrongFileKeepsTheEarlierResults)
+{
+    OpenerFixture f;
+    f.prepareExam();
+    f.dialogs.answerFile(f.writeData(ScoringFixture::fourSheets()));
+    f.run(app::opener::EvaluateCurrentExam);
+    ASSERT_EQ(f.column("der_say1"), (QVariantList{1.0, 2.0, 3.0, 4.0}));
+
+    f.dialogs.clear();
+    const QString csv = f.folder.file("liste.csv");
+    ASSERT_TRUE(writeBytes(csv, "Ad;Soyad;No\r\nALİ;YILMAZ;1001\r\nBERNA;KAYA;1002\r\n"));
+    f.dialogs.answerFile(csv);
+    f.dialogs.answer(ui::Answer::Ok); // "Bu sınav daha önceden değerlendirilmiş." Tamam
+    f.run(app::opener::EvaluateCurrentExam);
+    ASSERT_EQ(f.dialogs.count(), 3);
+    EXPECT_TRUE(f.dialogs.lastText().contains(QStringLiteral("cevap kağıdı dosyası değil")));
+    EXPECT_TRUE(f.dialogs.lastText().contains(QStringLiteral("İlki 1. satır (11 karakter): \"Ad;Soyad;No\"")))
+        << f.dialogs.lastText().toStdString();
+    EXPECT_NE(f.host->statusText(), scoring::texts::Completed);
+    EXPECT_TRUE(f.host->panelsEnabled());
+    EXPECT_EQ(f.column("der_say1"), (QVariantList{1.0, 2.0, 3.0, 4.0}));
+    EXPECT_EQ(f.column("E_DERNO", "OSGECICI").size(), 5);
+}
+
 TEST(ScoringOpeners, NoConstantsRow)
 {
     OpenerFixture f;

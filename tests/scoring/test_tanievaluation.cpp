@@ -130,6 +130,33 @@ TEST(TaniEvaluation, LinesOfTheDataFile)
     EXPECT_EQ(f.tani("E_DERNO").size(), qsizetype(std::size(cases)));
 }
 
+// A file of other lines is refused before anything changes; the end-of-file mark and a
+// lone LF are read as every data file reads them.
+TEST(TaniEvaluation, WrongFilesAreRefusedAndTheMarkIsNoSheet)
+{
+    TaniFixture f;
+    f.prepareTaniExam();
+    ASSERT_EQ(f.evaluateTani(f.writeTaniData(TaniFixture::taniSheets())).outcome, EvaluationOutcome::Done);
+    const QVariantList before = f.tani("E_TOPPUAN");
+    f.dialogs.answer(ui::Answer::Ok);
+    const auto r = f.evaluateTani(f.writeTaniLines({"Ad;No", "ALİ;1001"}, {}, "liste.csv"));
+    EXPECT_EQ(r.outcome, EvaluationOutcome::FileMissing);
+    EXPECT_TRUE(
+        f.dialogs.lastText().contains(QStringLiteral("(246-247 veya 346 karakter) değil. İlki 1. satır")))
+        << f.dialogs.lastText().toStdString();
+    EXPECT_EQ(f.tani("E_TOPPUAN"), before);
+    EXPECT_EQ(f.staged("E_Derno").size(), 4);
+
+    QStringList lines;
+    for (const TaniLine& s : TaniFixture::taniSheets())
+        lines << s.text();
+    lines << QStringLiteral("\x1a");
+    f.dialogs.answer(ui::Answer::Ok);
+    ASSERT_EQ(f.evaluateTani(f.writeTaniLines(lines, {"\n", "\r", "\r\n", "\n", ""}, "eof.dat")).outcome,
+              EvaluationOutcome::Done);
+    EXPECT_EQ(f.tani("E_TOPPUAN"), before);
+}
+
 TEST(TaniEvaluation, GroupRanksTellGroupsByTextWithoutTrailingBlanks)
 {
     TaniFixture f;

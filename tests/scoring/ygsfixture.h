@@ -13,8 +13,8 @@
 
 namespace kuta::test {
 
-// One sheet of the YGS data file in the preset columns. The Fen block ends the line,
-// so a short Fen block gives a short answer string.
+// One sheet of the YGS data file in the preset columns, a line of 259 characters as the
+// reader writes it (blanks after the Fen block).
 struct YgsLine
 {
     QString name, group, number, booklet, tur, mat, sos, fen;
@@ -23,7 +23,8 @@ struct YgsLine
     {
         auto fit = [](const QString& s, int w) { return s.leftJustified(w, QLatin1Char(' '), true); };
         return fit(name, 18) + fit(group, 3) + fit(number, 5) + fit(booklet, 1) + QStringLiteral("1") +
-               fit(QStringLiteral("12345678901"), 11) + fit(tur, 50) + fit(mat, 50) + fit(sos, 50) + fen;
+               fit(QStringLiteral("12345678901"), 11) + fit(tur, 50) + fit(mat, 50) + fit(sos, 50) +
+               fen.leftJustified(70, QLatin1Char(' '));
     }
 };
 

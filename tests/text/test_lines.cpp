@@ -37,6 +37,42 @@ TEST(Lines, LineEnds)
     }
 }
 
+TEST(Lines, DataFileLines)
+{
+    // "lineNo:text" of each sheet line.
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"CR LF", "ab\r\ncd\r\n", {"1:ab", "2:cd"}},
+        {"LF", "ab\ncd\n", {"1:ab", "2:cd"}},
+        {"CR", "ab\rcd", {"1:ab", "2:cd"}},
+        {"mixed, a lone LF among CR LF", "ab\r\ncd\nef\r\n", {"1:ab", "2:cd", "3:ef"}},
+        {"empty and blank lines", "\r\nab\r\n   \r\n\r\ncd", {"2:ab", "5:cd"}},
+        {"NUL tail", QByteArray("ab\r\n") + QByteArray(4, '\0'), {"1:ab"}},
+        {"end-of-file mark", "ab\r\ncd\r\n\x1a", {"1:ab", "2:cd"}},
+        {"mark on the last line", "ab\r\ncd\x1a", {"1:ab", "2:cd"}},
+        {"mark and line end", "ab\r\n\x1a\r\n", {"1:ab"}},
+        {"mark inside a line",
+         "a\x1a"
+         "b\r\n",
+         {"1:a\x1a"
+          "b"}},
+        {"leading blanks kept", "  ab  \r\n", {"1:  ab  "}},
+        {"only a mark", "\x1a", {}},
+        {"empty file", "", {}},
+    };
+    for (const Case& c : cases) {
+        QStringList got;
+        for (const DataLine& l : dataLines(QString::fromLatin1(c.bytes)))
+            got << QStringLiteral("%1:%2").arg(l.lineNo).arg(l.text);
+        EXPECT_EQ(got, c.lines) << c.what;
+    }
+    EXPECT_EQ(printableText(QStringLiteral("AL\x01İ\x1a\u0081 x")), QStringLiteral("AL?İ?? x"));
+}
+
 TEST(Lines, FileRoundTripKeepsEveryByte)
 {
     kuta::test::TempFolder folder;

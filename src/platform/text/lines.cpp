@@ -38,6 +38,48 @@ QStringList splitLines(const QString& text)
     return split(text, QChar(u'\r'), QChar(u'\n'));
 }
 
+QList<DataLine> dataLines(const QString& text)
+{
+    // The end-of-file mark, with any line ends around it, closes the file.
+    qsizetype n = text.size();
+    while (n > 0 && (text[n - 1] == QChar(0x1A) || text[n - 1] == u'\r' || text[n - 1] == u'\n'))
+        --n;
+    QList<DataLine> lines;
+    int lineNo = 0;
+    qsizetype from = 0;
+    auto take = [&](qsizetype to) {
+        ++lineNo;
+        for (qsizetype i = from; i < to; ++i) {
+            const QChar c = text[i];
+            if (c != u' ' && c != QChar(0)) {
+                lines.append(DataLine{lineNo, text.mid(from, to - from)});
+                return;
+            }
+        }
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        take(i);
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+            ++i;
+        from = i + 1;
+    }
+    if (from < n)
+        take(n);
+    return lines;
+}
+
+QString printableText(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        if (!c.isPrint())
+            c = u'?';
+    return out;
+}
+
 QString joinLines(const QStringList& lines)
 {
     QString out;

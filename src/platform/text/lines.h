@@ -1,6 +1,11 @@
-// Text lines of the program's data and settings files. A line ends at CR LF or at a lone
-// CR; a lone LF stays inside the line's text. The last line is read even without its
-// line end; an empty file has no lines. Lines are written each followed by CR LF.
+// Text lines of the program's settings files and the sheet lines of its data files.
+//
+// Settings files: a line ends at CR LF or at a lone CR; a lone LF stays inside the
+// line's text. The last line is read even without its line end; an empty file has no
+// lines. Lines are written each followed by CR LF.
+//
+// Data files (the optical reader's answer sheets): every reader splits them by
+// dataLines, so a file reads the same sheets wherever it is opened.
 #pragma once
 #include "platform/text/codepage.h"
 
@@ -14,6 +19,24 @@ namespace kuta::text {
 
 QList<QByteArray> splitLines(const QByteArray& bytes);
 QStringList splitLines(const QString& text);
+
+// One sheet line of a data file and the line of the file it stands on (from 1).
+struct DataLine
+{
+    int lineNo = 0;
+    QString text;
+};
+
+// The sheet lines of a data file's text: CR LF, a lone CR and a lone LF each end a line,
+// and the last line needs no end. A line that is empty or holds only blanks (or the NUL
+// bytes a reader program may leave) is no sheet; 0x1A bytes (the old end-of-file mark)
+// at the end of the file are no sheet either. Line numbers count every line of the
+// file, skipped ones included, so a message can name the line the user sees.
+QList<DataLine> dataLines(const QString& text);
+
+// The text with every character that can't be shown (control bytes, NUL, bytes the code
+// page leaves undefined) as "?", for messages that quote a file.
+QString printableText(const QString& text);
 
 // Each line followed by CR LF (no line gives the empty text).
 QString joinLines(const QStringList& lines);
