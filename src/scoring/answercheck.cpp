@@ -29,12 +29,6 @@ QString keyFaultPlace(const QString& booklet, const QString& subject, int questi
     return QStringLiteral("Kitapçık %1, %2, soru %3: \"%4\"").arg(booklet, subject).arg(question).arg(key);
 }
 
-bool isValidKeyCharacter(QChar key)
-{
-    return key == QLatin1Char(' ') || key == QLatin1Char('X') ||
-           (key >= QLatin1Char('A') && key <= QLatin1Char('O'));
-}
-
 double Net(double dogru, double yanlis, int wrongsPerRight)
 {
     const double net = wrongsPerRight == 0 ? dogru : dogru - yanlis / wrongsPerRight;

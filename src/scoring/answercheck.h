@@ -12,6 +12,8 @@
 //    value for Null, a text that is no number, or a number out of range.
 #pragma once
 
+#include "app/keyrules.h"
+
 #include <QChar>
 #include <QString>
 #include <QVariant>
@@ -27,8 +29,8 @@ enum Rating : qint16 { NotAKey = 0, Right = 1, Wrong = 2 };
 // character is not one of A..O. Codes are compared exactly ("a" is no "A").
 qint16 CheckAnswer(QChar key, QChar mark);
 
-// What a key may hold at a scored position: a blank, "X" or a key letter A..O.
-bool isValidKeyCharacter(QChar key);
+// What a key may hold at a scored position: the key rule's own.
+using keys::isValidKeyCharacter;
 
 // Where a bad key character is, as the key refusal names it: "Kitapçık A, Matematik,
 // soru 7: \"P\"".
