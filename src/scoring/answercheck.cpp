@@ -1,6 +1,7 @@
 #include "scoring/answercheck.h"
 
 #include "app/appstate.h"
+#include "platform/text/turkish.h"
 #include "platform/text/vb.h"
 
 #include <array>
@@ -27,6 +28,14 @@ qint16 CheckAnswer(QChar key, QChar mark)
 QString keyFaultPlace(const QString& booklet, const QString& subject, int question, QChar key)
 {
     return QStringLiteral("Kitapçık %1, %2, soru %3: \"%4\"").arg(booklet, subject).arg(question).arg(key);
+}
+
+int sheetBookletIndex(const QString& letter, const QString& booklets)
+{
+    const QString trimmed = text::Trim(letter);
+    if (trimmed.isEmpty())
+        return 0;
+    return trimmed.size() == 1 ? int(booklets.indexOf(text::UpperCaseTurkish(trimmed))) : -1;
 }
 
 double Net(double dogru, double yanlis, int wrongsPerRight)

@@ -46,6 +46,12 @@ inline QChar charAt(const QString& text, int position)
     return position <= text.size() ? text[position - 1] : QLatin1Char(' ');
 }
 
+// The booklet a sheet is scored with, as an index into `booklets` ("ABCDE"): the
+// letter without its blanks and upper-cased ("b" is B), a blank or empty one the
+// first booklet; -1 for anything else ("G", "*", "AB"): that sheet is not scored,
+// it is listed as left out.
+int sheetBookletIndex(const QString& letter, const QString& booklets);
+
 // `WrongsPerRight` from the constants field `dy`.
 std::optional<qint16> wrongsPerRight(const QVariant& dy);
 
