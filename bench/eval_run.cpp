@@ -1,5 +1,6 @@
 #include "evalrun.h"
 
+#include "app/settings.h"
 #include "app/startup.h"
 #include "db/schema.h"
 #include "platform/ui/dialogs.h"
@@ -56,6 +57,8 @@ int evaluateInFolder(const QString& label, app::ExamType type, const QString& fo
         std::fprintf(stderr, "eval_bench: %s is no program folder\n", qPrintable(folder));
         return 1;
     }
+    // The folder's settings, read as the program's start reads them.
+    app::readSinavIni(folder, state.settings);
     state.checkedExamType = type;
     state.exam(type).examNo = examNo;
     if (link)

@@ -36,7 +36,8 @@ double timedEvaluation(app::AppState& state, app::ExamType type, const QString& 
                        const char* label);
 
 // `eval_bench --type T --folder DIR --exam NO --data FILE`: evaluates that exam of the
-// program folder (the re-evaluation question answered Ok, input boxes their default,
+// program folder with the folder's settings of sinav.ini, as the program would (the
+// re-evaluation question answered Ok, input boxes their default,
 // the transfer window as if answered by "&Devam"), prints the messages shown and the
 // time, and leaves the results in its database. `link` sets what else the run needs
 // (the companion exams). 0 when the run completed.

@@ -13,8 +13,8 @@ namespace kuta::app {
 
 namespace {
 
-// The files are read line by line into one buffer; a read past the last line fails
-// and leaves the buffer as it was.
+// The file is read line by line into one buffer; a line past the last one reads as
+// empty, so a setting the file does not hold is off (or the default).
 class LineBuffer
 {
 public:
@@ -22,10 +22,8 @@ public:
     void setLines(QStringList lines) { lines_ = std::move(lines); }
     void read(int count = 1)
     {
-        for (int i = 0; i < count; ++i) {
-            if (next_ < lines_.size())
-                buffer_ = lines_[next_++];
-        }
+        for (int i = 0; i < count; ++i)
+            buffer_ = next_ < lines_.size() ? lines_[next_++] : QString();
     }
     // Keeps the text after the first "=", or the whole buffer when it holds none.
     void cutValue() { buffer_ = text::iniValue(buffer_); }

@@ -32,9 +32,9 @@ bool WriteDefaultSinavIni(const QString& folder);
 
 // Reads sinav.ini of `folder` into `settings`, writing the default file first when
 // there is none (a file that exists but can't be read is left as it is). Only lines 1, 21, 22, 29 and 48 are
-// used (and 27). The reads share one text buffer: a read past the end of the file keeps the buffer as it was,
-// so a short file gives its later settings from the last line it has. Returns that buffer as the reading left
-// it (the reading of lys.ini goes on from it).
+// used (and 27). A line the file does not have reads as empty: its flag is off, the student-number length 5,
+// the theme empty (the default pictures). The reads share one text buffer; returns it as the reading left it
+// (the reading of lys.ini goes on from it).
 QString readSinavIni(const QString& folder, Settings& settings);
 // The same, starting from the initial values.
 Settings readSettings(const QString& folder);

@@ -2,9 +2,9 @@
 #include "checking/sheetcheckform.h"
 
 #include "app/anawidgets.h"
+#include "app/keyrules.h"
 #include "checking/sheetfile.h"
 #include "import/finalcheckgrid.h"
-#include "keys/keyrules.h"
 #include "platform/text/turkish.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/filedialog.h"

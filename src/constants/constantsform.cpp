@@ -246,6 +246,10 @@ void ConstantsForm::applyDefaults(const QString& fileName, const Defaults& defau
         ui::msgBox(this, QStringLiteral("%1 dosyası okunamadı; kutular değiştirilmedi.").arg(fileName));
         return;
     }
+    if (defaults.outcome == DefaultsOutcome::NotEntered) {
+        ui::msgBox(this, QStringLiteral("Varsayılan değerler Genel Sabitler penceresinde girilmemiş."));
+        return;
+    }
     apply(defaults.values);
     if (defaults.outcome == DefaultsOutcome::Short)
         ui::msgBox(this, QStringLiteral("%1 dosyası eksik: %2. satırdan sonrası okunamadı, o satırların "

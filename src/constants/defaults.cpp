@@ -75,7 +75,8 @@ std::vector<BoxRef> gridRow(std::initializer_list<int> boxes)
     return row;
 }
 
-// The lines of sinav.ini placed by `uses`; a file without lines is Unreadable.
+// The lines of sinav.ini placed by `uses`; a file without lines is Unreadable, one
+// that ends before the first of them NotEntered.
 Defaults readSinavIni(const app::SinavIni& ini, const std::vector<LineUse>& uses)
 {
     if (ini.lines().isEmpty()) {
@@ -83,7 +84,10 @@ Defaults readSinavIni(const app::SinavIni& ini, const std::vector<LineUse>& uses
         out.outcome = DefaultsOutcome::Unreadable;
         return out;
     }
-    return readByLines(ini.lines(), uses);
+    Defaults out = readByLines(ini.lines(), uses);
+    if (out.outcome == DefaultsOutcome::Short && out.values.empty())
+        out.outcome = DefaultsOutcome::NotEntered;
+    return out;
 }
 
 } // namespace

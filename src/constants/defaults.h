@@ -39,6 +39,8 @@ struct BoxValue
 enum class DefaultsOutcome {
     Loaded,     // every line read was there
     Short,      // the file ended early: the boxes of the missing lines kept their text
+    NotEntered, // sinav.ini holds none of the lines read (the one line of a new
+                // installation): the sets were never entered, nothing was set
     Unreadable, // the file is missing or can't be read: nothing was set
 };
 

@@ -462,6 +462,10 @@ void SheetTransferForm::AssignKey()
     switch (key.outcome) {
     case KeyOutcome::BadBooklet: return; // not a booklet letter: nothing happens
     case KeyOutcome::NoExam: ui::msgBox(this, QStringLiteral("DBS Sınav no girilmedi")); return;
+    case KeyOutcome::WrongKey:
+        ui::msgBox(this, keys::wrongKeyMessage(QStringLiteral("Test"), key.check), ui::Buttons::Ok,
+                   ui::Icon::Warning);
+        return;
     case KeyOutcome::Failed:
         ui::msgBox(this, QStringLiteral("Cevap anahtarı kaydedilemedi.\r%1").arg(key.error), ui::Buttons::Ok,
                    ui::Icon::Critical);

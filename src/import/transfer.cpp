@@ -523,6 +523,11 @@ KeyResult storeDbsKey(dao::Database& dbsDb, const QString& examNo, const QString
         result.outcome = KeyOutcome::NoExam;
         return result;
     }
+    result.check = keys::checkKeyText(answers, DbsKeyLength);
+    if (!result.check.ok()) {
+        result.outcome = KeyOutcome::WrongKey;
+        return result;
+    }
     auto rs = dbsDb.openTable(QStringLiteral("Cevap"));
     const bool found = rs && rs->findFirst({{QStringLiteral("S_No"), QStringLiteral("="), examNo}});
     const bool ok = rs && (found ? rs->edit() : rs->addNew()) && rs->setValue(field, answers) &&

@@ -8,6 +8,7 @@
 // table's rows whole, or leaves them as they were.
 #pragma once
 
+#include "app/keyrules.h"
 #include "import/sheetlayouts.h"
 #include "platform/dao/dao.h"
 
@@ -165,20 +166,26 @@ enum class KeyOutcome {
     Stored,
     BadBooklet, // the booklet is not exactly one letter A..F: nothing stored
     NoExam,     // no current DBS exam: nothing stored
+    WrongKey,   // the answers break the key rule (check says where): nothing stored
     Failed,     // the key row could not be saved
 };
 struct KeyResult
 {
     KeyOutcome outcome = KeyOutcome::Failed;
+    keys::KeyCheckResult check; // with WrongKey
     QString error;
 };
+// The questions a DBS key holds (the width of its key fields).
+inline constexpr int DbsKeyLength = 120;
 
 // The key field of a booklet letter: "A".."E" give sozel_a..sozel_e, "F" sozel_a1;
 // anything else (lower case included) gives the empty text.
 QString dbsKeyField(const QString& booklet);
 
 // Stores `answers` as the key of `booklet` in the Cevap row of exam `examNo` of dbs.mdb
-// (a new row when the exam has none); the row's other booklets keep their keys.
+// (a new row when the exam has none); the row's other booklets keep their keys. The
+// answers are held to the key rule (checkKeyText, DbsKeyLength questions) as every
+// key saved is.
 KeyResult storeDbsKey(dao::Database& dbsDb, const QString& examNo, const QString& booklet,
                       const QString& answers);
 

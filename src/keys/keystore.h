@@ -9,7 +9,7 @@
 
 #include "app/appstate.h"
 #include "app/host.h"
-#include "keys/keyrules.h"
+#include "app/keyrules.h"
 
 #include <QColor>
 #include <QString>

@@ -1,6 +1,7 @@
 #include "scoring/answercheck.h"
 
 #include "app/appstate.h"
+#include "platform/text/turkish.h"
 #include "platform/text/vb.h"
 
 #include <array>
@@ -29,10 +30,12 @@ QString keyFaultPlace(const QString& booklet, const QString& subject, int questi
     return QStringLiteral("Kitapçık %1, %2, soru %3: \"%4\"").arg(booklet, subject).arg(question).arg(key);
 }
 
-bool isValidKeyCharacter(QChar key)
+int sheetBookletIndex(const QString& letter, const QString& booklets)
 {
-    return key == QLatin1Char(' ') || key == QLatin1Char('X') ||
-           (key >= QLatin1Char('A') && key <= QLatin1Char('O'));
+    const QString trimmed = text::Trim(letter);
+    if (trimmed.isEmpty())
+        return 0;
+    return trimmed.size() == 1 ? int(booklets.indexOf(text::UpperCaseTurkish(trimmed))) : -1;
 }
 
 double Net(double dogru, double yanlis, int wrongsPerRight)

@@ -12,6 +12,8 @@
 //    value for Null, a text that is no number, or a number out of range.
 #pragma once
 
+#include "app/keyrules.h"
+
 #include <QChar>
 #include <QString>
 #include <QVariant>
@@ -27,8 +29,8 @@ enum Rating : qint16 { NotAKey = 0, Right = 1, Wrong = 2 };
 // character is not one of A..O. Codes are compared exactly ("a" is no "A").
 qint16 CheckAnswer(QChar key, QChar mark);
 
-// What a key may hold at a scored position: a blank, "X" or a key letter A..O.
-bool isValidKeyCharacter(QChar key);
+// What a key may hold at a scored position: the key rule's own.
+using keys::isValidKeyCharacter;
 
 // Where a bad key character is, as the key refusal names it: "Kitapçık A, Matematik,
 // soru 7: \"P\"".
@@ -43,6 +45,12 @@ inline QChar charAt(const QString& text, int position)
 {
     return position <= text.size() ? text[position - 1] : QLatin1Char(' ');
 }
+
+// The booklet a sheet is scored with, as an index into `booklets` ("ABCDE"): the
+// letter without its blanks and upper-cased ("b" is B), a blank or empty one the
+// first booklet; -1 for anything else ("G", "*", "AB"): that sheet is not scored,
+// it is listed as left out.
+int sheetBookletIndex(const QString& letter, const QString& booklets);
 
 // `WrongsPerRight` from the constants field `dy`.
 std::optional<qint16> wrongsPerRight(const QVariant& dy);

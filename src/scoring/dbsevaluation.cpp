@@ -41,7 +41,7 @@ const std::array<const char*, SheetFieldCount> kSheetFields = {"E_ADI", "E_GRNO"
 
 struct Scored
 {
-    int booklet = 0;
+    int booklet = -1; // 0..5; -1: left out
     int rights = 0, wrongs = 0, blanks = 0;
     double net = 0;
     float points = 0; // as stored
@@ -98,6 +98,8 @@ public:
         return faults;
     }
 
+    bool asksWhileReading() const override { return throughWindow_; }
+
     bool readSheets(const QString& path, QString* error) override
     {
         if (!readTransferSheets(state_, member_, path, owner_, throughWindow_, sheets_, error))
@@ -136,6 +138,8 @@ public:
             scored_.assign(sheets_.rows.size(), Scored{});
         Scored& s = scored_[size_t(i)];
         s.booklet = dbsBooklet(field(i, Booklet));
+        if (s.booklet < 0)
+            return;
         DbsSheetScore score =
             scoreDbsSheet(keys_[size_t(s.booklet)], field(i, Answers), questions_, wrongsPerRight_,
                           coefficient_, separate_ ? &points_[size_t(s.booklet)] : nullptr);
@@ -150,18 +154,19 @@ public:
 
     void rank() override
     {
+        std::vector<size_t> rows;
         std::vector<std::optional<double>> scores;
         std::vector<QString> groups;
-        scores.reserve(scored_.size());
-        groups.reserve(scored_.size());
-        for (size_t i = 0; i < scored_.size(); ++i) {
-            scores.push_back(scored_[i].points);
-            groups.push_back(dbsGroupKey(field(int(i), Group)));
-        }
+        for (size_t i = 0; i < scored_.size(); ++i)
+            if (scored_[i].booklet >= 0) {
+                rows.push_back(i);
+                scores.push_back(scored_[i].points);
+                groups.push_back(dbsGroupKey(field(int(i), Group)));
+            }
         const Ranks r = rankRows(scores, groups);
-        for (size_t i = 0; i < scored_.size(); ++i) {
-            scored_[i].rank = r.overall[i];
-            scored_[i].groupRank = r.group[i];
+        for (size_t n = 0; n < rows.size(); ++n) {
+            scored_[rows[n]].rank = r.overall[n];
+            scored_[rows[n]].groupRank = r.group[n];
         }
     }
 
@@ -178,6 +183,12 @@ public:
         if (resultOrd_.empty())
             resultOrdinals(result);
         const Scored& s = scored_[size_t(i)];
+        if (s.booklet < 0) {
+            leftOut_ << QStringLiteral("%1 %2 (kitapçık \"%3\")")
+                            .arg(text::RTrim(field(i, StudentNo)), text::RTrim(field(i, Name)),
+                                 field(i, Booklet));
+            return true;
+        }
         size_t o = 0;
         auto number = [&](double v) { return result.setValue(resultOrd_[o++], v); };
         // A Text field takes no empty text: an empty value stays Null.
@@ -203,7 +214,7 @@ public:
     }
 
     int resultRows() const override { return written_; }
-    QStringList leftOut() const override { return {}; }
+    QStringList leftOut() const override { return leftOut_; }
 
 private:
     const QString& field(int i, SheetField f) const
@@ -215,7 +226,8 @@ private:
     }
 
     // P[booklet][question]: the Puan of the exam's PuanTablo row whose column of that
-    // booklet holds the question's number; 0 where no row does.
+    // booklet holds the question's number; 0 where no row does. The points window
+    // takes "2,5" as 2.5, so the decimal mark is either "." or ",".
     void readPoints()
     {
         for (DbsPoints& p : points_)
@@ -229,7 +241,8 @@ private:
                 continue;
             for (int q = 1; q <= DbsMaxQuestions; ++q)
                 if (rs->seek(QStringLiteral("="), QVariantList{examNo_, QString::number(q)}))
-                    points_[size_t(b)][size_t(q - 1)] = float(text::Val(rs->text(QStringLiteral("Puan"))));
+                    points_[size_t(b)][size_t(q - 1)] =
+                        float(text::Val(rs->text(QStringLiteral("Puan")), text::DecimalMark::PointOrComma));
         }
     }
 
@@ -325,6 +338,7 @@ private:
     TopicTallies tallies_;
 
     std::vector<int> stagingOrd_, resultOrd_, resultSize_;
+    QStringList leftOut_;
     int written_ = 0;
 };
 

@@ -7,9 +7,7 @@ namespace kuta::scoring {
 
 int dbsBooklet(const QString& letter)
 {
-    static const QString booklets = QStringLiteral("ABCDEF");
-    const qsizetype b = letter.size() == 1 ? booklets.indexOf(letter[0]) : -1;
-    return b < 0 ? 0 : int(b);
+    return sheetBookletIndex(letter, QStringLiteral("ABCDEF"));
 }
 
 DbsSheetScore scoreDbsSheet(const QString& key, const QString& answers, int questions, int wrongsPerRight,

@@ -2,7 +2,8 @@
 // booklet, the per-topic tallies of its questions, and the group key of its ranks.
 //
 // Contract:
-//  - A booklet letter other than A-F (upper case) counts as A.
+//  - A booklet letter is read as every evaluation reads it (sheetBookletIndex): a-f
+//    are A-F, a blank one is A, any other is no booklet and its sheet is not scored.
 //  - The key and the answers are read one position at a time up to the question count
 //    (at most 120). A position past the end of the key is no question (as a blank key
 //    character); past the end of the answers it is a blank mark, never right.
@@ -28,7 +29,7 @@ namespace kuta::scoring {
 inline constexpr int DbsMaxQuestions = 120;
 inline constexpr int DbsBooklets = 6; // A-F
 
-// The booklet ordinal 0..5 of a staged booklet letter (anything else is A).
+// The booklet ordinal 0..5 of a staged booklet letter; -1 for no booklet of A-F.
 int dbsBooklet(const QString& letter);
 
 struct DbsSheetScore

@@ -3,10 +3,13 @@
 #include "app/appstate.h"
 #include "platform/dao/dao.h"
 #include "platform/text/lines.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/dialogs.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace kuta::scoring {
 
@@ -123,21 +126,35 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
     const app::ExamTypeInfo& facts = app::info(type);
     const QString examNo = state.exam(type).examNo;
     const QString br = state.messages.LineBreak;
+    auto evaluation = factory(state);
+    QString shown;
     auto status = [&](const QString& text) {
+        shown = text;
         if (steps.status)
             steps.status(text);
     };
-    auto say = [&](const QString& text) { ui::msgBox(steps.owner, text); };
+    // The wait pointer shows while the run works, never over a dialog or a window
+    // that waits for the user.
+    std::optional<ui::BusyCursor> busy;
+    auto working = [&] {
+        if (!busy)
+            busy.emplace();
+    };
+    auto say = [&](const QString& text) {
+        busy.reset();
+        ui::msgBox(steps.owner, text);
+    };
     auto stop = [&](EvaluationOutcome outcome, const QString& message = {}) {
         if (!message.isEmpty())
             say(message);
+        if (evaluation->saysLeftOnEveryStop() || shown == texts::Transferring || shown == texts::Ranking)
+            status(texts::LeftUnevaluated);
         result.outcome = outcome;
         return result;
     };
     status(QString());
 
     // Constants.
-    auto evaluation = factory(state);
     evaluation->begin(steps);
     bool constantsEmpty = false;
     auto constants = examRow(*db, facts.constantsTable, examNo, &constantsEmpty);
@@ -182,12 +199,14 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
 
     // Sheets.
     status(texts::Transferring);
+    if (!evaluation->asksWhileReading())
+        working();
     QString error;
-    if (!evaluation->readSheets(path, &error)) {
-        if (error.isEmpty()) {
-            status(texts::LeftUnevaluated);
+    const bool read = evaluation->readSheets(path, &error);
+    working();
+    if (!read) {
+        if (error.isEmpty())
             return stop(EvaluationOutcome::Cancelled);
-        }
         result.detail = error;
         return stop(EvaluationOutcome::FileMissing,
                     QStringLiteral("%1 isimli dosya okunamadı: %2").arg(path, error));

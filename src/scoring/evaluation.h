@@ -11,6 +11,11 @@
 //  - runEvaluation shows its messages through ui::Dialogs (a test scripts them) and
 //    reports its phases through EvaluationSteps; it locks nothing itself (the window
 //    path holds the panel task, see evaluateCurrentExam in scoringopeners.h).
+//  - The run shows the wait pointer only while it works: never over the open dialog,
+//    a question, a message or a window that waits for the user.
+//  - A run that stops leaves "Değerlendirilmeden çıkıldı." in the status strip when the
+//    type says so for every stop (LYS), and otherwise when it stopped while reading
+//    the sheets or writing the results; other stops keep their phase's text.
 //  - A type without an evaluation gives NoEvaluation and shows nothing.
 //  - Per type, an EvaluationType supplies the hooks; evaluationFor finds it in the
 //    one table of evaluations (Fen and SBS share one).
@@ -89,6 +94,9 @@ public:
     // Reads the data file; false (with the reason) when it can't be read, false with no
     // reason when the user left without reading.
     virtual bool readSheets(const QString& path, QString* error) = 0;
+    // True when reading shows the user a question or a window (the column-layout
+    // window, the extra points): the wait pointer is then left to it.
+    virtual bool asksWhileReading() const { return false; }
     // Builds the keys of every booklet from the key row; false (with where) when a
     // key character at a scored position is no key code.
     virtual bool loadKey(const dao::Recordset& row, QString* where) = 0;
@@ -112,6 +120,10 @@ public:
     virtual QStringList leftOut() const = 0;
     // The status text of a completed run.
     virtual QString completedText() const;
+    // True when every run that stops says "Değerlendirilmeden çıkıldı."; otherwise a
+    // stopped run keeps the text of the phase it stopped in, but a stop while reading
+    // the sheets or writing the results says it as well.
+    virtual bool saysLeftOnEveryStop() const { return false; }
 };
 
 using TypeEvaluationFactory = std::unique_ptr<TypeEvaluation> (*)(app::AppState& state);
@@ -127,6 +139,8 @@ inline const QString Transferring = QStringLiteral("Okunan kağıtlar transfer e
 inline const QString Evaluating = QStringLiteral("Değerlendiriliyor....");
 inline const QString Ranking = QStringLiteral("Sıralama yapılıyor...");
 inline const QString Completed = QStringLiteral("Değerlendirme işlemi tamamlandı. ");
+// The Fen/SBS and TANI runs end with their own wording.
+inline const QString CompletedFenTani = QStringLiteral("Değerlendirilme işlemi tamamlandı. ");
 inline const QString LeftUnevaluated = QStringLiteral("Değerlendirilmeden çıkıldı.");
 inline const QString OpenTitle = QStringLiteral("Dosya Aç");
 // No constants row: the table is empty (no full stop) or holds none for the exam.

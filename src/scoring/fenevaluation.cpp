@@ -124,6 +124,8 @@ public:
         return faults;
     }
 
+    bool asksWhileReading() const override { return true; }
+
     bool readSheets(const QString& path, QString* error) override
     {
         if (!askExtraPoints())
@@ -160,7 +162,7 @@ public:
             scored_.assign(sheets_.rows.size(), Scored{});
         const std::vector<QString>& sheet = sheets_.rows[size_t(i)];
         Scored& s = scored_[size_t(i)];
-        s.booklet = bookletOf(value(sheet, Booklet));
+        s.booklet = sheetBookletIndex(value(sheet, Booklet), QStringLiteral("AB"));
         if (s.booklet < 0)
             return;
         std::array<QString, FenSubjects> answers;
@@ -250,6 +252,7 @@ public:
 
     int resultRows() const override { return written_; }
     QStringList leftOut() const override { return leftOut_; }
+    QString completedText() const override { return texts::CompletedFenTani; }
 
 private:
     // "Toplam puanlara ilave edilecek puan": asked until it is a number; empty (and
@@ -276,15 +279,6 @@ private:
         static const QString none;
         const int at = slots_[size_t(slot)];
         return at >= 0 && size_t(at) < sheet.size() ? sheet[size_t(at)] : none;
-    }
-
-    // A or B in either case; blank is A; anything else is left out.
-    static int bookletOf(const QString& booklet)
-    {
-        const QString b = booklet.trimmed().toUpper();
-        if (b.isEmpty() || b == QLatin1String("A"))
-            return 0;
-        return b == QLatin1String("B") ? 1 : -1;
     }
 
     // The names of the groups, the register's names when they are asked for, and the

@@ -111,9 +111,14 @@ public:
 
     bool loadKey(const dao::Recordset& row, QString* where) override
     {
+        // An empty key field is blanks: that subject of that booklet is not scored, and
+        // its marks are kept in lower case as for any blank key character.
         for (int b = 0; b < 5; ++b)
-            for (size_t s = 0; s < test_.subjects.size(); ++s)
-                keys_[b][s] = row.text(QLatin1String(test_.subjects[s].keyStem) + kBooklets[b]);
+            for (size_t s = 0; s < test_.subjects.size(); ++s) {
+                const LysSubject& subject = test_.subjects[s];
+                const QString key = row.text(QLatin1String(subject.keyStem) + kBooklets[b]);
+                keys_[b][s] = key.isEmpty() ? QString(subject.emptyKeyWidth, QLatin1Char(' ')) : key;
+            }
         // Every booklet the sheets use, in the order the sheets first use it.
         QString used;
         for (const import::LysSheetLine& sheet : sheets_) {
@@ -222,9 +227,7 @@ public:
         for (size_t j = 0; j < test_.subjects.size() && ok; ++j) {
             const LysSubject& subject = test_.subjects[j];
             const QString& marks = s.subjects[j].marks;
-            QString key = keys_[s.booklet][j];
-            if (key.isEmpty())
-                key = QString(subject.emptyKeyWidth, QLatin1Char(' '));
+            const QString& key = keys_[s.booklet][j];
             ok = number_(s.subjects[j].right) && number_(s.subjects[j].wrong) && number_(s.nets[j]) &&
                  words(marks.isEmpty() ? QStringLiteral(" ") : marks) && words(key.left(subject.resultWidth));
         }
@@ -238,13 +241,13 @@ public:
 
     int resultRows() const override { return written_; }
     QStringList leftOut() const override { return leftOut_; }
+    bool saysLeftOnEveryStop() const override { return true; }
 
 private:
     // The booklet's index 0..4 ("a" is "A"); -1 for anything else.
     int bookletOf(const import::LysSheetLine& sheet) const
     {
-        const QString booklet = sheet.fields.value(bookletColumn_).toUpper();
-        return booklet.size() == 1 ? int(kBooklets.indexOf(booklet)) : -1;
+        return sheetBookletIndex(sheet.fields.value(bookletColumn_), kBooklets);
     }
 
     // The linked exams' nets, read once for the run.

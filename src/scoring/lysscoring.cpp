@@ -210,6 +210,9 @@ LinkedNets LinkedNets::lys(dao::Database& mainDb, int lysNo, const QString& link
 
 LinkedNets::Values LinkedNets::find(const QString& studentNo) const
 {
+    // A blank number names no student: it links to nothing.
+    if (text::Trim(studentNo).isEmpty())
+        return Values{};
     return rows_.value(text::FoldTurkish(studentNo), Values{});
 }
 

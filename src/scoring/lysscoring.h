@@ -18,7 +18,8 @@
 //    then limited: above 500 gives 500, then below 100 gives 100.
 //  - Linked nets: a table that can't be opened, a missing row and a Null net all count
 //    as 0. Student numbers match as the index DERNO seeks them (no case, trailing
-//    blanks ignored); of two rows with one number the first in table order counts. A
+//    blanks ignored); of two rows with one number the first in table order counts; a
+//    blank or empty number links to nothing, whatever rows hold one. A
 //    linked number names its table as held, or without its trailing blanks when only
 //    that table exists.
 #pragma once

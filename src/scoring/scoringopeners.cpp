@@ -45,7 +45,6 @@ void EvaluateCurrentExam(app::Host& host)
     progress.ProgressTotal = 0;
     progress.ProgressDone = 0;
     progress.ProgressStart(type);
-    ui::BusyCursor busy;
     EvaluationSteps steps;
     steps.owner = host.owner();
     steps.status = [&host](const QString& text) { host.setStatusText(text); };
@@ -56,7 +55,6 @@ void EvaluateCurrentExam(app::Host& host)
     };
     steps.events = [&task] { task->processEvents(); };
     const EvaluationResult result = runEvaluation(host.state(), type, steps);
-    busy.release();
     progress.ProgressHide();
     task.reset();
     if (result.outcome == EvaluationOutcome::NoConstants || result.outcome == EvaluationOutcome::BadConstants)

@@ -44,15 +44,6 @@ struct Scored
     std::array<int, YgsScoreCount> rank{}, groupRank{};
 };
 
-// The booklet a sheet is scored with: upper-cased, a blank one is A; -1 for any other.
-int bookletOf(const QString& letter)
-{
-    const QString trimmed = text::Trim(letter);
-    if (trimmed.isEmpty())
-        return 0;
-    return trimmed.size() == 1 ? int(kBooklets.indexOf(text::UpperCaseTurkish(trimmed))) : -1;
-}
-
 class YgsEvaluation : public TypeEvaluation
 {
 public:
@@ -92,6 +83,8 @@ public:
         return faults;
     }
 
+    bool asksWhileReading() const override { return true; }
+
     bool readSheets(const QString& path, QString* error) override
     {
         bonus_ = askBonus();
@@ -130,7 +123,7 @@ public:
         if (scored_.size() != file_.rows.size())
             scored_.assign(file_.rows.size(), Scored{});
         Scored& s = scored_[size_t(i)];
-        s.booklet = bookletOf(field(i, Booklet));
+        s.booklet = sheetBookletIndex(field(i, Booklet), kBooklets);
         if (s.booklet < 0)
             return;
         scoreYgsSheet(keys_[size_t(s.booklet)], {field(i, Say), field(i, Soz)}, *map_, score_);

@@ -40,13 +40,14 @@ TEST(SettingsIni, MissingFileWritesDefaultAndReadsIt)
     Settings s;
     buffer = readSinavIni(dir.path(), s);
     EXPECT_EQ(readBytes(dir.file("sinav.ini")), QByteArray("Ossfen=1\r\n"));
-    // Every read past the single line keeps the buffer at "1".
+    // The lines past the single one read as empty: every setting off or its default.
     EXPECT_EQ(s.StartExamType, 1);
-    EXPECT_TRUE(s.LogoOnLists);
-    EXPECT_TRUE(s.NamesFromFile);
+    EXPECT_FALSE(s.LogoOnLists);
+    EXPECT_FALSE(s.NamesFromFile);
+    EXPECT_EQ(s.ToolbarRight, 0);
     EXPECT_EQ(s.StudentNoLength, 5);
-    EXPECT_EQ(s.ThemeName, "1");
-    EXPECT_EQ(buffer, "1");
+    EXPECT_EQ(s.ThemeName, "");
+    EXPECT_EQ(buffer, "");
 }
 
 TEST(SettingsIni, EmptyFileGivesInitialValuesAndLengthFive)
@@ -136,24 +137,37 @@ TEST(SettingsIni, ThemeLineIsKeptUntrimmed)
     EXPECT_EQ(readFrom(dir, sinavIni(60, {{48, "Osmanli"}})).ThemeName, "Osmanli");
 }
 
-TEST(SettingsIni, ShortFileTakesLaterSettingsFromItsLastLine)
+TEST(SettingsIni, ALineTheFileLacksReadsAsEmpty)
 {
-    TempFolder dir;
-    // 25 lines: lines 26..48 are missing, so the buffer keeps the value cut from line 25.
-    Settings s = readFrom(dir, sinavIni(25, {{21, "Logo=1"}, {25, "Uzunluk=8"}}));
-    EXPECT_TRUE(s.LogoOnLists);
-    EXPECT_EQ(s.StudentNoLength, 8);
-    EXPECT_EQ(s.ThemeName, "8");
-
-    // 30 lines: line 29 is read, line 30 is the last; the theme is line 30 as it stands.
-    s = readFrom(dir, sinavIni(30, {{29, "4"}, {30, "Tema=Doga"}}));
-    EXPECT_EQ(s.StudentNoLength, 4);
-    EXPECT_EQ(s.ThemeName, "Tema=Doga");
-
-    // A lone LF does not end a line: the whole file is line 1.
-    s = readFrom(dir, "Ossfen=3\nLogo=1\n");
-    EXPECT_EQ(s.StartExamType, 3);
-    EXPECT_FALSE(s.LogoOnLists);
+    struct Case
+    {
+        const char* what;
+        QByteArray content;
+        bool logo, names;
+        int toolbar, length;
+        QString theme;
+    };
+    const Case cases[] = {
+        {"the one line of a new installation", "Ossfen=1\r\n", false, false, 0, 5, ""},
+        {"a last line that would turn every flag on", sinavIni(20, {{20, "Kurum=1"}}), false, false, 0, 5,
+         ""},
+        {"ends at line 22", sinavIni(22, {{21, "Logo=1"}, {22, "Isim=1"}}), true, true, 0, 5, ""},
+        {"ends at line 27", sinavIni(27, {{22, "Isim=1"}, {27, "AracCubugu=1"}}), false, true, 1, 5, ""},
+        {"ends at line 29", sinavIni(29, {{27, "AracCubugu=1"}, {29, "8"}}), false, false, 1, 8, ""},
+        {"ends at line 47", sinavIni(47, {{29, "4"}, {47, "Doga"}}), false, false, 0, 4, ""},
+        {"ends at line 48", sinavIni(48, {{29, "4"}, {48, "Doga"}}), false, false, 0, 4, "Doga"},
+        // A lone LF does not end a line: the whole file is line 1.
+        {"LF line ends", "Ossfen=3\nLogo=1\n", false, false, 0, 5, ""},
+    };
+    for (const Case& c : cases) {
+        TempFolder dir;
+        const Settings s = readFrom(dir, c.content);
+        EXPECT_EQ(s.LogoOnLists, c.logo) << c.what;
+        EXPECT_EQ(s.NamesFromFile, c.names) << c.what;
+        EXPECT_EQ(s.ToolbarRight, c.toolbar) << c.what;
+        EXPECT_EQ(s.StudentNoLength, c.length) << c.what;
+        EXPECT_EQ(s.ThemeName, c.theme) << c.what;
+    }
 }
 
 TEST(SettingsIni, UnreadableFileKeepsInitialValues)

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+
 namespace kuta::constants {
 namespace {
 
@@ -85,10 +88,37 @@ TEST(OssDefaults, AShortFileSetsOnlyTheLinesItHas)
     EXPECT_EQ(valueOf(d, "txtFields", 67), "10a");
     EXPECT_EQ(valueOf(d, "txtFields", 71), "<none>");
     EXPECT_EQ(valueOf(d, "txtFields", 12), "<none>");
+}
 
-    d = ossDefaults(app::SinavIni({"Ossfen=1"}));
-    EXPECT_EQ(d.outcome, DefaultsOutcome::Short);
-    EXPECT_TRUE(d.values.empty());
+TEST(SinavIniDefaults, AFileEndingBeforeTheirLinesHoldsNoneEntered)
+{
+    const std::array<int, 6> names{1, 2, 3, 4, 5, 6};
+    struct Case
+    {
+        const char* what;
+        int lines; // of the file
+        std::function<Defaults(const app::SinavIni&)> read;
+        DefaultsOutcome outcome;
+    };
+    const Case cases[] = {
+        {"ÖSS, a new installation's one line", 1, ossDefaults, DefaultsOutcome::NotEntered},
+        {"ÖSS, ends at line 2", 2, ossDefaults, DefaultsOutcome::Short},
+        {"SBS 6, one line", 1, [](const app::SinavIni& i) { return fenGradeDefaults(i, 6); },
+         DefaultsOutcome::NotEntered},
+        {"SBS 7, ends at line 19", 19, [](const app::SinavIni& i) { return fenGradeDefaults(i, 7); },
+         DefaultsOutcome::NotEntered},
+        {"SBS 7, ends at line 20", 20, [](const app::SinavIni& i) { return fenGradeDefaults(i, 7); },
+         DefaultsOutcome::Short},
+        {"TANI, one line", 1, [&](const app::SinavIni& i) { return taniDefaults(i, 1, 0, names); },
+         DefaultsOutcome::NotEntered},
+        {"TANI, the whole file", 60, [&](const app::SinavIni& i) { return taniDefaults(i, 1, 0, names); },
+         DefaultsOutcome::Loaded},
+    };
+    for (const Case& c : cases) {
+        const Defaults d = c.read(app::SinavIni(sinavIni().mid(0, c.lines)));
+        EXPECT_EQ(d.outcome, c.outcome) << c.what;
+        EXPECT_EQ(d.values.empty(), c.outcome == DefaultsOutcome::NotEntered) << c.what;
+    }
 }
 
 TEST(FenGradeDefaults, EachGradeReadsItsLines)

@@ -207,6 +207,13 @@ TEST_F(OssWindow, DefaultsFromSinavIni)
     form->button("Command3")->click();
     EXPECT_EQ(dialogs.count(), 2);
     EXPECT_EQ(box(16)->text(), "2");
+
+    // The one line a new installation writes: the sets come from Genel Sabitler.
+    writeFile("sinav.ini", {"Ossfen=1"});
+    form->button("Command3")->click();
+    EXPECT_EQ(dialogs.lastText(), "Varsayılan değerler Genel Sabitler penceresinde girilmemiş.");
+    EXPECT_EQ(box(16)->text(), "2");
+    EXPECT_EQ(box(26)->text(), "77");
 }
 
 } // namespace

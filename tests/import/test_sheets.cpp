@@ -108,11 +108,41 @@ TEST(DbsKey, StoredInTheExamsKeyRow)
 
     EXPECT_EQ(storeDbsKey(f.dbsDb, "7", "*", "X").outcome, KeyOutcome::BadBooklet);
     EXPECT_EQ(storeDbsKey(f.dbsDb, "", "A", "X").outcome, KeyOutcome::NoExam);
-    // A key longer than the field can't be saved, and says so.
-    const KeyResult tooLong = storeDbsKey(f.dbsDb, "7", "A", QString(200, 'A'));
-    EXPECT_EQ(tooLong.outcome, KeyOutcome::Failed);
-    EXPECT_FALSE(tooLong.error.isEmpty());
-    EXPECT_EQ(tableRows(f.dbsDb, "Cevap").size(), 1u);
+}
+
+TEST(DbsKey, AKeyThatBreaksTheKeyRuleIsNotStored)
+{
+    struct Case
+    {
+        const char* what;
+        QString answers;
+        keys::KeyCheck check;
+        int position;
+    };
+    const Case cases[] = {
+        {"an asterisk", "AB*DE", keys::KeyCheck::WrongCharacter, 3},
+        {"a lower-case letter", "ABCDe", keys::KeyCheck::WrongCharacter, 5},
+        {"a letter past O", "P", keys::KeyCheck::WrongCharacter, 1},
+        {"a digit after blanks", "A  1", keys::KeyCheck::WrongCharacter, 4},
+        {"more than 120 questions", QString(121, 'A'), keys::KeyCheck::TooLong, 0},
+    };
+    for (const Case& c : cases) {
+        ImportDbFixture f;
+        ASSERT_EQ(storeDbsKey(f.dbsDb, "7", "A", "ABCDE").outcome, KeyOutcome::Stored);
+        const KeyResult r = storeDbsKey(f.dbsDb, "7", "A", c.answers);
+        EXPECT_EQ(r.outcome, KeyOutcome::WrongKey) << c.what;
+        EXPECT_EQ(r.check.outcome, c.check) << c.what;
+        EXPECT_EQ(r.check.position, c.position) << c.what;
+        // The row keeps the key it had; another exam gets no row.
+        EXPECT_EQ(storeDbsKey(f.dbsDb, "8", "B", c.answers).outcome, KeyOutcome::WrongKey) << c.what;
+        const auto rows = tableRows(f.dbsDb, "Cevap");
+        ASSERT_EQ(rows.size(), 1u) << c.what;
+        EXPECT_EQ(rows[0]["sozel_a"].toString(), "ABCDE") << c.what;
+    }
+    // The widest key there is, with every kind of key character, is stored.
+    const QString widest = QString("ABCDEFGHIJKLMNOX ").repeated(8).left(120);
+    ImportDbFixture f;
+    EXPECT_EQ(storeDbsKey(f.dbsDb, "7", "A", widest).outcome, KeyOutcome::Stored);
 }
 
 TEST(DbsKey, KeySheetLineIsTakenOutWithABackup)

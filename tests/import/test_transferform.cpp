@@ -403,6 +403,22 @@ TEST(TransferForm, DbsKeyFromTheFirstSheet)
     star->Karvel();
     star->AssignKey();
     EXPECT_EQ(f.dialogs.count(), shown);
+
+    // Answers that are no key are refused as the key pane refuses them: nothing is
+    // stored, the line stays in the file.
+    const QByteArray wrong = line("D", '*') + "\r\n";
+    const QString wrongPath = f.dataFile(wrong, "z.dat");
+    auto refused = f.open(TransferMember::D, wrongPath);
+    refused->Karvel();
+    refused->AssignKey();
+    EXPECT_EQ(f.dialogs.count(), shown + 1);
+    EXPECT_TRUE(
+        f.dialogs.lastText().startsWith("Test cevap anahtarının 1. sorusunda geçersiz karakter var: \"*\""))
+        << f.dialogs.lastText().toStdString();
+    keys = tableRows(*f.state.DbsDb, "Cevap");
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_TRUE(keys[0]["sozel_d"].isNull());
+    EXPECT_EQ(test::readBytes(wrongPath), wrong);
 }
 
 TEST(TransferForm, Screenshot)

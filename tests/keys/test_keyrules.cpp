@@ -1,5 +1,5 @@
 // The key rule shared by the panes and the evaluations.
-#include "keys/keyrules.h"
+#include "app/keyrules.h"
 
 #include <gtest/gtest.h>
 

@@ -49,15 +49,15 @@ struct DbsFixture : ScoringFixture
                   {{"S_No", "5"}, {"sozel_a", "ABCDEXFCD "}, {"sozel_a1", "AAAAAAAAAA"}});
     }
 
-    // Five sheets: groups "01" and "1" (one group), a lower-case booklet, a blank
-    // group, booklet "G" (A), booklet "C" (no key) and a short answer line.
+    // Five sheets: groups "01" and "1" (one group), a blank group, a blank booklet (A),
+    // booklet "C" (no key) and a short answer line.
     static std::vector<DbsLine> dbsSheets()
     {
         return {
             {"ALİ ÇAĞRI", "01", "1001", "A", "ABCDEABCDE"},
-            {"BERNA", "1", "1002", "b", "BBCDE"},
+            {"BERNA", "1", "1002", "A", "BBCDE"},
             {"CEYDA", "2", "1003", "F", "AAAAAAAAAA"},
-            {"DENİZ", "", "1004", "G", "EDCBAEDCBA"},
+            {"DENİZ", "", "1004", "", "EDCBAEDCBA"},
             {"EMRE", "2", "1005", "C", "AB"},
         };
     }

@@ -28,7 +28,7 @@ TEST(DbsEvaluation, SmallExamEndToEnd)
     EXPECT_EQ(f.dbsColumn("E_Adi").at(0), QVariant(QStringLiteral("ALİ ÇAĞRI").leftJustified(18)));
     EXPECT_EQ(f.dbsColumn("s_no").at(0), QVariant("5"));
     EXPECT_EQ(f.dbsColumn("E_Grno"), (QVariantList{"01", "1", "2", "   ", "2"}));
-    // "b" and "G" are scored as A; "C" has no key.
+    // A blank booklet is scored as A; "C" has no key.
     EXPECT_EQ(f.dbsColumn("E_KT"), (QVariantList{"A", "A", "F", "A", "C"}));
     EXPECT_EQ(f.dbsColumn("E_SD"), numbers({9, 5, 10, 3, 0})); // the cancelled 6th counts for a blank too
     EXPECT_EQ(f.dbsColumn("E_SY"), numbers({0, 1, 0, 6, 0}));
@@ -88,6 +88,66 @@ TEST(DbsEvaluation, SeparatePointsTopicMapAndRegisterNames)
               (QStringList{"01001 K1 2/2/0", "01001 T 8/1/3", "01002 K2 1/1/0", "01002 T 9/1/0"}));
 }
 
+TEST(DbsEvaluation, BookletLettersAsEveryEvaluationReadsThem)
+{
+    DbsFixture f;
+    f.prepareDbsExam();
+    f.setDbsValue("Cevap", "sozel_b", "ABCDEABCDE");
+    struct Case
+    {
+        const char* booklet;
+        const char* stored; // nullptr: left out
+        int rights;         // of ten "A" marks
+    };
+    const Case cases[] = {{"a", "A", 3},  {"b", "B", 2},  {"f", "F", 10}, {"", "A", 3},
+                          {"G", nullptr}, {"*", nullptr}, {"1", nullptr}, {"g", nullptr}};
+    std::vector<DbsLine> sheets;
+    QVariantList booklets, rights;
+    QStringList leftOut;
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString number = QString::number(2001 + n++);
+        sheets.push_back({QStringLiteral("ÖĞRENCİ %1").arg(n), "1", number, c.booklet, "AAAAAAAAAA"});
+        if (c.stored) {
+            booklets << c.stored;
+            rights << double(c.rights);
+        } else {
+            leftOut << QStringLiteral("0%1 ÖĞRENCİ %2 (kitapçık \"%3\")").arg(number).arg(n).arg(c.booklet);
+        }
+    }
+    const auto r = f.evaluateDbs(f.writeDbsData(sheets));
+    ASSERT_EQ(r.outcome, EvaluationOutcome::Done) << r.detail.toStdString();
+    EXPECT_EQ(r.sheets, 4);
+    EXPECT_EQ(r.leftOut, leftOut);
+    EXPECT_EQ(f.dbsColumn("E_KT"), booklets);
+    EXPECT_EQ(f.dbsColumn("E_SD"), rights);
+    // The sheets left out are listed, kept in staging, and neither ranked nor tallied.
+    EXPECT_TRUE(f.dialogs.lastText().startsWith("Kitapçık türü A-F olmayan şu kağıtlar değerlendirilmedi:"));
+    EXPECT_TRUE(f.dialogs.lastText().contains(leftOut.join("\n"))) << f.dialogs.lastText().toStdString();
+    EXPECT_EQ(f.dbsColumn("E_DERNO", "OSGECICI").size(), 8);
+    EXPECT_EQ(f.dbsColumn("der_sos"), numbers({2, 4, 1, 3}));
+    EXPECT_EQ(f.dbsTallies().size(), 4);
+}
+
+TEST(DbsEvaluation, SeparatePointsReadAsThePointsWindowTakesThem)
+{
+    struct Case
+    {
+        const char* puan;
+        double points;
+    };
+    const Case cases[] = {{"1,5", 1.5}, {"2.5", 2.5}, {"3", 3}, {"0,25", 0.25}, {"x", 0}};
+    for (const Case& c : cases) {
+        DbsFixture f;
+        f.prepareDbsExam();
+        f.setDbsValue("sabit", "B", 1);
+        f.addDbsRow("PuanTablo", {{"s_no", "5"}, {"A", "1"}, {"Puan", QString::fromUtf8(c.puan)}});
+        const auto r = f.evaluateDbs(f.writeDbsData({{"ALİ", "1", "1001", "A", "A"}}));
+        ASSERT_EQ(r.outcome, EvaluationOutcome::Done) << c.puan;
+        EXPECT_EQ(f.dbsColumn("E_SOSPUAN"), numbers({c.points})) << c.puan;
+    }
+}
+
 TEST(DbsEvaluation, RefusalsLeaveTheEarlierResultsUntouched)
 {
     struct Case
@@ -98,18 +158,21 @@ TEST(DbsEvaluation, RefusalsLeaveTheEarlierResultsUntouched)
         QVariant value;
         EvaluationOutcome outcome;
         const char* message;
+        QString status; // what the status strip keeps
     };
+    const QString evaluating = scoring::texts::Evaluating;
     const Case cases[] = {
-        {"dy empty", "sabit", "dy", QVariant(), EvaluationOutcome::BadConstants, "dy"},
-        {"question count empty", "sabit", "SosSS", QVariant(), EvaluationOutcome::BadConstants, "SosSS"},
-        {"coefficient empty", "sabit", "SOZ_SAP", QVariant(), EvaluationOutcome::BadConstants, "SOZ_SAP"},
+        {"dy empty", "sabit", "dy", QVariant(), EvaluationOutcome::BadConstants, "dy", ""},
+        {"question count empty", "sabit", "SosSS", QVariant(), EvaluationOutcome::BadConstants, "SosSS", ""},
+        {"coefficient empty", "sabit", "SOZ_SAP", QVariant(), EvaluationOutcome::BadConstants, "SOZ_SAP", ""},
         {"P in a booklet no sheet uses", "Cevap", "sozel_e", "ABP", EvaluationOutcome::BadKey,
-         "Kitapçık E, soru 3: \"P\""},
+         "Kitapçık E, soru 3: \"P\"", evaluating},
         {"lower case in the key", "Cevap", "sozel_a", "ABCDEXFCa ", EvaluationOutcome::BadKey,
-         "Cevap anahtarında hatalı giriş."},
-        {"no key row", "Cevap", "S_No", "8", EvaluationOutcome::NoKey, "Cevap anahtarlarını kontrol edin."},
+         "Cevap anahtarında hatalı giriş.", evaluating},
+        {"no key row", "Cevap", "S_No", "8", EvaluationOutcome::NoKey, "Cevap anahtarlarını kontrol edin.",
+         evaluating},
         {"no constants row", "sabit", "S_No", "8", EvaluationOutcome::NoConstants,
-         "Bu sınava ait sabit değerler girilmemiş."},
+         "Bu sınava ait sabit değerler girilmemiş.", ""},
     };
     for (const Case& c : cases) {
         DbsFixture f;
@@ -127,8 +190,13 @@ TEST(DbsEvaluation, RefusalsLeaveTheEarlierResultsUntouched)
         EXPECT_EQ(f.dbsColumn("der_sos"), numbers({2, 3, 1, 4, 5})) << c.what;
         EXPECT_EQ(f.dbsTallies().size(), 5) << c.what;
         EXPECT_EQ(f.dbsColumn("E_DERNO", "OSGECICI").size(), 5) << c.what;
-        EXPECT_NE(f.statuses.last(), scoring::texts::Completed) << c.what;
+        EXPECT_EQ(f.statuses.last(), c.status) << c.what;
     }
+    // A file with no sheet is refused while it is read: the strip says the run left.
+    DbsFixture f;
+    f.prepareDbsExam();
+    EXPECT_EQ(f.evaluateDbs(f.writeDbsData({}, "bos.dat")).outcome, EvaluationOutcome::FileMissing);
+    EXPECT_EQ(f.statuses.last(), scoring::texts::LeftUnevaluated);
 }
 
 TEST(DbsEvaluation, ThroughTheWindowPath)
@@ -147,6 +215,7 @@ TEST(DbsEvaluation, ThroughTheWindowPath)
     window.answer({"Command5", "Command2"}); // "&Karvel Kağıdı", "&Devam"
     ASSERT_TRUE(host.runOpener(app::opener::EvaluateCurrentExam));
     EXPECT_EQ(window.windows, QStringList{"transferD " + data});
+    EXPECT_EQ(window.waiting, QList<bool>{false}); // the window waits for the user
     EXPECT_EQ(host.statusText(), scoring::texts::Completed);
     EXPECT_TRUE(host.panelsEnabled());
     EXPECT_TRUE(host.progress().isHidden());

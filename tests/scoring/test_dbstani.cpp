@@ -64,7 +64,8 @@ TEST(DbsScoring, BookletsKeyFaultsAndGroupKeys)
     {
         const char* letter;
         int booklet;
-    } booklets[] = {{"A", 0}, {"C", 2}, {"F", 5}, {"G", 0}, {"a", 0}, {" ", 0}, {"", 0}, {"AB", 0}};
+    } booklets[] = {{"A", 0}, {"C", 2},  {"F", 5},  {"a", 0},   {"f", 5}, {" ", 0},
+                    {"", 0},  {"G", -1}, {"*", -1}, {"AB", -1}, {"1", -1}};
     for (const auto& b : booklets)
         EXPECT_EQ(dbsBooklet(b.letter), b.booklet) << b.letter;
 

@@ -6,7 +6,6 @@
 #include "scoring/scoringopeners.h"
 #include "transferwindow.h"
 
-
 using namespace kuta;
 using namespace kuta::test;
 using scoring::EvaluationOutcome;
@@ -20,7 +19,7 @@ TEST(FenEvaluation, SmallExamEndToEnd)
     ASSERT_EQ(r.outcome, EvaluationOutcome::Done) << r.detail.toStdString();
     EXPECT_EQ(r.sheets, 3);
     EXPECT_EQ(f.statuses, (QStringList{"", scoring::texts::Transferring, scoring::texts::Evaluating,
-                                       scoring::texts::Ranking, scoring::texts::Completed}));
+                                       scoring::texts::Ranking, scoring::texts::CompletedFenTani}));
     // The extra points asked once (default "0"), and the sheet left out for its booklet.
     ASSERT_EQ(f.dialogs.count(), 2);
     EXPECT_EQ(f.dialogs.log().at(0).text, QStringLiteral("Toplam puanlara ilave edilecek puan = "));
@@ -150,7 +149,7 @@ TEST(FenEvaluation, RefusalsLeaveTheEarlierResultsUntouched)
         EXPECT_EQ(f.fen("E_TOPPUAN"), before) << c.what;
         EXPECT_EQ(f.tallies().size(), 15) << c.what;
         EXPECT_EQ(f.column("E_DERNO", "FNGECICI").size(), 4) << c.what;
-        EXPECT_NE(f.statuses.last(), scoring::texts::Completed) << c.what;
+        EXPECT_NE(f.statuses.last(), scoring::texts::CompletedFenTani) << c.what;
     }
 }
 
@@ -209,7 +208,7 @@ TEST(FenEvaluation, ThroughTheWindowPath)
     window.answer({"Command5", "Command2"}); // "&Karvel Kağıdı", "&Devam"
     ASSERT_TRUE(host.runOpener(app::opener::EvaluateCurrentExam));
     EXPECT_EQ(window.windows, QStringList{"transferS2 " + data});
-    EXPECT_EQ(host.statusText(), scoring::texts::Completed);
+    EXPECT_EQ(host.statusText(), scoring::texts::CompletedFenTani);
     EXPECT_TRUE(host.panelsEnabled());
     EXPECT_TRUE(host.progress().isHidden());
     EXPECT_EQ(f.fen("E_TOPPUAN"), numbers({476.5, 476.5, 341.5}));

@@ -165,6 +165,74 @@ TEST(LysEvaluation, RefusalsLeaveTheEarlierResultsWhole)
     unchanged();
 }
 
+TEST(LysEvaluation, AnEmptyKeyFieldIsReadAsBlanks)
+{
+    // Booklet A has no Matematik key, booklet B no Geometri key. Marks past the
+    // question count stay in the marks, in lower case, as for any blank key character.
+    LysFixture f(1);
+    f.addConstants({10, 5});
+    f.addKeys({{"A", {"", "ABCDE"}}, {"B", {"EDCBAXFEDC", ""}}});
+    const auto r = f.evaluateLys(f.writeLys({
+        {{"Ad", "ALİ"}, {"E_Derno", "1001"}, {"E_Kt", "A"}, {"E_Mat", "ABCDEABCDEABC"}, {"E_Geo", "ABCDE"}},
+        {{"Ad", "BERNA"}, {"E_Derno", "1002"}, {"E_Kt", "B"}, {"E_Mat", "EDCBA"}, {"E_Geo", "ABCDEAB"}},
+    }));
+    ASSERT_EQ(r.outcome, EvaluationOutcome::Done) << r.detail.toStdString();
+    struct Case
+    {
+        const char* field;
+        QVariantList values;
+    };
+    const Case cases[] = {
+        {"C_Say1", {QString("abcdeabcdeabc").leftJustified(50), QString("EDCBA").leftJustified(50)}},
+        {"D_Say1", {QString(50, ' '), "EDCBAXFEDC"}},
+        {"MATD", {0.0, 6.0}}, // B: five right and the cancelled sixth
+        {"MATY", {0.0, 0.0}},
+        {"C_Soz1", {QString("ABCDE").leftJustified(30), QString("abcdeab").leftJustified(30)}},
+        {"D_Soz1", {"ABCDE", QString(30, ' ')}},
+        {"GEOD", {5.0, 0.0}},
+        {"GEOY", {0.0, 0.0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(f.results(c.field), c.values) << c.field;
+}
+
+TEST(LysEvaluation, EveryStopSaysItLeftWithoutEvaluating)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(LysFixture&)> change;
+        EvaluationOutcome outcome;
+    };
+    const Case cases[] = {
+        {"no constants row", [](LysFixture& f) { f.setValue("sabit3", "S_NO", "8"); },
+         EvaluationOutcome::NoConstants},
+        {"no penalty divisor", [](LysFixture& f) { f.setValue("sabit3", "DY", QVariant()); },
+         EvaluationOutcome::BadConstants},
+        {"re-evaluation declined", [](LysFixture& f) { f.dialogs.answer(ui::Answer::Cancel); },
+         EvaluationOutcome::Declined},
+        {"no key row", [](LysFixture& f) { f.setValue("cevap3", "S_NO", "8"); }, EvaluationOutcome::NoKey},
+        {"a key letter that is no code", [](LysFixture& f) { f.setValue("cevap3", "MATA", "ABCDEXFaBC"); },
+         EvaluationOutcome::BadKey},
+    };
+    for (const Case& c : cases) {
+        LysFixture f(1);
+        prepareLys1(f);
+        const QString data = f.writeLys(lys1Sheets());
+        ASSERT_EQ(f.evaluateLys(data).outcome, EvaluationOutcome::Done) << c.what;
+        f.dialogs.clear();
+        f.statuses.clear();
+        c.change(f);
+        EXPECT_EQ(f.evaluateLys(data).outcome, c.outcome) << c.what;
+        EXPECT_EQ(f.statuses.last(), scoring::texts::LeftUnevaluated) << c.what;
+    }
+    // A data file that is not there.
+    LysFixture f(1);
+    prepareLys1(f);
+    EXPECT_EQ(f.evaluateLys(f.folder.file("yok.dat")).outcome, EvaluationOutcome::FileMissing);
+    EXPECT_EQ(f.statuses.last(), scoring::texts::LeftUnevaluated);
+}
+
 namespace {
 
 struct WindowFixture : LysFixture
@@ -204,6 +272,7 @@ TEST(LysEvaluation, Lys1AndLys2ThroughTheWindowShareTheirMfScores)
     for (const QString& button : {QStringLiteral("Command45"), QString()}) {
         lys1.evaluate(data1, {"2", "5"}, button);
         EXPECT_EQ(lys1.state->linked.LinkedExamsCancelled, 1);
+        EXPECT_EQ(lys1.host->statusText(), scoring::texts::LeftUnevaluated);
         EXPECT_FALSE(lys1.db()->tableExists("lys112"));
         EXPECT_TRUE(lys1.column("E_Adi", "L1Gecici").isEmpty());
         EXPECT_TRUE(lys1.host->panelsEnabled());

@@ -173,3 +173,21 @@ TEST(LysLinkedNets, MissingTableRowAndNullNets)
     const LinkedNets lys2 = LinkedNets::lys(*f.db(), 2, "3");
     EXPECT_EQ(lys2.find("1001"), (LinkedNets::Values{12.5f, 10, 0, 0})); // BiyN Null: 0
 }
+
+TEST(LysLinkedNets, ABlankNumberLinksToNothing)
+{
+    LysFixture f;
+    f.addResult("ygs7", {{"DERNO", "     "}, {"TUR1N", 30.0}, {"MAT1N", 20.0}});
+    f.addResult("ygs7", {{"DERNO", QVariant()}, {"TUR1N", 31.0}});
+    f.addResult("ygs7", {{"DERNO", "1001"}, {"TUR1N", 12.0}});
+    f.addResult("lys23", {{"DERNO", "  "}, {"FizN", 12.5}});
+    f.addRow("OgrenciDB", {{"E_Derno", " "}, {"TUR1N", 11.0}});
+    const LinkedNets tables[] = {LinkedNets::ygs(*f.db(), "7"), LinkedNets::lys(*f.db(), 2, "3"),
+                                 LinkedNets::ygs(*f.db(), "....")};
+    for (const LinkedNets& linked : tables) {
+        EXPECT_TRUE(linked.opened());
+        for (const char* number : {"", " ", "     ", "                "})
+            EXPECT_EQ(linked.find(number), LinkedNets::Values{}) << '"' << number << '"';
+    }
+    EXPECT_EQ(tables[0].find("1001"), (LinkedNets::Values{12, 0, 0, 0}));
+}

@@ -3,6 +3,8 @@
 #include "scoring/scoringopeners.h"
 #include "scoringfixture.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -96,6 +98,57 @@ TEST(ScoringOpeners, AWrongFileKeepsTheEarlierResults)
     EXPECT_TRUE(f.host->panelsEnabled());
     EXPECT_EQ(f.column("der_say1"), (QVariantList{1.0, 2.0, 3.0, 4.0}));
     EXPECT_EQ(f.column("E_DERNO", "OSGECICI").size(), 5);
+}
+
+namespace {
+
+// Notes for every dialog shown whether the wait pointer is up over it.
+struct PointerWatch : ui::ScriptedDialogs
+{
+    QList<bool> waiting;
+
+    static bool busy()
+    {
+        const QCursor* cursor = QApplication::overrideCursor();
+        return cursor && cursor->shape() == Qt::WaitCursor;
+    }
+    ui::Answer message(QWidget* parent, const QString& text, ui::Buttons buttons, ui::Icon icon,
+                       const QString& title) override
+    {
+        waiting << busy();
+        return ScriptedDialogs::message(parent, text, buttons, icon, title);
+    }
+    QString openFile(const ui::FileRequest& request) override
+    {
+        waiting << busy();
+        return ScriptedDialogs::openFile(request);
+    }
+};
+
+} // namespace
+
+TEST(ScoringOpeners, TheWaitPointerNeverCoversADialog)
+{
+    OpenerFixture f;
+    f.prepareExam();
+    PointerWatch watch;
+    const QString data = f.writeData(ScoringFixture::fourSheets());
+    // The open dialog and the list of the sheets left out; then the open dialog, the
+    // re-evaluation question and the list again.
+    watch.answerFile(data);
+    f.run(app::opener::EvaluateCurrentExam);
+    watch.answerFile(data).answer(ui::Answer::Ok);
+    f.run(app::opener::EvaluateCurrentExam);
+    EXPECT_EQ(f.host->statusText(), scoring::texts::Completed);
+    EXPECT_EQ(watch.waiting, (QList<bool>{false, false, false, false, false}));
+    // A key refusal: its message too.
+    f.setValue("Cevap", "Mat1A", "ABCDEXFCDP");
+    watch.answerFile(data).answer(ui::Answer::Ok);
+    f.run(app::opener::EvaluateCurrentExam);
+    EXPECT_TRUE(watch.lastText().startsWith("Cevap anahtarında hatalı giriş."));
+    EXPECT_EQ(watch.waiting.size(), 8);
+    EXPECT_FALSE(watch.waiting.contains(true));
+    EXPECT_FALSE(PointerWatch::busy());
 }
 
 TEST(ScoringOpeners, NoConstantsRow)

@@ -8,6 +8,7 @@
 #include "import/sheettransferform.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QLineEdit>
 #include <QTimer>
@@ -24,6 +25,8 @@ public:
             if (!form || buttons_.isEmpty())
                 return;
             windows << form->objectName() + QLatin1Char(' ') + form->findChild<QLineEdit*>("Text1")->text();
+            const QCursor* cursor = QApplication::overrideCursor();
+            waiting << (cursor && cursor->shape() == Qt::WaitCursor);
             const QString look = qEnvironmentVariable("KUTA_SCORING_LOOK");
             for (const QString& button : std::exchange(buttons_, {})) {
                 if (!look.isEmpty())
@@ -39,6 +42,7 @@ public:
     void answer(const QStringList& buttons) { buttons_ = buttons; }
 
     QStringList windows;
+    QList<bool> waiting; // by window: the wait pointer was up when it was answered
 
 private:
     QTimer poll_;

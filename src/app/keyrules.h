@@ -2,12 +2,17 @@
 // one character per question: A-E the right option, F-O two accepted options (AB, AC,
 // AD, AE, BC, BD, BE, CD, CE, DE), X every option right, a blank a cancelled question.
 // The key panes check a key with checkKeyText before they store it; an evaluation
-// checks the stored key of a booklet with the same function before it scores.
+// checks the stored key of a booklet with the same function before it scores. The
+// rule sits beside the shared state, so that every folder that stores a key (the key
+// panes, the sheet checks, the DBS transfer window) holds it to the same rule.
 #pragma once
 
 #include <QString>
 
 namespace kuta::keys {
+
+// What a key may hold at a scored position: a blank, "X" or a key letter A..O.
+bool isValidKeyCharacter(QChar key);
 
 enum class KeyCheck { Ok, WrongCharacter, TooLong };
 

@@ -1,15 +1,19 @@
-#include "keys/keyrules.h"
-
-#include "scoring/answercheck.h"
+#include "app/keyrules.h"
 
 namespace kuta::keys {
+
+bool isValidKeyCharacter(QChar key)
+{
+    return key == QLatin1Char(' ') || key == QLatin1Char('X') ||
+           (key >= QLatin1Char('A') && key <= QLatin1Char('O'));
+}
 
 KeyCheckResult checkKeyText(const QString& text, int length)
 {
     KeyCheckResult result;
     for (int i = 0; i < text.size(); ++i) {
         // The characters a key may hold are the scoring's own, so a saved key always scores.
-        if (!scoring::isValidKeyCharacter(text[i])) {
+        if (!isValidKeyCharacter(text[i])) {
             result.outcome = KeyCheck::WrongCharacter;
             result.position = i + 1;
             result.character = text[i];
