@@ -179,7 +179,7 @@ TEST_F(DbsWindow, SeparatePointsChangeTheSharedValueOnlyWhenSaved)
     EXPECT_FALSE(box(15)->isEnabled());
     form->check("Check1")->setChecked(false);
     EXPECT_TRUE(box(15)->isEnabled());
-    form->close(); // left without saving
+    form->button(form->config().exitButton)->click(); // left without saving
     EXPECT_EQ(row("B").toInt(), 1);
     EXPECT_TRUE(state.exam(ExamType::Dbs).details.separatePoints);
 
@@ -189,6 +189,25 @@ TEST_F(DbsWindow, SeparatePointsChangeTheSharedValueOnlyWhenSaved)
     form->reload();
     EXPECT_FALSE(form->check("Check1")->isChecked());
     EXPECT_TRUE(box(15)->isEnabled());
+}
+
+// Closed by its frame after typing, the window asks; Evet stores as "Kay&det" does, and a
+// box that "Kay&det" would refuse keeps the window open with its message.
+TEST_F(DbsWindow, EvetOnClosingSavesTheChanges)
+{
+    open();
+    type(box(5), "40");
+    dialogs.answer(ui::Answer::Yes);
+    EXPECT_FALSE(form->close()); // no date yet
+    EXPECT_EQ(dialogs.texts(), QStringList({"Değişiklikler kaydedilsin mi?", badDateText()}));
+    EXPECT_TRUE(row("S_NO").isNull());
+
+    QSignalSpy closed(form.get(), &ConstantsForm::closed);
+    type(box(13), "10.04.2026");
+    dialogs.answer(ui::Answer::Yes);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(row("SosSS").toDouble(), 40);
 }
 
 TEST_F(DbsWindow, ThePointTableIsSeededOnceAndTypingSurvivesIt)
