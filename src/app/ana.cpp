@@ -33,6 +33,9 @@ constexpr int PanelHeight = 1950;        // both navigation panels, twips
 constexpr int CommandPanelWidth = 10080; // Frame18; the side panel starts there
 constexpr int SidePanelWidth = 2775;     // Frame20 at design
 constexpr int StatusHeight = 375;        // Picture1
+// The window's height at start: the tallest pane of the work area (the ÖSS sheet check)
+// ends above the status strip, and the window still fits a screen of 768 pixels.
+constexpr int MainWindowHeight = 9600;
 constexpr int BackgroundAbovePanes = 180;
 constexpr quint32 ButtonFace = 0x8000000F; // the panels' and status strip's own colour
 
@@ -85,9 +88,9 @@ Ana::Ana(std::unique_ptr<AppState> state, OpenerRegistry* openers, QWidget* pare
     panelLock_->setPanels({frame18_, frame20_});
 
     // The window opens at the top left corner of the screen, wide enough for both
-    // panels side by side.
+    // panels side by side and high enough for every pane above the status strip.
     move(0, 0);
-    resize(twips(CommandPanelWidth + SidePanelWidth), twips(9000));
+    resize(twips(CommandPanelWidth + SidePanelWidth), twips(MainWindowHeight));
 
     // A desktop logout or shutdown may close the window; the databases are closed
     // cleanly whichever way the program ends.
