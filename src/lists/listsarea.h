@@ -8,8 +8,8 @@
 //  - of(host) gives the host's one area, made on first use as a child of the host's
 //    owner window, so that it lives exactly as long as the main window.
 //  - showPreview(name, type) emits previewRequested(name) first (tests and the status
-//    of a pane hear every request); a name without a member row says
-//    app::NotReadyText and shows nothing. Otherwise it shows the member's window for the exam type
+//    of a pane hear every request); a name without a member row says app::NotReadyText
+//    and shows nothing. Otherwise it shows the member's window for the exam type
 //    (its exam number, details, the sort and layout settings of that moment), or
 //    brings an open one to the front. With busy set the hourglass shows while a window
 //    loads; the window itself is never waited for.

@@ -8,7 +8,6 @@
 #include "lists/listpanes.h"
 #include "lists/listsarea.h"
 #include "platform/report/engine.h"
-#include "platform/report/template.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
