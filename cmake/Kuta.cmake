@@ -36,13 +36,17 @@ function(kuta_library target)
   kuta_use_pch(${target})
 endfunction()
 
-# kuta_test(<target> [GUI] LIBS <libs...>)
+# kuta_test(<target> [GUI] [PLATFORM <qpa>] LIBS <libs...>)
 # Every .cpp of the calling folder goes into one test executable run by CTest,
-# each GoogleTest case a CTest test, on the offscreen Qt platform. GUI tests get a
+# each GoogleTest case a CTest test, on the offscreen Qt platform (PLATFORM gives it
+# options, such as a screen of a given size). GUI tests get a
 # QApplication and the new installation to copy (common/installation.h), the others
 # a QCoreApplication.
 function(kuta_test target)
-  cmake_parse_arguments(K "GUI" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(K "GUI" "PLATFORM" "LIBS" ${ARGN})
+  if(NOT K_PLATFORM)
+    set(K_PLATFORM offscreen)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   add_executable(${target} ${sources})
@@ -54,6 +58,6 @@ function(kuta_test target)
   kuta_use_pch(${target})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${K_PLATFORM};LC_ALL=C.UTF-8"
     DISCOVERY_TIMEOUT 60)
 endfunction()

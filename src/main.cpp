@@ -1,18 +1,10 @@
 // KUTA: practice-exam evaluation for schools and tutoring centres.
 #include "app/ana.h"
-#include "app/openers.h"
 #include "app/startup.h"
-#include "checking/checkopeners.h"
-#include "constants/constantsopeners.h"
-#include "constants/gensabit.h"
-#include "exams/examopeners.h"
-#include "import/sheetcheck.h"
-#include "keys/keyopeners.h"
-#include "lists/listopeners.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/translations.h"
-#include "scoring/scoringopeners.h"
+#include "program.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -46,14 +38,7 @@ int main(int argc, char** argv)
 
     // The entry points of the work areas; each part of the program registers its own.
     kuta::app::OpenerRegistry openers;
-    kuta::exams::registerExamOpeners(openers);
-    kuta::import::registerImportOpeners(openers);
-    kuta::constants::registerConstantsOpeners(openers);
-    kuta::constants::registerGeneralSettingsOpeners(openers);
-    kuta::scoring::registerScoringOpeners(openers);
-    kuta::keys::registerKeyOpeners(openers);
-    kuta::checking::registerCheckingOpeners(openers);
-    kuta::lists::registerListOpeners(openers);
+    kuta::registerProgramOpeners(openers);
 
     kuta::app::StartOptions options;
     options.termination = &termination;

@@ -33,6 +33,9 @@ constexpr int PanelHeight = 1950;        // both navigation panels, twips
 constexpr int CommandPanelWidth = 10080; // Frame18; the side panel starts there
 constexpr int SidePanelWidth = 2775;     // Frame20 at design
 constexpr int StatusHeight = 375;        // Picture1
+// The window's height at start: the tallest pane of the work area (the ÖSS sheet check)
+// ends above the status strip, and the window still fits a screen of 768 pixels.
+constexpr int MainWindowHeight = 9600;
 constexpr int BackgroundAbovePanes = 180;
 constexpr quint32 ButtonFace = 0x8000000F; // the panels' and status strip's own colour
 
@@ -85,9 +88,9 @@ Ana::Ana(std::unique_ptr<AppState> state, OpenerRegistry* openers, QWidget* pare
     panelLock_->setPanels({frame18_, frame20_});
 
     // The window opens at the top left corner of the screen, wide enough for both
-    // panels side by side.
+    // panels side by side and high enough for every pane above the status strip.
     move(0, 0);
-    resize(twips(CommandPanelWidth + SidePanelWidth), twips(9000));
+    resize(twips(CommandPanelWidth + SidePanelWidth), twips(MainWindowHeight));
 
     // A desktop logout or shutdown may close the window; the databases are closed
     // cleanly whichever way the program ends.
@@ -107,6 +110,12 @@ Ana::~Ana()
 bool Ana::runOpener(const QString& name)
 {
     return openers_->run(name, *this);
+}
+
+void Ana::openWorkArea(const QString& name)
+{
+    if (!runOpener(name))
+        ui::msgBox(this, NotReadyText);
 }
 
 // ---------------------------------------------------------------- building
@@ -145,7 +154,7 @@ void Ana::buildMenu()
         action->setEnabled(item.enabled);
         if (name != QLatin1String("grbaztum")) {
             const QString target = name == QLatin1String("yapama") ? opener::FailedQuestionChoice : name;
-            connect(action, &QAction::triggered, this, [this, target] { runOpener(target); });
+            connect(action, &QAction::triggered, this, [this, target] { openWorkArea(target); });
         }
         if (name == QLatin1String("grbbaz_tum"))
             grbbazTum_ = action;
@@ -233,12 +242,12 @@ void Ana::buildCommandPanel()
         {"Image27", "Label57", "lists", "Listeler", "Karne ve Listeler"},
     };
     const std::function<void()> iconActions[] = {
-        [this] { runOpener(opener::ShowAnswerKeyEditor); },
+        [this] { openWorkArea(opener::ShowAnswerKeyEditor); },
         [this] { ShowConstantsForm(); },
         [this] { RunOpticalReaderProgram(); },
-        [this] { runOpener(opener::ShowSheetCheck); },
-        [this] { runOpener(opener::EvaluateCurrentExam); },
-        [this] { runOpener(opener::ShowLists); },
+        [this] { openWorkArea(opener::ShowSheetCheck); },
+        [this] { openWorkArea(opener::EvaluateCurrentExam); },
+        [this] { openWorkArea(opener::ShowLists); },
     };
     for (int i = 0; i < 6; ++i) {
         const int left = 870 + 870 * (i % 3);
@@ -270,18 +279,18 @@ void Ana::buildCommandPanel()
         std::function<void()> action;
     };
     const TextItem items[] = {
-        {"Label51", -1, "&Detaylı Karne", [this] { runOpener(opener::ShowDetailedReportCard); }},
-        {"Label53", -1, "&Puan Hesabı", [this] { runOpener(opener::ShowScoreCalculator); }},
+        {"Label51", -1, "&Detaylı Karne", [this] { openWorkArea(opener::ShowDetailedReportCard); }},
+        {"Label53", -1, "&Puan Hesabı", [this] { openWorkArea(opener::ShowScoreCalculator); }},
         {"Label52", -1, "&Soru Analizleri", [this] { showQuestionAnalysisPane(); }},
         {"Label50", 0, "Grafik ve Diğer Listeler", [this] { showGraphsPane(); }},
         {"Label50", 1, "e-Posta gönderimi",
          [this] {
              if (state_->exam(ExamType::Fen).hasExamNo())
-                 runOpener(opener::ePosta);
+                 openWorkArea(opener::ePosta);
              else
                  ui::msgBox(this, QStringLiteral("Sınav no girilmedi"));
          }},
-        {"Label50", 2, "Öğrenci Bilgi Girişi", [this] { runOpener(opener::frmDatabase); }},
+        {"Label50", 2, "Öğrenci Bilgi Girişi", [this] { openWorkArea(opener::frmDatabase); }},
         {"Label38", -1, "Öğrenci &Aktar",
          [this] {
              prepareStudentTransfer();
@@ -295,10 +304,10 @@ void Ana::buildCommandPanel()
              themeBeforeSettings_ = state_->settings.ThemeName;
              ShowGeneralSettings();
          }},
-        {"Label19", -1, "Sınav &No Değiştir", [this] { runOpener(opener::RefreshExamPicker); }},
-        {"Label20", -1, "Sına&v Sil", [this] { runOpener(opener::DeleteExam); }},
-        {"Label17", -1, "Dosya Dü&zenleme", [this] { runOpener(opener::CompactAndBackUp); }},
-        {"Label18", -1, "&Yedekten Geri Yükle", [this] { runOpener(opener::RestoreBackup); }},
+        {"Label19", -1, "Sınav &No Değiştir", [this] { openWorkArea(opener::RefreshExamPicker); }},
+        {"Label20", -1, "Sına&v Sil", [this] { openWorkArea(opener::DeleteExam); }},
+        {"Label17", -1, "Dosya Dü&zenleme", [this] { openWorkArea(opener::CompactAndBackUp); }},
+        {"Label18", -1, "&Yedekten Geri Yükle", [this] { openWorkArea(opener::RestoreBackup); }},
     };
     const int columnLeft[] = {3600, 5730, 8130};
     const int columnWidth[] = {2130, 2400, 1920};
@@ -346,7 +355,7 @@ void Ana::buildSidePanel()
     const SideItem items[] = {
         {"Image17", "exit", "Çıkış", "Çıkış", [this] { EndProgram(); }},
         {"Image18", "info", nullptr, "Bilgi", [this] { showBilgi(); }},
-        {"Image24", "guide", nullptr, "Rehberlik", [this] { runOpener(opener::RehAna); }},
+        {"Image24", "guide", nullptr, "Rehberlik", [this] { openWorkArea(opener::RehAna); }},
     };
     for (int i = 0; i < 3; ++i) {
         const SideItem& item = items[i];
@@ -376,7 +385,7 @@ void Ana::buildPanes()
         connect(button, &QPushButton::clicked, this, [this, pane, target] {
             pane->hide();
             if (!target.isEmpty())
-                runOpener(target);
+                openWorkArea(target);
         });
         return button;
     };
@@ -652,8 +661,12 @@ void Ana::ShowConstantsForm()
 {
     setStatusText(QString());
     const QString& window = info(state_->checkedExamType).constantsOpener;
-    if (window.isEmpty() || !state_->currentExam().hasExamNo() || !openers_->has(window))
+    if (window.isEmpty() || !state_->currentExam().hasExamNo())
         return;
+    if (!openers_->has(window)) {
+        ui::msgBox(this, NotReadyText);
+        return;
+    }
     // The constants window unlocks the panels when it closes.
     LockMainPanels();
     runOpener(window);
@@ -669,8 +682,10 @@ void Ana::ShowTopicEntry()
         ui::msgBox(this, QStringLiteral("Sınav no girilmedi"));
         return;
     }
-    if (!openers_->has(window))
+    if (!openers_->has(window)) {
+        ui::msgBox(this, NotReadyText);
         return;
+    }
     LockMainPanels();
     runOpener(window);
 }
@@ -679,22 +694,22 @@ void Ana::ShowTopicCodeEditor()
 {
     const QString& window = info(state_->checkedExamType).topicCodeOpener;
     if (!window.isEmpty())
-        runOpener(window);
+        openWorkArea(window);
 }
 
 void Ana::ShowGroupEditor()
 {
-    runOpener(opener::frmGruplar);
+    openWorkArea(opener::frmGruplar);
 }
 
 void Ana::ShowGeneralSettings()
 {
-    runOpener(opener::GenSabit);
+    openWorkArea(opener::GenSabit);
 }
 
 void Ana::ShowStudentTransfer()
 {
-    runOpener(opener::transfer);
+    openWorkArea(opener::transfer);
 }
 
 void Ana::prepareStudentTransfer()

@@ -56,6 +56,9 @@ public:
     void refreshCaption() override { ExamCaption(); }
     // Runs a registered entry point; false when none is registered.
     bool runOpener(const QString& name) override;
+    // What a label, icon or pane button does: runs the entry point, or says
+    // NotReadyText when none is registered.
+    void openWorkArea(const QString& name);
     HostEvents& events() override { return *events_; }
     void registerPane(WorkPane role, QWidget* pane,
                       const ui::ControlArray<QLineEdit>* keyBoxes = nullptr) override;

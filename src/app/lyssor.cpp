@@ -4,10 +4,8 @@
 #include "platform/ui/geometry.h"
 
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 namespace kuta::app {
 
@@ -43,11 +41,7 @@ LysNotice::LysNotice(const QString& folder, QWidget* owner) : QDialog(owner), fo
     ui::placeTwips(command1_, 7440, 1080, 1215, 375);
     connect(command1_, &QPushButton::clicked, this, &QDialog::accept);
 
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(0, 0), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    ui::centreWindow(this); // centred on the screen
 }
 
 void LysNotice::Check1_Click()

@@ -34,3 +34,80 @@ QStringList OpenerRegistry::names() const
 }
 
 } // namespace kuta::app
+
+namespace kuta::app {
+
+const QStringList& namesNotBuiltYet()
+{
+    static const QStringList names = {
+        // Entry points of the main window's labels and panes.
+        opener::KonuGiris,
+        opener::KonuGirisY,
+        opener::KonuDBS,
+        opener::frmKonular,
+        opener::frmKonularY,
+        opener::frmKonularDBS,
+        opener::frmGruplar,
+        opener::transfer,
+        opener::ePosta,
+        opener::frmDatabase,
+        opener::RehAna,
+        opener::StartGeneralQuestionAnalysis,
+        opener::StartGroupQuestionAnalysis,
+        opener::StartStudentQuestionAnalysis,
+        opener::RunMixedBookletAnalysis,
+        opener::RunMixedBookletAnalysisByGroup,
+        opener::FailedQuestionChoice,
+        // "Listeler" of LYS1-LYS4 and TANI.
+        QStringLiteral("LYSKarneler"),
+        QStringLiteral("TaniListe"),
+        // The YGS lists and cards.
+        QStringLiteral("PreListeYGS"),
+        QStringLiteral("PreListeYGSTC"),
+        QStringLiteral("PreTum3YGS"),
+        QStringLiteral("PreTum4YGS"),
+        QStringLiteral("PreTum4YGSgr"),
+        QStringLiteral("preListeYGS12"),
+        QStringLiteral("preListeYGS34"),
+        QStringLiteral("preListeYGS56"),
+        QStringLiteral("PreKarneYGS"),
+        QStringLiteral("PreKarneYGSyarim"),
+        QStringLiteral("PreKarneYGSyarim2"),
+        QStringLiteral("PreKarneYGSMadde"),
+        QStringLiteral("PreKarneYGSMaddeMatbu"),
+        QStringLiteral("PreKarneYGSyarimMatbu"),
+        // The DBS lists and cards, and the DBS list reports written to a file.
+        QStringLiteral("PreListeD"),
+        QStringLiteral("PreListeD1"),
+        QStringLiteral("PreListeDNo"),
+        QStringLiteral("PreListeD1No"),
+        QStringLiteral("PreKarneD"),
+        QStringLiteral("PreKarneD2"),
+        QStringLiteral("PreKarneDMatbu"),
+        QStringLiteral("PreListeD1Ikili"),
+        QStringLiteral("ListeD"),
+        QStringLiteral("ListeD1"),
+        QStringLiteral("ListeDNoNot"),
+        // The comparison graphs.
+        QStringLiteral("preToplam"),
+        QStringLiteral("preToplamF"),
+        QStringLiteral("preToplamYGS"),
+        QStringLiteral("preToplamD"),
+        QStringLiteral("preGenel"),
+        QStringLiteral("preGenelF"),
+        QStringLiteral("preGenelYGS"),
+        QStringLiteral("preGenelF2"),
+        QStringLiteral("preGenelYGS2"),
+        // The all-exams lists.
+        QStringLiteral("PreListe2"),
+        QStringLiteral("PreListe3"),
+        QStringLiteral("PreListe2F"),
+        QStringLiteral("PreListe3F"),
+        QStringLiteral("PreListe2YGS"),
+        QStringLiteral("PreListe3YGS"),
+        QStringLiteral("PreListeDTum"),
+    };
+    return names;
+}
+
+} // namespace kuta::app

@@ -30,6 +30,16 @@ private:
     QHash<QString, Opener> openers_;
 };
 
+// What a command says when the window, list or report it names is not built yet;
+// it says so before it does anything else.
+inline const QString NotReadyText = QStringLiteral("Bu bölüm henüz hazırlanmadı.");
+
+// The entry points, previews and reports that the main window's labels and panes,
+// the list panes and their buttons name but that nothing builds yet. A test holds
+// every name a control names to be built or on this list, and every name on it to be
+// still unbuilt: whoever builds one takes it off.
+const QStringList& namesNotBuiltYet();
+
 // Names of the entry points the main window calls.
 namespace opener {
 // Exam selection and administration.

@@ -2,6 +2,7 @@
 
 #include "app/host.h"
 #include "checking/sheetcheckform.h"
+#include "platform/ui/geometry.h"
 
 namespace kuta::checking {
 
@@ -13,6 +14,7 @@ SheetCheckForm* openCheckWindow(app::Host& host, app::ExamType type)
     auto* form = new SheetCheckForm(host, *member, host.owner());
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->holdPanels(host.panelLock());
+    ui::centreWindow(form); // centred on the screen
     form->show();
     return form->openDataFile() ? form : nullptr;
 }

@@ -137,7 +137,7 @@ QString prefixPattern(const QString& text)
 } // namespace
 
 SheetCheckForm::SheetCheckForm(app::Host& host, const CheckMember& member, QWidget* parent)
-    : QWidget(parent, member.pane ? Qt::Widget : Qt::Window), host_(host), state_(host.state()),
+    : QWidget(parent, member.pane ? Qt::Widget : Qt::Dialog), host_(host), state_(host.state()),
       member_(member), boxes_(member.boxArray)
 {
     setObjectName(member.formName);
@@ -173,10 +173,13 @@ QWidget* SheetCheckForm::addPicture(QWidget* parent, int imageNo, const QString&
     icon->setToolTip(caption.isEmpty() ? QStringLiteral("Ara") : caption);
     pictures_[imageNo] = icon;
     if (!caption.isEmpty()) {
-        auto* label = new QLabel(caption, parent);
+        // The caption beside the picture is part of the button: a click on it acts as
+        // the picture.
+        auto* label = new app::NavLabel(caption, parent);
         label->setObjectName(QStringLiteral("lblImage%1").arg(imageNo));
         label->setGeometry(ui::twipsRect(left + width + 60, top + (height - 255) / 2, 975, 255));
         ui::setForeColour(label, member_.labelText);
+        connect(label, &app::NavLabel::clicked, icon, &app::NavLabel::clicked);
         pictureCaptions_[imageNo] = label;
     }
     return icon;

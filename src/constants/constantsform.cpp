@@ -149,7 +149,7 @@ void ConstantsForm::build()
         connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     }
     if (QPushButton* exit = button(config_.exitButton))
-        connect(exit, &QPushButton::clicked, this, &QWidget::close);
+        connect(exit, &QPushButton::clicked, this, &ConstantsForm::closeQuietly);
 }
 
 void ConstantsForm::publishHeading(app::ExamDetails& details, int institutionBox, int dateBox,
@@ -297,12 +297,28 @@ void ConstantsForm::reload()
         rowFound_ = true;
     if (rowFound_) {
         showRow(*rs);
-        return;
+    } else {
+        rowMissing(tableEmpty);
+        for (const BoxRow& b : config_.boxes)
+            if (b.kind == BoxKind::ExamNo)
+                setText({b.array, b.index}, examNo);
     }
-    rowMissing(tableEmpty);
-    for (const BoxRow& b : config_.boxes)
-        if (b.kind == BoxKind::ExamNo)
-            setText({b.array, b.index}, examNo);
+    loadedValues_ = shownValues();
+}
+
+QStringList ConstantsForm::shownValues() const
+{
+    QStringList values;
+    for (const auto& [key, box] : boxes_)
+        values << box->text();
+    for (const auto& [name, check] : checks_)
+        values << (check->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    return values;
+}
+
+bool ConstantsForm::hasUnsavedChanges() const
+{
+    return loaded_ && shownValues() != loadedValues_;
 }
 
 void ConstantsForm::showRow(dao::Recordset& row)
@@ -418,6 +434,14 @@ bool ConstantsForm::store(QString* error)
 
 bool ConstantsForm::save()
 {
+    if (!storeChanges())
+        return false;
+    closeQuietly();
+    return true;
+}
+
+bool ConstantsForm::storeChanges()
+{
     if (saveBlocked_)
         return false;
     if (currentExamNo().isEmpty() || currentExamNo() != loadedExamNo_) {
@@ -435,15 +459,22 @@ bool ConstantsForm::save()
     app::ExamDetails& details = state_.exam(config_.examType).details;
     details.constantsFound = true;
     publish(details);
+    loadedValues_ = shownValues();
     emit saved();
-    close();
     return true;
+}
+
+void ConstantsForm::closeQuietly()
+{
+    closingQuietly_ = true;
+    close();
+    closingQuietly_ = false;
 }
 
 void ConstantsForm::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_Escape: close(); return;
+    case Qt::Key_Escape: closeQuietly(); return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (QPushButton* b = button(config_.saveButton); b && b->isEnabled())
@@ -455,6 +486,14 @@ void ConstantsForm::keyPressEvent(QKeyEvent* event)
 
 void ConstantsForm::closeEvent(QCloseEvent* event)
 {
+    if (!closingQuietly_ && hasUnsavedChanges()) {
+        const ui::Answer answer = ui::msgBox(this, QStringLiteral("Değişiklikler kaydedilsin mi?"),
+                                             ui::Buttons::YesNoCancel, ui::Icon::Question);
+        if (answer == ui::Answer::Cancel || (answer == ui::Answer::Yes && !storeChanges())) {
+            event->ignore();
+            return;
+        }
+    }
     event->accept();
     panels_.reset();
     if (!closedEmitted_) {

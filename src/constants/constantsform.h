@@ -26,6 +26,10 @@
 //    when it has none; only after the commit succeeded does publish() set the
 //    shared exam values, and the window closes. A failed write is reported, rolled
 //    back, and the window stays open.
+//  - Closing by the window's frame after a box or check box changed since the load
+//    asks "Değişiklikler kaydedilsin mi?": Evet saves (a refused save keeps the
+//    window open), Hayır closes without saving, İptal keeps the window. The exit
+//    button and Esc close without asking.
 //  - Closing, by any road, lets the panels go (holdPanels) and emits closed() once.
 #pragma once
 
@@ -173,6 +177,8 @@ public:
     bool save();
 
     bool saveBlocked() const { return saveBlocked_; }
+    // True when a box or check box differs from what the last load showed.
+    bool hasUnsavedChanges() const;
 
     // Keeps the main window's navigation panels locked until the window closes.
     void holdPanels(ui::PanelLock& lock) { panels_ = ui::PanelHold(lock); }
@@ -234,6 +240,11 @@ private:
     void showRow(dao::Recordset& row);
     bool zeroFillAndCheck();
     bool store(QString* error);
+    // The save without the closing; false when it refused or failed.
+    bool storeChanges();
+    // Closes without asking (the exit button, Esc, a finished save).
+    void closeQuietly();
+    QStringList shownValues() const;
 
     app::AppState& state_;
     FormConfig config_;
@@ -247,6 +258,8 @@ private:
     bool rowFound_ = false;
     bool saveBlocked_ = true;
     bool closedEmitted_ = false;
+    bool closingQuietly_ = false;
+    QStringList loadedValues_; // box texts and check states as the last load showed them
     ui::PanelHold panels_;
     int ruleDepth_ = 0;
 };

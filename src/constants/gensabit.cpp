@@ -406,6 +406,8 @@ void registerGeneralSettingsOpeners(app::OpenerRegistry& openers)
         window->setAttribute(Qt::WA_DeleteOnClose);
         *open = window;
         window->load();
+        // The layout gives it no place: it opens over the middle of the main window.
+        ui::centreWindow(window, host.owner());
         window->show();
     });
 }

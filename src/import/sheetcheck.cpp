@@ -3,6 +3,7 @@
 
 #include "app/appstate.h"
 #include "app/host.h"
+#include "app/openers.h"
 #include "app/progress.h"
 #include "import/transfer.h"
 #include "platform/ui/busy.h"
@@ -22,14 +23,12 @@ bool asksForKarvelSheets(ExamType type)
 
 namespace {
 
-const QString NotReady = QStringLiteral("Bu bölüm henüz hazırlanmadı.");
-
 // Hands the panels over to the check and runs it; a check not there yet is said so.
 void openCheck(app::Host& host, ui::PanelHold& panels, const QString& entryPoint)
 {
     panels.reset();
     if (entryPoint.isEmpty() || !host.runOpener(entryPoint))
-        ui::msgBox(host.owner(), NotReady);
+        ui::msgBox(host.owner(), app::NotReadyText);
 }
 
 void importOss(app::Host& host, ui::PanelHold& panels)

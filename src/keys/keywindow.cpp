@@ -6,7 +6,6 @@
 #include "platform/ui/geometry.h"
 
 #include <QCloseEvent>
-#include <QScreen>
 
 namespace kuta::keys {
 
@@ -41,8 +40,7 @@ KeyWindow* showKeyWindow(app::Host& host)
     if (const int lysNo = app::lysNumber(type))
         state.exams.CurrentLysNo = lysNo;
     auto* window = new KeyWindow(host, *spec);
-    if (const QScreen* screen = host.owner()->screen()) // centred on the screen
-        window->move(screen->availableGeometry().center() - window->rect().center());
+    ui::centreWindow(window); // centred on the screen
     window->show();
     window->pane()->open();
     window->pane()->box(spec->boxes.front().index)->setFocus();

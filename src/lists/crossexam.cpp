@@ -205,6 +205,9 @@ void runAllExams(app::Host& host)
     const app::ExamType type = state.checkedExamType;
     if (!tableOf(type))
         return;
+    const QString preview = allExamsPreview(type, byGroup);
+    if (sayNotReady(host.owner(), {preview}))
+        return; // the table is gathered only for a list that can show it
     GatherResult result;
     {
         ui::BusyCursor busy;
@@ -215,7 +218,7 @@ void runAllExams(app::Host& host)
                    ui::Buttons::Ok, ui::Icon::Critical);
         return;
     }
-    ListsArea::of(host).showPreview(allExamsPreview(type, byGroup), type, true);
+    ListsArea::of(host).showPreview(preview, type, true);
 }
 
 } // namespace

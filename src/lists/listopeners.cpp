@@ -62,6 +62,22 @@ QString graphPreview(const QString& command, ExamType type)
     return {};
 }
 
+QStringList namedPreviews()
+{
+    QStringList names;
+    for (ListPaneSpec (*pane)() : {ossListPane, fenListPane, dbsListPane, ygsListPane})
+        for (const ListButton& b : pane().buttons)
+            names << b.groupPreview << b.preview << b.needs;
+    for (const app::ExamType type : app::allExamTypes()) {
+        for (const GraphRow& row : graphTable())
+            names << graphPreview(row.command, type);
+        names << allExamsPreview(type, false) << allExamsPreview(type, true);
+    }
+    names.removeAll(QString());
+    names.removeDuplicates();
+    return names;
+}
+
 void registerListOpeners(app::OpenerRegistry& openers)
 {
     openers.set(app::opener::ShowLists, ShowLists);

@@ -13,4 +13,8 @@ void registerListOpeners(app::OpenerRegistry& openers);
 // The preview a graph command opens for an exam type; empty when it opens nothing.
 QString graphPreview(const QString& command, app::ExamType type);
 
+// Every preview and report name that the list panes, their buttons and the graph and
+// all-exams commands name, built or not.
+QStringList namedPreviews();
+
 } // namespace kuta::lists

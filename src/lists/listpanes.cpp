@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/host.h"
+#include "app/openers.h"
 #include "lists/listsarea.h"
 #include "lists/paneactions.h"
 #include "platform/ui/controls.h"
@@ -158,6 +159,7 @@ ListPaneSpec dbsListPane()
         ListButton b = preview("", outputs[i], "", "", true);
         b.name = ui::arrayName(QStringLiteral("Command28"), i);
         b.action = [i](ListPane& pane) { runDbsOutput(pane, i); };
+        b.needs = dbsOutputReports(i);
         s.buttons << b;
     }
     s.buttons << closeButton("Command20");
@@ -184,9 +186,11 @@ ListPaneSpec ygsListPane()
     ListButton a4 = item(11, "Matbu Karne (A4) Ma&dde", "", "");
     a4.sort = false;
     a4.action = [](ListPane& pane) { openCardOffsets(pane, QStringLiteral("A4")); };
+    a4.needs = {cardOffsetsPreview(QStringLiteral("A4"))};
     ListButton a5 = item(12, "Matbu Karne (A5) Ma&dde", "", "");
     a5.sort = false;
     a5.action = [](ListPane& pane) { openCardOffsets(pane, QStringLiteral("A5")); };
+    a5.needs = {cardOffsetsPreview(QStringLiteral("A5"))};
     ListButton close = closeButton("");
     close.name = ui::arrayName(QStringLiteral("Command88"), 2);
     s.buttons = {
@@ -292,8 +296,24 @@ void ListPane::press(const QString& buttonName)
         }
 }
 
+namespace {
+
+QString previewOf(const ListButton& b, bool byGroup)
+{
+    return byGroup && !b.groupPreview.isEmpty() ? b.groupPreview : b.preview;
+}
+
+} // namespace
+
 void ListPane::run(const ListButton& b)
 {
+    // What the button would open is looked at first, with the order it would set.
+    app::SortState sort = state().lists.sort;
+    if (b.sort)
+        app::applySortKey(spec_.sort, combo_->currentText(), sort);
+    if (sayNotReady(this, b.action ? b.needs : QStringList{previewOf(b, sort.byGroup == 1)}))
+        return;
+
     if (b.sort)
         applySort();
     if (b.layoutMode >= 0)
@@ -305,8 +325,7 @@ void ListPane::run(const ListButton& b)
         b.action(*this);
         return;
     }
-    const bool byGroup = state().lists.sort.byGroup == 1;
-    const QString name = byGroup && !b.groupPreview.isEmpty() ? b.groupPreview : b.preview;
+    const QString name = previewOf(b, state().lists.sort.byGroup == 1);
     if (!name.isEmpty())
         ListsArea::of(host_).showPreview(name, spec_.type, b.busy);
 }
@@ -326,8 +345,10 @@ void ShowLists(app::Host& host)
             // A window of its own (LYSKarneler, TaniListe): it unlocks the panels when
             // it closes; with no window registered nothing stays locked.
             host.panelLock().lock();
-            if (!host.runOpener(paneName))
+            if (!host.runOpener(paneName)) {
                 host.panelLock().unlock();
+                ui::msgBox(host.owner(), app::NotReadyText);
+            }
             return;
         }
         pane = new ListPane(host, std::move(spec));

@@ -4,7 +4,9 @@
 // list layout mode, the group and the plain preview) and the buttons with a behaviour
 // of their own (exports, the card offsets, the second DBS exam).
 //
-// A button runs, each step only where its row says so: the pane's sort-key procedure
+// A button whose preview (or whose action's preview or report) is not built yet says
+// app::NotReadyText and changes nothing. Otherwise it runs, each step only where its
+// row says so: the pane's sort-key procedure
 // over the sort combo into the shared sort state, the list layout mode, then its own
 // action or the preview by name (the group variant when the order runs within groups),
 // through the lists area (listsarea.h). The pane holds the navigation panels locked
@@ -43,6 +45,7 @@ struct ListButton
     QString groupPreview;                  // shown when the chosen order runs within groups
     QString preview;                       // shown otherwise; both empty: no preview
     std::function<void(ListPane&)> action; // a behaviour of its own, after the sort step
+    QStringList needs;                     // the previews or reports the action opens
     int span = 1;                          // columns of the pane's grid it takes
 };
 

@@ -2,7 +2,10 @@
 
 #include "app/appstate.h"
 #include "app/host.h"
+#include "app/openers.h"
+#include "platform/report/template.h"
 #include "platform/ui/busy.h"
+#include "platform/ui/dialogs.h"
 #include "reports/members.h"
 
 #include <QWidget>
@@ -39,8 +42,10 @@ reports::PreviewContext previewContext(app::AppState& state, app::ExamType type)
         c.values.insert(QLatin1String(name) + QLatin1String("QuestionCount"), *value);
     c.values.insert(QStringLiteral("LessonName"), state.lists.CourseListSubject);
     for (int k = 1; k <= 3; ++k) {
-        c.values.insert(QStringLiteral("DetailCardExamNo%1").arg(k), state.lists.DetailCardExamNos[size_t(k)]);
-        c.values.insert(QStringLiteral("DetailCardExamDate%1").arg(k), state.lists.DetailCardExamDates[size_t(k)]);
+        c.values.insert(QStringLiteral("DetailCardExamNo%1").arg(k),
+                        state.lists.DetailCardExamNos[size_t(k)]);
+        c.values.insert(QStringLiteral("DetailCardExamDate%1").arg(k),
+                        state.lists.DetailCardExamDates[size_t(k)]);
     }
     return c;
 }
@@ -52,6 +57,21 @@ const reports::PreviewMember* findPreviewMember(const QString& name)
         if (m.name == name)
             return &m;
     return nullptr;
+}
+
+bool isBuilt(const QString& name)
+{
+    return findPreviewMember(name) || report::TemplateLibrary().names().contains(name);
+}
+
+bool sayNotReady(QWidget* parent, const QStringList& names)
+{
+    for (const QString& name : names)
+        if (!name.isEmpty() && !isBuilt(name)) {
+            ui::msgBox(parent, app::NotReadyText);
+            return true;
+        }
+    return false;
 }
 
 ListsArea::ListsArea(app::Host& host) : QObject(host.owner()), host_(host)
@@ -69,8 +89,10 @@ reports::ReportPreview* ListsArea::showPreview(const QString& name, app::ExamTyp
 {
     emit previewRequested(name);
     const reports::PreviewMember* member = findPreviewMember(name);
-    if (!member)
+    if (!member) {
+        ui::msgBox(host_.owner(), app::NotReadyText);
         return nullptr;
+    }
     std::optional<ui::BusyCursor> cursor;
     if (busy)
         cursor.emplace();

@@ -2,13 +2,14 @@
 // previews they open are kept for the host's life. Every list button, card button,
 // graph and all-exams command opens its preview here by name; the preview's member
 // row comes from the report framework's registry (reports::previewMembers()). A name
-// that has no member row yet does nothing.
+// that has no member row yet says app::NotReadyText.
 //
 // Contract:
 //  - of(host) gives the host's one area, made on first use as a child of the host's
 //    owner window, so that it lives exactly as long as the main window.
 //  - showPreview(name, type) emits previewRequested(name) first (tests and the status
-//    of a pane hear every request), then shows the member's window for the exam type
+//    of a pane hear every request); a name without a member row says app::NotReadyText
+//    and shows nothing. Otherwise it shows the member's window for the exam type
 //    (its exam number, details, the sort and layout settings of that moment), or
 //    brings an open one to the front. With busy set the hourglass shows while a window
 //    loads; the window itself is never waited for.
@@ -34,6 +35,11 @@ reports::PreviewContext previewContext(app::AppState& state, app::ExamType type)
 
 // The member row of a preview name, or null when none is registered yet.
 const reports::PreviewMember* findPreviewMember(const QString& name);
+// True when a preview of that name, or a report template of that name (the lists
+// written to a file), is built.
+bool isBuilt(const QString& name);
+// Says app::NotReadyText over `parent` unless every name is built; true when it said so.
+bool sayNotReady(QWidget* parent, const QStringList& names);
 
 class ListsArea : public QObject
 {

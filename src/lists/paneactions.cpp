@@ -8,7 +8,6 @@
 #include "lists/listpanes.h"
 #include "lists/listsarea.h"
 #include "platform/report/engine.h"
-#include "platform/report/template.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
@@ -48,9 +47,6 @@ bool report(QWidget* parent, const ExportResult& result)
 // The DBS list reports handed to the report engine's output (a PDF file the user names).
 void dbsListReport(ListPane& pane, const QString& templateName, bool withGroups)
 {
-    // The templates come with the DBS reports; until then the button does nothing.
-    if (!report::TemplateLibrary().names().contains(templateName))
-        return;
     app::AppState& state = pane.state();
     const app::ExamContext& exam = state.exam(app::ExamType::Dbs);
     const QString index = state.lists.sort.indexName;
@@ -223,10 +219,7 @@ private:
         if (!writeKarneIni(karneIni(), {v.CardTopOffset, v.CardLeftOffset, v.CardSecondOffset}, &error))
             ui::msgBox(this, error, ui::Buttons::Ok, ui::Icon::Warning); // the card still opens
         pane_.applySort();
-        const QString card = v.CardPaperSize == QLatin1String("A4") ? QStringLiteral("PreKarneYGSMaddeMatbu")
-                             : v.CardPaperSize == QLatin1String("A5")
-                                 ? QStringLiteral("PreKarneYGSyarimMatbu")
-                                 : QString();
+        const QString card = cardOffsetsPreview(v.CardPaperSize);
         if (!card.isEmpty())
             ListsArea::of(pane_.host()).showPreview(card, app::ExamType::Ygs);
     }
@@ -235,6 +228,29 @@ private:
 };
 
 } // namespace
+
+QString cardOffsetsPreview(const QString& paperSize)
+{
+    return paperSize == QLatin1String("A4")   ? QStringLiteral("PreKarneYGSMaddeMatbu")
+           : paperSize == QLatin1String("A5") ? QStringLiteral("PreKarneYGSyarimMatbu")
+                                              : QString();
+}
+
+namespace {
+
+const QString kTwoExamList = QStringLiteral("PreListeD1Ikili");
+
+} // namespace
+
+QStringList dbsOutputReports(int index)
+{
+    switch (index) {
+    case 0: return {QStringLiteral("ListeD"), QStringLiteral("ListeD1")};
+    case 3: return {kTwoExamList};
+    case 4: return {QStringLiteral("ListeDNoNot")};
+    default: return {};
+    }
+}
 
 QString workbookDoneMessage(const QString& fileName)
 {
@@ -252,9 +268,7 @@ void runDbsOutput(ListPane& pane, int index)
     const bool byGroup = state.lists.sort.byGroup == 1;
     const QString examNo = state.exam(app::ExamType::Dbs).examNo;
     switch (index) {
-    case 0:
-        dbsListReport(pane, byGroup ? QStringLiteral("ListeD1") : QStringLiteral("ListeD"), byGroup);
-        break;
+    case 0: dbsListReport(pane, dbsOutputReports(0).at(byGroup ? 1 : 0), byGroup); break;
     case 1:
         if (state.DbsDb)
             workbook(pane, QStringLiteral("MEM.xlsx"),
@@ -265,7 +279,7 @@ void runDbsOutput(ListPane& pane, int index)
         if (auto* choice = pane.findChild<exams::SecondExamChoice*>())
             choice->open();
         break;
-    case 4: dbsListReport(pane, QStringLiteral("ListeDNoNot"), false); break;
+    case 4: dbsListReport(pane, dbsOutputReports(4).front(), false); break;
     case 5: dbsExcelList(pane); break;
     default: break;
     }
@@ -297,13 +311,12 @@ void addCardOffsetsPanel(ListPane& pane)
 void addDbsExtras(ListPane& pane)
 {
     auto* choice = new exams::SecondExamChoice(pane.state(), &pane);
-    QObject::connect(
-        choice, &exams::SecondExamChoice::secondExamChosen, &pane,
-        [&pane](const QString& examNo, const QString& courseTitle) {
-            pane.state().lists.SecondDbsExamNo = examNo;
-            pane.state().lists.ListTitlePrefix = courseTitle;
-            ListsArea::of(pane.host()).showPreview(QStringLiteral("PreListeD1Ikili"), app::ExamType::Dbs);
-        });
+    QObject::connect(choice, &exams::SecondExamChoice::secondExamChosen, &pane,
+                     [&pane](const QString& examNo, const QString& courseTitle) {
+                         pane.state().lists.SecondDbsExamNo = examNo;
+                         pane.state().lists.ListTitlePrefix = courseTitle;
+                         ListsArea::of(pane.host()).showPreview(kTwoExamList, app::ExamType::Dbs);
+                     });
 }
 
 void addSubjectCombo(ListPane& pane)

@@ -18,6 +18,11 @@ void runFenResultsWorkbook(ListPane& pane);
 // Command88(11) and (12): opens the offsets panel for "A4" or "A5".
 void openCardOffsets(ListPane& pane, const QString& paperSize);
 
+// The previews and reports these open: the card of a paper size, and those of
+// Command28(index) (the list reports of either order, the two-exam list).
+QString cardOffsetsPreview(const QString& paperSize);
+QStringList dbsOutputReports(int index);
+
 // The extras of the panes.
 void addCardOffsetsPanel(ListPane& pane); // YGS: Frame1(1) "Bilgiler"
 void addDbsExtras(ListPane& pane);        // DBS: Frame13(1) "Sınav Seçimi"

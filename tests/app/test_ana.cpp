@@ -385,11 +385,13 @@ TEST(AnaOpeners, LabelsAndIconsRunTheirEntryPoints)
         f.click(c.control);
         EXPECT_EQ(f.opened, QStringList{c.opener}) << c.control;
     }
-    // An entry point nobody registered: the label is there and does nothing.
+    // An entry point nobody registered: the label says so and does nothing else.
+    ui::ScriptedDialogs dialogs;
     Fixture bare;
     bare.show();
     bare.click("Label46");
     EXPECT_TRUE(bare.opened.isEmpty());
+    EXPECT_EQ(dialogs.texts(), QStringList{"Bu bölüm henüz hazırlanmadı."});
 }
 
 TEST(AnaOpeners, ConstantsWindowNeedsTheCheckedTypesNumber)

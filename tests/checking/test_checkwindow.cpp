@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace kuta;
 using namespace kuta::checking;
@@ -124,6 +125,31 @@ TEST(CheckWindow, EveryMemberBrowsesEditsAndWritesBack)
         EXPECT_TRUE(lines[2].startsWith(text::encode(QStringLiteral("YENİ"))));
         EXPECT_EQ(lines[2].mid(c.booklet - 1, 1), "B");
     }
+}
+
+// A caption beside a picture button acts as the picture; a checking window is a modeless
+// dialog owned by the main window, so the window system keeps it above its owner.
+TEST(CheckWindow, CaptionsActAsTheirPicturesAndTheWindowStaysAboveItsOwner)
+{
+    const Columns& c = kColumns[0];
+    test::CheckingFixture f;
+    f.host.owner()->show();
+    const QString path = f.dataFile(file(c, {"ALİ", "AYŞE", "VELİ"}));
+    SheetCheckForm* w = f.open(c.type, path);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowType(), Qt::Dialog);
+    EXPECT_FALSE(w->isModal());
+    EXPECT_EQ(w->parentWidget(), f.host.owner());
+    ASSERT_NE(w->windowHandle(), nullptr);
+    EXPECT_EQ(w->windowHandle()->transientParent(), f.host.owner()->windowHandle());
+
+    click(w, "lblImage5"); // "Son Kayıt"
+    EXPECT_TRUE(w->box(0)->text().startsWith(QStringLiteral("VELİ")));
+    click(w, "lblImage2"); // "İlk Kayıt"
+    EXPECT_TRUE(w->box(0)->text().startsWith(QStringLiteral("ALİ")));
+    click(w, "lblImage1"); // "Çıkış"
+    EXPECT_EQ(f.form(), nullptr);
+    EXPECT_TRUE(f.host.panelsEnabled());
 }
 
 // The form is tied to the sheet it shows: after "Temizle", a failed search or a move past

@@ -7,6 +7,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/datacontrol.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -178,7 +179,7 @@ TEST_F(DbsWindow, SeparatePointsChangeTheSharedValueOnlyWhenSaved)
     EXPECT_FALSE(box(15)->isEnabled());
     form->check("Check1")->setChecked(false);
     EXPECT_TRUE(box(15)->isEnabled());
-    form->close(); // left without saving
+    form->button(form->config().exitButton)->click(); // left without saving
     EXPECT_EQ(row("B").toInt(), 1);
     EXPECT_TRUE(state.exam(ExamType::Dbs).details.separatePoints);
 
@@ -188,6 +189,25 @@ TEST_F(DbsWindow, SeparatePointsChangeTheSharedValueOnlyWhenSaved)
     form->reload();
     EXPECT_FALSE(form->check("Check1")->isChecked());
     EXPECT_TRUE(box(15)->isEnabled());
+}
+
+// Closed by its frame after typing, the window asks; Evet stores as "Kay&det" does, and a
+// box that "Kay&det" would refuse keeps the window open with its message.
+TEST_F(DbsWindow, EvetOnClosingSavesTheChanges)
+{
+    open();
+    type(box(5), "40");
+    dialogs.answer(ui::Answer::Yes);
+    EXPECT_FALSE(form->close()); // no date yet
+    EXPECT_EQ(dialogs.texts(), QStringList({"Değişiklikler kaydedilsin mi?", badDateText()}));
+    EXPECT_TRUE(row("S_NO").isNull());
+
+    QSignalSpy closed(form.get(), &ConstantsForm::closed);
+    type(box(13), "10.04.2026");
+    dialogs.answer(ui::Answer::Yes);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(row("SosSS").toDouble(), 40);
 }
 
 TEST_F(DbsWindow, ThePointTableIsSeededOnceAndTypingSurvivesIt)
@@ -328,6 +348,62 @@ TEST_F(PointTable, EditsAreCheckedAndStoredInTheirPlainForm)
     test::typeInto(grid(), 1, column(u'E'), " 012 ");
     EXPECT_TRUE(table->close());
     EXPECT_EQ(stored("12", "2", "E").toString(), "12");
+}
+
+// Typing as a user does: a click on a cell, keys to the focused control, the arrow
+// down to the next row. Each column is typed down on its own; the text lands in the
+// cell shown, booklet A's numbers stay, and every row read back holds what was typed.
+TEST_F(PointTable, TypingGoesIntoTheCurrentCellAndTheArrowsKeepTheColumn)
+{
+    seedPointTable(state.DbsDb.get(), "12");
+    open();
+    table->show();
+    table->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(table.get()));
+    const auto focused = [this] {
+        QWidget* f = QApplication::focusWidget();
+        return f ? f : grid();
+    };
+    // Each key goes to the control that has the focus then (the grid, then its editor).
+    const auto typeKeys = [&](const QString& text) {
+        for (const QChar c : text)
+            QTest::keyClick(focused(), c.toLatin1());
+    };
+    const auto clickCell = [this](int row, int col) {
+        const QRect cell = grid()->visualRect(grid()->model()->index(row, col));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    constexpr int kRows = 4;
+    for (const QChar c : {u'B', u'C', u'D', u'E', u'F', u'P'}) {
+        SCOPED_TRACE(QString(c).toStdString());
+        clickCell(0, column(c));
+        for (int r = 0; r < kRows; ++r) {
+            typeKeys(QString::number(10 * column(c) + r));
+            QTest::keyClick(focused(), Qt::Key_Down);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(grid()->currentIndex().column(), column(c));
+        }
+    }
+    // F2 edits the cell shown, not booklet A's.
+    clickCell(kRows, column(u'B'));
+    QTest::keyClick(focused(), Qt::Key_F2);
+    typeKeys("9");
+    QTest::keyClick(focused(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QTest::keyClick(focused(), Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.count(), 0) << dialogs.texts().join('\n').toStdString();
+
+    for (int r = 0; r < kRows; ++r) {
+        const QString a = QString::number(r + 1);
+        SCOPED_TRACE(a.toStdString());
+        for (const QChar c : {u'B', u'C', u'D', u'E', u'F', u'P'})
+            EXPECT_EQ(stored("12", a, c == u'P' ? QStringLiteral("Puan") : QString(c)).toString(),
+                      QString::number(10 * column(c) + r));
+        EXPECT_EQ(grid()->cellText(r, column(u'A')), a);
+    }
+    EXPECT_EQ(stored("12", "5", "B").toString(), "9");
+    EXPECT_EQ(columnTexts(u'A').mid(0, kRows + 1), QStringList({"1", "2", "3", "4", "5"}));
 }
 
 TEST(PointValues, TypedTextsToTheirStoredForm)

@@ -16,16 +16,24 @@
 namespace kuta::constants {
 namespace {
 
+// The main window over the fixture's installation, with the constants windows' entry points.
+std::unique_ptr<app::Ana> mainWindow(test::ConstantsFixture& f, app::OpenerRegistry& openers)
+{
+    registerConstantsOpeners(openers);
+    auto owned = std::make_unique<app::AppState>();
+    owned->programFolder = f.folder.path();
+    EXPECT_EQ(app::openSharedState(*owned), app::LoadResult::Loaded);
+    auto ana = std::make_unique<app::Ana>(std::move(owned), &openers);
+    ana->setQuitHandler([] {});
+    return ana;
+}
+
 TEST(ExamConstantsOpeners, EachTypeOpensItsWindowWithThePanelsLocked)
 {
     test::ConstantsFixture f;
     app::OpenerRegistry openers;
-    registerConstantsOpeners(openers);
-    auto owned = std::make_unique<app::AppState>();
-    owned->programFolder = f.folder.path();
-    ASSERT_EQ(app::openSharedState(*owned), app::LoadResult::Loaded);
-    app::Ana ana(std::move(owned), &openers);
-    ana.setQuitHandler([] {});
+    const auto main = mainWindow(f, openers);
+    app::Ana& ana = *main;
     struct Case
     {
         app::ExamType type;
@@ -48,6 +56,84 @@ TEST(ExamConstantsOpeners, EachTypeOpensItsWindowWithThePanelsLocked)
         EXPECT_FALSE(ana.panelLock().isLocked());
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(ana.findChild<ConstantsForm*>(c.window), nullptr);
+    }
+    ana.state().closeAll();
+}
+
+// Every constants window opens maximised. Closed by its frame after a box changed it asks
+// whether to save: İptal keeps it open, Hayır drops the change; unchanged, it closes
+// without a question, and so do its exit button and Esc after a change.
+TEST(ExamConstantsOpeners, ClosingByTheFrameAsksBeforeDroppingAChange)
+{
+    test::ConstantsFixture f;
+    app::OpenerRegistry openers;
+    const auto main = mainWindow(f, openers);
+    app::Ana& ana = *main;
+    const QString question = QStringLiteral("Değişiklikler kaydedilsin mi?");
+    for (app::ExamType type : app::allExamTypes()) {
+        const QString window = app::info(type).constantsOpener;
+        if (window.isEmpty() || type == app::ExamType::Sbs)
+            continue;
+        SCOPED_TRACE(window.toStdString());
+        ana.switchExamType(type);
+        ana.state().exam(type).examNo = "3";
+        const auto open = [&] {
+            ana.ShowConstantsForm();
+            return ana.findChild<ConstantsForm*>(window);
+        };
+        const auto gone = [&] {
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return ana.findChild<ConstantsForm*>(window) == nullptr;
+        };
+        ConstantsForm* form = open();
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->isMaximized());
+        // A text box the user can type into.
+        QString array;
+        int index = -1;
+        for (const BoxRow& b : form->config().boxes)
+            if (index < 0 && (b.kind == BoxKind::Text || b.kind == BoxKind::Remark) && !b.field.isEmpty() &&
+                b.enabled && b.visible) {
+                array = b.array;
+                index = b.index;
+            }
+        ASSERT_GE(index, 0);
+
+        f.dialogs.clear();
+        form->close(); // nothing changed: no question
+        EXPECT_EQ(f.dialogs.count(), 0);
+        ASSERT_TRUE(gone());
+
+        form = open();
+        test::type(form->box(array, index), "XY");
+        EXPECT_TRUE(form->hasUnsavedChanges());
+        f.dialogs.answer(ui::Answer::Cancel);
+        EXPECT_FALSE(form->close());
+        EXPECT_EQ(f.dialogs.lastText(), question);
+        EXPECT_EQ(f.dialogs.log().last().buttons, ui::Buttons::YesNoCancel);
+        EXPECT_TRUE(ana.panelLock().isLocked());
+        f.dialogs.answer(ui::Answer::No);
+        EXPECT_TRUE(form->close());
+        EXPECT_FALSE(ana.panelLock().isLocked());
+        EXPECT_TRUE(gone());
+        EXPECT_EQ(f.dialogs.count(), 2);
+
+        // The exit button and Esc leave without asking.
+        for (bool byEsc : {false, true}) {
+            form = open();
+            test::type(form->box(array, index), "XY");
+            if (byEsc)
+                QTest::keyClick(form, Qt::Key_Escape);
+            else
+                form->button(form->config().exitButton)->click();
+            EXPECT_TRUE(gone());
+        }
+        EXPECT_EQ(f.dialogs.count(), 2);
+        dao::Database* db =
+            app::info(type).db == app::WhichDb::Dbs ? ana.state().DbsDb.get() : ana.state().MainDb.get();
+        auto rs = db->openTable(app::info(type).constantsTable);
+        ASSERT_TRUE(rs && rs->setIndex("S_NO"));
+        EXPECT_FALSE(rs->seek("=", "3")); // nothing stored
     }
     ana.state().closeAll();
 }

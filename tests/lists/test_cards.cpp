@@ -2,6 +2,8 @@
 // the detailed Fen/SBS report card.
 #include "lists/detailcard.h"
 #include "lists/karneini.h"
+#include "lists/listpanes.h"
+#include "lists/paneactions.h"
 #include "listsfixture.h"
 
 #include <QLineEdit>
@@ -16,10 +18,13 @@ namespace {
 struct KarneFixture : test::ListsFixture
 {
     QString ini() { return folder.file("karne.ini"); }
-    void openPanel(const char* button)
+    // The panel of the A4 or A5 card, as its button opens it once the card is built.
+    void openPanel(const char* paperSize)
     {
         showLists(ExamType::Ygs);
-        click(button);
+        auto* pane = widget<lists::ListPane>("Frame19");
+        ASSERT_NE(pane, nullptr);
+        lists::openCardOffsets(*pane, paperSize);
     }
     QString box(int i) { return widget<QLineEdit>(ui::arrayName("Text1", i))->text(); }
     void setBox(int i, const QString& t) { widget<QLineEdit>(ui::arrayName("Text1", i))->setText(t); }
@@ -30,7 +35,7 @@ TEST(KarneIni, ReadsAndWritesTheThreeOffsetsUnchanged)
     KarneFixture f;
     const QByteArray file(" 120\r\n 85\r\n 7000\r\n");
     ASSERT_TRUE(test::writeBytes(f.ini(), file));
-    f.openPanel("Command88(11)");
+    f.openPanel("A4");
     ASSERT_FALSE(f.widget("Frame1(1)")->isHidden());
     EXPECT_EQ(f.box(35), "120");
     EXPECT_EQ(f.box(34), "85");
@@ -46,7 +51,7 @@ TEST(KarneIni, ABoxWithoutANumberKeepsTheOffsetReadFromTheFile)
 {
     KarneFixture f;
     ASSERT_TRUE(test::writeBytes(f.ini(), " 120\r\n-40\r\n 7000\r\n"));
-    f.openPanel("Command88(12)");
+    f.openPanel("A5");
     f.setBox(34, "abc");
     f.setBox(35, "-15");
     f.click("Command86(1)");
@@ -88,7 +93,7 @@ TEST(KarneIni, CancelChangesNeitherFileNorOffsets)
     KarneFixture f;
     ASSERT_TRUE(test::writeBytes(f.ini(), " 120\r\n 85\r\n 7000\r\n"));
     f.state().lists.CardTopOffset = 5;
-    f.openPanel("Command88(11)");
+    f.openPanel("A4");
     EXPECT_EQ(f.state().lists.CardTopOffset, 120); // read at once
     f.setBox(35, "300");
     f.click("Command86(0)");
@@ -101,7 +106,7 @@ TEST(KarneIni, CancelChangesNeitherFileNorOffsets)
 TEST(KarneIni, MissingFileShowsZerosAndContinueCreatesIt)
 {
     KarneFixture f;
-    f.openPanel("Command88(12)");
+    f.openPanel("A5");
     EXPECT_EQ(f.box(35), "0");
     EXPECT_EQ(f.box(33), "0");
     f.click("Command86(1)");

@@ -57,29 +57,40 @@ TEST_P(CrossExam, GathersEveryEvaluatedExamInDateOrderAndSkipsTheOthers)
     test::addRow(db, app::info(c.type).allExamsTable, {{c.nameField, "eski"}});
     f.check(c.type);
 
+    const QString table = app::info(c.type).allExamsTable;
     for (int run = 0; run < 2; ++run) {
-        f.requested.clear();
-        f.host->runOpener(app::opener::ogrbaztum);
-        EXPECT_EQ(f.dialogs.count(), 0);
-        const QString table = app::info(c.type).allExamsTable;
+        const lists::GatherResult r = lists::gatherAllExams(f.state(), c.type);
+        EXPECT_EQ(r.outcome, lists::GatherResult::Done);
+        EXPECT_EQ(r.exams, 2);
+        EXPECT_EQ(r.rows, 5);
+        EXPECT_EQ(r.skipped, QStringList{"2"});
         EXPECT_EQ(test::column(db, table, c.nameField),
                   (QStringList{"Ayşe", "Berk", "Ayşe", "Cem", "Derya"}));
         EXPECT_EQ(test::column(db, table, c.scoreField).value(4), "50.5");
         const QStringList numbers = test::column(db, table, "s_no");
         EXPECT_EQ(numbers.first(), c.dbs ? "1   " : "1");
         EXPECT_EQ(numbers.last(), c.dbs ? "3   " : "3");
-        EXPECT_EQ(f.requested, QStringList{c.studentPreview});
     }
-    // The kept recordset is open on the table again.
-    const lists::GatherResult r = lists::gatherAllExams(f.state(), c.type);
-    EXPECT_EQ(r.exams, 2);
-    EXPECT_EQ(r.rows, 5);
-    EXPECT_EQ(r.skipped, QStringList{"2"});
-
-    f.requested.clear();
-    f.host->runOpener(app::opener::grbbaz_tum);
-    EXPECT_EQ(f.requested, QStringList{c.groupPreview});
-    EXPECT_EQ(f.state().lists.AllExamsByGroup, 0);
+    // The menu commands gather and open the list; a list not built yet says so first
+    // and leaves the table as it was.
+    test::addRow(db, table, {{c.nameField, "eski"}});
+    for (const QString& command : {app::opener::ogrbaztum, app::opener::grbbaz_tum}) {
+        SCOPED_TRACE(command.toStdString());
+        const QString preview = command == app::opener::ogrbaztum ? c.studentPreview : c.groupPreview;
+        f.requested.clear();
+        f.dialogs.clear();
+        f.host->runOpener(command);
+        EXPECT_EQ(f.state().lists.AllExamsByGroup, 0);
+        if (lists::isBuilt(preview)) {
+            EXPECT_EQ(f.dialogs.count(), 0);
+            EXPECT_EQ(f.requested, QStringList{preview});
+            EXPECT_FALSE(test::column(db, table, c.nameField).contains("eski"));
+        } else {
+            EXPECT_EQ(f.dialogs.texts(), QStringList{app::NotReadyText});
+            EXPECT_TRUE(f.requested.isEmpty());
+            EXPECT_TRUE(test::column(db, table, c.nameField).contains("eski"));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, CrossExam,
@@ -116,10 +127,14 @@ TEST(CrossExamTables, TypesWithoutAllExamsListsDoNothing)
     f.host->runOpener(app::opener::grbbaz_tum);
     EXPECT_TRUE(f.requested.isEmpty());
     EXPECT_EQ(f.state().lists.AllExamsByGroup, 0);
-    // The next student-based list opens the student preview.
+    EXPECT_EQ(f.dialogs.count(), 0);
+    // The next student-based list is the student one (said not ready while unbuilt).
     f.check(ExamType::Oss);
     f.host->runOpener(app::opener::ogrbaztum);
-    EXPECT_EQ(f.requested, QStringList{"PreListe2"});
+    if (lists::isBuilt("PreListe2"))
+        EXPECT_EQ(f.requested, QStringList{"PreListe2"});
+    else
+        EXPECT_EQ(f.dialogs.texts(), QStringList{app::NotReadyText});
     EXPECT_EQ(lists::gatherAllExams(f.state(), ExamType::Tani).outcome, lists::GatherResult::NotServed);
 }
 

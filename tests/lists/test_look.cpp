@@ -1,6 +1,8 @@
 // Pictures of the list panes and the detailed-card pane in the main window, for a look
 // against their layouts: written when KUTA_LISTS_LOOK names a folder.
 #include "app/ana.h"
+#include "lists/listpanes.h"
+#include "lists/paneactions.h"
 #include "listsfixture.h"
 
 #include <QDir>
@@ -41,7 +43,7 @@ TEST(ListPanes, Screenshots)
         ana.switchExamType(look.type);
         ana.runOpener(look.opener);
         if (look.file == "Frame19")
-            test::click(&ana, "Command88(11)");
+            lists::openCardOffsets(*ui::control<lists::ListPane>(&ana, "Frame19"), "A4");
         QTest::qWait(50);
         EXPECT_TRUE(ana.grab().save(QDir(folder).filePath(look.file + ".png")));
     }

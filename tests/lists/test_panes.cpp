@@ -1,6 +1,7 @@
 // The list panes: which preview each button asks for, with which sort order and
 // layout mode, the panes' captions, ShowLists per exam type, the graph commands.
 #include "lists/listpanes.h"
+#include "lists/paneactions.h"
 #include "listsfixture.h"
 
 #include <QComboBox>
@@ -39,6 +40,14 @@ TEST_P(ListPaneDispatch, ButtonOpensItsPreviewInTheChosenOrder)
     pane->sortCombo()->setCurrentIndex(pane->sortCombo()->findText(c.sortText));
     ASSERT_EQ(pane->sortCombo()->currentText(), c.sortText);
     f.click(c.button);
+    if (!c.preview.isEmpty() && !lists::isBuilt(c.preview)) {
+        // A list not built yet says so and changes no setting.
+        EXPECT_EQ(f.dialogs.texts(), QStringList{app::NotReadyText});
+        EXPECT_TRUE(f.requested.isEmpty());
+        EXPECT_EQ(f.state().lists.sort.indexName, "previous");
+        return;
+    }
+    EXPECT_FALSE(f.dialogs.texts().contains(app::NotReadyText));
     EXPECT_EQ(f.requested, c.preview.isEmpty() ? QStringList() : QStringList{c.preview});
     EXPECT_EQ(f.state().lists.sort.indexName, c.index);
     EXPECT_EQ(f.state().lists.sort.byGroup, c.byGroup);
@@ -148,10 +157,12 @@ TEST(ListPanes, ShowListsPicksThePaneOrWindowOfTheType)
     EXPECT_FALSE(f.widget("Frame7")->isHidden() == false);
     EXPECT_TRUE(f.host->panelsEnabled());
 
-    // LYS opens its own window, and nothing stays locked while none is registered.
+    // LYS opens its own window; while none is registered it says so and nothing stays
+    // locked.
     f.showLists(ExamType::Lys3);
     EXPECT_TRUE(f.host->opened.contains("LYSKarneler"));
     EXPECT_TRUE(f.host->panelsEnabled());
+    EXPECT_EQ(f.dialogs.texts(), QStringList{app::NotReadyText});
     EXPECT_EQ(f.widget("Frame3"), nullptr);
 
     // A registered window keeps the panels locked until it unlocks them itself.
@@ -168,6 +179,12 @@ TEST(ListPanes, DbsSecondExamOpensTheTwoExamList)
     f.check(ExamType::Dbs, "2");
     f.showLists(ExamType::Dbs);
     f.click("Command28(3)");
+    if (!lists::isBuilt("PreListeD1Ikili")) {
+        // Not built yet: the button says so; the choice is opened here as it will be.
+        EXPECT_EQ(f.dialogs.texts(), QStringList{app::NotReadyText});
+        EXPECT_TRUE(f.widget("Frame13(1)")->isHidden());
+        lists::runDbsOutput(*f.widget<lists::ListPane>("Frame9"), 3);
+    }
     auto* choice = f.widget("Frame13(1)");
     ASSERT_TRUE(choice && choice->isHidden() == false);
     auto* combo = f.widget<QComboBox>("Combo12(1)");
@@ -201,7 +218,10 @@ TEST(GraphCommands, OpenThePreviewOfTheCheckedType)
         f.host->runOpener(c.command);
         EXPECT_EQ(f.requested, c.preview.isEmpty() ? QStringList() : QStringList{c.preview})
             << c.command.toStdString();
-        EXPECT_EQ(f.dialogs.count(), 0);
+        // A graph not built yet says so; a type without the graph opens nothing.
+        EXPECT_EQ(f.dialogs.texts(), !c.preview.isEmpty() && !lists::isBuilt(c.preview)
+                                         ? QStringList{app::NotReadyText}
+                                         : QStringList());
     }
 }
 

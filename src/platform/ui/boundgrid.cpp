@@ -287,7 +287,8 @@ void BoundGrid::followControl()
         return;
     if (row < 0 || row >= model_->rowCount())
         return;
-    int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    int column = currentIndex().isValid() ? currentIndex().column() : std::max(column_, 0);
+    column = std::min(column, model_->columnCount() - 1);
     while (column < model_->columnCount() - 1 && isColumnHidden(column))
         ++column;
     if (model_->columnCount() == 0)
@@ -302,7 +303,7 @@ void BoundGrid::selectDataRow(int row)
 {
     if (row < 0 || row >= model_->rowCount())
         return;
-    int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    const int column = currentIndex().isValid() ? currentIndex().column() : std::max(column_, 0);
     setCurrentIndex(model_->index(row, column));
     if (currentIndex().row() != row)
         return; // the row left behind could not be written
@@ -314,6 +315,8 @@ void BoundGrid::selectDataRow(int row)
 void BoundGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     selectedRow_ = -1;
+    if (current.isValid())
+        column_ = current.column();
     QTableView::currentChanged(current, previous);
     DataControl* control = model_->control;
     if (syncing_ || !control || !current.isValid())

@@ -65,6 +65,9 @@ private:
     BoundGridModel* model_;
     bool syncing_ = false;
     int selectedRow_ = -1; // the row selected by its header, -1 for none
+    // The column of the current cell, kept while the rows are read again (a written
+    // row re-reads them), so that typing and the arrows stay in the user's column.
+    int column_ = -1;
 };
 
 } // namespace kuta::ui

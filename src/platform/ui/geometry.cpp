@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPalette>
+#include <QScreen>
 #include <QWidget>
 
 #include <cmath>
@@ -166,6 +167,59 @@ QFont defaultFont()
 void applyDefaultFont(QApplication& app)
 {
     app.setFont(defaultFont());
+}
+
+namespace {
+
+QScreen* screenOf(const QWidget* window, const QWidget* over)
+{
+    if (over && over->isVisible() && over->screen())
+        return over->screen();
+    return window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+}
+
+// A top-level window's move() places the top left corner of its frame.
+void moveInside(QWidget* window, QScreen* screen)
+{
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QRect frame = window->frameGeometry();
+    if (frame.right() > area.right())
+        frame.moveRight(area.right());
+    if (frame.bottom() > area.bottom())
+        frame.moveBottom(area.bottom());
+    if (frame.left() < area.left())
+        frame.moveLeft(area.left());
+    if (frame.top() < area.top())
+        frame.moveTop(area.top());
+    window->move(frame.topLeft());
+}
+
+} // namespace
+
+void centreWindow(QWidget* window, const QWidget* over)
+{
+    if (!window)
+        return;
+    // The window exists on the window system first, so that its frame is known.
+    window->winId();
+    QScreen* screen = screenOf(window, over);
+    const QRect target = over && over->isVisible() ? over->window()->frameGeometry()
+                         : screen                  ? screen->availableGeometry()
+                                                   : QRect();
+    if (target.isValid()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(target.center());
+        window->move(frame.topLeft());
+    }
+    moveInside(window, screen);
+}
+
+void keepOnScreen(QWidget* window)
+{
+    if (window)
+        moveInside(window, screenOf(window, nullptr));
 }
 
 } // namespace kuta::ui

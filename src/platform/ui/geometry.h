@@ -25,6 +25,15 @@ QSize twipsSize(int width, int height);
 // Places a widget by the twips of its layout.
 void placeTwips(QWidget* widget, int left, int top, int width, int height);
 
+// Where a window opens. A window whose layout gives it no place is centred on the
+// window of `over` (its owner, normally the main window), or on the screen when
+// `over` is null or not shown; every window is then moved as little as needed so
+// that its frame lies whole within the available area of its screen (a window larger
+// than that area keeps its top left corner on it). Call it before showing the window.
+void centreWindow(QWidget* window, const QWidget* over = nullptr);
+// Only the second step: moves a window back onto its screen where it reaches over an edge.
+void keepOnScreen(QWidget* window);
+
 // A packed colour 0x00BBGGRR, or a system colour 0x800000nn (the Windows system
 // colour index nn: button face, window, window text, ...), to a QColor. An unknown
 // system index gives the button face colour.

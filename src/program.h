@@ -1,0 +1,29 @@
+// The entry points of every part of the program, registered in one place: the
+// program's main and the tests that drive the whole program call it.
+#pragma once
+
+#include "app/openers.h"
+#include "checking/checkopeners.h"
+#include "constants/constantsopeners.h"
+#include "constants/gensabit.h"
+#include "exams/examopeners.h"
+#include "import/sheetcheck.h"
+#include "keys/keyopeners.h"
+#include "lists/listopeners.h"
+#include "scoring/scoringopeners.h"
+
+namespace kuta {
+
+inline void registerProgramOpeners(app::OpenerRegistry& openers)
+{
+    exams::registerExamOpeners(openers);
+    import::registerImportOpeners(openers);
+    constants::registerConstantsOpeners(openers);
+    constants::registerGeneralSettingsOpeners(openers);
+    scoring::registerScoringOpeners(openers);
+    keys::registerKeyOpeners(openers);
+    checking::registerCheckingOpeners(openers);
+    lists::registerListOpeners(openers);
+}
+
+} // namespace kuta
