@@ -338,6 +338,19 @@ TEST(TransferForm, ExitCloseBoxAndUnreadableFilesTransferNothing)
         EXPECT_FALSE(form->isVisible());
         EXPECT_EQ(tableRows(*f.state.MainDb, "YGGecici").size(), 1u);
     }
+
+    // A file of other lines: said why, nothing transferred, and the window stays open to
+    // correct the columns or the file.
+    auto wrong = f.open(TransferMember::Y, path);
+    wrong->show();
+    find<QLineEdit>(wrong.get(), "Text1")->setText(f.dataFile("Ad;No\r\nALİ;1\r\n", "liste.csv"));
+    f.dialogs.clear();
+    wrong->Devam();
+    EXPECT_TRUE(f.dialogs.lastText().contains(QStringLiteral("İlki 1. satır (5 karakter)")))
+        << f.dialogs.lastText().toStdString();
+    EXPECT_TRUE(wrong->isVisible());
+    EXPECT_NE(wrong->choice(), TransferChoice::Continued);
+    EXPECT_EQ(tableRows(*f.state.MainDb, "YGGecici").size(), 1u);
 }
 
 TEST(TransferForm, LfFileIsTransferredWithoutRewriting)
