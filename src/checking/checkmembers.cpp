@@ -56,7 +56,16 @@ RecordBox required(int index, const QString& caption, const QString& field, int 
 RecordBox answers(int index, const QString& caption, const QString& field, int offset, int limit,
                   int padTo = 0)
 {
-    return {index, caption, field, offset, limit, false, limit, padTo, true};
+    RecordBox b{index, caption, field, offset, limit, false, limit, padTo, true};
+    b.capitals = ui::Capitals::Key;
+    return b;
+}
+// The required booklet box (index 3): a mark of the sheet, typed by the key rule.
+RecordBox booklet(const QString& field)
+{
+    RecordBox b = required(3, "Kitapçık Türü", field, 1);
+    b.capitals = ui::Capitals::Key;
+    return b;
 }
 
 CheckMember ygs()
@@ -68,7 +77,7 @@ CheckMember ygs()
     m.boxes = {required(0, "Soyadı Adı", "E_Adi", 18),
                required(1, "Grup No", "E_Grno", 3),
                required(2, "Öğrenci No", "E_DERNO", 5),
-               required(3, "Kitapçık Türü", "E_Kt", 1),
+               booklet("E_Kt"),
                {13, "Bölümü", "E_Bolum", 0, 1, false, 0, 1},
                {12, "TC Kimlik No", "E_Kimlik", 0, 11, false, 0, 11},
                answers(4, "Türkçe", "E_CevSoz1", 0, 50, 50),
@@ -112,7 +121,7 @@ CheckMember fenSbs()
     m.boxArray = "txtFields";
     m.boxes = {required(0, "Soyadı Adı", "E_Adi", 20),        required(1, "Grup No", "E_Grno", 3),
                required(2, "Öğrenci No", "E_DERNO", 5),       {9, "Telefon ", "E_TelNo", 0, 10, false, 10},
-               {8, "TC Kimlik No", "E_TC", 0, 11, false, 11}, required(3, "Kitapçık Türü", "E_Kt", 1),
+               {8, "TC Kimlik No", "E_TC", 0, 11, false, 11}, booklet("E_Kt"),
                answers(6, "Türkçe", "E_CEVTUR", 0, 30),       answers(5, "Matematik", "E_CEVMAT", 0, 30),
                answers(4, "Fen Bilgisi", "E_CevFen", 0, 30),  answers(7, "Sosyal", "E_CEVSOS", 0, 30),
                answers(10, "Yabancı Dil", "E_CEVING", 0, 30), {11, "Okul Kodu (Grup 2)", "E_Gr2", 0, 3}};
@@ -153,7 +162,7 @@ CheckMember tani()
     m.boxes = {required(0, "Soyadı Adı", "E_Adi", 20),
                required(2, "Öğrenci No", "E_Derno", 0),
                {8, "TC Kimlik No", "E_TC", 0, 11, false, 11},
-               required(3, "Kitapçık Türü", "E_Kt", 1),
+               booklet("E_Kt"),
                answers(6, "Ders 1", "E_CevTur", 0, 50),
                answers(5, "Ders 2", "E_CevMat", 0, 50),
                answers(4, "Ders 3", "E_CevFen", 0, 50),
@@ -186,7 +195,7 @@ CheckMember dbs()
     m.type = ExamType::Dbs;
     m.boxArray = "txtFields";
     m.boxes = {required(0, "Soyadı Adı", "E_Adi", 20),    required(1, "Grup No", "E_Grno", 3),
-               required(2, "Öğrenci No", "E_DERNO", 0),   required(3, "Kitapçık Türü", "E_Kt", 1),
+               required(2, "Öğrenci No", "E_DERNO", 0),   booklet("E_Kt"),
                answers(4, "Test", "E_CEVSOS", 0, 60, 60), answers(5, {}, "E_CEVSOS", 60, 60)};
     m.rulers = {
         {4, "Label4", kTens60, "Label2", units(60)},
@@ -222,7 +231,7 @@ CheckMember oss()
                required(2, "Öğrenci No", "E_DERNO", 5),
                required(12, "TC Kimlik No", "E_Kimlik", 11),
                required(13, "Bölümü", "E_Bolum", 1),
-               required(3, "Kitapçık Türü", "E_Kt", 1),
+               booklet("E_Kt"),
                answers(4, "Türkçe - 1", "E_CevSoz1", 0, 30, 30),
                answers(5, "Sosyal - 1", "E_CevSoz1", 30, 30, 30),
                answers(6, "Matematik - 1", "E_CevSay1", 0, 30, 30),
@@ -289,7 +298,7 @@ CheckMember lys(int lysNo, db::SheetLayout (*layout)(const app::AppState&), cons
                {7, "Soyad", "E_Adi", 10, 11, false, 11, 11, false, false, 9},
                required(1, "Grup No", "E_Grno", 4),
                required(2, "Öğrenci No", "E_DERNO", 5),
-               required(3, "Kitapçık Türü", "E_Kt", 1),
+               booklet("E_Kt"),
                {4, "Bölüm", "E_Bolum", 0, 1, false, 1},
                {8, "TC Kimlik No", "E_Kimlik", 0, 11, false, 11}};
     for (size_t i = 0; i < subjects.size(); ++i) {

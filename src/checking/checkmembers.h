@@ -11,6 +11,7 @@
 #include "db/sheetcolumns.h"
 #include "import/finalcheckgrid.h"
 #include "keys/keystore.h"
+#include "platform/ui/keybox.h"
 
 #include <QColor>
 #include <QString>
@@ -35,6 +36,9 @@ struct RecordBox
     bool fixedPitch = false;
     bool trimmedShown = false; // shown without leading and trailing blanks
     int labelIndex = -1;       // its label's index in lblLabels; -1: the box's own
+    // Typed letters: the key rule for the boxes of answer marks and the booklet mark,
+    // Turkish capitals for names, groups and the other identity boxes.
+    ui::Capitals capitals = ui::Capitals::Turkish;
 };
 
 // The two column rulers above an answer box: tens over units, in its fixed-pitch font.

@@ -110,9 +110,10 @@ QPixmap drawnPicture(const QString& kind, int size)
 // Twips of a box of `limit` characters in its font.
 int boxWidth(const QFont& font, int limit, bool fixedPitch)
 {
-    const QFontMetrics fm(font);
-    const int characters = fm.horizontalAdvance(QString(limit, fixedPitch ? u'0' : u'W'));
-    return ui::toTwips(characters * (fixedPitch ? 1 : 3) / (fixedPitch ? 1 : 4) + 12);
+    if (fixedPitch)
+        return ui::fixedBoxWidth(font, limit);
+    const int characters = QFontMetrics(font).horizontalAdvance(QString(limit, u'W'));
+    return ui::toTwips(characters * 3 / 4 + 12);
 }
 
 // The text followed by blanks up to `length`; a longer text is kept.
@@ -219,6 +220,7 @@ void SheetCheckForm::build()
         }
         const int limit = member_.limit(b, state_);
         auto* box = new ui::KeyBox(limit, host);
+        box->setCapitals(b.capitals);
         if (!b.fixedPitch)
             box->setFont(plain);
         QPalette colours = box->palette(); // black on white, not the frame's label colours

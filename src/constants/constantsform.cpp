@@ -9,7 +9,6 @@
 #include "platform/ui/datacontrol.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
-#include "platform/ui/keybox.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -112,7 +111,7 @@ void ConstantsForm::build()
     for (const BoxRow& b : config_.boxes) {
         auto* box = new ui::KeyBox(parentOf(b.parent));
         box->setFont(ui::defaultFont());
-        box->setUpperCase(b.upperCase);
+        box->setCapitals(b.capitals);
         if (b.maxLength > 0 && config_.typingLimitsOnly)
             box->setTypingLimit(b.maxLength);
         else if (b.maxLength > 0)

@@ -16,7 +16,8 @@
 //  - Change rules: every change of a box's text (typed or set by code) and every
 //    click of a check box calls changed(); a configuration recomputes totals and
 //    calls setSaveBlocked() there. The save button follows SaveBlocked.
-//  - Keys: letters typed into a box marked upperCase become capitals; Enter runs the
+//  - Keys: letters typed into a box become the capitals its row names (Turkish
+//    capitals for the names, dates, counts and remarks these windows hold); Enter runs the
 //    save while it is enabled; Esc closes the window without saving.
 //  - Save: first every box is checked (count boxes marked zeroFill get "0" when
 //    empty; numbers, whole counts in their range, dates and the configuration's
@@ -37,6 +38,7 @@
 #include "app/examtype.h"
 #include "constants/defaults.h"
 #include "platform/ui/busy.h"
+#include "platform/ui/keybox.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -91,9 +93,9 @@ struct BoxRow
     QString caption; // names the box in messages
     bool enabled = true;
     bool visible = true;
-    bool zeroFill = false; // set to "0" before the save when empty
-    bool upperCase = true;
-    int maxValue = 99; // the largest count a Count box takes
+    bool zeroFill = false;                         // set to "0" before the save when empty
+    ui::Capitals capitals = ui::Capitals::Turkish; // what typed letters become
+    int maxValue = 99;                             // the largest count a Count box takes
 };
 
 struct CheckRow

@@ -48,7 +48,7 @@ FormConfig dbsConstantsConfig()
     B.push_back({T, 10, "dy", K::Number, F::Zero, 1, "", 3000, 1920, 375, "Kaç Yanlış 1 Doğruyu Götürsün?"});
     B.push_back({T, kTitleBox, "", K::Text, F::Keep, 30, "", 3000, 2340, 3015, "Ders Adı"});
     B.push_back({T, kCountBox, "SosSS", K::Count, F::Zero, 3, "", 3000, 2760, 615, "Soru Sayısı", true, true,
-                 false, true, PointTableQuestions});
+                 false, ui::Capitals::Turkish, PointTableQuestions});
     B.push_back({T, kKatsayiBox, "SOZ_SAP", K::Number, F::Zero, 6, "", 3000, 3600, 1335, "Katsayı"});
     c.checks = {{kSeparate, "Ayrı ayrı puanlar (Puan Tablosu)", "B", "", 240, 3180, 3615, 285}};
     c.buttons = {

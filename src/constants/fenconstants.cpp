@@ -135,7 +135,7 @@ FormConfig fenConstantsConfig()
             for (int col = pass == 0 ? 0 : 5; col < (pass == 0 ? 5 : 6); ++col)
                 B.push_back({G, r.boxes[col], u(r.fields[col]), K::Number, col == 5 ? F::Zero : F::Keep, 0,
                              "", 1680 + 840 * col, r.top, 645, u(r.caption) + " / " + u(kColumns[col]), true,
-                             true, false, false});
+                             true, false, ui::Capitals::None});
         }
     // The bounds in Frame5.
     const struct

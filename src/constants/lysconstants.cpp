@@ -67,8 +67,8 @@ FormConfig lysConstantsConfig(const LysMember& member)
         const int top = 240 + 345 * i;
         L.push_back({caption, "Frame3", 120, top, 2655});
         B.push_back({T, i, QString::fromLatin1(member.subjects[size_t(i)].field), K::Count, F::Zero,
-                     i == 0 ? 3 : 2, "Frame3", 3000, top, 615, caption, true, true, false, true,
-                     i == 0 ? 999 : 99});
+                     i == 0 ? 3 : 2, "Frame3", 3000, top, 615, caption, true, true, false,
+                     ui::Capitals::Turkish, i == 0 ? 999 : 99});
     }
     const int buttonsTop = 2040 + std::max(frameHeight, 1095) + 240;
     c.buttons = {

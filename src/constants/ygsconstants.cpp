@@ -100,8 +100,8 @@ FormConfig ygsConstantsConfig()
         L.push_back({QString::fromUtf8(r.caption), "Frame3", 120, top, 2655});
         (total ? totals : B)
             .push_back({T, r.box, QString::fromUtf8(r.field), K::Count, F::Zero, total ? 3 : 2, "Frame3",
-                        3000, top, 615, QString::fromUtf8(r.caption), !total, true, false, true,
-                        total ? 999 : 99});
+                        3000, top, 615, QString::fromUtf8(r.caption), !total, true, false,
+                        ui::Capitals::Turkish, total ? 999 : 99});
         top += 345;
     }
     B.insert(B.end(), totals.begin(), totals.end());

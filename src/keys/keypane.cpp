@@ -44,10 +44,13 @@ QString unitsRuler(int length)
 }
 
 // Width of a key box in twips: as its layout gives it, else its characters in the
-// fixed-pitch font and a margin.
+// fixed-pitch font and a margin; never narrower than its whole key in the font drawn,
+// as the sheet-check boxes are measured, so that a loaded key never scrolls away from
+// its ruler where the font comes out larger.
 int boxWidth(const KeyPaneSpec& spec, const KeyBoxSpec& box)
 {
-    return box.width > 0 ? box.width : box.length * (spec.boxPoints > 9 ? 122 : 105) + 75;
+    const int laidOut = box.width > 0 ? box.width : box.length * (spec.boxPoints > 9 ? 122 : 105) + 75;
+    return std::max(laidOut, ui::fixedBoxWidth(ui::fixedFont(spec.boxPoints), box.length));
 }
 
 } // namespace
@@ -104,7 +107,9 @@ void KeyPane::build()
         }
         if (!b.caption.isEmpty())
             captions.add(b.label, addLabel(this, {}, b.caption, 60, top + 60, 1140, 255, spec_.textColour));
-        auto* box = txtFields_.add(b.index, new ui::KeyBox(b.length, this));
+        auto* keyBox = new ui::KeyBox(b.length, this);
+        keyBox->setCapitals(b.capitals);
+        auto* box = txtFields_.add(b.index, keyBox);
         box->setFont(ui::fixedFont(spec_.boxPoints));
         ui::placeTwips(box, 1200, top, width, 360);
         if (b.icon >= 0) {

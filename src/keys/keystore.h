@@ -10,6 +10,7 @@
 #include "app/appstate.h"
 #include "app/host.h"
 #include "app/keyrules.h"
+#include "platform/ui/keybox.h"
 
 #include <QColor>
 #include <QString>
@@ -35,6 +36,7 @@ struct KeyBoxSpec
     QString ruler;          // the tens row over the box (a units row goes with it); empty: none
     QString gridTitle = {}; // the subject the key-entry grid shows; empty: the caption
     int width = 0;          // twips; 0: as wide as its characters
+    ui::Capitals capitals = ui::Capitals::Key; // typed letters: every box holds a key
 };
 
 // When a pane writes the report copy of its key.

@@ -117,11 +117,15 @@ TEST_F(DbsWindow, HesaplaGivesOneHundredOverTheCount)
                           {"30", "3,33333333333333"},
                           {"", "3,33333333333333"},
                           {"0", "3,33333333333333"},
+                          {"15", "6,66666666666667"},
                           {"120", "0,833333333333333"}};
     for (const Case& c : cases) {
         type(box(5), c.count);
         form->button("Command3")->click();
         EXPECT_EQ(box(15)->text(), c.katsayi) << c.count;
+        // The box shows the coefficient from its start (its cursor, which the box keeps
+        // in view, stands before the first character), not the end of a long one.
+        EXPECT_EQ(box(15)->cursorPosition(), 0) << c.count;
     }
     EXPECT_EQ(dialogs.count(), 0);
     // The full-precision coefficient is stored as shown.

@@ -172,6 +172,7 @@ TEST_F(TaniWindow, HesaplaGivesOneHundredOverEachCount)
     form->button("Command4")->click();
     for (int c = 1; c <= 6; ++c) {
         EXPECT_EQ(coefficient(c)->text(), expected[c - 1]) << c;
+        EXPECT_EQ(coefficient(c)->cursorPosition(), 0) << c; // shown from its start
         EXPECT_EQ(name(c)->text(), "D");
         EXPECT_EQ(count(c)->text(), counts[c - 1]);
     }

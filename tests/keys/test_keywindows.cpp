@@ -258,6 +258,8 @@ TEST(KeyWindows, UnsavedTypingIsAskedAboutAndClosingUnlocks)
 
     // Typed letters become capitals; a 51st character is refused.
     course1->setFocus();
+    EXPECT_EQ(course1->cursorPosition(), 0); // a loaded key shows from its start
+    QTest::keyClick(course1, Qt::Key_End);
     QTest::keyClicks(course1, "abc");
     EXPECT_EQ(course1->text(), "ABCDABC");
     course1->setText(repeat("A", 50));

@@ -157,10 +157,30 @@ TEST(KeyBox, TypedLettersBecomeCapitalsWithinMaxLength)
     // Backspace still works.
     QTest::keyClick(&box, Qt::Key_Backspace);
     EXPECT_EQ(box.text(), "ABCDEFGHJ");
+    // Turkish capitals for names: i gives İ, ı gives I.
+    box.clear();
+    box.setCapitals(Capitals::Turkish);
+    type(&box, QString::fromUtf8("deniz ılgaz"));
+    EXPECT_EQ(box.text(), QString::fromUtf8("DENİZ ILGA"));
     // Switched off, letters are taken as typed.
     box.clear();
-    box.setUpperCase(false);
+    box.setCapitals(Capitals::None);
     QTest::keyClicks(&box, "ab");
     EXPECT_EQ(box.text(), "ab");
     EXPECT_TRUE(QFontInfo(box.font()).fixedPitch());
+}
+
+// A text set by code shows from its start, however long; typing keeps its cursor.
+TEST(KeyBox, TextSetByCodeShowsFromItsStart)
+{
+    KeyBox box;
+    box.resize(60, 24);
+    box.show();
+    box.setText(QStringLiteral("6,66666666666667"));
+    EXPECT_EQ(box.cursorPosition(), 0);
+    box.setFocus();
+    box.end(false);
+    QTest::keyClicks(&box, "8");
+    EXPECT_EQ(box.text(), QStringLiteral("6,666666666666678"));
+    EXPECT_EQ(box.cursorPosition(), 17);
 }

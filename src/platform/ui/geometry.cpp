@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
@@ -157,6 +158,11 @@ QFont fixedFont(double pointSize)
     QFont font = layoutFont(QStringLiteral("Courier New"), pointSize);
     font.setFixedPitch(true);
     return font;
+}
+
+int fixedBoxWidth(const QFont& font, int characters)
+{
+    return toTwips(QFontMetrics(font).horizontalAdvance(QString(characters, u'0')) + 12);
 }
 
 QFont defaultFont()

@@ -61,6 +61,9 @@ QString fontFamily(const QString& layoutName);
 QFont layoutFont(const QString& layoutName, double pointSize, bool bold = false, bool italic = false);
 // The fixed-pitch font of answer-key boxes.
 QFont fixedFont(double pointSize = 8.25);
+// Twips of a one-line box that shows `characters` characters of a fixed-pitch font whole,
+// its frame and margins included, so that its text never scrolls away from a ruler above.
+int fixedBoxWidth(const QFont& font, int characters);
 // The default control font of the layouts: a sans of 8.25 pt.
 QFont defaultFont();
 // Sets defaultFont() as the application font.

@@ -10,8 +10,13 @@ namespace kuta::ui {
 
 namespace {
 
-QString upperText(const QString& text)
+QString upperText(const QString& text, Capitals capitals)
 {
+    switch (capitals) {
+    case Capitals::None: return text;
+    case Capitals::Turkish: return text::UpperCaseTurkish(text);
+    case Capitals::Key: break;
+    }
     QString out = text;
     for (QChar& c : out)
         c = text::UpperCaseChar(c);
@@ -23,6 +28,12 @@ QString upperText(const QString& text)
 KeyBox::KeyBox(QWidget* parent) : QLineEdit(parent)
 {
     setFont(fixedFont(font().pointSizeF() > 0 ? font().pointSizeF() : 8.25));
+    // setText leaves the cursor after the text, which scrolls a long text so that only
+    // its end shows; a text set by code (not modified by typing) is shown from its start.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!isModified())
+            setCursorPosition(0);
+    });
 }
 
 KeyBox::KeyBox(int maxLength, QWidget* parent) : KeyBox(parent)
@@ -55,9 +66,10 @@ void KeyBox::keyPressEvent(QKeyEvent* event)
 void KeyBox::typeKey(QKeyEvent* event)
 {
     const QString text = event->text();
-    if (upperCase_ && !text.isEmpty() && text != upperText(text)) {
-        QKeyEvent upper(event->type(), event->key(), event->modifiers(), upperText(text),
-                        event->isAutoRepeat(), ushort(event->count()));
+    const QString capital = upperText(text, capitals_);
+    if (text != capital) {
+        QKeyEvent upper(event->type(), event->key(), event->modifiers(), capital, event->isAutoRepeat(),
+                        ushort(event->count()));
         QLineEdit::keyPressEvent(&upper);
         event->setAccepted(upper.isAccepted());
         return;
@@ -67,9 +79,9 @@ void KeyBox::typeKey(QKeyEvent* event)
 
 void KeyBox::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (upperCase_ && !event->commitString().isEmpty()) {
+    if (capitals_ != Capitals::None && !event->commitString().isEmpty()) {
         QInputMethodEvent upper(event->preeditString(), event->attributes());
-        upper.setCommitString(upperText(event->commitString()), event->replacementStart(),
+        upper.setCommitString(upperText(event->commitString(), capitals_), event->replacementStart(),
                               event->replacementLength());
         QLineEdit::inputMethodEvent(&upper);
         return;
