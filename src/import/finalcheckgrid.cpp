@@ -184,7 +184,7 @@ FinalCheckGrid::FinalCheckGrid(app::AppState& state, GridMember member, int posi
     data_->setRecordSource(lys ? lysGridSource(lysNo) : info_.recordSource);
     data_->setReadOnly(info_.editing == GridMemberInfo::Editing::None);
     connect(data_, &ui::DataControl::reposition, this,
-            [this] { data_->setCaption(QStringLiteral("Record: %1").arg(data_->absolutePosition() + 1)); });
+            [this] { data_->setCaption(QStringLiteral("Kayıt: %1").arg(data_->absolutePosition() + 1)); });
     connect(data_, &ui::DataControl::error, this, [this](ui::DataErrorEvent* event) {
         if (info_.errors != GridMemberInfo::Errors::Message)
             return;
@@ -201,6 +201,9 @@ FinalCheckGrid::FinalCheckGrid(app::AppState& state, GridMember member, int posi
     data_->setCaption(QStringLiteral(" "));
 
     grid_->setDataControl(data_);
+    // The layouts give no column widths: a column is as wide as its texts, so that no
+    // name or answer string is cut.
+    grid_->setFitColumnsToText(true);
     for (const GridColumn& c : lys ? lysColumns(lysNo) : info_.columns)
         grid_->addColumn(c.caption, c.field);
     grid_->setAllowUpdate(info_.editing != GridMemberInfo::Editing::None);

@@ -1,5 +1,6 @@
 // The final-check grids: positions handed over, read-only and editable members, the LYS grid.
 #include "common/gridutil.h"
+#include "common/rows.h"
 #include "import/finalcheckgrid.h"
 #include "importfixture.h"
 #include "platform/ui/boundgrid.h"
@@ -67,7 +68,7 @@ TEST(FinalCheckGrid, OpensOnTheHandedRowAndGivesBackTheChosenOne)
         FinalCheckGrid grid(f.state, GridMember::FrmGridY, c.given);
         grid.show();
         EXPECT_EQ(grid.dataControl()->absolutePosition(), c.current) << c.given;
-        EXPECT_EQ(grid.dataControl()->caption(), QStringLiteral("Record: %1").arg(c.current + 1));
+        EXPECT_EQ(grid.dataControl()->caption(), QStringLiteral("Kayıt: %1").arg(c.current + 1));
         EXPECT_EQ(grid.grid()->rowCount(), 10);
         EXPECT_EQ(grid.grid()->columnCaption(1), "Ad Soyad");
         EXPECT_EQ(grid.grid()->cellText(c.current, 1), QStringLiteral("Öğrenci %1").arg(c.current + 1));
@@ -99,10 +100,41 @@ TEST(FinalCheckGrid, EmptyDbsTableHandsBackNoRow)
     FinalCheckGrid grid(f.state, GridMember::FrmGridD, 3);
     grid.show();
     EXPECT_EQ(grid.grid()->rowCount(), 0);
-    EXPECT_EQ(grid.dataControl()->caption(), "Record: 0");
+    EXPECT_EQ(grid.dataControl()->caption(), "Kayıt: 0");
     EXPECT_EQ(grid.grid()->columnCount(), 6);
     grid.choose();
     EXPECT_EQ(grid.chosenPosition(), -1);
+}
+
+// The layouts give the grids no column widths: every column is as wide as the widest
+// of its texts (caption included) in the grid's font, so names and answer strings show whole.
+TEST(FinalCheckGrid, ColumnsShowTheirWholeTexts)
+{
+    GridFixture f;
+    const QString answers = QStringLiteral("ABCDEABCDE ABCDE*ABCDEABCDEABCDEABCDEABCDEABCDEWWWW");
+    test::addRow(f.state.MainDb.get(), "YGGecici",
+                 {{"E_Adi", "ŞAHİNOĞLU MUSTAFA"},
+                  {"E_DERNO", "12345"},
+                  {"E_KT", "A"},
+                  {"E_CEVSOZ1", answers},
+                  {"E_CEVSAY1", answers.left(20)}});
+    test::addRow(f.state.MainDb.get(), "YGGecici",
+                 {{"E_Adi", "AL"}, {"E_CEVSAY1", answers + answers.left(49)}});
+    f.addRows(*f.state.MainDb, "FNGECICI", "E_Adi", 1);
+    for (GridMember member : {GridMember::FrmGridY, GridMember::FrmGridF}) {
+        FinalCheckGrid grid(f.state, member, 0);
+        grid.show();
+        const ui::BoundGrid* g = grid.grid();
+        const QFontMetrics fm(g->font());
+        for (int c = 0; c < g->columnCount(); ++c) {
+            int widest = fm.horizontalAdvance(g->columnCaption(c));
+            for (int r = 0; r < g->rowCount(); ++r)
+                widest = std::max(widest, fm.horizontalAdvance(g->cellText(r, c)));
+            EXPECT_GE(g->columnWidth(c), widest) << g->columnCaption(c).toStdString();
+            EXPECT_LE(g->columnWidth(c), widest + 2 * fm.averageCharWidth() + 12)
+                << g->columnCaption(c).toStdString();
+        }
+    }
 }
 
 TEST(FinalCheckGrid, ATableThatCannotBeReadIsReportedInTheProgramsWords)

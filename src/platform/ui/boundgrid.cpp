@@ -19,6 +19,7 @@ public:
     {
         QString caption;
         QString field;
+        int width = 0; // twips of the layout; 0: none given
     };
 
     explicit BoundGridModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -146,6 +147,8 @@ BoundGrid::BoundGrid(QWidget* parent) : QTableView(parent), model_(new BoundGrid
     verticalHeader()->setDefaultSectionSize(twips(255));
     verticalHeader()->setMinimumWidth(twips(270));
     horizontalHeader()->setHighlightSections(false);
+    // A column fitted to its text measures every row, not a sample of them.
+    horizontalHeader()->setResizeContentsPrecision(-1);
     setGridStyle(Qt::SolidLine);
     // The system window colours, whatever the colour of the window around the grid.
     useSystemFace(this);
@@ -197,7 +200,28 @@ int BoundGrid::addColumn(const QString& caption, const QString& field, bool hidd
 
 void BoundGrid::setColumnWidthTwips(int column, int width)
 {
+    if (column >= 0 && column < int(model_->columns.size()))
+        model_->columns[size_t(column)].width = width;
     setColumnWidth(column, twips(width));
+}
+
+void BoundGrid::setFitColumnsToText(bool on)
+{
+    fitColumnsToText_ = on;
+    applyColumnWidths();
+}
+
+// A reload resets the header's sections: each column gets its width again, the one the
+// layout gave it or, when fitting, the width of its widest text.
+void BoundGrid::applyColumnWidths()
+{
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const int width = model_->shown[size_t(c)].width;
+        if (width > 0)
+            setColumnWidth(c, twips(width));
+        else if (fitColumnsToText_)
+            resizeColumnToContents(c);
+    }
 }
 
 int BoundGrid::columnCount() const
@@ -269,6 +293,7 @@ void BoundGrid::reload()
     model_->reload();
     for (int c = 0; c < int(hidden.size()) && c < model_->columnCount(); ++c)
         setColumnHidden(c, hidden[size_t(c)]);
+    applyColumnWidths();
     syncing_ = wasSyncing;
     followControl();
 }

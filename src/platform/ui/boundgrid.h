@@ -27,8 +27,11 @@ public:
     // Adds a column headed by caption and bound to field (an empty field: a column
     // with nothing in it). Returns the column's index.
     int addColumn(const QString& caption, const QString& field, bool hidden = false);
-    // Width of a column in twips of the layout.
+    // Width of a column in twips of the layout, kept across reloads.
     void setColumnWidthTwips(int column, int width);
+    // On: every column without a layout width is as wide as its widest text, the
+    // caption included, in the grid's font, measured again at every reload.
+    void setFitColumnsToText(bool on);
     int columnCount() const;
     QString columnField(int column) const;
     QString columnCaption(int column) const;
@@ -61,9 +64,11 @@ protected:
 
 private:
     void followControl();
+    void applyColumnWidths();
 
     BoundGridModel* model_;
     bool syncing_ = false;
+    bool fitColumnsToText_ = false;
     int selectedRow_ = -1; // the row selected by its header, -1 for none
     // The column of the current cell, kept while the rows are read again (a written
     // row re-reads them), so that typing and the arrows stay in the user's column.
