@@ -48,10 +48,7 @@ FormConfig lysConstantsConfig(const LysMember& member)
     const int frameHeight = 240 + 345 * rows + 120;
     c.width = 7440;
     c.height = 2400 + std::max(frameHeight, 1095) + 1200;
-    c.frames = {
-        {"Frame3", "", "", 240, 2040, 4215, frameHeight},
-        {"Frame1", "Formüller", "", 4680, 2040, 2520, 1095},
-    };
+    c.frames = {{"Frame3", "", "", 240, 2040, 4215, frameHeight}};
     auto& L = c.labels;
     auto& B = c.boxes;
     L.push_back({"Sınav Numarası", "", 240, 240, 2655});
@@ -79,8 +76,7 @@ FormConfig lysConstantsConfig(const LysMember& member)
 }
 
 LysConstantsForm::LysConstantsForm(app::AppState& state, app::ExamType type, QWidget* parent)
-    : ConstantsForm(state, lysConstantsConfig(lysMember(type)), parent),
-      formulas_(frame(QStringLiteral("Frame1")), 0)
+    : ConstantsForm(state, lysConstantsConfig(lysMember(type)), parent)
 {
 }
 
@@ -96,18 +92,11 @@ void LysConstantsForm::rowMissing(bool tableEmpty)
     offerInstitution(12);
 }
 
-void LysConstantsForm::showFields(dao::Recordset& row)
-{
-    formulas_.show(row.value(QStringLiteral("formulmu")));
-}
-
 bool LysConstantsForm::writeFields(dao::Recordset& row, QString* error)
 {
+    Q_UNUSED(error); // a refused write is reported with the database's reason
     // No reader takes a decision from the LYS formula: it is stored as 0.
-    if (row.setValue(QStringLiteral("formulmu"), 0))
-        return true;
-    *error = QStringLiteral("\"Formüller\"");
-    return false;
+    return row.setValue(QStringLiteral("formulmu"), 0);
 }
 
 } // namespace kuta::constants

@@ -2,11 +2,12 @@
 // class over the member table below, a configuration of ConstantsForm. Each edits
 // its type's row of `sabit3` .. `sabit6`: date, institution, penalty divisor and the
 // subject counts (whole numbers; the first subject's box takes three digits, the
-// others two). "Kay&det" is enabled while the date is valid. The formula options
-// decide nothing for LYS: the save always stores `formulmu` 0.
+// others two). "Kay&det" is enabled while the date is valid. No LYS reader takes a
+// decision from the formula choice, so the window offers none: the save always
+// stores `formulmu` 0.
 #pragma once
 
-#include "constants/ygsconstants.h"
+#include "constants/constantsform.h"
 
 namespace kuta::constants {
 
@@ -35,16 +36,10 @@ class LysConstantsForm : public ConstantsForm
 public:
     LysConstantsForm(app::AppState& state, app::ExamType type, QWidget* parent = nullptr);
 
-    const FormulaOptions& formulas() const { return formulas_; }
-
 protected:
     void changed(const BoxRef& changed) override;
     void rowMissing(bool tableEmpty) override;
-    void showFields(dao::Recordset& row) override;
     bool writeFields(dao::Recordset& row, QString* error) override;
-
-private:
-    FormulaOptions formulas_;
 };
 
 } // namespace kuta::constants

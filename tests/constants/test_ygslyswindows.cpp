@@ -289,7 +289,10 @@ TEST_F(LysWindow, EachMemberEditsItsOwnTable)
         EXPECT_EQ(form->objectName(), c.name);
         EXPECT_EQ(box(14)->text(), "3");
         EXPECT_EQ(box(12)->text(), "KURUM");
-        EXPECT_TRUE(form->formulas().option(0)->isChecked());
+        // The formula choice decides nothing for LYS: the window offers none.
+        EXPECT_EQ(form->findChild<QWidget*>("Frame1"), nullptr);
+        EXPECT_EQ(form->findChild<QWidget*>("Option1(0)"), nullptr);
+        EXPECT_EQ(form->findChild<QWidget*>("Option1(1)"), nullptr);
         EXPECT_EQ(box(0)->maxLength(), 3);
         EXPECT_EQ(box(1)->maxLength(), 2);
         EXPECT_EQ(box(int(c.fields.size())), nullptr);
@@ -301,20 +304,20 @@ TEST_F(LysWindow, EachMemberEditsItsOwnTable)
         for (int i = 0; i < c.fields.size(); ++i)
             type(box(i), QString::number(40 + i));
         type(box(10), "4");
-        form->formulas().option(1)->setChecked(true);
+        // An older row's choice is stored back as 0.
+        ASSERT_TRUE(state.MainDb->execute(QStringLiteral("UPDATE [%1] SET formulmu = 1").arg(c.table)));
         ASSERT_TRUE(form->save());
         for (int i = 0; i < c.fields.size(); ++i)
             EXPECT_EQ(stored(c.table, "3", c.fields[i]).toDouble(), 40 + i);
         EXPECT_EQ(stored(c.table, "3", "DY").toDouble(), 4);
-        EXPECT_EQ(stored(c.table, "3", "formulmu").toInt(), 0); // whatever option was chosen
-        EXPECT_TRUE(stored(c.table, "3", "TABAN").isNull());    // fields of no box stay as they were
+        EXPECT_EQ(stored(c.table, "3", "formulmu").toInt(), 0);
+        EXPECT_TRUE(stored(c.table, "3", "TABAN").isNull()); // fields of no box stay as they were
         const app::ExamDetails& d = state.exam(c.type).details;
         EXPECT_EQ(d.institutionName, "KURUM");
         EXPECT_EQ(d.examDate, "05.06.2026");
         EXPECT_EQ(d.counts.*c.lastCount, QStringLiteral(" %1").arg(40 + c.fields.size() - 1));
 
         open(c.type);
-        EXPECT_TRUE(form->formulas().option(0)->isChecked());
         EXPECT_EQ(box(0)->text(), "40");
     }
 }
