@@ -67,6 +67,7 @@ TEST(CheckWindow, EveryMemberBrowsesEditsAndWritesBack)
         EXPECT_FALSE(f.host.panelsEnabled());
         EXPECT_TRUE(w->box(0)->text().startsWith(QStringLiteral("ALİ")));
         EXPECT_EQ(w->box(c.answerBox)->text().left(3), "ABC");
+        EXPECT_EQ(test::unreadableBoxes(w), QStringList());
 
         // Browsing, with the messages at both ends.
         f.dialogs.clear();

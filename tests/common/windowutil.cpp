@@ -2,8 +2,15 @@
 
 #include "platform/ui/controls.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
+#include <QTextEdit>
 #include <QWidget>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +21,53 @@ void click(const QObject* root, const QString& name)
     QWidget* widget = ui::control(root, name);
     ASSERT_NE(widget, nullptr) << name.toStdString();
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+namespace {
+
+double luminance(const QColor& colour)
+{
+    auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+bool readable(const QPalette& palette, QPalette::ColorRole text, QPalette::ColorRole ground)
+{
+    const double a = luminance(palette.color(QPalette::Active, text));
+    const double b = luminance(palette.color(QPalette::Active, ground));
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) >= 3.0;
+}
+
+QString nameOf(const QWidget* widget)
+{
+    return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                          : widget->objectName();
+}
+
+} // namespace
+
+QStringList unreadableBoxes(const QWidget* root)
+{
+    QList<const QWidget*> widgets{root};
+    for (const QWidget* w : root->findChildren<QWidget*>())
+        widgets << w;
+    QStringList out;
+    for (const QWidget* w : widgets) {
+        bool good = true;
+        if (auto* combo = qobject_cast<const QComboBox*>(w))
+            good = readable(combo->palette(), QPalette::ButtonText, QPalette::Button) &&
+                   readable(combo->palette(), QPalette::Text, QPalette::Base) &&
+                   readable(combo->view()->palette(), QPalette::Text, QPalette::Base);
+        else if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+                 qobject_cast<const QTextEdit*>(w))
+            good = readable(w->palette(), QPalette::Text, QPalette::Base);
+        else if (auto* view = qobject_cast<const QAbstractItemView*>(w))
+            good = readable(view->palette(), QPalette::Text, QPalette::Base);
+        if (!good)
+            out << nameOf(w);
+    }
+    return out;
 }
 
 } // namespace kuta::test

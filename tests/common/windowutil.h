@@ -2,6 +2,9 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+class QWidget;
 
 namespace kuta::test {
 
@@ -9,5 +12,11 @@ namespace kuta::test {
 // mouse button at its centre, as a user would: a disabled control ignores it. Fails
 // the test when there is no such control.
 void click(const QObject* root, const QString& name);
+
+// The boxes and lists below `root` (and root itself) whose text is hard to read on their
+// own ground: text boxes, combo boxes with their drop-down lists, spin boxes, text and
+// list views whose text colour stands to their background at a contrast ratio below 3:1
+// (the ratio of relative luminances). Each is named by its objectName, or its class.
+QStringList unreadableBoxes(const QWidget* root);
 
 } // namespace kuta::test

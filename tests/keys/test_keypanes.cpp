@@ -169,6 +169,8 @@ TEST(KeyPanes, PreparedKeysOfFenAndSbs)
     auto* sakla = f.widget<QLineEdit>("Text2(1)");
     auto* combo = f.widget<QComboBox>("Combo3");
     ASSERT_TRUE(al && sakla && combo);
+    // The number boxes stand in the yellow-captioned frame; they keep their own colours.
+    EXPECT_EQ(test::unreadableBoxes(f.widget<QWidget>("Frame14")), QStringList());
 
     // "Al" of a number never stored names it and leaves the booklet on show.
     pick(combo, "B");

@@ -1,5 +1,6 @@
 // The companion-exam window `SinavAlimi`: its lists per LYS test, the entries, and what
 // "Tamam", "İptal" and the close box leave in the shared state.
+#include "common/windowutil.h"
 #include "lysfixture.h"
 
 #include <QDir>
@@ -94,5 +95,18 @@ TEST(SinavAlimi, TamamIptalAndTheCloseBox)
         EXPECT_EQ(linked.LinkedYgsExamNo, c.ygs);
         EXPECT_EQ(linked.LinkedLysExamNo, c.lys);
         EXPECT_EQ(linked.LinkedExamsCancelled, c.cancelled);
+    }
+}
+
+// The lists and boxes stay readable on their own grounds under the coloured frame.
+TEST(SinavAlimi, EveryBoxIsReadable)
+{
+    LysFixture f;
+    for (int lysNo = 1; lysNo <= 4; ++lysNo) {
+        SinavAlimi window(*f.state, lysNo);
+        window.show();
+        EXPECT_EQ(unreadableBoxes(&window), QStringList()) << lysNo;
+        EXPECT_EQ(window.findChild<QLabel*>("Label1(0)")->palette().color(QPalette::WindowText),
+                  QColor(255, 255, 0));
     }
 }

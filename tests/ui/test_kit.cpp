@@ -4,13 +4,18 @@
 #include "platform/ui/keybox.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFontInfo>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "common/windowutil.h"
 #include "printers.h"
 
 using namespace kuta::ui;
@@ -63,6 +68,35 @@ TEST(Geometry, BackColourStaysOnItsWidget)
     EXPECT_EQ(button->palette().color(QPalette::Button), face);
     setBackColour(button, QColor(255, 128, 0));
     EXPECT_EQ(button->palette().color(QPalette::Button), QColor(255, 128, 0));
+}
+
+// A frame's text colour is for the captions on its ground: the boxes, lists and buttons
+// inside keep readable text on their own grounds; a box given a colour takes it.
+TEST(Geometry, ForeColourStaysOnTheWidgetsOwnText)
+{
+    QGroupBox frame("Sınav Numarası");
+    auto* label = new QLabel("YGS", &frame);
+    auto* combo = new QComboBox(&frame);
+    combo->setEditable(true);
+    combo->addItem("Veri tabanı");
+    auto* fixedCombo = new QComboBox(&frame);
+    new QLineEdit(&frame);
+    new QListWidget(&frame);
+    auto* button = new QPushButton("Tamam", &frame);
+    setBackColour(&frame, rgb(192, 192, 0));
+    setForeColour(&frame, rgb(255, 255, 0));
+    EXPECT_EQ(frame.palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    EXPECT_EQ(kuta::test::unreadableBoxes(&frame), QStringList());
+    EXPECT_NE(button->palette().color(QPalette::ButtonText), QColor(255, 255, 0));
+    EXPECT_NE(fixedCombo->palette().color(QPalette::ButtonText), QColor(255, 255, 0));
+
+    setForeColour(combo, rgb(255, 255, 0)); // yellow on white: the walk names it
+    EXPECT_EQ(combo->palette().color(QPalette::Text), QColor(255, 255, 0));
+    combo->setObjectName("Combo12");
+    EXPECT_TRUE(kuta::test::unreadableBoxes(&frame).contains("Combo12"));
+    setForeColour(button, rgb(0, 0, 128));
+    EXPECT_EQ(button->palette().color(QPalette::ButtonText), QColor(0, 0, 128));
 }
 
 TEST(Geometry, FontsStandInWithLiberation)

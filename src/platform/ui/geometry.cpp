@@ -1,8 +1,12 @@
 #include "platform/ui/geometry.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
@@ -106,10 +110,16 @@ void setForeColour(QWidget* widget, const QColor& colour)
 {
     if (!widget)
         return;
+    // Only the roles the widget writes its own text with: a frame's colour reaches the
+    // captions on its ground, never the boxes, lists and buttons inside it, which write
+    // on grounds of their own (yellow text on a white box would be unreadable).
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::ButtonText, colour);
-    palette.setColor(QPalette::Text, colour);
+    if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget))
+        palette.setColor(QPalette::ButtonText, colour);
+    if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
+        qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QAbstractScrollArea*>(widget))
+        palette.setColor(QPalette::Text, colour);
     widget->setPalette(palette);
 }
 

@@ -48,6 +48,9 @@ inline QColor rgb(int red, int green, int blue)
 
 // Sets the background colour of a widget (fills it, as the layouts' BackColor).
 void setBackColour(QWidget* widget, const QColor& colour);
+// Sets the colour of the widget's own text (the layouts' ForeColor): a caption's, a
+// button's, or a box's or list's text. The boxes, lists and buttons inside a container
+// keep their own text colours, so they stay readable on their own grounds.
 void setForeColour(QWidget* widget, const QColor& colour);
 // Gives a control the face of the system colours (button face, button text), so it
 // keeps them whatever colour the window around it has.
