@@ -185,6 +185,7 @@ CheckMember tani()
     m.trimmedOnWrite = "E_Gr2";
     m.keyBoxes = {{6, {"TurCev", 50}}, {5, {"MatCev", 50}}, {4, {"FenCev", 50}},
                   {7, {"SosCev", 50}}, {11, {"Cev5", 50}},  {10, {"Cev6", 50}}};
+    m.saveChecksBooklet = true; // the evaluation leaves a sheet of any other booklet out
     return m;
 }
 

@@ -184,9 +184,7 @@ public:
             resultOrdinals(result);
         const Scored& s = scored_[size_t(i)];
         if (s.booklet < 0) {
-            leftOut_ << QStringLiteral("%1 %2 (kitapçık \"%3\")")
-                            .arg(text::RTrim(field(i, StudentNo)), text::RTrim(field(i, Name)),
-                                 field(i, Booklet));
+            leftOut_ << texts::leftOutSheet(field(i, StudentNo), field(i, Name), field(i, Booklet));
             return true;
         }
         size_t o = 0;

@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "platform/dao/dao.h"
 #include "platform/text/lines.h"
+#include "platform/text/vb.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/dialogs.h"
 
@@ -99,6 +100,11 @@ QString texts::constantsFaulty(const QStringList& faults, const QString& lineBre
     return QStringLiteral("Bu sınava ait sabit değerler eksik veya hatalı: %1")
                .arg(faults.join(QStringLiteral(", "))) +
            lineBreak + QStringLiteral("Bilgileri girdikten sonra tekrar değerlendirin.");
+}
+
+QString texts::leftOutSheet(const QString& studentNo, const QString& name, const QString& booklet)
+{
+    return QStringLiteral("%1 %2 (kitapçık \"%3\")").arg(text::RTrim(studentNo), text::RTrim(name), booklet);
 }
 
 QString TypeEvaluation::completedText() const

@@ -147,6 +147,9 @@ inline const QString OpenTitle = QStringLiteral("Dosya Aç");
 QString constantsMissing(bool tableEmpty, const QString& lineBreak);
 // A constants row that lacks values or holds ones that can't be used.
 QString constantsFaulty(const QStringList& faults, const QString& lineBreak);
+// A sheet left out for its booklet, as the closing list names it: number, name and the
+// booklet as read.
+QString leftOutSheet(const QString& studentNo, const QString& name, const QString& booklet);
 } // namespace texts
 
 } // namespace kuta::scoring

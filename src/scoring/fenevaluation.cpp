@@ -205,9 +205,8 @@ public:
 
         const Scored& s = scored_[size_t(i)];
         if (s.booklet < 0) {
-            leftOut_ << QStringLiteral("%1 %2 (kitapçık \"%3\")")
-                            .arg(text::RTrim(value(sheet, StudentNo)), text::RTrim(value(sheet, Name)),
-                                 value(sheet, Booklet));
+            leftOut_ << texts::leftOutSheet(value(sheet, StudentNo), value(sheet, Name),
+                                            value(sheet, Booklet));
             return true;
         }
         if (ord_.empty())

@@ -211,9 +211,8 @@ public:
         const Scored& s = scored_[size_t(i)];
         const QString number = sheet.fields.value(numberColumn_);
         if (s.booklet < 0) {
-            leftOut_ << QStringLiteral("%1 %2 (kitapçık \"%3\")")
-                            .arg(text::RTrim(number), text::Trim(sheet.joinedName()),
-                                 sheet.fields.value(bookletColumn_));
+            leftOut_ << texts::leftOutSheet(number, text::Trim(sheet.joinedName()),
+                                            sheet.fields.value(bookletColumn_));
             return true;
         }
         size_t o = 0;

@@ -138,8 +138,7 @@ public:
             return false;
         const Scored& s = scored_[size_t(i)];
         if (s.booklet < 0) {
-            leftOut_ << QStringLiteral("%1 %2 (kitapçık \"%3\")")
-                            .arg(text::RTrim(sheet.studentNo), text::RTrim(sheet.name), sheet.booklet);
+            leftOut_ << texts::leftOutSheet(sheet.studentNo, sheet.name, sheet.booklet);
             return true;
         }
         if (ord_.empty())

@@ -18,7 +18,6 @@
 #include "scoring/taniscoring.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace kuta::scoring {
 
@@ -68,7 +67,7 @@ const std::array<const char*, SlotCount> kSlotFields = {"E_Adi", "E_Derno", "E_T
 struct Sheet
 {
     QStringList values; // by the codec's fields
-    int booklet = 0;    // 0..3: A..D
+    int booklet = 0;    // 0..3: A..D; -1: left out
 };
 
 struct Scored
@@ -153,11 +152,12 @@ public:
             codec_.cut(line, sheet.values);
             if (slotValue(sheet, Name).isEmpty() && slotValue(sheet, Number).isEmpty())
                 continue; // an empty line
-            // Booklet A, B, C or D in either case; anything else is A.
+            // Booklet A, B, C or D in either case, a blank one is A; a sheet of any other
+            // booklet is left out and keeps the letter it was read with.
             QString& booklet = sheet.values[slots_[Booklet]];
-            const qsizetype b = booklet.size() == 1 ? kBooklets.indexOf(booklet.toUpper()) : -1;
-            sheet.booklet = b < 0 ? 0 : int(b);
-            booklet = kBooklets.at(sheet.booklet);
+            sheet.booklet = sheetBookletIndex(booklet, kBooklets);
+            if (sheet.booklet >= 0)
+                booklet = kBooklets.at(sheet.booklet);
             for (size_t c = 0; c < 4; ++c)
                 if (sheet.values[answerSlots_[c]].isEmpty())
                     sheet.values[answerSlots_[c]] = blank;
@@ -180,7 +180,8 @@ public:
         // The booklets the sheets use, each key checked at every position it scores.
         std::array<bool, 4> used{};
         for (const Sheet& sheet : sheets_)
-            used[size_t(sheet.booklet)] = true;
+            if (sheet.booklet >= 0)
+                used[size_t(sheet.booklet)] = true;
         for (int b = 0; b < kBooklets.size(); ++b)
             for (size_t c = 0; c < TaniCourses && used[size_t(b)]; ++c)
                 if (const auto fault = taniKeyFault(keys_[size_t(b)][c])) {
@@ -208,6 +209,8 @@ public:
         if (scored_.size() != sheets_.size())
             scored_.assign(sheets_.size(), Scored{});
         const Sheet& sheet = sheets_[size_t(i)];
+        if (sheet.booklet < 0)
+            return;
         std::array<QString, TaniCourses> answers;
         for (size_t c = 0; c < TaniCourses; ++c)
             answers[c] = sheet.values[answerSlots_[c]];
@@ -222,9 +225,10 @@ public:
     {
         // Of equal scores the larger student number comes first (text order as the
         // index sorts it), and of equal numbers the later sheet.
-        const size_t n = scored_.size();
-        std::vector<size_t> order(n);
-        std::iota(order.rbegin(), order.rend(), size_t(0));
+        std::vector<size_t> order;
+        for (size_t i = scored_.size(); i-- > 0;)
+            if (sheets_[i].booklet >= 0)
+                order.push_back(i);
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
             return text::CompareTurkish(slotValue(sheets_[a], Number), slotValue(sheets_[b], Number)) > 0;
         });
@@ -232,7 +236,7 @@ public:
         // index compares them: a line that ends in its group columns holds "5" where a full
         // line holds "5  ", and an empty group is staged " " where a full line has "   ".
         std::vector<QString> groups;
-        groups.reserve(n);
+        groups.reserve(order.size());
         for (size_t i : order)
             groups.push_back(text::RTrim(slotValue(sheets_[i], Group)));
         rankScores(scored_, order, groups, RankedScores,
@@ -259,6 +263,11 @@ public:
                         sheet.values[f]); // a value the field can't take stays Null
         if (!staging.update())
             return false;
+        if (sheet.booklet < 0) {
+            leftOut_ << texts::leftOutSheet(slotValue(sheet, Number), slotValue(sheet, Name),
+                                            slotValue(sheet, Booklet));
+            return true;
+        }
 
         if (ord_.empty())
             ordinals(result);
@@ -296,7 +305,7 @@ public:
     }
 
     int resultRows() const override { return written_; }
-    QStringList leftOut() const override { return {}; }
+    QStringList leftOut() const override { return leftOut_; }
     QString completedText() const override { return QStringLiteral("Değerlendirilme işlemi tamamlandı. "); }
 
 private:
@@ -350,6 +359,7 @@ private:
     std::vector<Scored> scored_;
     NameLookup groupNames_, registerNames_;
     std::vector<int> stagingOrd_, ord_;
+    QStringList leftOut_;
     int written_ = 0;
 };
 

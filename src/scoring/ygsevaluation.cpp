@@ -163,9 +163,7 @@ public:
             return false;
         const Scored& s = scored_[size_t(i)];
         if (s.booklet < 0) {
-            leftOut_ << QStringLiteral("%1 %2 (kitapçık \"%3\")")
-                            .arg(text::RTrim(field(i, StudentNo)), text::RTrim(field(i, Name)),
-                                 field(i, Booklet));
+            leftOut_ << texts::leftOutSheet(field(i, StudentNo), field(i, Name), field(i, Booklet));
         } else {
             if (!writeResult(i, s, result))
                 return false;

@@ -199,6 +199,31 @@ TEST(CheckWindow, SaveAndDeleteOnlyReachTheShownSheet)
     EXPECT_EQ(w->rows()->recordCount(), 3);
 }
 
+// frmTaniKontrol stores only the booklets A-D, as the LYS windows do: the evaluation
+// would leave any other sheet out.
+TEST(CheckWindow, TaniSaveTakesOnlyTheBookletsAToD)
+{
+    test::CheckingFixture f;
+    const Columns& c = kColumns[2];
+    const QString path = f.dataFile(file(c, {"ALİ", "AYŞE"}));
+    SheetCheckForm* w = f.open(c.type, path);
+    ASSERT_NE(w, nullptr);
+    const int bookletBox = w->member().bookletBox;
+    for (const char* booklet : {"E", "*", " ", "b"}) {
+        SCOPED_TRACE(booklet);
+        f.dialogs.clear();
+        w->box(bookletBox)->setText(booklet);
+        EXPECT_FALSE(w->save());
+        EXPECT_EQ(f.dialogs.texts(), QStringList{"Kitapçık türünü kontrol edin"});
+        EXPECT_EQ(w->rows()->text("E_Kt"), "A");
+    }
+    w->box(bookletBox)->setText("D");
+    EXPECT_TRUE(w->save());
+    EXPECT_EQ(w->rows()->text("E_Kt"), "D");
+    click(w, "Image1");
+    EXPECT_EQ(test::readBytes(path).mid(c.booklet - 1, 1), "D");
+}
+
 // Searches take the typed text as it is: an apostrophe and pattern characters are
 // letters of the name, case does not count, the name search walks the matches.
 TEST(CheckWindow, SearchesTakeTheTextAsTyped)

@@ -59,14 +59,14 @@ struct TaniFixture : ScoringFixture
     }
 
     // Four sheets: a tie of the first two in total (numbers 1001 and 1002, groups "01"
-    // and "1"), a blank booklet (A) and the booklet "E" (A). The first has six courses.
+    // and "1"), a blank booklet (A) and the booklet "a" (A). The first has six courses.
     static std::vector<TaniLine> taniSheets()
     {
         return {
             {"ALİ ÇAĞRI", "0000001001", "A", "ABCDEABCDE", "ABCDE*BCDE", "ABCDE", "", "01", "K", "AAAAA"},
             {"BERNA", "0000001002", "b", "EDCBAEDCBA", "EDCBAAAEDC", "EDCBA", "", "1", "E"},
             {"CEYDA", "0000001003", " ", "AAAAAAAAAA", "", "ABCDEABCDE", "ABCDEABCDE", "01", "b"},
-            {"DENİZ", "0000001004", "E", "", "", "ABCDE", "", "1", "2"},
+            {"DENİZ", "0000001004", "a", "", "", "ABCDE", "", "1", "2"},
         };
     }
 

@@ -103,15 +103,17 @@ TEST(TaniEvaluation, LinesOfTheDataFile)
         {four + "QR", "A", "QR", QVariant()},           // 248: course 5 from column 247
         {six, "A", "B" + blanks(49), "C" + blanks(49)}, // six courses at full width
         {QStringLiteral("KISA").leftJustified(35), "A", blanks(50), blanks(50)}, // short of the booklet
-        {blanks(30) + "12345678901b", "B", blanks(50), blanks(50)}, // blank name and number: a row
-        {four.left(41) + "E" + four.mid(42), "A", blanks(50), blanks(50)},
-        {four.left(41) + "*" + four.mid(42), "A", blanks(50), blanks(50)},
+        {blanks(30) + "12345678901b", "B", blanks(50), blanks(50)},        // blank name and number: a row
+        {four.left(41) + "E" + four.mid(42), "E", blanks(50), blanks(50)}, // left out
+        {four.left(41) + "*" + four.mid(42), "*", blanks(50), blanks(50)}, // left out
         {four.left(41) + "d" + four.mid(42), "D", blanks(50), blanks(50)},
     };
     QStringList lines;
     for (const Case& c : cases)
         lines << c.line << QString(); // an empty line after each
-    ASSERT_EQ(f.evaluateTani(f.writeTaniLines(lines)).outcome, EvaluationOutcome::Done);
+    const auto r = f.evaluateTani(f.writeTaniLines(lines));
+    ASSERT_EQ(r.outcome, EvaluationOutcome::Done);
+    EXPECT_EQ(r.leftOut, (QStringList{"0000000001 A (kitapçık \"E\")", "0000000001 A (kitapçık \"*\")"}));
     const QVariantList booklets = f.staged("E_Kt"), course5 = f.staged("E_Cev5"),
                        course6 = f.staged("E_Cev6");
     ASSERT_EQ(booklets.size(), qsizetype(std::size(cases)));
@@ -127,7 +129,29 @@ TEST(TaniEvaluation, LinesOfTheDataFile)
     EXPECT_EQ(f.staged("E_Gr2").at(4), QVariant(" "));
     EXPECT_EQ(f.staged("E_Derno").at(4), QVariant(blanks(10)));
     EXPECT_EQ(f.staged("E_Adi").at(5), QVariant(blanks(20)));
-    EXPECT_EQ(f.tani("E_DERNO").size(), qsizetype(std::size(cases)));
+    EXPECT_EQ(f.tani("E_DERNO").size(), qsizetype(std::size(cases)) - 2);
+    EXPECT_EQ(f.tani("E_KT"), (QVariantList{"A", "A", "A", "A", "A", "B", "D"}));
+}
+
+// A sheet of a booklet other than A-D is neither scored nor ranked: the closing message
+// lists it, and the others rank as if it were not there.
+TEST(TaniEvaluation, ASheetOfAnotherBookletIsListedNotScored)
+{
+    TaniFixture f;
+    f.prepareTaniExam();
+    auto sheets = TaniFixture::taniSheets();
+    sheets.insert(sheets.begin() + 1,
+                  {"EMRE", "0000001005", "E", "ABCDEABCDE", "ABCDEABCDE", "ABCDE", "", "01", "E"});
+    const auto r = f.evaluateTani(f.writeTaniData(sheets));
+    ASSERT_EQ(r.outcome, EvaluationOutcome::Done) << r.detail.toStdString();
+    EXPECT_EQ(r.sheets, 4);
+    EXPECT_EQ(f.dialogs.texts(), QStringList{"Kitapçık türü A-D olmayan şu kağıtlar değerlendirilmedi:\n"
+                                             "0000001005 EMRE (kitapçık \"E\")"});
+    EXPECT_EQ(f.staged("E_Kt"), (QVariantList{"A", "E", "B", "A", "A"}));
+    EXPECT_EQ(f.tani("E_DERNO"), (QVariantList{"0000001001", "0000001002", "0000001003", "0000001004"}));
+    EXPECT_EQ(f.tani("der_top"), numbers({2, 1, 3, 4}));
+    EXPECT_EQ(f.tani("gder_tur"), numbers({1, 1, 2, 2}));
+    EXPECT_EQ(f.statuses.last(), kTaniCompleted);
 }
 
 // A file of other lines is refused before anything changes; the end-of-file mark and a
