@@ -104,6 +104,11 @@ const ExamContext& AppState::exam(ExamType type) const
     return exams_[info(type).examSlot];
 }
 
+ui::FileDialog& AppState::fileDialog(const QString& window)
+{
+    return fileDialogs_.try_emplace(window, &lastPickedPath_).first->second;
+}
+
 void AppState::registerDataControl(ui::DataControl* control)
 {
     if (control && !dataControls_.contains(control))

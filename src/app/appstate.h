@@ -9,6 +9,7 @@
 #include "app/settings.h"
 #include "app/sortorder.h"
 #include "platform/dao/dao.h"
+#include "platform/ui/filedialog.h"
 
 #include <QColor>
 #include <QList>
@@ -16,6 +17,7 @@
 #include <QString>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -176,6 +178,11 @@ public:
     LinkedExamValues linked;
     ListValues lists;
 
+    // The open dialog of a window, kept for the run by the window's name ("Ana" for the
+    // main window, whose evaluations and sheet check share it): it opens at the path
+    // last picked through it, or else at the path last picked through any of them.
+    ui::FileDialog& fileDialog(const QString& window);
+
     // The data controls bound to kbr.mdb or dbs.mdb: a window registers each one
     // it makes, so that the databases can be released and reopened under it
     // (compaction, restore). A destroyed control drops out.
@@ -189,6 +196,8 @@ public:
     void closeAll();
 
 private:
+    std::map<QString, ui::FileDialog> fileDialogs_;
+    QString lastPickedPath_;
     QList<QPointer<QObject>> dataControls_;
     std::array<ExamContext, 9> exams_;
     mutable ExamContext noExam_; // what "no type checked" reads: always empty

@@ -354,10 +354,10 @@ void SheetCheckForm::showNoFile(const QString& text)
 
 bool SheetCheckForm::openDataFile()
 {
-    ui::FileDialog dialog;
-    dialog.setFileName(state_.sheets.SheetDataFilePath); // opens where the last file was chosen
-    path_ = dialog.showOpen(this, QStringLiteral("Dosya Aç"), QString(), ui::FileDialog::PathMustExist,
-                            state_.messages.OpenDialogKind);
+    // The window's own dialog, kept for the run: it opens where the last file was chosen.
+    path_ = state_.fileDialog(member_.formName)
+                .showOpen(this, QStringLiteral("Dosya Aç"), QString(), ui::FileDialog::PathMustExist,
+                          state_.messages.OpenDialogKind);
     if (path_.isEmpty()) {
         showNoFile(QString());
         return false;

@@ -35,10 +35,9 @@ void importOss(app::Host& host, ui::PanelHold& panels)
 {
     app::AppState& state = host.state();
     QString& path = state.sheets.SheetDataFilePath;
-    ui::FileDialog dialog;
-    dialog.setFileName(path); // the dialog opens where the last file was chosen
-    path = dialog.showOpen(host.owner(), QStringLiteral("Dosya Aç"), QString(), ui::FileDialog::PathMustExist,
-                           state.messages.OpenDialogKind);
+    path = state.fileDialog(QStringLiteral("Ana"))
+               .showOpen(host.owner(), QStringLiteral("Dosya Aç"), QString(), ui::FileDialog::PathMustExist,
+                         state.messages.OpenDialogKind);
     if (path.isEmpty())
         return host.refreshCaption();
     if (!QFileInfo(path).isFile()) {

@@ -6,6 +6,7 @@
 #include "platform/text/vb.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/filedialog.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -176,13 +177,9 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
     // Data file.
     QString path = steps.dataFile;
     if (path.isEmpty()) {
-        ui::FileRequest request;
-        request.owner = steps.owner;
-        request.title = texts::OpenTitle;
-        request.filters = {QStringLiteral("Veri Dosyaları (*.dat *.txt)"),
-                           QStringLiteral("Tüm Dosyalar (*)")};
-        request.pathMustExist = true;
-        path = ui::Dialogs::current().openFile(request);
+        path = state.fileDialog(QStringLiteral("Ana"))
+                   .showOpen(steps.owner, texts::OpenTitle, QString(), ui::FileDialog::PathMustExist,
+                             state.messages.OpenDialogKind);
         if (path.isEmpty())
             return stop(EvaluationOutcome::Cancelled);
     }

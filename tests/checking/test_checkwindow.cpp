@@ -224,6 +224,39 @@ TEST(CheckWindow, TaniSaveTakesOnlyTheBookletsAToD)
     EXPECT_EQ(test::readBytes(path).mid(c.booklet - 1, 1), "D");
 }
 
+// Each check window's open dialog starts at the file it chose last, kept while the program
+// runs; a window that has chosen none starts at the file chosen last in any window, not
+// in the program folder.
+TEST(CheckWindow, OpenDialogsStartAtTheFileLastChosen)
+{
+    test::CheckingFixture f;
+    ASSERT_TRUE(QDir(f.folder.path()).mkpath("a") && QDir(f.folder.path()).mkpath("b"));
+    const Columns& ygs = kColumns[0];
+    const Columns& tani = kColumns[2];
+    const QString ygsFile = f.dataFile(file(ygs, {"ALİ"}), "a/ygs.dat");
+    const QString taniFile = f.dataFile(file(tani, {"ALİ"}), "b/tani.dat");
+    auto lastStart = [&] {
+        for (qsizetype i = f.dialogs.log().size(); i-- > 0;)
+            if (f.dialogs.log()[i].kind == ui::ScriptedDialogs::Kind::OpenFile)
+                return f.dialogs.log()[i].request.initialDir;
+        return QStringLiteral("?");
+    };
+    auto openAndClose = [&](ExamType type, const QString& path) {
+        SheetCheckForm* w = f.open(type, path);
+        ASSERT_NE(w, nullptr);
+        click(w, "Image1");
+    };
+
+    openAndClose(ExamType::Ygs, ygsFile);
+    EXPECT_EQ(lastStart(), QString());
+    openAndClose(ExamType::Tani, taniFile);
+    EXPECT_EQ(lastStart(), ygsFile); // TANI has chosen nothing yet
+    openAndClose(ExamType::Ygs, ygsFile);
+    EXPECT_EQ(lastStart(), ygsFile); // its own choice, not TANI's later one
+    openAndClose(ExamType::Tani, taniFile);
+    EXPECT_EQ(lastStart(), taniFile);
+}
+
 // Searches take the typed text as it is: an apostrophe and pattern characters are
 // letters of the name, case does not count, the name search walks the matches.
 TEST(CheckWindow, SearchesTakeTheTextAsTyped)

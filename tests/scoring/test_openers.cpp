@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -149,6 +150,31 @@ TEST(ScoringOpeners, TheWaitPointerNeverCoversADialog)
     EXPECT_EQ(watch.waiting.size(), 8);
     EXPECT_FALSE(watch.waiting.contains(true));
     EXPECT_FALSE(PointerWatch::busy());
+}
+
+// The evaluation's open dialog starts at the file chosen last, not in the program folder:
+// another folder's file, then a cancelled dialog, then the next run.
+TEST(ScoringOpeners, TheOpenDialogStartsAtTheFileLastChosen)
+{
+    OpenerFixture f;
+    f.prepareExam();
+    ASSERT_TRUE(QDir(f.folder.path()).mkpath("okuyucu"));
+    const QString data = f.writeData(ScoringFixture::fourSheets(), "okuyucu/oss.dat");
+    f.dialogs.answerFile(data);
+    f.run(app::opener::EvaluateCurrentExam);
+    f.dialogs.answerFile(QString());
+    f.run(app::opener::EvaluateCurrentExam);
+    f.dialogs.answerFile(data);
+    f.dialogs.answer(ui::Answer::Ok); // evaluated again
+    f.run(app::opener::EvaluateCurrentExam);
+    std::vector<QString> starts;
+    for (const auto& shown : f.dialogs.log())
+        if (shown.kind == ui::ScriptedDialogs::Kind::OpenFile) {
+            starts.push_back(shown.request.initialDir);
+            EXPECT_EQ(shown.request.filters, ui::FileDialog::openFilters());
+        }
+    EXPECT_EQ(starts, (std::vector<QString>{QString(), data, data}));
+    EXPECT_EQ(f.host->statusText(), scoring::texts::Completed);
 }
 
 TEST(ScoringOpeners, NoConstantsRow)

@@ -197,6 +197,38 @@ TEST(FileDialog, PickRememberedCancelKeepsItAndWindowsKeepTheirOwn)
     EXPECT_EQ(script.log().last().request.initialDir, "");
 }
 
+// Objects that share the program's last path: one that has picked nothing yet opens
+// where any of them picked last; once it has picked, it opens at its own pick.
+TEST(FileDialog, AnObjectWithoutAPickOpensAtTheProgramsLastPath)
+{
+    kuta::test::TempFolder folder;
+    const QString first = folder.file("Sinav1.dat"), second = folder.file("Sinav2.dat");
+    ASSERT_TRUE(kuta::test::writeBytes(first, "x") && kuta::test::writeBytes(second, "x"));
+    ScriptedDialogs script;
+    QString programLast;
+    FileDialog mainWindow(&programLast), checkWindow(&programLast);
+
+    script.answerFile("");
+    checkWindow.showOpen(nullptr, "", "", FileDialog::PathMustExist);
+    EXPECT_EQ(script.log().last().request.initialDir, ""); // nothing picked anywhere yet
+
+    script.answerFile(first);
+    mainWindow.showOpen(nullptr, "", "", FileDialog::PathMustExist);
+    EXPECT_EQ(programLast, first);
+    script.answerFile(second);
+    EXPECT_EQ(checkWindow.showOpen(nullptr, "", "", FileDialog::PathMustExist), second);
+    EXPECT_EQ(script.log().last().request.initialDir, first);
+
+    // Each opens at its own pick from then on; a cancel changes neither.
+    script.answerFile("");
+    mainWindow.showOpen(nullptr, "", "", FileDialog::PathMustExist);
+    EXPECT_EQ(script.log().last().request.initialDir, first);
+    script.answerFile("");
+    checkWindow.showOpen(nullptr, "", "", FileDialog::PathMustExist);
+    EXPECT_EQ(script.log().last().request.initialDir, second);
+    EXPECT_EQ(programLast, second);
+}
+
 TEST(FileDialog, PathMustExistRefusesMissingFile)
 {
     kuta::test::TempFolder folder;

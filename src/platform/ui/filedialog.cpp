@@ -44,9 +44,21 @@ QString FileDialog::finish(const QString& picked)
     QString result = picked;
     if (result.endsWith(QChar(0)))
         result.chop(1);
-    if (!result.isEmpty())
+    if (!result.isEmpty()) {
         fileName_ = result;
+        if (programLastPath_)
+            *programLastPath_ = result;
+    }
     return result;
+}
+
+QString FileDialog::startAt(const QString& initDir) const
+{
+    if (!initDir.isEmpty())
+        return initDir;
+    if (!fileName_.isEmpty() || !programLastPath_)
+        return fileName_;
+    return *programLastPath_;
 }
 
 QString FileDialog::showOpen(QWidget* owner, const QString& title, const QString& initDir, quint32 flags,
@@ -55,7 +67,7 @@ QString FileDialog::showOpen(QWidget* owner, const QString& title, const QString
     FileRequest request;
     request.owner = owner;
     request.title = title;
-    request.initialDir = initDir.isEmpty() ? fileName_ : initDir;
+    request.initialDir = startAt(initDir);
     request.filters = openFilters(openDialogKind);
     request.pathMustExist = (flags & PathMustExist) != 0;
     return finish(Dialogs::current().openFile(request));
@@ -67,7 +79,7 @@ QString FileDialog::showSave(QWidget* owner, const QString& title, const QString
     FileRequest request;
     request.owner = owner;
     request.title = title;
-    request.initialDir = initDir.isEmpty() ? fileName_ : initDir;
+    request.initialDir = startAt(initDir);
     request.filters = parseFilter(filter);
     request.defaultSuffix = defExt;
     request.pathMustExist = (flags & PathMustExist) != 0;

@@ -1,6 +1,8 @@
 // The program's open and save file dialogs. Each window that picks files keeps one
 // FileDialog for its life; the object remembers the last path picked through it,
-// and a later dialog with no initial folder of its own opens there.
+// and a later dialog with no initial folder of its own opens there. Objects may share
+// the path last picked through any of them (the program's last folder, as the system's
+// own dialogs remember it): an object that has picked nothing yet opens there.
 // The dialogs are shown through the Dialogs seam.
 #pragma once
 
@@ -17,6 +19,10 @@ public:
     // Dialog flag: only an existing file can be picked.
     static constexpr quint32 PathMustExist = 2048;
 
+    // programLastPath (not owned, may be null): the path last picked through any object
+    // that shares it; every pick sets it.
+    explicit FileDialog(QString* programLastPath = nullptr) : programLastPath_(programLastPath) {}
+
     // The fixed filter list of the open dialog: data files, text files, all files.
     // For an open-dialog kind other than "dat" the first two swap places. The first
     // entry is selected when the dialog opens.
@@ -26,7 +32,8 @@ public:
     static QStringList parseFilter(const QString& filter);
 
     // Shows the open dialog over owner. initDir empty: the folder of the last path
-    // picked. Returns the picked path, or "" when cancelled; a pick becomes fileName().
+    // picked through this object, else of the program's last path. Returns the picked
+    // path, or "" when cancelled; a pick becomes fileName().
     QString showOpen(QWidget* owner, const QString& title, const QString& initDir, quint32 flags,
                      const QString& openDialogKind = QStringLiteral("dat"));
     // Shows the save dialog with the caller's filter and default extension.
@@ -38,9 +45,11 @@ public:
     void setFileName(const QString& path) { fileName_ = path; }
 
 private:
+    QString startAt(const QString& initDir) const;
     QString finish(const QString& picked);
 
     QString fileName_;
+    QString* programLastPath_ = nullptr;
 };
 
 } // namespace kuta::ui
