@@ -122,6 +122,15 @@ struct LinkedExamValues
     QString LinkedYgsExamNo;
     std::array<QString, 4> LinkedLysExamNo; // LYS1..LYS4
     int LinkedExamsCancelled = 0;           // 1: the last choice was cancelled
+
+    // The companions an LYS exam was last evaluated with in this run, by its test
+    // (1..4) and exam number: the picker proposes them at its next showing.
+    struct Companions
+    {
+        QString ygs;
+        std::array<QString, 4> lys;
+    };
+    std::map<std::pair<int, QString>, Companions> evaluatedWith;
 };
 
 // Lists and report cards: the sort order and layout the list buttons set for the

@@ -238,6 +238,16 @@ public:
         return true;
     }
 
+    bool writeMore(dao::Database& db) override
+    {
+        (void)db;
+        // The companions of this evaluation, proposed when the exam is evaluated again.
+        const app::LinkedExamValues& linked = state_.linked;
+        state_.linked.evaluatedWith[{lysNo_, state_.exam(type_).examNo}] = {linked.LinkedYgsExamNo,
+                                                                            linked.LinkedLysExamNo};
+        return true;
+    }
+
     int resultRows() const override { return written_; }
     QStringList leftOut() const override { return leftOut_; }
     bool saysLeftOnEveryStop() const override { return true; }

@@ -3,7 +3,9 @@
 #include "app/appstate.h"
 #include "platform/dao/dao.h"
 #include "platform/text/dates.h"
+#include "platform/text/vb.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
 #include "scoring/lysscoring.h"
 
@@ -111,6 +113,33 @@ SinavAlimi::SinavAlimi(app::AppState& state, int lysNo, QWidget* owner)
         fill(lists_[c + 1], QStringLiteral("sabit%1").arg(test.companions[c] + 2));
     for (QComboBox* list : lists_)
         list->setCurrentText(QString());
+    proposeLastCompanions();
+}
+
+void SinavAlimi::proposeLastCompanions()
+{
+    const QString examNo = state_.exam(app::ExamType(int(app::ExamType::Lys1) + lysNo_ - 1)).examNo;
+    const auto last = state_.linked.evaluatedWith.find({lysNo_, examNo});
+    if (last == state_.linked.evaluatedWith.end())
+        return;
+    const LysTest& test = lysTest(lysNo_);
+    std::array<QString, 3> numbers{last->second.ygs};
+    if (numbers[0] == QLatin1String("...."))
+        numbers[0] = kDatabaseEntry.left(4);
+    for (size_t c = 0; c < test.companions.size() && c < 2; ++c)
+        numbers[c + 1] = last->second.lys[size_t(test.companions[c] - 1)];
+    // Only an exam still listed is proposed (its number typed or picked, trailing blanks
+    // aside): one deleted since leaves its list empty.
+    for (size_t i = 0; i < lists_.size(); ++i) {
+        const QString number = text::RTrim(numbers[i]);
+        if (number.isEmpty())
+            continue;
+        for (int item = 0; item < lists_[i]->count(); ++item)
+            if (text::RTrim(lists_[i]->itemText(item).left(4)) == number) {
+                lists_[i]->setCurrentIndex(item);
+                break;
+            }
+    }
 }
 
 void SinavAlimi::fill(QComboBox* list, const QString& constantsTable)
@@ -133,10 +162,17 @@ void SinavAlimi::fill(QComboBox* list, const QString& constantsTable)
 void SinavAlimi::Command44_Click()
 {
     app::LinkedExamValues& linked = state_.linked;
-    linked.LinkedExamsCancelled = 0;
     std::array<QString, 3> chosen;
     for (size_t i = 0; i < 3; ++i)
         chosen[i] = lists_[i]->currentText().left(4);
+    // Without a YGS exam every YGS net is 0 in the scores: only on the user's word.
+    if (chosen[0].trimmed().isEmpty() &&
+        ui::msgBox(this, QStringLiteral("YGS sınavı seçilmedi; YGS netleri 0 sayılacak. Devam edilsin mi?"),
+                   ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes) {
+        lists_[0]->setFocus();
+        return;
+    }
+    linked.LinkedExamsCancelled = 0;
     if (chosen[0] == QLatin1String("Veri"))
         chosen[0] = QStringLiteral("....");
     linked.LinkedYgsExamNo = chosen[0];

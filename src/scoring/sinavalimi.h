@@ -5,9 +5,13 @@
 // AppState::linked.
 //
 // Contract:
-//  - "Tamam" sets every linked number to "" and then the current test's ones to the
-//    first four characters of their lists' texts ("Veri" gives "...."); nothing is
-//    checked. The cancel flag becomes 0.
+//  - The lists propose the companions the exam was last evaluated with in this run
+//    (AppState::linked.evaluatedWith), where those exams are still listed; else they
+//    open empty.
+//  - "Tamam" with no YGS exam asks first whether to go on with every YGS net 0; "Hayır"
+//    keeps the window open and changes nothing. Otherwise it sets every linked number
+//    to "" and then the current test's ones to the first four characters of their
+//    lists' texts ("Veri" gives "...."), and the cancel flag becomes 0.
 //  - "İptal" and the close box set the cancel flag to 1 and keep the numbers.
 #pragma once
 
@@ -38,6 +42,7 @@ public:
 private:
     void Command44_Click(); // "Tamam"
     void fill(QComboBox* list, const QString& constantsTable);
+    void proposeLastCompanions();
 
     app::AppState& state_;
     int lysNo_;

@@ -283,6 +283,14 @@ TEST(LysEvaluation, Lys1AndLys2ThroughTheWindowShareTheirMfScores)
     EXPECT_EQ(lys1.state->linked.LinkedYgsExamNo, QStringLiteral("2   "));
     EXPECT_EQ(lys1.state->linked.LinkedLysExamNo[1], QStringLiteral("4"));
     EXPECT_EQ(lys1.results("DERNO").size(), 3);
+    {
+        // The next picker for this exam proposes the companions it was evaluated with.
+        scoring::SinavAlimi again(*lys1.state, 1);
+        EXPECT_EQ(again.findChild<QComboBox*>("Combo12")->currentText(),
+                  QStringLiteral("2     - 02.03.2026"));
+        EXPECT_EQ(again.findChild<QComboBox*>("Combo1")->currentText(), QStringLiteral("4     - 04.03.2026"));
+        EXPECT_EQ(again.findChild<QComboBox*>("Combo2")->currentText(), QString());
+    }
 
     // LYS2 exam 12 on the same folder, linked to the LYS1 exam just evaluated.
     WindowFixture& lys2 = lys1;

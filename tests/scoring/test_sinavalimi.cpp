@@ -1,5 +1,6 @@
-// The companion-exam window `SinavAlimi`: its lists per LYS test, the entries, and what
-// "Tamam", "İptal" and the close box leave in the shared state.
+// The companion-exam window `SinavAlimi`: its lists per LYS test, the entries, the
+// companions it proposes, the question before a run without a YGS exam, readable boxes,
+// and what "Tamam", "İptal" and the close box leave in the shared state.
 #include "common/windowutil.h"
 #include "lysfixture.h"
 
@@ -96,6 +97,76 @@ TEST(SinavAlimi, TamamIptalAndTheCloseBox)
         EXPECT_EQ(linked.LinkedLysExamNo, c.lys);
         EXPECT_EQ(linked.LinkedExamsCancelled, c.cancelled);
     }
+}
+
+// Each list proposes the companion the exam was last evaluated with, where that exam is
+// still listed; another exam, or a test never evaluated, opens empty.
+TEST(SinavAlimi, ProposesTheCompanionsOfTheLastEvaluation)
+{
+    LysFixture f;
+    f.addRow("sabit2", {{"S_NO", "7"}, {"TARIH", QDateTime(QDate(2026, 2, 1), {})}});
+    f.addRow("sabit4", {{"S_NO", "21"}});
+    f.addRow("sabit5", {{"S_NO", "31"}});
+    f.addRow("sabit6", {{"S_NO", "41"}});
+    auto& last = f.state->linked.evaluatedWith;
+    last[{1, "12"}] = {"7   ", {"", "21", "39", ""}}; // LYS3 exam 39 deleted since
+    last[{3, "12"}] = {"....", {"", "", "", "41  "}};
+    last[{2, "13"}] = {"7", {"", "", "", ""}}; // another LYS2 exam
+    struct Case
+    {
+        int lysNo;
+        QStringList shown; // Combo12, Combo1, Combo2
+    };
+    const Case cases[] = {
+        {1, {"7     - 01.02.2026", "21  ", ""}},
+        {3, {"Veri tabanı", "", "41  "}},
+        {2, {"", "", ""}},
+        {4, {"", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lysNo);
+        SinavAlimi window(*f.state, c.lysNo);
+        QStringList shown;
+        for (const char* list : {"Combo12", "Combo1", "Combo2"})
+            shown << window.findChild<QComboBox*>(list)->currentText();
+        EXPECT_EQ(shown, c.shown);
+        window.show();
+        look(window, QStringLiteral("SinavAlimi-proposed-LYS%1").arg(c.lysNo));
+    }
+}
+
+// "Tamam" with no YGS exam asks before every YGS net counts as 0: "Hayır" keeps the
+// window open and the earlier numbers, "Evet" goes on. A chosen YGS exam asks nothing.
+TEST(SinavAlimi, TamamWithoutAYgsExamAsksFirst)
+{
+    LysFixture f;
+    f.addRow("sabit2", {{"S_NO", "7"}});
+    app::LinkedExamValues& linked = f.state->linked;
+    const QString question =
+        QStringLiteral("YGS sınavı seçilmedi; YGS netleri 0 sayılacak. Devam edilsin mi?");
+    for (const QString& ygs : {QString(), QStringLiteral("    ")}) {
+        linked.LinkedYgsExamNo = "....";
+        SinavAlimi window(*f.state, 2);
+        window.show();
+        window.findChild<QComboBox*>("Combo12")->setCurrentText(ygs);
+        window.findChild<QComboBox*>("Combo1")->setCurrentText("5");
+        f.dialogs.clear();
+        f.dialogs.answer(ui::Answer::No);
+        click(&window, "Command44");
+        EXPECT_EQ(f.dialogs.texts(), QStringList{question});
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(linked.LinkedYgsExamNo, "....");
+        f.dialogs.answer(ui::Answer::Yes);
+        click(&window, "Command44");
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.result(), QDialog::Accepted);
+        EXPECT_EQ(linked.LinkedYgsExamNo, ygs);
+        EXPECT_EQ(linked.LinkedLysExamNo[0], "5");
+    }
+    f.dialogs.clear();
+    answerCompanions({"7   ", "5"});
+    EXPECT_TRUE(scoring::chooseCompanionExams(*f.state, 2, nullptr));
+    EXPECT_EQ(f.dialogs.count(), 0);
 }
 
 // The lists and boxes stay readable on their own grounds under the coloured frame.
