@@ -312,3 +312,109 @@ TEST(DaoOrder, FindsGoOnFromTheCurrentRow)
     // minutes. The bound leaves room for a loaded machine.
     EXPECT_LT(timer.elapsed(), 20000);
 }
+
+// A recordset on a removed row never lands on another row: the rowid of a removed row
+// is not given again, whichever recordset or connection removed it and added the next.
+TEST(DaoOrder, ARemovedRowsRowidIsNeverGivenAgain)
+{
+    for (bool otherConnection : {false, true}) {
+        SCOPED_TRACE(otherConnection ? "other connection" : "same connection");
+        StudentDb s;
+        Database second;
+        ASSERT_TRUE(second.open(s.folder.file("kbr.mdb")));
+        Database& db = otherConnection ? second : s.db;
+        auto other = db.openTable("Ogrenci");
+        auto add = [&](const QString& name) {
+            ASSERT_TRUE(other->addNew());
+            ASSERT_TRUE(other->setValue("E_ADI", name));
+            ASSERT_TRUE(other->update()) << db.lastError().toStdString();
+        };
+        add("a");
+        auto rs = s.db.openTable("Ogrenci");
+        ASSERT_TRUE(rs->moveFirst());
+        ASSERT_TRUE(other->moveFirst());
+        ASSERT_TRUE(other->remove());
+        add("b");
+        EXPECT_FALSE(rs->hasCurrent());
+        EXPECT_FALSE(rs->edit());
+        EXPECT_TRUE(rs->value("E_ADI").isNull());
+        // The place stays where 'a' was: the new row follows it.
+        ASSERT_TRUE(rs->moveNext());
+        EXPECT_EQ(rs->text("E_ADI"), "b");
+
+        // Emptied by SQL while a recordset stands on the last row: the same.
+        ASSERT_TRUE(rs->moveLast());
+        ASSERT_TRUE(db.execute("DELETE FROM Ogrenci"));
+        add("c");
+        EXPECT_FALSE(rs->hasCurrent());
+        EXPECT_FALSE(rs->edit());
+    }
+}
+
+// In index order a removed row's place is its key: rows added later on either side of
+// it fall in place, whoever removed it and whether or not it was read.
+TEST(DaoOrder, ARemovedRowsPlaceIsItsKey)
+{
+    enum class Remover { Itself, OtherConnectionUnread };
+    struct Case
+    {
+        const char* what;
+        QStringList before;  // added in this order
+        const char* removed; // sought, then removed
+        QStringList after;   // added after the removal
+        const char* next;    // where moveNext goes ("" for EOF)
+        const char* previous;
+    } cases[] = {
+        {"added between the key and its old neighbour", {"b", "a", "d"}, "b", {"c"}, "c", "a"},
+        {"added after the last row", {"c", "a"}, "c", {"d"}, "d", "a"},
+        {"added just before the key", {"b", "a", "d"}, "b", {"aa"}, "d", "aa"},
+        {"added with the same key", {"b", "a", "d"}, "b", {"b"}, "b", "a"},
+        {"nothing added", {"b", "a", "d"}, "b", {}, "d", "a"},
+        {"the only row", {"b"}, "b", {"a", "c"}, "c", "a"},
+    };
+    for (Remover remover : {Remover::Itself, Remover::OtherConnectionUnread}) {
+        for (const Case& c : cases) {
+            for (bool forward : {true, false}) {
+                SCOPED_TRACE(QString("%1, %2, %3")
+                                 .arg(c.what)
+                                 .arg(int(remover))
+                                 .arg(forward ? "next" : "previous")
+                                 .toStdString());
+                StudentDb s;
+                int no = 0;
+                for (const QString& name : c.before)
+                    s.add(name, ++no);
+                auto rs = s.db.openTable("Ogrenci");
+                ASSERT_TRUE(rs->setIndex("E_ADI"));
+                if (remover == Remover::Itself) {
+                    ASSERT_TRUE(rs->seek("=", c.removed));
+                    ASSERT_TRUE(rs->remove());
+                } else {
+                    // Walked onto the row without reading it; another connection removes it.
+                    Database other;
+                    ASSERT_TRUE(other.open(s.folder.file("kbr.mdb")));
+                    auto remove = other.openTable("Ogrenci");
+                    ASSERT_TRUE(remove->setIndex("E_ADI"));
+                    ASSERT_TRUE(remove->seek("=", c.removed));
+                    ASSERT_TRUE(rs->moveFirst());
+                    while (rs->bookmark() != remove->bookmark())
+                        ASSERT_TRUE(rs->moveNext());
+                    ASSERT_TRUE(remove->remove());
+                }
+                for (const QString& name : c.after)
+                    s.add(name, ++no);
+                EXPECT_FALSE(rs->hasCurrent());
+                ASSERT_TRUE(forward ? rs->moveNext() : rs->movePrevious());
+                const char* expected = forward ? c.next : c.previous;
+                if (*expected == 0) {
+                    EXPECT_TRUE(forward ? rs->eof() : rs->bof());
+                } else {
+                    ASSERT_TRUE(rs->hasCurrent());
+                    EXPECT_EQ(rs->text("E_ADI"), expected);
+                    if (QString(expected) == c.removed)
+                        EXPECT_GT(rs->value("E_NO").toInt(), c.before.size()); // the one added
+                }
+            }
+        }
+    }
+}

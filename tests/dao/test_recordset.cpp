@@ -437,8 +437,8 @@ TEST(DaoRecordset, RemovedLastRowsAndReusedRowids)
     Filled f;
     auto walker = f.db.openTable("Ogrenci");
     ASSERT_TRUE(walker->moveLast());
-    ASSERT_TRUE(walker->remove()); // Bora, the last row: its rowid is free again
-    f.add("Yeni", 9);              // takes that rowid through another recordset
+    ASSERT_TRUE(walker->remove()); // Bora, the last row: its rowid is not given again
+    f.add("Yeni", 9);              // through another recordset
     EXPECT_EQ(walker->recordCount(), 5);
     ASSERT_TRUE(walker->moveLast());
     EXPECT_EQ(walker->text("E_ADI"), "Yeni");

@@ -360,6 +360,58 @@ TEST(DaoDatabase, TransactionsNestAndRollBack)
     EXPECT_EQ(other.openTable("Ogrenci")->recordCount(), 1);
 }
 
+// On some failures SQLite undoes the whole transaction by itself (an interrupted write
+// here; a full disk or an I/O error as well). Nothing written after that may stay:
+// every write fails with the first error until the transaction's levels are rolled
+// back, and each rollback then succeeds, naming the cause.
+TEST(DaoDatabase, ATransactionSQLiteEndedRefusesWritesUntilRolledBack)
+{
+    StudentDb s;
+    s.add("Eski", 1);
+    ASSERT_TRUE(s.db.beginTrans());
+    ASSERT_TRUE(s.db.beginTrans());
+    auto rs = s.db.openTable("Ogrenci");
+    auto add = [&](const char* name) { return rs->addNew() && rs->setValue("E_ADI", name) && rs->update(); };
+    ASSERT_TRUE(add("Yeni 1"));
+    sqlite3_progress_handler(
+        s.db.handle(), 1, [](void*) { return 1; }, nullptr);
+    EXPECT_FALSE(add("Yeni 2"));
+    sqlite3_progress_handler(s.db.handle(), 0, nullptr, nullptr);
+    const QString first = s.db.lastError();
+    EXPECT_TRUE(first.startsWith("Kayıt eklenemedi: ")) << first.toStdString();
+    rs->cancelUpdate();
+
+    EXPECT_FALSE(add("Yeni 3"));
+    EXPECT_EQ(s.db.lastError(), first);
+    rs->cancelUpdate();
+    ASSERT_TRUE(rs->moveFirst());
+    EXPECT_FALSE(rs->remove());
+    EXPECT_FALSE(s.db.execute("DELETE FROM Ogrenci"));
+    TableDef def = s.db.createTableDef("Yeni");
+    def.appendField(text("Ad", 10));
+    EXPECT_FALSE(s.db.appendTableDef(def));
+    EXPECT_FALSE(s.db.beginTrans());
+    EXPECT_FALSE(s.db.commitTrans());
+    EXPECT_EQ(s.db.lastError(), first);
+    EXPECT_EQ(s.db.transactionDepth(), 2);
+
+    s.db.clearError();
+    EXPECT_TRUE(s.db.rollback());
+    EXPECT_EQ(s.db.lastError(), first);
+    EXPECT_FALSE(s.db.commitTrans()); // the outer level is gone too
+    EXPECT_TRUE(s.db.rollback());
+    EXPECT_EQ(s.db.transactionDepth(), 0);
+
+    // Then the file is as before the transaction, and takes writes again.
+    EXPECT_EQ(StudentDb::column(*rs, "E_ADI"), QStringList{"Eski"});
+    EXPECT_FALSE(s.db.tableExists("Yeni"));
+    ASSERT_TRUE(add("Sonra"));
+    Database other;
+    ASSERT_TRUE(other.open(s.folder.file("kbr.mdb")));
+    auto seen = other.openTable("Ogrenci");
+    EXPECT_EQ(StudentDb::column(*seen, "E_ADI"), (QStringList{"Eski", "Sonra"}));
+}
+
 TEST(DaoDatabase, CloseClosesItsRecordsets)
 {
     StudentDb s;

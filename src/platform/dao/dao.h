@@ -187,12 +187,18 @@ public:
     // Runs fill with the table's indexes set aside and builds them again after it:
     // loading many rows that way sorts each index once instead of inserting into it
     // row by row. Meant inside a transaction: when fill or a rebuild fails, the
-    // caller's rollback brings the indexes back with the rows.
+    // caller's rollback brings the indexes back with the rows. The indexes are built
+    // again after a failed fill too (unless SQLite has ended the transaction, which
+    // brought them back already), and the fill's error stays the reason.
     bool withIndexesDeferred(const QString& table, const std::function<bool()>& fill);
 
     // Transactions nest (savepoints inside); a rollback undoes the innermost open one.
     // The outermost one holds the file's write lock until it ends: other connections
     // wait for it (a few seconds at most) before their writes fail.
+    // On some failures (a full disk, an I/O error) SQLite undoes the whole transaction
+    // by itself. From then on every write, beginTrans and commitTrans fail with that
+    // first error, until the outermost level is rolled back; each rollback then
+    // succeeds without undoing anything more, leaving the first error in lastError.
     bool beginTrans();
     bool commitTrans();
     bool rollback();

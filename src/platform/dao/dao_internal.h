@@ -80,6 +80,8 @@ struct RowBuffer
     std::string arena; // texts of the cells, one after another
     // Copies columns first .. first+count-1 of the statement's current row.
     void read(sqlite3_stmt* stmt, int first, int count);
+    // The same, after the cells already held (several rows in one buffer).
+    void append(sqlite3_stmt* stmt, int first, int count);
     // The value of a cell as the field's type gives it (see Recordset::value).
     QVariant value(int col, FieldType type) const;
     // The value of a cell as it is stored (as toStored gives it); Null for a missing cell.
@@ -106,10 +108,12 @@ struct TableCounters
     quint64 appendOnly = 0;          // value of `rows` after the last change other than an append
     quint64 added = 0;               // last row added
     QHash<QString, quint64> columns; // name key -> last change of that column
-    // Bookmarks: SQLite gives a new row the largest rowid + 1, which may be the rowid of
-    // a removed row whose bookmark is still held. New rows get a rowid above every one
-    // handed out as a bookmark, checked after a removal or an unknown change.
-    qint64 bookmarked = 0;     // largest rowid handed out as a bookmark
+    // Rowids: SQLite gives a new row the largest rowid + 1, which may be the rowid of a
+    // removed row that a recordset (of any connection to the file) still stands on, keeps
+    // as its place, or handed out as a bookmark. New rows get a rowid above every one so
+    // held, checked after a removal or an unknown change, so that a rowid once removed
+    // never comes back as another row.
+    qint64 held = 0;           // largest rowid a recordset stood on or handed out
     bool removed = false;      // a row was removed since the last check
     quint64 checkedGlobal = 0; // FileState::global at the last check
     quint64 column(const QString& key) const { return columns.value(key, 0); }
@@ -242,6 +246,17 @@ struct Database::Impl
         ++file->writes;
         ++myWrites;
     }
+
+    // A transaction that SQLite ended on its own (a full disk, an I/O error): it rolled
+    // every change of it back and left the connection outside any transaction, while the
+    // callers still count their levels. `lost` holds the first error, which every further
+    // write reports until the outermost level is rolled back.
+    QString lost;
+    // Notes a transaction ended under the layer (with `message` as its cause when it is
+    // the first); true when the transaction is gone.
+    bool noticeLost(const QString& message);
+    // False (with the first error in lastError) when the open transaction is gone.
+    bool writable();
 };
 
 } // namespace kuta::dao

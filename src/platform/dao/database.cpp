@@ -163,6 +163,29 @@ void Database::Impl::checkExternal(bool force)
     lastOthers = others;
 }
 
+bool Database::Impl::noticeLost(const QString& message)
+{
+    if (!db || depth == 0)
+        return false;
+    if (!lost.isEmpty())
+        return true;
+    if (!sqlite3_get_autocommit(db))
+        return false;
+    lost = message.isEmpty() ? QStringLiteral("İşlem yarıda kesildi; veritabanı yapılanları geri aldı.")
+                             : message;
+    // Everything the transaction wrote is gone: every cached order and row is stale.
+    file->bumpSchema();
+    return true;
+}
+
+bool Database::Impl::writable()
+{
+    if (!noticeLost(QString()))
+        return true;
+    owner->fail(lost);
+    return false;
+}
+
 std::shared_ptr<const TableInfo> Database::Impl::info(const QString& table)
 {
     if (!db)
@@ -263,6 +286,8 @@ Database::~Database()
 bool Database::fail(const QString& message)
 {
     error_ = message;
+    // The failure that made SQLite end the transaction is its cause.
+    d_->noticeLost(message);
     return false;
 }
 
@@ -298,6 +323,7 @@ bool openConnection(Database& self, Database::Impl& d, const QString& path, bool
     d.path = path;
     d.file = fileState(QFileInfo(path).canonicalFilePath());
     d.depth = 0;
+    d.lost.clear();
     d.lastDataVersion = -1;
     d.myWrites = 0;
     d.lastOthers = d.file->writes;
@@ -350,6 +376,7 @@ void Database::close()
     sqlite3_close_v2(d_->db);
     d_->db = nullptr;
     d_->depth = 0;
+    d_->lost.clear();
     d_->file.reset();
 }
 
@@ -387,6 +414,8 @@ bool Database::execute(const QString& sql, const QVariantList& params)
     for (int i = 0; i < params.size(); ++i)
         bindStored(raw, i + 1, params[i]);
     const bool writes = !sqlite3_stmt_readonly(raw);
+    if (writes && !d_->writable())
+        return false;
     static const QRegularExpression ddl(QStringLiteral(R"(^\s*(create|alter|drop)\b)"),
                                         QRegularExpression::CaseInsensitiveOption);
     int rc;
@@ -473,6 +502,8 @@ bool Database::appendTableDef(TableDef& def)
         return fail(QStringLiteral("'%1' tablosu zaten var.").arg(def.name_));
     if (def.fields_.empty())
         return fail(QStringLiteral("'%1' tablosunun hiç alanı yok.").arg(def.name_));
+    if (!d_->writable())
+        return false;
     QStringList columns;
     for (const Field& f : def.fields_) {
         QString error, sql;
@@ -535,6 +566,8 @@ bool Database::dropTable(const QString& name)
     auto info = d_->info(name);
     if (!info)
         return fail(QStringLiteral("'%1' tablosu yok.").arg(name));
+    if (!d_->writable())
+        return false;
     QString error;
     if (!run(d_->db, QStringLiteral("DROP TABLE %1").arg(quoteName(info->name)), error))
         return fail(QStringLiteral("'%1' tablosu silinemedi: %2").arg(info->name, error));
@@ -548,6 +581,8 @@ bool Database::withIndexesDeferred(const QString& table, const std::function<boo
     auto info = d_->info(table);
     if (!info)
         return fail(QStringLiteral("'%1' tablosu yok.").arg(table));
+    if (!d_->writable())
+        return false;
     QStringList names, statements;
     {
         Statement st;
@@ -573,9 +608,19 @@ bool Database::withIndexesDeferred(const QString& table, const std::function<boo
     if (!names.isEmpty())
         schemaChanged();
     const bool filled = fill();
+    // When SQLite has ended the transaction, the dropped indexes came back with the undone
+    // rows: nothing is built again, and the first error stays the reason. Otherwise they
+    // are built again whatever the fill did, so that no table is left without its
+    // indexes; a fill that failed keeps its error as the reason.
+    if (!d_->writable())
+        return false;
     for (const QString& sql : statements)
         if (!run(d_->db, sql, error)) {
             schemaChanged();
+            if (!filled) {
+                d_->noticeLost(error_);
+                return false;
+            }
             return fail(
                 QStringLiteral("'%1' tablosunun dizinleri oluşturulamadı: %2").arg(info->name, error));
         }
@@ -588,6 +633,9 @@ bool Database::beginTrans()
 {
     if (!d_->db)
         return fail(QStringLiteral("Veritabanı açık değil."));
+    // A savepoint outside any transaction would start one of its own.
+    if (!d_->writable())
+        return false;
     QString error;
     const QString sql = d_->depth == 0 ? QStringLiteral("BEGIN IMMEDIATE")
                                        : QStringLiteral("SAVEPOINT kuta_t%1").arg(d_->depth);
@@ -603,6 +651,8 @@ bool Database::commitTrans()
 {
     if (!d_->db || d_->depth == 0)
         return fail(QStringLiteral("Açık işlem yok."));
+    if (!d_->writable())
+        return false;
     QString error;
     const QString sql =
         d_->depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE kuta_t%1").arg(d_->depth - 1);
@@ -623,11 +673,13 @@ bool Database::rollback()
         return fail(QStringLiteral("Açık işlem yok."));
     QString error;
     bool ok;
-    if (sqlite3_get_autocommit(d_->db)) {
+    if (d_->noticeLost(QString())) {
         // The engine has already undone the whole transaction (a full disk, an I/O
-        // error): nothing is left to roll back, and the cause stays in lastError.
+        // error): each level's rollback only counts it off, and lastError names the cause.
         d_->file->bumpSchema();
-        d_->depth = 0;
+        error_ = d_->lost;
+        if (--d_->depth == 0)
+            d_->lost.clear();
         return true;
     }
     if (d_->depth == 1) {
@@ -737,6 +789,8 @@ std::shared_ptr<const TableInfo> storedInfo(Database* db, const QString& table, 
 bool TableDef::storeChange(const QStringList& statements)
 {
     sqlite3* db = db_->handle();
+    if (!db_->impl()->writable())
+        return fail(db_->lastError());
     QString error, ignored;
     if (!run(db, QStringLiteral("SAVEPOINT kuta_alter"), error))
         return fail(error);

@@ -198,8 +198,8 @@ bool Recordset::Impl::rebuildOrder()
             QStringList cols;
             for (const QString& f : info->indexes[size_t(indexNo)].fields)
                 cols << quoted(f);
-            cols << QStringLiteral("rowid");
-            sql = QStringLiteral("SELECT rowid FROM %1 ORDER BY %2").arg(quoted(tableName), cols.join(u','));
+            sql = QStringLiteral("SELECT rowid, %2 FROM %1 ORDER BY %2, rowid")
+                      .arg(quoted(tableName), cols.join(u','));
         }
         if (!orderStmt.prepare(dbi->db, sql)) {
             orderValid = false;
@@ -212,23 +212,30 @@ bool Recordset::Impl::rebuildOrder()
         bindStored(st, i + 1, queryParams[i]);
     std::vector<qint64> before;
     std::vector<char> beforeDead;
+    RowBuffer beforeKeys;
+    const int beforeWidth = keyWidth;
     before.swap(order);
     beforeDead.swap(dead);
+    std::swap(beforeKeys, keys);
+    keys.cells.clear();
+    keys.arena.clear();
+    keyWidth = keyedOrder() ? sqlite3_column_count(st) - 1 : 0;
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         order.push_back(sqlite3_column_int64(st, 0));
+        if (keyWidth > 0)
+            keys.append(st, 1, keyWidth);
+    }
     dead.assign(order.size(), 0);
     deadCount = 0;
     posOfValid = false;
     if (rc != SQLITE_DONE) {
-        orderValid = false;
-        order.clear();
-        dead.clear();
+        clearOrder();
         return fail(sqliteError(dbi->db));
     }
     orderValid = true;
     if (editable && (kind == Kind::Query || indexNo >= 0))
-        keepGap(before, beforeDead);
+        keepGap(before, beforeDead, beforeKeys, beforeWidth);
     return true;
 }
 
@@ -236,37 +243,69 @@ void Recordset::Impl::clearOrder()
 {
     order.clear();
     dead.clear();
+    keys.cells.clear();
+    keys.arena.clear();
+    keyWidth = 0;
     deadCount = 0;
     posOfValid = false;
     orderValid = false;
 }
 
 // The current row is gone from the new list (removed here or elsewhere): the position
-// stays between its neighbours, held as "just before the row that followed it". In
-// table order the rowid itself tells the place (gapIndex), so this is for the other
-// orders. The list before tells the neighbour; without one (a seek, then a removal
-// elsewhere) the row's last read index key does.
-void Recordset::Impl::keepGap(const std::vector<qint64>& before, const std::vector<char>& beforeDead)
+// stays between its neighbours. In table order the rowid itself tells the place
+// (gapIndex), so this is for the other orders. In index order the place is the removed
+// row's sort key (gapKey), taken from the list it was in, or from its values when a
+// seek found it; the row after that key now is held as "just before it", found again
+// at every new list, so rows added meanwhile on either side of the key fall in place.
+// A query's order is its own SQL: there the row that followed it in the list before
+// stands for the place.
+void Recordset::Impl::keepGap(const std::vector<qint64>& before, const std::vector<char>& beforeDead,
+                              const RowBuffer& beforeKeys, int beforeWidth)
 {
-    if ((at != At::Row && at != At::None) || lookup(cur) >= 0)
+    if (at != At::Row && at != At::None)
         return;
-    int i = pos >= 0 && pos < int(before.size()) && before[size_t(pos)] == cur ? pos : -1;
-    if (i < 0) {
-        auto it = std::find(before.begin(), before.end(), cur);
-        i = it == before.end() ? -1 : int(it - before.begin());
+    const bool keyedGap = keyedOrder() && at == At::None && !gapKey.empty();
+    if (!keyedGap && lookup(cur) >= 0)
+        return;
+    int i = -1;
+    if (!keyedGap) {
+        i = pos >= 0 && pos < int(before.size()) && before[size_t(pos)] == cur ? pos : -1;
+        if (i < 0) {
+            auto it = std::find(before.begin(), before.end(), cur);
+            i = it == before.end() ? -1 : int(it - before.begin());
+        }
     }
     qint64 next = 0;
+    if (keyedOrder()) {
+        if (!keyedGap) {
+            if (i >= 0 && beforeWidth == keyWidth && beforeWidth > 0) {
+                listKey(beforeKeys, beforeWidth, i, cur, gapKey);
+            } else if (rowId == cur && !row.cells.empty()) {
+                gapKey.clear();
+                for (const QString& f : info->indexes[size_t(indexNo)].fields)
+                    gapKey.push_back(row.stored(info->ordinal(f)));
+                gapKey.push_back(cur);
+            } else {
+                return; // nothing tells the place
+            }
+        }
+        if (!firstBeyond(2, gapKey, QString(), {}, false, next))
+            return;
+        at = At::None;
+        if (next != 0) {
+            cur = next;
+            pos = lookup(next);
+            hold(next);
+        } else {
+            cur = gapKey.back().toLongLong(); // the removed rowid: in no list any more
+            pos = INT_MAX;                    // after the last row
+        }
+        return;
+    }
     if (i >= 0) {
         for (size_t j = size_t(i) + 1; j < before.size() && next == 0; ++j)
             if (!beforeDead[j] && lookup(before[j]) >= 0)
                 next = before[j];
-    } else if (kind == Kind::Table && rowId == cur && !row.cells.empty()) {
-        std::vector<QVariant> keys;
-        for (const QString& f : info->indexes[size_t(indexNo)].fields)
-            keys.push_back(row.stored(info->ordinal(f)));
-        keys.push_back(cur);
-        if (!firstBeyond(2, keys, QString(), {}, false, next))
-            return;
     } else {
         return; // nothing tells the place
     }
@@ -274,9 +313,28 @@ void Recordset::Impl::keepGap(const std::vector<qint64>& before, const std::vect
     if (next != 0) {
         cur = next;
         pos = lookup(next);
+        hold(next);
     } else {
         pos = INT_MAX; // after the last row
     }
+}
+
+// The sort key of the row at position p of a list in index order: its index fields as
+// the list holds them, then its rowid.
+void Recordset::Impl::listKey(const RowBuffer& list, int width, int p, qint64 id,
+                              std::vector<QVariant>& out) const
+{
+    out.clear();
+    for (int k = 0; k < width; ++k)
+        out.push_back(list.stored(p * width + k));
+    out.push_back(id);
+}
+
+// A rowid a recordset stands on (or keeps as its place) is never given to a new row.
+void Recordset::Impl::hold(qint64 rowid) const
+{
+    if (editable && counters && rowid > counters->held)
+        counters->held = rowid;
 }
 
 // Rows removed at the end of the list: their rowids may be given again to new rows.
@@ -294,10 +352,16 @@ void Recordset::Impl::compact()
     if (deadCount == 0)
         return;
     size_t out = 0;
-    for (size_t i = 0; i < order.size(); ++i)
-        if (!dead[i])
-            order[out++] = order[i];
+    const size_t width = size_t(keyWidth);
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (dead[i])
+            continue;
+        for (size_t k = 0; k < width; ++k)
+            keys.cells[out * width + k] = keys.cells[i * width + k];
+        order[out++] = order[i];
+    }
     order.resize(out);
+    keys.cells.resize(out * width);
     dead.assign(out, 0);
     deadCount = 0;
     posOfValid = false;
@@ -422,6 +486,8 @@ bool Recordset::Impl::setRow(int p)
     cur = order[size_t(p)];
     pos = p;
     eofFlag = bofFlag = false;
+    gapKey.clear();
+    hold(cur);
     return true;
 }
 
@@ -642,20 +708,20 @@ QVariant Recordset::Impl::value(int ordinal)
 }
 
 // The rowid of a row about to be added: 0 lets SQLite choose (the largest + 1), unless
-// that could be the rowid of a removed row whose bookmark is still held.
+// that could be the rowid of a removed row that a recordset still holds.
 bool Recordset::Impl::newRowid(qint64& rowid)
 {
     rowid = 0;
     TableCounters& c = *counters;
-    if (c.bookmarked == 0 || (!c.removed && c.checkedGlobal == dbi->file->global))
+    if (c.held == 0 || (!c.removed && c.checkedGlobal == dbi->file->global))
         return true;
     Statement st;
     if (!st.prepare(dbi->db, QStringLiteral("SELECT max(rowid) FROM %1").arg(quoted(tableName))))
         return fail(sqliteError(dbi->db));
     if (sqlite3_step(st.get()) != SQLITE_ROW)
         return fail(sqliteError(dbi->db));
-    if (sqlite3_column_int64(st.get(), 0) < c.bookmarked)
-        rowid = c.bookmarked + 1;
+    if (sqlite3_column_int64(st.get(), 0) < c.held)
+        rowid = c.held + 1;
     c.removed = false;
     c.checkedGlobal = dbi->file->global;
     return true;
@@ -664,8 +730,7 @@ bool Recordset::Impl::newRowid(qint64& rowid)
 // A rowid handed out as a bookmark is never given to a new row.
 qint64 Recordset::Impl::handOut(qint64 rowid) const
 {
-    if (editable && counters && rowid > counters->bookmarked)
-        counters->bookmarked = rowid;
+    hold(rowid);
     return rowid;
 }
 
@@ -866,6 +931,7 @@ bool Recordset::Impl::find(const Criteria& criteria, int direction, bool fromEnd
         if (at == At::Row)
             resolvePos();
         at = At::None;
+        gapKey.clear(); // no current row, and no removed one's place either
         return false;
     }
     return setRow(best);
@@ -1104,6 +1170,7 @@ bool Recordset::setIndex(const QString& indexName)
         for (const QString& f : d_->info->indexes[size_t(number)].fields)
             d_->orderKeys.push_back(nameKey(f));
     d_->orderStmt.reset();
+    d_->gapKey.clear();
     d_->seeks.clear(); // they search the previous index
     d_->steps.clear();
     d_->clearOrder(); // the list is in the previous order
@@ -1178,12 +1245,14 @@ bool Recordset::seek(const QString& op, const QVariantList& keys)
     } else {
         d.firstBeyond(code, values, QString(), {}, true, found);
     }
+    d.gapKey.clear();
     if (found) {
         d.at = Impl::At::Row;
         d.cur = found;
         d.pos = -1;
         d.eofFlag = d.bofFlag = false;
         d.noMatch = false;
+        d.hold(found);
         return true;
     }
     d.noMatch = true;
@@ -1353,6 +1422,8 @@ bool Recordset::update()
         return false;
     if (d.mode == EditMode::None) // the layout changed under the edit
         return d.fail(QStringLiteral("Tablonun yapısı değişti; düzenleme iptal edildi."));
+    if (!d.dbi->writable())
+        return false;
     FileState& file = *d.dbi->file;
     const int count = d.fieldCount();
     if (d.mode == EditMode::AddNew) {
@@ -1459,12 +1530,22 @@ bool Recordset::remove()
     d.settle();
     if (d.at != Impl::At::Row)
         return d.fail(kNoCurrent);
+    if (!d.dbi->writable())
+        return false;
     // The row's place in the list is kept (marked dead), so the list must be current.
     if (!d.ensureOrder())
         return false;
     const int p = d.resolvePos();
     if (d.at != Impl::At::Row)
         return d.fail(kNoCurrent);
+    // In index order the place is the row's sort key, which goes with the row.
+    std::vector<QVariant> place;
+    if (d.keyedOrder()) {
+        if (p >= 0 && d.keyWidth > 0)
+            d.listKey(d.keys, d.keyWidth, p, d.cur, place);
+        else if (!d.keyOf(d.cur, place))
+            return false;
+    }
     if (!d.deleteRow &&
         !d.deleteRow.prepare(d.dbi->db,
                              QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoted(d.tableName))))
@@ -1494,6 +1575,7 @@ bool Recordset::remove()
         d.seenRows = d.counters->rows;
     }
     d.at = Impl::At::None;
+    d.gapKey = std::move(place);
     d.rowValid = false;
     return true;
 }
@@ -1621,6 +1703,7 @@ bool Recordset::requery()
         d.deadCount = 0;
     }
     d.at = Impl::At::Start;
+    d.gapKey.clear();
     d.noMatch = false;
     d.settle();
     return true;

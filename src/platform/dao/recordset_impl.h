@@ -3,10 +3,14 @@
 // A table recordset, or a query recordset over one table, walks an ordered list of
 // rowids that is rebuilt lazily when the table's change counters show that rows were
 // added or removed (or, in index order, that a key field changed). The current row is
-// held by its rowid, so it stays the current row whatever happens elsewhere; its values
+// held by its rowid, so it stays the current row whatever happens elsewhere (a rowid
+// once removed never comes back as another row); its values
 // are read by rowid when first asked for and kept until the table changes. Rows this
 // recordset removes are marked dead in the list instead of rebuilding it, and rows it
 // appends in table order are added to its end, so loops over large tables stay linear.
+// The place of a removed current row is its sort key: the rowid in table order, the
+// index fields and rowid in index order (the list keeps each row's index fields for
+// that, so a row removed elsewhere before it was read still tells its place).
 // Seeks go straight to SQL. Other queries (joins, grouping, chosen columns) are read
 // whole when opened and are read only.
 #pragma once
@@ -50,6 +54,13 @@ struct Recordset::Impl
     quint64 seenRows = 0;
     std::vector<quint64> seenCols;
     std::vector<QString> orderKeys; // name keys of the index fields
+    // Index order of a table recordset: the index fields of each row of `order` as
+    // stored, keyWidth cells a row.
+    detail::RowBuffer keys;
+    int keyWidth = 0;
+    // In index order, the place of a removed current row (at None): its sort key, the
+    // index fields then the rowid. Rows are found beyond it and before it.
+    std::vector<QVariant> gapKey;
 
     // Cursor.
     enum class At { Start, Row, Bof, Eof, None };
@@ -107,7 +118,12 @@ struct Recordset::Impl
     bool ensureOrder(bool stepping = false); // stepping: moveNext/movePrevious
     bool rebuildOrder();
     void clearOrder();
-    void keepGap(const std::vector<qint64>& before, const std::vector<char>& beforeDead);
+    void keepGap(const std::vector<qint64>& before, const std::vector<char>& beforeDead,
+                 const detail::RowBuffer& beforeKeys, int beforeWidth);
+    bool keyedOrder() const { return kind == Kind::Table && indexNo >= 0; }
+    void listKey(const detail::RowBuffer& list, int width, int p, qint64 id,
+                 std::vector<QVariant>& out) const;
+    void hold(qint64 rowid) const;
     void compact();
     void dropTrailingDead();
     int lookup(qint64 id);

@@ -468,10 +468,17 @@ void bindStored(sqlite3_stmt* stmt, int index, const QVariant& v)
 
 void RowBuffer::read(sqlite3_stmt* stmt, int first, int count)
 {
-    cells.resize(size_t(count));
+    cells.clear();
     arena.clear();
+    append(stmt, first, count);
+}
+
+void RowBuffer::append(sqlite3_stmt* stmt, int first, int count)
+{
+    const size_t base = cells.size();
+    cells.resize(base + size_t(count));
     for (int k = 0; k < count; ++k) {
-        Cell& c = cells[size_t(k)];
+        Cell& c = cells[base + size_t(k)];
         const int col = first + k;
         c.type = sqlite3_column_type(stmt, col);
         switch (c.type) {
