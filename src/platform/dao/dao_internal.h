@@ -82,6 +82,8 @@ struct RowBuffer
     void read(sqlite3_stmt* stmt, int first, int count);
     // The same, after the cells already held (several rows in one buffer).
     void append(sqlite3_stmt* stmt, int first, int count);
+    // Reads the columns into the cells from `base` on, their texts after the arena's.
+    void fill(sqlite3_stmt* stmt, int first, int count, size_t base);
     // The value of a cell as the field's type gives it (see Recordset::value).
     QVariant value(int col, FieldType type) const;
     // The value of a cell as it is stored (as toStored gives it); Null for a missing cell.

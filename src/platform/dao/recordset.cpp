@@ -73,6 +73,7 @@ void Recordset::Impl::resetStatements()
     updates.clear();
     seeks.clear();
     steps.clear();
+    beyondPlans.clear();
     findStmt.reset();
     findSql.clear();
 }
@@ -220,6 +221,9 @@ bool Recordset::Impl::rebuildOrder()
     keys.cells.clear();
     keys.arena.clear();
     keyWidth = keyedOrder() ? sqlite3_column_count(st) - 1 : 0;
+    order.reserve(before.size());
+    keys.cells.reserve(before.size() * size_t(keyWidth));
+    keys.arena.reserve(beforeKeys.arena.size());
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         order.push_back(sqlite3_column_int64(st, 0));
@@ -291,18 +295,9 @@ void Recordset::Impl::keepGap(const std::vector<qint64>& before, const std::vect
         }
         if (!firstBeyond(2, gapKey, QString(), {}, false, next))
             return;
-        at = At::None;
-        if (next != 0) {
-            cur = next;
-            pos = lookup(next);
-            hold(next);
-        } else {
+        if (next == 0)
             cur = gapKey.back().toLongLong(); // the removed rowid: in no list any more
-            pos = INT_MAX;                    // after the last row
-        }
-        return;
-    }
-    if (i >= 0) {
+    } else if (i >= 0) {
         for (size_t j = size_t(i) + 1; j < before.size() && next == 0; ++j)
             if (!beforeDead[j] && lookup(before[j]) >= 0)
                 next = before[j];
@@ -773,68 +768,82 @@ bool Recordset::Impl::firstBeyond(int code, const std::vector<QVariant>& keys, c
                                   const QVariantList& extraParams, bool readRow, qint64& found)
 {
     found = 0;
-    QStringList parts;
-    if (indexNo >= 0)
-        for (const QString& f : info->indexes[size_t(indexNo)].fields)
-            parts << quoted(f);
-    parts << QStringLiteral("rowid");
-    const bool backwards = code >= 3;
-    QStringList orderBy;
-    for (const QString& p : parts)
-        orderBy << (backwards ? p + QStringLiteral(" DESC") : p);
     const int n = int(keys.size());
-    for (int j = n - 1; j >= std::min(0, n - 1); --j) {
-        const bool last = j == n - 1;
-        const bool isNull = j >= 0 && keys[size_t(j)].isNull();
-        const bool isRowid = j == int(parts.size()) - 1;
-        // Conditions on key j, tried in turn (backwards, Null comes after the other values).
-        QStringList beyond;
-        if (j < 0) {
-            beyond << QString(); // no keys: from the first (last) row
-        } else if (!backwards) {
-            if (last && code == 1)
-                beyond << (isNull ? QString() : parts[j] + QStringLiteral(" >= ?"));
-            else
-                beyond << parts[j] + (isNull ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" > ?"));
-        } else if (!isNull) {
-            beyond << parts[j] + (last && code == 3 ? QStringLiteral(" <= ?") : QStringLiteral(" < ?"));
-            if (!isRowid)
+    quint64 nulls = 0;
+    for (int k = 0; k < n && k < 64; ++k)
+        if (keys[size_t(k)].isNull())
+            nulls |= quint64(1) << k;
+    const auto shape = std::make_tuple(code, n, nulls, readRow, extra);
+    auto plan = beyondPlans.find(shape);
+    if (plan == beyondPlans.end()) {
+        QStringList parts;
+        if (indexNo >= 0)
+            for (const QString& f : info->indexes[size_t(indexNo)].fields)
+                parts << quoted(f);
+        parts << QStringLiteral("rowid");
+        const bool backwards = code >= 3;
+        QStringList orderBy;
+        for (const QString& p : parts)
+            orderBy << (backwards ? p + QStringLiteral(" DESC") : p);
+        std::vector<BeyondStep> tries;
+        for (int j = n - 1; j >= std::min(0, n - 1); --j) {
+            const bool last = j == n - 1;
+            const bool isNull = j >= 0 && keys[size_t(j)].isNull();
+            const bool isRowid = j == int(parts.size()) - 1;
+            // Conditions on key j, tried in turn (backwards, Null comes after the other values).
+            QStringList beyond;
+            if (j < 0) {
+                beyond << QString(); // no keys: from the first (last) row
+            } else if (!backwards) {
+                if (last && code == 1)
+                    beyond << (isNull ? QString() : parts[j] + QStringLiteral(" >= ?"));
+                else
+                    beyond << parts[j] + (isNull ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" > ?"));
+            } else if (!isNull) {
+                beyond << parts[j] + (last && code == 3 ? QStringLiteral(" <= ?") : QStringLiteral(" < ?"));
+                if (!isRowid)
+                    beyond << parts[j] + QStringLiteral(" IS NULL");
+            } else if (last && code == 3) {
                 beyond << parts[j] + QStringLiteral(" IS NULL");
-        } else if (last && code == 3) {
-            beyond << parts[j] + QStringLiteral(" IS NULL");
-        }
-        for (const QString& condition : beyond) {
-            QStringList where;
-            for (int k = 0; k < j; ++k)
-                where << parts[k] + QStringLiteral(" IS ?");
-            if (!condition.isEmpty())
-                where << condition;
-            if (!extra.isEmpty())
-                where << u'(' + extra + u')';
-            QString sql = QStringLiteral("SELECT rowid%1 FROM %2")
-                              .arg(readRow ? QStringLiteral(", *") : QString(), quoted(tableName));
-            if (!where.isEmpty())
-                sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-            sql += QStringLiteral(" ORDER BY ") + orderBy.join(u',') + QStringLiteral(" LIMIT 1");
-            sqlite3_stmt* st = step(sql);
-            if (!st)
-                return false;
-            StepGuard guard{st};
-            int b = 0;
-            for (int k = 0; k < j; ++k)
-                bindStored(st, ++b, keys[size_t(k)]);
-            if (condition.endsWith(u'?'))
-                bindStored(st, ++b, keys[size_t(j)]);
-            for (const QVariant& v : extraParams)
-                bindStored(st, ++b, v);
-            const int rc = sqlite3_step(st);
-            if (rc == SQLITE_ROW) {
-                found = readRow ? keepRow(st) : sqlite3_column_int64(st, 0);
-                return true;
             }
-            if (rc != SQLITE_DONE)
-                return fail(sqliteError(dbi->db));
+            for (const QString& condition : beyond) {
+                QStringList where;
+                for (int k = 0; k < j; ++k)
+                    where << parts[k] + QStringLiteral(" IS ?");
+                if (!condition.isEmpty())
+                    where << condition;
+                if (!extra.isEmpty())
+                    where << u'(' + extra + u')';
+                QString sql = QStringLiteral("SELECT rowid%1 FROM %2")
+                                  .arg(readRow ? QStringLiteral(", *") : QString(), quoted(tableName));
+                if (!where.isEmpty())
+                    sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+                sql += QStringLiteral(" ORDER BY ") + orderBy.join(u',') + QStringLiteral(" LIMIT 1");
+                sqlite3_stmt* st = step(sql);
+                if (!st)
+                    return false;
+                tries.push_back({st, std::max(j, 0), condition.endsWith(u'?')});
+            }
         }
+        plan = beyondPlans.emplace(shape, std::move(tries)).first;
+    }
+    for (const BeyondStep& s : plan->second) {
+        sqlite3_stmt* st = s.stmt;
+        StepGuard guard{st};
+        int b = 0;
+        for (int k = 0; k < s.equalKeys; ++k)
+            bindStored(st, ++b, keys[size_t(k)]);
+        if (s.bindsKey)
+            bindStored(st, ++b, keys[size_t(s.equalKeys)]);
+        for (const QVariant& v : extraParams)
+            bindStored(st, ++b, v);
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            found = readRow ? keepRow(st) : sqlite3_column_int64(st, 0);
+            return true;
+        }
+        if (rc != SQLITE_DONE)
+            return fail(sqliteError(dbi->db));
     }
     return true;
 }
@@ -1173,6 +1182,7 @@ bool Recordset::setIndex(const QString& indexName)
     d_->gapKey.clear();
     d_->seeks.clear(); // they search the previous index
     d_->steps.clear();
+    d_->beyondPlans.clear();
     d_->clearOrder(); // the list is in the previous order
     return true;
 }

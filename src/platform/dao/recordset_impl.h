@@ -18,6 +18,7 @@
 #include "platform/dao/dao_internal.h"
 
 #include <map>
+#include <tuple>
 
 namespace kuta::dao {
 
@@ -101,6 +102,15 @@ struct Recordset::Impl
     std::map<std::string, detail::Statement> updates; // by the set of changed fields
     std::map<int, detail::Statement> seeks;           // "=" seeks, by key count
     std::map<QString, detail::Statement> steps;       // the steps of firstBeyond, by their SQL
+    // The steps one call of firstBeyond tries in turn, by what shapes them: its code, the
+    // number of keys, which keys are Null, whether it reads the row, its extra condition.
+    struct BeyondStep
+    {
+        sqlite3_stmt* stmt; // one of `steps`
+        int equalKeys;      // keys bound for "IS ?" before the condition
+        bool bindsKey;      // the condition compares with key number equalKeys
+    };
+    std::map<std::tuple<int, int, quint64, bool, QString>, std::vector<BeyondStep>> beyondPlans;
     detail::Statement findStmt;
     QString findSql;
     QVariantList findParams;

@@ -468,15 +468,20 @@ void bindStored(sqlite3_stmt* stmt, int index, const QVariant& v)
 
 void RowBuffer::read(sqlite3_stmt* stmt, int first, int count)
 {
-    cells.clear();
+    cells.resize(size_t(count));
     arena.clear();
-    append(stmt, first, count);
+    fill(stmt, first, count, 0);
 }
 
 void RowBuffer::append(sqlite3_stmt* stmt, int first, int count)
 {
     const size_t base = cells.size();
     cells.resize(base + size_t(count));
+    fill(stmt, first, count, base);
+}
+
+void RowBuffer::fill(sqlite3_stmt* stmt, int first, int count, size_t base)
+{
     for (int k = 0; k < count; ++k) {
         Cell& c = cells[base + size_t(k)];
         const int col = first + k;
