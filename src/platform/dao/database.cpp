@@ -171,8 +171,14 @@ bool Database::Impl::noticeLost(const QString& message)
         return true;
     if (!sqlite3_get_autocommit(db))
         return false;
-    lost = message.isEmpty() ? QStringLiteral("İşlem yarıda kesildi; veritabanı yapılanları geri aldı.")
-                             : message;
+    lost = message;
+    if (lost.isEmpty()) {
+        // Noticed only now (a read failed quietly): SQLite's last error most likely says why.
+        lost = QStringLiteral("İşlem yarıda kesildi; veritabanı yapılanları geri aldı.");
+        const int code = sqlite3_extended_errcode(db);
+        if (code != SQLITE_OK && code != SQLITE_ROW && code != SQLITE_DONE)
+            lost += u' ' + sqliteError(db);
+    }
     // Everything the transaction wrote is gone: every cached order and row is stale.
     file->bumpSchema();
     return true;
@@ -590,10 +596,14 @@ bool Database::withIndexesDeferred(const QString& table, const std::function<boo
                                                "tbl_name = ? AND sql IS NOT NULL")))
             return fail(sqliteError(d_->db));
         bindStored(st.get(), 1, info->name);
-        while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        int rc;
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
             names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
             statements << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1)));
         }
+        if (rc != SQLITE_DONE) // a read can end the transaction too (a full disk as it frees pages)
+            return fail(QStringLiteral("'%1' tablosunun dizinleri okunamadı: %2")
+                            .arg(info->name, sqliteError(d_->db)));
     }
     QString error;
     auto schemaChanged = [&] {
