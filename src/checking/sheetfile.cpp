@@ -65,15 +65,14 @@ LoadResult loadSheetFile(dao::Database& db, const CheckMember& member, const app
             if (field >= 0 && values[field].isEmpty())
                 values[field] = stored;
         ok = rs->addNew();
-        // A value the field refuses (an empty text where none is allowed) leaves it Null;
-        // a row the table refuses is passed over.
+        // A value the field refuses (an empty text where none is allowed) leaves it Null.
         for (size_t f = 0; ok && f < ordinals.size(); ++f)
             if (ordinals[f] >= 0)
                 rs->setValue(ordinals[f], values[qsizetype(f)]);
-        if (ok && rs->update())
+        // The first row that can't be written stops the load (SQLite may have ended the
+        // transaction with it): its cause is the error, and the table stays as it was.
+        if (ok && (ok = rs->update()))
             ++result.rows;
-        else if (ok)
-            rs->cancelUpdate();
     }
     rs.reset();
     if (!ok || !db.commitTrans()) {

@@ -166,7 +166,9 @@ std::optional<QString> readText(const QString& path, QString* error)
 }
 
 // Empties `table` and adds the rows of `lines` through `fill`, in one transaction.
-// `fill` sets the values of one line on the new row; false skips the line.
+// `fill` sets the values of one line on the new row; false skips the line. The first
+// row that can't be written stops the work and undoes it (SQLite may have ended the
+// transaction with it); its cause is the error.
 template <class Fill>
 TransferResult replaceRows(dao::Database& db, const QString& table, const QList<text::DataLine>& lines,
                            const ProgressFn& progress, Fill fill)
@@ -188,21 +190,17 @@ TransferResult replaceRows(dao::Database& db, const QString& table, const QList<
     }
     Progress shown(progress, lines.size());
     qsizetype done = 0;
-    for (const text::DataLine& line : lines) {
-        if (rs->addNew()) {
-            if (fill(*rs, line.text)) {
-                if (rs->update())
-                    ++result.rows;
-                else
-                    rs->cancelUpdate();
-            } else {
-                rs->cancelUpdate();
-            }
-        }
+    bool ok = true;
+    for (qsizetype i = 0; ok && i < lines.size(); ++i) {
+        ok = rs->addNew();
+        if (ok && !fill(*rs, lines[i].text))
+            rs->cancelUpdate();
+        else if (ok && (ok = rs->update()))
+            ++result.rows;
         shown.step(++done);
     }
     rs.reset();
-    if (!db.commitTrans()) {
+    if (!ok || !db.commitTrans()) {
         result.error = db.lastError();
         db.rollback();
         result.rows = 0;

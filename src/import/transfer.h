@@ -81,8 +81,9 @@ SheetRow convertSheetLine(const TransferMemberInfo& member, const ColumnLayout& 
 //
 // `TransferSheetFile`: reads the data file once, converts every line (code page 857
 // letters, the member's rules) and replaces the rows of the member's staging table in
-// `db` by one row per line, in one transaction. A row the table refuses is dropped; a
-// value a field can't take leaves that field Null.
+// `db` by one row per line, in one transaction. A value a field can't take leaves that
+// field Null; a row that can't be written stops the transfer, the table stays as it
+// was, and the error names the cause (Failed).
 TransferResult transferSheetFile(dao::Database& db, const TransferMemberInfo& member, const QString& path,
                                  const ColumnLayout& layout, const TransferOptions& options = {});
 

@@ -1,6 +1,7 @@
 // Loading a data file into a member's staging table and writing it back.
 #include "checkfixture.h"
 #include "checking/sheetfile.h"
+#include "common/diskfaults.h"
 #include "platform/text/codepage.h"
 
 #include <QDir>
@@ -197,4 +198,39 @@ TEST(SheetFile, FailuresKeepTheOldFileAndTable)
     const LoadResult l = loadSheetFile(*f.state().MainDb, m, f.state(), f.folder.file("yok.dat"));
     EXPECT_EQ(l.outcome, LoadOutcome::FileError);
     EXPECT_EQ(f.row(ExamType::Fen, 0)["E_ADI"].toString(), QString::fromUtf8("ESKİ") + QString(16, ' '));
+}
+
+// The disk fills up during a load: whichever write fails, the staging table stays as it
+// was (no later row slips in once the transaction is gone), and the error names the disk.
+TEST(SheetFile, AFullDiskKeepsTheStagingTable)
+{
+    FileFixture f;
+    const CheckMember& m = *checkMemberFor(ExamType::Fen);
+    QByteArray old, many;
+    for (int i = 0; i < 200; ++i)
+        old += line(203, {{1, "ESKİ"}, {24, QByteArray::number(10000 + i)}}) + "\r\n";
+    for (int i = 0; i < 3000; ++i)
+        many +=
+            line(203, {{1, "YENİ"}, {24, QByteArray::number(20000 + i)}, {51, QByteArray(90, 'A')}}) + "\r\n";
+    dao::Database& db = *f.state().MainDb;
+    ASSERT_EQ(loadSheetFile(db, m, f.state(), f.dataFile(old, "eski.dat")).outcome, LoadOutcome::Loaded);
+    auto numbers = [&] {
+        QStringList out;
+        auto rs = db.openTable(app::info(ExamType::Fen).stagingTable);
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            out << rs->text("E_ADI").trimmed() + u' ' + rs->text("E_DERNO");
+        return out;
+    };
+    const QStringList before = numbers();
+    ASSERT_EQ(before.size(), 200);
+    const QString path = f.dataFile(many, "yeni.dat");
+    test::forEachFailingWrite(f.folder.file("kbr.mdb"), {1, 6, 30},
+                              [&](std::unique_ptr<dao::Database>& faulty) {
+                                  const LoadResult r = loadSheetFile(*faulty, m, f.state(), path);
+                                  EXPECT_EQ(r.outcome, LoadOutcome::Failed);
+                                  EXPECT_EQ(r.rows, 0);
+                                  EXPECT_TRUE(r.error.endsWith("disk dolu")) << r.error.toStdString();
+                                  faulty.reset();
+                                  EXPECT_EQ(numbers(), before);
+                              });
 }

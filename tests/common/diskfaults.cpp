@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <cstring>
@@ -21,16 +22,17 @@ struct Faults
 {
     QStringList readOnlyFiles;
     QStringList fullFolders;
+    QStringList countedFolders; // where write number `failingWrite` fails
+    int failingWrite = 0;
+    int writesSeen = 0;
 };
 Faults* active = nullptr;
 sqlite3_vfs* real = nullptr;
 
-bool inFullFolder(const QString& path)
+bool inFolder(const QString& path, const QStringList& folders)
 {
-    if (!active)
-        return false;
     const QString folder = QFileInfo(path).absolutePath();
-    for (const QString& full : active->fullFolders)
+    for (const QString& full : folders)
         if (QDir(folder) == QDir(full))
             return true;
     return false;
@@ -41,6 +43,7 @@ struct FaultFile
     sqlite3_file base; // first: SQLite sees this
     sqlite3_file* real;
     bool full;
+    bool counted;
 };
 
 sqlite3_file* realOf(sqlite3_file* f)
@@ -61,7 +64,10 @@ int xRead(sqlite3_file* f, void* p, int n, sqlite3_int64 o)
 }
 int xWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 o)
 {
-    if (reinterpret_cast<FaultFile*>(f)->full && active)
+    const FaultFile* ff = reinterpret_cast<FaultFile*>(f);
+    if (active && ff->full)
+        return SQLITE_FULL;
+    if (active && ff->counted && ++active->writesSeen == active->failingWrite)
         return SQLITE_FULL;
     return realOf(f)->pMethods->xWrite(realOf(f), p, n, o);
 }
@@ -150,7 +156,8 @@ int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, 
     if (active && (flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_READWRITE) &&
         active->readOnlyFiles.contains(QFileInfo(path).absoluteFilePath()))
         flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
-    ff->full = !path.isEmpty() && inFullFolder(path);
+    ff->full = active && !path.isEmpty() && inFolder(path, active->fullFolders);
+    ff->counted = active && !path.isEmpty() && inFolder(path, active->countedFolders);
     const int rc = real->xOpen(real, name, ff->real, flags, outFlags);
     if (rc != SQLITE_OK) {
         sqlite3_free(ff->real);
@@ -200,6 +207,39 @@ void DiskFaults::readOnlyFile(const QString& path)
 void DiskFaults::fullDisk(const QString& folder)
 {
     active->fullFolders << folder;
+}
+
+void DiskFaults::failWrite(const QString& folder, int n)
+{
+    active->countedFolders << folder;
+    active->failingWrite = n;
+}
+
+int DiskFaults::writesSeen() const
+{
+    return active->writesSeen;
+}
+
+std::unique_ptr<dao::Database> openWithSmallCache(const QString& path)
+{
+    auto db = std::make_unique<dao::Database>();
+    if (!db->open(path) || !db->execute(QStringLiteral("PRAGMA cache_size = 10")))
+        return nullptr;
+    return db;
+}
+
+void forEachFailingWrite(const QString& path, std::initializer_list<int> failing,
+                         const std::function<void(std::unique_ptr<dao::Database>& db)>& work)
+{
+    for (int n : failing) {
+        SCOPED_TRACE(QStringLiteral("write %1 fails").arg(n).toStdString());
+        DiskFaults faults;
+        faults.failWrite(QFileInfo(path).absolutePath(), n);
+        std::unique_ptr<dao::Database> db = openWithSmallCache(path);
+        ASSERT_TRUE(db);
+        work(db);
+        EXPECT_GE(faults.writesSeen(), n) << "the work ended before the failing write";
+    }
 }
 
 int runChildStoppedAt(const char* childTest, const QString& folder, const char* stop)

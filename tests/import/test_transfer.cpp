@@ -1,4 +1,5 @@
 // The sheet transfer into the staging tables, the layout settings file and the sample line.
+#include "common/diskfaults.h"
 #include "import/transfer.h"
 #include "importfixture.h"
 
@@ -407,6 +408,32 @@ TEST(Transfer, FilesThatGiveNoRowLeaveTheTableAsItWas)
     EXPECT_EQ(transferSheetFile(f.mainDb, Y, f.dataFile(sheetLine(259, {{1, "X"}}) + "\r\n"), presetLayout(Y))
                   .outcome,
               TransferOutcome::Failed);
+}
+
+// The disk fills up during a transfer: whichever write fails, the staging table stays
+// as it was (no later row slips in once the transaction is gone), and the error names
+// the disk.
+TEST(Transfer, AFullDiskKeepsTheStagingTable)
+{
+    ImportDbFixture f;
+    QByteArray old, many;
+    for (int i = 0; i < 200; ++i)
+        old += "ESKI " + QByteArray::number(i) + "\r\n";
+    for (int i = 0; i < 3000; ++i)
+        many += "YENI " + QByteArray::number(i) + QByteArray(200, 'A') + "\r\n";
+    ASSERT_EQ(transferSheetFile(f.mainDb, Y, f.dataFile(old, "eski.dat"), presetLayout(Y)).outcome,
+              TransferOutcome::Stored);
+    const auto before = tableRows(f.mainDb, "YGGecici");
+    const QString path = f.dataFile(many, "yeni.dat");
+    test::forEachFailingWrite(f.folder.file("kbr.mdb"), {1, 6, 30}, [&](std::unique_ptr<dao::Database>& db) {
+        const TransferResult r = transferSheetFile(*db, Y, path, presetLayout(Y));
+        EXPECT_EQ(r.outcome, TransferOutcome::Failed);
+        EXPECT_EQ(r.rows, 0);
+        EXPECT_TRUE(r.error.endsWith("disk dolu")) << r.error.toStdString();
+        EXPECT_EQ(db->transactionDepth(), 0);
+        db.reset();
+        EXPECT_TRUE(tableRows(f.mainDb, "YGGecici") == before);
+    });
 }
 
 TEST(Transfer, LayoutSettingsFile)

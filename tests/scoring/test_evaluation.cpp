@@ -1,5 +1,6 @@
 // The headless ÖSS evaluation: a small exam end to end, and the refusals that must
 // leave an earlier evaluation whole.
+#include "common/diskfaults.h"
 #include "scoringfixture.h"
 
 #include <unistd.h>
@@ -202,6 +203,53 @@ TEST(OssEvaluation, OpenDialogCancelledOrFileMissing)
     EXPECT_EQ(f.evaluate(f.folder.file("yok.dat")).outcome, EvaluationOutcome::FileMissing);
     EXPECT_EQ(f.dialogs.lastText(), f.folder.file("yok.dat") + QStringLiteral(" isimli dosya bulunamadı"));
     EXPECT_FALSE(f.db()->tableExists("oss12"));
+}
+
+// The disk fills up while the results are written (whichever write fails, on a first
+// evaluation or a repeated one): the earlier tables stay as they were, and the message
+// gives the disk as the cause, not what failed after it (an index built again over
+// rows SQLite had already undone).
+TEST(OssEvaluation, AFullDiskWhileWritingKeepsTheEarlierResults)
+{
+    std::vector<SheetLine> many;
+    for (int i = 0; i < 1500; ++i)
+        many.push_back({QStringLiteral("ÖĞRENCİ %1").arg(i), "01", QString::number(10000 + i), "A",
+                        "ABCDEABCDE", "ABCDEABCDE"});
+    for (bool repeated : {false, true}) {
+        SCOPED_TRACE(repeated ? "repeated evaluation" : "first evaluation");
+        ScoringFixture f;
+        f.prepareExam();
+        if (repeated)
+            ASSERT_EQ(f.evaluate(f.writeData(ScoringFixture::fourSheets())).outcome, EvaluationOutcome::Done);
+        const QVariantList results = f.column("SAY1PUAN");
+        const QVariantList staging = f.column("E_DERNO", "OSGECICI");
+        const size_t indexes = repeated ? f.db()->tableDef("oss12")->indexes().size() : 0;
+        const QString data = f.writeData(many, "many.dat");
+        forEachFailingWrite(
+            f.folder.file("kbr.mdb"), {1, 6, 30}, [&](std::unique_ptr<dao::Database>& faulty) {
+                f.dialogs.clear();
+                if (repeated)
+                    f.dialogs.answer(ui::Answer::Ok);
+                std::swap(f.state->MainDb, faulty);
+                const scoring::EvaluationResult r = f.evaluate(data);
+                std::swap(f.state->MainDb, faulty);
+                // A first evaluation may already fail as it creates the result table.
+                const bool creating = r.outcome == EvaluationOutcome::ResultTableFailed && !repeated;
+                EXPECT_TRUE(creating || r.outcome == EvaluationOutcome::WriteFailed)
+                    << r.detail.toStdString();
+                EXPECT_TRUE(f.dialogs.lastText().startsWith(
+                    creating
+                        ? QStringLiteral("oss12 isimli sonuç tablosu açılamadı ve oluşturulamadı.")
+                        : QStringLiteral("Değerlendirme sonuçları yazılamadı; önceki sonuçlar korundu.")))
+                    << f.dialogs.lastText().toStdString();
+                EXPECT_TRUE(r.detail.endsWith(QStringLiteral("disk dolu"))) << r.detail.toStdString();
+                EXPECT_EQ(f.column("SAY1PUAN"), results);
+                EXPECT_EQ(f.column("E_DERNO", "OSGECICI"), staging);
+                EXPECT_EQ(f.db()->tableExists("oss12"), repeated);
+                if (repeated)
+                    EXPECT_EQ(f.db()->tableDef("oss12")->indexes().size(), indexes); // kept too
+            });
+    }
 }
 
 TEST(OssEvaluationDeathTest, RunKilledHalfwayLeavesTheEarlierResultsWhole)
