@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -117,8 +120,32 @@ TEST(WriteFileAtomically, WriteErrorKeepsTheOldFileAndRemovesTheTemporary)
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(written);
     EXPECT_TRUE(error.contains(QStringLiteral("veri.dat"))) << error.toStdString();
+    // The short write gives the system's reason for it.
+    EXPECT_TRUE(error.endsWith(QStringLiteral("(%1)").arg(QString::fromLocal8Bit(std::strerror(EFBIG)))))
+        << error.toStdString();
     EXPECT_EQ(kuta::test::readBytes(path), QByteArray("eski içerik"));
     EXPECT_EQ(othersIn(folder.path(), {"veri.dat"}), QStringList());
+}
+
+// A full disk is named as such. The test makes a small file system of its own, in a
+// mount namespace of this process, where it may (as the superuser).
+TEST(WriteFileAtomically, AFullDiskIsNamed)
+{
+    kuta::test::TempFolder folder;
+    const QString small = folder.file("kucuk");
+    ASSERT_TRUE(QDir().mkpath(small));
+    const QByteArray point = QFile::encodeName(small);
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", point.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no small file system can be made here";
+    const QString path = small + QStringLiteral("/veri.dat");
+    ASSERT_TRUE(kuta::test::writeBytes(path, "eski içerik"));
+    QString error;
+    EXPECT_FALSE(writeFileAtomically(path, QByteArray(200000, 'x'), &error));
+    EXPECT_EQ(error, QStringLiteral("Dosya yazılamadı: %1 (disk dolu)").arg(path));
+    EXPECT_EQ(kuta::test::readBytes(path), QByteArray("eski içerik"));
+    EXPECT_EQ(othersIn(small, {"veri.dat"}), QStringList());
+    ::umount2(point.constData(), MNT_DETACH);
 }
 
 TEST(WriteFileAtomically, ReadOnlyFolderKeepsTheOldFile)

@@ -27,6 +27,34 @@ QString systemReason(int err)
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
+// Why a write failed, in the words the program uses for a full disk.
+QString writeReason(int err)
+{
+    if (err == ENOSPC || err == EDQUOT)
+        return QStringLiteral("disk dolu");
+    return systemReason(err);
+}
+
+// Writes all of `bytes` to the descriptor; false with errno set when it can't.
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        left -= n;
+    }
+    return true;
+}
+
 // Permissions of a newly created file: read and write for all, less the process umask.
 mode_t newFileMode()
 {
@@ -90,15 +118,16 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     temp.setAutoRemove(true);
     if (!temp.open())
         return fail(temp.errorString());
-    if (temp.write(bytes) != bytes.size() || !temp.flush())
-        return fail(temp.errorString());
+    // Straight to the descriptor: a short write then gives its cause from errno.
     const int fd = temp.handle();
+    if (!writeAll(fd, bytes))
+        return fail(writeReason(errno));
     // The new content keeps the old file's permissions (a temporary file starts private).
     struct stat st;
     const bool hadFile = ::stat(QFile::encodeName(target).constData(), &st) == 0;
     ::fchmod(fd, hadFile ? (st.st_mode & 07777) : newFileMode());
     if (::fsync(fd) != 0)
-        return fail(systemReason(errno));
+        return fail(writeReason(errno));
     if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
         return fail(systemReason(errno));
     temp.setAutoRemove(false);
