@@ -418,9 +418,11 @@ TEST(Transfer, AFullDiskKeepsTheStagingTable)
     ImportDbFixture f;
     QByteArray old, many;
     for (int i = 0; i < 200; ++i)
-        old += "ESKI " + QByteArray::number(i) + "\r\n";
+        old += sheetLine(259, {{1, "ESKI"}, {22, QByteArray::number(10000 + i)}}) + "\r\n";
     for (int i = 0; i < 3000; ++i)
-        many += "YENI " + QByteArray::number(i) + QByteArray(200, 'A') + "\r\n";
+        many +=
+            sheetLine(259, {{1, "YENI"}, {22, QByteArray::number(20000 + i)}, {40, QByteArray(200, 'A')}}) +
+            "\r\n";
     ASSERT_EQ(transferSheetFile(f.mainDb, Y, f.dataFile(old, "eski.dat"), presetLayout(Y)).outcome,
               TransferOutcome::Stored);
     const auto before = tableRows(f.mainDb, "YGGecici");
