@@ -1,6 +1,9 @@
 // Sheet lines cut into fields and made again.
 #include "import/sheetlines.h"
 
+#include "platform/text/codepage.h"
+#include "platform/text/files.h"
+
 #include <algorithm>
 
 namespace kuta::import {
@@ -157,6 +160,22 @@ QString foreignLinesError(const QList<text::DataLine>& lines, const SheetLineLen
         .arg(first->lineNo)
         .arg(first->text.size())
         .arg(shown);
+}
+
+std::optional<QList<text::DataLine>> readSheetFileLines(const QString& path, const SheetLineLengths& lengths,
+                                                        QString* error)
+{
+    std::optional<QByteArray> bytes = text::readFile(path, error);
+    if (!bytes) {
+        if (error->isEmpty())
+            *error = QStringLiteral("Dosya Hatası");
+        return std::nullopt;
+    }
+    QList<text::DataLine> lines = text::dataLines(text::decode(*bytes, text::CodePage::Cp1254));
+    *error = lines.isEmpty() ? NoSheetsText : foreignLinesError(lines, lengths);
+    if (!error->isEmpty())
+        return std::nullopt;
+    return lines;
 }
 
 } // namespace kuta::import

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace kuta::import {
@@ -83,5 +84,15 @@ SheetLineLengths sheetLineLengths(const db::SheetLayout& layout, bool longer = f
 // most a few lines an editor trimmed, while another kind of file (a list, a CSV, a binary
 // file) misses on every line. Callers refuse before anything stored changes.
 QString foreignLinesError(const QList<text::DataLine>& lines, const SheetLineLengths& lengths);
+
+// The message of a data file that holds no sheet.
+inline const QString NoSheetsText = QStringLiteral("Dosyada bilgi bulunmamaktadır");
+
+// The sheet lines of a data file an evaluation reads (code page 1254, split by
+// text::dataLines). None, with *error set, when the file can't be read ("Dosya Hatası"
+// when the system gives no reason), holds no sheet (NoSheetsText) or is refused by
+// foreignLinesError for `lengths`.
+std::optional<QList<text::DataLine>> readSheetFileLines(const QString& path, const SheetLineLengths& lengths,
+                                                        QString* error);
 
 } // namespace kuta::import

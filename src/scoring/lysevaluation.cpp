@@ -4,6 +4,7 @@
 #include "db/schema.h"
 #include "db/sheetcolumns.h"
 #include "import/lyssheets.h"
+#include "import/sheetlines.h"
 #include "platform/dao/dao.h"
 #include "platform/text/vb.h"
 #include "scoring/answercheck.h"
@@ -89,7 +90,7 @@ public:
             return false;
         sheets_ = std::move(*sheets);
         if (sheets_.empty()) {
-            *error = QStringLiteral("Dosyada bilgi bulunmamaktadır");
+            *error = import::NoSheetsText;
             return false;
         }
         QStringList wrong;

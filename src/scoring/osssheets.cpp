@@ -2,8 +2,6 @@
 
 #include "db/sheetcolumns.h"
 #include "import/sheetlines.h"
-#include "platform/text/codepage.h"
-#include "platform/text/files.h"
 #include "platform/text/lines.h"
 #include "scoring/ossscoring.h"
 
@@ -42,19 +40,12 @@ struct OssColumns
 bool readOssSheets(const QString& path, std::vector<OssSheet>& sheets, QString* error)
 {
     static const OssColumns columns;
-    std::optional<QByteArray> bytes = text::readFile(path, error);
-    if (!bytes)
-        return false;
-    const QList<text::DataLine> lines = text::dataLines(text::decode(*bytes));
-    bytes.reset();
     sheets.clear();
-    if (lines.isEmpty()) {
-        *error = QStringLiteral("Dosyada bilgi bulunmamaktadır");
+    const std::optional<QList<text::DataLine>> read =
+        import::readSheetFileLines(path, import::sheetLineLengths(db::ossSheetLayout()), error);
+    if (!read)
         return false;
-    }
-    *error = import::foreignLinesError(lines, import::sheetLineLengths(db::ossSheetLayout()));
-    if (!error->isEmpty())
-        return false;
+    const QList<text::DataLine>& lines = *read;
     sheets.reserve(size_t(lines.size()));
     QString line;
     for (const text::DataLine& l : lines) {

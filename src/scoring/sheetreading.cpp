@@ -1,6 +1,7 @@
 #include "scoring/sheetreading.h"
 
 #include "app/appstate.h"
+#include "import/sheetlines.h"
 #include "import/sheettransferform.h"
 #include "platform/dao/dao.h"
 
@@ -58,7 +59,7 @@ bool readTransferSheets(app::AppState& state, const import::TransferMemberInfo& 
         *error = r.error;
     else if (r.outcome == import::TransferOutcome::NoRows ||
              (r.outcome == import::TransferOutcome::Stored && sheets.rows.empty()))
-        *error = QStringLiteral("Dosyada bilgi bulunmamaktadır");
+        *error = import::NoSheetsText;
     else if (r.outcome != import::TransferOutcome::Stored)
         *error = r.error.isEmpty() ? QStringLiteral("Dosya Hatası") : r.error;
     return error->isEmpty();

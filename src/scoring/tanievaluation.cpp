@@ -127,22 +127,12 @@ public:
 
     bool readSheets(const QString& path, QString* error) override
     {
-        std::optional<QByteArray> bytes = text::readFile(path, error);
-        if (!bytes) {
-            if (error->isEmpty())
-                *error = QStringLiteral("Dosya Hatası");
-            return false;
-        }
-        const QList<text::DataLine> lines = text::dataLines(text::decode(*bytes, text::CodePage::Cp1254));
-        bytes.reset();
         sheets_.clear();
-        if (lines.isEmpty()) {
-            *error = QStringLiteral("Dosyada bilgi bulunmamaktadır");
+        const std::optional<QList<text::DataLine>> read =
+            import::readSheetFileLines(path, import::sheetLineLengths(codec_.layout()), error);
+        if (!read)
             return false;
-        }
-        *error = import::foreignLinesError(lines, import::sheetLineLengths(codec_.layout()));
-        if (!error->isEmpty())
-            return false;
+        const QList<text::DataLine>& lines = *read;
         sheets_.reserve(size_t(lines.size()));
         const QString blank = QStringLiteral(" ");
         const QString blanks50(TaniQuestions, QLatin1Char(' '));
