@@ -137,6 +137,9 @@ int evaluateDbsFolder(const QString& folder, const QString& examNo, const QStrin
 void runYgsBench(int sheets);
 int evaluateYgsFolder(const QString& folder, const QString& examNo, const QString& data);
 
+// bench/eval_kde.cpp: a guidance KDE session.
+void benchKde(int sheets);
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -197,5 +200,6 @@ int main(int argc, char** argv)
     benchFen(100000);
     benchTani(100000);
     benchDbs(100000);
+    benchKde(100000);
     return 0;
 }

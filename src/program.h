@@ -7,6 +7,7 @@
 #include "constants/constantsopeners.h"
 #include "constants/gensabit.h"
 #include "exams/examopeners.h"
+#include "guidance/guidanceopeners.h"
 #include "import/sheetcheck.h"
 #include "keys/keyopeners.h"
 #include "lists/listopeners.h"
@@ -24,6 +25,7 @@ inline void registerProgramOpeners(app::OpenerRegistry& openers)
     keys::registerKeyOpeners(openers);
     checking::registerCheckingOpeners(openers);
     lists::registerListOpeners(openers);
+    guidance::registerGuidanceOpeners(openers);
 }
 
 } // namespace kuta

@@ -150,6 +150,16 @@ struct ListValues
     QString ListTitlePrefix; // its course title
 };
 
+// The guidance wing: the questionnaire chosen last on the guidance window's toolbar
+// (0 ABKÖ, 2 SKÖ, 3 KDE, 4 ÇDDÖ) with its title, and the session number typed last for
+// each questionnaire, which names its result table.
+struct GuidanceValues
+{
+    int GuidanceScaleIndex = 0;
+    QString GuidanceScaleTitle;
+    QString AbkoSessionNo, SkoSessionNo, KdeSessionNo, RehSessionNo;
+};
+
 class AppState
 {
 public:
@@ -186,6 +196,7 @@ public:
     AdministrationValues administration;
     LinkedExamValues linked;
     ListValues lists;
+    GuidanceValues guidance;
 
     // The open dialog of a window, kept for the run by the window's name ("Ana" for the
     // main window, whose evaluations and sheet check share it): it opens at the path

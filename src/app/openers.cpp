@@ -51,7 +51,6 @@ const QStringList& namesNotBuiltYet()
         opener::transfer,
         opener::ePosta,
         opener::frmDatabase,
-        opener::RehAna,
         opener::StartGeneralQuestionAnalysis,
         opener::StartGroupQuestionAnalysis,
         opener::StartStudentQuestionAnalysis,

@@ -256,6 +256,9 @@ std::unique_ptr<Ana> startProgram(const QString& folder, OpenerRegistry* openers
         return nullptr;
     }
 
+    // rehber.mdb and its tables; a guidance window names a failure when it opens the file.
+    db::prepareGuidanceDatabase(folder);
+
     QString buffer = readSinavIni(folder, state->settings);
     auto ana = std::make_unique<Ana>(std::move(state), openers);
     if (options.termination)

@@ -1,4 +1,4 @@
-// The table catalogue of kbr.mdb and dbs.mdb.
+// The table catalogue of kbr.mdb and dbs.mdb (rehber.mdb: guidancelayouts.cpp).
 #include "db/layouts.h"
 
 #include <QRegularExpression>
@@ -383,6 +383,8 @@ const std::vector<TableLayout>& newInstallationTables(DbKind db)
 {
     static const std::vector<TableLayout> mainTables = buildMainInstallation();
     static const std::vector<TableLayout> dbsTables = buildDbsInstallation();
+    if (db == DbKind::Guidance)
+        return guidanceTables();
     return db == DbKind::Main ? mainTables : dbsTables;
 }
 
@@ -390,7 +392,11 @@ const TableLayout* catalogueTable(DbKind db, const QString& name)
 {
     static const std::vector<TableLayout> mainSteps = buildMainStepTables();
     static const std::vector<TableLayout> dbsSteps = buildDbsStepTables();
-    for (const auto* list : {&newInstallationTables(db), db == DbKind::Main ? &mainSteps : &dbsSteps})
+    static const std::vector<TableLayout> noSteps;
+    const std::vector<TableLayout>* steps = db == DbKind::Main  ? &mainSteps
+                                            : db == DbKind::Dbs ? &dbsSteps
+                                                                : &noSteps;
+    for (const auto* list : {&newInstallationTables(db), steps})
         for (const TableLayout& t : *list)
             if (t.name.compare(name, Qt::CaseInsensitive) == 0)
                 return &t;
@@ -417,13 +423,19 @@ std::optional<TableLayout> tableLayout(DbKind db, const QString& name)
                                         {"lys4", [](const QString& n) { return lysResultLayout(4, n); }}};
     static const PerExam dbsTables[] = {
         {"oss", dbsResultLayout}, {"KonuD", konuDLayout}, {"Madde", dbsTopicTallyLayout}};
+    static const PerExam guidanceSessions[] = {{"abko", abkoResultLayout},
+                                               {"kde", kdeResultLayout},
+                                               {"reh", rehResultLayout},
+                                               {"sko", skoResultLayout}};
     const auto match = [&name](const char* prefix) {
         static const QRegularExpression number(QStringLiteral("^\\d+ *$"));
         const QString p = QString::fromLatin1(prefix);
         return name.startsWith(p, Qt::CaseInsensitive) && number.match(name.mid(p.size())).hasMatch();
     };
-    for (const PerExam& e :
-         db == DbKind::Main ? std::span<const PerExam>(mainTables) : std::span<const PerExam>(dbsTables))
+    const std::span<const PerExam> perExam = db == DbKind::Main  ? std::span<const PerExam>(mainTables)
+                                             : db == DbKind::Dbs ? std::span<const PerExam>(dbsTables)
+                                                                 : std::span<const PerExam>(guidanceSessions);
+    for (const PerExam& e : perExam)
         if (match(e.prefix))
             return e.layout(name);
     if (db == DbKind::Main)

@@ -1,4 +1,4 @@
-// Table layouts of kbr.mdb and dbs.mdb held as data: each layout lists its fields in
+// Table layouts of kbr.mdb, dbs.mdb and rehber.mdb held as data: each layout lists its fields in
 // creation order (name, type, Text size) and its indexes in creation order. The schema
 // steps create tables from these layouts and compare stored tables against them;
 // other subsystems reuse them where they create per-exam tables of the same layout.
@@ -29,8 +29,9 @@ struct TableLayout
     TableLayout renamed(const QString& tableName) const;
 };
 
-// Which database a catalogue table lives in.
-enum class DbKind { Main, Dbs };
+// Which database a catalogue table lives in: kbr.mdb, dbs.mdb or the guidance
+// database rehber.mdb.
+enum class DbKind { Main, Dbs, Guidance };
 
 // Every table a new installation brings, per database, in creation order. The start-up
 // steps and the report-copy rows then complete them.
@@ -116,5 +117,17 @@ TableLayout topicListLayout(const QString& tableName);
 TableLayout puanTabloLayout();
 TableLayout dbsMemoLayout();
 TableLayout ogrenciDbsLayout(bool withOgrNo = true);
+
+// rehber.mdb, the guidance database (guidancelayouts.cpp). Its tables: the staging
+// tables FNGECICI (ABKÖ and KDE sheets), Gecici (ÇDDÖ) and skoGecici (SKÖ), every text
+// field taking the empty text; the reference tables Norm and NormKDE (index Puan over
+// the raw score, one Single column per scale), Kategori (index SoruNo) and Yorum
+// (index Sec_Kod), which the program brings empty. The result tables are made per
+// session: "abko", "kde", "reh" (ÇDDÖ) and "sko" followed by the session number.
+const std::vector<TableLayout>& guidanceTables();
+TableLayout abkoResultLayout(const QString& tableName);
+TableLayout kdeResultLayout(const QString& tableName);
+TableLayout rehResultLayout(const QString& tableName);
+TableLayout skoResultLayout(const QString& tableName);
 
 } // namespace kuta::db

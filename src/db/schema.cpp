@@ -879,4 +879,21 @@ bool createNewInstallation(const QString& folder, QString* error)
     return true;
 }
 
+// ---- rehber.mdb ----
+
+std::unique_ptr<Database> prepareGuidanceDatabase(const QString& folder, QString* error)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("rehber.mdb"));
+    auto db = std::make_unique<Database>();
+    const bool opened = QFileInfo::exists(path) ? db->open(path) : db->create(path);
+    bool complete = opened;
+    for (const TableLayout& t : guidanceTables())
+        complete = complete && ops::createTableWhenMissing(db.get(), t);
+    if (complete)
+        return db;
+    if (error)
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), db->lastError());
+    return nullptr;
+}
+
 } // namespace kuta::db

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace kuta::db {
 
 // A new installation: creates kbr.mdb and dbs.mdb in the folder with every table they
@@ -101,6 +103,12 @@ const std::vector<SharedTable>& sharedTables();
 // "dbs.mdb:name" (a null or unopened database misses all of its). Empty when start-up
 // can open every kept recordset.
 QStringList missingSharedTables(dao::Database* mainDb, dao::Database* dbsDb);
+
+// rehber.mdb of the folder, opened: created when missing, and given every table of the
+// guidance catalogue it lacks (a table it has is left as it is). Null, with the reason
+// in *error, when the file can be neither opened nor made complete. Start-up runs it;
+// so does every guidance window when it opens the file.
+std::unique_ptr<dao::Database> prepareGuidanceDatabase(const QString& folder, QString* error = nullptr);
 
 // Building blocks, each idempotent and run in its own transaction by the steps.
 namespace ops {

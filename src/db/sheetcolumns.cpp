@@ -1,4 +1,4 @@
-// Sheet-line columns of the ÖSS, LYS and TANI staging tables.
+// Sheet-line columns of the ÖSS, LYS, TANI and guidance staging tables.
 #include "db/sheetcolumns.h"
 
 namespace kuta::db {
@@ -97,6 +97,43 @@ SheetLayout taniSheetLayout(int numberWidth)
     s.lineLength = s.columns.back().end();
     s.recordLength = s.lineLength + 2;
     return s;
+}
+
+namespace {
+// A layout of the fields one after another from column 1.
+SheetLayout inOrder(const QString& table, std::initializer_list<std::pair<const char*, int>> fields)
+{
+    SheetLayout s;
+    s.table = table;
+    for (const auto& [field, width] : fields)
+        next(s, QString::fromLatin1(field), width);
+    s.lineLength = s.columns.back().end();
+    s.recordLength = s.lineLength + 2;
+    return s;
+}
+} // namespace
+
+SheetLayout abkoSheetLayout()
+{
+    return inOrder(QStringLiteral("FNGECICI"), {{"E_Adi", 19},
+                                                {"E_Grno", 3},
+                                                {"E_DERNO", 5},
+                                                {"E_TelNo", 10},
+                                                {"E_TC", 11},
+                                                {"E_Cins", 1},
+                                                {"E_CevFen", 230}});
+}
+
+SheetLayout cddoSheetLayout()
+{
+    return inOrder(QStringLiteral("Gecici"),
+                   {{"AdSoyad", 19}, {"Grup", 3}, {"Numara", 5}, {"Telefon", 10}, {"Cevap", 73}});
+}
+
+SheetLayout skoSheetLayout()
+{
+    return inOrder(QStringLiteral("skoGecici"),
+                   {{"AdSoyad", 19}, {"Grup", 3}, {"Numara", 5}, {"Telefon", 10}, {"Cevap", 50}});
 }
 
 } // namespace kuta::db

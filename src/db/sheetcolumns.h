@@ -1,4 +1,4 @@
-// Column layouts of the ÖSS, LYS and TANI answer-sheet lines and the staging-table fields
+// Column layouts of the ÖSS, LYS, TANI and guidance answer-sheet lines and the staging-table fields
 // they fill. One definition shared by the import, checking and evaluation code.
 #pragma once
 
@@ -43,5 +43,13 @@ SheetLayout lysSheetLayout(int lysNo);
 // behind the number moves with it. E_Cev5 and E_Cev6 are read only from lines longer
 // than 237 + width characters.
 SheetLayout taniSheetLayout(int numberWidth = 10);
+
+// The guidance questionnaires' sheets, staged in rehber.mdb: `AbkoSheetLayout` (ABKÖ and
+// KDE, FNGECICI: 279 characters), `CddoSheetLayout` (ÇDDÖ, Gecici: 110) and
+// `SkoSheetLayout` (SKÖ, skoGecici: 87). Each begins with the name (19) and, at column
+// 23, the student number (5): a record whose two are all NUL is an empty record.
+SheetLayout abkoSheetLayout();
+SheetLayout cddoSheetLayout();
+SheetLayout skoSheetLayout();
 
 } // namespace kuta::db

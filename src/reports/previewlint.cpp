@@ -13,7 +13,7 @@ std::optional<db::DbKind> catalogueOf(PreviewDb db)
     switch (db) {
     case PreviewDb::Main: return db::DbKind::Main;
     case PreviewDb::Dbs: return db::DbKind::Dbs;
-    case PreviewDb::Guidance: return std::nullopt; // no catalogue of rehber.mdb yet
+    case PreviewDb::Guidance: return db::DbKind::Guidance;
     }
     return std::nullopt;
 }

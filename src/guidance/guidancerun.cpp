@@ -1,0 +1,516 @@
+#include "guidance/guidancerun.h"
+
+#include "db/schema.h"
+#include "exams/examdetails.h"
+#include "guidance/scales.h"
+#include "import/sheetlines.h"
+#include "platform/dao/dao.h"
+#include "platform/text/codepage.h"
+#include "platform/text/files.h"
+#include "platform/text/lines.h"
+#include "platform/text/vb.h"
+#include "platform/ui/busy.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/filedialog.h"
+#include "scoring/evaluation.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+
+namespace kuta::guidance {
+
+using app::GuidanceValues;
+
+// The members: id, scale index, toolbar key, title, table prefix, session number, sheet
+// layout, result layout, reference tables, stop at an empty record, percentage display,
+// re-evaluation question, completed status, colour, sheet-check and report entry points.
+// clang-format off
+const std::vector<QuestionnaireInfo>& questionnaires()
+{
+    static const std::vector<QuestionnaireInfo> members = {
+        {Questionnaire::Abko, 0, "abko", "Akademik Benlik Kavramı Ölçeği (ABKÖ)", "abko", &GuidanceValues::AbkoSessionNo,
+         db::abkoSheetLayout, db::abkoResultLayout, {"Norm"}, true, true,
+         texts::AskAgainAbko, scoring::texts::Completed, QColor(255, 192, 128), "frmOSGECICIr", "PreABKO"},
+        {Questionnaire::Sko, 2, "sko", "Sınav Kaygısı Ölçeği (SKÖ)", "sko", &GuidanceValues::SkoSessionNo,
+         db::skoSheetLayout, db::skoResultLayout, {}, false, false,
+         texts::AskAgainTest, texts::Evaluated, QColor(128, 128, 255), "frmSKO", "PreSKO"},
+        {Questionnaire::Kde, 3, "kde", "Kendini Değerlendirme Envanteri (KDE)", "kde", &GuidanceValues::KdeSessionNo,
+         db::abkoSheetLayout, db::kdeResultLayout, {"NormKDE"}, true, true,
+         texts::AskAgainAbko, scoring::texts::Completed, QColor(255, 128, 255), "frmOSGECICIr", "PreKDE"},
+        {Questionnaire::Cddo, 4, "cddo", "Çalışma Davranışını Değerlendirme Ölçeği (ÇDDÖ)", "reh", &GuidanceValues::RehSessionNo,
+         db::cddoSheetLayout, db::rehResultLayout, {"Kategori", "Yorum"}, false, false,
+         texts::AskAgainTest, texts::Evaluated, QColor(192, 255, 192), "frmCDDO", "PreListeDReh"},
+    };
+    return members;
+}
+// clang-format on
+
+const QuestionnaireInfo& questionnaire(Questionnaire id)
+{
+    for (const QuestionnaireInfo& q : questionnaires())
+        if (q.id == id)
+            return q;
+    return questionnaires().front();
+}
+
+const QuestionnaireInfo* questionnaireByIndex(int scaleIndex)
+{
+    for (const QuestionnaireInfo& q : questionnaires())
+        if (q.scaleIndex == scaleIndex)
+            return &q;
+    return nullptr;
+}
+
+const QuestionnaireInfo* questionnaireByKey(const QString& key)
+{
+    for (const QuestionnaireInfo& q : questionnaires())
+        if (q.key == key)
+            return &q;
+    return nullptr;
+}
+
+// ---- the data file ----
+
+namespace {
+
+// True when the bytes hold anything but blanks, NULs, line ends and end-of-file marks.
+bool holdsData(const char* p, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i)
+        if (p[i] != '\0' && p[i] != ' ' && p[i] != '\r' && p[i] != '\n' && p[i] != '\x1a')
+            return true;
+    return false;
+}
+
+bool allNul(const char* p, qsizetype n, const db::SheetColumn& c)
+{
+    if (c.end() > n)
+        return false;
+    for (int i = c.start - 1; i < c.end(); ++i)
+        if (p[i] != '\0')
+            return false;
+    return true;
+}
+
+} // namespace
+
+SheetRecords readSheetRecords(const QString& path, const db::SheetLayout& layout, bool stopAtEmpty)
+{
+    SheetRecords out;
+    QString error;
+    std::optional<QByteArray> bytes = text::readFile(path, &error);
+    if (!bytes) {
+        out.outcome = SheetRecords::Outcome::Unreadable;
+        out.error = error.isEmpty() ? QStringLiteral("Dosya Hatası") : error;
+        return out;
+    }
+    QByteArray data = std::move(*bytes);
+    while (!data.isEmpty() && data.back() == '\x1a')
+        data.chop(1);
+    const qsizetype length = layout.recordLength;
+    const qsizetype line = layout.lineLength;
+    const db::SheetColumn& name = layout.columns.at(0);   // the name
+    const db::SheetColumn& number = layout.columns.at(2); // the student number
+    const auto empty = [&](const char* p, qsizetype n) { return allNul(p, n, name) && allNul(p, n, number); };
+    const import::SheetLineCodec codec(layout);
+    int recordNo = 0;
+    for (qsizetype at = 0; at < data.size(); at += length) {
+        ++recordNo;
+        const char* p = data.constData() + at;
+        const qsizetype n = std::min(length, data.size() - at);
+        if (n < length && !holdsData(p, n))
+            break; // a tail of blanks and line ends
+        if (empty(p, n)) {
+            if (!stopAtEmpty)
+                continue;
+            out.emptyRecord = recordNo;
+            for (qsizetype later = at + length; later < data.size(); later += length) {
+                const qsizetype m = std::min(length, data.size() - later);
+                if (holdsData(data.constData() + later, m) && !empty(data.constData() + later, m))
+                    ++out.recordsAfter;
+            }
+            break;
+        }
+        const bool ended = n == length && p[length - 2] == '\r' && p[length - 1] == '\n';
+        const bool lastWithoutEnd = n == line && at + n == data.size();
+        if ((!ended && !lastWithoutEnd) || std::memchr(p, '\r', size_t(line)) ||
+            std::memchr(p, '\n', size_t(line))) {
+            out.outcome = SheetRecords::Outcome::Misaligned;
+            out.badRecord = recordNo;
+            out.records.clear();
+            return out;
+        }
+        out.records.push_back({recordNo, codec.cut(text::decode(QByteArray::fromRawData(p, line)))});
+    }
+    return out;
+}
+
+// ---- the questionnaires' scoring and result rows ----
+
+namespace {
+
+// Sets a value of the row being added; false (the reason in the database) when it fails.
+bool put(dao::Recordset& rs, const QString& field, const QVariant& value)
+{
+    if (rs.setValue(field, value))
+        return true;
+    rs.database()->fail(QStringLiteral("%1 alanına \"%2\" yazılamadı.").arg(field, value.toString()));
+    return false;
+}
+
+QString noReferenceText(const QString& table, bool missing, const QString& br)
+{
+    return (missing ? QStringLiteral("%1 tablosu rehber.mdb içinde bulunamadı.")
+                    : QStringLiteral("%1 tablosu boş."))
+               .arg(table) +
+           br +
+           QStringLiteral("Bu tablo doldurulmadan değerlendirme yapılamaz. Kayıtlı bilgiler değiştirilmedi.");
+}
+
+// A reference table opened for the run: null, with the message, when it is missing or empty.
+std::unique_ptr<dao::Recordset> openReference(dao::Database& db, const QString& table, const QString& index,
+                                              const QString& br, QString* message)
+{
+    auto rs = db.openTable(table);
+    if (!rs || rs->recordCount() == 0) {
+        *message = noReferenceText(table, !rs, br);
+        return nullptr;
+    }
+    rs->setIndex(index); // index order where it has the index, else table order
+    return rs;
+}
+
+class Member
+{
+public:
+    virtual ~Member() = default;
+    // Reads the reference tables; empty when they are usable, otherwise the message.
+    virtual QString loadReferences(dao::Database& db, const QString& br)
+    {
+        (void)db;
+        (void)br;
+        return {};
+    }
+    virtual void reserve(qsizetype sheets) = 0;
+    // Scores a sheet (in file order); 0, or the 1-based position of a mark it can't score.
+    virtual int score(const SheetRecord& sheet, QChar* mark) = 0;
+    // Fills the result row of sheet i (after addNew); false when a value can't be set.
+    virtual bool fill(qsizetype i, const SheetRecord& sheet, dao::Recordset& rs, const QString& session) = 0;
+};
+
+// ABKÖ and KDE: norm scores and the strongest scale of each kind.
+class NormMember : public Member
+{
+public:
+    explicit NormMember(const NormInventory& inventory) : inventory_(inventory), norms_(inventory) {}
+
+    QString loadReferences(dao::Database& db, const QString& br) override
+    {
+        QString message;
+        auto rs = openReference(db, inventory_.normTable, QStringLiteral("Puan"), br, &message);
+        if (!rs)
+            return message;
+        std::vector<std::optional<double>> columns(inventory_.scales.size());
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+            const QVariant puan = rs->value(QStringLiteral("Puan"));
+            if (puan.isNull())
+                continue;
+            for (size_t s = 0; s < columns.size(); ++s) {
+                const QVariant v = rs->value(inventory_.scales[s].normColumn);
+                columns[s] = v.isNull() || !v.isValid() ? std::nullopt : std::optional<double>(v.toDouble());
+            }
+            norms_.addRow(puan.toInt(), columns);
+        }
+        return {};
+    }
+    void reserve(qsizetype sheets) override { scores_.reserve(size_t(sheets)); }
+    int score(const SheetRecord& sheet, QChar* mark) override
+    {
+        scores_.push_back(scoreNorms(inventory_, sheet.values.at(6), norms_));
+        *mark = scores_.back().badMark;
+        return scores_.back().badPosition;
+    }
+    bool fill(qsizetype i, const SheetRecord& sheet, dao::Recordset& rs, const QString& session) override
+    {
+        const NormScores& s = scores_[size_t(i)];
+        const QStringList& v = sheet.values; // E_Adi, E_Grno, E_DERNO, E_TelNo, E_TC, E_Cins, E_CevFen
+        bool ok = put(rs, "S_No", session) && put(rs, "Adi", v[0]) && put(rs, "Grup", v[1]) &&
+                  put(rs, "No", v[2]) && put(rs, "Cins", v[5]) && put(rs, "Telefon", v[3]) &&
+                  put(rs, "TCKimlik", v[4]);
+        for (size_t k = 0; ok && k < s.values.size(); ++k)
+            ok = put(rs, inventory_.scales[k].resultField, s.values[k]);
+        for (int k = 0; ok && k < inventory_.labels.size(); ++k)
+            ok = put(rs, inventory_.labels[k], s.strongest.value(k));
+        return ok;
+    }
+
+private:
+    const NormInventory& inventory_;
+    NormLookup norms_;
+    std::vector<NormScores> scores_;
+};
+
+// SKÖ and ÇDDÖ: two counts per sub-scale and a text each.
+class CountMember : public Member
+{
+public:
+    explicit CountMember(bool cddo) : cddo_(cddo) {}
+
+    QString loadReferences(dao::Database& db, const QString& br) override
+    {
+        if (!cddo_)
+            return {};
+        QString message;
+        auto kategori = openReference(db, QStringLiteral("Kategori"), QStringLiteral("SoruNo"), br, &message);
+        if (!kategori)
+            return message;
+        auto yorum = openReference(db, QStringLiteral("Yorum"), QStringLiteral("Sec_Kod"), br, &message);
+        if (!yorum)
+            return message;
+        // Each question is sought by its number's decimal text; the first row in index order counts.
+        for (kategori->moveFirst(); !kategori->eof(); kategori->moveNext()) {
+            const QString key = text::RTrim(kategori->text(QStringLiteral("SoruNo")));
+            bool number = false;
+            const int q = key.toInt(&number);
+            if (!number || q < 1 || q > CddoQuestions || key != QString::number(q) ||
+                reference_.questions[size_t(q)])
+                continue;
+            reference_.questions[size_t(q)] = CddoQuestion{kategori->text(QStringLiteral("Kategori")),
+                                                           kategori->text(QStringLiteral("Cevap"))};
+        }
+        for (yorum->moveFirst(); !yorum->eof(); yorum->moveNext()) {
+            const QString key = CddoReference::codeKey(yorum->text(QStringLiteral("Sec_Kod")));
+            if (!reference_.comments.contains(key))
+                reference_.comments.insert(key, yorum->text(QStringLiteral("Yorumu")));
+        }
+        return {};
+    }
+    void reserve(qsizetype sheets) override { scores_.reserve(size_t(sheets)); }
+    int score(const SheetRecord& sheet, QChar* mark) override
+    {
+        (void)mark;
+        const QString& answers = sheet.values.at(4);
+        scores_.push_back(cddo_ ? scoreCddo(answers, reference_) : scoreSko(answers));
+        return 0;
+    }
+    bool fill(qsizetype i, const SheetRecord& sheet, dao::Recordset& rs, const QString& session) override
+    {
+        (void)session; // these tables carry "1" in s_no whatever the session
+        const CountScores& s = scores_[size_t(i)];
+        const QStringList& v = sheet.values; // AdSoyad, Grup, Numara, Telefon, Cevap
+        bool ok = put(rs, "s_no", QStringLiteral("1")) && put(rs, "Adi", v[0]) && put(rs, "Grno", v[1]) &&
+                  put(rs, "DERNO", v[2]) && put(rs, "Telefon", v[3]);
+        static const QString letters = QStringLiteral("ABCDEFG");
+        for (int k = 0; ok && k < 7; ++k) {
+            const QChar l = letters[k];
+            ok = put(rs, QString(l) + u'D', s.agreeing[size_t(k)]) &&
+                 put(rs, QString(l) + u'Y', s.differing[size_t(k)]) &&
+                 (!cddo_ || put(rs, QString(l) + QStringLiteral("PUAN"), s.differing[size_t(k)])) &&
+                 (!s.comments[size_t(k)] ||
+                  put(rs, QString(l) + QStringLiteral("Yorum"), *s.comments[size_t(k)]));
+        }
+        return ok;
+    }
+
+private:
+    bool cddo_;
+    CddoReference reference_;
+    std::vector<CountScores> scores_;
+};
+
+std::unique_ptr<Member> memberFor(Questionnaire id)
+{
+    switch (id) {
+    case Questionnaire::Abko: return std::make_unique<NormMember>(abkoInventory());
+    case Questionnaire::Kde: return std::make_unique<NormMember>(kdeInventory());
+    case Questionnaire::Sko: return std::make_unique<CountMember>(false);
+    case Questionnaire::Cddo: return std::make_unique<CountMember>(true);
+    }
+    return nullptr;
+}
+
+// The respondent as a message names it: record, number and name (the first and third
+// field of every guidance sheet).
+QString respondentText(const SheetRecord& sheet)
+{
+    return QStringLiteral("%1. kayıt, No: %2, Adı: %3")
+        .arg(sheet.recordNo)
+        .arg(text::printableText(text::Trim(sheet.values.value(2))),
+             text::printableText(text::Trim(sheet.values.value(0))));
+}
+
+} // namespace
+
+// ---- the run ----
+
+QString resultTableName(const app::AppState& state, const QuestionnaireInfo& q)
+{
+    return q.prefix + state.guidance.*q.session;
+}
+
+GuidanceResult runGuidanceEvaluation(app::AppState& state, dao::Database& db, const QuestionnaireInfo& q,
+                                     const GuidanceSteps& steps)
+{
+    GuidanceResult result;
+    const QString br = state.messages.LineBreak;
+    const QString session = state.guidance.*q.session;
+    auto status = [&](const QString& text) {
+        if (steps.status)
+            steps.status(text);
+    };
+    std::optional<ui::BusyCursor> busy;
+    auto say = [&](const QString& text) {
+        busy.reset();
+        ui::msgBox(steps.owner, text);
+    };
+    auto stop = [&](GuidanceOutcome outcome, const QString& message = {}) {
+        if (!message.isEmpty())
+            say(message);
+        result.outcome = outcome;
+        return result;
+    };
+    status(QString());
+
+    // The data file.
+    QString path = steps.dataFile;
+    if (path.isEmpty())
+        path = state.fileDialog(QStringLiteral("frmABKO"))
+                   .showOpen(steps.owner, scoring::texts::OpenTitle, QString(), ui::FileDialog::PathMustExist,
+                             state.messages.OpenDialogKind);
+    state.sheets.SheetDataFilePath = path;
+    if (path.isEmpty())
+        return stop(GuidanceOutcome::Cancelled);
+    if (!QFileInfo(path).isFile())
+        return stop(GuidanceOutcome::FileMissing, path + QStringLiteral(" isimli dosya bulunamadı"));
+
+    // The result table's name, and the reference tables.
+    const QString table = resultTableName(state, q);
+    const QString tableFailed =
+        QStringLiteral("%1 isimli sonuç tablosu açılamadı ve oluşturulamadı.").arg(table);
+    if (!exams::isValidExamNumber(session) || dao::Database::quoteName(table).isEmpty()) {
+        result.detail = table;
+        return stop(GuidanceOutcome::ResultTableFailed, tableFailed);
+    }
+    auto member = memberFor(q.id);
+    const QString refused = member->loadReferences(db, br);
+    if (!refused.isEmpty()) {
+        result.detail = refused;
+        return stop(GuidanceOutcome::NoReference, refused);
+    }
+
+    // Asked about the result table alone.
+    if (db.tableExists(table) && ui::msgBox(steps.owner, q.askAgain + br + texts::AskAgainRest,
+                                            ui::Buttons::OkCancel) != ui::Answer::Ok)
+        return stop(GuidanceOutcome::Declined);
+
+    // The sheets.
+    status(scoring::texts::Transferring);
+    busy.emplace();
+    const db::SheetLayout layout = q.sheet();
+    const SheetRecords read = readSheetRecords(path, layout, q.stopsAtEmptyRecord);
+    const QString unchanged = QStringLiteral("Kayıtlı bilgiler değiştirilmedi.");
+    if (read.outcome == SheetRecords::Outcome::Unreadable) {
+        result.detail = read.error;
+        return stop(GuidanceOutcome::FileUnreadable,
+                    QStringLiteral("%1 isimli dosya okunamadı: %2").arg(path, read.error) + br + unchanged);
+    }
+    if (read.outcome == SheetRecords::Outcome::Misaligned) {
+        result.detail = QString::number(read.badRecord);
+        return stop(
+            GuidanceOutcome::Misaligned,
+            QStringLiteral("%1 isimli dosyanın %2. kaydı CR LF ile bitmiyor: dosyanın kayıtları %3 "
+                           "bayt olmalı; daha önceki bir satır boş, kısa ya da uzun olabilir.")
+                    .arg(path)
+                    .arg(read.badRecord)
+                    .arg(layout.recordLength) +
+                br + QStringLiteral("Dosyayı \"Kontrol\" ile açıp kaydedin, sonra tekrar değerlendirin. ") +
+                unchanged);
+    }
+
+    // Scoring, in memory.
+    status(scoring::texts::Evaluating);
+    const qsizetype sheets = read.records.size();
+    const int total = int(sheets) + 1; // the transfer count: one more than the sheets
+    if (q.percentage && steps.progressStart)
+        steps.progressStart();
+    member->reserve(sheets);
+    QElapsedTimer paced;
+    paced.start();
+    for (qsizetype i = 0; i < sheets; ++i) {
+        if (q.percentage) {
+            if (steps.events && paced.elapsed() >= 50) {
+                steps.events();
+                paced.restart();
+            }
+            if (steps.progress)
+                steps.progress(int(i) + 1, total);
+        }
+        QChar mark;
+        const int bad = member->score(read.records[i], &mark);
+        if (bad > 0) {
+            const SheetRecord& sheet = read.records[i];
+            result.detail = QStringLiteral("%1 %2").arg(sheet.recordNo).arg(bad);
+            return stop(
+                GuidanceOutcome::BadAnswer,
+                texts::BadAnswer + br + respondentText(sheet) +
+                    QStringLiteral("; %1. cevap \"%2\"").arg(bad).arg(text::printableText(QString(mark))) +
+                    br + unchanged);
+        }
+    }
+
+    // The write: one transaction, all or nothing.
+    auto fail = [&](GuidanceOutcome outcome, const QString& message) {
+        result.detail = db.lastError();
+        db.rollback();
+        return stop(outcome, message + br + result.detail);
+    };
+    const QString notWritten = QStringLiteral("Değerlendirme sonuçları yazılamadı; önceki sonuçlar korundu.");
+    if (!db.beginTrans())
+        return stop(GuidanceOutcome::WriteFailed, notWritten + br + db.lastError());
+    if (!db::ops::createTableWhenMissing(&db, q.result(table)))
+        return fail(GuidanceOutcome::ResultTableFailed, tableFailed);
+    auto resultRs = db.openTable(table);
+    if (!resultRs)
+        return fail(GuidanceOutcome::ResultTableFailed, tableFailed);
+    auto staging = db.openTable(layout.table);
+    if (!staging || !db.execute(QStringLiteral("DELETE FROM ") + dao::Database::quoteName(layout.table)) ||
+        !db.execute(QStringLiteral("DELETE FROM ") + dao::Database::quoteName(table)))
+        return fail(GuidanceOutcome::WriteFailed, notWritten);
+    const QStringList fields = import::SheetLineCodec(layout).fields();
+    const bool wrote = db.withIndexesDeferred(table, [&] {
+        for (qsizetype i = 0; i < sheets; ++i) {
+            const SheetRecord& sheet = read.records[i];
+            if (!staging->addNew())
+                return false;
+            for (int f = 0; f < fields.size(); ++f)
+                if (!put(*staging, fields[f], sheet.values[f]))
+                    return false;
+            if (!staging->update() || !resultRs->addNew() || !member->fill(i, sheet, *resultRs, session) ||
+                !resultRs->update())
+                return false;
+        }
+        return true;
+    });
+    if (!wrote || !db.commitTrans())
+        return fail(GuidanceOutcome::WriteFailed, notWritten);
+
+    result.rows = int(sheets);
+    result.outcome = GuidanceOutcome::Done;
+    if (q.percentage && steps.progressHide)
+        steps.progressHide();
+    status(q.completed);
+    if (read.recordsAfter > 0)
+        say(QStringLiteral(
+                "Dosyanın %1. kaydı boş (adı ve numarası yok); aktarma orada bitti ve ardından gelen "
+                "%2 kayıt değerlendirilmedi.")
+                .arg(read.emptyRecord)
+                .arg(read.recordsAfter) +
+            br + QStringLiteral("Dosyayı \"Kontrol\" ile açıp kaydedin, sonra tekrar değerlendirin."));
+    return result;
+}
+
+} // namespace kuta::guidance
