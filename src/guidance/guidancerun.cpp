@@ -108,15 +108,17 @@ SheetRecords readSheetRecords(const QString& path, const db::SheetLayout& layout
         out.error = error.isEmpty() ? QStringLiteral("Dosya Hatası") : error;
         return out;
     }
-    QByteArray data = std::move(*bytes);
+    out.bytes = std::move(*bytes);
+    QByteArray& data = out.bytes;
     while (!data.isEmpty() && data.back() == '\x1a')
         data.chop(1);
     const qsizetype length = layout.recordLength;
     const qsizetype line = layout.lineLength;
+    out.lineLength = layout.lineLength;
     const db::SheetColumn& name = layout.columns.at(0);   // the name
     const db::SheetColumn& number = layout.columns.at(2); // the student number
     const auto empty = [&](const char* p, qsizetype n) { return allNul(p, n, name) && allNul(p, n, number); };
-    const import::SheetLineCodec codec(layout);
+    out.records.reserve(data.size() / length + 1);
     int recordNo = 0;
     for (qsizetype at = 0; at < data.size(); at += length) {
         ++recordNo;
@@ -144,8 +146,20 @@ SheetRecords readSheetRecords(const QString& path, const db::SheetLayout& layout
             out.records.clear();
             return out;
         }
-        out.records.push_back({recordNo, codec.cut(text::decode(QByteArray::fromRawData(p, line)))});
+        out.records.push_back({recordNo, at});
     }
+    return out;
+}
+
+void SheetRecords::line(qsizetype i, QString& out) const
+{
+    out = text::decode(QByteArray::fromRawData(bytes.constData() + records[i].at, lineLength));
+}
+
+QString SheetRecords::line(qsizetype i) const
+{
+    QString out;
+    line(i, out);
     return out;
 }
 
@@ -153,14 +167,33 @@ SheetRecords readSheetRecords(const QString& path, const db::SheetLayout& layout
 
 namespace {
 
-// Sets a value of the row being added; false (the reason in the database) when it fails.
-bool put(dao::Recordset& rs, const QString& field, const QVariant& value)
+// Fields set by ordinal, looked up once per run.
+class RowWriter
 {
-    if (rs.setValue(field, value))
-        return true;
-    rs.database()->fail(QStringLiteral("%1 alanına \"%2\" yazılamadı.").arg(field, value.toString()));
-    return false;
-}
+public:
+    RowWriter(dao::Recordset& rs, QStringList fields) : rs_(rs), fields_(std::move(fields))
+    {
+        for (const QString& f : fields_)
+            ordinals_.push_back(rs.fieldOrdinal(f));
+    }
+    // Adds a row of the values (by fields; an invalid value leaves its field Null); false,
+    // with the reason in the database, when the row can't be stored.
+    bool add(const QVariantList& values)
+    {
+        if (!rs_.addNew())
+            return false;
+        for (qsizetype k = 0; k < values.size(); ++k)
+            if (values[k].isValid() && !rs_.setValue(ordinals_[size_t(k)], values[k]))
+                return rs_.database()->fail(
+                    QStringLiteral("%1 alanına \"%2\" yazılamadı.").arg(fields_[k], values[k].toString()));
+        return rs_.update();
+    }
+
+private:
+    dao::Recordset& rs_;
+    QStringList fields_;
+    std::vector<int> ordinals_;
+};
 
 QString noReferenceText(const QString& table, bool missing, const QString& br)
 {
@@ -196,10 +229,11 @@ public:
         return {};
     }
     virtual void reserve(qsizetype sheets) = 0;
-    // Scores a sheet (in file order); 0, or the 1-based position of a mark it can't score.
-    virtual int score(const SheetRecord& sheet, QChar* mark) = 0;
-    // Fills the result row of sheet i (after addNew); false when a value can't be set.
-    virtual bool fill(qsizetype i, const SheetRecord& sheet, dao::Recordset& rs, const QString& session) = 0;
+    // Scores a sheet's answers (in file order); 0, or the 1-based position of a mark it can't score.
+    virtual int score(QStringView answers, QChar* mark) = 0;
+    // The result fields the run writes, and the values of sheet i by them.
+    virtual QStringList resultFields() const = 0;
+    virtual void values(qsizetype i, const QStringList& sheet, const QString& session, QVariantList& out) = 0;
 };
 
 // ABKÖ and KDE: norm scores and the strongest scale of each kind.
@@ -227,31 +261,44 @@ public:
         }
         return {};
     }
-    void reserve(qsizetype sheets) override { scores_.reserve(size_t(sheets)); }
-    int score(const SheetRecord& sheet, QChar* mark) override
+    void reserve(qsizetype sheets) override
     {
-        scores_.push_back(scoreNorms(inventory_, sheet.values.at(6), norms_));
-        *mark = scores_.back().badMark;
-        return scores_.back().badPosition;
+        values_.reserve(size_t(sheets) * inventory_.scales.size());
+        strongest_.reserve(size_t(sheets) * size_t(inventory_.labels.size()));
     }
-    bool fill(qsizetype i, const SheetRecord& sheet, dao::Recordset& rs, const QString& session) override
+    int score(QStringView answers, QChar* mark) override
     {
-        const NormScores& s = scores_[size_t(i)];
-        const QStringList& v = sheet.values; // E_Adi, E_Grno, E_DERNO, E_TelNo, E_TC, E_Cins, E_CevFen
-        bool ok = put(rs, "S_No", session) && put(rs, "Adi", v[0]) && put(rs, "Grup", v[1]) &&
-                  put(rs, "No", v[2]) && put(rs, "Cins", v[5]) && put(rs, "Telefon", v[3]) &&
-                  put(rs, "TCKimlik", v[4]);
-        for (size_t k = 0; ok && k < s.values.size(); ++k)
-            ok = put(rs, inventory_.scales[k].resultField, s.values[k]);
-        for (int k = 0; ok && k < inventory_.labels.size(); ++k)
-            ok = put(rs, inventory_.labels[k], s.strongest.value(k));
-        return ok;
+        scoreNorms(inventory_, answers, norms_, scored_);
+        *mark = scored_.badMark;
+        values_.insert(values_.end(), scored_.values.begin(), scored_.values.end());
+        strongest_.insert(strongest_.end(), scored_.strongest.begin(), scored_.strongest.end());
+        return scored_.badPosition;
+    }
+    QStringList resultFields() const override
+    {
+        QStringList fields{"S_No", "Adi", "Grup", "No", "Cins", "Telefon", "TCKimlik"};
+        for (const NormScale& scale : inventory_.scales)
+            fields << scale.resultField;
+        return fields + inventory_.labels;
+    }
+    void values(qsizetype i, const QStringList& v, const QString& session, QVariantList& out) override
+    {
+        // v: E_Adi, E_Grno, E_DERNO, E_TelNo, E_TC, E_Cins, E_CevFen
+        out.clear(); // keeps its room for the next sheet
+        out << session << v[0] << v[1] << v[2] << v[5] << v[3] << v[4];
+        const size_t scales = inventory_.scales.size(), kinds = size_t(inventory_.labels.size());
+        for (size_t k = 0; k < scales; ++k)
+            out << values_[size_t(i) * scales + k];
+        for (size_t k = 0; k < kinds; ++k)
+            out << strongest_[size_t(i) * kinds + k];
     }
 
 private:
     const NormInventory& inventory_;
     NormLookup norms_;
-    std::vector<NormScores> scores_;
+    NormScores scored_;              // the sheet being scored
+    std::vector<double> values_;     // the scores of every sheet, scale by scale
+    std::vector<QString> strongest_; // the labels of every sheet, kind by kind
 };
 
 // SKÖ and ÇDDÖ: two counts per sub-scale and a text each.
@@ -290,33 +337,40 @@ public:
         return {};
     }
     void reserve(qsizetype sheets) override { scores_.reserve(size_t(sheets)); }
-    int score(const SheetRecord& sheet, QChar* mark) override
+    int score(QStringView answers, QChar* mark) override
     {
         (void)mark;
-        const QString& answers = sheet.values.at(4);
         scores_.push_back(cddo_ ? scoreCddo(answers, reference_) : scoreSko(answers));
         return 0;
     }
-    bool fill(qsizetype i, const SheetRecord& sheet, dao::Recordset& rs, const QString& session) override
+    QStringList resultFields() const override
     {
+        QStringList fields{"s_no", "Adi", "Grno", "DERNO", "Telefon"};
+        for (const QChar l : Letters) {
+            fields << QString(l) + u'D' << QString(l) + u'Y';
+            if (cddo_)
+                fields << QString(l) + QStringLiteral("PUAN");
+            fields << QString(l) + QStringLiteral("Yorum");
+        }
+        return fields;
+    }
+    void values(qsizetype i, const QStringList& v, const QString& session, QVariantList& out) override
+    {
+        // v: AdSoyad, Grup, Numara, Telefon, Cevap
         (void)session; // these tables carry "1" in s_no whatever the session
         const CountScores& s = scores_[size_t(i)];
-        const QStringList& v = sheet.values; // AdSoyad, Grup, Numara, Telefon, Cevap
-        bool ok = put(rs, "s_no", QStringLiteral("1")) && put(rs, "Adi", v[0]) && put(rs, "Grno", v[1]) &&
-                  put(rs, "DERNO", v[2]) && put(rs, "Telefon", v[3]);
-        static const QString letters = QStringLiteral("ABCDEFG");
-        for (int k = 0; ok && k < 7; ++k) {
-            const QChar l = letters[k];
-            ok = put(rs, QString(l) + u'D', s.agreeing[size_t(k)]) &&
-                 put(rs, QString(l) + u'Y', s.differing[size_t(k)]) &&
-                 (!cddo_ || put(rs, QString(l) + QStringLiteral("PUAN"), s.differing[size_t(k)])) &&
-                 (!s.comments[size_t(k)] ||
-                  put(rs, QString(l) + QStringLiteral("Yorum"), *s.comments[size_t(k)]));
+        out.clear(); // keeps its room for the next sheet
+        out << QStringLiteral("1") << v[0] << v[1] << v[2] << v[3];
+        for (size_t k = 0; k < 7; ++k) {
+            out << s.agreeing[k] << s.differing[k];
+            if (cddo_)
+                out << s.differing[k];
+            out << (s.comments[k] ? QVariant(*s.comments[k]) : QVariant()); // none: left empty
         }
-        return ok;
     }
 
 private:
+    static constexpr QStringView Letters = u"ABCDEFG";
     bool cddo_;
     CddoReference reference_;
     std::vector<CountScores> scores_;
@@ -333,14 +387,15 @@ std::unique_ptr<Member> memberFor(Questionnaire id)
     return nullptr;
 }
 
-// The respondent as a message names it: record, number and name (the first and third
+// The respondent as a message names it: record, number and name (the third and first
 // field of every guidance sheet).
-QString respondentText(const SheetRecord& sheet)
+QString respondentText(const SheetRecord& sheet, const QString& line, const import::SheetLineCodec& codec)
 {
+    const QStringList values = codec.cut(line);
     return QStringLiteral("%1. kayıt, No: %2, Adı: %3")
         .arg(sheet.recordNo)
-        .arg(text::printableText(text::Trim(sheet.values.value(2))),
-             text::printableText(text::Trim(sheet.values.value(0))));
+        .arg(text::printableText(text::Trim(values.value(2))),
+             text::printableText(text::Trim(values.value(0))));
 }
 
 } // namespace
@@ -438,8 +493,11 @@ GuidanceResult runGuidanceEvaluation(app::AppState& state, dao::Database& db, co
     if (q.percentage && steps.progressStart)
         steps.progressStart();
     member->reserve(sheets);
+    const import::SheetLineCodec codec(layout);
+    const db::SheetColumn& answers = layout.columns.back(); // every guidance sheet ends with its answers
     QElapsedTimer paced;
     paced.start();
+    QString line;
     for (qsizetype i = 0; i < sheets; ++i) {
         if (q.percentage) {
             if (steps.events && paced.elapsed() >= 50) {
@@ -450,13 +508,14 @@ GuidanceResult runGuidanceEvaluation(app::AppState& state, dao::Database& db, co
                 steps.progress(int(i) + 1, total);
         }
         QChar mark;
-        const int bad = member->score(read.records[i], &mark);
+        read.line(i, line);
+        const int bad = member->score(QStringView(line).mid(answers.start - 1, answers.width), &mark);
         if (bad > 0) {
             const SheetRecord& sheet = read.records[i];
             result.detail = QStringLiteral("%1 %2").arg(sheet.recordNo).arg(bad);
             return stop(
                 GuidanceOutcome::BadAnswer,
-                texts::BadAnswer + br + respondentText(sheet) +
+                texts::BadAnswer + br + respondentText(sheet, line, codec) +
                     QStringLiteral("; %1. cevap \"%2\"").arg(bad).arg(text::printableText(QString(mark))) +
                     br + unchanged);
         }
@@ -480,17 +539,21 @@ GuidanceResult runGuidanceEvaluation(app::AppState& state, dao::Database& db, co
     if (!staging || !db.execute(QStringLiteral("DELETE FROM ") + dao::Database::quoteName(layout.table)) ||
         !db.execute(QStringLiteral("DELETE FROM ") + dao::Database::quoteName(table)))
         return fail(GuidanceOutcome::WriteFailed, notWritten);
-    const QStringList fields = import::SheetLineCodec(layout).fields();
+    RowWriter stagingRows(*staging, codec.fields());
+    RowWriter resultRows(*resultRs, member->resultFields());
     const bool wrote = db.withIndexesDeferred(table, [&] {
+        QStringList sheet;
+        QVariantList values;
         for (qsizetype i = 0; i < sheets; ++i) {
-            const SheetRecord& sheet = read.records[i];
-            if (!staging->addNew())
+            read.line(i, line);
+            codec.cut(line, sheet);
+            values.clear();
+            for (const QString& v : sheet)
+                values << v;
+            if (!stagingRows.add(values))
                 return false;
-            for (int f = 0; f < fields.size(); ++f)
-                if (!put(*staging, fields[f], sheet.values[f]))
-                    return false;
-            if (!staging->update() || !resultRs->addNew() || !member->fill(i, sheet, *resultRs, session) ||
-                !resultRs->update())
+            member->values(i, sheet, session, values);
+            if (!resultRows.add(values))
                 return false;
         }
         return true;

@@ -24,6 +24,7 @@
 #include "db/layouts.h"
 #include "db/sheetcolumns.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -72,19 +73,26 @@ const QuestionnaireInfo* questionnaireByKey(const QString& key);
 
 struct SheetRecord
 {
-    int recordNo = 0;   // from 1
-    QStringList values; // by the layout's fields, untrimmed
+    int recordNo = 0; // from 1
+    qsizetype at = 0; // where it starts in the file's bytes
 };
 
 struct SheetRecords
 {
     enum class Outcome { Read, Unreadable, Misaligned };
     Outcome outcome = Outcome::Read;
+    QByteArray bytes; // the file, as read
+    int lineLength = 0;
     QList<SheetRecord> records;
     QString error;        // Unreadable: the system's reason
     int badRecord = 0;    // Misaligned: the first record that does not end in CR LF
     int emptyRecord = 0;  // the all-NUL record the transfer ended at (0: none)
     int recordsAfter = 0; // records with data after it, left unread
+
+    // The characters of record i (0-based in `records`) without its CR LF, to cut by the
+    // layout (SheetLineCodec).
+    void line(qsizetype i, QString& out) const;
+    QString line(qsizetype i) const;
 };
 
 // A record is empty when its name and student number are NUL characters throughout:

@@ -132,20 +132,31 @@ std::optional<double> NormLookup::lookup(int scale, int raw) const
 NormScores scoreNorms(const NormInventory& inventory, QStringView answers, const NormLookup& norms)
 {
     NormScores out;
-    std::vector<int> raw(inventory.scales.size(), 0);
+    scoreNorms(inventory, answers, norms, out);
+    return out;
+}
+
+void scoreNorms(const NormInventory& inventory, QStringView answers, const NormLookup& norms, NormScores& out)
+{
+    out.values.clear();
+    out.strongest.clear();
+    out.badPosition = 0;
+    out.badMark = QChar();
+    std::array<int, 32> raw{}; // per scale; an inventory has fewer
+    const size_t scales = std::min(inventory.scales.size(), raw.size());
     for (int q = 1; q <= inventory.answers; ++q) {
         const QChar mark = q <= answers.size() ? answers[q - 1] : QChar(u'\0');
         const int v = answerValue(mark);
         if (v < 0) {
             out.badPosition = q;
             out.badMark = mark;
-            return out;
+            return;
         }
         for (int s : inventory.positions[size_t(q)])
             raw[size_t(s)] += v;
     }
-    out.values.resize(raw.size());
-    for (size_t s = 0; s < raw.size(); ++s) {
+    out.values.resize(scales);
+    for (size_t s = 0; s < scales; ++s) {
         const NormScale& scale = inventory.scales[s];
         const int clamped = std::clamp(raw[s], scale.low, scale.high);
         out.values[s] = norms.lookup(int(s), clamped).value_or(double(clamped));
@@ -153,13 +164,12 @@ NormScores scoreNorms(const NormInventory& inventory, QStringView answers, const
     // The strongest scale of each kind; the earlier one wins a tie.
     for (const ScaleKind kind : {ScaleKind::Aptitude, ScaleKind::Interest, ScaleKind::Value}) {
         int best = -1;
-        for (size_t s = 0; s < raw.size(); ++s)
+        for (size_t s = 0; s < scales; ++s)
             if (inventory.scales[s].kind == kind && (best < 0 || out.values[s] > out.values[size_t(best)]))
                 best = int(s);
         if (best >= 0)
             out.strongest << inventory.scales[size_t(best)].label;
     }
-    return out;
 }
 
 const std::vector<SkoSubScale>& skoSubScales()

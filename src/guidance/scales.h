@@ -85,6 +85,9 @@ struct NormScores
 // Scores one respondent's answers. An answer string shorter than the positions scored
 // makes the first missing position invalid (a NUL mark).
 NormScores scoreNorms(const NormInventory& inventory, QStringView answers, const NormLookup& norms);
+// The same into `out`, reusing its room (a run scores many sheets).
+void scoreNorms(const NormInventory& inventory, QStringView answers, const NormLookup& norms,
+                NormScores& out);
 
 // ---- SKÖ ----
 

@@ -6,6 +6,7 @@
 
 #include "db/layouts.h"
 #include "guidance/scales.h"
+#include "import/sheetlines.h"
 
 using namespace kuta;
 using guidance::GuidanceOutcome;
@@ -32,8 +33,9 @@ TEST_F(Fixture, RecordsAreReadByTheirLayout)
     ASSERT_EQ(read.outcome, SheetRecords::Outcome::Read);
     ASSERT_EQ(read.records.size(), 3);
     EXPECT_EQ(read.records[1].recordNo, 2);
-    EXPECT_EQ(read.records[1].values, (QStringList{"BORA" + QString(15, u' '), "7A ", "2    ", "5321234567",
-                                                   "12345678901", "K", QString(230, u'B')}));
+    EXPECT_EQ(import::SheetLineCodec(db::abkoSheetLayout()).cut(read.line(1)),
+              (QStringList{"BORA" + QString(15, u' '), "7A ", "2    ", "5321234567", "12345678901", "K",
+                           QString(230, u'B')}));
 }
 
 TEST_F(Fixture, AnAllNulRecordEndsAbkoButIsPassedOverBySko)
