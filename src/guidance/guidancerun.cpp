@@ -422,9 +422,13 @@ GuidanceResult runGuidanceEvaluation(app::AppState& state, dao::Database& db, co
         busy.reset();
         ui::msgBox(steps.owner, text);
     };
+    // A stopped run clears the status, but for an answer it could not score: the status
+    // and the percentage display then stay as they stood.
     auto stop = [&](GuidanceOutcome outcome, const QString& message = {}) {
         if (!message.isEmpty())
             say(message);
+        if (outcome != GuidanceOutcome::BadAnswer)
+            status(QString());
         result.outcome = outcome;
         return result;
     };

@@ -227,6 +227,8 @@ TEST_F(Fixture, EveryStopLeavesBothTablesAsTheyWere)
         EXPECT_TRUE(dialogs.lastText().contains(QString::fromUtf8(c.says)))
             << dialogs.lastText().toStdString();
         EXPECT_TRUE(dialogs.lastText().contains("Kayıtlı bilgiler değiştirilmedi.")) << c.what;
+        EXPECT_EQ(statuses.last(), c.outcome == GuidanceOutcome::BadAnswer ? "Değerlendiriliyor...." : "")
+            << c.what;
         EXPECT_EQ(column("abko1", "Adi"), before) << c.what;
         EXPECT_EQ(column("FNGECICI", "E_Adi"), before) << c.what;
     }
