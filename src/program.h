@@ -12,6 +12,7 @@
 #include "keys/keyopeners.h"
 #include "lists/listopeners.h"
 #include "scoring/scoringopeners.h"
+#include "topics/topicopeners.h"
 
 namespace kuta {
 
@@ -26,6 +27,7 @@ inline void registerProgramOpeners(app::OpenerRegistry& openers)
     checking::registerCheckingOpeners(openers);
     lists::registerListOpeners(openers);
     guidance::registerGuidanceOpeners(openers);
+    topics::registerTopicOpeners(openers);
 }
 
 } // namespace kuta

@@ -216,4 +216,76 @@ QPixmap navIconPicture(const QString& kind, int size)
     return picture;
 }
 
+QPixmap commandPicture(const QString& kind, int size)
+{
+    if (kind == QLatin1String("exit"))
+        return navIconPicture(QStringLiteral("exit"), size);
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = size;
+    p.setPen(QPen(QColor(30, 30, 30), std::max(1.0, s / 24)));
+    auto triangle = [&](double x, bool right) {
+        QPainterPath path;
+        const double w = s * 0.3;
+        path.moveTo(right ? x : x + w, s * 0.25);
+        path.lineTo(right ? x + w : x, s * 0.5);
+        path.lineTo(right ? x : x + w, s * 0.75);
+        path.closeSubpath();
+        p.fillPath(path, QColor(40, 90, 170));
+        p.drawPath(path);
+    };
+    auto bar = [&](double x) { p.fillRect(QRectF(x, s * 0.25, s * 0.1, s * 0.5), QColor(40, 90, 170)); };
+    if (kind == QLatin1String("first")) {
+        bar(s * 0.2);
+        triangle(s * 0.34, false);
+    } else if (kind == QLatin1String("previous")) {
+        triangle(s * 0.32, false);
+    } else if (kind == QLatin1String("next")) {
+        triangle(s * 0.38, true);
+    } else if (kind == QLatin1String("last")) {
+        triangle(s * 0.36, true);
+        bar(s * 0.7);
+    } else if (kind == QLatin1String("table")) {
+        const QRectF r(s * 0.12, s * 0.18, s * 0.76, s * 0.64);
+        p.fillRect(r, Qt::white);
+        p.drawRect(r);
+        for (int i = 1; i < 4; ++i)
+            p.drawLine(QPointF(r.left(), r.top() + r.height() * i / 4),
+                       QPointF(r.right(), r.top() + r.height() * i / 4));
+        p.drawLine(QPointF(r.left() + r.width() * 0.4, r.top()),
+                   QPointF(r.left() + r.width() * 0.4, r.bottom()));
+    } else if (kind == QLatin1String("clear")) {
+        QPainterPath rubber;
+        rubber.addRoundedRect(QRectF(s * 0.2, s * 0.35, s * 0.6, s * 0.3), s * 0.06, s * 0.06);
+        p.fillPath(rubber, QColor(235, 120, 140));
+        p.drawPath(rubber);
+        p.drawLine(QPointF(s * 0.45, s * 0.35), QPointF(s * 0.45, s * 0.65));
+    } else if (kind == QLatin1String("new")) {
+        const QRectF r(s * 0.25, s * 0.15, s * 0.5, s * 0.7);
+        p.fillRect(r, Qt::white);
+        p.drawRect(r);
+        p.setPen(QPen(QColor(20, 140, 40), s / 10));
+        p.drawLine(QPointF(s * 0.5, s * 0.35), QPointF(s * 0.5, s * 0.65));
+        p.drawLine(QPointF(s * 0.35, s * 0.5), QPointF(s * 0.65, s * 0.5));
+    } else if (kind == QLatin1String("save")) {
+        const QRectF r(s * 0.18, s * 0.18, s * 0.64, s * 0.64);
+        p.fillRect(r, QColor(50, 70, 130));
+        p.drawRect(r);
+        p.fillRect(QRectF(s * 0.3, s * 0.18, s * 0.4, s * 0.22), QColor(220, 220, 220));
+        p.fillRect(QRectF(s * 0.28, s * 0.55, s * 0.44, s * 0.27), Qt::white);
+    } else if (kind == QLatin1String("delete")) {
+        p.setPen(QPen(QColor(200, 20, 20), s / 7, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(s * 0.25, s * 0.25), QPointF(s * 0.75, s * 0.75));
+        p.drawLine(QPointF(s * 0.75, s * 0.25), QPointF(s * 0.25, s * 0.75));
+    } else if (kind == QLatin1String("search")) {
+        p.setPen(QPen(QColor(30, 30, 30), std::max(1.5, s / 8)));
+        p.setBrush(QColor(200, 230, 255));
+        p.drawEllipse(QRectF(s * 0.12, s * 0.12, s * 0.5, s * 0.5));
+        p.drawLine(QPointF(s * 0.56, s * 0.56), QPointF(s * 0.88, s * 0.88));
+    }
+    return pixmap;
+}
+
 } // namespace kuta::app

@@ -64,5 +64,9 @@ protected:
 // The panel icons, drawn by the program: "exit", "info", "guide", "key",
 // "constants", "reader", "check", "evaluate", "lists".
 QPixmap navIconPicture(const QString& kind, int size = 32);
+// The pictures of the record windows' commands, drawn by the program: "first",
+// "previous", "next", "last", "table", "clear", "new", "save", "delete", "search" and
+// "exit" (the panel's exit icon).
+QPixmap commandPicture(const QString& kind, int size);
 
 } // namespace kuta::app

@@ -41,12 +41,6 @@ const QStringList& namesNotBuiltYet()
 {
     static const QStringList names = {
         // Entry points of the main window's labels and panes.
-        opener::KonuGiris,
-        opener::KonuGirisY,
-        opener::KonuDBS,
-        opener::frmKonular,
-        opener::frmKonularY,
-        opener::frmKonularDBS,
         opener::frmGruplar,
         opener::transfer,
         opener::ePosta,

@@ -15,7 +15,7 @@ namespace {
 // Shows a constants window over the main window. It holds the navigation panels
 // locked while it is open; a save refreshes the caption.
 template <class Form, class... Args>
-void showForm(app::Host& host, Args... args)
+Form* showForm(app::Host& host, Args... args)
 {
     auto* form = new Form(host.state(), args..., host.owner());
     form->setAttribute(Qt::WA_DeleteOnClose);
@@ -23,6 +23,7 @@ void showForm(app::Host& host, Args... args)
     QObject::connect(form, &ConstantsForm::saved, form, [&host] { host.refreshCaption(); });
     form->showMaximized();
     form->reload();
+    return form;
 }
 
 } // namespace
@@ -30,7 +31,11 @@ void showForm(app::Host& host, Args... args)
 void registerConstantsOpeners(app::OpenerRegistry& openers)
 {
     openers.set(app::opener::frmSABITLER, [](app::Host& host) { showForm<OssConstantsForm>(host); });
-    openers.set(app::opener::frmSabitSBS, [](app::Host& host) { showForm<FenConstantsForm>(host); });
+    openers.set(app::opener::frmSabitSBS, [](app::Host& host) {
+        auto* form = showForm<FenConstantsForm>(host);
+        QObject::connect(form, &FenConstantsForm::topicsRequested, form,
+                         [&host] { host.runOpener(app::opener::KonuGiris); });
+    });
     openers.set(app::opener::frmSABITY, [](app::Host& host) { showForm<YgsConstantsForm>(host); });
     for (const LysMember& m : lysMembers())
         openers.set(QString::fromLatin1(m.name),

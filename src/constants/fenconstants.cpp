@@ -176,6 +176,7 @@ FenConstantsForm::FenConstantsForm(app::AppState& state, QWidget* parent)
     onClick("Command7", [this] { loadGradeDefaults(8); });
     onClick("Command4", [this] { calculateBounds(FenMethod::Osym); });
     onClick("Command8", [this] { calculateBounds(FenMethod::Kurum); });
+    onClick("Command5", [this] { emit topicsRequested(); });
 }
 
 void FenConstantsForm::changed(const BoxRef& ref)

@@ -23,6 +23,10 @@ public:
     void loadGradeDefaults(int grade);
     void calculateBounds(FenMethod method);
 
+signals:
+    // "K&onular" (hidden, Command5): the topic entry of the current Fen/SBS exam is asked for.
+    void topicsRequested();
+
 protected:
     void changed(const BoxRef& changed) override;
     void rowMissing(bool tableEmpty) override;

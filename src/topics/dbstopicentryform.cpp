@@ -1,0 +1,199 @@
+// The question-topic entry window of DBS exams.
+#include "topics/dbstopicentryform.h"
+
+#include "app/anawidgets.h"
+#include "platform/ui/geometry.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollBar>
+
+namespace kuta::topics {
+
+namespace {
+
+constexpr int kRowTop = 720, kRowStep = 345, kBoxLeft = 840, kBoxWidth = 3255;
+
+} // namespace
+
+DbsTopicEntryForm::DbsTopicEntryForm(app::AppState& state, QWidget* parent)
+    : QWidget(parent, Qt::Window), state_(state), member_(konuDbsMember()),
+      codes_(size_t(konuDbsMember().questions + 1)), boxes_(QStringLiteral("Combo1")),
+      numbers_(QStringLiteral("Label2"))
+{
+    setObjectName(member_.formName);
+    setWindowTitle(member_.caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    build();
+    topics_ = readTopicList(entryDatabase(state_, member_), member_.codeList);
+    for (QComboBox* box : boxes_.widgets())
+        fillTopicBox(box, topics_);
+    combo3_->setCurrentIndex(0);
+    loadBookletTopics();
+}
+
+DbsTopicEntryForm::~DbsTopicEntryForm() = default;
+
+void DbsTopicEntryForm::build()
+{
+    combo3_ = ui::named(new QComboBox(this), QStringLiteral("Combo3"));
+    combo3_->addItems(member_.booklets);
+    ui::placeTwips(combo3_, kBoxLeft, 240, 735, 315);
+    connect(combo3_, &QComboBox::activated, this, [this](int i) { chooseBooklet(combo3_->itemText(i)); });
+
+    for (int j = 0; j < member_.rows; ++j) {
+        const int top = kRowTop + kRowStep * j;
+        auto* number = numbers_.add(j, new QLabel(this));
+        number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        ui::placeTwips(number, 240, top, 495, 315);
+        auto* box = boxes_.add(j, new QComboBox(this));
+        ui::placeTwips(box, kBoxLeft, top, kBoxWidth, 315);
+        box->installEventFilter(this);
+        connect(box, &QComboBox::activated, this, [this, j] { store(j); });
+    }
+    scroll_ = ui::named(new QScrollBar(Qt::Vertical, this), QStringLiteral("VScroll1"));
+    ui::placeTwips(scroll_, kBoxLeft + kBoxWidth + 60, kRowTop, 255, kRowStep * member_.rows - 30);
+    scroll_->setRange(1, member_.questions - member_.rows + 1);
+    scroll_->setPageStep(member_.rows);
+    scroll_->setSingleStep(1);
+    scroll_->setFocusPolicy(Qt::TabFocus);
+    scroll_->installEventFilter(this);
+    connect(scroll_, &QScrollBar::valueChanged, this, [this] { showRows(); });
+    // Tab order: the boxes from top to bottom, the scroll bar, the booklet box.
+    QWidget* previous = nullptr;
+    for (QComboBox* box : boxes_.widgets()) {
+        if (previous)
+            setTabOrder(previous, box);
+        previous = box;
+    }
+    setTabOrder(previous, scroll_);
+    setTabOrder(scroll_, combo3_);
+
+    const int commandsTop = kRowTop + kRowStep * member_.rows + 180;
+    image8_ =
+        addEntryCommand(this, 8, QStringLiteral("save"), QStringLiteral("Kaydet (F2)"), 240, commandsTop);
+    addEntryCommand(this, 9, QStringLiteral("clear"), QStringLiteral("Temizle (Esc)"), 2880, commandsTop);
+    addEntryCommand(this, 1, QStringLiteral("exit"), QStringLiteral("Çıkış (F10)"), 240, commandsTop + 600);
+    connect(static_cast<app::NavIcon*>(image8_), &app::NavIcon::clicked, this, [this] { save(); });
+    connect(ui::control<app::NavIcon>(this, QStringLiteral("Image9")), &app::NavIcon::clicked, this,
+            &DbsTopicEntryForm::clearBoxes);
+    connect(ui::control<app::NavIcon>(this, QStringLiteral("Image1")), &app::NavIcon::clicked, this,
+            &QWidget::close);
+    label4_ = ui::named(new QLabel(this), QStringLiteral("Label4"));
+    ui::placeTwips(label4_, 2880, commandsTop + 712, 1800, 255);
+    const QStringList hints{
+        QStringLiteral("İPUCU : TAB tuşunu kullanarak daha pratik bilgi girişi yapabilirsiniz"),
+        QStringLiteral("İPUCU : BOŞLUK tuşunu kullanarak bulunduğunuz kutuyu temizleyebilirsiniz.")};
+    for (int i = 0; i < hints.size(); ++i) {
+        auto* hint = ui::named(new QLabel(hints[i], this), ui::arrayName(QStringLiteral("Label3"), i));
+        hint->setWordWrap(true);
+        ui::placeTwips(hint, 240, commandsTop + 1200 + 510 * i, 4200, 480);
+    }
+    setFixedSize(ui::twipsSize(kBoxLeft + kBoxWidth + 60 + 255 + 240, commandsTop + 2280));
+}
+
+void DbsTopicEntryForm::showRows()
+{
+    const int first = scroll_->value();
+    for (int j = 0; j < member_.rows; ++j) {
+        number(j)->setText(QString::number(first + j));
+        chooseCode(box(j), codes_[size_t(first + j)]);
+    }
+}
+
+void DbsTopicEntryForm::store(int j)
+{
+    codes_[size_t(number(j)->text().toInt())] = chosenCode(box(j));
+}
+
+void DbsTopicEntryForm::markChanged()
+{
+    image8_->show();
+    label4_->clear();
+}
+
+void DbsTopicEntryForm::chooseBooklet(const QString& booklet)
+{
+    combo3_->setCurrentText(booklet);
+    loadBookletTopics();
+}
+
+void DbsTopicEntryForm::loadBookletTopics()
+{
+    const QString column = mapColumnFor(member_.columns, QString(), combo3_->currentText());
+    const MapColumnLoad load = loadTopicColumn(entryDatabase(state_, member_), mapTableName(state_, member_),
+                                               state_.exam(member_.type).examNo, column, member_.questions);
+    // A question without a row keeps its topic; a stored code that is not in the list
+    // loads as none.
+    for (int q = 1; q <= member_.questions; ++q)
+        if (const auto& stored = load.codes[size_t(q - 1)])
+            codes_[size_t(q)] = listedCode(topics_, *stored);
+    showRows();
+}
+
+bool DbsTopicEntryForm::save()
+{
+    QStringList codes;
+    for (int q = 1; q <= member_.questions; ++q)
+        codes << codes_[size_t(q)];
+    const QString column = mapColumnFor(member_.columns, QString(), combo3_->currentText());
+    if (!saveColumnAndSay(this, state_, member_, column, codes))
+        return false;
+    image8_->hide();
+    label4_->setText(QStringLiteral("Kaydedildi"));
+    return true;
+}
+
+void DbsTopicEntryForm::clearBoxes()
+{
+    for (QComboBox* box : boxes_.widgets())
+        box->setCurrentIndex(-1);
+    std::fill(codes_.begin(), codes_.end(), QString());
+}
+
+bool DbsTopicEntryForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == scroll_ && event->type() == QEvent::FocusIn) {
+        // Tabbing out of the last box: the view moves on by one question and the last
+        // box, now showing the next question, takes the focus again.
+        scroll_->setValue(std::min(scroll_->value() + 1, scroll_->maximum()));
+        box(member_.rows - 1)->setFocus(Qt::TabFocusReason);
+        return false;
+    }
+    const int j = boxes_.indexOf(watched);
+    if (j < 0)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        markChanged();
+        if (j > 0 && box(j)->currentIndex() < 0)
+            chooseCode(box(j), chosenCode(box(j - 1)));
+        store(j);
+        break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+            // The space bar empties the box; it opens no list.
+            if (event->type() == QEvent::KeyRelease) {
+                box(j)->setCurrentIndex(-1);
+                store(j);
+                markChanged();
+            }
+            return true;
+        }
+        if (event->type() == QEvent::KeyRelease)
+            markChanged();
+        break;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DbsTopicEntryForm::closeEvent(QCloseEvent* event)
+{
+    panels_.reset();
+    QWidget::closeEvent(event);
+}
+
+} // namespace kuta::topics

@@ -1,0 +1,75 @@
+// The question-topic entry windows: KonuGiris (Fen/SBS), KonuGirisY (YGS) and KonuDBS
+// (DBS), one member row each, and what their windows share: the topics of a code list
+// as the choice boxes offer them (each entry carries its topic's code, so a box is shown
+// and saved by code) and the words a save ends with.
+#pragma once
+
+#include "app/appstate.h"
+#include "topics/topicmap.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QWidget;
+
+namespace kuta::topics {
+
+struct EntryMember
+{
+    QString formName; // "KonuGirisY"
+    QString caption;
+    app::ExamType type = app::ExamType::None; // whose current exam the window edits
+    app::WhichDb db = app::WhichDb::Main;
+    QString mapPrefix;              // map table = prefix + exam number
+    QString codeList;               // the topic code list
+    int questions = 0;              // questions of the map
+    int rows = 0;                   // boxes in one column (DBS: the rows that scroll)
+    QStringList subjects;           // the subject box's entries; empty: no subject box (DBS)
+    QStringList booklets;           // the booklet box's entries
+    std::vector<MapColumn> columns; // subject and booklet to map column
+};
+
+const EntryMember& konuGirisMember();  // Fen/SBS
+const EntryMember& konuGirisYMember(); // YGS
+const EntryMember& konuDbsMember();    // DBS
+
+// A topic of a code list as the boxes offer it.
+struct TopicChoice
+{
+    QString code;
+    QString name; // without surrounding blanks
+    QString subject;
+};
+
+// The topics of a code list in the order of its index E_GrNo (rows without a name left
+// out); empty when the table can't be read.
+std::vector<TopicChoice> readTopicList(dao::Database* db, const QString& table);
+// Fills a choice box with the topics, sorted by name in Turkish order, each entry with
+// its code as item data; nothing is chosen.
+void fillTopicBox(QComboBox* box, const std::vector<TopicChoice>& topics);
+// The code as the list holds it (letter case aside); empty when the list has no such code.
+QString listedCode(const std::vector<TopicChoice>& topics, const QString& code);
+// Chooses the entry of a code (letter case aside); nothing when the code is empty or
+// no entry has it.
+void chooseCode(QComboBox* box, const QString& code);
+// The code of the entry chosen; empty when none is.
+QString chosenCode(const QComboBox* box);
+
+// A picture command of the entry windows (`Image8` "Kaydet (F2)" ...) with its caption.
+QLabel* addEntryCommand(QWidget* parent, int imageNo, const QString& kind, const QString& caption, int left,
+                        int top);
+
+// The map table of the member's current exam; empty while the type has no exam.
+QString mapTableName(const app::AppState& state, const EntryMember& member);
+dao::Database* entryDatabase(app::AppState& state, const EntryMember& member);
+
+// Saves one column and says how it went: false (after a message) when nothing was
+// written.
+bool saveColumnAndSay(QWidget* window, app::AppState& state, const EntryMember& member, const QString& column,
+                      const QStringList& codes);
+
+} // namespace kuta::topics

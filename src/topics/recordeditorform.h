@@ -1,0 +1,70 @@
+// RecordEditorForm: the record-editor window of every member of recordeditor.h (the
+// topic code editors "Kod Girişi" today). It shows the member's boxes, its subject
+// list and its commands, hands what the user types to a RecordEditor and says what
+// each command's outcome means.
+//
+// Contract:
+//  - Each command is a picture `Image1`..`Image11` with its caption `Label1(n)` beside
+//    it; only the picture reacts. A hidden command hides its picture, not its caption.
+//  - Every message and the question "Bu kayıt silinecek" go through ui::Dialogs.
+//  - Esc, wherever the focus is, "Çıkış" and the close box empty the boxes and close the
+//    window; nothing unsaved is written.
+//  - A refused write or delete is reported; the window stays open as it was.
+#pragma once
+
+#include "app/appstate.h"
+#include "platform/ui/controls.h"
+#include "topics/recordeditor.h"
+
+#include <QDialog>
+#include <QLineEdit>
+
+#include <map>
+
+class QComboBox;
+class QLabel;
+
+namespace kuta::topics {
+
+class RecordEditorForm : public QDialog
+{
+    Q_OBJECT
+public:
+    RecordEditorForm(app::AppState& state, const EditorMember& member, QWidget* parent = nullptr);
+    ~RecordEditorForm() override;
+
+    RecordEditor& editor() { return editor_; }
+    QLineEdit* box(int index) const { return boxes_.at(index); }
+    QComboBox* list() const { return list_; } // null for a member without one
+    QLabel* picture(int imageNo) const;
+    // True when the command's picture is shown.
+    bool commandShown(int imageNo) const;
+
+    // The commands, as their pictures run them.
+    void runCommand(int imageNo);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void build();
+    void showValues();
+    void say(EditorOutcome outcome, bool deleting = false);
+    void deleteRow();
+
+    app::AppState& state_;
+    const EditorMember& member_;
+    RecordEditor editor_;
+    ui::ControlArray<QLineEdit> boxes_;
+    QComboBox* list_ = nullptr;
+    std::map<int, QLabel*> pictures_;
+    bool showing_ = false; // the window itself is filling the boxes
+};
+
+// Shows the member's editor modally over `owner`, centred on the screen, until it closes.
+void showRecordEditor(app::AppState& state, const EditorMember& member, QWidget* owner);
+
+} // namespace kuta::topics
