@@ -1,0 +1,220 @@
+// The topic code editor windows and the code grid, driven as a user drives them.
+#include "platform/ui/boundgrid.h"
+#include "topics/codegrid.h"
+#include "topics/recordeditorform.h"
+#include "topicsfixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+using namespace kuta;
+using topics::RecordEditorForm;
+
+namespace {
+
+struct FormFixture : test::TopicsFixture
+{
+    std::unique_ptr<RecordEditorForm> form;
+
+    explicit FormFixture(const topics::EditorMember& m = topics::konularMember())
+    {
+        setTopics(main(), "Konular", {{"1", "Sayılar", "Matematik"}, {"2", "Kesirler", "Matematik"}});
+        form = std::make_unique<RecordEditorForm>(state(), m, host.owner());
+        form->show();
+        QApplication::setActiveWindow(form.get());
+    }
+    void type(int box, const QString& text)
+    {
+        form->box(box)->setFocus();
+        form->box(box)->selectAll();
+        QTest::keyClicks(form->box(box), text);
+    }
+    void command(int imageNo) { test::click(form.get(), QStringLiteral("Image%1").arg(imageNo)); }
+    QList<int> shownCommands() const
+    {
+        QList<int> out;
+        for (int i = 1; i <= 11; ++i)
+            if (form->commandShown(i))
+                out << i;
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(EditorWindow, OpensIdleWithTheCodeBoxFocusedAndTheMembersLook)
+{
+    FormFixture f;
+    EXPECT_EQ(f.form->windowTitle(), "Kod Girişi");
+    EXPECT_EQ(f.shownCommands(), (QList<int>{1, 2, 3, 4, 5, 6, 7, 9, 11}));
+    EXPECT_EQ(QApplication::focusWidget(), f.form->box(1));
+    EXPECT_EQ(f.form->list()->count(), 6);
+    EXPECT_EQ(f.form->list()->currentIndex(), -1);
+    // A hidden command keeps its caption.
+    f.command(7);
+    EXPECT_FALSE(f.form->commandShown(10));
+    EXPECT_TRUE(ui::control<QLabel>(f.form.get(), "Label1(10)")->isVisibleTo(f.form.get()));
+    EXPECT_TRUE(test::unreadableBoxes(f.form.get()).isEmpty());
+
+    FormFixture dbs(topics::konularDbsMember());
+    EXPECT_EQ(dbs.form->list(), nullptr);
+    EXPECT_EQ(ui::control(dbs.form.get(), "Image11"), nullptr);
+    EXPECT_EQ(ui::control(dbs.form.get(), "Label1(11)"), nullptr);
+}
+
+// Each outcome says its message through the seam; the commands follow the state.
+TEST(EditorWindow, MessagesAndCommandsShown)
+{
+    FormFixture f;
+    f.command(3); // "Önceki" on the first row, nothing shown
+    EXPECT_EQ(f.dialogs.lastText(), "Dosyadaki İlk Kayıt");
+    EXPECT_EQ(f.shownCommands(), (QList<int>{1, 2, 3, 4, 5, 8, 9, 10, 11}));
+    f.command(5);
+    f.command(4);
+    EXPECT_EQ(f.dialogs.lastText(), "Dosyadaki Son Kayıt");
+    EXPECT_EQ(f.form->box(0)->text(), "Kesirler");
+    f.command(9);
+    f.type(1, "7");
+    f.command(6);
+    EXPECT_EQ(f.dialogs.lastText(), "Aradığınız Kayıt Bulunamadı");
+    f.command(7);
+    EXPECT_EQ(f.shownCommands(), (QList<int>{1, 8, 9, 11}));
+    f.type(1, "3");
+    f.command(8);
+    EXPECT_EQ(f.dialogs.lastText(), "Eksik bilgi girişi yaptınız");
+    f.type(1, "1"); // exists: shown, the adding flag stays
+    f.command(8);
+    EXPECT_EQ(f.dialogs.lastText(), "Bu kod başka bir konuya verilmiş.");
+    EXPECT_EQ(f.dialogs.log().last().icon, ui::Icon::Warning);
+
+    f.setTopics(f.main(), "Konular", {});
+    FormFixture empty;
+    empty.setTopics(empty.main(), "Konular", {});
+    empty.command(2);
+    EXPECT_EQ(empty.dialogs.lastText(), "Dosyada Kayıt Bulunmamaktadır");
+    EXPECT_EQ(empty.dialogs.log().last().icon, ui::Icon::Warning);
+}
+
+TEST(EditorWindow, MaxLengthsAndTheSubjectList)
+{
+    FormFixture f;
+    f.command(7);
+    f.type(1, "ABCD");
+    f.type(0, QString(26, u'a'));
+    EXPECT_EQ(f.form->box(1)->text(), "ABC");
+    EXPECT_EQ(f.form->box(0)->text(), QString(25, u'a'));
+    // A subject chosen, then taken away with the space bar: an empty subject is written.
+    f.form->list()->setFocus();
+    f.form->list()->setCurrentIndex(3);
+    emit f.form->list()->activated(3);
+    EXPECT_EQ(f.form->editor().text("E_Ders"), "Fen");
+    QTest::keyClick(f.form->list(), Qt::Key_Space);
+    EXPECT_EQ(f.form->list()->currentIndex(), -1);
+    f.command(8);
+    EXPECT_EQ(f.rows(f.main(), "Konular").last(), "ABC|" + QString(25, u'a') + "|-");
+}
+
+// Esc closes the window from any box; what was being added is not written.
+TEST(EditorWindow, EscClosesFromAnyBoxWritingNothing)
+{
+    for (const char* focused : {"txtFields(1)", "txtFields(0)", "Combo1"}) {
+        SCOPED_TRACE(focused);
+        FormFixture f;
+        const QStringList before = f.rows(f.main(), "Konular");
+        f.command(7);
+        f.type(1, "9");
+        f.type(0, "Yarim");
+        QWidget* w = ui::control(f.form.get(), focused);
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_FALSE(f.form->isVisible());
+        EXPECT_EQ(f.form->box(1)->text(), "");
+        EXPECT_EQ(f.rows(f.main(), "Konular"), before);
+    }
+}
+
+TEST(EditorWindow, DeletingAsksFirst)
+{
+    FormFixture f;
+    f.type(1, "1");
+    f.dialogs.answer(ui::Answer::Cancel);
+    f.command(10);
+    EXPECT_EQ(f.dialogs.lastText(), "Bu kayıt silinecek");
+    EXPECT_EQ(f.dialogs.log().last().buttons, ui::Buttons::OkCancel);
+    EXPECT_EQ(f.rows(f.main(), "Konular").size(), 2);
+    f.dialogs.answer(ui::Answer::Ok);
+    f.command(10);
+    EXPECT_EQ(f.rows(f.main(), "Konular"), QStringList{"2|Kesirler|Matematik"});
+    EXPECT_EQ(f.form->box(1)->text(), "2");
+}
+
+// A write the database refuses is reported; the window stays open as it was.
+TEST(EditorWindow, ARefusedWriteIsReportedAndTheWindowStays)
+{
+    FormFixture f;
+    f.refuse(f.main(), "Konular", "UPDATE");
+    f.type(1, "2");
+    f.type(0, "Kesir");
+    f.command(8);
+    EXPECT_TRUE(f.dialogs.lastText().startsWith("Kayıt yapılamadı.\n")) << f.dialogs.lastText().toStdString();
+    EXPECT_TRUE(f.dialogs.lastText().contains("yazılamadı"));
+    EXPECT_TRUE(f.form->isVisible());
+    EXPECT_EQ(f.form->box(0)->text(), "Kesir");
+    EXPECT_TRUE(f.form->commandShown(10));
+    EXPECT_EQ(f.rows(f.main(), "Konular").last(), "2|Kesirler|Matematik");
+}
+
+// "Tablo": the grid of the editor's table, on the editor's row, read-only; Esc closes it
+// and the editor is as it was.
+TEST(EditorWindow, TheTableViewOpensOnTheEditorsRow)
+{
+    FormFixture f;
+    f.setTopics(f.main(), "KonularY", {{"Y1", "Paragraf", "Türkçe"}, {"Y2", "Sözcük", "Türkçe"}});
+    for (const auto* m : {&topics::konularMember(), &topics::konularYMember()}) {
+        SCOPED_TRACE(m->formName.toStdString());
+        RecordEditorForm form(f.state(), *m, f.host.owner());
+        form.show();
+        form.runCommand(5); // the last row
+        const QString code = form.box(1)->text();
+        QStringList seen;
+        QTimer::singleShot(0, [&] {
+            auto* grid = qobject_cast<topics::CodeGrid*>(QApplication::activeModalWidget());
+            ASSERT_NE(grid, nullptr);
+            seen << grid->windowTitle() << grid->grid()->columnCaption(0) << grid->grid()->columnCaption(1)
+                 << QString::number(grid->grid()->rowCount())
+                 << grid->grid()->cellText(grid->grid()->currentIndex().row(), 0);
+            EXPECT_TRUE(grid->isMaximized());
+            EXPECT_FALSE(grid->grid()->allowUpdate());
+            EXPECT_FALSE(grid->grid()->allowAddNew());
+            EXPECT_FALSE(grid->grid()->allowDelete());
+            QTest::keyClick(grid, Qt::Key_Escape);
+        });
+        form.runCommand(11);
+        EXPECT_EQ(seen, (QStringList{"Tablo", "Kodu", "Karşılık", "2", code}));
+        EXPECT_EQ(form.box(1)->text(), code);
+        EXPECT_TRUE(form.commandShown(10));
+    }
+}
+
+TEST(CodeGrid, AnEmptyListAndTypingIntoACell)
+{
+    test::TopicsFixture f;
+    f.setTopics(f.main(), "Konular", {});
+    {
+        topics::CodeGrid grid(f.state(), "Konular", "X", f.host.owner());
+        EXPECT_EQ(grid.grid()->rowCount(), 0);
+        EXPECT_EQ(grid.grid()->columnCount(), 2);
+    }
+    f.setTopics(f.main(), "Konular", {{"1", "Sayılar", "Matematik"}});
+    topics::CodeGrid grid(f.state(), "Konular", "1", f.host.owner());
+    grid.show();
+    grid.grid()->setCurrentIndex(grid.grid()->model()->index(0, 1));
+    grid.grid()->edit(grid.grid()->currentIndex());
+    QTest::keyClicks(grid.grid(), "Yeni");
+    QTest::keyClick(grid.grid(), Qt::Key_Return);
+    QTest::keyClick(grid.grid(), Qt::Key_Delete);
+    grid.close();
+    EXPECT_EQ(f.rows(f.main(), "Konular"), QStringList{"1|Sayılar|Matematik"});
+}
