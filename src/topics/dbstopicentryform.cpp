@@ -81,7 +81,7 @@ void DbsTopicEntryForm::build()
     connect(ui::control<app::NavIcon>(this, QStringLiteral("Image1")), &app::NavIcon::clicked, this,
             &QWidget::close);
     label4_ = ui::named(new QLabel(this), QStringLiteral("Label4"));
-    ui::placeTwips(label4_, 2880, commandsTop + 712, 1800, 255);
+    ui::placeTwips(label4_, 2880, commandsTop + 712, 1500, 255);
     const QStringList hints{
         QStringLiteral("İPUCU : TAB tuşunu kullanarak daha pratik bilgi girişi yapabilirsiniz"),
         QStringLiteral("İPUCU : BOŞLUK tuşunu kullanarak bulunduğunuz kutuyu temizleyebilirsiniz.")};

@@ -139,9 +139,46 @@ TEST(ProgramWindows, EveryWindowOpensWholeOnTheScreen)
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // The topic code editors, modal; the topic entry windows.
+    for (ExamType type : {ExamType::Fen, ExamType::Ygs, ExamType::Dbs}) {
+        SCOPED_TRACE(app::info(type).itemCaption.toStdString());
+        ana.switchExamType(type);
+        QString name;
+        EXPECT_TRUE(modalOnScreen([&] { ana.ShowTopicCodeEditor(); }, &name));
+        EXPECT_EQ(name, app::info(type).topicCodeOpener);
+        ana.ShowTopicEntry();
+        const auto windows = openWindows(&ana);
+        ASSERT_EQ(windows.size(), 1u);
+        EXPECT_EQ(windows.front()->objectName(), app::info(type).topicEntryOpener);
+        EXPECT_WHOLE_ON_SCREEN(windows.front());
+        windows.front()->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     // "Bilgi".
     ana.switchExamType(ExamType::Oss);
     EXPECT_TRUE(modalOnScreen([&] { ana.showBilgi(); }));
+}
+
+// The topic entry needs the type's exam; its window keeps the panels locked until it
+// closes.
+TEST(ProgramWindows, TopicEntryNeedsAnExamAndUnlocksOnClose)
+{
+    test::Program p;
+    app::Ana& ana = *p.ana;
+    ana.switchExamType(ExamType::Ygs);
+    ana.state().exam(ExamType::Ygs).examNo.clear();
+    ana.ShowTopicEntry();
+    EXPECT_EQ(p.dialogs.lastText(), "Sınav no girilmedi");
+    EXPECT_TRUE(openWindows(&ana).empty());
+    ana.state().exam(ExamType::Ygs).examNo = "1";
+    ana.ShowTopicEntry();
+    ASSERT_EQ(openWindows(&ana).size(), 1u);
+    QWidget* panel = ui::control(&ana, "Frame18");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isEnabled());
+    openWindows(&ana).front()->close();
+    EXPECT_TRUE(panel->isEnabled());
 }
 
 // Every pane of the work area lies within the main window, above its status strip. With
