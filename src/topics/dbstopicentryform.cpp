@@ -18,13 +18,9 @@ constexpr int kRowTop = 720, kRowStep = 345, kBoxLeft = 840, kBoxWidth = 3255;
 } // namespace
 
 DbsTopicEntryForm::DbsTopicEntryForm(app::AppState& state, QWidget* parent)
-    : QWidget(parent, Qt::Window), state_(state), member_(konuDbsMember()),
-      codes_(size_t(konuDbsMember().questions + 1)), boxes_(QStringLiteral("Combo1")),
+    : EntryWindow(state, konuDbsMember(), parent), codes_(size_t(konuDbsMember().questions + 1)),
       numbers_(QStringLiteral("Label2"))
 {
-    setObjectName(member_.formName);
-    setWindowTitle(member_.caption);
-    setAttribute(Qt::WA_DeleteOnClose);
     build();
     topics_ = readTopicList(entryDatabase(state_, member_), member_.codeList);
     for (QComboBox* box : boxes_.widgets())
@@ -37,10 +33,7 @@ DbsTopicEntryForm::~DbsTopicEntryForm() = default;
 
 void DbsTopicEntryForm::build()
 {
-    combo3_ = ui::named(new QComboBox(this), QStringLiteral("Combo3"));
-    combo3_->addItems(member_.booklets);
-    ui::placeTwips(combo3_, kBoxLeft, 240, 735, 315);
-    connect(combo3_, &QComboBox::activated, this, [this](int i) { chooseBooklet(combo3_->itemText(i)); });
+    addBookletBox(kBoxLeft, 240);
 
     for (int j = 0; j < member_.rows; ++j) {
         const int top = kRowTop + kRowStep * j;
@@ -71,17 +64,8 @@ void DbsTopicEntryForm::build()
     setTabOrder(scroll_, combo3_);
 
     const int commandsTop = kRowTop + kRowStep * member_.rows + 180;
-    image8_ =
-        addEntryCommand(this, 8, QStringLiteral("save"), QStringLiteral("Kaydet (F2)"), 240, commandsTop);
-    addEntryCommand(this, 9, QStringLiteral("clear"), QStringLiteral("Temizle (Esc)"), 2880, commandsTop);
-    addEntryCommand(this, 1, QStringLiteral("exit"), QStringLiteral("Çıkış (F10)"), 240, commandsTop + 600);
-    connect(static_cast<app::NavIcon*>(image8_), &app::NavIcon::clicked, this, [this] { save(); });
-    connect(ui::control<app::NavIcon>(this, QStringLiteral("Image9")), &app::NavIcon::clicked, this,
-            &DbsTopicEntryForm::clearBoxes);
-    connect(ui::control<app::NavIcon>(this, QStringLiteral("Image1")), &app::NavIcon::clicked, this,
-            &QWidget::close);
-    label4_ = ui::named(new QLabel(this), QStringLiteral("Label4"));
-    ui::placeTwips(label4_, 2880, commandsTop + 712, 1500, 255);
+    addCommands(
+        {{240, commandsTop}, {2880, commandsTop}, {240, commandsTop + 600}, {2880, commandsTop + 712}, 1500});
     const QStringList hints{
         QStringLiteral("İPUCU : TAB tuşunu kullanarak daha pratik bilgi girişi yapabilirsiniz"),
         QStringLiteral("İPUCU : BOŞLUK tuşunu kullanarak bulunduğunuz kutuyu temizleyebilirsiniz.")};
@@ -121,9 +105,7 @@ void DbsTopicEntryForm::chooseBooklet(const QString& booklet)
 
 void DbsTopicEntryForm::loadBookletTopics()
 {
-    const QString column = mapColumnFor(member_.columns, QString(), combo3_->currentText());
-    const MapColumnLoad load = loadTopicColumn(entryDatabase(state_, member_), mapTableName(state_, member_),
-                                               state_.exam(member_.type).examNo, column, member_.questions);
+    const MapColumnLoad load = loadColumn(QString());
     // A question without a row keeps its topic; a stored code that is not in the list
     // loads as none.
     for (int q = 1; q <= member_.questions; ++q)
@@ -137,12 +119,7 @@ bool DbsTopicEntryForm::save()
     QStringList codes;
     for (int q = 1; q <= member_.questions; ++q)
         codes << codes_[size_t(q)];
-    const QString column = mapColumnFor(member_.columns, QString(), combo3_->currentText());
-    if (!saveColumnAndSay(this, state_, member_, column, codes))
-        return false;
-    image8_->hide();
-    label4_->setText(QStringLiteral("Kaydedildi"));
-    return true;
+    return saveColumn(QString(), codes);
 }
 
 void DbsTopicEntryForm::clearBoxes()
@@ -173,27 +150,17 @@ bool DbsTopicEntryForm::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
-            // The space bar empties the box; it opens no list.
-            if (event->type() == QEvent::KeyRelease) {
-                box(j)->setCurrentIndex(-1);
+        if (spaceEmptiesBox(event, box(j), [this, j] {
                 store(j);
                 markChanged();
-            }
+            }))
             return true;
-        }
         if (event->type() == QEvent::KeyRelease)
             markChanged();
         break;
     default: break;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void DbsTopicEntryForm::closeEvent(QCloseEvent* event)
-{
-    panels_.reset();
-    QWidget::closeEvent(event);
 }
 
 } // namespace kuta::topics

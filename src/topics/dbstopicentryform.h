@@ -16,45 +16,31 @@
 //  - The panels stay locked (holdPanels) until the window closes.
 #pragma once
 
-#include "app/appstate.h"
-#include "platform/ui/busy.h"
-#include "platform/ui/controls.h"
-#include "topics/entrymembers.h"
+#include "topics/entrywindow.h"
 
-#include <QComboBox>
-#include <QWidget>
-
-class QLabel;
 class QScrollBar;
 
 namespace kuta::topics {
 
-class DbsTopicEntryForm : public QWidget
+class DbsTopicEntryForm : public EntryWindow
 {
     Q_OBJECT
 public:
-    DbsTopicEntryForm(app::AppState& state, QWidget* parent = nullptr);
+    explicit DbsTopicEntryForm(app::AppState& state, QWidget* parent = nullptr);
     ~DbsTopicEntryForm() override;
 
-    const EntryMember& member() const { return member_; }
-    void holdPanels(ui::PanelLock& lock) { panels_ = ui::PanelHold(lock); }
-
-    QComboBox* bookletBox() const { return combo3_; }
-    QComboBox* box(int j) const { return boxes_.at(j); }
     QLabel* number(int j) const { return numbers_.at(j); }
     QScrollBar* scrollBar() const { return scroll_; }
-    QLabel* saveImage() const { return image8_; }
-    QLabel* status() const { return label4_; }
     // The code the working list holds for a question (1..120).
     QString code(int question) const { return codes_[size_t(question)]; }
 
     void chooseBooklet(const QString& booklet);
-    bool save();       // "Kaydet"
-    void clearBoxes(); // "Temizle"
+    bool save() override;
+    void clearBoxes() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void bookletChosen() override { loadBookletTopics(); }
 
 private:
     void build();
@@ -63,17 +49,10 @@ private:
     void store(int j);
     void markChanged();
 
-    app::AppState& state_;
-    const EntryMember& member_;
-    ui::PanelHold panels_;
     std::vector<TopicChoice> topics_;
     std::vector<QString> codes_; // by question, 1..120 (0 unused)
-    QComboBox* combo3_ = nullptr;
-    ui::ControlArray<QComboBox> boxes_;
     ui::ControlArray<QLabel> numbers_;
     QScrollBar* scroll_ = nullptr;
-    QLabel* image8_ = nullptr;
-    QLabel* label4_ = nullptr;
 };
 
 } // namespace kuta::topics

@@ -1,14 +1,11 @@
 // The question-topic entry members and what their windows share.
 #include "topics/entrymembers.h"
 
-#include "app/anawidgets.h"
 #include "platform/dao/dao.h"
 #include "platform/text/turkish.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/geometry.h"
 
 #include <QComboBox>
-#include <QLabel>
+#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -24,63 +21,42 @@ struct Subject
 const Subject kSubjects[] = {
     {"Türkçe", "Tur"}, {"Matematik", "Mat"}, {"Fen", "Fen"}, {"Sosyal", "Sos"}, {"Yab. Dil", "Ing"}};
 
-// The rule table of a map with subjects: the subject's prefix and the booklet's letter.
-std::vector<MapColumn> subjectColumns(int subjects, const QStringList& booklets)
+// A member whose map has a column per subject (the first `subjects` of kSubjects) and
+// booklet: the subject's prefix and the booklet's letter.
+EntryMember subjectMember(const char* formName, app::ExamType type, const char* mapPrefix,
+                          const char* codeList, int questions, int subjects, const QString& booklets)
 {
-    std::vector<MapColumn> rules;
-    for (int s = 0; s < subjects; ++s)
-        for (const QString& b : booklets)
-            rules.push_back(
-                {QString::fromUtf8(kSubjects[s].name), b, QLatin1String(kSubjects[s].prefix) + b});
-    return rules;
-}
-
-QStringList subjectNames(int subjects)
-{
-    QStringList names;
-    for (int s = 0; s < subjects; ++s)
-        names << QString::fromUtf8(kSubjects[s].name);
-    return names;
+    EntryMember e;
+    e.formName = QString::fromLatin1(formName);
+    e.caption = QStringLiteral("Konu Madde Girişi");
+    e.type = type;
+    e.mapPrefix = QString::fromLatin1(mapPrefix);
+    e.codeList = QString::fromLatin1(codeList);
+    e.questions = questions;
+    e.rows = questions / 2; // two columns of boxes
+    for (const QChar b : booklets)
+        e.booklets << QString(b);
+    for (int s = 0; s < subjects; ++s) {
+        e.subjects << QString::fromUtf8(kSubjects[s].name);
+        for (const QString& b : e.booklets)
+            e.columns.push_back({e.subjects.last(), b, QLatin1String(kSubjects[s].prefix) + b});
+    }
+    return e;
 }
 
 } // namespace
 
 const EntryMember& konuGirisMember()
 {
-    static const EntryMember m = [] {
-        EntryMember e;
-        e.formName = QStringLiteral("KonuGiris");
-        e.caption = QStringLiteral("Konu Madde Girişi");
-        e.type = app::ExamType::Fen;
-        e.mapPrefix = QStringLiteral("Konu");
-        e.codeList = QStringLiteral("Konular");
-        e.questions = 30;
-        e.rows = 15;
-        e.subjects = subjectNames(5);
-        e.booklets = {QStringLiteral("A"), QStringLiteral("B")};
-        e.columns = subjectColumns(5, e.booklets);
-        return e;
-    }();
+    static const EntryMember m =
+        subjectMember("KonuGiris", app::ExamType::Fen, "Konu", "Konular", 30, 5, QStringLiteral("AB"));
     return m;
 }
 
 const EntryMember& konuGirisYMember()
 {
-    static const EntryMember m = [] {
-        EntryMember e;
-        e.formName = QStringLiteral("KonuGirisY");
-        e.caption = QStringLiteral("Konu Madde Girişi");
-        e.type = app::ExamType::Ygs;
-        e.mapPrefix = QStringLiteral("KonuY");
-        e.codeList = QStringLiteral("KonularY");
-        e.questions = 40;
-        e.rows = 20;
-        e.subjects = subjectNames(4);
-        e.booklets = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
-                      QStringLiteral("E")};
-        e.columns = subjectColumns(4, e.booklets);
-        return e;
-    }();
+    static const EntryMember m =
+        subjectMember("KonuGirisY", app::ExamType::Ygs, "KonuY", "KonularY", 40, 4, QStringLiteral("ABCDE"));
     return m;
 }
 
@@ -164,16 +140,16 @@ QString chosenCode(const QComboBox* box)
     return box->currentIndex() < 0 ? QString() : box->currentData().toString();
 }
 
-QLabel* addEntryCommand(QWidget* parent, int imageNo, const QString& kind, const QString& caption, int left,
-                        int top)
+bool spaceEmptiesBox(QEvent* event, QComboBox* box, const std::function<void()>& emptied)
 {
-    auto* icon = new app::NavIcon(app::commandPicture(kind, ui::twips(480)), QString(), parent);
-    icon->setObjectName(QStringLiteral("Image%1").arg(imageNo));
-    icon->setGeometry(ui::twipsRect(left, top, 480, 480));
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QStringLiteral("lblImage%1").arg(imageNo));
-    ui::placeTwips(label, left + 540, top + 112, 1215, 255);
-    return icon;
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    if (!key || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Space)
+        return false;
+    if (event->type() == QEvent::KeyRelease) {
+        box->setCurrentIndex(-1);
+        emptied();
+    }
+    return true;
 }
 
 QString mapTableName(const app::AppState& state, const EntryMember& member)
@@ -185,31 +161,6 @@ QString mapTableName(const app::AppState& state, const EntryMember& member)
 dao::Database* entryDatabase(app::AppState& state, const EntryMember& member)
 {
     return member.db == app::WhichDb::Dbs ? state.DbsDb.get() : state.MainDb.get();
-}
-
-bool saveColumnAndSay(QWidget* window, app::AppState& state, const EntryMember& member, const QString& column,
-                      const QStringList& codes)
-{
-    const QString table = mapTableName(state, member);
-    const MapSave saved =
-        saveTopicColumn(entryDatabase(state, member), table, state.exam(member.type).examNo, column, codes);
-    const QString br = state.messages.LineBreak;
-    switch (saved.outcome) {
-    case MapOutcome::Done: return true;
-    case MapOutcome::NoMap:
-    case MapOutcome::NoColumn:
-        ui::msgBox(window,
-                   QStringLiteral("Bu sınavın konu tablosu%1 açılamadı; hiçbir şey kaydedilmedi.")
-                       .arg(table.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(table)),
-                   ui::Buttons::Ok, ui::Icon::Warning);
-        return false;
-    case MapOutcome::WriteFailed:
-        ui::msgBox(window,
-                   QStringLiteral("Konular kaydedilemedi; tablo olduğu gibi kaldı.") + br + saved.error,
-                   ui::Buttons::Ok, ui::Icon::Warning);
-        return false;
-    }
-    return false;
 }
 
 } // namespace kuta::topics

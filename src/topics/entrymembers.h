@@ -1,7 +1,6 @@
 // The question-topic entry windows: KonuGiris (Fen/SBS), KonuGirisY (YGS) and KonuDBS
-// (DBS), one member row each, and what their windows share: the topics of a code list
-// as the choice boxes offer them (each entry carries its topic's code, so a box is shown
-// and saved by code) and the words a save ends with.
+// (DBS), one member row each, and the topics of a code list as their choice boxes offer
+// them: each entry carries its topic's code, so a box is shown and saved by code.
 #pragma once
 
 #include "app/appstate.h"
@@ -10,11 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class QComboBox;
-class QLabel;
-class QWidget;
+class QEvent;
 
 namespace kuta::topics {
 
@@ -59,17 +58,12 @@ void chooseCode(QComboBox* box, const QString& code);
 // The code of the entry chosen; empty when none is.
 QString chosenCode(const QComboBox* box);
 
-// A picture command of the entry windows (`Image8` "Kaydet (F2)" ...) with its caption.
-QLabel* addEntryCommand(QWidget* parent, int imageNo, const QString& kind, const QString& caption, int left,
-                        int top);
+// The space bar in a topic box: its release empties the box and runs `emptied`; neither
+// its press nor its release opens the list. True when the event was the space bar's.
+bool spaceEmptiesBox(QEvent* event, QComboBox* box, const std::function<void()>& emptied);
 
 // The map table of the member's current exam; empty while the type has no exam.
 QString mapTableName(const app::AppState& state, const EntryMember& member);
 dao::Database* entryDatabase(app::AppState& state, const EntryMember& member);
-
-// Saves one column and says how it went: false (after a message) when nothing was
-// written.
-bool saveColumnAndSay(QWidget* window, app::AppState& state, const EntryMember& member, const QString& column,
-                      const QStringList& codes);
 
 } // namespace kuta::topics

@@ -18,11 +18,8 @@ constexpr int kRowTop = 720, kRowStep = 345, kColumnStep = 4080, kBoxWidth = 325
 } // namespace
 
 TopicEntryForm::TopicEntryForm(app::AppState& state, const EntryMember& member, QWidget* parent)
-    : QWidget(parent, Qt::Window), state_(state), member_(member), boxes_(QStringLiteral("Combo1"))
+    : EntryWindow(state, member, parent)
 {
-    setObjectName(member.formName);
-    setWindowTitle(member.caption);
-    setAttribute(Qt::WA_DeleteOnClose);
     topics_ = readTopicList(entryDatabase(state_, member_), member_.codeList);
     build();
     // The first showing: "Türkçe", booklet "A", the lists and the stored topics.
@@ -38,11 +35,8 @@ void TopicEntryForm::build()
     combo2_ = ui::named(new QComboBox(this), QStringLiteral("Combo2"));
     combo2_->addItems(member_.subjects);
     ui::placeTwips(combo2_, 660, 240, 1935, 315);
-    combo3_ = ui::named(new QComboBox(this), QStringLiteral("Combo3"));
-    combo3_->addItems(member_.booklets);
-    ui::placeTwips(combo3_, 660 + kColumnStep, 240, 735, 315);
+    addBookletBox(660 + kColumnStep, 240);
     connect(combo2_, &QComboBox::activated, this, [this](int i) { chooseSubject(combo2_->itemText(i)); });
-    connect(combo3_, &QComboBox::activated, this, [this](int i) { chooseBooklet(combo3_->itemText(i)); });
 
     ui::ControlArray<QLabel> numbers(QStringLiteral("Label2"));
     for (int k = 0; k < member_.questions; ++k) {
@@ -65,18 +59,9 @@ void TopicEntryForm::build()
     setTabOrder(previous, combo3_);
 
     const int commandsTop = kRowTop + kRowStep * member_.rows + 180;
-    image8_ =
-        addEntryCommand(this, 8, QStringLiteral("save"), QStringLiteral("Kaydet (F2)"), 240, commandsTop);
-    addEntryCommand(this, 9, QStringLiteral("clear"), QStringLiteral("Temizle (Esc)"), 2880, commandsTop);
-    addEntryCommand(this, 1, QStringLiteral("exit"), QStringLiteral("Çıkış (F10)"), 5520, commandsTop);
+    addCommands(
+        {{240, commandsTop}, {2880, commandsTop}, {5520, commandsTop}, {240, commandsTop + 600}, 2400});
     image8_->hide();
-    connect(static_cast<app::NavIcon*>(image8_), &app::NavIcon::clicked, this, [this] { save(); });
-    connect(ui::control<app::NavIcon>(this, QStringLiteral("Image9")), &app::NavIcon::clicked, this,
-            &TopicEntryForm::clearBoxes);
-    connect(ui::control<app::NavIcon>(this, QStringLiteral("Image1")), &app::NavIcon::clicked, this,
-            &QWidget::close);
-    label4_ = ui::named(new QLabel(this), QStringLiteral("Label4"));
-    ui::placeTwips(label4_, 240, commandsTop + 600, 2400, 255);
     auto* hint = ui::named(
         new QLabel(QStringLiteral("İPUCU : TAB tuşunu kullanarak daha pratik bilgi girişi yapabilirsiniz"),
                    this),
@@ -110,9 +95,7 @@ void TopicEntryForm::fillSubjectTopicLists()
 
 void TopicEntryForm::showStoredTopics()
 {
-    const QString column = mapColumnFor(member_.columns, combo2_->currentText(), combo3_->currentText());
-    const MapColumnLoad load = loadTopicColumn(entryDatabase(state_, member_), mapTableName(state_, member_),
-                                               state_.exam(member_.type).examNo, column, member_.questions);
+    const MapColumnLoad load = loadColumn(combo2_->currentText());
     // A map without rows (a new exam) leaves the boxes as they are.
     for (int k = 0; k < member_.questions; ++k)
         if (load.codes[size_t(k)])
@@ -134,12 +117,7 @@ bool TopicEntryForm::save()
     QStringList codes;
     for (QComboBox* box : boxes_.widgets())
         codes << chosenCode(box);
-    const QString column = mapColumnFor(member_.columns, combo2_->currentText(), combo3_->currentText());
-    if (!saveColumnAndSay(this, state_, member_, column, codes))
-        return false;
-    image8_->hide();
-    label4_->setText(QStringLiteral("Kaydedildi"));
-    return true;
+    return saveColumn(combo2_->currentText(), codes);
 }
 
 void TopicEntryForm::clearBoxes()
@@ -164,26 +142,14 @@ bool TopicEntryForm::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut: refreshSaveImage(); break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
-            // The space bar empties the box; it opens no list.
-            if (event->type() == QEvent::KeyRelease) {
-                box(k)->setCurrentIndex(-1);
-                refreshSaveImage();
-            }
+        if (spaceEmptiesBox(event, box(k), [this] { refreshSaveImage(); }))
             return true;
-        }
         if (event->type() == QEvent::KeyRelease)
             refreshSaveImage();
         break;
     default: break;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void TopicEntryForm::closeEvent(QCloseEvent* event)
-{
-    panels_.reset();
-    QWidget::closeEvent(event);
 }
 
 } // namespace kuta::topics

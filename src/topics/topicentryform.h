@@ -18,43 +18,28 @@
 //  - The panels stay locked (holdPanels) until the window closes.
 #pragma once
 
-#include "app/appstate.h"
-#include "platform/ui/busy.h"
-#include "platform/ui/controls.h"
-#include "topics/entrymembers.h"
-
-#include <QComboBox>
-#include <QWidget>
-
-class QLabel;
+#include "topics/entrywindow.h"
 
 namespace kuta::topics {
 
-class TopicEntryForm : public QWidget
+class TopicEntryForm : public EntryWindow
 {
     Q_OBJECT
 public:
     TopicEntryForm(app::AppState& state, const EntryMember& member, QWidget* parent = nullptr);
     ~TopicEntryForm() override;
 
-    const EntryMember& member() const { return member_; }
-    void holdPanels(ui::PanelLock& lock) { panels_ = ui::PanelHold(lock); }
-
     QComboBox* subjectBox() const { return combo2_; }
-    QComboBox* bookletBox() const { return combo3_; }
-    QComboBox* box(int k) const { return boxes_.at(k); }
-    QLabel* saveImage() const { return image8_; }
-    QLabel* status() const { return label4_; }
 
     // The user chooses a subject or a booklet.
     void chooseSubject(const QString& subject);
     void chooseBooklet(const QString& booklet);
-    bool save();       // "Kaydet"
-    void clearBoxes(); // "Temizle"
+    bool save() override;
+    void clearBoxes() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void bookletChosen() override { showStoredTopics(); }
 
 private:
     void build();
@@ -62,15 +47,8 @@ private:
     void showStoredTopics();
     void refreshSaveImage();
 
-    app::AppState& state_;
-    const EntryMember& member_;
     std::vector<TopicChoice> topics_;
-    ui::PanelHold panels_;
     QComboBox* combo2_ = nullptr;
-    QComboBox* combo3_ = nullptr;
-    ui::ControlArray<QComboBox> boxes_;
-    QLabel* image8_ = nullptr;
-    QLabel* label4_ = nullptr;
 };
 
 } // namespace kuta::topics

@@ -21,6 +21,20 @@ std::unique_ptr<dao::Recordset> openMap(dao::Database* db, const QString& table)
     return rs;
 }
 
+// The map with its column, or null with the reason in `outcome`.
+std::unique_ptr<dao::Recordset> openColumn(dao::Database* db, const QString& table, const QString& column,
+                                           MapOutcome* outcome)
+{
+    auto rs = openMap(db, table);
+    if (!rs)
+        *outcome = MapOutcome::NoMap;
+    else if (column.isEmpty() || rs->fieldOrdinal(column) < 0)
+        *outcome = MapOutcome::NoColumn;
+    else
+        return rs;
+    return nullptr;
+}
+
 bool seekQuestion(dao::Recordset& rs, const QString& examNo, int question)
 {
     return rs.seek(QStringLiteral("="), {examNo, QString::number(question)}) && !rs.noMatch();
@@ -41,15 +55,9 @@ MapColumnLoad loadTopicColumn(dao::Database* db, const QString& table, const QSt
 {
     MapColumnLoad load;
     load.codes.assign(size_t(std::max(0, questions)), std::nullopt);
-    auto rs = openMap(db, table);
-    if (!rs) {
-        load.outcome = MapOutcome::NoMap;
+    auto rs = openColumn(db, table, column, &load.outcome);
+    if (!rs)
         return load;
-    }
-    if (column.isEmpty() || rs->fieldOrdinal(column) < 0) {
-        load.outcome = MapOutcome::NoColumn;
-        return load;
-    }
     load.hasRows = rs->recordCount() > 0;
     if (!load.hasRows)
         return load;
@@ -63,15 +71,9 @@ MapSave saveTopicColumn(dao::Database* db, const QString& table, const QString& 
                         const QStringList& codes)
 {
     MapSave result;
-    auto rs = openMap(db, table);
-    if (!rs) {
-        result.outcome = MapOutcome::NoMap;
+    auto rs = openColumn(db, table, column, &result.outcome);
+    if (!rs)
         return result;
-    }
-    if (column.isEmpty() || rs->fieldOrdinal(column) < 0) {
-        result.outcome = MapOutcome::NoColumn;
-        return result;
-    }
     auto fail = [&] {
         result.outcome = MapOutcome::WriteFailed;
         result.error = db->lastError();

@@ -230,14 +230,6 @@ struct DbsEntryFixture : test::TopicsFixture
     }
 };
 
-QStringList shown(DbsTopicEntryForm& form)
-{
-    QStringList out;
-    for (int j = 0; j < 20; ++j)
-        out << form.number(j)->text() + "=" + form.box(j)->currentText();
-    return out;
-}
-
 } // namespace
 
 TEST(DbsTopicEntry, ScrollingOverTheQuestions)

@@ -20,8 +20,9 @@ void look(QWidget* window, const QString& name)
     EXPECT_TRUE(test::unreadableBoxes(window).isEmpty())
         << test::unreadableBoxes(window).join(' ').toStdString();
     for (QWidget* w : window->findChildren<QWidget*>())
-        if (w->isVisibleTo(window) && w->parentWidget() == window)
+        if (w->isVisibleTo(window) && w->parentWidget() == window) {
             EXPECT_TRUE(window->rect().contains(w->geometry())) << w->objectName().toStdString();
+        }
     const QString folder = qEnvironmentVariable("KUTA_SCREENSHOTS");
     if (!folder.isEmpty())
         window->grab().save(QDir(folder).filePath(name + ".png"));
