@@ -143,6 +143,8 @@ bool DbsTopicEntryForm::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::FocusIn:
+        if (!entersBox(event))
+            break;
         markChanged();
         if (j > 0 && box(j)->currentIndex() < 0)
             chooseCode(box(j), chosenCode(box(j - 1)));

@@ -5,6 +5,7 @@
 #include "platform/text/turkish.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -138,6 +139,14 @@ void chooseCode(QComboBox* box, const QString& code)
 QString chosenCode(const QComboBox* box)
 {
     return box->currentIndex() < 0 ? QString() : box->currentData().toString();
+}
+
+bool entersBox(const QEvent* event)
+{
+    if (event->type() != QEvent::FocusIn)
+        return false;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
 }
 
 bool spaceEmptiesBox(QEvent* event, QComboBox* box, const std::function<void()>& emptied)

@@ -58,6 +58,10 @@ void chooseCode(QComboBox* box, const QString& code);
 // The code of the entry chosen; empty when none is.
 QString chosenCode(const QComboBox* box);
 
+// True for the focus coming into a topic box from elsewhere (the TAB key, a click); not
+// for the focus coming back from the box's own list or from another window.
+bool entersBox(const QEvent* event);
+
 // The space bar in a topic box: its release empties the box and runs `emptied`; neither
 // its press nor its release opens the list. True when the event was the space bar's.
 bool spaceEmptiesBox(QEvent* event, QComboBox* box, const std::function<void()>& emptied);

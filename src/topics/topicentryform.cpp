@@ -134,6 +134,8 @@ bool TopicEntryForm::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::FocusIn:
+        if (!entersBox(event))
+            break;
         refreshSaveImage();
         // The topic of the question above is carried on.
         if (k > 0 && box(k - 1)->currentIndex() >= 0)

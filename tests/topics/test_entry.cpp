@@ -144,6 +144,14 @@ TEST(TopicEntry, CarryOnFocusAndSpace)
     EXPECT_EQ(form->box(9)->currentText(), "Genel");
     form->box(0)->setFocus(); // the first box has none above
     EXPECT_EQ(form->box(0)->currentText(), "Sayılar");
+    // A topic chosen from a box's own list stays when the focus comes back from the list,
+    // or from another window.
+    f.choose(form->box(1), "Kesirler");
+    for (Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+        QFocusEvent back(QEvent::FocusIn, reason);
+        QApplication::sendEvent(form->box(1), &back);
+        EXPECT_EQ(form->box(1)->currentText(), "Kesirler");
+    }
 
     for (int k : {0, 1, 2, 9}) {
         form->box(k)->setFocus();
