@@ -102,4 +102,28 @@ QStringList lintPreviewMember(const PreviewMember& member, const report::Templat
     return problems;
 }
 
+QList<TextFitNote> textFitNotes(const QString& reportName, const report::RenderedReport& pages)
+{
+    QList<TextFitNote> notes;
+    for (int p = 0; p < pages.pages.size(); ++p)
+        for (const report::DrawItem& item : pages.pages[p].items)
+            if ((item.kind == report::ItemKind::Text || item.kind == report::ItemKind::Field) &&
+                item.fit != report::TextFit::Whole)
+                notes.append({reportName, item.name.isEmpty() ? item.section : item.name, item.text, p + 1,
+                              item.fit, item.fitScale});
+    return notes;
+}
+
+QStringList lookAtPages(const QString& reportName, const report::RenderedReport& pages)
+{
+    QStringList problems;
+    for (const TextFitNote& note : textFitNotes(reportName, pages))
+        if (note.fit == report::TextFit::Cut)
+            problems.append(QString("%1: sayfa %2, %3: \"%4\" kutusuna sığmıyor, kesildi")
+                                .arg(reportName)
+                                .arg(note.page)
+                                .arg(note.object, note.text));
+    return problems;
+}
+
 } // namespace kuta::reports

@@ -8,6 +8,8 @@
 // column the layout has, as the template or the row binds it, and the row's binding names
 // columns the layout has; the sections and objects
 // the row's texts, logo, layout changes and steps reach exist in the template.
+// Its look pass reads the pages a report rendered: a text that does not fit its box even at
+// the smallest size the engine draws it in is cut there, and the pass names each one.
 
 #include "reports/reportpreview.h"
 
@@ -18,5 +20,23 @@ namespace kuta::reports {
 // One message per fault, each beginning with the member's name; empty when sound.
 QStringList lintPreviewMember(const PreviewMember& member,
                               const report::TemplateLibrary& library = report::TemplateLibrary());
+
+// A text of rendered pages not drawn whole at its template's size.
+struct TextFitNote
+{
+    QString report;
+    QString object; // the object's name, or its section's when it has none
+    QString text;
+    int page = 0; // 1-based
+    report::TextFit fit = report::TextFit::Whole;
+    double scale = 1;
+};
+
+// Every text of the pages drawn smaller than its template's size or cut at its box.
+QList<TextFitNote> textFitNotes(const QString& reportName, const report::RenderedReport& pages);
+
+// The look pass: one message per text cut at its box, each beginning with the report's name
+// and naming the page, the object and the text; empty when every text prints whole.
+QStringList lookAtPages(const QString& reportName, const report::RenderedReport& pages);
 
 } // namespace kuta::reports

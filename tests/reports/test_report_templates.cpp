@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QRegularExpression>
 
 #include <map>
@@ -577,4 +578,39 @@ TEST(ReportTemplatePages, GroupSortOpensTheGroupedListWithTheRowsInIndexOrder)
     EXPECT_EQ(texts(o.report(), "Field46"), sira) << "the row number starts again in every group";
     EXPECT_EQ(texts(o.report(), "Field45"), QStringList({"8-A Sınıfı", "8-B Sınıfı", "8-C Sınıfı"}));
     EXPECT_EQ(texts(o.report(), "Text32").value(0), "Grup No (Toplam)");
+}
+
+// A logo three times as wide as high keeps its proportions in the square logo box: as
+// wide as the box, a third as high, centred in it.
+TEST(ReportTemplatePages, WideLogoKeepsItsProportionsCentredInItsBox)
+{
+    ExamFixture exam;
+    exam.logo = 1;
+    QImage logo(300, 100, QImage::Format_RGB32);
+    logo.fill(QColor("#dce6f2"));
+    {
+        QPainter p(&logo);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor("#2f5597"));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPoint(150, 50), 45, 45); // a circle shows any squeeze at once
+    }
+    ASSERT_TRUE(logo.save(exam.folder.file("logo.bmp"), "BMP"));
+    Opened o;
+    open(o, member("PreListeFT"), exam.context("E_Adi"));
+    ASSERT_NE(o.report(), nullptr);
+    const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK");
+    if (!look.isEmpty())
+        EXPECT_TRUE(o.report()->exportPdf(QDir(look).filePath("ListeFT-logo.pdf")));
+    const auto& items = o.report()->pages().pages.first().items;
+    const auto picture =
+        std::find_if(items.begin(), items.end(), [](const DrawItem& i) { return i.name == "Picture1"; });
+    ASSERT_NE(picture, items.end());
+    EXPECT_EQ(picture->image.size(), QSize(300, 100));
+    const QRect box = o.report()->design().object("Picture1")->rect;
+    EXPECT_EQ(picture->rect.width(), box.width());
+    EXPECT_EQ(picture->rect.height(), box.height() / 3);
+    EXPECT_EQ(picture->rect.left(), o.report()->design().page.leftMargin + box.left());
+    const int boxTop = picture->rect.top() - (box.height() - picture->rect.height()) / 2;
+    EXPECT_EQ(boxTop, o.report()->design().page.topMargin + box.top()) << "centred in the box";
 }

@@ -58,14 +58,26 @@ bool hasLegend(const DrawItem& item)
                        [](const ChartSeries& s) { return !s.name.isEmpty(); });
 }
 
-// Where bar `index` sits across the bars' direction: its start and thickness.
-std::pair<double, double> barSlot(const DrawItem& item, int index, double extent)
+// Where bar `index` sits across the bars' direction, from the plot's edge: its start and
+// thickness. A cluster takes the slot the template places it in, else an equal share of
+// the plot.
+std::pair<double, double> barSlot(const DrawItem& item, int index, const QRect& plot)
 {
     const int k = seriesCount(item);
     const int clusters = std::max(1, int((item.bars.size() + k - 1) / k));
-    const double slot = extent / clusters;
+    const int cluster = index / k;
+    double start = 0, slot = 0;
+    if (item.barSlots.size() == clusters) {
+        const auto [from, length] = item.barSlots[cluster];
+        start =
+            from + (item.chart.horizontal ? item.rect.top() - plot.top() : item.rect.left() - plot.left());
+        slot = length;
+    } else {
+        slot = double(item.chart.horizontal ? plot.height() : plot.width()) / clusters;
+        start = cluster * slot;
+    }
     const double thickness = slot * 0.7 / k;
-    return {(index / k) * slot + slot * 0.15 + (index % k) * thickness, thickness};
+    return {start + slot * 0.15 + (index % k) * thickness, thickness};
 }
 
 QString valueText(const DrawItem& item, double value)
@@ -106,11 +118,11 @@ QRect chartBarRect(const DrawItem& item, int index)
     const double top = scaleTop(item);
     const double value = std::clamp(item.bars[index].value, 0.0, top);
     if (item.chart.horizontal) {
-        const auto [start, thickness] = barSlot(item, index, plot.height());
+        const auto [start, thickness] = barSlot(item, index, plot);
         const int length = int(std::round(plot.width() * value / top));
         return QRect(plot.left(), int(std::round(plot.top() + start)), length, int(std::round(thickness)));
     }
-    const auto [start, thickness] = barSlot(item, index, plot.width());
+    const auto [start, thickness] = barSlot(item, index, plot);
     const int length = int(std::round(plot.height() * value / top));
     return QRect(int(std::round(plot.left() + start)), plot.top() + plot.height() - length,
                  int(std::round(thickness)), length);
@@ -187,7 +199,7 @@ void paintChart(QPainter& p, const DrawItem& item)
         if (!bar.isEmpty())
             p.fillRect(bar, barColor(item, i));
         if (c.horizontal) {
-            const auto [start, thickness] = barSlot(item, i, plot.height());
+            const auto [start, thickness] = barSlot(item, i, plot);
             const QRect band(0, int(std::round(plot.top() + start)), 0,
                              std::max(kLabelHeight, int(thickness)));
             const int mid = band.top() + int(thickness) / 2;
@@ -199,7 +211,7 @@ void paintChart(QPainter& p, const DrawItem& item)
                                  kLabelHeight),
                            Qt::AlignRight | Qt::AlignVCenter, b.label);
         } else {
-            const auto [start, thickness] = barSlot(item, i, plot.width());
+            const auto [start, thickness] = barSlot(item, i, plot);
             const int width = std::max(int(thickness), 400);
             const int x = int(std::round(plot.left() + start + thickness / 2)) - width / 2;
             if (c.valueLabels)

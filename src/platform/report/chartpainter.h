@@ -1,10 +1,10 @@
 #pragma once
 
 // Bar charts of a report, drawn with QPainter in twips (vector output in PDF): vertical
-// or horizontal bars, a plot area the template may place so that captions beside the
-// chart line up with the bars, one colour per series with the bars of one round side by
-// side (pairs with two series), value labels in the template's number format, and an
-// optional value axis with grid lines.
+// or horizontal bars, a plot area the template may place and clusters placed over the
+// caption objects it names, so that captions beside the chart line up with the bars, one
+// colour per series with the bars of one round side by side (pairs with two series),
+// value labels in the template's number format, and an optional value axis with grid lines.
 
 #include "page.h"
 

@@ -4,6 +4,7 @@
 #include "formula.h"
 #include "formula_value.h"
 #include "reportdialogs.h"
+#include "textfit.h"
 #include "textflow.h"
 
 #include "platform/text/turkish.h"
@@ -53,6 +54,17 @@ QVariant normalised(const QVariant& v)
 bool truthy(const QVariant& v)
 {
     return truthValue(v);
+}
+
+// Where a picture of that size prints in its box: as large as fits, in its proportions,
+// centred.
+QRect pictureRect(const QRect& box, const QSize& image)
+{
+    if (image.isEmpty() || box.isEmpty())
+        return box;
+    const QSize size = image.scaled(box.size(), Qt::KeepAspectRatio);
+    return QRect(box.left() + (box.width() - size.width()) / 2,
+                 box.top() + (box.height() - size.height()) / 2, size.width(), size.height());
 }
 
 } // namespace
@@ -183,8 +195,11 @@ private:
     void emitBand(SectionInstance& inst, int x, int y, Page& page, int insertAt = -1);
     void emitItems(const QList<DrawItem>& items, int x, int y, Page& page, int insertAt = -1);
     QList<ChartBar> chartBars(const SectionInstance& inst, const ReportObject& o);
+    QList<QPair<int, int>> chartSlots(const SectionInstance& inst, const ReportObject& o) const;
     std::pair<int, int> chartScope(const Section& s, int level) const;
     void placeBand(const Section& s);
+    void keepWithFirstRow(const std::vector<const Section*>& headers,
+                          const std::vector<const Section*>& details);
     void beginBody();
     void openFrames(Band& band, int upTo, int y);
     void closeFrames(const QString& section, int bottom);
@@ -772,6 +787,23 @@ QList<ChartBar> RenderRun::chartBars(const SectionInstance& inst, const ReportOb
     return bars;
 }
 
+// The places of a chart's clusters across its bars, from the objects of the section it
+// names for them (a hook may have moved them), relative to the chart's box.
+QList<QPair<int, int>> RenderRun::chartSlots(const SectionInstance& inst, const ReportObject& o) const
+{
+    QList<QPair<int, int>> places;
+    for (const QString& name : o.chart.slotObjects) {
+        const auto it = std::find_if(inst.objects.begin(), inst.objects.end(), [&](const ReportObject& x) {
+            return x.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (it == inst.objects.end())
+            return {}; // the lint names it; the bars take equal shares
+        places.append(o.chart.horizontal ? qMakePair(it->rect.top() - o.rect.top(), it->rect.height())
+                                         : qMakePair(it->rect.left() - o.rect.left(), it->rect.width()));
+    }
+    return places;
+}
+
 bool RenderRun::objectSuppressed(const ReportObject& o)
 {
     return o.hidden || o.suppress || (!o.suppressIf.isEmpty() && truthy(evaluate(o.suppressIf)));
@@ -883,6 +915,8 @@ Band RenderRun::buildBand(SectionInstance& inst)
             if (!inst.texts[size_t(i)])
                 item.runs = o.runs;
             item.flow = o.canGrow || !item.runs.isEmpty();
+            if (!o.canGrow)
+                fitText(item);
             break;
         case ObjectKind::Field: {
             item.kind = ItemKind::Field;
@@ -895,6 +929,8 @@ Band RenderRun::buildBand(SectionInstance& inst)
                     item.align = Qt::AlignRight;
             }
             item.wrap = item.flow = o.canGrow;
+            if (!o.canGrow)
+                fitText(item);
             break;
         }
         case ObjectKind::Line: item.kind = ItemKind::Line; break;
@@ -911,12 +947,14 @@ Band RenderRun::buildBand(SectionInstance& inst)
                 continue;
             item.kind = ItemKind::Picture;
             item.image = o.image;
+            item.rect = pictureRect(item.rect, o.image.size());
             break;
         case ObjectKind::Chart:
             item.kind = ItemKind::Chart;
             item.title = o.chartTitle;
             item.bars = chartBars(inst, o);
             item.chart = o.chart;
+            item.barSlots = chartSlots(inst, o);
             break;
         case ObjectKind::Subreport: {
             const auto rendered = subreport(inst, i);
@@ -1152,6 +1190,31 @@ void RenderRun::placeBand(const Section& s)
         breakPending_ = true;
 }
 
+// A group's headers keep with its first detail row: when the headers and that row don't
+// fit in the room left on the page, the page ends before the headers, so that a heading
+// never prints alone at the foot of a page.
+void RenderRun::keepWithFirstRow(const std::vector<const Section*>& headers,
+                                 const std::vector<const Section*>& details)
+{
+    if (flat_ || headers.empty() || !pageHasBody_ || breakPending_)
+        return;
+    int y = 0, bottom = 0;
+    for (const auto* sections : {&headers, &details})
+        for (const Section* s : *sections) {
+            if (suppressed(*s))
+                continue;
+            SectionInstance inst = makeInstance(*s);
+            const int height = measureBand(inst);
+            bottom = std::max(bottom, y + height);
+            if (!s->underlay)
+                y += height;
+        }
+    if (y_ + std::max(y, bottom) > bodyBottom_) {
+        finishPage();
+        startPage(false);
+    }
+}
+
 RenderedReport RenderRun::layout()
 {
     RenderedReport out;
@@ -1176,10 +1239,14 @@ RenderedReport RenderRun::layout()
     const auto details = sectionsOf(SectionKind::Details);
     for (int p = 0; p < count; ++p) {
         setPosition(p);
+        std::vector<const Section*> headers;
         for (int l = 0; l < levels; ++l)
             if (groups_[size_t(l)][size_t(groupOf_[size_t(l)][size_t(p)])].first == p)
                 for (const Section* s : sectionsOf(SectionKind::GroupHeader, l + 1))
-                    placeBand(*s);
+                    headers.push_back(s);
+        keepWithFirstRow(headers, details);
+        for (const Section* s : headers)
+            placeBand(*s);
         for (const Section* s : details)
             placeBand(*s);
         for (int l = levels - 1; l >= 0; --l)

@@ -14,6 +14,10 @@ namespace kuta::report {
 
 enum class ItemKind { Text, Field, Line, Box, Picture, Chart };
 
+// How a text or field item's text fits its box (textfit.h): whole at the template's size,
+// drawn smaller to fit, or cut at its box even at the smallest size.
+enum class TextFit { Whole, Shrunk, Cut };
+
 struct ChartBar
 {
     QString label;
@@ -34,13 +38,18 @@ struct DrawItem
     // the same that measured them.
     bool flow = false;
     QList<TextRun> runs;
+    TextFit fit = TextFit::Whole;
+    double fitScale = 1; // the share of the template's size the text is drawn in
     QColor color = Qt::black;
     QColor background;
     int lineWidth = 15;
-    QImage image;
+    QImage image; // drawn in `rect`, which keeps its proportions inside the object's box
     QString title;
     QList<ChartBar> bars;
     ChartStyle chart; // its plot area relative to `rect`
+    // Each cluster's place across the bars' direction, [start, length] from the chart's
+    // edge, taken from the objects the template names for them; empty = equal shares.
+    QList<QPair<int, int>> barSlots;
 };
 
 struct Page

@@ -2,6 +2,7 @@
 
 #include "chartpainter.h"
 #include "engine.h"
+#include "textfit.h"
 #include "textflow.h"
 
 #include <QPageSize>
@@ -73,7 +74,7 @@ void paintPage(QPainter& p, const RenderedReport& report, int page)
             int flags = int(item.align) | Qt::AlignTop;
             if (item.wrap)
                 flags |= Qt::TextWordWrap;
-            p.drawText(item.rect, flags, item.text);
+            p.drawText(textArea(item), flags, item.text); // cut at its box when it does not fit
             break;
         }
         case ItemKind::Line:

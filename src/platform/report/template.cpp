@@ -191,6 +191,7 @@ const KeySpec kObjectKeys[] = {
     {"label", Text, kChart},
     {"orientation", Text, kChart},
     {"plot", Geometry, kChart},
+    {"slots", List, kChart},
     {"captions", Flag, kChart},
     {"valueLabels", Flag, kChart},
     {"axis", Flag, kChart},
@@ -398,6 +399,13 @@ bool objectFrom(const QJsonObject& o, const ObjectDefaults& defaults, ReportObje
                 return false;
             }
             c.plot = QRect(plot[0].toInt(), plot[1].toInt(), plot[2].toInt(), plot[3].toInt());
+        }
+        for (const auto& slot : o["slots"].toArray()) {
+            if (!slot.isString()) {
+                error = QString("%1: \"slots\" nesne adlarının listesi olmalı").arg(where);
+                return false;
+            }
+            c.slotObjects.append(slot.toString());
         }
         c.captions = o["captions"].toBool(true);
         c.valueLabels = o["valueLabels"].toBool(true);
@@ -970,6 +978,18 @@ QStringList lintTemplate(const Template& t, const TemplateLibrary& library, QStr
             if (o.kind == ObjectKind::Chart && (o.chartGroup > 0 || o.chartRecords) &&
                 o.chartValue.trimmed().isEmpty())
                 problem(QString("%1: grafiğin değeri (\"value\") yok").arg(o.name));
+            if (o.kind == ObjectKind::Chart && !o.chart.slotObjects.isEmpty()) {
+                for (const QString& slot : o.chart.slotObjects)
+                    if (!s.object(slot))
+                        problem(QString("%1: çubuk yerini veren nesne bölümde yok: %2").arg(o.name, slot));
+                const int series = std::max(1, int(o.chart.series.size()));
+                const int clusters = int((o.bars.size() + series - 1) / series);
+                if (!o.bars.isEmpty() && clusters != o.chart.slotObjects.size())
+                    problem(QString("%1: %2 çubuk öbeğine %3 yer verilmiş")
+                                .arg(o.name)
+                                .arg(clusters)
+                                .arg(o.chart.slotObjects.size()));
+            }
             if (o.kind == ObjectKind::Box && !o.through.isEmpty() && !t.section(o.through))
                 problem(QString("%1: çerçevenin bittiği bölüm yok: %2").arg(o.name, o.through));
             if (o.kind == ObjectKind::Subreport) {

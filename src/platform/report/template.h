@@ -134,6 +134,7 @@ struct ChartStyle
 {
     bool horizontal = false; // bars grow to the right, the first on top
     QRect plot;              // the bars' area inside the chart, twips; empty = worked out
+    QStringList slotObjects; // objects of the section whose extents place the clusters, one each
     bool captions = true;    // bar labels drawn by the chart (off when caption objects stand beside it)
     bool valueLabels = true;
     bool axis = false;  // a value axis with its scale and grid lines

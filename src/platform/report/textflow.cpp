@@ -1,6 +1,7 @@
 #include "textflow.h"
 
 #include "painter.h"
+#include "textfit.h"
 
 #include <QPainter>
 #include <QTextLayout>
@@ -29,6 +30,7 @@ Flow layoutFlow(const DrawItem& item)
     QTextOption option(item.align == Qt::AlignJustify ? Qt::AlignJustify : item.align);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     const QFont base = twipsFont(item.font);
+    const int width = textArea(item).width();
 
     // Paragraphs as text plus the font ranges of their runs.
     QString text;
@@ -41,7 +43,7 @@ Flow layoutFlow(const DrawItem& item)
         layout->beginLayout();
         for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
             line.setLeadingIncluded(true);
-            line.setLineWidth(std::max(1, item.rect.width()));
+            line.setLineWidth(std::max(1, width));
             line.setPosition(QPointF(0, flow.height));
             flow.height += line.height();
         }
@@ -79,7 +81,7 @@ void paintFlow(QPainter& painter, const DrawItem& item)
     const Flow flow = layoutFlow(item);
     painter.setPen(QPen(item.color, 0));
     for (const auto& paragraph : flow.paragraphs)
-        paragraph->draw(&painter, item.rect.topLeft());
+        paragraph->draw(&painter, textArea(item).topLeft());
 }
 
 } // namespace kuta::report

@@ -13,10 +13,10 @@ class QPainter;
 namespace kuta::report {
 
 // The height in twips that the item's text (its runs, when it has some) takes wrapped in
-// the item's width.
+// the width of its text area (the box less its side margins, textfit.h).
 int flowHeight(const DrawItem& item);
 
-// Paints the item's text wrapped in its box, from the box's top.
+// Paints the item's text wrapped in its text area, from the box's top.
 void paintFlow(QPainter& painter, const DrawItem& item);
 
 } // namespace kuta::report

@@ -1,0 +1,30 @@
+#pragma once
+
+// How the text of a text or field item sits in its box. Every text keeps a small inner
+// margin at its box's left and right, so that two boxes laid side by side never print as
+// one. A text that does not fit its box at the template's size (wider than the box, or
+// more lines than the box holds) is drawn smaller, down to three quarters of that size;
+// one that does not fit even then is drawn at that smallest size and cut at its box, and
+// the item says so, for the template lint's look at the pages: the engine never cuts a
+// text without saying. Texts that grow with their box are laid out by textflow.h and
+// never shrink.
+
+#include "page.h"
+
+namespace kuta::report {
+
+// Twips kept free at each side of a text, inside its box.
+constexpr int kTextMargin = 30;
+// The smallest share of the template's size a text is drawn in to fit.
+constexpr double kSmallestTextScale = 0.75;
+
+// The part of the item's box its text is laid out in: the box less the side margins
+// (less for a box too narrow to give them).
+QRect textArea(const DrawItem& item);
+
+// Draws the item's text (its runs, when it has some) as large as fits its text area, at
+// most the template's size and at least kSmallestTextScale of it: sets the fonts' sizes,
+// `fit` and `fitScale`.
+void fitText(DrawItem& item);
+
+} // namespace kuta::report

@@ -1,0 +1,211 @@
+// What prints on the page: texts keep an inner margin and are drawn smaller, down to a
+// floor, when they do not fit their boxes (cut and marked beyond it); a group's headers
+// keep with its first row; pictures keep their proportions; chart clusters stand in the
+// slots of the objects the template names.
+#include "report_fixtures.h"
+
+#include "platform/report/chartpainter.h"
+#include "platform/report/painter.h"
+#include "platform/report/textfit.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontMetricsF>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+using namespace kuta::report;
+using namespace kuta::report::test;
+
+namespace {
+
+Template design(const QString& json)
+{
+    QString error;
+    auto t = templateFromJson(QJsonDocument::fromJson(json.toUtf8()).object(), &error);
+    if (!t)
+        ADD_FAILURE() << error.toStdString();
+    return t ? *t : Template();
+}
+
+const DrawItem* first(const RenderedReport& r, const QString& name)
+{
+    for (const Page& page : r.pages)
+        for (const DrawItem& item : page.items)
+            if (item.name == name)
+                return &item;
+    ADD_FAILURE() << name.toStdString();
+    static const DrawItem none;
+    return &none;
+}
+
+} // namespace
+
+TEST(ReportLook, TextsShrinkToFitTheirBoxDownToAFloorAndAreCutAndMarkedBeyondIt)
+{
+    Report report(design(R"J({"name": "Fit", "font": {"size": 10},
+      "tables": [{"alias": "t", "fields": [{"name": "a", "type": "text"}]}],
+      "sections": [{"name": "D", "kind": "details", "height": 1000, "objects": [
+        {"name": "Fits", "source": "{t.a}", "at": [0, 0, 3000, 240]},
+        {"name": "Tight", "source": "{t.a}", "at": [0, 300, 1000, 240]},
+        {"name": "Far", "source": "{t.a}", "at": [0, 600, 500, 240]},
+        {"name": "Word", "text": "Genel", "at": [3000, 0, 480, 240]},
+        {"name": "Lines", "text": "Genel Net Ortalaması", "at": [3000, 300, 1700, 240]},
+        {"name": "Grows", "source": "{t.a}", "at": [3000, 600, 500, 240], "grow": true}]}]})J"));
+    report.setDataSource(makeTable({"a"}, {{"12345678,90"}}));
+    const RenderedReport& r = report.pages();
+    ASSERT_TRUE(report.isRendered());
+    const QString text = "12345678,90";
+    const double full = QFontMetricsF(twipsFont(FontSpec{"Arial", 10})).horizontalAdvance(text);
+    struct Case
+    {
+        const char* name;
+        TextFit fit;
+    };
+    for (const Case& c :
+         {Case{"Fits", TextFit::Whole}, Case{"Tight", TextFit::Shrunk}, Case{"Far", TextFit::Cut},
+          Case{"Word", TextFit::Shrunk}, Case{"Lines", TextFit::Shrunk}, Case{"Grows", TextFit::Whole}}) {
+        const DrawItem* item = first(r, c.name);
+        EXPECT_EQ(item->fit, c.fit) << c.name;
+        EXPECT_NEAR(item->font.size, 10 * item->fitScale, 0.05) << c.name;
+        EXPECT_GE(item->fitScale, kSmallestTextScale) << c.name << ": never below the floor";
+    }
+    // Tight: the largest size at which the text fits inside the margins, and no larger.
+    const DrawItem* tight = first(r, "Tight");
+    const QRect area = textArea(*tight);
+    EXPECT_EQ(area, tight->rect.adjusted(kTextMargin, 0, -kTextMargin, 0));
+    EXPECT_LE(QFontMetricsF(twipsFont(tight->font)).horizontalAdvance(text), area.width() + 0.5);
+    FontSpec larger = tight->font;
+    larger.size += 0.05;
+    EXPECT_GT(QFontMetricsF(twipsFont(larger)).horizontalAdvance(text), area.width());
+    EXPECT_GT(full, area.width()) << "the case needs a text wider than its box";
+    // Cut: drawn at the floor size.
+    EXPECT_DOUBLE_EQ(first(r, "Far")->fitScale, kSmallestTextScale);
+    // A caption that wraps into more lines than its box holds is shrunk onto one.
+    EXPECT_EQ(first(r, "Lines")->text, "Genel Net Ortalaması");
+    // A growing text takes more lines instead, at its full size.
+    EXPECT_GT(first(r, "Grows")->rect.height(), 240);
+}
+
+// Two numbers in boxes 60 twips apart print apart: "1 1", not "11", as a reader (and
+// pdftotext) sees them.
+TEST(ReportLook, NeighbouringBoxesNeverPrintAsOneText)
+{
+    Report report(design(R"J({"name": "Apart", "font": {"size": 9},
+      "tables": [{"alias": "t", "fields": [{"name": "sira", "type": "text"}, {"name": "grup", "type": "text"}]}],
+      "sections": [{"name": "D", "kind": "details", "height": 300, "objects": [
+        {"name": "Sira", "source": "{t.sira}", "at": [0, 0, 340, 240], "align": "right"},
+        {"name": "Grup", "source": "{t.grup}", "at": [400, 0, 400, 240]},
+        {"name": "Rank", "source": "{t.sira}", "at": [1400, 0, 400, 240], "align": "right"}]}]})J"));
+    report.setDataSource(makeTable({"sira", "grup"}, {{"1", "1"}, {"12", "3"}}));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("apart.pdf");
+    ASSERT_TRUE(report.exportPdf(pdf));
+    const DrawItem* sira = first(report.pages(), "Sira");
+    const DrawItem* grup = first(report.pages(), "Grup");
+    EXPECT_GE(textArea(*grup).left() - textArea(*sira).right(), 60 + 2 * kTextMargin);
+    const auto read = pdfPages(pdf);
+    if (!read)
+        GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_EQ(read->size(), 1);
+    const QStringList lines = read->front().split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0].simplified(), "1 1 1");
+    EXPECT_EQ(lines[1].simplified(), "12 3 12");
+}
+
+// A group's title block never stands alone at the foot of a page: it goes over with the
+// group's first row; a header with room for its row stays.
+TEST(ReportLook, GroupHeaderKeepsWithItsFirstRow)
+{
+    // Body 4000 high: after the first group (header 1200 and 5 rows of 300) 1300 twips
+    // are left, room for the next header (1200) but not for it and its row.
+    const Template t = design(R"J({"name": "Keep",
+      "page": {"width": 11906, "height": 5000, "margins": {"top": 500, "bottom": 500, "left": 500, "right": 500}},
+      "tables": [{"alias": "t", "fields": [{"name": "g", "type": "text"}, {"name": "ad", "type": "text"}]}],
+      "groups": [{"field": "t.g"}],
+      "sections": [
+        {"name": "GH", "kind": "groupHeader", "group": 1, "height": 1200, "objects": [
+          {"name": "Title", "groupName": 1, "at": [0, 0, 3000, 240]}]},
+        {"name": "D", "kind": "details", "height": 300, "objects": [
+          {"name": "Ad", "source": "{t.ad}", "at": [0, 0, 3000, 240]}]}]})J");
+    for (const int rows : {5, 4}) {
+        DataTable data({"g", "ad"});
+        for (int i = 0; i < rows; ++i)
+            data.addRow({"A", QString("a%1").arg(i)});
+        data.addRow({"B", "b0"});
+        Report report(t);
+        report.setDataSource(data);
+        const RenderedReport& r = report.pages();
+        ASSERT_TRUE(report.isRendered());
+        const auto titles = r.itemsNamed("Title");
+        ASSERT_EQ(titles.size(), 2);
+        int pageOfB = -1, pageOfRow = -1;
+        for (int p = 0; p < r.pages.size(); ++p)
+            for (const DrawItem& item : r.pages[p].items) {
+                if (&item == titles[1])
+                    pageOfB = p;
+                if (item.text == "b0")
+                    pageOfRow = p;
+            }
+        EXPECT_EQ(pageOfB, pageOfRow) << rows << " rows before it";
+        EXPECT_EQ(pageOfB, rows == 5 ? 1 : 0) << rows;
+    }
+}
+
+// A picture of other proportions than its box is as large as fits, centred, undistorted.
+TEST(ReportLook, PicturesKeepTheirProportionsCentredInTheirBox)
+{
+    QImage wide(300, 100, QImage::Format_RGB32), tall(50, 100, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    tall.fill(Qt::red);
+    QTemporaryDir dir;
+    ASSERT_TRUE(wide.save(dir.filePath("wide.png")) && tall.save(dir.filePath("tall.png")));
+    const QString json =
+        QString(R"J({"name": "Pic", "page": {"margins": {"top": 0, "bottom": 0, "left": 0, "right": 0}},
+      "sections": [{"name": "R", "kind": "reportHeader", "height": 2000, "objects": [
+        {"name": "Wide", "kind": "picture", "image": "%1", "at": [100, 0, 990, 990]},
+        {"name": "Tall", "kind": "picture", "image": "%2", "at": [2000, 0, 990, 990]},
+        {"name": "Same", "kind": "picture", "image": "%1", "at": [4000, 0, 1500, 500]}]}]})J")
+            .arg(dir.filePath("wide.png"), dir.filePath("tall.png"));
+    Report report(design(json));
+    const RenderedReport& r = report.pages();
+    ASSERT_TRUE(report.isRendered());
+    EXPECT_EQ(first(r, "Wide")->rect, QRect(100, 330, 990, 330));
+    EXPECT_EQ(first(r, "Tall")->rect, QRect(2000 + 247, 0, 495, 990));
+    EXPECT_EQ(first(r, "Same")->rect, QRect(4000, 0, 1500, 500));
+}
+
+// The clusters of a chart stand over the captions it names, wherever they are, and a
+// slip in the names is the lint's to find.
+TEST(ReportLook, ChartClustersStandInTheSlotsOfTheirCaptions)
+{
+    const QString json = R"J({"name": "Slots",
+      "tables": [{"alias": "t", "fields": ["a", "b", "c", "d", "e", "f"]}],
+      "sections": [{"name": "D", "kind": "details", "height": 5000, "objects": [
+        {"name": "Graph1", "kind": "chart", "at": [60, 0, 10620, 3600], "slots": ["L1", "L2", "L3"],
+         "series": [{"name": "Öğr."}, {"name": "Genel"}], "captions": false,
+         "bars": [{"label": "", "value": "{t.a}"}, {"label": "", "value": "{t.b}"}, {"label": "", "value": "{t.c}"},
+                  {"label": "", "value": "{t.d}"}, {"label": "", "value": "{t.e}"}, {"label": "", "value": "{t.f}"}]},
+        {"name": "L1", "text": "Fen Bilgisi", "at": [1560, 3720, 1400, 240]},
+        {"name": "L2", "text": "Matematik", "at": [3000, 3720, 1400, 240]},
+        {"name": "L3", "text": "Yabancı Dil", "at": [7320, 3720, 1400, 240]}]}]})J";
+    Report report(design(json));
+    report.setDataSource(makeTable({"a", "b", "c", "d", "e", "f"}, {{1, 2, 3, 4, 5, 6}}));
+    const RenderedReport& r = report.pages();
+    ASSERT_TRUE(report.isRendered());
+    const DrawItem* chart = first(r, "Graph1");
+    for (int k = 0; k < 3; ++k) {
+        const DrawItem* label = first(r, QString("L%1").arg(k + 1));
+        const QRect pair = chartBarRect(*chart, 2 * k).united(chartBarRect(*chart, 2 * k + 1));
+        EXPECT_NEAR(pair.center().x(), label->rect.center().x(), 2) << k;
+        EXPECT_GE(pair.left(), label->rect.left()) << k;
+        EXPECT_LE(pair.right(), label->rect.right()) << k;
+    }
+
+    Template slip = design(QString(json).replace("\"L3\"]", "\"L4\"]"));
+    EXPECT_TRUE(lintTemplate(slip, TemplateLibrary()).join('\n').contains("L4"));
+    Template count = design(QString(json).replace(", \"L3\"]", "]"));
+    EXPECT_TRUE(lintTemplate(count, TemplateLibrary()).join('\n').contains("3 çubuk öbeğine 2 yer"));
+}
