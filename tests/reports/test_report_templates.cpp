@@ -18,9 +18,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QRegularExpression>
 
+#include <cstdio>
 #include <map>
 
 using namespace kuta::reports;
@@ -613,4 +615,152 @@ TEST(ReportTemplatePages, WideLogoKeepsItsProportionsCentredInItsBox)
     EXPECT_EQ(picture->rect.left(), o.report()->design().page.leftMargin + box.left());
     const int boxTop = picture->rect.top() - (box.height() - picture->rect.height()) / 2;
     EXPECT_EQ(boxTop, o.report()->design().page.topMargin + box.top()) << "centred in the box";
+}
+
+namespace {
+
+// Rows for a template no window shows, made from its own field list: texts as long as
+// their width allows, numbers of a list's usual size.
+kuta::report::DataTable sampleRows(const kuta::report::TableDef& table)
+{
+    QStringList fields;
+    for (const auto& f : table.fields)
+        fields.append(f.name);
+    kuta::report::DataTable rows(fields);
+    for (int r = 1; r <= ExamFixture::kStudents; ++r) {
+        std::vector<QVariant> row;
+        for (const auto& f : table.fields) {
+            if (f.type == "text")
+                row.push_back(ExamFixture::name(r).left(f.width > 0 ? f.width : 20));
+            else
+                row.push_back(r * 7.25);
+        }
+        rows.addRow(row);
+    }
+    return rows;
+}
+
+// The templates a report prints inside itself as subreports, and theirs.
+void addSubreports(const kuta::report::Template& t, QSet<QString>& names)
+{
+    for (const auto& s : t.sections)
+        for (const auto& o : s.objects)
+            if (o.kind == kuta::report::ObjectKind::Subreport && !names.contains(o.subreport)) {
+                names.insert(o.subreport);
+                if (const auto sub = kuta::report::TemplateLibrary().load(o.subreport))
+                    addSubreports(*sub, names);
+            }
+}
+
+} // namespace
+
+// Every template of the template folder over the fixture, every page, in every layout mode
+// its window has: the texts that need a smaller size to fit their boxes, and none cut at
+// its box (the lint's look pass). Shown through its window, else over rows made from its
+// own field list, so a template added later is held to the same rule at once.
+TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
+{
+    // The boxes that the layout itself makes too narrow for their texts at the template's
+    // size; each prints its text a little smaller, whole.
+    struct Narrow
+    {
+        const char* why;
+        QStringList templates, objects;
+    };
+    const QString cryTumNets =
+        "Field172 Field173 Field178 Field184 Field190 Field196 Field202 Field203 Field214 "
+        "Field215 Field220 Field226 Field238 Field239 Field250 Field251 Field256 Field262 "
+        "Field268 Field274 Field280 Field281 Field292 Field293 Field310 Field334 Field335";
+    const Narrow narrow[] = {
+        {"the Fen card's \"Genel\" column: 420 twips from its left (4920) to the score block (5340)",
+         {"KarneFen6", "KarneFenDetay"},
+         {"Text22", "Field29", "Field30"}},
+        {"the six-row list: 27 right, wrong and net columns 360 twips apart; nets of two digits",
+         {"CryTum", "CryTum1"},
+         cryTumNets.split(' ')},
+        {"the seven-subject Sözel 2 list: 24 columns 390 twips apart; nets of two digits",
+         {"CrySozel2", "CrySozel3"},
+         {"Field116", "Field117", "Field146", "Field186", "Field187"}},
+        {"the five-subject total lists: 22 columns 470 twips apart; scores of three digits, two decimals",
+         {"ListeFTToplam", "ListeFTToplam2", "ListeF1TToplam"},
+         {"Field1", "Field8", "Field9", "Field13", "Field29", "Field33", "Field37", "Field41", "Field42",
+          "Field49"}},
+        {"rank captions boxed between their neighbours", {"CryEA2", "CryEA3"}, {"Text164"}},
+        {"rank captions boxed between their neighbours", {"Liste1"}, {"Text124", "Text153"}},
+        {"rank captions boxed between their neighbours", {"ListeF1DYN", "ListeFDYN"}, {"Text10"}},
+        {"\"Grup\" between \"Sıra\" and \"No\" in the one-lesson lists' larger font",
+         {"TekDersListeFT", "TekDersListeFM", "TekDersListeFF", "TekDersListeFS"},
+         {"Text1"}},
+        {"the row label at the pre-printed card's left edge", {"KarneMatbu", "KarneMatbu2"}, {"Text4"}},
+    };
+    QHash<QString, QString> tooNarrow; // "Template.Object": why
+    for (const Narrow& n : narrow)
+        for (const QString& t : n.templates)
+            for (const QString& o : n.objects)
+                tooNarrow.insert(t + "." + o, n.why);
+    ExamFixture exam;
+    QSet<QString> covered;
+    std::map<QString, TextFitNote> smaller; // "Template.Object": its smallest printing
+    QStringList cut;
+    auto look = [&](const QString& name, const kuta::report::RenderedReport& pages) {
+        for (const TextFitNote& note : textFitNotes(name, pages)) {
+            auto& kept = smaller[note.report + "." + note.object];
+            if (kept.report.isEmpty() || note.scale < kept.scale)
+                kept = note;
+        }
+        cut += lookAtPages(name, pages);
+    };
+    for (const auto& [m, lesson] : everyReport()) {
+        QSet<int> modes = {0};
+        for (const LayoutChange& change : m.layoutChanges)
+            modes.insert(change.mode);
+        for (int mode : modes) {
+            exam.mode = mode;
+            PreviewContext context = exam.context(m.tables.front().name.startsWith("oss") ? "Adi" : "E_Adi");
+            if (!lesson.isEmpty())
+                context.values["LessonName"] = lesson;
+            Opened o;
+            open(o, m, context);
+            ASSERT_NE(o.report(), nullptr) << m.name.toStdString();
+            look(o.report()->name(), o.report()->pages());
+            covered.insert(o.report()->name());
+            addSubreports(o.report()->design(), covered);
+        }
+    }
+    exam.mode = 0;
+    const QStringList files =
+        QDir(QStringLiteral(KUTA_SOURCE_DIR) + "/src/reports/templates").entryList({"*.json"}, QDir::Files);
+    ASSERT_GE(files.size(), 46);
+    for (const QString& file : files) {
+        const QString name = QFileInfo(file).completeBaseName();
+        if (covered.contains(name))
+            continue;
+        QString error;
+        auto report = Report::open(name, &error);
+        ASSERT_TRUE(report) << error.toStdString();
+        for (int t = 0; t < report->design().tables.size(); ++t)
+            report->setDataSource(sampleRows(report->design().tables[t]), t + 1);
+        ParameterAnswers defaults;
+        ASSERT_TRUE(report->render()) << report->lastError().toStdString();
+        look(name, report->pages());
+    }
+
+    QStringList list, unexpected;
+    for (const auto& [key, note] : smaller) {
+        list.append(QString("%1 at %2 %: \"%3\" (%4)")
+                        .arg(key)
+                        .arg(int(note.scale * 100))
+                        .arg(note.text, tooNarrow.value(key, "not listed")));
+        if (!tooNarrow.contains(key))
+            unexpected.append(key);
+    }
+    std::printf("Texts printed smaller to fit their boxes (%d):\n%s\n", int(list.size()),
+                qPrintable(list.join('\n')));
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+    EXPECT_TRUE(unexpected.isEmpty())
+        << "texts that do not fit their boxes at the template's size: give the text room or a size "
+           "that fits; a box the layout itself makes too narrow goes into tooNarrow\n"
+        << unexpected.join('\n').toStdString();
+    for (const QString& key : tooNarrow.keys())
+        EXPECT_TRUE(smaller.count(key)) << key.toStdString() << " fits now: take it off the list";
 }
