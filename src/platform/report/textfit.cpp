@@ -6,7 +6,9 @@
 #include <QFontMetricsF>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,17 +19,46 @@ namespace {
 // Rounding of the measures, in twips.
 constexpr qreal kSlack = 0.5;
 
-// The metrics of a font, kept: a report measures a few fonts many times.
-const QFontMetricsF& metrics(const FontSpec& spec)
+// The metrics of a font, kept: a report measures a few fonts many times. The advances of
+// the Latin and Turkish letters are kept too, for the quick test of `fits`.
+struct Measure
 {
-    static std::vector<std::pair<FontSpec, QFontMetricsF>> known;
-    for (const auto& [font, m] : known)
-        if (font == spec)
-            return m;
+    explicit Measure(const QFontMetricsF& m) : metrics(m), lineHeight(m.height()) { advances.fill(-1); }
+    QFontMetricsF metrics;
+    qreal lineHeight;
+    std::array<qreal, 0x180> advances;
+
+    // The text's width without kerning, which only narrows a text; -1 when it holds a
+    // character outside the table.
+    qreal plainWidth(const QString& text)
+    {
+        qreal width = 0;
+        for (const QChar c : text) {
+            if (c.unicode() >= advances.size())
+                return -1;
+            qreal& advance = advances[c.unicode()];
+            if (advance < 0)
+                advance = metrics.horizontalAdvance(c);
+            width += advance;
+        }
+        return width;
+    }
+};
+
+Measure& measure(const FontSpec& spec)
+{
+    static std::vector<std::pair<FontSpec, std::unique_ptr<Measure>>> known;
+    static size_t last = 0; // most texts in a row share their font
+    if (last < known.size() && known[last].first == spec)
+        return *known[last].second;
+    for (last = 0; last < known.size(); ++last)
+        if (known[last].first == spec)
+            return *known[last].second;
     if (known.size() >= 64)
         known.clear();
-    known.emplace_back(spec, QFontMetricsF(twipsFont(spec)));
-    return known.back().second;
+    known.emplace_back(spec, std::make_unique<Measure>(QFontMetricsF(twipsFont(spec))));
+    last = known.size() - 1;
+    return *known.back().second;
 }
 
 // A font's size in the twips the painter draws it with (twipsFont).
@@ -41,9 +72,16 @@ bool fits(const DrawItem& item, const QRect& area)
 {
     if (item.flow)
         return flowHeight(item) <= area.height();
-    const QFontMetricsF& fm = metrics(item.font);
-    if (!item.text.contains('\n') && fm.height() <= area.height() + kSlack) {
-        if (fm.horizontalAdvance(item.text) <= area.width() + kSlack)
+    Measure& m = measure(item.font);
+    const QFontMetricsF& fm = m.metrics;
+    if (!item.text.contains('\n') && m.lineHeight <= area.height() + kSlack) {
+        // Kerning narrows a line by far less than a twentieth: only a width near the
+        // area's is measured exactly.
+        const qreal plain = m.plainWidth(item.text);
+        if (plain >= 0 && plain <= area.width())
+            return true;
+        if ((plain < 0 || plain <= area.width() * 1.05) &&
+            fm.horizontalAdvance(item.text) <= area.width() + kSlack)
             return true;
         if (!item.wrap)
             return false;
@@ -81,16 +119,38 @@ void fitText(DrawItem& item)
             item.runs[i].font.size = twipsSize(runs[i].font.size * scale) / 20.0;
         item.fitScale = scale;
     };
-    // The largest size that fits: texts fit the better the smaller they are drawn.
-    int low = smallest, high = full - 1, best = 0;
-    while (low <= high) {
-        const int size = (low + high) / 2;
+    auto fitsAt = [&](int size) {
         drawAt(size);
-        if (fits(item, area)) {
-            best = size;
-            low = size + 1;
+        return fits(item, area);
+    };
+    // The largest size that fits: texts fit the better the smaller they are drawn.
+    int best = 0;
+    if (!item.flow && !item.wrap && !item.text.contains('\n')) {
+        // One line grows with its size: start from the size its measures give, then step.
+        Measure& m = measure(font);
+        const qreal plain = m.plainWidth(item.text);
+        const qreal width = plain >= 0 ? plain : m.metrics.horizontalAdvance(item.text);
+        const double ratio =
+            std::min(area.width() / std::max(1.0, width), area.height() / std::max(1.0, m.lineHeight));
+        int size = std::clamp(int(full * ratio), smallest, full - 1);
+        if (fitsAt(size)) {
+            for (best = size; best + 1 < full && fitsAt(best + 1);)
+                ++best;
         } else {
-            high = size - 1;
+            while (--size >= smallest && best == 0)
+                if (fitsAt(size))
+                    best = size;
+        }
+    } else {
+        int low = smallest, high = full - 1;
+        while (low <= high) {
+            const int size = (low + high) / 2;
+            if (fitsAt(size)) {
+                best = size;
+                low = size + 1;
+            } else {
+                high = size - 1;
+            }
         }
     }
     drawAt(best > 0 ? best : smallest);
