@@ -15,6 +15,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 using namespace kuta::report;
 using namespace kuta::report::test;
 
@@ -208,4 +210,27 @@ TEST(ReportLook, ChartClustersStandInTheSlotsOfTheirCaptions)
     EXPECT_TRUE(lintTemplate(slip, TemplateLibrary()).join('\n').contains("L4"));
     Template count = design(QString(json).replace(", \"L3\"]", "]"));
     EXPECT_TRUE(lintTemplate(count, TemplateLibrary()).join('\n').contains("3 çubuk öbeğine 2 yer"));
+}
+
+// A text a hair wider than its box would be broken onto a second line by the painter, and
+// that line cut: it is drawn smaller instead, on one line.
+TEST(ReportLook, ATextAHairWiderThanItsBoxIsDrawnSmallerOnOneLine)
+{
+    const FontSpec font{"Arial", 10};
+    const QString text = "Sözel 2";
+    const double advance = QFontMetricsF(twipsFont(font)).horizontalAdvance(text);
+    const int inner = int(std::ceil(advance)) - 1; // narrower than the text by under a twip
+    const QString json = QString(R"J({"name": "Hair", "font": {"size": 10},
+      "sections": [{"name": "R", "kind": "reportHeader", "height": 300, "objects": [
+        {"name": "Label", "text": "%1", "at": [0, 0, %2, 240]}]}]})J")
+                             .arg(text)
+                             .arg(inner + 2 * kTextMargin);
+    Report report(design(json));
+    const RenderedReport& r = report.pages();
+    ASSERT_TRUE(report.isRendered());
+    const DrawItem* label = first(r, "Label");
+    EXPECT_EQ(label->fit, TextFit::Shrunk);
+    const QFontMetricsF drawn(twipsFont(label->font));
+    EXPECT_EQ(drawn.boundingRect(QRectF(textArea(*label)), Qt::TextWordWrap, text).height(), drawn.height())
+        << "one line";
 }

@@ -16,9 +16,6 @@ namespace kuta::report {
 
 namespace {
 
-// Rounding of the measures, in twips.
-constexpr qreal kSlack = 0.5;
-
 // The metrics of a font, kept: a report measures a few fonts many times. The advances of
 // the Latin and Turkish letters are kept too, for the quick test of `fits`.
 struct Measure
@@ -74,21 +71,21 @@ bool fits(const DrawItem& item, const QRect& area)
         return flowHeight(item) <= area.height();
     Measure& m = measure(item.font);
     const QFontMetricsF& fm = m.metrics;
-    if (!item.text.contains('\n') && m.lineHeight <= area.height() + kSlack) {
+    if (!item.text.contains('\n') && m.lineHeight <= area.height()) {
         // Kerning narrows a line by far less than a twentieth: only a width near the
         // area's is measured exactly.
         const qreal plain = m.plainWidth(item.text);
         if (plain >= 0 && plain <= area.width())
             return true;
-        if ((plain < 0 || plain <= area.width() * 1.05) &&
-            fm.horizontalAdvance(item.text) <= area.width() + kSlack)
+        if ((plain < 0 || plain <= area.width() * 1.05) && fm.horizontalAdvance(item.text) <= area.width())
             return true;
         if (!item.wrap)
             return false;
     }
     const int flags = int(item.align) | Qt::AlignTop | (item.wrap ? Qt::TextWordWrap : 0);
     const QRectF used = fm.boundingRect(QRectF(area), flags, item.text);
-    return used.width() <= area.width() + kSlack && used.height() <= area.height() + kSlack;
+    // The painter breaks a line a hair wider than its box: no slack.
+    return used.width() <= area.width() && used.height() <= area.height();
 }
 
 } // namespace
