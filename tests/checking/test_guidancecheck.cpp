@@ -67,16 +67,16 @@ void type(QWidget* box, const QString& text)
     }
 }
 
-struct GuidanceCheck : test::GuidanceFixture
+struct GuidanceCheckWindow : test::GuidanceFixture
 {
     app::OpenerRegistry openers;
 
-    GuidanceCheck()
+    GuidanceCheckWindow()
     {
         registerCheckingOpeners(openers);
         host.openers = &openers;
     }
-    ~GuidanceCheck() override
+    ~GuidanceCheckWindow() override
     {
         for (QWidget* w : QApplication::allWidgets())
             if (auto* f = qobject_cast<SheetCheckForm*>(w))
@@ -102,13 +102,11 @@ struct GuidanceCheck : test::GuidanceFixture
     QString table(const Member& m) const { return guidance::questionnaire(m.q).sheet().table; }
 };
 
-using Fixture = GuidanceCheck;
-
 } // namespace
 
 // Every member: a file with CR LF, CR and LF-only lines, empty lines, a short and a long
 // line is loaded, browsed, edited, added to and deleted from, and written back byte for byte.
-TEST_F(Fixture, EveryMemberBrowsesEditsAndWritesBack)
+TEST_F(GuidanceCheckWindow, EveryMemberBrowsesEditsAndWritesBack)
 {
     for (const Member& m : kMembers) {
         SCOPED_TRACE(m.form.toStdString());
@@ -177,7 +175,7 @@ TEST_F(Fixture, EveryMemberBrowsesEditsAndWritesBack)
 
 // Opening and closing alone rewrites every line to its width; an empty file stays empty,
 // and the browse buttons say so.
-TEST_F(Fixture, OpenAndCloseAloneRewritesEveryLine)
+TEST_F(GuidanceCheckWindow, OpenAndCloseAloneRewritesEveryLine)
 {
     for (const Member& m : kMembers) {
         SCOPED_TRACE(m.form.toStdString());
@@ -202,7 +200,7 @@ TEST_F(Fixture, OpenAndCloseAloneRewritesEveryLine)
 
 // Saving: a missing required box stores nothing and leaves blanks in the empty optional
 // boxes; the ÇDDÖ boxes give 30 answers, 20 blanks and then the 23 answers of the second.
-TEST_F(Fixture, SaveFillsEveryFieldToItsWidth)
+TEST_F(GuidanceCheckWindow, SaveFillsEveryFieldToItsWidth)
 {
     const Member& abko = kMembers[0];
     SheetCheckForm* w = open(abko, writeFile("a.dat", sheetLine(abko.q, "AYŞE", "11", "") + "\r\n"));
@@ -243,7 +241,7 @@ TEST_F(Fixture, SaveFillsEveryFieldToItsWidth)
 
 // Find by number and by name prefix (the typed text as a parameter: an apostrophe, the
 // Turkish capitals of "ışık"); a missed search leaves the form tied to the sheet it shows.
-TEST_F(Fixture, SearchesAndAMissedSearchThenSave)
+TEST_F(GuidanceCheckWindow, SearchesAndAMissedSearchThenSave)
 {
     const Member& m = kMembers[1];
     const QString path =
@@ -289,7 +287,7 @@ TEST_F(Fixture, SearchesAndAMissedSearchThenSave)
 
 // A find by name while adding ends adding and shows the sheet found: "Kaydet" rewrites it
 // rather than adding a twin that the evaluation would score twice.
-TEST_F(Fixture, FindByNameWhileAddingThenSaveRewritesTheFoundSheet)
+TEST_F(GuidanceCheckWindow, FindByNameWhileAddingThenSaveRewritesTheFoundSheet)
 {
     for (const Member& m : kMembers) {
         SCOPED_TRACE(m.form.toStdString());
@@ -317,7 +315,7 @@ TEST_F(Fixture, FindByNameWhileAddingThenSaveRewritesTheFoundSheet)
 // The look: ABKÖ and KDE share one window, captioned and coloured by the scale at its
 // first activation; SKÖ and ÇDDÖ keep theirs. A typed "i" becomes "İ"; "Tablo" does
 // nothing; the layout help of SKÖ and ÇDDÖ.
-TEST_F(Fixture, CaptionsColoursCapitalsAndLayoutHelp)
+TEST_F(GuidanceCheckWindow, CaptionsColoursCapitalsAndLayoutHelp)
 {
     struct Look
     {
@@ -374,7 +372,7 @@ TEST_F(Fixture, CaptionsColoursCapitalsAndLayoutHelp)
 
 // No file: a cancelled dialog closes the window silently; the staging table and the file
 // stay as they were. The dialog starts at the path it returned last.
-TEST_F(Fixture, NoFileNothingChanges)
+TEST_F(GuidanceCheckWindow, NoFileNothingChanges)
 {
     const Member& m = kMembers[1];
     const QString path = writeFile("s.dat", lines({sheetLine(m.q, "AYŞE", "1", "A")}));
@@ -392,7 +390,7 @@ TEST_F(Fixture, NoFileNothingChanges)
 
 // A write-back that can't replace the file keeps the original and the window open; a row
 // the staging table refuses is reported and the form stays in editing.
-TEST_F(Fixture, FailedWritesAndRefusedRows)
+TEST_F(GuidanceCheckWindow, FailedWritesAndRefusedRows)
 {
     const Member& m = kMembers[0];
     const QByteArray old = lines({sheetLine(m.q, "AYŞE", "1", "A")});
@@ -448,7 +446,7 @@ TEST_F(Fixture, FailedWritesAndRefusedRows)
 
 // A value longer than its column is cut, no value gives blanks, a character outside code
 // page 1254 becomes "?": every line keeps its width.
-TEST_F(Fixture, EveryWrittenLineKeepsItsWidth)
+TEST_F(GuidanceCheckWindow, EveryWrittenLineKeepsItsWidth)
 {
     ASSERT_TRUE(db->execute("DROP TABLE skoGecici"));
     db::TableLayout wide{"skoGecici",
@@ -471,7 +469,7 @@ TEST_F(Fixture, EveryWrittenLineKeepsItsWidth)
 
 // "K&ontrol" of the questionnaire window opens the member of each scale over it; the PTE
 // twin is a row of the family that nothing opens.
-TEST_F(Fixture, ReachedFromTheQuestionnaireWindow)
+TEST_F(GuidanceCheckWindow, ReachedFromTheQuestionnaireWindow)
 {
     const struct
     {
@@ -496,7 +494,7 @@ TEST_F(Fixture, ReachedFromTheQuestionnaireWindow)
 }
 
 // End to end: a sheet corrected in frmSKO reaches the evaluation through the file.
-TEST_F(Fixture, ASheetCorrectedInSkoIsEvaluated)
+TEST_F(GuidanceCheckWindow, ASheetCorrectedInSkoIsEvaluated)
 {
     const Member& m = kMembers[1];
     const QString path = writeFile("sko.dat", lines({sheetLine(m.q, "AYŞE", "1", QString(50, u'D')),
@@ -521,7 +519,7 @@ TEST_F(Fixture, ASheetCorrectedInSkoIsEvaluated)
 }
 
 // Pictures of the three windows for a look at the layout (KUTA_SCREENSHOTS names the folder).
-TEST_F(Fixture, Screenshots)
+TEST_F(GuidanceCheckWindow, Screenshots)
 {
     const QByteArray dir = qgetenv("KUTA_SCREENSHOTS");
     if (dir.isEmpty())
