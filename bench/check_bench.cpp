@@ -1,8 +1,8 @@
 // The sheet checking's load and write-back against their raw limit: a data file of 50,000
 // YGS sheets (259 columns) loaded into YGGecici of a new installation's kbr.mdb and written
-// back. The raw side reads the same file, inserts the same rows with a prepared sqlite3
-// statement in one transaction, selects them again and writes the same lines to the file
-// in one write. Prints both times and the ratios (ours / raw).
+// back, and one of 50,000 ABKÖ sheets (279 columns) through FNGECICI of rehber.mdb. The raw side reads the
+// same file, inserts the same rows with a prepared sqlite3 statement in one transaction, selects them again
+// and writes the same lines to the file in one write. Prints both times and the ratios (ours / raw).
 #include "app/appstate.h"
 #include "checking/sheetfile.h"
 #include "db/schema.h"
@@ -109,6 +109,119 @@ int rawRoundTrip(dao::Database& db, const QString& path)
     return rows;
 }
 
+// An ABKÖ file: 50,000 sheets of 279 columns.
+QByteArray makeAbkoFile()
+{
+    static const char* const names[4] = {"\xC7"
+                                         "A\xD0LAR \xDE"
+                                         "EN",
+                                         "AY\xDE"
+                                         "E KAYA",
+                                         "MEHMET YILMAZ", "ZEYNEP \xD6Z"};
+    static const char marks[] = "ABCD";
+    QByteArray out;
+    out.reserve(qsizetype(kSheets) * 281);
+    for (int i = 0; i < kSheets; ++i) {
+        QByteArray line = QByteArray(names[i % 4]).leftJustified(19, ' ');
+        line += QByteArray::number(1 + i % 12).leftJustified(3, ' ');
+        line += QByteArray::number(i % 100000).leftJustified(5, ' ');
+        line += "5321234567";
+        line += QByteArray::number(10000000000LL + i).left(11);
+        line += (i % 2) ? "K" : "E";
+        for (int q = 0; q < 230; ++q)
+            line += marks[(i + q * 7) % 4];
+        out += line + "\r\n";
+    }
+    return out;
+}
+
+// The raw limit of the ABKÖ member: the same load and write-back over FNGECICI.
+int rawAbkoRoundTrip(dao::Database& db, const QString& path)
+{
+    static const int widths[7] = {19, 3, 5, 10, 11, 1, 230};
+    sqlite3* h = db.handle();
+    const QByteArray bytes = text::readFile(path).value_or(QByteArray());
+    const QStringList lines = text::splitLines(text::decode(bytes, text::CodePage::Cp1254));
+    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_exec(h, "DELETE FROM FNGECICI", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h,
+                       "INSERT INTO FNGECICI (E_Adi, E_Grno, E_DERNO, E_TelNo, E_TC, E_Cins, E_CevFen) "
+                       "VALUES (?1,?2,?3,?4,?5,?6,?7)",
+                       -1, &st, nullptr);
+    for (const QString& line : lines) {
+        QByteArray utf8[7];
+        int at = 0;
+        for (int i = 0; i < 7; ++i) {
+            utf8[i] = line.mid(at, widths[i]).toUtf8();
+            at += widths[i];
+            sqlite3_bind_text(st, i + 1, utf8[i].constData(), int(utf8[i].size()), SQLITE_STATIC);
+        }
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+
+    sqlite3_prepare_v2(h,
+                       "SELECT E_Adi, E_Grno, E_DERNO, E_TelNo, E_TC, E_Cins, E_CevFen FROM FNGECICI "
+                       "ORDER BY rowid",
+                       -1, &st, nullptr);
+    QString out;
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int i = 0; i < 7; ++i)
+            out += padded(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                            sqlite3_column_bytes(st, i)),
+                          widths[i]);
+        out += QStringLiteral("\r\n");
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text::encode(out)) < 0)
+        return -1;
+    return rows;
+}
+
+// Loads and writes back `original` through the member and through the raw side, three
+// rounds, and prints the best times and their ratio. True when all agree.
+bool measure(const char* name, dao::Database& db, const checking::CheckMember& member,
+             const app::AppState& state, const QString& path, const QString& rawPath,
+             const QByteArray& original, int (*rawRoundTrip)(dao::Database&, const QString&))
+{
+    qint64 load = -1, write = -1, raw = -1;
+    int loaded = 0, written = 0, rawRows = 0;
+    bool same = true;
+    for (int round = 0; round < 3; ++round) {
+        for (const QString& p : {path, rawPath}) {
+            QFile f(p);
+            if (!f.open(QIODevice::WriteOnly) || f.write(original) < 0)
+                return false;
+        }
+        QElapsedTimer t;
+        t.start();
+        loaded = checking::loadSheetFile(db, member, state, path).rows;
+        const qint64 a = t.nsecsElapsed();
+        t.restart();
+        written = checking::writeSheetFile(db, member, state, path).lines;
+        const qint64 b = t.nsecsElapsed();
+        t.restart();
+        rawRows = rawRoundTrip(db, rawPath);
+        const qint64 c = t.nsecsElapsed();
+        load = load < 0 ? a : std::min(load, a);
+        write = write < 0 ? b : std::min(write, b);
+        raw = raw < 0 ? c : std::min(raw, c);
+        same = same && text::readFile(path) == text::readFile(rawPath);
+    }
+    std::printf("%s: %d sheets, load %.1f ms (%d rows), write-back %.1f ms (%d lines), raw load and write "
+                "%.1f ms (%d rows), files %s\n",
+                name, kSheets, load / 1e6, loaded, write / 1e6, written, raw / 1e6, rawRows,
+                same ? "equal" : "differ");
+    std::printf("%s ratio %.2f\n", name, double(load + write) / double(raw));
+    return loaded == kSheets && written == kSheets && rawRows == kSheets && same;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -122,41 +235,21 @@ int main(int argc, char** argv)
     }
     const QString path = dir.filePath("sinav.dat");
     const QString rawPath = dir.filePath("ham.dat");
-    const QByteArray original = makeFile();
     app::AppState state;
+    state.programFolder = dir.path();
     state.MainDb = std::make_unique<dao::Database>();
     if (!state.MainDb->open(dir.filePath("kbr.mdb")))
         return 1;
-    const checking::CheckMember& ygs = *checking::checkMemberFor(app::ExamType::Ygs);
+    bool ok = measure("check", *state.MainDb, *checking::checkMemberFor(app::ExamType::Ygs), state, path,
+                      rawPath, makeFile(), &rawRoundTrip);
 
-    qint64 load = -1, write = -1, raw = -1;
-    int loaded = 0, written = 0, rawRows = 0;
-    bool same = true;
-    for (int round = 0; round < 3; ++round) {
-        for (const QString& p : {path, rawPath}) {
-            QFile f(p);
-            if (!f.open(QIODevice::WriteOnly) || f.write(original) < 0)
-                return 1;
-        }
-        QElapsedTimer t;
-        t.start();
-        loaded = checking::loadSheetFile(*state.MainDb, ygs, state, path).rows;
-        const qint64 a = t.nsecsElapsed();
-        t.restart();
-        written = checking::writeSheetFile(*state.MainDb, ygs, state, path).lines;
-        const qint64 b = t.nsecsElapsed();
-        t.restart();
-        rawRows = rawRoundTrip(*state.MainDb, rawPath);
-        const qint64 c = t.nsecsElapsed();
-        load = load < 0 ? a : std::min(load, a);
-        write = write < 0 ? b : std::min(write, b);
-        raw = raw < 0 ? c : std::min(raw, c);
-        same = same && text::readFile(path) == text::readFile(rawPath);
+    // The guidance member: ABKÖ sheets into FNGECICI of rehber.mdb.
+    const checking::CheckMember& abko = *checking::checkMemberNamed(QStringLiteral("frmOSGECICIr"));
+    std::unique_ptr<dao::Database> rehber = checking::openOwnDatabase(state, abko, &error);
+    if (!rehber) {
+        std::fprintf(stderr, "rehber.mdb: %s\n", qPrintable(error));
+        return 1;
     }
-    std::printf("check: %d sheets, load %.1f ms (%d rows), write-back %.1f ms (%d lines), raw load and write "
-                "%.1f ms (%d rows), files %s\n",
-                kSheets, load / 1e6, loaded, write / 1e6, written, raw / 1e6, rawRows,
-                same ? "equal" : "differ");
-    std::printf("check ratio %.2f\n", double(load + write) / double(raw));
-    return loaded == kSheets && written == kSheets && rawRows == kSheets && same ? 0 : 1;
+    ok = measure("check abko", *rehber, abko, state, path, rawPath, makeAbkoFile(), &rawAbkoRoundTrip) && ok;
+    return ok ? 0 : 1;
 }

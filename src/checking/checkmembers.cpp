@@ -364,20 +364,135 @@ CheckMember lys4()
                 "Felsefe.....44 ", "Cep Tel.....10 "});
 }
 
+// A box of a guidance sheet: every character typed becomes its Turkish capital, the
+// value is stored filled with blanks to its width, and an empty optional box is filled
+// with blanks by "Kaydet".
+RecordBox guidanceBox(int index, const QString& caption, const QString& field, int limit, bool required,
+                      int offset = 0, bool fixedPitch = false)
+{
+    RecordBox b{index, caption, field, offset, limit, required, required ? 0 : limit, limit, fixedPitch};
+    b.capitals = ui::Capitals::Turkish;
+    return b;
+}
+
+// What the guidance members share: rehber.mdb, no booklet, no key, no grid, modal over
+// the questionnaire window, the search captions, one ruler over the first answer box.
+CheckMember guidanceMember(const QString& formName, const QString& caption, const QColor& colour,
+                           db::SheetLayout (*layout)(const app::AppState&))
+{
+    CheckMember m;
+    m.formName = formName;
+    m.database = db::DbKind::Guidance;
+    m.caption = caption;
+    m.modal = true;
+    m.boxArray = "txtFields";
+    m.bookletBox = -1;
+    m.rulers = {{6, "Label4", kTens50, "Label2", units(50)}};
+    m.back = m.labelBack = colour;
+    m.labelText = QColor(0, 0, 0);
+    m.layout = layout;
+    m.searchCaptions = true;
+    m.keyButton = false;
+    m.tableInert = true;
+    return m;
+}
+
+const QString kGuidanceCaption = QStringLiteral("Okunan Kağıtların Kontrolü (%1)");
+
+// ABKÖ and KDE: one window, its caption and colour the questionnaire's, chosen at the
+// first activation; the design look is ABKÖ's.
+CheckMember abkoKde(const QString& formName, const QString& designScale, const QColor& designColour)
+{
+    CheckMember m = guidanceMember(formName, kGuidanceCaption.arg(designScale), designColour,
+                                   [](const app::AppState&) { return db::abkoSheetLayout(); });
+    m.boxes = {guidanceBox(0, "Soyadı Adı", "E_Adi", 19, true),
+               guidanceBox(1, "Grup No", "E_Grno", 3, true),
+               guidanceBox(2, "Öğrenci No", "E_DERNO", 5, true),
+               guidanceBox(9, "Telefon ", "E_TelNo", 10, false),
+               guidanceBox(8, "TC Kimlik No", "E_TC", 11, false),
+               guidanceBox(3, "Cinsiyet", "E_Cins", 1, true),
+               guidanceBox(6, "1 - 50", "E_CevFen", 50, false, 0, true),
+               guidanceBox(5, "51 - 100", "E_CevFen", 50, false, 50, true),
+               guidanceBox(4, "101 - 150", "E_CevFen", 50, false, 100, true),
+               guidanceBox(7, "151 - 200", "E_CevFen", 50, false, 150, true),
+               guidanceBox(10, "201 - 230", "E_CevFen", 30, false, 200, true)};
+    return m;
+}
+
+CheckMember abko()
+{
+    CheckMember m = abkoKde("frmOSGECICIr", "ABKÖ", QColor(255, 192, 128));
+    m.looks = {{0, kGuidanceCaption.arg("ABKÖ"), QColor(255, 192, 128)},
+               {3, kGuidanceCaption.arg("KDE"), QColor(255, 128, 255)}};
+    return m;
+}
+
+// Its PTE twin: a row of the family that nothing opens.
+CheckMember pte()
+{
+    CheckMember m = abkoKde("frmOSGECICIp", "PTE", QColor(255, 128, 128));
+    m.hasOpener = false;
+    return m;
+}
+
+// SKÖ and ÇDDÖ: the five (six) boxes and the layout help.
+CheckMember skoCddo(const QString& formName, const QString& scale, const QColor& colour,
+                    db::SheetLayout (*layout)(const app::AppState&), int answers)
+{
+    CheckMember m = guidanceMember(formName, kGuidanceCaption.arg(scale), colour, layout);
+    m.boxes = {guidanceBox(0, "Soyadı Adı", "AdSoyad", 19, true), guidanceBox(1, "Grup No", "Grup", 3, true),
+               guidanceBox(2, "Öğrenci No", "Numara", 5, true),
+               guidanceBox(9, "Telefon ", "Telefon", 10, false),
+               guidanceBox(6, "1 - 50", "Cevap", 50, false, 0, true)};
+    if (answers > 50)
+        m.boxes.push_back(guidanceBox(5, "51 - 100", "Cevap", answers - 50, false, 50, true));
+    m.layoutHelpTitle = "FMT için alan sırası:";
+    m.layoutHelp = {{"Adı Soyadı", "19 karakter"},
+                    {"Grup No", "3 karakter"},
+                    {"Öğrenci No", "5 karakter"},
+                    {"Telefon", "10 karakter"},
+                    {"Cevaplar", QStringLiteral("%1 karakter").arg(answers)}};
+    return m;
+}
+
+CheckMember sko()
+{
+    return skoCddo(
+        "frmSKO", "SKÖ", QColor(128, 128, 255), [](const app::AppState&) { return db::skoSheetLayout(); },
+        50);
+}
+
+CheckMember cddo()
+{
+    return skoCddo(
+        "frmCDDO", "ÇDDÖ", QColor(192, 255, 192), [](const app::AppState&) { return db::cddoSheetLayout(); },
+        73);
+}
+
 } // namespace
 
 const std::vector<CheckMember>& checkMembers()
 {
-    static const std::vector<CheckMember> members{ygs(),  fenSbs(), tani(), dbs(), oss(),
-                                                  lys1(), lys2(),   lys3(), lys4()};
+    static const std::vector<CheckMember> members{ygs(),  fenSbs(), tani(), dbs(), oss(), lys1(), lys2(),
+                                                  lys3(), lys4(),   abko(), pte(), sko(), cddo()};
     return members;
 }
 
 const CheckMember* checkMemberFor(ExamType type)
 {
+    if (type == ExamType::None)
+        return nullptr; // the guidance members have none
     const ExamType own = type == ExamType::Sbs ? ExamType::Fen : type;
     for (const CheckMember& m : checkMembers())
         if (m.type == own)
+            return &m;
+    return nullptr;
+}
+
+const CheckMember* checkMemberNamed(const QString& formName)
+{
+    for (const CheckMember& m : checkMembers())
+        if (m.formName == formName)
             return &m;
     return nullptr;
 }

@@ -1,5 +1,6 @@
 // The sheet-checking family: one row per member (the YGS, Fen/SBS, TANI, DBS and LYS1-4
-// checking windows and the ÖSS frame of the main window) with everything in which the
+// checking windows, the ÖSS frame of the main window and the guidance questionnaires'
+// windows of rehber.mdb) with everything in which the
 // members differ: exam type, sheet layout, record boxes, legend, rulers, colours, the
 // grid of its table view, how its sheets are read and written, and the answer texts its
 // key assignment takes. SheetCheckForm (sheetcheckform.h) is the one window of the family
@@ -8,6 +9,7 @@
 
 #include "app/appstate.h"
 #include "app/examtype.h"
+#include "db/layouts.h"
 #include "db/sheetcolumns.h"
 #include "import/finalcheckgrid.h"
 #include "keys/keystore.h"
@@ -62,14 +64,36 @@ struct KeyBox
     keys::SheetKeyPart part;
 };
 
+// The caption and colour a member takes at its first activation, by the guidance
+// questionnaire chosen last (GuidanceScaleIndex).
+struct ScaleLook
+{
+    int scaleIndex = 0;
+    QString caption;
+    QColor colour;
+};
+
+// A row of the layout help: a field of the sheet line and its width.
+struct LayoutHelpRow
+{
+    QString field, width;
+};
+
 struct CheckMember
 {
-    QString formName; // "frmYGSKontrol"; the ÖSS frame: "OssRecordCheck"
-    app::ExamType type = app::ExamType::None;
-    bool pane = false; // the ÖSS frame Frame2 of the main window, not a window of its own
-    QString boxArray;  // "txtFi" or "txtFields"
-    int nameBox = 0, numberBox = 2, bookletBox = 3;
-    std::vector<RecordBox> boxes; // top to bottom, the tab order
+    QString formName;                         // "frmYGSKontrol"; the ÖSS frame: "OssRecordCheck"
+    app::ExamType type = app::ExamType::None; // None: a guidance member, opened by its formName
+    // The database of its staging table: kbr.mdb or dbs.mdb by its exam type, or
+    // rehber.mdb, which the window opens through a connection of its own.
+    db::DbKind database = db::DbKind::Main;
+    QString caption;              // the window's caption; empty: "Okunan Kağıtların Kontrolü"
+    std::vector<ScaleLook> looks; // caption and colours chosen at the first activation
+    bool modal = false;           // modal over the window that opens it
+    bool hasOpener = true;        // false: a row of the table that nothing opens
+    bool pane = false;            // the ÖSS frame Frame2 of the main window, not a window of its own
+    QString boxArray;             // "txtFi" or "txtFields"
+    int nameBox = 0, numberBox = 2, bookletBox = 3; // bookletBox -1: no booklet
+    std::vector<RecordBox> boxes;                   // top to bottom, the tab order
     std::vector<Ruler> rulers;
     QString legendName; // the legend label ("Label2", "Label3"); empty: no legend
     QStringList legend; // its lines
@@ -77,6 +101,8 @@ struct CheckMember
     QColor back, labelBack, labelText;
     bool titledFrame = false; // the controls lie in the frame Frame2, whose title is the file's path
     int rowStep = 360;        // twips from one box to the next
+    QString layoutHelpTitle;  // the layout help below the boxes; empty: none
+    std::vector<LayoutHelpRow> layoutHelp;
 
     // The sheets.
     db::SheetLayout (*layout)(const app::AppState& state) = nullptr;
@@ -98,6 +124,8 @@ struct CheckMember
     bool leaveButton = false;       // "Kaydetmeden Çık" (Command1): the two buttons at the top
                                     // right, the legend below them
     bool searchCaptions = false;    // the two "Ara" pictures have their caption "Ara" beside them
+    bool keyButton = true;          // "&Cevap Anahtarı Olarak Ata"
+    bool tableInert = false;        // "Tablo" does nothing (no grid, no message)
 
     const RecordBox* box(int index) const;
     int limit(const RecordBox& box, const app::AppState& state) const;
@@ -107,5 +135,7 @@ struct CheckMember
 const std::vector<CheckMember>& checkMembers();
 // The member of an exam type (Fen and SBS share one); null for types without one here.
 const CheckMember* checkMemberFor(app::ExamType type);
+// The member of a window name ("frmSKO"); null for none.
+const CheckMember* checkMemberNamed(const QString& formName);
 
 } // namespace kuta::checking

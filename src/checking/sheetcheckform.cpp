@@ -70,8 +70,9 @@ SheetCheckForm::SheetCheckForm(app::Host& host, const CheckMember& member, QWidg
 {
     setObjectName(member.formName);
     if (!member.pane)
-        setWindowTitle(kCaption);
-    db_ = memberDatabase(state_, member);
+        setWindowTitle(member.caption.isEmpty() ? kCaption : member.caption);
+    ownDb_ = openOwnDatabase(state_, member, &ownDbError_);
+    db_ = ownDb_ ? ownDb_.get() : memberDatabase(state_, member);
     build();
     ClearAnswerRecordForm();
 }
@@ -162,6 +163,7 @@ void SheetCheckForm::build()
             label->setGeometry(ui::twipsRect(labelLeft, y + 15, labelWidth, 255));
             ui::setBackColour(label, member_.labelBack);
             ui::setForeColour(label, member_.labelText);
+            backLabels_.push_back(label);
         }
         int boxRight = boxLeft + width;
         if (b.index == member_.nameBox || b.index == member_.numberBox) {
@@ -172,6 +174,25 @@ void SheetCheckForm::build()
         }
         right = std::max(right, boxRight);
         y += member_.rowStep;
+    }
+
+    // The layout help: the fields of a sheet line in their order, each with its width.
+    if (!member_.layoutHelpTitle.isEmpty()) {
+        y += 120;
+        auto addHelp = [&](int labelNo, const QString& text, int left, int width) {
+            auto* label = ui::named(new QLabel(text, host), QStringLiteral("Label%1").arg(labelNo));
+            label->setGeometry(ui::twipsRect(left, y, width, 255));
+            ui::setBackColour(label, member_.labelBack);
+            backLabels_.push_back(label);
+        };
+        addHelp(3, member_.layoutHelpTitle, labelLeft, 6135);
+        const int rows = int(member_.layoutHelp.size());
+        for (int i = 0; i < rows; ++i) {
+            y += 240;
+            addHelp(5 + i, member_.layoutHelp[size_t(i)].field, labelLeft, 1575);
+            addHelp(5 + rows + i, member_.layoutHelp[size_t(i)].width, labelLeft + 1800, 1575);
+        }
+        y += 360;
     }
 
     // The legend at the right, near the top, and the key button below it; a member with
@@ -202,10 +223,14 @@ void SheetCheckForm::build()
     }
     if (member_.leaveButton)
         keyTop = buttonsTop;
-    command24_ = ui::named(new QPushButton(QStringLiteral("&Cevap Anahtarı Olarak Ata"), host), "Command24");
-    ui::useSystemFace(command24_);
-    command24_->setGeometry(ui::twipsRect(legendLeft, keyTop, 2655, 435));
-    rightEdge = std::max(rightEdge, legendLeft + 2655);
+    if (member_.keyButton) {
+        command24_ =
+            ui::named(new QPushButton(QStringLiteral("&Cevap Anahtarı Olarak Ata"), host), "Command24");
+        ui::useSystemFace(command24_);
+        command24_->setGeometry(ui::twipsRect(legendLeft, keyTop, 2655, 435));
+        rightEdge = std::max(rightEdge, legendLeft + 2655);
+        connect(command24_, &QPushButton::clicked, this, &SheetCheckForm::assignAsKey);
+    }
     if (member_.leaveButton) {
         command1_ = ui::named(new QPushButton(QStringLiteral("Kaydetmeden Çık"), host), "Command1");
         ui::useSystemFace(command1_);
@@ -255,7 +280,19 @@ void SheetCheckForm::build()
         connect(static_cast<app::NavIcon*>(pictures_[imageNo]), &app::NavIcon::clicked, this, handler);
     connect(static_cast<app::NavIcon*>(pictures_[8]), &app::NavIcon::clicked, this, [this] { save(); });
     connect(static_cast<app::NavIcon*>(pictures_[1]), &app::NavIcon::clicked, this, [this] { close(); });
-    connect(command24_, &QPushButton::clicked, this, &SheetCheckForm::assignAsKey);
+}
+
+void SheetCheckForm::applyLook()
+{
+    const int scale = state_.guidance.GuidanceScaleIndex;
+    const auto look = std::find_if(member_.looks.begin(), member_.looks.end(),
+                                   [scale](const ScaleLook& l) { return l.scaleIndex == scale; });
+    if (look == member_.looks.end())
+        return; // the design look
+    setWindowTitle(look->caption);
+    ui::setBackColour(this, look->colour);
+    for (QLabel* label : backLabels_)
+        ui::setBackColour(label, look->colour);
 }
 
 void SheetCheckForm::setAvailable(std::initializer_list<int> imageNos, bool available)
@@ -281,6 +318,7 @@ void SheetCheckForm::showNoFile(const QString& text)
 
 bool SheetCheckForm::openDataFile()
 {
+    applyLook();
     // The window's own dialog, kept for the run: it opens where the last file was chosen.
     path_ = state_.fileDialog(member_.formName)
                 .showOpen(this, QStringLiteral("Dosya Aç"), QString(), ui::FileDialog::PathMustExist,
@@ -308,7 +346,7 @@ bool SheetCheckForm::openDataFile()
         // Nothing loaded, so nothing is written back over the file.
         const QString reason = result.outcome == LoadOutcome::FileError ? result.error
                                : db_                                    ? db_->lastError()
-                                                                        : QString();
+                                                                        : ownDbError_;
         showNoFile(QStringLiteral("Okunan kağıtlar yüklenemedi; dosya değiştirilmedi.") +
                    state_.messages.LineBreak + reason);
         return false;
@@ -518,6 +556,8 @@ void SheetCheckForm::findByName()
 
 void SheetCheckForm::showTable()
 {
+    if (member_.tableInert)
+        return;
     if (!member_.grid) {
         ui::msgBox(this, QStringLiteral("Bu bölüm henüz hazırlanmadı"));
         return;

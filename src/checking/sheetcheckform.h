@@ -1,6 +1,9 @@
 // The sheet-checking window of every member of the family (checkmembers.h): the YGS,
-// Fen/SBS, TANI, DBS and LYS1-4 windows "Okunan Kağıtların Kontrolü" and the ÖSS frame
-// Frame2 of the main window are this one class, configured by their member row.
+// Fen/SBS, TANI, DBS and LYS1-4 windows "Okunan Kağıtların Kontrolü", the ÖSS frame
+// Frame2 of the main window and the guidance windows frmOSGECICIr (ABKÖ and KDE), frmSKO
+// and frmCDDO are this one class, configured by their member row. A guidance window
+// opens rehber.mdb through a connection of its own and takes the caption and colours
+// of the questionnaire chosen last at its first activation.
 //
 // The record form shows one sheet of the staging table at a time. It is tied to the row
 // it shows: "Kaydet" changes that row (or, after "Yeni Kayıt", adds one new row), "Sil"
@@ -65,8 +68,8 @@ public:
 
     // Controls by their program names.
     QLineEdit* box(int index) const { return boxes_.at(index); }
-    QLabel* picture(int imageNo) const; // Image1 .. Image12
-    QPushButton* keyButton() const { return command24_; }
+    QLabel* picture(int imageNo) const;                    // Image1 .. Image12
+    QPushButton* keyButton() const { return command24_; }  // null when the member has none
     QPushButton* leaveButton() const { return command1_; } // null when the member has none
     QGroupBox* titledFrame() const { return frame_; }
     dao::Recordset* rows() const { return rows_.get(); }
@@ -111,10 +114,14 @@ private:
     // Writes the table back; false when the window is to stay open.
     bool writeBack();
     void showNoFile(const QString& text);
+    // The caption and colours of the member's look for the questionnaire chosen last.
+    void applyLook();
 
     app::Host& host_;
     app::AppState& state_;
     const CheckMember& member_;
+    std::unique_ptr<dao::Database> ownDb_; // the guidance members' rehber.mdb
+    QString ownDbError_;
     dao::Database* db_ = nullptr;
     std::unique_ptr<dao::Recordset> rows_;
     QString path_;
@@ -130,6 +137,7 @@ private:
     ui::ControlArray<QLineEdit> boxes_;
     std::map<int, QLabel*> pictures_;
     std::map<int, QLabel*> pictureCaptions_;
+    std::vector<QLabel*> backLabels_; // the labels in the window's colour
     QPushButton* command24_ = nullptr;
     QPushButton* command1_ = nullptr;
 };

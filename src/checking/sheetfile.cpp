@@ -1,6 +1,7 @@
 // Loading and writing back the data file of a checking member.
 #include "checking/sheetfile.h"
 
+#include "db/schema.h"
 #include "import/sheetlines.h"
 #include "import/transfer.h"
 #include "platform/text/codepage.h"
@@ -23,7 +24,17 @@ std::vector<int> ordinalsOf(dao::Recordset& rs, const import::SheetLineCodec& co
 
 dao::Database* memberDatabase(app::AppState& state, const CheckMember& member)
 {
+    if (member.database == db::DbKind::Guidance)
+        return nullptr; // the window's own connection: openOwnDatabase
     return app::info(member.type).db == app::WhichDb::Dbs ? state.DbsDb.get() : state.MainDb.get();
+}
+
+std::unique_ptr<dao::Database> openOwnDatabase(const app::AppState& state, const CheckMember& member,
+                                               QString* error)
+{
+    if (member.database != db::DbKind::Guidance)
+        return nullptr;
+    return db::prepareGuidanceDatabase(state.programFolder, error);
 }
 
 LoadResult loadSheetFile(dao::Database& db, const CheckMember& member, const app::AppState& state,
@@ -41,7 +52,8 @@ LoadResult loadSheetFile(dao::Database& db, const CheckMember& member, const app
     const import::SheetLineCodec codec(member.layout(state));
     const int name = codec.fieldIndex(member.box(member.nameBox)->field);
     const int number = codec.fieldIndex(member.box(member.numberBox)->field);
-    const int booklet = codec.fieldIndex(member.box(member.bookletBox)->field);
+    const RecordBox* bookletBox = member.box(member.bookletBox);
+    const int booklet = bookletBox ? codec.fieldIndex(bookletBox->field) : -1;
     std::vector<std::pair<int, QString>> emptyPieces;
     for (const EmptyPiece& e : member.emptyPieces)
         emptyPieces.emplace_back(codec.fieldIndex(e.field), e.stored);

@@ -21,6 +21,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace kuta::checking {
 
 enum class LoadOutcome {
@@ -55,7 +57,13 @@ struct WriteResult
 WriteResult writeSheetFile(dao::Database& db, const CheckMember& member, const app::AppState& state,
                            const QString& path);
 
-// The database of a member's staging table (kbr.mdb or dbs.mdb); null while it is closed.
+// The database of a member's staging table (kbr.mdb or dbs.mdb); null while it is closed,
+// and for the guidance members, whose window opens its own.
 dao::Database* memberDatabase(app::AppState& state, const CheckMember& member);
+// The guidance members' own connection to rehber.mdb of the program folder (made
+// complete when it lacks a table); null, with the reason in *error, when it can't be
+// opened, and for every other member.
+std::unique_ptr<dao::Database> openOwnDatabase(const app::AppState& state, const CheckMember& member,
+                                               QString* error = nullptr);
 
 } // namespace kuta::checking

@@ -111,9 +111,12 @@ TEST(Capitals, EveryUpperCasingBoxOfEveryWindow)
     add(new constants::TaniConstantsForm(state), "TaniSabit");
 
     // The sheet checks: the answer boxes (whose texts become keys) and the booklet mark
-    // take the key rule; the name, group, number and the other identity boxes Turkish.
+    // take the key rule; the name, group, number and the other identity boxes Turkish,
+    // and so does every box of the guidance members, which have neither key nor booklet.
     for (const checking::CheckMember& m : checking::checkMembers()) {
-        std::set<QString> keys{ui::arrayName(m.boxArray, m.bookletBox)};
+        std::set<QString> keys;
+        if (m.bookletBox >= 0)
+            keys.insert(ui::arrayName(m.boxArray, m.bookletBox));
         for (const checking::KeyBox& k : m.keyBoxes)
             keys.insert(ui::arrayName(m.boxArray, k.box));
         add(new checking::SheetCheckForm(f.host, m), m.formName, keys);
