@@ -1,20 +1,21 @@
-// Evaluation benchmark: an ÖSS exam of N generated sheets evaluated headless, timed
-// against the raw limit of the same run (reading the file once and inserting N
-// result rows with a prepared SQLite statement in one transaction).
+// Evaluation benchmark: exams of N generated sheets evaluated headless, one run a type
+// (ÖSS here, the others in eval_<type>.cpp), each timed against the raw limit of the same
+// run (reading the file once and inserting N result rows with a prepared SQLite
+// statement in one transaction) and against the reference write (the same rows into
+// the same tables with all indexes and the staging rows); with the time of each phase
+// and the peak memory.
 //
-//   eval_bench                       10,000 and 100,000 sheets; prints both ratios
+//   eval_bench [--type T] [--sheets N] [--dump DIR]
+//                                    every type (or type T: oss, ygs, lys1, fen, tani, dbs, kde) at
+//                                    N / 10 and N sheets (N 100,000 unless given), with the
+//                                    time ratio of the two; --dump writes each run's tables
 //   eval_bench --type oss|ygs --folder DIR --exam NO --data FILE
 //                                    evaluates that exam of a program folder and leaves
 //                                    the results in its database
-//   eval_bench --type lys1          the 100,000-sheet LYS1 run alone
 //   eval_bench --type lys1..lys4 --folder DIR --exam NO --data FILE [--ygs NO] [--lys1 NO] …
 //                                    the same for an LYS exam with its companion exams
-//   eval_bench --type fen|sbs --folder DIR --exam NO --data FILE   the same for Fen/SBS
-//                                    (eval_fen.cpp; also a 100,000-sheet Fen run)
-//   eval_bench --type tani [--folder DIR --exam NO --data FILE]   the 100,000-sheet TANI run
-//                                    alone, or that exam of a program folder (eval_tani.cpp)
-//   eval_bench --type dbs [--folder DIR --exam NO --data FILE]   the 100,000-sheet DBS run
-//                                    alone, or that exam of a program folder (eval_dbs.cpp)
+//   eval_bench --type fen|sbs|tani|dbs --folder DIR --exam NO --data FILE   the same for
+//                                    Fen/SBS, TANI and DBS
 #include "eval_lys.h"
 #include "evalparts.h"
 #include "evalrun.h"
@@ -38,7 +39,7 @@
 using namespace kuta;
 
 // eval_fen.cpp
-void benchFen(int sheets);
+bench::RunFigures benchFen(int sheets);
 int evaluateFenFolder(const QString& type, const QString& folder, const QString& examNo, const QString& data);
 
 using bench::addRow;
@@ -108,15 +109,14 @@ double rawLimit(dao::Database& db, const QString& path)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// Evaluates N generated sheets; returns {evaluation ms, raw ms}.
-std::pair<double, double> run(int sheets)
+// Evaluates N generated sheets and prints the figures of the run.
+bench::RunFigures run(int sheets)
 {
     bench::GeneratedExam exam(
         app::ExamType::Oss, "oss.dat", [](app::AppState& s) { prepareExam(*s.MainDb); },
         [&] { return generateData(sheets); });
-    const double evaluation =
-        bench::timedEvaluation(exam.state, app::ExamType::Oss, exam.dataFile, sheets, "oss");
-    return {evaluation, rawLimit(*exam.state.MainDb, exam.dataFile)};
+    return bench::measureRun("oss", exam, app::ExamType::Oss, sheets,
+                             [&] { return rawLimit(*exam.state.MainDb, exam.dataFile); });
 }
 
 int evaluateFolder(const QString& folder, const QString& examNo, const QString& data)
@@ -127,18 +127,38 @@ int evaluateFolder(const QString& folder, const QString& examNo, const QString& 
 } // namespace
 
 // bench/eval_tani.cpp
-void benchTani(int sheets);
+bench::RunFigures benchTani(int sheets);
 int evaluateTaniFolder(const QString& folder, const QString& examNo, const QString& data);
 // bench/eval_dbs.cpp
-void benchDbs(int sheets);
+bench::RunFigures benchDbs(int sheets);
 int evaluateDbsFolder(const QString& folder, const QString& examNo, const QString& data);
 
 // bench/eval_ygs.cpp
-void runYgsBench(int sheets);
+bench::RunFigures runYgsBench(int sheets);
 int evaluateYgsFolder(const QString& folder, const QString& examNo, const QString& data);
 
 // bench/eval_kde.cpp: a guidance KDE session.
-void benchKde(int sheets);
+bench::RunFigures benchKde(int sheets);
+
+namespace {
+
+// The generated runs, one a type, in the order the whole benchmark runs them.
+struct GeneratedRun
+{
+    const char* type;
+    std::function<bench::RunFigures(int)> run;
+};
+
+const std::vector<GeneratedRun>& generatedRuns()
+{
+    static const std::vector<GeneratedRun> runs = {
+        {"oss", run},        {"ygs", runYgsBench}, {"lys1", runLysBench}, {"fen", benchFen},
+        {"tani", benchTani}, {"dbs", benchDbs},    {"kde", benchKde},
+    };
+    return runs;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -152,54 +172,45 @@ int main(int argc, char** argv)
     parser.addOption({"ygs", "Linked YGS exam (LYS; \"....\": OgrenciDB).", "NO"});
     for (const char* lys : {"lys1", "lys2", "lys3", "lys4"})
         parser.addOption({lys, "Companion exam of that LYS test.", "NO"});
+    parser.addOption({"sheets", "Generated run of N sheets (and of N / 10 for the time ratio).", "N"});
+    parser.addOption({"dump", "Dump the tables of every generated run into DIR.", "DIR"});
     parser.process(app);
-    if (!parser.isSet("folder") && isLysType(parser.value("type"))) {
-        runLysBench(100000); // the generated LYS1 run alone
+    bench::setDumpFolder(parser.value("dump"));
+    if (!parser.isSet("folder")) {
+        const int sheets = parser.isSet("sheets") ? parser.value("sheets").toInt() : 100000;
+        QString type = parser.value("type");
+        if (type.startsWith(QLatin1String("lys")))
+            type = QStringLiteral("lys1"); // the generated LYS run is LYS1's
+        std::vector<const GeneratedRun*> chosen;
+        for (const GeneratedRun& r : generatedRuns())
+            if (!parser.isSet("type") || type == QLatin1String(r.type))
+                chosen.push_back(&r);
+        if (chosen.empty() || sheets < 10) {
+            std::fprintf(stderr, "eval_bench: no generated run of type %s and %d sheets\n", qPrintable(type),
+                         sheets);
+            return 1;
+        }
+        for (const GeneratedRun* r : chosen)
+            bench::measureScale(r->type, sheets, r->run);
         return 0;
     }
-    if (parser.value("type") == "tani") {
-        if (!parser.isSet("folder")) {
-            benchTani(100000);
-            return 0;
-        }
+    if (parser.value("type") == "tani")
         return evaluateTaniFolder(parser.value("folder"), parser.value("exam"), parser.value("data"));
-    }
-    if (parser.isSet("folder") && isLysType(parser.value("type")))
+    if (isLysType(parser.value("type")))
         return evaluateLysFolder(
             parser.value("type"), parser.value("folder"), parser.value("exam"), parser.value("data"),
             {parser.value("ygs"),
              {parser.value("lys1"), parser.value("lys2"), parser.value("lys3"), parser.value("lys4")}});
-    if (parser.value("type") == "dbs") {
-        if (!parser.isSet("folder")) {
-            benchDbs(100000);
-            return 0;
-        }
+    if (parser.value("type") == "dbs")
         return evaluateDbsFolder(parser.value("folder"), parser.value("exam"), parser.value("data"));
+    if (parser.value("type") == "ygs")
+        return evaluateYgsFolder(parser.value("folder"), parser.value("exam"), parser.value("data"));
+    if (parser.value("type") == "fen" || parser.value("type") == "sbs")
+        return evaluateFenFolder(parser.value("type"), parser.value("folder"), parser.value("exam"),
+                                 parser.value("data"));
+    if (parser.value("type") != "oss") {
+        std::fprintf(stderr, "eval_bench: no evaluation of type %s\n", qPrintable(parser.value("type")));
+        return 1;
     }
-    if (parser.isSet("folder")) {
-        if (parser.value("type") == "ygs")
-            return evaluateYgsFolder(parser.value("folder"), parser.value("exam"), parser.value("data"));
-        if (parser.value("type") == "fen" || parser.value("type") == "sbs")
-            return evaluateFenFolder(parser.value("type"), parser.value("folder"), parser.value("exam"),
-                                     parser.value("data"));
-        if (parser.value("type") != "oss") {
-            std::fprintf(stderr, "eval_bench: no evaluation of type %s\n", qPrintable(parser.value("type")));
-            return 1;
-        }
-        return evaluateFolder(parser.value("folder"), parser.value("exam"), parser.value("data"));
-    }
-    const auto [small, smallRaw] = run(10000);
-    std::printf("oss 10000 sheets: evaluation %.0f ms, raw limit %.0f ms, ratio %.2f\n", small, smallRaw,
-                small / smallRaw);
-    const auto [large, largeRaw] = run(100000);
-    std::printf("oss 100000 sheets: evaluation %.0f ms, raw limit %.0f ms, ratio %.2f\n", large, largeRaw,
-                large / largeRaw);
-    std::printf("oss 100000 / 10000 sheets: time ratio %.2f\n", large / small);
-    runYgsBench(100000);
-    runLysBench(100000);
-    benchFen(100000);
-    benchTani(100000);
-    benchDbs(100000);
-    benchKde(100000);
-    return 0;
+    return evaluateFolder(parser.value("folder"), parser.value("exam"), parser.value("data"));
 }

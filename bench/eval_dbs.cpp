@@ -87,19 +87,14 @@ double rawLimit(dao::Database& db, const QString& path)
 
 } // namespace
 
-// Evaluates N generated DBS sheets and prints the times and their ratio.
-void benchDbs(int sheets)
+// Evaluates N generated DBS sheets and prints the figures of the run.
+bench::RunFigures benchDbs(int sheets)
 {
     bench::GeneratedExam exam(
         app::ExamType::Dbs, "dbs.dat", [](app::AppState& s) { prepareExam(*s.DbsDb); },
         [&] { return generateData(sheets); });
-    const double evaluation =
-        bench::timedEvaluation(exam.state, app::ExamType::Dbs, exam.dataFile, sheets, "dbs");
-    const double raw = rawLimit(*exam.state.DbsDb, exam.dataFile);
-    std::printf(
-        "dbs %d sheets of 120 questions with the points table: evaluation %.0f ms, raw limit %.0f ms, "
-        "ratio %.2f\n",
-        sheets, evaluation, raw, evaluation / raw);
+    return bench::measureRun("dbs", exam, app::ExamType::Dbs, sheets,
+                             [&] { return rawLimit(*exam.state.DbsDb, exam.dataFile); }, {QStringLiteral("Madde1")});
 }
 
 // `--type dbs` on a program folder: the column layout as its DegDBS.ini holds it, as if

@@ -96,17 +96,14 @@ double rawLimit(dao::Database& db, const QString& path)
 
 } // namespace
 
-// Evaluates N generated Fen sheets and prints the times and their ratio.
-void benchFen(int sheets)
+// Evaluates N generated Fen sheets and prints the figures of the run.
+bench::RunFigures benchFen(int sheets)
 {
     bench::GeneratedExam exam(
         app::ExamType::Fen, "fen.dat", [](app::AppState& s) { prepareExam(*s.MainDb); },
         [&] { return generateData(sheets); });
-    const double evaluation =
-        bench::timedEvaluation(exam.state, app::ExamType::Fen, exam.dataFile, sheets, "fen");
-    const double raw = rawLimit(*exam.state.MainDb, exam.dataFile);
-    std::printf("fen %d sheets: evaluation %.0f ms, raw limit %.0f ms, ratio %.2f\n", sheets, evaluation, raw,
-                evaluation / raw);
+    return bench::measureRun("fen", exam, app::ExamType::Fen, sheets,
+                             [&] { return rawLimit(*exam.state.MainDb, exam.dataFile); }, {QStringLiteral("Madde1")});
 }
 
 // `--type fen` / `--type sbs` on a program folder: the column layout as its DegSBS.ini

@@ -7,6 +7,7 @@
 #include "db/schema.h"
 #include "db/sheetcolumns.h"
 #include "evalparts.h"
+#include "evalrun.h"
 #include "guidance/guidancerun.h"
 #include "import/sheetlines.h"
 #include "platform/dao/dao.h"
@@ -93,13 +94,15 @@ double kdeRawLimit(dao::Database& db, const QString& path)
 } // namespace
 
 // Evaluates N generated KDE sheets and prints the times and their ratio.
-void benchKde(int sheets)
+bench::RunFigures benchKde(int sheets)
 {
+    bench::RunFigures figures;
+    figures.sheets = sheets;
     QTemporaryDir dir;
     auto db = db::prepareGuidanceDatabase(dir.path());
     if (!db) {
         std::fprintf(stderr, "eval_bench: no rehber.mdb in %s\n", qPrintable(dir.path()));
-        return;
+        return figures;
     }
     fillKdeNorms(*db);
     const QString path = dir.filePath("kde.dat");
@@ -125,4 +128,7 @@ void benchKde(int sheets)
     const double raw = kdeRawLimit(*db, path);
     std::printf("kde %d sheets: evaluation %.0f ms, raw limit %.0f ms, ratio %.2f\n", sheets, evaluation, raw,
                 evaluation / raw);
+    figures.evaluation.total = evaluation;
+    figures.raw = raw;
+    return figures;
 }

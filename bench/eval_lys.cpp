@@ -88,7 +88,7 @@ const char* const kTypeNames[] = {"lys1", "lys2", "lys3", "lys4"};
 
 } // namespace
 
-void runLysBench(int sheets)
+bench::RunFigures runLysBench(int sheets)
 {
     bench::GeneratedExam exam(
         app::ExamType::Lys1, "lys1.dat",
@@ -97,11 +97,8 @@ void runLysBench(int sheets)
             prepareLys1(*s.MainDb, sheets);
         },
         [&] { return generateLys1(sheets); });
-    const double evaluation =
-        bench::timedEvaluation(exam.state, app::ExamType::Lys1, exam.dataFile, sheets, "lys1");
-    const double raw = rawLimit(*exam.state.MainDb, exam.dataFile);
-    std::printf("lys1 %d sheets with linked YGS nets: evaluation %.0f ms, raw limit %.0f ms, ratio %.2f\n",
-                sheets, evaluation, raw, evaluation / raw);
+    return bench::measureRun("lys1", exam, app::ExamType::Lys1, sheets,
+                             [&] { return rawLimit(*exam.state.MainDb, exam.dataFile); });
 }
 
 bool isLysType(const QString& type)

@@ -1,13 +1,15 @@
 // The LYS part of eval_bench (eval_lys.cpp).
 #pragma once
 
+#include "evalrun.h"
+
 #include <QString>
 
 #include <array>
 
 // Times an LYS1 exam of `sheets` generated sheets with linked YGS nets against its raw
-// limit and prints the ratio line.
-void runLysBench(int sheets);
+// limit and prints the figures of the run.
+kuta::bench::RunFigures runLysBench(int sheets);
 
 // "lys1".."lys4".
 bool isLysType(const QString& type);

@@ -3,13 +3,23 @@
 #include "app/settings.h"
 #include "app/startup.h"
 #include "db/schema.h"
+#include "platform/dao/dao.h"
 #include "platform/ui/dialogs.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace kuta::bench {
 
@@ -31,21 +41,252 @@ GeneratedExam::GeneratedExam(app::ExamType type, const QString& fileName,
         std::fprintf(stderr, "eval_bench: %s can't be written\n", qPrintable(dataFile));
 }
 
-double timedEvaluation(app::AppState& state, app::ExamType type, const QString& dataFile, int sheets,
-                       const char* label)
+namespace {
+
+QString dumpFolder;
+
+// Lets the next getrusage peak start from the memory in use now (Linux: resetting the
+// peak resident size; elsewhere the peak stays the process's).
+void resetPeakMemory()
+{
+    const int fd = ::open("/proc/self/clear_refs", O_WRONLY);
+    if (fd >= 0) {
+        if (::write(fd, "5", 1) != 1)
+            std::fprintf(stderr, "eval_bench: the peak memory could not be reset\n");
+        ::close(fd);
+    }
+}
+
+double peakMemoryMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kB on Linux
+}
+
+double msSince(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+bool exec(sqlite3* db, const QString& sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    std::fprintf(stderr, "eval_bench: %s: %s\n", qPrintable(sql), message ? message : "");
+    sqlite3_free(message);
+    return false;
+}
+
+// Every row of a table in table order, each value as SQLite holds it.
+struct StoredRows
+{
+    QString table;
+    int columns = 0;
+    std::vector<sqlite3_value*> values; // row after row
+    QStringList indexNames, indexSql;
+
+    StoredRows() = default;
+    StoredRows(const StoredRows&) = delete;
+    StoredRows(StoredRows&& other) noexcept
+        : table(other.table), columns(other.columns), values(std::move(other.values)),
+          indexNames(other.indexNames), indexSql(other.indexSql)
+    {
+    }
+    ~StoredRows()
+    {
+        for (sqlite3_value* v : values)
+            sqlite3_value_free(v);
+    }
+};
+
+StoredRows readRows(sqlite3* db, const QString& table)
+{
+    StoredRows rows;
+    rows.table = table;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT * FROM [%1] ORDER BY rowid").arg(table).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
+        rows.columns = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < rows.columns; ++c)
+                rows.values.push_back(sqlite3_value_dup(sqlite3_column_value(st, c)));
+    }
+    sqlite3_finalize(st);
+    if (sqlite3_prepare_v2(db,
+                           "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND "
+                           "sql IS NOT NULL",
+                           -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            rows.indexNames << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            rows.indexSql << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        }
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+// One line a value: its type and its exact text.
+QByteArray valueText(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return "N";
+    case SQLITE_INTEGER: return "I" + QByteArray::number(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: {
+        char text[40];
+        std::snprintf(text, sizeof text, "R%.17g", sqlite3_value_double(v));
+        return text;
+    }
+    case SQLITE_TEXT:
+        return "T" + QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v))
+                         .toPercentEncoding(" ");
+    default:
+        return "B" + QByteArray(reinterpret_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v))
+                         .toHex();
+    }
+}
+
+void dumpRows(const std::vector<StoredRows>& tables, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "eval_bench: %s can't be written\n", qPrintable(path));
+        return;
+    }
+    for (const StoredRows& t : tables) {
+        file.write("table " + t.table.toUtf8() + " columns " + QByteArray::number(t.columns) + " rows " +
+                   QByteArray::number(qsizetype(t.values.size()) / std::max(1, t.columns)) + "\n");
+        for (size_t i = 0; i < t.values.size(); ++i)
+            file.write(valueText(t.values[i]) + ((i + 1) % size_t(t.columns) ? "|" : "\n"));
+    }
+}
+
+// The reference write: the tables emptied and their rows written again through prepared
+// statements in one transaction, their indexes dropped first and built after the rows.
+// Times by part: {result rows, staging rows, other rows, indexes, commit, total}.
+std::array<double, 6> referenceWrite(sqlite3* db, const std::vector<StoredRows>& tables)
+{
+    std::array<double, 6> times{};
+    QElapsedTimer total;
+    total.start();
+    exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+    for (size_t t = 0; t < tables.size(); ++t) {
+        const StoredRows& rows = tables[t];
+        QElapsedTimer timer;
+        timer.start();
+        exec(db, QStringLiteral("DELETE FROM [%1]").arg(rows.table));
+        for (const QString& name : rows.indexNames)
+            exec(db, QStringLiteral("DROP INDEX [%1]").arg(name));
+        if (rows.columns > 0) {
+            QString sql = QStringLiteral("INSERT INTO [%1] VALUES (?").arg(rows.table);
+            for (int c = 1; c < rows.columns; ++c)
+                sql += QStringLiteral(",?");
+            sql += QLatin1Char(')');
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
+            for (size_t i = 0; i < rows.values.size(); i += size_t(rows.columns)) {
+                for (int c = 0; c < rows.columns; ++c)
+                    sqlite3_bind_value(st, c + 1, rows.values[i + size_t(c)]);
+                sqlite3_step(st);
+                sqlite3_reset(st);
+            }
+            sqlite3_finalize(st);
+        }
+        times[std::min<size_t>(t, 2)] += msSince(timer);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    for (const StoredRows& rows : tables)
+        for (const QString& sql : rows.indexSql)
+            exec(db, sql);
+    times[3] = msSince(timer);
+    timer.restart();
+    exec(db, QStringLiteral("COMMIT"));
+    times[4] = msSince(timer);
+    times[5] = msSince(total);
+    return times;
+}
+
+} // namespace
+
+void setDumpFolder(const QString& folder)
+{
+    dumpFolder = folder;
+}
+
+EvaluationTimes timedEvaluation(app::AppState& state, app::ExamType type, const QString& dataFile, int sheets,
+                                const char* label)
 {
     ui::ScriptedDialogs dialogs;
     scoring::EvaluationSteps steps;
     steps.dataFile = dataFile;
     steps.events = [] { QCoreApplication::processEvents(); };
-    QElapsedTimer timer;
+    EvaluationTimes times;
+    QElapsedTimer timer, phase;
+    QString current = QStringLiteral("prepare");
+    steps.phase = [&](const char* name) {
+        times.phases.emplace_back(current, msSince(phase));
+        current = QString::fromLatin1(name);
+        phase.restart();
+    };
+    resetPeakMemory();
     timer.start();
+    phase.start();
     const auto result = scoring::runEvaluation(state, type, steps);
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    times.total = msSince(timer);
+    times.peakMemoryMb = peakMemoryMb();
     if (result.outcome != scoring::EvaluationOutcome::Done || result.sheets != sheets)
         std::fprintf(stderr, "%s evaluation failed: outcome %d, %d rows, %s\n", label, int(result.outcome),
                      result.sheets, qPrintable(result.detail));
-    return ms;
+    return times;
+}
+
+RunFigures measureRun(const char* label, GeneratedExam& exam, app::ExamType type, int sheets,
+                      const std::function<double()>& raw, const QStringList& moreTables)
+{
+    RunFigures f;
+    f.sheets = sheets;
+    f.evaluation = timedEvaluation(exam.state, type, exam.dataFile, sheets, label);
+    const app::ExamTypeInfo& facts = app::info(type);
+    dao::Database& db = facts.db == app::WhichDb::Dbs ? *exam.state.DbsDb : *exam.state.MainDb;
+    std::vector<StoredRows> tables;
+    for (const QString& table : QStringList{facts.resultPrefix + exam.state.exam(type).examNo, facts.stagingTable} +
+                                    moreTables)
+        tables.push_back(readRows(db.handle(), table));
+    if (!dumpFolder.isEmpty())
+        dumpRows(tables, QDir(dumpFolder).filePath(QStringLiteral("%1-%2.dump").arg(label).arg(sheets)));
+    f.raw = raw();
+    const auto reference = referenceWrite(db.handle(), tables);
+    tables.clear();
+    f.reference = reference[5];
+
+    const QByteArray head = QStringLiteral("%1 %2 sheets:").arg(label).arg(sheets).toUtf8();
+    const double ms = f.evaluation.total;
+    std::printf("%s evaluation %.0f ms, raw limit %.0f ms, ratio %.2f (target at most 2)\n", head.constData(),
+                ms, f.raw, ms / f.raw);
+    for (const auto& [name, phaseMs] : f.evaluation.phases)
+        std::printf("%s phase %-8s %7.0f ms\n", head.constData(), qPrintable(name), phaseMs);
+    std::printf("%s peak memory MB %.0f (%.2f KB a sheet)\n", head.constData(), f.evaluation.peakMemoryMb,
+                f.evaluation.peakMemoryMb * 1024 / sheets);
+    std::printf("%s reference %.0f ms: the same rows into the same tables with all indexes and staging rows "
+                "(result rows %.0f, staging rows %.0f, other rows %.0f, indexes %.0f, commit %.0f ms); "
+                "evaluation / reference ratio %.2f\n",
+                head.constData(), f.reference, reference[0], reference[1], reference[2], reference[3],
+                reference[4], ms / f.reference);
+    std::fflush(stdout);
+    return f;
+}
+
+void measureScale(const char* label, int sheets, const std::function<RunFigures(int)>& run)
+{
+    const RunFigures small = run(sheets / 10);
+    const RunFigures large = run(sheets);
+    std::printf("%s %d / %d sheets: time ratio %.2f (target at most 10.5)\n", label, sheets, sheets / 10,
+                large.evaluation.total / small.evaluation.total);
+    std::fflush(stdout);
 }
 
 int evaluateInFolder(const QString& label, app::ExamType type, const QString& folder, const QString& examNo,

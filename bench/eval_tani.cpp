@@ -104,17 +104,14 @@ double rawLimit(dao::Database& db, const QString& path)
 
 } // namespace
 
-// Evaluates N generated TANI sheets and prints the times and their ratio.
-void benchTani(int sheets)
+// Evaluates N generated TANI sheets and prints the figures of the run.
+bench::RunFigures benchTani(int sheets)
 {
     bench::GeneratedExam exam(
         app::ExamType::Tani, "tani.dat", [](app::AppState& s) { prepareExam(*s.MainDb); },
         [&] { return generateData(sheets); });
-    const double evaluation =
-        bench::timedEvaluation(exam.state, app::ExamType::Tani, exam.dataFile, sheets, "tani");
-    const double raw = rawLimit(*exam.state.MainDb, exam.dataFile);
-    std::printf("tani %d sheets: evaluation %.0f ms, raw limit %.0f ms, ratio %.2f\n", sheets, evaluation,
-                raw, evaluation / raw);
+    return bench::measureRun("tani", exam, app::ExamType::Tani, sheets,
+                             [&] { return rawLimit(*exam.state.MainDb, exam.dataFile); });
 }
 
 // `--type tani` on a program folder: the exam's data file read as the evaluation reads it.

@@ -106,17 +106,15 @@ double rawLimit(dao::Database& db, const QString& path)
 
 } // namespace
 
-// Evaluates N generated YGS sheets and prints the time and its ratio to the raw limit.
-void runYgsBench(int sheets)
+// Evaluates N generated YGS sheets and prints the figures of the run.
+bench::RunFigures runYgsBench(int sheets)
 {
     bench::GeneratedExam exam(
         app::ExamType::Ygs, "ygs.dat", [](app::AppState& s) { prepareExam(s); },
         [&] { return generateData(sheets); });
-    const double evaluation =
-        bench::timedEvaluation(exam.state, app::ExamType::Ygs, exam.dataFile, sheets, "ygs");
-    const double raw = rawLimit(*exam.state.MainDb, exam.dataFile);
-    std::printf("ygs %d sheets: evaluation %.0f ms, raw limit %.0f ms, ratio %.2f\n", sheets, evaluation, raw,
-                evaluation / raw);
+    return bench::measureRun(
+        "ygs", exam, app::ExamType::Ygs, sheets, [&] { return rawLimit(*exam.state.MainDb, exam.dataFile); },
+        {QStringLiteral("MaddeY1")});
 }
 
 // Evaluates YGS exam `examNo` of a program folder with the layout its DegYGS.ini holds

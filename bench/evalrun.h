@@ -9,7 +9,11 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <QStringList>
+
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace kuta::bench {
 
@@ -29,11 +33,45 @@ public:
     QString dataFile;
 };
 
+// The time of each phase of an evaluation (ms, in the order they ran) and its peak memory.
+struct EvaluationTimes
+{
+    double total = 0;
+    std::vector<std::pair<QString, double>> phases;
+    double peakMemoryMb = 0; // getrusage ru_maxrss, the process's peak reset before the run
+};
+
 // Evaluates the data file headless (every dialog answered by its default) and returns
-// the time in ms; a run that fails or writes other than `sheets` rows is reported on
+// its times; a run that fails or writes other than `sheets` rows is reported on
 // stderr with the label.
-double timedEvaluation(app::AppState& state, app::ExamType type, const QString& dataFile, int sheets,
-                       const char* label);
+EvaluationTimes timedEvaluation(app::AppState& state, app::ExamType type, const QString& dataFile, int sheets,
+                                const char* label);
+
+// The figures of one generated run of a type.
+struct RunFigures
+{
+    int sheets = 0;
+    EvaluationTimes evaluation;
+    double raw = 0;       // the raw limit
+    double reference = 0; // the same rows into the same tables with all indexes and staging rows
+};
+
+// The whole measured run of a generated exam: its evaluation, its raw limit `raw` (timed
+// by the caller's function) and the reference: every row the evaluation wrote into the
+// run's tables (the result table, the staging table and `moreTables`) written again in
+// one transaction with prepared statements, the indexes built after them. Prints one
+// line per figure, each led by `label` and the sheet count; the ratio lines compare
+// ours with the limit. With a dump folder set, the tables are dumped before the
+// reference rewrites them.
+RunFigures measureRun(const char* label, GeneratedExam& exam, app::ExamType type, int sheets,
+                      const std::function<double()>& raw, const QStringList& moreTables = {});
+
+// Runs `run` at sheets / 10 and at `sheets` and prints the time ratio of the two.
+void measureScale(const char* label, int sheets, const std::function<RunFigures(int)>& run);
+
+// `--dump DIR`: every measured run writes its tables to DIR/<label>-<sheets>.dump (each
+// row in table order, every value with its type and exact text) for comparing runs.
+void setDumpFolder(const QString& folder);
 
 // `eval_bench --type T --folder DIR --exam NO --data FILE`: evaluates that exam of the
 // program folder with the folder's settings of sinav.ini, as the program would (the

@@ -204,6 +204,11 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
     status(texts::Transferring);
     if (!evaluation->asksWhileReading())
         working();
+    auto phase = [&](const char* name) {
+        if (steps.phase)
+            steps.phase(name);
+    };
+    phase("read");
     QString error;
     const bool read = evaluation->readSheets(path, &error);
     working();
@@ -233,6 +238,7 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
     }
 
     // Scoring and ranks, in memory.
+    phase("score");
     const int sheets = evaluation->sheetCount();
     {
         Pacer pacer(steps, sheets);
@@ -242,6 +248,7 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
         }
     }
     status(texts::Ranking);
+    phase("rank");
     evaluation->rank();
 
     // The write: one transaction, all or nothing.
@@ -250,6 +257,7 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
         db->rollback();
         return stop(outcome, message + br + result.detail);
     };
+    phase("write");
     if (!db->beginTrans())
         return stop(EvaluationOutcome::WriteFailed,
                     QStringLiteral("Değerlendirme sonuçları yazılamadı.") + br + db->lastError());
@@ -274,12 +282,16 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
                 return false;
             pacer.step(i + 1);
         }
+        phase("indexes");
         return true;
     });
+    phase("more");
     if (!wrote || !evaluation->writeMore(*db))
         return fail(EvaluationOutcome::WriteFailed, written);
+    phase("commit");
     if (!db->commitTrans())
         return fail(EvaluationOutcome::WriteFailed, written);
+    phase("done");
 
     result.sheets = evaluation->resultRows();
     // A sheet's text may hold bytes no window can show (a damaged line): they show as "?".

@@ -71,6 +71,9 @@ struct EvaluationSteps
     std::function<void(qint64 done, qint64 total)> progress; // at most every 1 % or 50 ms
     std::function<void()> events;                            // lets the window process events
     QString dataFile;                                        // set: used without the open dialog
+    // Called as each phase of the work begins: "read", "score", "rank", "write",
+    // "indexes", "more", "commit", and "done" at the end of a completed run (timings).
+    std::function<void(const char* phase)> phase;
 };
 
 // The per-type hooks the skeleton calls, in this order.
