@@ -172,6 +172,10 @@ std::array<double, 6> referenceWrite(sqlite3* db, const std::vector<StoredRows>&
     std::array<double, 6> times{};
     QElapsedTimer total;
     total.start();
+    if (qEnvironmentVariableIsSet("EXP_CACHE"))
+        exec(db, QStringLiteral("PRAGMA cache_size = ") + qEnvironmentVariable("EXP_CACHE"));
+    if (qEnvironmentVariableIsSet("EXP_TEMP"))
+        exec(db, QStringLiteral("PRAGMA temp_store = ") + qEnvironmentVariable("EXP_TEMP"));
     exec(db, QStringLiteral("BEGIN IMMEDIATE"));
     for (size_t t = 0; t < tables.size(); ++t) {
         const StoredRows& rows = tables[t];

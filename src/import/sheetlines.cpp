@@ -135,31 +135,60 @@ SheetLineLengths sheetLineLengths(const db::SheetLayout& layout, bool longer)
     return lengths;
 }
 
-QString foreignLinesError(const QList<text::DataLine>& lines, const SheetLineLengths& lengths)
+void ForeignLines::add(const text::DataLine& line)
 {
-    const text::DataLine* first = nullptr;
-    qsizetype misses = 0;
-    for (const text::DataLine& line : lines)
-        if (!lengths.fits(line.text.size())) {
-            ++misses;
-            if (!first)
-                first = &line;
-        }
-    if (!first || (misses < lines.size() && misses * 2 <= lines.size()))
+    ++lines_;
+    if (lengths_.fits(line.text.size()))
+        return;
+    ++misses_;
+    if (misses_ == 1)
+        first_ = line;
+}
+
+QString ForeignLines::error() const
+{
+    if (misses_ == 0 || (misses_ < lines_ && misses_ * 2 <= lines_))
         return {};
     constexpr qsizetype kShown = 40;
-    QString shown = text::printableText(first->text.left(kShown));
-    if (first->text.size() > kShown)
+    QString shown = text::printableText(first_.text.left(kShown));
+    if (first_.text.size() > kShown)
         shown += QStringLiteral("…");
     return QStringLiteral("Bu dosya bu sınavın cevap kağıdı dosyası değil: %1 satırın %2 tanesi bir kağıt "
                           "satırının uzunluğunda (%3) değil. İlki %4. satır (%5 karakter): \"%6\". "
                           "Kayıtlı bilgiler değiştirilmedi.")
-        .arg(lines.size())
-        .arg(misses)
-        .arg(lengths.text())
-        .arg(first->lineNo)
-        .arg(first->text.size())
+        .arg(lines_)
+        .arg(misses_)
+        .arg(lengths_.text())
+        .arg(first_.lineNo)
+        .arg(first_.text.size())
         .arg(shown);
+}
+
+QString foreignLinesError(const QList<text::DataLine>& lines, const SheetLineLengths& lengths)
+{
+    ForeignLines count(lengths);
+    for (const text::DataLine& line : lines)
+        count.add(line);
+    return count.error();
+}
+
+bool forEachSheetFileLine(const QString& path, const SheetLineLengths& lengths, QString* error,
+                          const std::function<void(const text::DataLine&)>& each)
+{
+    text::DataLineReader reader;
+    if (!reader.open(path, text::CodePage::Cp1254, error)) {
+        if (error->isEmpty())
+            *error = QStringLiteral("Dosya Hatası");
+        return false;
+    }
+    ForeignLines count(lengths);
+    text::DataLine line;
+    while (reader.next(line)) {
+        count.add(line);
+        each(line);
+    }
+    *error = !reader.error().isEmpty() ? reader.error() : count.lines() == 0 ? NoSheetsText : count.error();
+    return error->isEmpty();
 }
 
 std::optional<QList<text::DataLine>> readSheetFileLines(const QString& path, const SheetLineLengths& lengths,

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -85,6 +86,20 @@ SheetLineLengths sheetLineLengths(const db::SheetLayout& layout, bool longer = f
 // file) misses on every line. Callers refuse before anything stored changes.
 QString foreignLinesError(const QList<text::DataLine>& lines, const SheetLineLengths& lengths);
 
+// The same count made line by line, for a file read one line at a time.
+class ForeignLines
+{
+public:
+    explicit ForeignLines(const SheetLineLengths& lengths) : lengths_(lengths) {}
+    void add(const text::DataLine& line);
+    qsizetype lines() const { return lines_; }
+    QString error() const; // as foreignLinesError gives it for the lines added
+private:
+    SheetLineLengths lengths_;
+    qsizetype lines_ = 0, misses_ = 0;
+    text::DataLine first_; // the first line that does not fit
+};
+
 // The message of a data file that holds no sheet.
 inline const QString NoSheetsText = QStringLiteral("Dosyada bilgi bulunmamaktadÄ±r");
 
@@ -94,5 +109,12 @@ inline const QString NoSheetsText = QStringLiteral("Dosyada bilgi bulunmamaktadÄ
 // foreignLinesError for `lengths`.
 std::optional<QList<text::DataLine>> readSheetFileLines(const QString& path, const SheetLineLengths& lengths,
                                                         QString* error);
+
+// The same reading with the file held a block at a time: `each` gets every sheet line in
+// file order as it is read, and the refusal (or the reason the file could not be read)
+// comes after the last line, so a caller keeps nothing of a refused file. False with
+// *error as readSheetFileLines gives it.
+bool forEachSheetFileLine(const QString& path, const SheetLineLengths& lengths, QString* error,
+                          const std::function<void(const text::DataLine&)>& each);
 
 } // namespace kuta::import

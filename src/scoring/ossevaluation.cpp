@@ -9,6 +9,7 @@
 #include "scoring/ossscoring.h"
 #include "scoring/osssheets.h"
 #include "scoring/ranks.h"
+#include "scoring/sheetreading.h"
 
 #include <optional>
 
@@ -30,13 +31,14 @@ const std::array<const char*, 6> kScoreFields = {"SAY1PUAN", "SOZ1PUAN", "EA1PUA
                                                  "SAY2PUAN", "SOZ2PUAN", "EA2PUAN"};
 const std::array<const char*, 6> kRankSuffixes = {"say1", "soz1", "ea1", "say2", "soz2", "ea2"};
 
+// What ranking needs of a sheet, and its ranks: the rest of its row is made again from
+// its line when the row is written.
 struct Scored
 {
-    int booklet = -1; // 0..4; -1: left out
-    OssSheetCounts counts;
-    OssNets nets;
     std::array<float, 6> scores{};
     std::array<int, 6> rank{}, groupRank{};
+    int group = 0;       // GroupNumbers
+    qint8 booklet = -1; // 0..4; -1: left out
 };
 
 // A Text field takes no empty text: an empty value stays Null, as the engine keeps it.
@@ -60,7 +62,9 @@ public:
 
     bool readSheets(const QString& path, QString* error) override
     {
-        return readOssSheets(path, sheets_, error);
+        lines_.start(path);
+        return import::forEachSheetFileLine(path, ossLineLengths(), error,
+                                            [&](const text::DataLine& line) { lines_.remember(line); });
     }
 
     bool loadKey(const dao::Recordset& row, QString* where) override
@@ -82,23 +86,22 @@ public:
         return true;
     }
 
-    int sheetCount() const override { return int(sheets_.size()); }
+    int sheetCount() const override { return lines_.count(); }
 
     void scoreSheet(int i) override
     {
-        if (scored_.size() != sheets_.size())
-            scored_.assign(sheets_.size(), Scored{});
-        const OssSheet& sheet = sheets_[size_t(i)];
+        if (scored_.size() != size_t(lines_.count()))
+            scored_.assign(size_t(lines_.count()), Scored{});
         Scored& s = scored_[size_t(i)];
-        s.booklet = int(kBooklets.indexOf(sheet.booklet.toUpper()));
-        if (sheet.booklet.size() != 1 || s.booklet < 0) {
-            s.booklet = -1;
+        // A file that changed since it was read scores nothing: the write then stops.
+        const OssSheet* sheet = sheetAt(i);
+        if (!sheet)
             return;
-        }
-        // Keys are checked before: the scan meets no fault.
-        scoreOssSheet(keys_[s.booklet], sheet.answers, *map_, s.counts);
-        s.nets = ossNets(s.counts, constants_.score.wrongsPerRight);
-        const auto scores = ossScores(s.nets.group, constants_.score);
+        s.group = groups_.number(sheet->group);
+        if (score(*sheet) < 0)
+            return;
+        s.booklet = qint8(booklet_);
+        const auto scores = ossScores(nets_.group, constants_.score);
         for (int k = 0; k < 6; ++k)
             s.scores[k] = float(scores[k]);
     }
@@ -106,11 +109,11 @@ public:
     void rank() override
     {
         std::vector<size_t> rows;
-        std::vector<QString> groups;
+        std::vector<int> groups;
         for (size_t i = 0; i < scored_.size(); ++i)
             if (scored_[i].booklet >= 0) {
                 rows.push_back(i);
-                groups.push_back(sheets_[i].group);
+                groups.push_back(scored_[i].group);
             }
         rankScores(scored_, rows, groups, 6, [](const Scored& s, size_t k) { return s.scores[k]; });
     }
@@ -123,16 +126,23 @@ public:
 
     bool writeSheet(int i, dao::Recordset& staging, dao::Recordset& result) override
     {
-        const OssSheet& sheet = sheets_[size_t(i)];
-        if (!staging.addNew() || !staging.setValue(QStringLiteral("E_Adi"), sheet.name) ||
-            !staging.setValue(QStringLiteral("E_Grno"), sheet.group) ||
-            !staging.setValue(QStringLiteral("E_DERNO"), sheet.studentNo) ||
-            !staging.setValue(QStringLiteral("E_Kt"), sheet.booklet) ||
-            !staging.setValue(QStringLiteral("E_Bolum"), sheet.section) ||
-            !staging.setValue(QStringLiteral("E_Kimlik"), sheet.identity))
+        const OssSheet* read = sheetAt(i);
+        if (!read)
+            return staging.database()->fail(lines_.changed());
+        const OssSheet& sheet = *read;
+        if (stagingOrd_.empty())
+            for (const char* name : {"E_Adi", "E_Grno", "E_DERNO", "E_Kt", "E_Bolum", "E_Kimlik"})
+                stagingOrd_.push_back(staging.fieldOrdinal(QLatin1String(name)));
+        if (answerOrd_.empty())
+            for (const char* name : kStagingAnswers)
+                answerOrd_.push_back(staging.fieldOrdinal(QLatin1String(name)));
+        if (!staging.addNew() || !staging.setValue(stagingOrd_[0], sheet.name) ||
+            !staging.setValue(stagingOrd_[1], sheet.group) || !staging.setValue(stagingOrd_[2], sheet.studentNo) ||
+            !staging.setValue(stagingOrd_[3], sheet.booklet) || !staging.setValue(stagingOrd_[4], sheet.section) ||
+            !staging.setValue(stagingOrd_[5], sheet.identity))
             return false;
         for (int t = 0; t < OssTests; ++t)
-            if (!staging.setValue(QLatin1String(kStagingAnswers[t]), sheet.answers[t]))
+            if (!staging.setValue(answerOrd_[size_t(t)], sheet.answers[t]))
                 return false;
         if (!staging.update())
             return false;
@@ -141,6 +151,10 @@ public:
             leftOut_ << texts::leftOutSheet(sheet.studentNo, sheet.name, sheet.booklet);
             return true;
         }
+        // The counts and nets of the sheet again, as they were when it was scored.
+        score(sheet);
+        const OssSheetCounts& counts = counts_;
+        const OssNets& nets = nets_;
         if (ord_.empty())
             ordinals(result);
         size_t o = 0;
@@ -150,17 +164,17 @@ public:
                   words(sheet.group) && words(sheet.studentNo) && words(sheet.booklet) &&
                   words(sheet.section) && words(sheet.identity);
         for (int t = 0; t < OssTests && ok; ++t)
-            ok = number(s.nets.right[t]) && number(s.nets.wrong[t]) && number(s.nets.test[t]);
+            ok = number(nets.right[t]) && number(nets.wrong[t]) && number(nets.test[t]);
         for (int k = 0; k < 6 && ok; ++k)
             ok = number(s.scores[k]);
         for (int j = 0; j < OssSubjectCount && ok; ++j)
-            ok = number(s.counts.right[j]) && number(s.counts.wrong[j]) && number(s.nets.subject[j]);
+            ok = number(counts.right[j]) && number(counts.wrong[j]) && number(nets.subject[j]);
         for (int k = 0; k < 6 && ok; ++k)
             ok = number(s.rank[k]);
         for (int k = 0; k < 6 && ok; ++k)
             ok = number(s.groupRank[k]);
         for (int t = 0; t < OssTests && ok; ++t) {
-            const QString& marked = s.counts.marked[t];
+            const QString& marked = counts.marked[t];
             ok = words(marked.isEmpty() ? QStringLiteral(" ") : marked);
         }
         for (int t = 0; t < OssTests && ok; ++t)
@@ -175,6 +189,32 @@ public:
     QStringList leftOut() const override { return leftOut_; }
 
 private:
+    // Sheet i of the file as first read; null when the file changed since.
+    const OssSheet* sheetAt(int i)
+    {
+        if (sheetNo_ != i) {
+            const text::DataLine* line = lines_.line(i);
+            if (!line)
+                return nullptr;
+            sheet_ = ossSheetOfLine(line->text);
+            sheetNo_ = i;
+        }
+        return &sheet_;
+    }
+
+    // Scores the sheet into counts_ and nets_; its booklet (0..4), or -1 when it is left
+    // out.
+    int score(const OssSheet& sheet)
+    {
+        booklet_ = int(kBooklets.indexOf(sheet.booklet.toUpper()));
+        if (sheet.booklet.size() != 1 || booklet_ < 0)
+            return booklet_ = -1;
+        // Keys are checked before: the scan meets no fault.
+        scoreOssSheet(keys_[booklet_], sheet.answers, *map_, counts_);
+        nets_ = ossNets(counts_, constants_.score.wrongsPerRight);
+        return booklet_;
+    }
+
     // Field ordinals in the order writeSheet sets them.
     void ordinals(dao::Recordset& result)
     {
@@ -202,9 +242,15 @@ private:
     OssConstants constants_;
     std::optional<OssPositionMap> map_;
     std::array<std::array<QString, OssTests>, 5> keys_;
-    std::vector<OssSheet> sheets_;
+    SheetLineRereader lines_;
+    OssSheet sheet_; // the sheet last read again
+    int sheetNo_ = -1;
+    OssSheetCounts counts_; // of the sheet last scored
+    OssNets nets_;
+    int booklet_ = -1;
+    GroupNumbers groups_;
     std::vector<Scored> scored_;
-    std::vector<int> ord_;
+    std::vector<int> ord_, stagingOrd_, answerOrd_;
     QStringList leftOut_;
     int written_ = 0;
 };

@@ -37,36 +37,42 @@ struct OssColumns
 
 } // namespace
 
-bool readOssSheets(const QString& path, std::vector<OssSheet>& sheets, QString* error)
+OssSheet ossSheetOfLine(const QString& text)
 {
     static const OssColumns columns;
+    QString line = text;
+    if (line.size() < columns.lineLength)
+        line.append(QString(columns.lineLength - line.size(), u' '));
+    auto field = [&](const db::SheetColumn& c) { return line.mid(c.start - 1, c.width); };
+    OssSheet sheet;
+    sheet.name = field(columns.name);
+    sheet.group = field(columns.group);
+    sheet.studentNo = field(columns.studentNo);
+    sheet.booklet = field(columns.booklet);
+    if (sheet.booklet == QLatin1String(" "))
+        sheet.booklet = QStringLiteral("A");
+    sheet.section = field(columns.section);
+    sheet.identity = field(columns.identity);
+    for (int t = 0; t < OssTests; ++t)
+        sheet.answers[size_t(t)] = field(columns.answers[size_t(t)]);
+    return sheet;
+}
+
+const import::SheetLineLengths& ossLineLengths()
+{
+    static const import::SheetLineLengths lengths = import::sheetLineLengths(db::ossSheetLayout());
+    return lengths;
+}
+
+bool readOssSheets(const QString& path, std::vector<OssSheet>& sheets, QString* error)
+{
     sheets.clear();
-    const std::optional<QList<text::DataLine>> read =
-        import::readSheetFileLines(path, import::sheetLineLengths(db::ossSheetLayout()), error);
-    if (!read)
-        return false;
-    const QList<text::DataLine>& lines = *read;
-    sheets.reserve(size_t(lines.size()));
-    QString line;
-    for (const text::DataLine& l : lines) {
-        line = l.text;
-        if (line.size() < columns.lineLength)
-            line.append(QString(columns.lineLength - line.size(), u' '));
-        auto field = [&](const db::SheetColumn& c) { return line.mid(c.start - 1, c.width); };
-        OssSheet sheet;
-        sheet.name = field(columns.name);
-        sheet.group = field(columns.group);
-        sheet.studentNo = field(columns.studentNo);
-        sheet.booklet = field(columns.booklet);
-        if (sheet.booklet == QLatin1String(" "))
-            sheet.booklet = QStringLiteral("A");
-        sheet.section = field(columns.section);
-        sheet.identity = field(columns.identity);
-        for (int t = 0; t < OssTests; ++t)
-            sheet.answers[size_t(t)] = field(columns.answers[size_t(t)]);
-        sheets.push_back(std::move(sheet));
-    }
-    return true;
+    if (import::forEachSheetFileLine(path, ossLineLengths(), error, [&](const text::DataLine& line) {
+            sheets.push_back(ossSheetOfLine(line.text));
+        }))
+        return true;
+    sheets.clear();
+    return false;
 }
 
 } // namespace kuta::scoring

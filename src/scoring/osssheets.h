@@ -12,6 +12,8 @@
 // 30-character blocks of a test, first block first.
 #pragma once
 
+#include "import/sheetlines.h"
+
 #include <QString>
 
 #include <array>
@@ -28,5 +30,11 @@ struct OssSheet
 
 // False (with the reason) when the file can't be read or is refused.
 bool readOssSheets(const QString& path, std::vector<OssSheet>& sheets, QString* error);
+
+// The sheet of one line of the file.
+OssSheet ossSheetOfLine(const QString& line);
+// The lengths an ÖSS sheet line may have (import::forEachSheetFileLine reads a file with
+// them as readOssSheets does).
+const import::SheetLineLengths& ossLineLengths();
 
 } // namespace kuta::scoring

@@ -12,6 +12,7 @@
 //  - Callers pass the scores as they are stored, so that equal stored scores tie.
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -26,14 +27,28 @@ struct Ranks
 };
 
 Ranks rankRows(const std::vector<std::optional<double>>& scores, const std::vector<QString>& groups);
+// The same with each row's group given as its number (GroupNumbers), one a row.
+Ranks rankRows(const std::vector<std::optional<double>>& scores, const std::vector<int>& groups);
+
+// Numbers the groups in the order first met, telling them apart by their text exactly
+// as stored: the rank routine then holds a number a row instead of its text.
+class GroupNumbers
+{
+public:
+    int number(const QString& group);
+    std::vector<int> numbers(const std::vector<QString>& groups);
+
+private:
+    QHash<QString, int> numbers_;
+};
 
 // Ranks each of the first `count` scores of the scored sheets `rows` (indexes into
 // `scored`, in the order that breaks ties) within their `groups`: `score(sheet, k)`
 // reads score k of a sheet, and its ranks go into the sheet's `rank[k]` and
 // `groupRank[k]`.
 template <class Scored, class Score>
-void rankScores(std::vector<Scored>& scored, const std::vector<size_t>& rows,
-                const std::vector<QString>& groups, size_t count, const Score& score)
+void rankScores(std::vector<Scored>& scored, const std::vector<size_t>& rows, const std::vector<int>& groups,
+                size_t count, const Score& score)
 {
     std::vector<std::optional<double>> scores(rows.size());
     for (size_t k = 0; k < count; ++k) {
@@ -45,6 +60,13 @@ void rankScores(std::vector<Scored>& scored, const std::vector<size_t>& rows,
             scored[rows[n]].groupRank[k] = r.group[n];
         }
     }
+}
+
+template <class Scored, class Score>
+void rankScores(std::vector<Scored>& scored, const std::vector<size_t>& rows,
+                const std::vector<QString>& groups, size_t count, const Score& score)
+{
+    rankScores(scored, rows, GroupNumbers().numbers(groups), count, score);
 }
 
 } // namespace kuta::scoring

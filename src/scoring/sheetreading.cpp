@@ -31,6 +31,48 @@ bool TransferSheets::writeRow(int i, dao::Recordset& staging, std::vector<int>& 
     return staging.update();
 }
 
+void SheetLineRereader::start(const QString& path)
+{
+    path_ = path;
+    fingerprints_.clear();
+    next_ = -1;
+    changed_.clear();
+}
+
+quint32 SheetLineRereader::fingerprint(const text::DataLine& line)
+{
+    return quint32(qHash(line.text, size_t(line.lineNo)));
+}
+
+void SheetLineRereader::remember(const text::DataLine& line)
+{
+    fingerprints_.push_back(fingerprint(line));
+}
+
+const text::DataLine* SheetLineRereader::line(int i)
+{
+    if (!changed_.isEmpty() || i < 0 || i >= count())
+        return nullptr;
+    if (next_ < 0 || i < next_) {
+        QString error;
+        if (!reader_.open(path_, text::CodePage::Cp1254, &error)) {
+            changed_ = error;
+            return nullptr;
+        }
+        next_ = 0;
+    }
+    while (next_ <= i) {
+        if (!reader_.next(line_) || fingerprint(line_) != fingerprints_[size_t(next_)]) {
+            changed_ = !reader_.error().isEmpty()
+                           ? reader_.error()
+                           : QStringLiteral("%1 isimli dosya değerlendirme sırasında değişti.").arg(path_);
+            return nullptr;
+        }
+        ++next_;
+    }
+    return &line_;
+}
+
 bool readTransferSheets(app::AppState& state, const import::TransferMemberInfo& member, const QString& path,
                         QWidget* owner, bool throughWindow, TransferSheets& sheets, QString* error)
 {

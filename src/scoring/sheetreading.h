@@ -13,6 +13,7 @@
 #pragma once
 
 #include "import/transfer.h"
+#include "platform/text/lines.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,36 @@ struct TransferSheets
     // the field refuses leaves it Null. `ordinals` caches the staging fields (empty at
     // first). False when the row can't be added or saved.
     bool writeRow(int i, dao::Recordset& staging, std::vector<int>& ordinals) const;
+};
+
+// The sheet lines of a data file read again, in file order, after a first reading that
+// kept only a fingerprint of each: an evaluation holds what ranking needs of a million
+// sheets, not their text, and reads each line again where it scores and writes it.
+// A line that is no longer the one first read (the file changed in between, or can't
+// be read any more) is not handed out: the run must stop and undo its writes.
+class SheetLineRereader
+{
+public:
+    // Starts the first reading of `path`.
+    void start(const QString& path);
+    // The first reading, line after line.
+    void remember(const text::DataLine& line);
+    int count() const { return int(fingerprints_.size()); }
+    // Line i as first read, 0-based; read in order (an earlier i reads the file from its
+    // start again). Null when the file no longer holds it; changed() then says why.
+    const text::DataLine* line(int i);
+    // The reason the lines can't be read again as they were first read, or empty.
+    const QString& changed() const { return changed_; }
+
+private:
+    static quint32 fingerprint(const text::DataLine& line);
+
+    QString path_;
+    std::vector<quint32> fingerprints_;
+    text::DataLineReader reader_;
+    int next_ = -1; // the index of the line next() reads next; -1: not open
+    text::DataLine line_;
+    QString changed_;
 };
 
 bool readTransferSheets(app::AppState& state, const import::TransferMemberInfo& member, const QString& path,

@@ -2,6 +2,10 @@
 
 #include "platform/text/files.h"
 
+#include <QFileInfo>
+
+#include <algorithm>
+
 namespace kuta::text {
 
 namespace {
@@ -69,6 +73,101 @@ QList<DataLine> dataLines(const QString& text)
     if (from < n)
         take(n);
     return lines;
+}
+
+bool DataLineReader::open(const QString& path, CodePage cp, QString* error)
+{
+    file_.close();
+    buffer_.clear();
+    at_ = 0;
+    read_ = 0;
+    lineNo_ = 0;
+    error_.clear();
+    cp_ = cp;
+    if (QFileInfo(path).isDir()) {
+        *error = QStringLiteral("Dosya okunamadı: %1 (bir klasör)").arg(path);
+        return false;
+    }
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("Dosya okunamadı: %1 (%2)").arg(path, file_.errorString());
+        return false;
+    }
+    // The end-of-file mark, with any line ends around it, closes the file: the sheets
+    // end before the last run of those bytes.
+    end_ = file_.size();
+    constexpr qint64 kTail = 4096;
+    for (bool more = true; more && end_ > 0;) {
+        const qint64 from = std::max<qint64>(0, end_ - kTail);
+        QByteArray tail;
+        if (!file_.seek(from) || (tail = file_.read(end_ - from)).size() != end_ - from) {
+            *error = QStringLiteral("Dosya okunamadı: %1 (%2)").arg(path, file_.errorString());
+            return false;
+        }
+        qsizetype n = tail.size();
+        while (n > 0 && (tail[n - 1] == '\x1A' || tail[n - 1] == '\r' || tail[n - 1] == '\n'))
+            --n;
+        more = n == 0;
+        end_ = from + n;
+    }
+    if (!file_.seek(0)) {
+        *error = QStringLiteral("Dosya okunamadı: %1 (%2)").arg(path, file_.errorString());
+        return false;
+    }
+    return true;
+}
+
+// Reads the next block of the file after the bytes not yet taken; false at the end.
+bool DataLineReader::fill()
+{
+    constexpr qint64 kBlock = 1 << 20;
+    if (read_ >= end_ || !error_.isEmpty())
+        return false;
+    buffer_.remove(0, at_);
+    at_ = 0;
+    const qint64 want = std::min(kBlock, end_ - read_);
+    const qsizetype had = buffer_.size();
+    buffer_.resize(had + want);
+    const qint64 got = file_.read(buffer_.data() + had, want);
+    if (got != want) {
+        error_ = QStringLiteral("Dosya okunamadı: %1 (%2)")
+                     .arg(file_.fileName(),
+                          got < 0 ? file_.errorString() : QStringLiteral("dosya okunurken kısaldı"));
+        buffer_.resize(had);
+        return false;
+    }
+    read_ += want;
+    return true;
+}
+
+bool DataLineReader::next(DataLine& line)
+{
+    for (;;) {
+        const qsizetype size = buffer_.size();
+        qsizetype i = at_;
+        while (i < size && buffer_[i] != '\r' && buffer_[i] != '\n')
+            ++i;
+        const bool ended = i < size && !(buffer_[i] == '\r' && i + 1 == size && read_ < end_);
+        if (!ended && fill())
+            continue; // the line (or its CR LF) goes on in the next block
+        if (!error_.isEmpty())
+            return false;
+        if (at_ >= size)
+            return false; // the end of the sheets
+        const qsizetype from = at_;
+        at_ = i < size ? i + 1 : size;
+        if (i < size && buffer_[i] == '\r' && at_ < size && buffer_[at_] == '\n')
+            ++at_;
+        ++lineNo_;
+        bool blank = true;
+        for (qsizetype k = from; k < i && blank; ++k)
+            blank = buffer_[k] == ' ' || buffer_[k] == '\0';
+        if (blank)
+            continue;
+        line.lineNo = lineNo_;
+        line.text = decode(QByteArray::fromRawData(buffer_.constData() + from, i - from), cp_);
+        return true;
+    }
 }
 
 QString printableText(const QString& text)

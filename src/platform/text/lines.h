@@ -10,6 +10,7 @@
 #include "platform/text/codepage.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,32 @@ struct DataLine
 // at the end of the file are no sheet either. Line numbers count every line of the
 // file, skipped ones included, so a message can name the line the user sees.
 QList<DataLine> dataLines(const QString& text);
+
+// The sheet lines of a data file read one after the other, split exactly as dataLines
+// splits the file's text, holding only a block of the file at a time: a file of a
+// million sheets is read in little memory, and can be read again line by line.
+class DataLineReader
+{
+public:
+    // False, with the reason as readFile gives it, when the file can't be read.
+    bool open(const QString& path, CodePage cp, QString* error);
+    // The next sheet line; false at the end of the file, or when the file could not be
+    // read further (error() then holds the reason).
+    bool next(DataLine& line);
+    const QString& error() const { return error_; }
+
+private:
+    bool fill();
+
+    QFile file_;
+    CodePage cp_ = CodePage::Cp1254;
+    qint64 end_ = 0;  // the end of the sheets: the end-of-file mark and line ends before it left off
+    qint64 read_ = 0; // bytes of the file read into the buffer so far
+    QByteArray buffer_;
+    qsizetype at_ = 0; // the next line's first byte in the buffer
+    int lineNo_ = 0;
+    QString error_;
+};
 
 // The text with every character that can't be shown (control bytes, NUL, bytes the code
 // page leaves undefined) as "?", for messages that quote a file.
