@@ -79,41 +79,18 @@ bool exec(sqlite3* db, const QString& sql)
     return false;
 }
 
-// Every row of a table in table order, each value as SQLite holds it.
-struct StoredRows
+// A table's indexes as stored: their names and the statements that build them.
+struct TableIndexes
 {
     QString table;
-    int columns = 0;
-    std::vector<sqlite3_value*> values; // row after row
-    QStringList indexNames, indexSql;
-
-    StoredRows() = default;
-    StoredRows(const StoredRows&) = delete;
-    StoredRows(StoredRows&& other) noexcept
-        : table(other.table), columns(other.columns), values(std::move(other.values)),
-          indexNames(other.indexNames), indexSql(other.indexSql)
-    {
-    }
-    ~StoredRows()
-    {
-        for (sqlite3_value* v : values)
-            sqlite3_value_free(v);
-    }
+    QStringList names, sql;
 };
 
-StoredRows readRows(sqlite3* db, const QString& table)
+TableIndexes indexesOf(sqlite3* db, const QString& table)
 {
-    StoredRows rows;
-    rows.table = table;
+    TableIndexes indexes;
+    indexes.table = table;
     sqlite3_stmt* st = nullptr;
-    const QByteArray sql = QStringLiteral("SELECT * FROM [%1] ORDER BY rowid").arg(table).toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
-        rows.columns = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < rows.columns; ++c)
-                rows.values.push_back(sqlite3_value_dup(sqlite3_column_value(st, c)));
-    }
-    sqlite3_finalize(st);
     if (sqlite3_prepare_v2(db,
                            "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND "
                            "sql IS NOT NULL",
@@ -121,15 +98,26 @@ StoredRows readRows(sqlite3* db, const QString& table)
         const QByteArray name = table.toUtf8();
         sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         while (sqlite3_step(st) == SQLITE_ROW) {
-            rows.indexNames << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-            rows.indexSql << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+            indexes.names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            indexes.sql << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
         }
     }
     sqlite3_finalize(st);
-    return rows;
+    return indexes;
 }
 
-// One line a value: its type and its exact text.
+// Steps through every row of a table in table order.
+void forEachRow(sqlite3* db, const QString& table, const std::function<void(sqlite3_stmt*)>& each)
+{
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT * FROM [%1] ORDER BY rowid").arg(table).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            each(st);
+    sqlite3_finalize(st);
+}
+
+// One value: its type and its exact text.
 QByteArray valueText(sqlite3_value* v)
 {
     switch (sqlite3_value_type(v)) {
@@ -149,68 +137,78 @@ QByteArray valueText(sqlite3_value* v)
     }
 }
 
-void dumpRows(const std::vector<StoredRows>& tables, const QString& path)
+// Every row of the tables, a line a row.
+void dumpTables(sqlite3* db, const QStringList& tables, const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         std::fprintf(stderr, "eval_bench: %s can't be written\n", qPrintable(path));
         return;
     }
-    for (const StoredRows& t : tables) {
-        file.write("table " + t.table.toUtf8() + " columns " + QByteArray::number(t.columns) + " rows " +
-                   QByteArray::number(qsizetype(t.values.size()) / std::max(1, t.columns)) + "\n");
-        for (size_t i = 0; i < t.values.size(); ++i)
-            file.write(valueText(t.values[i]) + ((i + 1) % size_t(t.columns) ? "|" : "\n"));
+    for (const QString& table : tables) {
+        file.write("table " + table.toUtf8() + "\n");
+        forEachRow(db, table, [&](sqlite3_stmt* st) {
+            QByteArray line;
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                line += (c ? "|" : "") + valueText(sqlite3_column_value(st, c));
+            file.write(line + "\n");
+        });
     }
 }
 
 // The reference write: the tables emptied and their rows written again through prepared
 // statements in one transaction, their indexes dropped first and built after the rows.
-// Times by part: {result rows, staging rows, other rows, indexes, commit, total}.
-std::array<double, 6> referenceWrite(sqlite3* db, const std::vector<StoredRows>& tables)
+// The rows come from a plain copy of each table made before (not timed), read in table
+// order. Times by part: {result rows, staging rows, other rows, indexes, commit, total}.
+std::array<double, 6> referenceWrite(sqlite3* db, const QStringList& tables)
 {
+    std::vector<TableIndexes> indexes;
+    for (int t = 0; t < tables.size(); ++t) {
+        exec(db, QStringLiteral("CREATE TABLE [refsource%1] AS SELECT * FROM [%2] ORDER BY rowid")
+                     .arg(t)
+                     .arg(tables[t]));
+        indexes.push_back(indexesOf(db, tables[t]));
+    }
     std::array<double, 6> times{};
     QElapsedTimer total;
     total.start();
-    if (qEnvironmentVariableIsSet("EXP_CACHE"))
-        exec(db, QStringLiteral("PRAGMA cache_size = ") + qEnvironmentVariable("EXP_CACHE"));
-    if (qEnvironmentVariableIsSet("EXP_TEMP"))
-        exec(db, QStringLiteral("PRAGMA temp_store = ") + qEnvironmentVariable("EXP_TEMP"));
     exec(db, QStringLiteral("BEGIN IMMEDIATE"));
-    for (size_t t = 0; t < tables.size(); ++t) {
-        const StoredRows& rows = tables[t];
+    for (int t = 0; t < tables.size(); ++t) {
         QElapsedTimer timer;
         timer.start();
-        exec(db, QStringLiteral("DELETE FROM [%1]").arg(rows.table));
-        for (const QString& name : rows.indexNames)
+        exec(db, QStringLiteral("DELETE FROM [%1]").arg(tables[t]));
+        for (const QString& name : indexes[size_t(t)].names)
             exec(db, QStringLiteral("DROP INDEX [%1]").arg(name));
-        if (rows.columns > 0) {
-            QString sql = QStringLiteral("INSERT INTO [%1] VALUES (?").arg(rows.table);
-            for (int c = 1; c < rows.columns; ++c)
-                sql += QStringLiteral(",?");
-            sql += QLatin1Char(')');
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
-            for (size_t i = 0; i < rows.values.size(); i += size_t(rows.columns)) {
-                for (int c = 0; c < rows.columns; ++c)
-                    sqlite3_bind_value(st, c + 1, rows.values[i + size_t(c)]);
-                sqlite3_step(st);
-                sqlite3_reset(st);
+        sqlite3_stmt* insert = nullptr;
+        forEachRow(db, QStringLiteral("refsource%1").arg(t), [&](sqlite3_stmt* st) {
+            const int columns = sqlite3_column_count(st);
+            if (!insert) {
+                QString sql = QStringLiteral("INSERT INTO [%1] VALUES (?").arg(tables[t]);
+                for (int c = 1; c < columns; ++c)
+                    sql += QStringLiteral(",?");
+                sql += QLatin1Char(')');
+                sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &insert, nullptr);
             }
-            sqlite3_finalize(st);
-        }
-        times[std::min<size_t>(t, 2)] += msSince(timer);
+            for (int c = 0; c < columns; ++c)
+                sqlite3_bind_value(insert, c + 1, sqlite3_column_value(st, c));
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        });
+        sqlite3_finalize(insert);
+        times[size_t(std::min(t, 2))] += msSince(timer);
     }
     QElapsedTimer timer;
     timer.start();
-    for (const StoredRows& rows : tables)
-        for (const QString& sql : rows.indexSql)
+    for (const TableIndexes& table : indexes)
+        for (const QString& sql : table.sql)
             exec(db, sql);
     times[3] = msSince(timer);
     timer.restart();
     exec(db, QStringLiteral("COMMIT"));
     times[4] = msSince(timer);
     times[5] = msSince(total);
+    for (int t = 0; t < tables.size(); ++t)
+        exec(db, QStringLiteral("DROP TABLE [refsource%1]").arg(t));
     return times;
 }
 
@@ -256,15 +254,13 @@ RunFigures measureRun(const char* label, GeneratedExam& exam, app::ExamType type
     f.evaluation = timedEvaluation(exam.state, type, exam.dataFile, sheets, label);
     const app::ExamTypeInfo& facts = app::info(type);
     dao::Database& db = facts.db == app::WhichDb::Dbs ? *exam.state.DbsDb : *exam.state.MainDb;
-    std::vector<StoredRows> tables;
-    for (const QString& table : QStringList{facts.resultPrefix + exam.state.exam(type).examNo, facts.stagingTable} +
-                                    moreTables)
-        tables.push_back(readRows(db.handle(), table));
+    const QStringList tables =
+        QStringList{facts.resultPrefix + exam.state.exam(type).examNo, facts.stagingTable} + moreTables;
     if (!dumpFolder.isEmpty())
-        dumpRows(tables, QDir(dumpFolder).filePath(QStringLiteral("%1-%2.dump").arg(label).arg(sheets)));
+        dumpTables(db.handle(), tables,
+                   QDir(dumpFolder).filePath(QStringLiteral("%1-%2.dump").arg(label).arg(sheets)));
     f.raw = raw();
     const auto reference = referenceWrite(db.handle(), tables);
-    tables.clear();
     f.reference = reference[5];
 
     const QByteArray head = QStringLiteral("%1 %2 sheets:").arg(label).arg(sheets).toUtf8();

@@ -264,6 +264,67 @@ QList<text::DataLine> sheetLines(const QString& path, const ColumnLayout& layout
 
 } // namespace
 
+TransferResult forEachSheetLine(const QString& path, const ColumnLayout& layout,
+                                const std::function<void(const text::DataLine&)>& each)
+{
+    TransferResult result;
+    text::DataLineReader reader;
+    if (path.isEmpty() || !reader.open(path, text::CodePage::Cp1254, &result.error)) {
+        result.outcome = TransferOutcome::FileError;
+        return result;
+    }
+    SheetLineLengths lengths;
+    lengths.full = lastFieldStart(layout);
+    lengths.longer = true;
+    ForeignLines count(lengths);
+    text::DataLine line;
+    while (reader.next(line)) {
+        // The code page 857 letters change no line's length.
+        count.add(line);
+        each(line);
+    }
+    if (!reader.error().isEmpty()) {
+        result.error = reader.error();
+        result.outcome = TransferOutcome::FileError;
+    } else if (count.lines() == 0) {
+        result.outcome = TransferOutcome::NoRows;
+    } else if (!(result.error = count.error()).isEmpty()) {
+        result.outcome = TransferOutcome::Refused;
+    } else {
+        result.rows = int(count.lines());
+        result.outcome = TransferOutcome::Stored;
+    }
+    return result;
+}
+
+struct SheetLineValues::Impl
+{
+    ColumnLayout layout;
+    LineConverter converter;
+    Impl(const TransferMemberInfo& member, const ColumnLayout& l, int studentNoLength)
+        : layout(l), converter(member, layout, studentNoLength)
+    {
+    }
+};
+
+SheetLineValues::SheetLineValues(const TransferMemberInfo& member, const ColumnLayout& layout,
+                                 int studentNoLength)
+    : d_(std::make_unique<Impl>(member, layout, studentNoLength))
+{
+}
+
+SheetLineValues::~SheetLineValues() = default;
+
+const QStringList& SheetLineValues::fields() const
+{
+    return d_->converter.fields();
+}
+
+const std::vector<QString>& SheetLineValues::values(const QString& line)
+{
+    return d_->converter.convert(text::OemToAnsiTurkish(line));
+}
+
 TransferResult readSheetFile(const TransferMemberInfo& member, const QString& path,
                              const ColumnLayout& layout, const TransferOptions& options,
                              const SheetValuesFn& take)

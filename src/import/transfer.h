@@ -11,12 +11,14 @@
 #include "app/keyrules.h"
 #include "import/sheetlayouts.h"
 #include "platform/dao/dao.h"
+#include "platform/text/lines.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace kuta::import {
@@ -96,6 +98,32 @@ using SheetValuesFn = std::function<void(const QStringList& fields, const std::v
 TransferResult readSheetFile(const TransferMemberInfo& member, const QString& path,
                              const ColumnLayout& layout, const TransferOptions& options,
                              const SheetValuesFn& take);
+
+// The reading of readSheetFile with the file held a block at a time: `each` gets every
+// sheet line as text::dataLines splits it (before any conversion), and the refusal comes
+// after the last line (a caller keeps nothing of a refused file). Stored (rows = lines
+// read), NoRows, FileError or Refused, as readSheetFile gives them.
+TransferResult forEachSheetLine(const QString& path, const ColumnLayout& layout,
+                                const std::function<void(const text::DataLine&)>& each);
+
+// The values readSheetFile hands out for a line (the code page 857 letters converted,
+// the member's rules), for lines read by forEachSheetLine.
+class SheetLineValues
+{
+public:
+    SheetLineValues(const TransferMemberInfo& member, const ColumnLayout& layout, int studentNoLength);
+    ~SheetLineValues();
+    SheetLineValues(const SheetLineValues&) = delete;
+    SheetLineValues& operator=(const SheetLineValues&) = delete;
+    const QStringList& fields() const;
+    // The values of a line as read from the file, in the order of fields(); valid until
+    // the next call.
+    const std::vector<QString>& values(const QString& line);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
 
 // ---- the layout's settings file (DegYGS.ini, DegSBS.ini, DegDBS.ini)
 

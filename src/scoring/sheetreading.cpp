@@ -17,14 +17,41 @@ int TransferSheets::column(const QString& field) const
     return -1;
 }
 
-bool TransferSheets::writeRow(int i, dao::Recordset& staging, std::vector<int>& ordinals) const
+void TransferSheets::clear()
 {
+    fields.clear();
+    rows.clear();
+    values.reset();
+    lines.start(QString());
+    rowNo = -1;
+    current = nullptr;
+}
+
+const std::vector<QString>* TransferSheets::row(int i)
+{
+    if (!values)
+        return i >= 0 && i < int(rows.size()) ? &rows[size_t(i)] : nullptr;
+    if (rowNo != i) {
+        const text::DataLine* line = lines.line(i);
+        if (!line)
+            return nullptr;
+        current = &values->values(line->text);
+        rowNo = i;
+    }
+    return current;
+}
+
+bool TransferSheets::writeRow(int i, dao::Recordset& staging, std::vector<int>& ordinals)
+{
+    const std::vector<QString>* row = this->row(i);
+    if (!row)
+        return staging.database()->fail(changed());
     if (ordinals.empty())
         for (const QString& name : fields)
             ordinals.push_back(staging.fieldOrdinal(name));
     if (!staging.addNew())
         return false;
-    const std::vector<QString>& values = rows[size_t(i)];
+    const std::vector<QString>& values = *row;
     for (size_t f = 0; f < values.size() && f < ordinals.size(); ++f)
         if (ordinals[f] >= 0)
             staging.setValue(ordinals[f], values[f]);
@@ -74,11 +101,19 @@ const text::DataLine* SheetLineRereader::line(int i)
 }
 
 bool readTransferSheets(app::AppState& state, const import::TransferMemberInfo& member, const QString& path,
-                        QWidget* owner, bool throughWindow, TransferSheets& sheets, QString* error)
+                        QWidget* owner, bool throughWindow, TransferSheets& sheets, QString* error, bool stream)
 {
     auto read = [&](const QString& file, const import::ColumnLayout& layout,
                     const import::TransferOptions& options) {
-        sheets = {};
+        sheets.clear();
+        if (stream) {
+            sheets.lines.start(file);
+            sheets.values =
+                std::make_unique<import::SheetLineValues>(member, layout, options.studentNoLength);
+            sheets.fields = sheets.values->fields();
+            return import::forEachSheetLine(file, layout,
+                                            [&](const text::DataLine& line) { sheets.lines.remember(line); });
+        }
         return import::readSheetFile(member, file, layout, options,
                                      [&](const QStringList& fields, const std::vector<QString>& values) {
                                          if (sheets.fields.isEmpty())
@@ -90,7 +125,7 @@ bool readTransferSheets(app::AppState& state, const import::TransferMemberInfo& 
     if (throughWindow)
         return import::showSheetTransfer(state, member.member, path, owner, read) ==
                    import::TransferChoice::Continued &&
-               !sheets.rows.empty();
+               sheets.count() > 0;
     const int length = state.settings.StudentNoLength;
     import::TransferOptions options;
     options.studentNoLength = length >= 3 && length <= 16 ? length : 5;
@@ -100,7 +135,7 @@ bool readTransferSheets(app::AppState& state, const import::TransferMemberInfo& 
     if (r.outcome == import::TransferOutcome::Refused)
         *error = r.error;
     else if (r.outcome == import::TransferOutcome::NoRows ||
-             (r.outcome == import::TransferOutcome::Stored && sheets.rows.empty()))
+             (r.outcome == import::TransferOutcome::Stored && sheets.count() == 0))
         *error = import::NoSheetsText;
     else if (r.outcome != import::TransferOutcome::Stored)
         *error = r.error.isEmpty() ? QStringLiteral("Dosya Hatası") : r.error;

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class QWidget;
@@ -30,19 +31,6 @@ class Recordset;
 }
 
 namespace kuta::scoring {
-
-struct TransferSheets
-{
-    QStringList fields;                     // staging field of each value
-    std::vector<std::vector<QString>> rows; // one per line, in file order
-
-    // The place of a staging field in the rows (no case), or -1.
-    int column(const QString& field) const;
-    // Adds row i to the staging table, each value into the field of its name; a value
-    // the field refuses leaves it Null. `ordinals` caches the staging fields (empty at
-    // first). False when the row can't be added or saved.
-    bool writeRow(int i, dao::Recordset& staging, std::vector<int>& ordinals) const;
-};
 
 // The sheet lines of a data file read again, in file order, after a first reading that
 // kept only a fingerprint of each: an evaluation holds what ranking needs of a million
@@ -74,7 +62,36 @@ private:
     QString changed_;
 };
 
+// The sheets of a reading: kept whole (rows), or, when read with `stream`, only a
+// fingerprint of each line, each sheet's values made again from its line when row() asks
+// for them.
+struct TransferSheets
+{
+    QStringList fields;                     // staging field of each value
+    std::vector<std::vector<QString>> rows; // one per line, in file order (kept sheets)
+
+    // The place of a staging field in the rows (no case), or -1.
+    int column(const QString& field) const;
+    int count() const { return values ? lines.count() : int(rows.size()); }
+    // The values of sheet i; read in order, a streamed sheet is read again from the file.
+    // Null when the file changed since it was read (changed() says so).
+    const std::vector<QString>* row(int i);
+    QString changed() const { return lines.changed(); }
+    // Adds row i to the staging table, each value into the field of its name; a value
+    // the field refuses leaves it Null. `ordinals` caches the staging fields (empty at
+    // first). False when the row can't be added or saved, or the file changed.
+    bool writeRow(int i, dao::Recordset& staging, std::vector<int>& ordinals);
+    void clear();
+
+    SheetLineRereader lines;                         // streamed sheets
+    std::unique_ptr<import::SheetLineValues> values; // set when streamed
+    int rowNo = -1;                                  // the streamed sheet row() last read
+    const std::vector<QString>* current = nullptr;   // its values
+};
+
+// `stream`: the sheets are not kept (see TransferSheets).
 bool readTransferSheets(app::AppState& state, const import::TransferMemberInfo& member, const QString& path,
-                        QWidget* owner, bool throughWindow, TransferSheets& sheets, QString* error);
+                        QWidget* owner, bool throughWindow, TransferSheets& sheets, QString* error,
+                        bool stream = false);
 
 } // namespace kuta::scoring

@@ -34,14 +34,14 @@ enum SheetField { Name, Group, StudentNo, Booklet, Section, Identity, Soz, Say, 
 const std::array<const char*, SheetFieldCount> kSheetFields = {
     "E_Adi", "E_Grno", "E_DERNO", "E_Kt", "E_Bolum", "E_Kimlik", "E_CevSoz1", "E_CevSay1"};
 
+// What ranking needs of a sheet, and its ranks: the rest of its row is made again from
+// its line when the row is written.
 struct Scored
 {
-    int booklet = -1; // 0..4; -1: left out
-    std::array<int, YgsSubjectCount> right{}, wrong{};
-    std::array<QString, YgsHalves> marked;
-    YgsNets nets;
     std::array<float, YgsScoreCount> scores{};
     std::array<int, YgsScoreCount> rank{}, groupRank{};
+    int group = 0;       // GroupNumbers
+    qint8 booklet = -1; // 0..4; -1: left out
 };
 
 class YgsEvaluation : public TypeEvaluation
@@ -88,7 +88,7 @@ public:
     bool readSheets(const QString& path, QString* error) override
     {
         bonus_ = askBonus();
-        if (!readTransferSheets(state_, member_, path, owner_, throughWindow_, file_, error))
+        if (!readTransferSheets(state_, member_, path, owner_, throughWindow_, file_, error, true))
             return false;
         for (int f = 0; f < SheetFieldCount; ++f)
             column_[size_t(f)] = file_.column(QLatin1String(kSheetFields[size_t(f)]));
@@ -116,36 +116,36 @@ public:
         return true;
     }
 
-    int sheetCount() const override { return int(file_.rows.size()); }
+    int sheetCount() const override { return file_.count(); }
 
     void scoreSheet(int i) override
     {
-        if (scored_.size() != file_.rows.size())
-            scored_.assign(file_.rows.size(), Scored{});
+        if (scored_.size() != size_t(file_.count()))
+            scored_.assign(size_t(file_.count()), Scored{});
         Scored& s = scored_[size_t(i)];
-        s.booklet = sheetBookletIndex(field(i, Booklet), kBooklets);
+        // A file that changed since it was read scores nothing: the write then stops.
+        sheet_ = file_.row(i);
+        if (!sheet_)
+            return;
+        s.group = groups_.number(cut(field(Group), QStringLiteral("Grno")));
+        s.booklet = qint8(score());
         if (s.booklet < 0)
             return;
-        scoreYgsSheet(keys_[size_t(s.booklet)], {field(i, Say), field(i, Soz)}, *map_, score_);
-        s.right = score_.right;
-        s.wrong = score_.wrong;
-        s.marked = score_.marked;
-        s.nets = ygsNets(s.right, s.wrong, wrongsPerRight_);
         const auto scores =
-            ComputeYgsScores(s.nets.T, s.nets.M, s.nets.S, s.nets.F, groupCounts_, formula_, bonus_);
+            ComputeYgsScores(nets_.T, nets_.M, nets_.S, nets_.F, groupCounts_, formula_, bonus_);
         for (int k = 0; k < YgsScoreCount; ++k)
             s.scores[size_t(k)] = float(scores[size_t(k)]);
-        tally(i, s.booklet);
+        tally(s.booklet);
     }
 
     void rank() override
     {
         std::vector<size_t> rows;
-        std::vector<QString> groups;
+        std::vector<int> groups;
         for (size_t i = 0; i < scored_.size(); ++i)
             if (scored_[i].booklet >= 0) {
                 rows.push_back(i);
-                groups.push_back(cut(field(int(i), Group), QStringLiteral("Grno")));
+                groups.push_back(scored_[i].group);
             }
         rankScores(scored_, rows, groups, YgsScoreCount,
                    [](const Scored& s, size_t k) { return s.scores[k]; });
@@ -161,11 +161,14 @@ public:
     {
         if (!file_.writeRow(i, staging, stagingOrd_))
             return false;
+        sheet_ = file_.row(i);
         const Scored& s = scored_[size_t(i)];
         if (s.booklet < 0) {
-            leftOut_ << texts::leftOutSheet(field(i, StudentNo), field(i, Name), field(i, Booklet));
+            leftOut_ << texts::leftOutSheet(field(StudentNo), field(Name), field(Booklet));
         } else {
-            if (!writeResult(i, s, result))
+            // The counts and nets of the sheet again, as they were when it was scored.
+            score();
+            if (!writeResult(s, result))
                 return false;
             ++written_;
         }
@@ -183,11 +186,24 @@ public:
     QStringList leftOut() const override { return leftOut_; }
 
 private:
-    const QString& field(int i, SheetField f) const
+    // A value of the sheet last read.
+    const QString& field(SheetField f) const
     {
         static const QString none;
         const int c = column_[size_t(f)];
-        return c >= 0 ? file_.rows[size_t(i)][size_t(c)] : none;
+        return c >= 0 ? (*sheet_)[size_t(c)] : none;
+    }
+
+    // Scores the sheet last read into score_ and nets_; its booklet (0..4), or -1 when it
+    // is left out.
+    int score()
+    {
+        const int booklet = sheetBookletIndex(field(Booklet), kBooklets);
+        if (booklet < 0)
+            return -1;
+        scoreYgsSheet(keys_[size_t(booklet)], {field(Say), field(Soz)}, *map_, score_);
+        nets_ = ygsNets(score_.right, score_.wrong, wrongsPerRight_);
+        return booklet;
     }
 
     // A text cut to the size of its result field.
@@ -273,7 +289,7 @@ private:
     }
 
     // Adds the questions of the scored sheet to its student's rows.
-    void tally(int i, int booklet)
+    void tally(int booklet)
     {
         for (int half = 0; half < YgsHalves; ++half)
             for (int p = 1; p <= YgsHalfLength; ++p) {
@@ -283,12 +299,12 @@ private:
                     continue;
                 sheetTally_.count(code, o == YgsOutcome::Right, o == YgsOutcome::Wrong);
             }
-        sheetTally_.addTo(tallies_, field(i, StudentNo), codes_);
+        sheetTally_.addTo(tallies_, field(StudentNo), codes_);
     }
 
     // ---- rows
 
-    bool writeResult(int i, const Scored& s, dao::Recordset& result)
+    bool writeResult(const Scored& s, dao::Recordset& result)
     {
         if (resultOrd_.empty())
             resultOrdinals(result);
@@ -299,17 +315,16 @@ private:
             const size_t at = o++;
             return v.isEmpty() || result.setValue(resultOrd_[at], v.left(resultSize_[at]));
         };
-        bool ok = result.addNew() && words(examNo_) && words(field(i, Name)) && words(field(i, Group)) &&
-                  words(field(i, StudentNo)) && words(QString(kBooklets[s.booklet])) &&
-                  words(field(i, Section)) && words(field(i, Identity));
+        bool ok = result.addNew() && words(examNo_) && words(field(Name)) && words(field(Group)) &&
+                  words(field(StudentNo)) && words(QString(kBooklets[s.booklet])) && words(field(Section)) &&
+                  words(field(Identity));
         for (int h = 0; h < YgsHalves && ok; ++h)
-            ok = number(s.nets.right[size_t(h)]) && number(s.nets.wrong[size_t(h)]) &&
-                 number(s.nets.half[size_t(h)]);
+            ok = number(nets_.right[size_t(h)]) && number(nets_.wrong[size_t(h)]) && number(nets_.half[size_t(h)]);
         for (int j = 0; j < YgsSubjectCount && ok; ++j)
-            ok =
-                number(s.right[size_t(j)]) && number(s.wrong[size_t(j)]) && number(s.nets.subject[size_t(j)]);
+            ok = number(score_.right[size_t(j)]) && number(score_.wrong[size_t(j)]) &&
+                 number(nets_.subject[size_t(j)]);
         for (int h = 0; h < YgsHalves && ok; ++h)
-            ok = words(s.marked[size_t(h)]);
+            ok = words(score_.marked[size_t(h)]);
         for (int h = 0; h < YgsHalves && ok; ++h)
             ok = words(keys_[size_t(s.booklet)][size_t(h)]);
         for (int k = 0; k < YgsScoreCount && ok; ++k)
@@ -361,8 +376,11 @@ private:
 
     TransferSheets file_; // the sheets as read
     std::array<int, SheetFieldCount> column_{};
+    const std::vector<QString>* sheet_ = nullptr; // the values of the sheet last read
     std::vector<Scored> scored_;
-    YgsSheetScore score_;
+    GroupNumbers groups_;
+    YgsSheetScore score_; // of the sheet last scored
+    YgsNets nets_;
 
     std::array<std::array<std::array<int, YgsHalfLength + 1>, YgsHalves>, 5> codeAt_{};
     QStringList codes_;
