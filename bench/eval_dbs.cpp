@@ -94,7 +94,8 @@ bench::RunFigures benchDbs(int sheets)
         app::ExamType::Dbs, "dbs.dat", [](app::AppState& s) { prepareExam(*s.DbsDb); },
         [&] { return generateData(sheets); });
     return bench::measureRun("dbs", exam, app::ExamType::Dbs, sheets,
-                             [&] { return rawLimit(*exam.state.DbsDb, exam.dataFile); }, {QStringLiteral("Madde1")});
+                             [&] { return rawLimit(*exam.state.DbsDb, exam.dataFile); },
+                             {QStringLiteral("Madde1")});
 }
 
 // `--type dbs` on a program folder: the column layout as its DegDBS.ini holds it, as if

@@ -103,7 +103,8 @@ bench::RunFigures benchFen(int sheets)
         app::ExamType::Fen, "fen.dat", [](app::AppState& s) { prepareExam(*s.MainDb); },
         [&] { return generateData(sheets); });
     return bench::measureRun("fen", exam, app::ExamType::Fen, sheets,
-                             [&] { return rawLimit(*exam.state.MainDb, exam.dataFile); }, {QStringLiteral("Madde1")});
+                             [&] { return rawLimit(*exam.state.MainDb, exam.dataFile); },
+                             {QStringLiteral("Madde1")});
 }
 
 // `--type fen` / `--type sbs` on a program folder: the column layout as its DegSBS.ini

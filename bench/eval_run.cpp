@@ -64,6 +64,16 @@ double peakMemoryMb()
     return double(usage.ru_maxrss) / 1024.0; // kB on Linux
 }
 
+// The processor time of the process so far (user and system), in ms.
+double cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 + double(usage.ru_utime.tv_usec) +
+            double(usage.ru_stime.tv_usec)) /
+           1e3;
+}
+
 double msSince(const QElapsedTimer& timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
@@ -229,16 +239,21 @@ EvaluationTimes timedEvaluation(app::AppState& state, app::ExamType type, const 
     EvaluationTimes times;
     QElapsedTimer timer, phase;
     QString current = QStringLiteral("prepare");
+    double cpuStart = 0, cpuPhase = 0;
     steps.phase = [&](const char* name) {
-        times.phases.emplace_back(current, msSince(phase));
+        const double cpu = cpuMs();
+        times.phases.push_back({current, msSince(phase), cpu - cpuPhase});
         current = QString::fromLatin1(name);
         phase.restart();
+        cpuPhase = cpu;
     };
     resetPeakMemory();
     timer.start();
     phase.start();
+    cpuStart = cpuPhase = cpuMs();
     const auto result = scoring::runEvaluation(state, type, steps);
     times.total = msSince(timer);
+    times.totalCpu = cpuMs() - cpuStart;
     times.peakMemoryMb = peakMemoryMb();
     if (result.outcome != scoring::EvaluationOutcome::Done || result.sheets != sheets)
         std::fprintf(stderr, "%s evaluation failed: outcome %d, %d rows, %s\n", label, int(result.outcome),
@@ -267,8 +282,11 @@ RunFigures measureRun(const char* label, GeneratedExam& exam, app::ExamType type
     const double ms = f.evaluation.total;
     std::printf("%s evaluation %.0f ms, raw limit %.0f ms, ratio %.2f (target at most 2)\n", head.constData(),
                 ms, f.raw, ms / f.raw);
-    for (const auto& [name, phaseMs] : f.evaluation.phases)
-        std::printf("%s phase %-8s %7.0f ms\n", head.constData(), qPrintable(name), phaseMs);
+    for (const auto& p : f.evaluation.phases)
+        std::printf("%s phase %-8s %7.0f ms (processor %.0f ms)\n", head.constData(), qPrintable(p.name),
+                    p.ms, p.cpuMs);
+    std::printf("%s processor time %.0f ms of the evaluation's %.0f ms\n", head.constData(),
+                f.evaluation.totalCpu, ms);
     std::printf("%s peak memory MB %.0f (%.2f KB a sheet)\n", head.constData(), f.evaluation.peakMemoryMb,
                 f.evaluation.peakMemoryMb * 1024 / sheets);
     std::printf("%s reference %.0f ms: the same rows into the same tables with all indexes and staging rows "
@@ -284,8 +302,9 @@ void measureScale(const char* label, int sheets, const std::function<RunFigures(
 {
     const RunFigures small = run(sheets / 10);
     const RunFigures large = run(sheets);
-    std::printf("%s %d / %d sheets: time ratio %.2f (target at most 10.5)\n", label, sheets, sheets / 10,
-                large.evaluation.total / small.evaluation.total);
+    std::printf("%s %d / %d sheets: time ratio %.2f (target at most 10.5), processor time ratio %.2f\n",
+                label, sheets, sheets / 10, large.evaluation.total / small.evaluation.total,
+                large.evaluation.totalCpu / small.evaluation.totalCpu);
     std::fflush(stdout);
 }
 

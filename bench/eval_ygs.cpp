@@ -112,9 +112,9 @@ bench::RunFigures runYgsBench(int sheets)
     bench::GeneratedExam exam(
         app::ExamType::Ygs, "ygs.dat", [](app::AppState& s) { prepareExam(s); },
         [&] { return generateData(sheets); });
-    return bench::measureRun(
-        "ygs", exam, app::ExamType::Ygs, sheets, [&] { return rawLimit(*exam.state.MainDb, exam.dataFile); },
-        {QStringLiteral("MaddeY1")});
+    return bench::measureRun("ygs", exam, app::ExamType::Ygs, sheets,
+                             [&] { return rawLimit(*exam.state.MainDb, exam.dataFile); },
+                             {QStringLiteral("MaddeY1")});
 }
 
 // Evaluates YGS exam `examNo` of a program folder with the layout its DegYGS.ini holds

@@ -36,8 +36,13 @@ public:
 // The time of each phase of an evaluation (ms, in the order they ran) and its peak memory.
 struct EvaluationTimes
 {
-    double total = 0;
-    std::vector<std::pair<QString, double>> phases;
+    double total = 0, totalCpu = 0; // wall clock and processor (user + system) time
+    struct Phase
+    {
+        QString name;
+        double ms = 0, cpuMs = 0;
+    };
+    std::vector<Phase> phases;
     double peakMemoryMb = 0; // getrusage ru_maxrss, the process's peak reset before the run
 };
 

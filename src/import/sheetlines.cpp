@@ -194,15 +194,8 @@ bool forEachSheetFileLine(const QString& path, const SheetLineLengths& lengths, 
 std::optional<QList<text::DataLine>> readSheetFileLines(const QString& path, const SheetLineLengths& lengths,
                                                         QString* error)
 {
-    std::optional<QByteArray> bytes = text::readFile(path, error);
-    if (!bytes) {
-        if (error->isEmpty())
-            *error = QStringLiteral("Dosya Hatası");
-        return std::nullopt;
-    }
-    QList<text::DataLine> lines = text::dataLines(text::decode(*bytes, text::CodePage::Cp1254));
-    *error = lines.isEmpty() ? NoSheetsText : foreignLinesError(lines, lengths);
-    if (!error->isEmpty())
+    QList<text::DataLine> lines;
+    if (!forEachSheetFileLine(path, lengths, error, [&](const text::DataLine& line) { lines.append(line); }))
         return std::nullopt;
     return lines;
 }

@@ -241,24 +241,14 @@ int lastFieldStart(const ColumnLayout& layout)
 // `result`) when there are none to take.
 QList<text::DataLine> sheetLines(const QString& path, const ColumnLayout& layout, TransferResult& result)
 {
-    std::optional<QString> text = path.isEmpty() ? std::nullopt : readText(path, &result.error);
-    if (!text) {
-        result.outcome = TransferOutcome::FileError;
+    QList<text::DataLine> lines;
+    result = forEachSheetLine(path, layout, [&](const text::DataLine& line) {
+        lines.append(text::DataLine{line.lineNo, text::OemToAnsiTurkish(line.text)});
+    });
+    if (result.outcome != TransferOutcome::Stored)
         return {};
-    }
-    QList<text::DataLine> lines = text::dataLines(text::OemToAnsiTurkish(*text));
-    if (lines.isEmpty()) {
-        result.outcome = TransferOutcome::NoRows;
-        return lines;
-    }
-    SheetLineLengths lengths;
-    lengths.full = lastFieldStart(layout);
-    lengths.longer = true;
-    result.error = foreignLinesError(lines, lengths);
-    if (!result.error.isEmpty()) {
-        result.outcome = TransferOutcome::Refused;
-        lines.clear();
-    }
+    result.rows = 0;
+    result.outcome = TransferOutcome::Failed;
     return lines;
 }
 

@@ -37,7 +37,7 @@ struct Scored
 {
     std::array<float, 6> scores{};
     std::array<int, 6> rank{}, groupRank{};
-    int group = 0;       // GroupNumbers
+    int group = 0;      // GroupNumbers
     qint8 booklet = -1; // 0..4; -1: left out
 };
 
@@ -137,8 +137,10 @@ public:
             for (const char* name : kStagingAnswers)
                 answerOrd_.push_back(staging.fieldOrdinal(QLatin1String(name)));
         if (!staging.addNew() || !staging.setValue(stagingOrd_[0], sheet.name) ||
-            !staging.setValue(stagingOrd_[1], sheet.group) || !staging.setValue(stagingOrd_[2], sheet.studentNo) ||
-            !staging.setValue(stagingOrd_[3], sheet.booklet) || !staging.setValue(stagingOrd_[4], sheet.section) ||
+            !staging.setValue(stagingOrd_[1], sheet.group) ||
+            !staging.setValue(stagingOrd_[2], sheet.studentNo) ||
+            !staging.setValue(stagingOrd_[3], sheet.booklet) ||
+            !staging.setValue(stagingOrd_[4], sheet.section) ||
             !staging.setValue(stagingOrd_[5], sheet.identity))
             return false;
         for (int t = 0; t < OssTests; ++t)
@@ -192,13 +194,10 @@ private:
     // Sheet i of the file as first read; null when the file changed since.
     const OssSheet* sheetAt(int i)
     {
-        if (sheetNo_ != i) {
-            const text::DataLine* line = lines_.line(i);
-            if (!line)
-                return nullptr;
-            sheet_ = ossSheetOfLine(line->text);
-            sheetNo_ = i;
-        }
+        const text::DataLine* line = lines_.line(i);
+        if (!line)
+            return nullptr;
+        sheet_ = ossSheetOfLine(line->text);
         return &sheet_;
     }
 
@@ -243,8 +242,7 @@ private:
     std::optional<OssPositionMap> map_;
     std::array<std::array<QString, OssTests>, 5> keys_;
     SheetLineRereader lines_;
-    OssSheet sheet_; // the sheet last read again
-    int sheetNo_ = -1;
+    OssSheet sheet_;        // the sheet last read again
     OssSheetCounts counts_; // of the sheet last scored
     OssNets nets_;
     int booklet_ = -1;

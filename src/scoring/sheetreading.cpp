@@ -23,39 +23,34 @@ void TransferSheets::clear()
     rows.clear();
     values.reset();
     lines.start(QString());
-    rowNo = -1;
-    current = nullptr;
 }
 
 const std::vector<QString>* TransferSheets::row(int i)
 {
     if (!values)
         return i >= 0 && i < int(rows.size()) ? &rows[size_t(i)] : nullptr;
-    if (rowNo != i) {
-        const text::DataLine* line = lines.line(i);
-        if (!line)
-            return nullptr;
-        current = &values->values(line->text);
-        rowNo = i;
-    }
-    return current;
+    const text::DataLine* line = lines.line(i);
+    return line ? &values->values(line->text) : nullptr;
 }
 
-bool TransferSheets::writeRow(int i, dao::Recordset& staging, std::vector<int>& ordinals)
+const std::vector<QString>* TransferSheets::writeRow(int i, dao::Recordset& staging,
+                                                     std::vector<int>& ordinals)
 {
     const std::vector<QString>* row = this->row(i);
-    if (!row)
-        return staging.database()->fail(changed());
+    if (!row) {
+        staging.database()->fail(changed());
+        return nullptr;
+    }
     if (ordinals.empty())
         for (const QString& name : fields)
             ordinals.push_back(staging.fieldOrdinal(name));
     if (!staging.addNew())
-        return false;
+        return nullptr;
     const std::vector<QString>& values = *row;
     for (size_t f = 0; f < values.size() && f < ordinals.size(); ++f)
         if (ordinals[f] >= 0)
             staging.setValue(ordinals[f], values[f]);
-    return staging.update();
+    return staging.update() ? row : nullptr;
 }
 
 void SheetLineRereader::start(const QString& path)
@@ -101,7 +96,8 @@ const text::DataLine* SheetLineRereader::line(int i)
 }
 
 bool readTransferSheets(app::AppState& state, const import::TransferMemberInfo& member, const QString& path,
-                        QWidget* owner, bool throughWindow, TransferSheets& sheets, QString* error, bool stream)
+                        QWidget* owner, bool throughWindow, TransferSheets& sheets, QString* error,
+                        bool stream)
 {
     auto read = [&](const QString& file, const import::ColumnLayout& layout,
                     const import::TransferOptions& options) {

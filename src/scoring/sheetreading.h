@@ -45,8 +45,9 @@ public:
     // The first reading, line after line.
     void remember(const text::DataLine& line);
     int count() const { return int(fingerprints_.size()); }
-    // Line i as first read, 0-based; read in order (an earlier i reads the file from its
-    // start again). Null when the file no longer holds it; changed() then says why.
+    // Line i as first read, 0-based; read in order (an earlier i, or the same one again,
+    // reads the file from its start again: each pass of a run reads the file anew). Null when the file no
+    // longer holds it; changed() then says why.
     const text::DataLine* line(int i);
     // The reason the lines can't be read again as they were first read, or empty.
     const QString& changed() const { return changed_; }
@@ -73,20 +74,20 @@ struct TransferSheets
     // The place of a staging field in the rows (no case), or -1.
     int column(const QString& field) const;
     int count() const { return values ? lines.count() : int(rows.size()); }
-    // The values of sheet i; read in order, a streamed sheet is read again from the file.
-    // Null when the file changed since it was read (changed() says so).
+    // The values of sheet i, valid until the next call; a streamed sheet is read again
+    // from the file at each call (in order: see SheetLineRereader). Null when the file
+    // changed since it was read (changed() says so).
     const std::vector<QString>* row(int i);
     QString changed() const { return lines.changed(); }
     // Adds row i to the staging table, each value into the field of its name; a value
     // the field refuses leaves it Null. `ordinals` caches the staging fields (empty at
-    // first). False when the row can't be added or saved, or the file changed.
-    bool writeRow(int i, dao::Recordset& staging, std::vector<int>& ordinals);
+    // first). The values written; null when the row can't be added or saved, or the file
+    // changed.
+    const std::vector<QString>* writeRow(int i, dao::Recordset& staging, std::vector<int>& ordinals);
     void clear();
 
     SheetLineRereader lines;                         // streamed sheets
     std::unique_ptr<import::SheetLineValues> values; // set when streamed
-    int rowNo = -1;                                  // the streamed sheet row() last read
-    const std::vector<QString>* current = nullptr;   // its values
 };
 
 // `stream`: the sheets are not kept (see TransferSheets).

@@ -40,7 +40,7 @@ struct Scored
 {
     std::array<float, YgsScoreCount> scores{};
     std::array<int, YgsScoreCount> rank{}, groupRank{};
-    int group = 0;       // GroupNumbers
+    int group = 0;      // GroupNumbers
     qint8 booklet = -1; // 0..4; -1: left out
 };
 
@@ -159,9 +159,9 @@ public:
 
     bool writeSheet(int i, dao::Recordset& staging, dao::Recordset& result) override
     {
-        if (!file_.writeRow(i, staging, stagingOrd_))
+        sheet_ = file_.writeRow(i, staging, stagingOrd_);
+        if (!sheet_)
             return false;
-        sheet_ = file_.row(i);
         const Scored& s = scored_[size_t(i)];
         if (s.booklet < 0) {
             leftOut_ << texts::leftOutSheet(field(StudentNo), field(Name), field(Booklet));
@@ -319,7 +319,8 @@ private:
                   words(field(StudentNo)) && words(QString(kBooklets[s.booklet])) && words(field(Section)) &&
                   words(field(Identity));
         for (int h = 0; h < YgsHalves && ok; ++h)
-            ok = number(nets_.right[size_t(h)]) && number(nets_.wrong[size_t(h)]) && number(nets_.half[size_t(h)]);
+            ok = number(nets_.right[size_t(h)]) && number(nets_.wrong[size_t(h)]) &&
+                 number(nets_.half[size_t(h)]);
         for (int j = 0; j < YgsSubjectCount && ok; ++j)
             ok = number(score_.right[size_t(j)]) && number(score_.wrong[size_t(j)]) &&
                  number(nets_.subject[size_t(j)]);

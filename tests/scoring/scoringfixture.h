@@ -136,11 +136,14 @@ struct ScoringFixture
         return path;
     }
 
-    scoring::EvaluationResult evaluate(const QString& path)
+    // `phase`, when given, is called as each phase of the run begins.
+    scoring::EvaluationResult evaluate(const QString& path,
+                                       const std::function<void(const char*)>& phase = {})
     {
         scoring::EvaluationSteps steps;
         steps.status = [this](const QString& s) { statuses << s; };
         steps.dataFile = path;
+        steps.phase = phase;
         return scoring::runEvaluation(*state, app::ExamType::Oss, steps);
     }
 

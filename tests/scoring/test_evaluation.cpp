@@ -277,3 +277,27 @@ TEST(OssEvaluationDeathTest, RunKilledHalfwayLeavesTheEarlierResultsWhole)
     EXPECT_EQ(after, before);
     EXPECT_EQ(state.MainDb->openTable("OSGECICI")->recordCount(), 5);
 }
+
+// The sheets are read again from the file where they are scored and written: a file
+// changed in between stops the run before anything stays written.
+TEST(OssEvaluation, ADataFileChangedDuringTheRunUndoesTheWrite)
+{
+    for (const char* when : {"score", "write"}) {
+        SCOPED_TRACE(when);
+        ScoringFixture f;
+        f.prepareExam();
+        ASSERT_EQ(f.evaluate(f.writeData(ScoringFixture::fourSheets())).outcome, EvaluationOutcome::Done);
+        f.dialogs.clear();
+        f.dialogs.answer(ui::Answer::Ok); // evaluate again
+        const QString path = f.writeData({{"ZEYNEP", "2", "2001", "A", "ABCDE", ""}}, "two.dat");
+        const auto r = f.evaluate(path, [&](const char* phase) {
+            if (QByteArray(phase) == when)
+                f.writeData({{"ZEYNEP", "2", "2002", "A", "ABCDE", ""}}, "two.dat");
+        });
+        EXPECT_EQ(r.outcome, EvaluationOutcome::WriteFailed);
+        EXPECT_TRUE(f.dialogs.lastText().contains(QStringLiteral("değerlendirme sırasında değişti")))
+            << f.dialogs.lastText().toStdString();
+        EXPECT_EQ(f.column("DERNO"), (QVariantList{"1001 ", "1002 ", "1003 ", "1004 "}));
+        EXPECT_EQ(f.column("E_DERNO", "OSGECICI").size(), 5);
+    }
+}

@@ -8,7 +8,6 @@
 #include "transferwindow.h"
 #include "ygsfixture.h"
 
-
 using namespace kuta;
 using namespace kuta::test;
 using scoring::EvaluationOutcome;
@@ -277,5 +276,28 @@ TEST(YgsEvaluation, ThroughTheWindowPath)
         f.dialogs.texts().join('\n').contains(QStringLiteral("Bu sınav daha önceden değerlendirilmiş.")));
     EXPECT_EQ(f.column("DERNO").size(), 4);
     EXPECT_EQ(f.tallies().size(), 16);
+    EXPECT_EQ(f.column("E_DERNO", "YGGecici").size(), 5);
+}
+
+// The sheets are read again from the file where they are scored and written: a file
+// changed in between stops the run before anything stays written.
+TEST(YgsEvaluation, ADataFileChangedDuringTheRunUndoesTheWrite)
+{
+    YgsFixture f;
+    f.prepareExam();
+    ASSERT_EQ(f.evaluate(f.writeData(YgsFixture::sheets())).outcome, EvaluationOutcome::Done);
+    const QVariantList results = f.column("YGS1P");
+    const QStringList tallies = f.tallies();
+    f.dialogs.clear();
+    const QString other = f.writeData({{"ZEYNEP", "03", "201", "A", "A", "A", "B", "A"}}, "other.dat");
+    const auto r = f.evaluate(other, [&](const char* phase) {
+        if (QByteArray(phase) == "write")
+            f.writeData({{"ZEYNEP", "03", "202", "A", "A", "A", "B", "A"}}, "other.dat");
+    });
+    EXPECT_EQ(r.outcome, EvaluationOutcome::WriteFailed);
+    EXPECT_TRUE(f.dialogs.texts().join('\n').contains(QStringLiteral("değerlendirme sırasında değişti")))
+        << f.dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(f.column("YGS1P"), results);
+    EXPECT_EQ(f.tallies(), tallies);
     EXPECT_EQ(f.column("E_DERNO", "YGGecici").size(), 5);
 }

@@ -37,15 +37,19 @@ TEST(Lines, LineEnds)
     }
 }
 
-TEST(Lines, DataFileLines)
+namespace {
+
+// "lineNo:text" of each sheet line of the bytes of a data file.
+struct DataLineCase
 {
-    // "lineNo:text" of each sheet line.
-    struct Case
-    {
-        const char* what;
-        QByteArray bytes;
-        QStringList lines;
-    } cases[] = {
+    const char* what;
+    QByteArray bytes;
+    QStringList lines;
+};
+
+const std::vector<DataLineCase>& dataLineCases()
+{
+    static const std::vector<DataLineCase> cases = {
         {"CR LF", "ab\r\ncd\r\n", {"1:ab", "2:cd"}},
         {"LF", "ab\ncd\n", {"1:ab", "2:cd"}},
         {"CR", "ab\rcd", {"1:ab", "2:cd"}},
@@ -64,13 +68,54 @@ TEST(Lines, DataFileLines)
         {"only a mark", "\x1a", {}},
         {"empty file", "", {}},
     };
-    for (const Case& c : cases) {
-        QStringList got;
-        for (const DataLine& l : dataLines(QString::fromLatin1(c.bytes)))
-            got << QStringLiteral("%1:%2").arg(l.lineNo).arg(l.text);
-        EXPECT_EQ(got, c.lines) << c.what;
-    }
+    return cases;
+}
+
+QStringList shown(const QList<DataLine>& lines)
+{
+    QStringList out;
+    for (const DataLine& l : lines)
+        out << QStringLiteral("%1:%2").arg(l.lineNo).arg(l.text);
+    return out;
+}
+
+} // namespace
+
+TEST(Lines, DataFileLines)
+{
+    for (const DataLineCase& c : dataLineCases())
+        EXPECT_EQ(shown(dataLines(QString::fromLatin1(c.bytes))), c.lines) << c.what;
     EXPECT_EQ(printableText(QStringLiteral("AL\x01İ\x1a\u0081 x")), QStringLiteral("AL?İ?? x"));
+}
+
+// The reader that holds a block of the file at a time splits it as dataLines does, a line
+// end across the end of a block included.
+TEST(Lines, DataLineReaderSplitsAsDataLines)
+{
+    kuta::test::TempFolder folder;
+    const QString path = folder.file("veri.dat");
+    std::vector<DataLineCase> cases = dataLineCases();
+    const QByteArray longLine((1 << 20) - 1, 'x'); // its CR ends the first block
+    cases.push_back({"CR LF across the end of a block", longLine + "\r\nab\r\n", {}});
+    cases.push_back({"CR across the end of a block", longLine + "\rab", {}});
+    cases.push_back({"blank line across the end of a block", longLine + "\n   \r\n" + longLine, {}});
+    cases.push_back({"a long run of marks and line ends", "ab" + QByteArray(5000, '\x1a') + "\r\n\x1a", {}});
+    for (const DataLineCase& c : cases) {
+        ASSERT_TRUE(kuta::test::writeBytes(path, c.bytes));
+        DataLineReader reader;
+        QString error;
+        ASSERT_TRUE(reader.open(path, CodePage::Cp1254, &error)) << error.toStdString();
+        QList<DataLine> read;
+        DataLine line;
+        while (reader.next(line))
+            read << line;
+        EXPECT_TRUE(reader.error().isEmpty()) << c.what;
+        EXPECT_EQ(shown(read), shown(dataLines(decode(c.bytes, CodePage::Cp1254)))) << c.what;
+    }
+    DataLineReader reader;
+    QString error;
+    EXPECT_FALSE(reader.open(folder.file("yok.dat"), CodePage::Cp1254, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Dosya okunamadı"))) << error.toStdString();
 }
 
 TEST(Lines, FileRoundTripKeepsEveryByte)
