@@ -302,9 +302,13 @@ void measureScale(const char* label, int sheets, const std::function<RunFigures(
 {
     const RunFigures small = run(sheets / 10);
     const RunFigures large = run(sheets);
-    std::printf("%s %d / %d sheets: time ratio %.2f (target at most 10.5), processor time ratio %.2f\n",
-                label, sheets, sheets / 10, large.evaluation.total / small.evaluation.total,
-                large.evaluation.totalCpu / small.evaluation.totalCpu);
+    std::printf("%s %d / %d sheets: time ratio %.2f (target at most 10.5)", label, sheets, sheets / 10,
+                large.evaluation.total / small.evaluation.total);
+    // Runs timed by measureRun also give the ratio of their processor times, which the
+    // load of a shared machine disturbs less.
+    if (small.evaluation.totalCpu > 0)
+        std::printf(", processor time ratio %.2f", large.evaluation.totalCpu / small.evaluation.totalCpu);
+    std::printf("\n");
     std::fflush(stdout);
 }
 
