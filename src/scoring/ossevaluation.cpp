@@ -1,4 +1,10 @@
 // The ÖSS hooks of the evaluation skeleton.
+//
+// A national exam holds millions of sheets: the data file is read a block at a time and
+// each sheet keeps only what ranking needs (its scores, group number, booklet and ranks).
+// The file is read again, line by line, where the sheets are scored and where their
+// rows are written (counts, nets and marks made again then); a file that no longer holds
+// the lines first read stops the write, which is then undone whole.
 #include "app/appstate.h"
 #include "db/schema.h"
 #include "platform/dao/dao.h"

@@ -1,6 +1,8 @@
 // The YGS hooks of the evaluation skeleton: the sabit2 constants, the bonus points,
 // the sheets read through the transferY column layout, the cevap2 keys of booklets A-E,
 // the scoring, the scores, the shared rank routine and the topic tallies of MaddeY<no>.
+// As for ÖSS, the sheets are not kept: each keeps what ranking needs, and the file is
+// read again where the sheets are scored and written (see ossevaluation.cpp).
 #include "app/appstate.h"
 #include "db/layouts.h"
 #include "db/schema.h"
