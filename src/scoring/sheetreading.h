@@ -45,9 +45,9 @@ public:
     // The first reading, line after line.
     void remember(const text::DataLine& line);
     int count() const { return int(fingerprints_.size()); }
-    // Line i as first read, 0-based; read in order (an earlier i, or the same one again,
-    // reads the file from its start again: each pass of a run reads the file anew). Null when the file no
-    // longer holds it; changed() then says why.
+    // Line i as first read, 0-based, read in order: an earlier i, or the same one again,
+    // reads the file from its start again, so each pass of a run reads the file anew.
+    // Null when the file no longer holds the line; changed() then says why.
     const text::DataLine* line(int i);
     // The reason the lines can't be read again as they were first read, or empty.
     const QString& changed() const { return changed_; }
