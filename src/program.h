@@ -12,6 +12,7 @@
 #include "keys/keyopeners.h"
 #include "lists/listopeners.h"
 #include "scoring/scoringopeners.h"
+#include "students/studentopeners.h"
 #include "topics/topicopeners.h"
 
 namespace kuta {
@@ -28,6 +29,7 @@ inline void registerProgramOpeners(app::OpenerRegistry& openers)
     lists::registerListOpeners(openers);
     guidance::registerGuidanceOpeners(openers);
     topics::registerTopicOpeners(openers);
+    students::registerStudentOpeners(openers);
 }
 
 } // namespace kuta

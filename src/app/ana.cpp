@@ -721,6 +721,10 @@ void Ana::prepareStudentTransfer()
     } else if (state_->isChecked(ExamType::Dbs)) {
         state_->students.TransferToDbs = 1;
         state_->students.TransferNumberWidth = state_->settings.StudentNoLength;
+    } else {
+        // Other exam types keep the SBS register's five-digit numbers; a width of 0
+        // would empty every number.
+        state_->students.TransferNumberWidth = 5;
     }
 }
 

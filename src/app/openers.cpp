@@ -41,8 +41,6 @@ const QStringList& namesNotBuiltYet()
 {
     static const QStringList names = {
         // Entry points of the main window's labels and panes.
-        opener::frmGruplar,
-        opener::transfer,
         opener::ePosta,
         opener::frmDatabase,
         opener::StartGeneralQuestionAnalysis,

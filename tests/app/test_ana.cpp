@@ -471,16 +471,20 @@ TEST(AnaOpeners, StudentTransferValues)
         ExamType type;
         int toDbs;
         int width;
-    } cases[] = {{ExamType::Dbs, 1, 8}, {ExamType::Sbs, 0, 5}, {ExamType::Fen, 0, 5}, {ExamType::Oss, 0, 5}};
+    } cases[] = {{ExamType::Dbs, 1, 8},
+                 {ExamType::Oss, 0, 5},
+                 {ExamType::Dbs, 1, 8},
+                 {ExamType::Fen, 0, 5},
+                 {ExamType::Sbs, 0, 5}};
     Fixture f;
     f.record(opener::transfer);
     f.ana->state().settings.StudentNoLength = 8;
     f.ana->state().students.TransferToDbs = 1;
-    // Fen and ÖSS keep the width the run prepared before (0 at first).
+    // Types other than SBS and DBS import five-digit numbers into E_DERNO, also at first.
     f.ana->switchExamType(ExamType::Oss);
     f.ana->prepareStudentTransfer();
     EXPECT_EQ(f.ana->state().students.TransferToDbs, 0);
-    EXPECT_EQ(f.ana->state().students.TransferNumberWidth, 0);
+    EXPECT_EQ(f.ana->state().students.TransferNumberWidth, 5);
     for (const auto& c : cases) {
         f.ana->switchExamType(c.type);
         f.ana->prepareStudentTransfer();

@@ -1,0 +1,130 @@
+// The roster import against its raw limit: a text roster of 100,000 lines (group, number,
+// name, surname in fixed columns, Turkish letters in code page 857) imported into Ogrenci
+// of a new installation's dbs.mdb, the old rows deleted first. The raw side reads the same
+// file once, cuts the same fields and inserts them with a prepared sqlite3 statement in one
+// transaction. Prints both times and the ratio (ours / raw).
+#include "db/schema.h"
+#include "platform/dao/dao.h"
+#include "platform/text/codepage.h"
+#include "platform/text/files.h"
+#include "platform/text/turkish.h"
+#include "students/roster.h"
+
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace kuta;
+
+namespace {
+
+constexpr int kLines = 100000;
+const students::TextColumns kColumns = {1, 3, 4, 8, 9, 23, 24, 38};
+
+QByteArray makeFile()
+{
+    static const char* const groups[] = {"9A ", "9B ", "10C", "11F", "12L"};
+    static const char* const names[] = {"\x80"
+                                        "A\xA7LAR        ",
+                                        "AY\x9E"
+                                        "E           ",
+                                        "MEHMET         ", "ZEYNEP         "};
+    static const char* const surnames[] = {"\x9F"
+                                           "EN            ",
+                                           "KAYA           ", "YILMAZ         ",
+                                           "\x99"
+                                           "Z             "};
+    QByteArray out;
+    out.reserve(kLines * 40);
+    for (int i = 0; i < kLines; ++i) {
+        out += groups[i % 5];
+        out += QByteArray::number(i % 100000).rightJustified(5, ' ');
+        out += names[i % 4];
+        out += surnames[(i / 4) % 4];
+        out += "\r\n";
+    }
+    return out;
+}
+
+// The raw limit: the same rows with the conversions spelled out inline.
+int rawImport(dao::Database& db, const QString& path)
+{
+    sqlite3* h = db.handle();
+    const QByteArray bytes = text::readFile(path).value_or(QByteArray());
+    const QString all = text::OemToAnsiTurkish(text::decode(bytes, text::CodePage::Cp1254));
+    const QStringList lines = all.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QString order = students::defaultGroupOrder();
+    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_exec(h, "DELETE FROM Ogrenci", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, "INSERT INTO Ogrenci (E_DERNO, E_Adi, E_Grno) VALUES (?1,?2,?3)", -1, &st, nullptr);
+    int rows = 0;
+    for (const QString& line : lines) {
+        const QString number = line.mid(3, 5).trimmed();
+        const QString name = line.mid(8, 15).trimmed() + u' ' + line.mid(23, 15).trimmed();
+        const QByteArray values[3] = {number.rightJustified(5, u'0').toUtf8(),
+                                      name.leftJustified(20, u' ', true).toUtf8(),
+                                      students::GroupCode(line.mid(0, 3).trimmed(), order).toUtf8()};
+        for (int i = 0; i < 3; ++i)
+            sqlite3_bind_text(st, i + 1, values[i].constData(), int(values[i].size()), SQLITE_STATIC);
+        if (sqlite3_step(st) == SQLITE_DONE)
+            ++rows;
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    return rows;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    QString error;
+    if (!db::createNewInstallation(dir.path(), &error)) {
+        std::fprintf(stderr, "installation: %s\n", qPrintable(error));
+        return 1;
+    }
+    const QString path = dir.filePath("liste.txt");
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(makeFile()) < 0)
+            return 1;
+    }
+    dao::Database db;
+    if (!db.open(dir.filePath("dbs.mdb")))
+        return 1;
+    students::ImportRequest request;
+    request.path = path;
+    request.separateSurname = true;
+    request.deleteOld = true;
+    request.textColumns = kColumns;
+    request.groupOrder = students::defaultGroupOrder();
+
+    qint64 ours = -1, raw = -1;
+    int oursRows = 0, rawRows = 0;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer t;
+        t.start();
+        const students::ImportResult r = students::importRoster(request, &db);
+        const qint64 a = t.nsecsElapsed();
+        oursRows = r.added;
+        t.restart();
+        rawRows = rawImport(db, path);
+        const qint64 b = t.nsecsElapsed();
+        ours = ours < 0 ? a : std::min(ours, a);
+        raw = raw < 0 ? b : std::min(raw, b);
+    }
+    std::printf("roster: %d lines, ours %.1f ms (%d rows), raw %.1f ms (%d rows)\n", kLines, ours / 1e6,
+                oursRows, raw / 1e6, rawRows);
+    std::printf("roster ratio %.2f\n", double(ours) / double(raw));
+    return oursRows == kLines && rawRows == kLines ? 0 : 1;
+}

@@ -1,0 +1,299 @@
+#include "students/roster.h"
+
+#include "platform/office/xls.h"
+#include "platform/text/codepage.h"
+#include "platform/text/files.h"
+#include "platform/text/lines.h"
+#include "platform/text/turkish.h"
+#include "platform/text/vb.h"
+
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace kuta::students {
+
+double Net(double dogru, double yanlis)
+{
+    const double net = dogru - yanlis / 4.0;
+    return net < 0 ? 0 : net;
+}
+
+QString netText(double net)
+{
+    return text::CStrTr(net);
+}
+
+QString defaultGroupOrder()
+{
+    return QStringLiteral("ABCDEFGHKLMNPRST");
+}
+
+QString turkishAlphabet()
+{
+    return QStringLiteral("ABCÇDEFGĞHIİJKLMNOÖPRSŞTUÜVYZ");
+}
+
+QString GroupCode(const QString& group, const QString& order)
+{
+    QString code;
+    for (const QChar ch : group) {
+        if (ch >= u'0' && ch <= u'9') {
+            code += ch;
+            continue;
+        }
+        const int at = order.indexOf(ch, 0, Qt::CaseSensitive);
+        if (at >= 0)
+            code += QString::number(at + 1).rightJustified(2, u'0');
+    }
+    return code.size() > 3 ? code.left(3) : code.rightJustified(3, u'0');
+}
+
+RegisterRow registerRow(const RawRow& raw, int width, const QString& order)
+{
+    RegisterRow row;
+    row.number = raw.number.size() > width ? raw.number.left(width) : raw.number.rightJustified(width, u'0');
+    const QString name = raw.name + u' ' + raw.surname;
+    row.name = name.size() > 20 ? name.left(20) : name.leftJustified(20, u' ');
+    row.group = GroupCode(raw.group, order);
+    return row;
+}
+
+QString columns(const QString& line, int start, int end)
+{
+    if (start < 1 || end < start)
+        return {};
+    return line.mid(start - 1, end - start + 1);
+}
+
+QStringList rosterLines(const QString& text, bool lfOnly)
+{
+    QStringList lines;
+    QString line;
+    bool open = false; // a line has begun that has not ended yet
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch == u'\r' || (lfOnly && ch == u'\n')) {
+            if (ch == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            lines << line;
+            line.clear();
+            open = false;
+            continue;
+        }
+        line += ch;
+        open = true;
+    }
+    if (open)
+        lines << line;
+    return lines;
+}
+
+RawRow rawRowOfLine(const QString& line, const TextColumns& cols, bool separateSurname)
+{
+    RawRow row;
+    row.group = columns(line, cols[0], cols[1]).trimmed();
+    row.number = columns(line, cols[2], cols[3]).trimmed();
+    row.name = columns(line, cols[4], cols[5]).trimmed();
+    if (separateSurname)
+        row.surname = columns(line, cols[6], cols[7]).trimmed();
+    return row;
+}
+
+ReadResult readRosterText(const QString& path, const TextColumns& cols, bool separateSurname, bool lfOnly)
+{
+    ReadResult result;
+    const auto bytes = text::readFile(path, &result.reason);
+    if (!bytes)
+        return result;
+    const QString all = text::OemToAnsiTurkish(text::decode(*bytes, text::CodePage::Cp1254));
+    const QStringList lines = rosterLines(all, lfOnly);
+    result.rows.reserve(lines.size());
+    for (const QString& line : lines)
+        result.rows.push_back(rawRowOfLine(line, cols, separateSurname));
+    result.ok = true;
+    return result;
+}
+
+namespace {
+
+// A cell as the import takes it: a number gives its plain digits, a text that reads as
+// a whole number gives that number ("00123" gives 123), other text is kept.
+QString cellText(const office::XlsRow& row, int column)
+{
+    if (column < 0 || column >= int(row.size()))
+        return {};
+    const office::XlsCell& cell = row[column];
+    switch (cell.kind) {
+    case office::XlsCell::Kind::Empty: return {};
+    case office::XlsCell::Kind::Number: return text::CStr(cell.number);
+    case office::XlsCell::Kind::Text: {
+        const QString trimmed = cell.text.trimmed();
+        bool whole = !trimmed.isEmpty() && trimmed.size() <= 15;
+        for (const QChar ch : trimmed)
+            whole = whole && ch >= u'0' && ch <= u'9';
+        return whole ? QString::number(trimmed.toLongLong()) : trimmed;
+    }
+    }
+    return {};
+}
+
+} // namespace
+
+ReadResult readRosterWorkbook(const QString& path, const WorkbookColumns& cols, bool separateSurname)
+{
+    ReadResult result;
+    const auto sheet = office::readFirstSheet(path, &result.reason);
+    if (!sheet)
+        return result;
+    // Row 1 holds the headings and row 2 is skipped: students begin with row 3.
+    for (size_t r = 2; r < sheet->size(); ++r) {
+        const office::XlsRow& cells = (*sheet)[r];
+        RawRow row;
+        row.number = cellText(cells, cols[0] - 1);
+        row.group = cellText(cells, cols[1] - 1);
+        row.name = cellText(cells, cols[2] - 1);
+        if (separateSurname)
+            row.surname = cellText(cells, cols[3] - 1);
+        result.rows.push_back(row);
+    }
+    result.ok = true;
+    return result;
+}
+
+StoreResult storeRoster(dao::Database* dbs, const std::vector<RegisterRow>& rows, bool toOgrNo,
+                        bool deleteOld)
+{
+    StoreResult result;
+    if (!dbs || !dbs->isOpen() || !dbs->tableExists(QStringLiteral("Ogrenci"))) {
+        result.outcome = StoreOutcome::NoDatabase;
+        return result;
+    }
+    auto table = dbs->openTable(QStringLiteral("Ogrenci"));
+    if (!table) {
+        result.outcome = StoreOutcome::NoDatabase;
+        result.reason = dbs->lastError();
+        return result;
+    }
+    const auto failed = [&](StoreOutcome outcome, const QString& reason) {
+        result.outcome = outcome;
+        result.reason = reason;
+        result.added = 0;
+        dbs->rollback();
+        return result;
+    };
+    if (!dbs->beginTrans()) {
+        result.outcome = StoreOutcome::Failed;
+        result.reason = dbs->lastError();
+        return result;
+    }
+    if (deleteOld && !dbs->execute(QStringLiteral("DELETE FROM Ogrenci")))
+        return failed(StoreOutcome::Failed, dbs->lastError());
+    const QString numberField = toOgrNo ? QStringLiteral("E_OgrNo") : QStringLiteral("E_DERNO");
+    const int number = table->fieldOrdinal(numberField);
+    const int name = table->fieldOrdinal(QStringLiteral("E_Adi"));
+    const int group = table->fieldOrdinal(QStringLiteral("E_Grno"));
+    if (number < 0 || name < 0 || group < 0)
+        return failed(StoreOutcome::NoDatabase,
+                      QStringLiteral("Ogrenci lacks the field %1").arg(numberField));
+    for (const RegisterRow& row : rows) {
+        if (!table->addNew() || !table->setValue(number, row.number) || !table->setValue(name, row.name) ||
+            !table->setValue(group, row.group) || !table->update()) {
+            result.refusedRow = result.added + 1;
+            const QString reason = dbs->lastError();
+            table->cancelUpdate();
+            const int refused = result.refusedRow;
+            StoreResult out = failed(StoreOutcome::RowRefused, reason);
+            out.refusedRow = refused;
+            return out;
+        }
+        ++result.added;
+    }
+    if (!dbs->commitTrans())
+        return failed(StoreOutcome::Failed, dbs->lastError());
+    return result;
+}
+
+QStringList sharedGroupCodes(const std::vector<RawRow>& rows, const QString& order)
+{
+    std::map<QString, std::set<QString>> groups;
+    for (const RawRow& row : rows)
+        groups[GroupCode(row.group, order)].insert(row.group);
+    QStringList shared;
+    for (const auto& [code, texts] : groups)
+        if (texts.size() > 1)
+            shared << code + QStringLiteral(": ") +
+                          QStringList(texts.begin(), texts.end()).join(QStringLiteral(", "));
+    return shared;
+}
+
+} // namespace kuta::students
+
+namespace kuta::students {
+
+TransferSettings readTransferSettings(const QString& path)
+{
+    TransferSettings settings;
+    const auto lines = text::readLines(path);
+    if (!lines)
+        return settings;
+    if (!lines->isEmpty())
+        settings.separateSurname = text::CInt(text::Val(lines->at(0))) == 1;
+    for (int i = 0; i < 8 && i + 1 < lines->size(); ++i)
+        settings.textColumns[i] = lines->at(i + 1).trimmed();
+    if (lines->size() >= 13)
+        for (int i = 0; i < 4; ++i)
+            settings.workbookColumns[i] = lines->at(i + 9).trimmed();
+    return settings;
+}
+
+bool writeTransferSettings(const QString& path, bool separateSurname,
+                           const std::array<QString, 8>& textColumns,
+                           const std::array<QString, 4>& workbookColumns, QString* error)
+{
+    const auto number = [](double value) { return text::Str(value) + u' '; };
+    QStringList lines{number(separateSurname ? 1 : 0)};
+    for (const QString& box : textColumns)
+        lines << number(text::Val(box));
+    for (const QString& box : workbookColumns)
+        lines << number(text::Val(box));
+    return text::writeLines(path, lines, text::CodePage::Cp1254, error);
+}
+
+} // namespace kuta::students
+
+namespace kuta::students {
+
+ImportResult importRoster(const ImportRequest& request, dao::Database* dbs)
+{
+    ImportResult result;
+    const ReadResult read =
+        request.workbook
+            ? readRosterWorkbook(request.path, request.workbookColumns, request.separateSurname)
+            : readRosterText(request.path, request.textColumns, request.separateSurname, request.lfOnly);
+    if (!read.ok) {
+        result.outcome = ImportOutcome::CannotRead;
+        result.reason = read.reason;
+        return result;
+    }
+    const QString order = request.groupOrder.isEmpty() ? turkishAlphabet() : request.groupOrder;
+    std::vector<RegisterRow> rows;
+    rows.reserve(read.rows.size());
+    for (const RawRow& raw : read.rows)
+        rows.push_back(registerRow(raw, request.width, order));
+    const StoreResult stored = storeRoster(dbs, rows, request.toOgrNo, request.deleteOld);
+    result.added = stored.added;
+    result.refusedRow = stored.refusedRow;
+    result.reason = stored.reason;
+    switch (stored.outcome) {
+    case StoreOutcome::Stored: result.outcome = ImportOutcome::Imported; break;
+    case StoreOutcome::NoDatabase: result.outcome = ImportOutcome::NoDatabase; break;
+    case StoreOutcome::RowRefused: result.outcome = ImportOutcome::RowRefused; break;
+    case StoreOutcome::Failed: result.outcome = ImportOutcome::Failed; break;
+    }
+    if (result.outcome == ImportOutcome::Imported)
+        result.sharedCodes = sharedGroupCodes(read.rows, order);
+    return result;
+}
+
+} // namespace kuta::students

@@ -1,0 +1,68 @@
+// The roster import window `transfer` "Dosya Aktarımı": where the group, number, name and
+// surname stand in a text roster (with its first line under a column ruler and a preview
+// of each field) or in the workbook Okul.xls, and "&Aktar", which runs importRoster and
+// says its outcome. Aktar.ini keeps the name mode and the columns between openings.
+//
+// Contract:
+//  - In "Metin" mode "&Aktar" refuses to run after the file name changed until "Ko&ntrol"
+//    is pressed again.
+//  - The closing message names the outcome: the rows added (and the group texts that
+//    share a code), or why nothing was stored; the register is then as it was.
+#pragma once
+
+#include "app/appstate.h"
+#include "platform/ui/controls.h"
+#include "students/roster.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+
+class QGroupBox;
+class QScrollBar;
+
+namespace kuta::students {
+
+class TransferForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TransferForm(app::AppState& state, QWidget* parent = nullptr);
+
+    // "Ko&ntrol" and "&Aktar".
+    void check();
+    void transfer();
+
+    const QString& sampleLine() const { return sample_; }
+    bool lfOnlyFile() const { return lfOnly_; }
+    bool fileNameChanged() const { return nameChanged_; }
+
+private:
+    void build();
+    void applyOptions();
+    void refreshPreviews();
+    void showSampleWindow(int start);
+    void clearSamplePreview();
+    QString path(const QString& name) const;
+
+    app::AppState& state_;
+    QLineEdit* file_ = nullptr;
+    QLineEdit* order_ = nullptr;
+    QPushButton* check_ = nullptr;
+    QGroupBox* textFrame_ = nullptr;
+    QGroupBox* workbookFrame_ = nullptr;
+    QScrollBar* scroll_ = nullptr;
+    ui::ControlArray<QRadioButton> options_;
+    ui::ControlArray<QLineEdit> textBoxes_;
+    ui::ControlArray<QLineEdit> workbookBoxes_;
+    ui::ControlArray<QLabel> rulers_;
+    ui::ControlArray<QLabel> previews_;
+    ui::ControlArray<QLabel> captions_;
+    QString sample_, units_, tens_;
+    bool lfOnly_ = false;
+    bool nameChanged_ = false;
+};
+
+} // namespace kuta::students

@@ -1,0 +1,140 @@
+// The roster import window transfer, driven as a user drives it.
+#include "platform/text/codepage.h"
+#include "students/transferform.h"
+#include "studentsfixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace kuta;
+using students::TransferForm;
+
+namespace {
+
+struct TransferFixture : test::StudentsFixture
+{
+    QPointer<TransferForm> form;
+
+    TransferFixture()
+    {
+        state().students.TransferNumberWidth = 5;
+        EXPECT_TRUE(dbs()->execute("DELETE FROM Ogrenci"));
+    }
+    void open()
+    {
+        form = new TransferForm(state());
+        form->show();
+    }
+    ~TransferFixture() { delete form.data(); }
+    QLineEdit* box(const char* name)
+    {
+        return ui::control<QLineEdit>(form.data(), QString::fromLatin1(name));
+    }
+    QLabel* label(const char* name) { return ui::control<QLabel>(form.data(), QString::fromLatin1(name)); }
+    void choose(int option)
+    {
+        ui::control<QRadioButton>(form.data(), QStringLiteral("Option1(%1)").arg(option))->click();
+    }
+    void setColumns(std::initializer_list<const char*> cols)
+    {
+        int i = 0;
+        for (const char* c : cols)
+            box(QStringLiteral("Text2(%1)").arg(i++).toLatin1().constData())->setText(QString::fromLatin1(c));
+    }
+    QStringList names()
+    {
+        QStringList out;
+        auto rs = dbs()->openTable("Ogrenci");
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            out << rs->text("E_Grno") + "|" + rs->text("E_DERNO") + "|" + rs->text("E_Adi");
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(TransferWindow, OpensWithTheSettingsAndSwitchesFrames)
+{
+    TransferFixture f;
+    f.open();
+    EXPECT_EQ(f.form->windowTitle(), "Dosya Aktarımı");
+    EXPECT_TRUE(ui::control<QRadioButton>(f.form.data(), "Option1(0)")->isChecked());
+    EXPECT_TRUE(ui::control<QRadioButton>(f.form.data(), "Option1(3)")->isChecked());
+    EXPECT_TRUE(ui::control<QRadioButton>(f.form.data(), "Option1(5)")->isChecked());
+    EXPECT_EQ(f.box("Text3")->text(), "ABCDEFGHKLMNPRST");
+    EXPECT_EQ(f.box("Text4(0)")->text(), "2");
+    EXPECT_EQ(f.box("Text2(0)")->text(), "");
+    EXPECT_FALSE(f.box("Text2(6)")->isVisibleTo(f.form.data()));
+    EXPECT_EQ(f.label("Label1(3)")->text(), "Ad Soyad");
+    f.choose(1);
+    EXPECT_TRUE(f.box("Text2(6)")->isVisibleTo(f.form.data()));
+    EXPECT_EQ(f.label("Label1(3)")->text(), "Ad");
+    f.choose(4);
+    EXPECT_EQ(f.box("Text1")->text(), "Okul.xls");
+    EXPECT_FALSE(f.box("Text1")->isEnabled());
+    EXPECT_FALSE(ui::control(f.form.data(), "Command1")->isVisibleTo(f.form.data()));
+    EXPECT_TRUE(ui::control(f.form.data(), "Frame4")->isVisibleTo(f.form.data()));
+    EXPECT_FALSE(ui::control(f.form.data(), "Frame3")->isVisibleTo(f.form.data()));
+}
+
+TEST(TransferWindow, CheckShowsTheSampleUnderTheRulers)
+{
+    TransferFixture f;
+    ASSERT_TRUE(test::writeBytes(
+        f.folder.file("liste.txt"),
+        text::encode(QStringLiteral("AB9-A  ŞÜKRÜ GÜNEŞ 1234567890"), text::CodePage::Cp857) +
+            "\r\nikinci\r\n"));
+    f.open();
+    f.box("Text1")->setText("liste.txt");
+    f.setColumns({"3", "7"});
+    test::click(f.form.data(), "Command1");
+    EXPECT_EQ(f.form->sampleLine(), QStringLiteral("AB9-A  ŞÜKRÜ GÜNEŞ 1234567890"));
+    EXPECT_EQ(f.label("Label2(0)")->text(), "12345678901234567890123456789");
+    EXPECT_EQ(f.label("Label2(2)")->text(), "         1         2         ");
+    EXPECT_EQ(f.label("Label3(0)")->text(), "9-A  ");
+    EXPECT_FALSE(f.form->fileNameChanged());
+    f.setColumns({"5", "4"});
+    EXPECT_EQ(f.label("Label3(0)")->text(), "");
+}
+
+// A changed name needs "Ko&ntrol" again; a file that cannot be read leaves the register
+// as it was, also under "Eski Bilgiler Silinsin".
+TEST(TransferWindow, RefusalsLeaveTheRegister)
+{
+    TransferFixture f;
+    test::addRow(f.dbs(), "Ogrenci", {{"E_Adi", "ESKİ"}, {"E_Grno", "901"}, {"E_DERNO", "00001"}});
+    ASSERT_TRUE(test::writeBytes(f.folder.file("liste.txt"), "9A 12ALI\r\n"));
+    f.open();
+    f.choose(2);
+    f.box("Text1")->setText("liste.txt");
+    test::click(f.form.data(), "Command2");
+    EXPECT_EQ(f.dialogs.lastText(), "Kontrol düğmesine bastıktan sonra dosya adını değiştirdiniz.\nLütfen "
+                                    "Kontrol düğmesine tekrar basınız");
+    test::click(f.form.data(), "Command1");
+    ASSERT_TRUE(QFile::remove(f.folder.file("liste.txt")));
+    test::click(f.form.data(), "Command2");
+    EXPECT_EQ(f.dialogs.lastText(), "Dosya Hatası   !!!\nÖğrenci listesi değişmedi.");
+    EXPECT_EQ(f.names().size(), 1);
+}
+
+TEST(TransferWindow, ImportsAndSaysHowManyAndSharedCodes)
+{
+    TransferFixture f;
+    ASSERT_TRUE(
+        test::writeBytes(f.folder.file("liste.txt"), "10A  123ALI VELI\r\n10B45678AYSE\r\n9A     7CAN\r\n"));
+    f.open();
+    f.choose(2);
+    f.box("Text1")->setText("liste.txt");
+    f.setColumns({"1", "3", "4", "8", "9", "30"});
+    test::click(f.form.data(), "Command1");
+    test::click(f.form.data(), "Command2");
+    EXPECT_EQ(f.dialogs.lastText(), "Dosya aktarma işlemi sona erdi\n3 öğrenci eklendi.\n"
+                                    "Aynı grup kodunu alan gruplar:\n100: 10A, 10B");
+    EXPECT_EQ(f.names(), (QStringList{"100|00123|ALI VELI            ", "100|45678|AYSE                ",
+                                      "901|00007|CAN                 "}));
+    // The settings are kept for the next opening.
+    EXPECT_EQ(test::readBytes(f.folder.file("Aktar.ini")).left(15), QByteArray(" 0 \r\n 1 \r\n 3 \r\n"));
+}
