@@ -42,7 +42,6 @@ const QStringList& namesNotBuiltYet()
     static const QStringList names = {
         // Entry points of the main window's labels and panes.
         opener::ePosta,
-        opener::frmDatabase,
         opener::StartGeneralQuestionAnalysis,
         opener::StartGroupQuestionAnalysis,
         opener::StartStudentQuestionAnalysis,

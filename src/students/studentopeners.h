@@ -11,6 +11,8 @@ namespace kuta::students {
 // frmGruplar "Kod Girişi": kbr.mdb Gruplar, group number (the live search's key, at most
 // 3 characters) and name (at most 50); a number another row has is refused.
 const topics::EditorMember& gruplarMember();
+// frmDatabase "Öğrenci Bilgi Girişi": kbr.mdb OgrenciDB.
+const topics::EditorMember& ogrenciMember();
 
 void registerStudentOpeners(app::OpenerRegistry& openers);
 

@@ -1,6 +1,7 @@
 // The record editor's logic and the members of the topic code editors.
 #include "topics/recordeditor.h"
 
+#include "platform/text/vb.h"
 #include "platform/ui/geometry.h"
 
 namespace kuta::topics {
@@ -37,6 +38,32 @@ EditorMember topicMember(const QString& formName, app::WhichDb db, const QString
     m.width = 6240;
     m.height = 3600;
     return m;
+}
+
+// What a box shows of a field: a number as its plain decimal text (12, 11.25).
+QString shownText(dao::Recordset* rows, const EditorBox& box)
+{
+    if (!box.number)
+        return rows->text(box.field);
+    const QVariant v = rows->value(box.field);
+    return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15);
+}
+
+// A whole typed text that reads as a number ("." as the decimal point).
+std::optional<double> typedNumber(const QString& text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+// A text matched literally by Like: its wildcard characters each in a set of their own.
+QString likeLiteral(const QString& text)
+{
+    QString out;
+    for (QChar c : text)
+        out += QStringLiteral("*?#[").contains(c) ? QStringLiteral("[%1]").arg(c) : QString(c);
+    return out;
 }
 
 } // namespace
@@ -102,7 +129,7 @@ QString RecordEditor::text(const QString& field) const
 
 void RecordEditor::setText(const QString& field, const QString& text)
 {
-    const bool keyChanged = field == member_.key().field && text != keyText();
+    const bool keyChanged = member_.liveSearch && field == member_.key().field && text != keyText();
     values_[field] = text;
     if (keyChanged) {
         liveSearch_ = true;
@@ -134,6 +161,7 @@ void RecordEditor::clear()
 void RecordEditor::clearForm()
 {
     adding_ = false;
+    prefixActive_ = false;
     clear();
 }
 
@@ -144,13 +172,14 @@ void RecordEditor::showCurrent()
     shown_ = rows_->bookmark();
     state_ = EditorState::RowShown;
     for (const EditorBox& b : member_.boxes)
-        if (b.index != member_.keyBox)
-            values_[b.field] = rows_->text(b.field);
+        if (b.index != member_.keyBox || !member_.liveSearch)
+            values_[b.field] = shownText(rows_.get(), b);
     if (member_.list)
         values_[member_.list->field] = rows_->text(member_.list->field);
     // Filling the key box is a change of its text like any other: the live search
     // runs (of two rows with one key it shows the first).
-    setText(member_.key().field, rows_->text(member_.key().field));
+    if (member_.liveSearch)
+        setText(member_.key().field, rows_->text(member_.key().field));
 }
 
 EditorOutcome RecordEditor::move(int step)
@@ -234,6 +263,66 @@ EditorOutcome RecordEditor::search(bool live)
     return live ? EditorOutcome::Nothing : EditorOutcome::NotFound;
 }
 
+EditorOutcome RecordEditor::findPrefix()
+{
+    const EditorBox* box = member_.box(member_.prefixBox);
+    if (!box)
+        return EditorOutcome::Nothing;
+    if (!prefixActive_)
+        prefixText_ = text(box->field);
+    if (prefixText_.isEmpty())
+        return EditorOutcome::Nothing;
+    if (isEmpty()) {
+        clear();
+        prefixActive_ = false;
+        return EditorOutcome::NoRowsToFind;
+    }
+    const dao::Criteria begins{{box->field, QStringLiteral("Like"), likeLiteral(prefixText_) + u'*'}};
+    // The next hit follows the row shown, whatever the data source stands on.
+    const bool hit = prefixActive_ && goToShownRow() ? rows_->findNext(begins) : rows_->findFirst(begins);
+    if (hit) {
+        prefixActive_ = true;
+        adding_ = false; // "Kaydet" now rewrites the row found
+        showCurrent();
+        return EditorOutcome::Done;
+    }
+    prefixActive_ = false;
+    if (!goToShownRow())
+        rows_->moveFirst();
+    return EditorOutcome::NotFound;
+}
+
+double RecordEditor::netValue(const EditorNet& net) const
+{
+    if (!member_.net)
+        return 0;
+    return member_.net(text::Val(text(net.rightField)), text::Val(text(net.wrongField)));
+}
+
+void RecordEditor::showFirst()
+{
+    if (isEmpty())
+        return;
+    rows_->moveFirst();
+    showCurrent();
+}
+
+int RecordEditor::shownPosition()
+{
+    if (!goToShownRow())
+        return -1;
+    return rows_->absolutePosition();
+}
+
+bool RecordEditor::showPosition(int position)
+{
+    if (isEmpty() || position < 0 || !rows_->setAbsolutePosition(position) || !rows_->hasCurrent())
+        return false;
+    adding_ = false;
+    showCurrent();
+    return true;
+}
+
 void RecordEditor::newRecord()
 {
     clear();
@@ -254,6 +343,11 @@ bool RecordEditor::keyTakenElsewhere(const QString& key)
 
 EditorOutcome RecordEditor::save()
 {
+    // Text fields take no empty text: an empty optional box becomes a single blank.
+    if (member_.blankOptional)
+        for (const EditorBox& b : member_.boxes)
+            if (!b.required && !b.number && text(b.field).isEmpty())
+                values_[b.field] = QStringLiteral(" ");
     for (const EditorBox& b : member_.boxes)
         if (b.required && text(b.field).isEmpty())
             return EditorOutcome::Missing;
@@ -275,10 +369,24 @@ EditorOutcome RecordEditor::save()
             refused = field;
         }
     };
-    for (const EditorBox& b : member_.boxes)
-        write(b.field);
+    auto writeNumber = [&](const QString& field, double value) {
+        if (ok && !rows_->setValue(field, value)) {
+            ok = false;
+            refused = field;
+        }
+    };
+    for (const EditorBox& b : member_.boxes) {
+        if (!b.number)
+            write(b.field);
+        else if (const std::optional<double> n = typedNumber(text(b.field)))
+            writeNumber(b.field, *n); // a text that is no number leaves the field as it was
+    }
     if (member_.list)
         write(member_.list->field);
+    for (const EditorNet& n : member_.nets)
+        writeNumber(n.netField, netValue(n));
+    for (const QString& field : member_.zeroFields)
+        writeNumber(field, 0);
     ok = ok && rows_->update();
     if (!ok) {
         error_ =

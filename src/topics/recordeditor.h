@@ -23,6 +23,12 @@
 #include "app/examtype.h"
 #include "platform/dao/dao.h"
 
+class QWidget;
+
+namespace kuta::app {
+class AppState;
+}
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -44,6 +50,15 @@ struct EditorBox
     int maxLength = 0;
     QString field;
     bool required = false;
+    bool number = false; // a number field: shown as plain decimal text, written when the text reads as one
+};
+
+// A label showing the net of two count boxes; a save stores the computed net.
+struct EditorNet
+{
+    QString rightField, wrongField, netField;
+    int labelIndex = 0;
+    int left = 0, top = 0, width = 0;
 };
 
 // The fixed choice list `Combo1` of a subject field.
@@ -70,6 +85,21 @@ struct EditorMember
     QString duplicateText;     // what the refusal says
     QColor back, captions;     // window background, caption text
     int width = 0, height = 0; // twips of the window's inner area
+    int captionWidth = 1215;   // twips of a box's caption
+
+    // What some members differ in.
+    bool liveSearch = true;      // a change of the key box's text searches
+    int prefixBox = -1;          // a box whose own "Ara" finds rows beginning with its text, hit after hit
+    bool blankOptional = false;  // an empty optional box is saved (and shown) as a single blank
+    bool showFirst = false;      // opening shows the first row
+    std::vector<EditorNet> nets; // net labels; needs `net` and `netText`
+    double (*net)(double right, double wrong) = nullptr;
+    QString (*netText)(double net) = nullptr;
+    QStringList zeroFields; // written as 0 on every save
+    QString frameCaption;   // a frame around the boxes from `frameTop` down, under the given caption
+    int frameLeft = 0, frameTop = 0, frameWidth = 0, frameHeight = 0;
+    // "Tablo" through a grid that returns the picked 0-based position (none: nothing picked).
+    std::optional<int> (*pickRow)(app::AppState& state, int position, QWidget* owner) = nullptr;
 
     const EditorBox* box(int index) const;
     const EditorBox& key() const { return *box(keyBox); }
@@ -137,10 +167,20 @@ public:
     EditorOutcome next();     // "Sonraki"
     EditorOutcome last();     // "Son Kayıt"
     EditorOutcome find();     // "Ara"
-    void newRecord();         // "Yeni Kayıt"
-    EditorOutcome save();     // "Kaydet"
-    bool canRemove() const;   // a row is shown that "Sil" would delete
-    EditorOutcome remove();   // "Sil", once the user agreed
+    // The prefix box's "Ara": the first row beginning with its text, then at each press
+    // the next one, until a miss starts anew with the box's text.
+    EditorOutcome findPrefix();
+    // The net of a member's net label from the count boxes' leading numbers.
+    double netValue(const EditorNet& net) const;
+    // Shows the first row (nothing on an empty table).
+    void showFirst();
+    // 0-based position of the row shown (-1 for none); showing the row at a position.
+    int shownPosition();
+    bool showPosition(int position);
+    void newRecord();       // "Yeni Kayıt"
+    EditorOutcome save();   // "Kaydet"
+    bool canRemove() const; // a row is shown that "Sil" would delete
+    EditorOutcome remove(); // "Sil", once the user agreed
 
 private:
     EditorOutcome search(bool live);
@@ -157,6 +197,8 @@ private:
     EditorState state_ = EditorState::Idle;
     bool adding_ = false;
     bool liveSearch_ = false;
+    bool prefixActive_ = false;
+    QString prefixText_;
     std::optional<dao::Recordset::Bookmark> shown_;
     QString error_;
 };

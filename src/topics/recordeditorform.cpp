@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -58,8 +59,16 @@ RecordEditorForm::RecordEditorForm(app::AppState& state, const EditorMember& mem
     setWindowTitle(member.caption);
     setModal(true);
     build();
+    if (member_.showFirst)
+        editor_.showFirst();
     showValues();
-    box(member_.keyBox)->setFocus();
+    box(member_.prefixBox >= 0 ? member_.prefixBox : member_.keyBox)->setFocus();
+}
+
+QLabel* RecordEditorForm::netLabel(int labelIndex) const
+{
+    const auto it = nets_.find(labelIndex);
+    return it == nets_.end() ? nullptr : it->second;
 }
 
 RecordEditorForm::~RecordEditorForm() = default;
@@ -79,12 +88,28 @@ bool RecordEditorForm::commandShown(int imageNo) const
 void RecordEditorForm::build()
 {
     ui::setBackColour(this, member_.back);
+    if (!member_.frameCaption.isEmpty()) {
+        auto* frame = ui::named(new QGroupBox(member_.frameCaption, this), QStringLiteral("Frame1"));
+        ui::placeTwips(frame, member_.frameLeft, member_.frameTop, member_.frameWidth, member_.frameHeight);
+        ui::setForeColour(frame, member_.captions);
+    }
     ui::ControlArray<QLabel> labels(QStringLiteral("lblLabels"));
     auto caption = [&](int index, const QString& text, int top) {
         auto* label = labels.add(index, new QLabel(text, this));
-        ui::placeTwips(label, 240, top + 30, 1215, 255);
+        ui::placeTwips(label, 240, top + 30, member_.captionWidth, 255);
         ui::setForeColour(label, member_.captions);
     };
+    for (const EditorNet& n : member_.nets) {
+        auto* label = labels.add(n.labelIndex, new QLabel(QStringLiteral("0"), this));
+        ui::placeTwips(label, n.left, n.top, n.width, 255);
+        ui::setForeColour(label, member_.captions);
+        nets_[n.labelIndex] = label;
+    }
+    if (!member_.nets.empty()) {
+        auto* heading = new QLabel(QStringLiteral("Net"), this);
+        ui::placeTwips(heading, member_.nets.front().left, member_.nets.front().top - 390, 975, 255);
+        ui::setForeColour(heading, member_.captions);
+    }
     int bottom = 0;
     for (const EditorBox& b : member_.boxes) {
         auto* edit = boxes_.add(b.index, new QLineEdit(this));
@@ -126,6 +151,9 @@ void RecordEditorForm::build()
     // "Ara": a small picture right of the key box.
     const EditorBox& key = member_.key();
     addPicture(6, QStringLiteral("search"), key.left + key.width + 90, key.top + 22, 240)->setToolTip("Ara");
+    if (const EditorBox* prefix = member_.box(member_.prefixBox))
+        addPicture(12, QStringLiteral("search"), prefix->left + prefix->width + 90, prefix->top + 22, 240)
+            ->setToolTip("Ara");
 
     const int blockTop = bottom + 300, rowStep = 600, columnStep = 1440;
     for (const Command& c : kCommands) {
@@ -165,6 +193,8 @@ void RecordEditorForm::showValues()
         const QString subject = editor_.text(member_.list->field);
         list_->setCurrentIndex(subject.isEmpty() ? -1 : list_->findText(subject, Qt::MatchExactly));
     }
+    for (const EditorNet& n : member_.nets)
+        nets_[n.labelIndex]->setText(member_.netText ? member_.netText(editor_.netValue(n)) : QString());
     const std::vector<int> shown = shownIn(editor_.state());
     for (int imageNo : {10, 8, 6, 7, 2, 3, 4, 5})
         pictures_[imageNo]->setVisible(std::find(shown.begin(), shown.end(), imageNo) != shown.end());
@@ -238,9 +268,18 @@ void RecordEditorForm::runCommand(int imageNo)
     case 9: editor_.clearForm(); break;
     case 10: deleteRow(); break;
     case 11:
+        if (member_.pickRow) {
+            // Only the grid's pick moves the editor; nothing picked keeps what it shows.
+            if (editor_.rows() && editor_.rows()->recordCount() > 0)
+                if (const std::optional<int> picked =
+                        member_.pickRow(state_, std::max(0, editor_.shownPosition()), this))
+                    editor_.showPosition(*picked);
+            break;
+        }
         if (member_.tableView)
             showCodeGrid(state_, member_.table, editor_.keyText(), this);
         return;
+    case 12: say(editor_.findPrefix()); break;
     default: return;
     }
     showValues();

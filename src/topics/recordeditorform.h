@@ -36,6 +36,7 @@ public:
     RecordEditor& editor() { return editor_; }
     QLineEdit* box(int index) const { return boxes_.at(index); }
     QComboBox* list() const { return list_; } // null for a member without one
+    QLabel* netLabel(int labelIndex) const;   // null when the member has no such net
     QLabel* picture(int imageNo) const;
     // True when the command's picture is shown.
     bool commandShown(int imageNo) const;
@@ -61,6 +62,7 @@ private:
     ui::ControlArray<QLineEdit> boxes_;
     QComboBox* list_ = nullptr;
     std::map<int, QLabel*> pictures_;
+    std::map<int, QLabel*> nets_;
     bool showing_ = false; // the window itself is filling the boxes
 };
 

@@ -9,6 +9,7 @@
 #include "common/windowutil.h"
 #include "platform/ui/dialogs.h"
 #include "students/studentopeners.h"
+#include "topics/recordeditorform.h"
 
 #include <QApplication>
 
@@ -44,6 +45,34 @@ struct StudentsFixture
     app::AppState& state() { return host.state(); }
     dao::Database* main() { return state().MainDb.get(); }
     dao::Database* dbs() { return state().DbsDb.get(); }
+};
+
+// A record-editor window of the students driven as a user drives it.
+struct EditorFixture : StudentsFixture
+{
+    std::unique_ptr<topics::RecordEditorForm> form;
+
+    void openForm(const topics::EditorMember& member)
+    {
+        form = std::make_unique<topics::RecordEditorForm>(state(), member, host.owner());
+        form->show();
+        QApplication::setActiveWindow(form.get());
+    }
+    void type(int box, const QString& text)
+    {
+        // Typed as one change: the key events of QTest cannot carry Turkish letters.
+        form->box(box)->setFocus();
+        form->box(box)->setText(text);
+    }
+    void command(int imageNo) { click(form.get(), QStringLiteral("Image%1").arg(imageNo)); }
+    QList<int> shownCommands() const
+    {
+        QList<int> out;
+        for (int i = 1; i <= 12; ++i)
+            if (form->commandShown(i))
+                out << i;
+        return out;
+    }
 };
 
 } // namespace kuta::test

@@ -9,10 +9,8 @@ using topics::RecordEditorForm;
 
 namespace {
 
-struct GroupsFixture : test::StudentsFixture
+struct GroupsFixture : test::EditorFixture
 {
-    std::unique_ptr<RecordEditorForm> form;
-
     GroupsFixture()
     {
         EXPECT_TRUE(main()->execute("DELETE FROM Gruplar"));
@@ -20,24 +18,7 @@ struct GroupsFixture : test::StudentsFixture
              {std::pair{"9A", "Dokuzuncu A"}, {"O'A", "Ozel'A"}, {"ışk", "Işık Sınıfı"}})
             test::addRow(main(), "Gruplar",
                          {{"E_Grno", QString::fromUtf8(no)}, {"E_GrAd", QString::fromUtf8(name)}});
-        form = std::make_unique<RecordEditorForm>(state(), students::gruplarMember(), host.owner());
-        form->show();
-        QApplication::setActiveWindow(form.get());
-    }
-    void type(int box, const QString& text)
-    {
-        // Typed as one change: the key events of QTest cannot carry Turkish letters.
-        form->box(box)->setFocus();
-        form->box(box)->setText(text);
-    }
-    void command(int imageNo) { test::click(form.get(), QStringLiteral("Image%1").arg(imageNo)); }
-    QList<int> shownCommands() const
-    {
-        QList<int> out;
-        for (int i = 1; i <= 11; ++i)
-            if (form->commandShown(i))
-                out << i;
-        return out;
+        openForm(students::gruplarMember());
     }
     QStringList rows()
     {
