@@ -43,6 +43,9 @@ StudentGrid::StudentGrid(app::AppState& state, int position, QWidget* owner) : Q
     data_->setDatabase(state.MainDb.get());
     data_->setRecordSource(QStringLiteral("OgrenciDB"));
     data_->setReadOnly(true);
+    // The bar names the row the grid stands on, counted from 1.
+    connect(data_, &ui::DataControl::reposition, this,
+            [this] { data_->setCaption(QStringLiteral("Record: %1").arg(data_->absolutePosition() + 1)); });
     grid_->setDataControl(data_);
     grid_->setFitColumnsToText(true);
     grid_->addColumn(QStringLiteral("Adi"), QStringLiteral("E_Adi"));

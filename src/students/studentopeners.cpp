@@ -99,7 +99,7 @@ const topics::EditorMember& ogrenciMember()
         m.frameLeft = 120;
         m.frameTop = countsTop - 360;
         m.frameWidth = 8265;
-        m.frameHeight = 720 * 4 + 240;
+        m.frameHeight = 720 * 4 + 360;
         m.tableView = true;
         m.pickRow = &pickStudent;
         m.back = ui::rgb(0, 128, 128);
