@@ -4,6 +4,7 @@
 #include "platform/ui/boundgrid.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datacontrol.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
 
 #include <QCloseEvent>
@@ -46,6 +47,12 @@ StudentGrid::StudentGrid(app::AppState& state, int position, QWidget* owner) : Q
     // The bar names the row the grid stands on, counted from 1.
     connect(data_, &ui::DataControl::reposition, this,
             [this] { data_->setCaption(QStringLiteral("Record: %1").arg(data_->absolutePosition() + 1)); });
+    // A table the control cannot read is named to the user in the program's words,
+    // not in the control's own.
+    connect(data_, &ui::DataControl::error, this, [this](ui::DataErrorEvent* event) {
+        event->showMessage = false;
+        ui::msgBox(this, QStringLiteral("Bu sınav değerlendirilmemiş"));
+    });
     grid_->setDataControl(data_);
     grid_->setFitColumnsToText(true);
     grid_->addColumn(QStringLiteral("Adi"), QStringLiteral("E_Adi"));

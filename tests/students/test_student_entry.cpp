@@ -295,6 +295,16 @@ TEST(StudentEntry, GridPickMovesTheEditor)
     EXPECT_EQ(f.form->box(Adi)->text(), "Yazılan");
 }
 
+// A student table the grid cannot read gets the program's message, not the control's.
+TEST(StudentEntry, GridOnAnUnreadableTableSaysSo)
+{
+    EntryFixture f;
+    ASSERT_TRUE(f.main()->execute("ALTER TABLE OgrenciDB RENAME TO OgrenciEski"));
+    const int said = f.dialogs.texts().size();
+    students::StudentGrid grid(f.state(), 0, f.form.get());
+    EXPECT_EQ(f.dialogs.texts().mid(said), QStringList{"Bu sınav değerlendirilmemiş"});
+}
+
 // The main window's label opens one modeless window; opening it again brings the same
 // window forward with its row and typed boxes.
 TEST(StudentEntry, OpenedFromTheMainWindowAndKeptOnReopening)
