@@ -91,6 +91,7 @@ const topics::EditorMember& ogrenciMember()
         m.prefixBox = 0;
         m.blankOptional = true;
         m.showFirst = true;
+        m.toolsAtRight = true;
         m.net = &Net;
         m.netText = &netText;
         m.zeroFields = {QStringLiteral("GEO1N"), QStringLiteral("KIM1N"), QStringLiteral("BIY1N"),

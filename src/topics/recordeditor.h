@@ -92,6 +92,7 @@ struct EditorMember
     int prefixBox = -1;          // a box whose own "Ara" finds rows beginning with its text, hit after hit
     bool blankOptional = false;  // an empty optional box is saved (and shown) as a single blank
     bool showFirst = false;      // opening shows the first row
+    bool toolsAtRight = false;   // "Tablo" and "Çıkış" stand right of the two command rows
     std::vector<EditorNet> nets; // net labels; needs `net` and `netText`
     double (*net)(double right, double wrong) = nullptr;
     QString (*netText)(double net) = nullptr;

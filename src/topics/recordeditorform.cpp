@@ -159,14 +159,17 @@ void RecordEditorForm::build()
     for (const Command& c : kCommands) {
         if (c.imageNo == 11 && !member_.tableView)
             continue;
-        const int left = 240 + columnStep * c.column, top = blockTop + rowStep * c.row;
+        // Some windows put "Tablo" over "Çıkış" in a fifth column instead of a third row.
+        const bool right = member_.toolsAtRight && (c.imageNo == 11 || c.imageNo == 1);
+        const int row = right ? (c.imageNo == 11 ? 0 : 1) : c.row, column = right ? 4 : c.column;
+        const int left = 240 + columnStep * column, top = blockTop + rowStep * row;
         addPicture(c.imageNo, QString::fromLatin1(c.kind), left, top, 480);
         auto* label = ui::named(new QLabel(QString::fromUtf8(c.caption), this),
                                 ui::arrayName(QStringLiteral("Label1"), c.imageNo));
         ui::placeTwips(label, left + 540, top + 112, 900, 255);
         ui::setForeColour(label, member_.captions);
     }
-    const int height = blockTop + rowStep * 2 + 480 + 240;
+    const int height = blockTop + rowStep * (member_.toolsAtRight ? 1 : 2) + 480 + 240;
     setFixedSize(ui::twipsSize(member_.width, height));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     // Tab order: the boxes as the member lists them, then the list.

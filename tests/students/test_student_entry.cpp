@@ -2,10 +2,12 @@
 // drives them.
 #include "platform/ui/boundgrid.h"
 #include "platform/ui/datacontrol.h"
+#include "platform/ui/geometry.h"
 #include "students/studentgrid.h"
 #include "studentsfixture.h"
 #include "topics/recordeditorform.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -90,6 +92,15 @@ TEST(StudentEntry, OpensOnTheFirstStudentAndTheCommandsFollowTheState)
     EXPECT_EQ(f.shownCommands(), kAll);
     for (auto [box, length] : {std::pair{Soyadi, 10}, {Adi, 10}, {GrNo, 3}, {Derno, 5}, {TC, 11}, {TurD, 2}})
         EXPECT_EQ(f.form->box(box)->maxLength(), length) << box;
+    // "Tablo" over "Çıkış" at the right of the two command rows, inside the window.
+    auto at = [&](int image) {
+        return f.form->findChild<QWidget*>(QStringLiteral("Image%1").arg(image))->geometry();
+    };
+    EXPECT_EQ(at(11).top(), at(5).top());
+    EXPECT_EQ(at(1).top(), at(10).top());
+    EXPECT_GT(at(11).left(), at(5).left());
+    EXPECT_EQ(at(1).left(), at(11).left());
+    EXPECT_TRUE(f.form->rect().contains(at(1)));
     f.command(4); // Sonraki
     EXPECT_EQ(f.surname(), "O'Neil");
     EXPECT_EQ(f.shownCommands(), (QList<int>{1, 2, 3, 4, 5, 8, 9, 10, 11, 12}));
@@ -333,4 +344,27 @@ TEST(StudentEntry, OpenedFromTheMainWindowAndKeptOnReopening)
     EXPECT_EQ(form->box(Soyadi)->text(), "Kara");
     EXPECT_EQ(form->box(Adi)->text(), "Yazılan");
     form->close();
+}
+
+// The window as laid out: every box readable and every control inside the window. With
+// KUTA_SCREENSHOTS=<folder> a picture is kept there.
+TEST(StudentEntry, TheWindowAsLaidOut)
+{
+    const QFont before = QApplication::font();
+    if (qEnvironmentVariableIsSet("KUTA_SCREENSHOTS"))
+        ui::applyDefaultFont(*qApp);
+    {
+        EntryFixture f;
+        QWidget* window = f.form.get();
+        EXPECT_TRUE(test::unreadableBoxes(window).isEmpty())
+            << test::unreadableBoxes(window).join(' ').toStdString();
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (w->isVisibleTo(window) && w->parentWidget() == window) {
+                EXPECT_TRUE(window->rect().contains(w->geometry())) << w->objectName().toStdString();
+            }
+        const QString folder = qEnvironmentVariable("KUTA_SCREENSHOTS");
+        if (!folder.isEmpty())
+            window->grab().save(QDir(folder).filePath("frmDatabase.png"));
+    }
+    QApplication::setFont(before);
 }
