@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -104,6 +105,26 @@ void RecordEditorForm::build()
         ui::placeTwips(label, n.left, n.top, n.width, 255);
         ui::setForeColour(label, member_.captions);
         nets_[n.labelIndex] = label;
+    }
+    // Thin lines inside the frame part the subjects: one between a subject's last count
+    // box and the next subject's first.
+    auto boxOf = [&](const QString& field) -> const EditorBox* {
+        for (const EditorBox& b : member_.boxes)
+            if (b.field == field)
+                return &b;
+        return nullptr;
+    };
+    for (size_t i = 0; i + 1 < member_.nets.size() && !member_.frameCaption.isEmpty(); ++i) {
+        const EditorBox* above = boxOf(member_.nets[i].wrongField);
+        const EditorBox* below = boxOf(member_.nets[i + 1].rightField);
+        if (!above || !below)
+            continue;
+        auto* line = ui::named(new QFrame(this), ui::arrayName(QStringLiteral("Line1"), int(i)));
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Plain);
+        ui::setForeColour(line, member_.captions);
+        const int y = (above->top + above->height + below->top) / 2;
+        ui::placeTwips(line, member_.frameLeft + 60, y - 8, member_.frameWidth - 120, 15);
     }
     if (!member_.nets.empty()) {
         auto* heading = new QLabel(QStringLiteral("Net"), this);
