@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextEdit>
@@ -68,6 +69,19 @@ QStringList unreadableBoxes(const QWidget* root)
             out << nameOf(w);
     }
     return out;
+}
+
+void expectLaidOut(QWidget* window, const QString& name)
+{
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_TRUE(unreadableBoxes(window).isEmpty()) << unreadableBoxes(window).join(' ').toStdString();
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->isVisibleTo(window) && w->parentWidget() == window) {
+            EXPECT_TRUE(window->rect().contains(w->geometry())) << w->objectName().toStdString();
+        }
+    const QString folder = qEnvironmentVariable("KUTA_SCREENSHOTS");
+    if (!folder.isEmpty())
+        window->grab().save(QDir(folder).filePath(name + ".png"));
 }
 
 } // namespace kuta::test

@@ -19,4 +19,8 @@ void click(const QObject* root, const QString& name);
 // (the ratio of relative luminances). Each is named by its objectName, or its class.
 QStringList unreadableBoxes(const QWidget* root);
 
+// Expects every box of the window readable on its ground and every control directly on
+// it within the window. With KUTA_SCREENSHOTS=<folder> a picture <name>.png is kept there.
+void expectLaidOut(QWidget* window, const QString& name);
+
 } // namespace kuta::test

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "app/startup.h"
-#include "common/fakehost.h"
 #include "common/installation.h"
+#include "common/installedprogram.h"
 #include "common/rows.h"
 #include "common/testutil.h"
 #include "common/windowutil.h"
@@ -17,34 +17,9 @@
 
 namespace kuta::test {
 
-struct StudentsFixture
+struct StudentsFixture : InstalledProgram
 {
-    TempFolder folder;
-    ui::ScriptedDialogs dialogs;
-    app::OpenerRegistry openers;
-    FakeHost host;
-
-    StudentsFixture()
-    {
-        QString error;
-        EXPECT_TRUE(newInstallation(folder.path(), &error)) << error.toStdString();
-        host.state().programFolder = folder.path();
-        EXPECT_EQ(app::openSharedState(host.state()), app::LoadResult::Loaded);
-        students::registerStudentOpeners(openers);
-        host.openers = &openers;
-    }
-    ~StudentsFixture()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                w->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        host.state().closeAll();
-    }
-
-    app::AppState& state() { return host.state(); }
-    dao::Database* main() { return state().MainDb.get(); }
-    dao::Database* dbs() { return state().DbsDb.get(); }
+    StudentsFixture() { students::registerStudentOpeners(openers); }
 };
 
 // A record-editor window of the students driven as a user drives it.

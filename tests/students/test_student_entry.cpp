@@ -7,7 +7,6 @@
 #include "studentsfixture.h"
 #include "topics/recordeditorform.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -54,14 +53,6 @@ struct EntryFixture : test::EditorFixture
         openForm(students::ogrenciMember());
     }
     QString surname() const { return form->box(Soyadi)->text(); }
-    QList<int> shownCommands() const
-    {
-        QList<int> out;
-        for (int i = 1; i <= 12; ++i)
-            if (form->commandShown(i))
-                out << i;
-        return out;
-    }
     QStringList rows(const QStringList& fields = {"E_Soyadi", "E_Adi", "E_Derno"})
     {
         QStringList out;
@@ -355,16 +346,7 @@ TEST(StudentEntry, TheWindowAsLaidOut)
         ui::applyDefaultFont(*qApp);
     {
         EntryFixture f;
-        QWidget* window = f.form.get();
-        EXPECT_TRUE(test::unreadableBoxes(window).isEmpty())
-            << test::unreadableBoxes(window).join(' ').toStdString();
-        for (QWidget* w : window->findChildren<QWidget*>())
-            if (w->isVisibleTo(window) && w->parentWidget() == window) {
-                EXPECT_TRUE(window->rect().contains(w->geometry())) << w->objectName().toStdString();
-            }
-        const QString folder = qEnvironmentVariable("KUTA_SCREENSHOTS");
-        if (!folder.isEmpty())
-            window->grab().save(QDir(folder).filePath("frmDatabase.png"));
+        test::expectLaidOut(f.form.get(), QStringLiteral("frmDatabase"));
     }
     QApplication::setFont(before);
 }

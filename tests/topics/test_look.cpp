@@ -6,29 +6,9 @@
 #include "topics/topicentryform.h"
 #include "topicsfixture.h"
 
-#include <QDir>
-
 #include "platform/ui/geometry.h"
 
 using namespace kuta;
-
-namespace {
-
-void look(QWidget* window, const QString& name)
-{
-    SCOPED_TRACE(name.toStdString());
-    EXPECT_TRUE(test::unreadableBoxes(window).isEmpty())
-        << test::unreadableBoxes(window).join(' ').toStdString();
-    for (QWidget* w : window->findChildren<QWidget*>())
-        if (w->isVisibleTo(window) && w->parentWidget() == window) {
-            EXPECT_TRUE(window->rect().contains(w->geometry())) << w->objectName().toStdString();
-        }
-    const QString folder = qEnvironmentVariable("KUTA_SCREENSHOTS");
-    if (!folder.isEmpty())
-        window->grab().save(QDir(folder).filePath(name + ".png"));
-}
-
-} // namespace
 
 TEST(TopicLook, TheWindowsAsLaidOut)
 {
@@ -49,7 +29,7 @@ TEST(TopicLook, TheWindowsAsLaidOut)
         topics::RecordEditorForm form(f.state(), *m, f.host.owner());
         form.show();
         form.runCommand(2); // the first row
-        look(&form, m->formName);
+        test::expectLaidOut(&form, m->formName);
     }
     {
         topics::TopicEntryForm form(f.state(), topics::konuGirisYMember(), f.host.owner());
@@ -57,18 +37,18 @@ TEST(TopicLook, TheWindowsAsLaidOut)
         form.show();
         form.box(0)->setCurrentIndex(0);
         form.box(1)->setCurrentIndex(1);
-        look(&form, "KonuGirisY");
+        test::expectLaidOut(&form, "KonuGirisY");
     }
     {
         topics::TopicEntryForm form(f.state(), topics::konuGirisMember(), f.host.owner());
         form.setAttribute(Qt::WA_DeleteOnClose, false);
         form.show();
-        look(&form, "KonuGiris");
+        test::expectLaidOut(&form, "KonuGiris");
     }
     topics::DbsTopicEntryForm form(f.state(), f.host.owner());
     form.setAttribute(Qt::WA_DeleteOnClose, false);
     form.show();
     form.box(0)->setCurrentIndex(1);
-    look(&form, "KonuDBS");
+    test::expectLaidOut(&form, "KonuDBS");
     QApplication::setFont(before);
 }

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "app/startup.h"
-#include "common/fakehost.h"
 #include "common/installation.h"
+#include "common/installedprogram.h"
 #include "common/rows.h"
 #include "common/testutil.h"
 #include "common/windowutil.h"
@@ -25,34 +25,9 @@ struct Topic
     const char* subject; // nullptr: Null
 };
 
-struct TopicsFixture
+struct TopicsFixture : InstalledProgram
 {
-    TempFolder folder;
-    ui::ScriptedDialogs dialogs;
-    app::OpenerRegistry openers;
-    FakeHost host;
-
-    TopicsFixture()
-    {
-        QString error;
-        EXPECT_TRUE(newInstallation(folder.path(), &error)) << error.toStdString();
-        host.state().programFolder = folder.path();
-        EXPECT_EQ(app::openSharedState(host.state()), app::LoadResult::Loaded);
-        topics::registerTopicOpeners(openers);
-        host.openers = &openers;
-    }
-    ~TopicsFixture()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                w->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        host.state().closeAll();
-    }
-
-    app::AppState& state() { return host.state(); }
-    dao::Database* main() { return state().MainDb.get(); }
-    dao::Database* dbs() { return state().DbsDb.get(); }
+    TopicsFixture() { topics::registerTopicOpeners(openers); }
 
     // Makes the table hold exactly these rows, in this order.
     static void setTopics(dao::Database* db, const QString& table, std::initializer_list<Topic> topics)
