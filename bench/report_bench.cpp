@@ -2,9 +2,11 @@
 // straight with QPainter into a QPdfWriter: a 2,000-row grouped list with summaries, and
 // cards whose comments grow and whose group footers carry a bar chart; and the program's
 // grouped Fen/SBS list ListeFT over as many rows.
-// Run: build/bench/report_bench [rows]
+// The report areas add their own cases in report_<area>.cpp (see reportbench.h).
+// Run: build/bench/report_bench [rows] [case name]
 
-#include "platform/report/engine.h"
+#include "reportbench.h"
+
 #include "platform/report/painter.h"
 #include "reports/members.h"
 
@@ -113,6 +115,8 @@ DataTable students(int count)
     return t;
 }
 
+} // namespace
+
 // The same texts, lines and fonts, drawn straight into a PDF.
 qint64 drawDirect(const RenderedReport& r, const QString& path)
 {
@@ -156,8 +160,7 @@ qint64 drawDirect(const RenderedReport& r, const QString& path)
     return timer.nsecsElapsed();
 }
 
-bool runDesign(const char* title, const Template& design, const DataTable& data,
-               const DataTable* second = nullptr);
+namespace {
 
 // Renders `json` over `data` to PDF (best of three after a warm-up) and prints the
 // figures with the ratio to drawing the same pages straight.
@@ -171,8 +174,8 @@ bool runCase(const char* title, const char* json, const DataTable& data)
     return runDesign(title, *design, data);
 }
 
-// Rows for one of the program's templates: every field of its first table, texts as
-// names, group numbers and student numbers, numbers spread over a range.
+} // namespace
+
 DataTable rowsFor(const Template& design, int count)
 {
     const TableDef& table = design.tables.front();
@@ -233,7 +236,17 @@ bool runDesign(const char* title, const Template& design, const DataTable& data,
     return true;
 }
 
-} // namespace
+std::vector<ReportBenchCase>& reportBenchCases()
+{
+    static std::vector<ReportBenchCase> cases;
+    return cases;
+}
+
+bool addReportBenchCase(const char* name, bool (*run)(int rows))
+{
+    reportBenchCases().push_back({name, run});
+    return true;
+}
 
 int main(int argc, char** argv)
 {
@@ -246,9 +259,17 @@ int main(int argc, char** argv)
     DataTable groups({"E_Grno", "E_Grad"});
     for (int g = 1; g <= 20; ++g)
         groups.addRow({QString::number(g), QString("Sınıf %1").arg(g)});
-    return runCase("grouped list", kTemplate, data) &&
-                   runCase("growing cards and charts", kGrowTemplate, data) && listeFT &&
-                   runDesign("ListeFT", *listeFT, rowsFor(*listeFT, rows), &groups)
-               ? 0
-               : 1;
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    auto wanted = [&](const char* name) { return only.isEmpty() || only == QLatin1String(name); };
+    bool ok = true;
+    if (wanted("grouped list"))
+        ok = runCase("grouped list", kTemplate, data) && ok;
+    if (wanted("growing cards and charts"))
+        ok = runCase("growing cards and charts", kGrowTemplate, data) && ok;
+    if (wanted("ListeFT"))
+        ok = listeFT && runDesign("ListeFT", *listeFT, rowsFor(*listeFT, rows), &groups) && ok;
+    for (const ReportBenchCase& c : reportBenchCases())
+        if (wanted(c.name))
+            ok = c.run(rows) && ok;
+    return ok ? 0 : 1;
 }

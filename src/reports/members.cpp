@@ -1,5 +1,7 @@
 #include "reports/members.h"
 
+#include "reports/memberareas.h"
+
 #include "platform/text/vb.h"
 
 #include <QDir>
@@ -21,15 +23,34 @@ void loadReportTemplates()
     std::call_once(once, initTemplateResources);
 }
 
-namespace {
-
-const QString kOssTitle = QStringLiteral(" numaralı ÖSS Deneme Sınavı");
-const QString kFenTitle = QStringLiteral(" numaralı Deneme Sınavı");
-
 PreviewText examDateText(const QString& object)
 {
     return {object, [](const PreviewContext& c) { return c.examDate; }};
 }
+
+PreviewTable groupsAfterCheck(int reportTable)
+{
+    return {"Gruplar", PreviewDb::Main, "E_Grno", Opening::AfterCheck, reportTable};
+}
+
+PreviewTable groupsBeforeCheck()
+{
+    return {"Gruplar", PreviewDb::Main, "E_Grno", Opening::BeforeCheck, 2};
+}
+
+PreviewStep logoWherePictureIs()
+{
+    return [](PreviewLoad& load) {
+        const report::Section* section = nullptr;
+        if (load.report().design().object("Picture1", &section) && section)
+            addLogoHook(load.report(), section->name, load.context().folder, load.context().logoOnLists);
+    };
+}
+
+namespace {
+
+const QString kOssTitle = QStringLiteral(" numaralı ÖSS Deneme Sınavı");
+const QString kFenTitle = QStringLiteral(" numaralı Deneme Sınavı");
 
 PreviewTable ossResult()
 {
@@ -39,16 +60,6 @@ PreviewTable ossResult()
 PreviewTable fenResult()
 {
     return {"fen{no}", PreviewDb::Main, "{sort}"};
-}
-
-PreviewTable groupsAfterCheck(int reportTable = 2)
-{
-    return {"Gruplar", PreviewDb::Main, "E_Grno", Opening::AfterCheck, reportTable};
-}
-
-PreviewTable groupsBeforeCheck()
-{
-    return {"Gruplar", PreviewDb::Main, "E_Grno", Opening::BeforeCheck, 2};
 }
 
 // ---- ÖSS score lists ----
@@ -281,16 +292,6 @@ void addFenLists(QList<PreviewMember>& out)
 
 // ---- Fen/SBS lesson lists ----
 
-// The logo of a window of several reports: wherever its chosen report holds Picture1.
-PreviewStep logoWherePictureIs()
-{
-    return [](PreviewLoad& load) {
-        const report::Section* section = nullptr;
-        if (load.report().design().object("Picture1", &section) && section)
-            addLogoHook(load.report(), section->name, load.context().folder, load.context().logoOnLists);
-    };
-}
-
 void addLessonLists(QList<PreviewMember>& out)
 {
     PreviewMember lesson;
@@ -427,6 +428,11 @@ QList<PreviewMember> previewMembers()
     addFenLists(members);
     addLessonLists(members);
     addFenCards(members);
+    addYgsMembers(members);
+    addDbsMembers(members);
+    addGraphMembers(members);
+    addAnalysisMembers(members);
+    addGuidanceMembers(members);
     return members;
 }
 

@@ -1,0 +1,12 @@
+// DBS lists and cards: their preview member rows.
+
+#include "reports/memberareas.h"
+
+namespace kuta::reports {
+
+void addDbsMembers(QList<PreviewMember>& out)
+{
+    Q_UNUSED(out);
+}
+
+} // namespace kuta::reports
