@@ -12,11 +12,36 @@ void TopicTallies::add(const QString& studentNo, const QString& code, Outcome ou
 
 void TopicTallies::add(const QString& studentNo, const QString& code, const TopicTally& counts)
 {
-    const auto key = qMakePair(text::FoldTurkish(studentNo), text::FoldTurkish(code));
+    add(studentKey(studentNo), codeKey(code), studentNo, code, counts);
+}
+
+int TopicTallies::keyOf(QHash<QString, int>& keys, const QString& text)
+{
+    const QString folded = text::FoldTurkish(text);
+    auto it = keys.constFind(folded);
+    if (it == keys.constEnd())
+        it = keys.insert(folded, int(keys.size()));
+    return *it;
+}
+
+int TopicTallies::studentKey(const QString& studentNo)
+{
+    return keyOf(students_, studentNo);
+}
+
+int TopicTallies::codeKey(const QString& code)
+{
+    return keyOf(codes_, code);
+}
+
+void TopicTallies::add(int student, int code, const QString& studentNo, const QString& codeText,
+                       const TopicTally& counts)
+{
+    const quint64 key = (quint64(quint32(student)) << 32) | quint32(code);
     auto it = at_.find(key);
     if (it == at_.end()) {
-        it = at_.insert(key, rows_.size());
-        rows_.push_back(Row{studentNo, code});
+        it = at_.insert(key, quint32(rows_.size()));
+        rows_.push_back(Row{studentNo, codeText});
     }
     Row& row = rows_[*it];
     row.asked += counts.asked;
@@ -38,8 +63,16 @@ void SheetTally::count(int topic, bool right, bool wrong)
 
 void SheetTally::addTo(TopicTallies& tallies, const QString& studentNo, const QStringList& codes)
 {
+    if (met_.empty())
+        return;
+    const int student = tallies.studentKey(studentNo);
     for (int topic : met_) {
-        tallies.add(studentNo, codes[topic], counts_[size_t(topic)]);
+        if (size_t(topic) >= codeKeys_.size())
+            codeKeys_.resize(size_t(topic) + 1, -1);
+        int& code = codeKeys_[size_t(topic)];
+        if (code < 0)
+            code = tallies.codeKey(codes[topic]);
+        tallies.add(student, code, studentNo, codes[topic], counts_[size_t(topic)]);
         counts_[size_t(topic)] = {};
     }
     met_.clear();

@@ -11,7 +11,6 @@
 #pragma once
 
 #include <QHash>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +39,13 @@ public:
     // Adds the counts of several questions of one topic (a sheet's, summed first).
     void add(const QString& studentNo, const QString& code, const TopicTally& counts);
 
+    // The same with the student and the code found beforehand: a sheet finds its student
+    // once for all its topics, and a run finds each code once.
+    int studentKey(const QString& studentNo);
+    int codeKey(const QString& code);
+    void add(int student, int code, const QString& studentNo, const QString& codeText,
+             const TopicTally& counts);
+
     struct Row
     {
         QString studentNo, code;
@@ -48,7 +54,12 @@ public:
     const std::vector<Row>& rows() const { return rows_; }
 
 private:
-    QHash<QPair<QString, QString>, size_t> at_;
+    static int keyOf(QHash<QString, int>& keys, const QString& text);
+
+    // Student numbers and codes as the index tells them apart, each with a number; a
+    // row is found by the pair of numbers.
+    QHash<QString, int> students_, codes_;
+    QHash<quint64, quint32> at_;
     std::vector<Row> rows_;
 };
 
@@ -59,12 +70,15 @@ class SheetTally
 {
 public:
     void count(int topic, bool right, bool wrong);
-    // Adds the counts to the student's rows and starts the next sheet.
+    // Adds the counts to the student's rows and starts the next sheet. A SheetTally
+    // serves one run: every call names the same tallies and the same list of codes (it
+    // may grow), whose entries keep their places.
     void addTo(TopicTallies& tallies, const QString& studentNo, const QStringList& codes);
 
 private:
     std::vector<TopicTally> counts_;
     std::vector<int> met_;
+    std::vector<int> codeKeys_; // by topic index: the code's number in the tallies, or -1
 };
 
 // Replaces the rows of tally table `table` (made by `create` when missing) by the
