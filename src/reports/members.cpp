@@ -4,9 +4,13 @@
 
 #include "platform/text/vb.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 
 // Q_INIT_RESOURCE names a global function: it is called outside the namespace.
@@ -147,10 +151,10 @@ void addOssCards(QList<PreviewMember>& out)
         } else {
             m.templateName = m.name == "PreKarneMatbu" ? "KarneMatbu" : "KarneMatbu2";
             m.prepare = [](PreviewLoad& load) {
-                addPrintOffsetHook(load.report(), "Section3", "Field102", "Field104");
+                addPrintOffsetHook(load.report(), "Section3", "Field102", "Field103");
                 addFormPictureHook(load.report(), "Section10", "SablonKoyulacakmi", load.context().folder);
             };
-            m.namesUsed = {"Section3", "Section10", "Field102", "Field104", "Picture1"};
+            m.namesUsed = {"Section3", "Section10", "Field102", "Field103", "Picture1"};
         }
         out.append(m);
     }
@@ -444,35 +448,125 @@ std::optional<PreviewMember> previewMember(const QString& name)
     return std::nullopt;
 }
 
+namespace {
+
+// A band height typed as a parameter: its leading number in whole twips, halves to even;
+// none when it is 0 or less, below `least`, or beyond what a band can be.
+std::optional<int> typedHeight(const QString& typed, int least)
+{
+    bool ok = false;
+    const qint32 height = text::CLng(text::Val(typed), &ok);
+    if (!ok || height <= 0 || height < least || height > report::kMaxSectionHeight)
+        return std::nullopt;
+    return height;
+}
+
+} // namespace
+
 void addPrintOffsetHook(report::Report& report, const QString& section, const QString& offsetField,
                         const QString& heightField, const QStringList& staying)
 {
     report.addFormatHook(section, [offsetField, heightField, staying](report::SectionFormat& f) {
-        // The objects that stay in place keep their room: a card never ends above its
-        // own tally, which would print under the next card.
-        QList<QPair<QString, int>> kept;
+        // Each card starts from the design: the offset is added to the designed Top, so the
+        // hundredth card sits where the first does. The objects that stay in place keep
+        // their room: a card never ends above its own tally, which would print under the
+        // next card.
         int keptBottom = 0;
         for (const QString& name : staying)
-            if (const report::ReportObject* o = f.object(name)) {
-                kept.append({name, o->rect.top()});
+            if (const report::ReportObject* o = f.object(name))
                 keptBottom = std::max(keptBottom, o->rect.top() + o->rect.height());
-            }
-        const double height = text::Val(f.value(heightField).toString());
-        if (height >= 0 && height <= report::kMaxSectionHeight)
-            f.setHeight(std::max(keptBottom, int(text::RoundHalfEven(height))));
-        const int offset = int(text::RoundHalfEven(text::Val(f.value(offsetField).toString())));
-        f.moveAll(0, offset);
-        for (const auto& [name, top] : kept)
-            f.setTop(name, top);
+        if (!heightField.isEmpty())
+            if (const auto height = typedHeight(f.value(heightField).toString(), 1))
+                f.setHeight(std::max(keptBottom, *height));
+        const double offset = text::Val(f.value(offsetField).toString());
+        for (int i = 0; i < f.objectCount(); ++i) {
+            report::ReportObject* o = f.object(i);
+            if (staying.contains(o->name, Qt::CaseInsensitive))
+                continue;
+            bool ok = false;
+            const qint32 top = text::CLng(o->rect.top() + offset, &ok);
+            if (ok)
+                o->rect.moveTop(top); // a Top beyond 32 bits leaves that object where it is
+        }
+    });
+}
+
+void addBandHeightHook(report::Report& report, const QString& section, const QString& parameter)
+{
+    report.addFormatHook(section, [parameter](report::SectionFormat& f) {
+        int lowest = 0;
+        for (int i = 0; i < f.objectCount(); ++i)
+            lowest = std::max(lowest, f.object(i)->rect.top() + f.object(i)->rect.height());
+        if (const auto height = typedHeight(f.parameter(parameter).toString(), lowest))
+            f.setHeight(*height);
     });
 }
 
 void addFormPictureHook(report::Report& report, const QString& section, const QString& parameter,
                         const QString& folder)
 {
-    report.addFormatHook(section, [parameter, folder](report::SectionFormat& f) {
-        if (f.parameter(parameter).toString().trimmed().toUpper() == "E")
-            f.setPicture("Picture1", QDir(folder).filePath("sablon.bmp"));
+    // The form is read once and kept while the file stays the same; a page whose answer
+    // is not "E" or "e" exactly keeps the template's blank picture.
+    struct Form
+    {
+        QDateTime modified;
+        qint64 size = -1;
+        QImage image;
+    };
+    auto form = std::make_shared<Form>();
+    const QString file = QDir(folder).filePath("sablon.bmp");
+    report.addFormatHook(section, [parameter, file, form](report::SectionFormat& f) {
+        const QString answer = f.parameter(parameter).toString();
+        if (answer != "E" && answer != "e")
+            return;
+        const QFileInfo info(file);
+        if (!info.isFile())
+            return;
+        if (form->modified != info.lastModified() || form->size != info.size()) {
+            form->modified = info.lastModified();
+            form->size = info.size();
+            form->image = QImage(file);
+        }
+        report::ReportObject* picture = f.object("Picture1");
+        if (picture && picture->kind == report::ObjectKind::Picture && !form->image.isNull())
+            picture->image = form->image;
+    });
+}
+
+void addGraphCardHooks(report::Report& report, const QString& folder)
+{
+    QStringList averages;
+    for (int n = 140; n <= 150; ++n)
+        averages.append(QString("Field%1").arg(n));
+    addPrintOffsetHook(report, "Section3", "Field102", QString(), averages);
+    addBandHeightHook(report, "Section7", "IkinciKarne");
+    addFormPictureHook(report, "Section10", "SablonKoyulacakmi", folder);
+}
+
+void addAnswerSheetHook(report::Report& report)
+{
+    report.addFormatHook("Section3", [](report::SectionFormat& f) {
+        static const QString alphabet = QStringLiteral("ABCÇDEFGĞHIİJKLMNOÖPRSŞTUÜVYZ");
+        // Group digits (Text6 to Text8) and student-number digits (Text1 to Text5).
+        const QList<QPair<QString, QString>> digits = {
+            {"Kurs1", "Text6"}, {"Kurs2", "Text7"}, {"Kurs3", "Text8"}, {"No1", "Text1"},
+            {"No2", "Text2"},   {"No3", "Text3"},   {"No4", "Text4"},   {"No5", "Text5"}};
+        for (const auto& [column, mark] : digits) {
+            const QString c = f.value(column).toString();
+            if (c.size() == 1 && c[0] >= '0' && c[0] <= '9')
+                f.setTop(mark, 240 * (c[0].unicode() - '0') + 3360);
+            else
+                f.setSuppress(mark);
+        }
+        for (int k = 1; k <= 20; ++k) {
+            const QString c = f.value(QString("ad%1").arg(k)).toString();
+            const QString mark = QString("Text%1").arg(k + 8);
+            const qsizetype at = c.size() == 1 ? alphabet.indexOf(c[0]) : -1;
+            if (at >= 0)
+                f.setTop(mark, 240 * int(at + 1));
+            else
+                f.setSuppress(mark);
+        }
     });
 }
 

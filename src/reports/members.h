@@ -23,15 +23,37 @@ QList<PreviewMember> previewMembers();
 // The row of that window name, or none.
 std::optional<PreviewMember> previewMember(const QString& name);
 
-// The pre-printed cards fit their paper while each card is formatted: the card section
-// takes the height the hidden field `heightField` shows and every object of it moves
-// down by the number `offsetField` shows (a text read by its leading number; the
-// objects in `staying` keep their place, and the card keeps room down to their bottom).
+// The pre-printed cards fit their paper while each card is formatted. The card section
+// takes the height the hidden field `heightField` shows (none given: the section keeps its
+// height) and every object of it prints at its designed Top plus the number `offsetField`
+// shows, the same on every card. Both are texts read by their leading number ("12,5"
+// gives 12, "1 000" 1000) and rounded to whole twips, halves to even. A height of 0 or
+// less or beyond 32 bits keeps the design height; an object whose Top would leave 32 bits
+// stays where it is. The objects in `staying` keep their place, and the card keeps room
+// down to their bottom.
 void addPrintOffsetHook(report::Report& report, const QString& section, const QString& offsetField,
                         const QString& heightField, const QStringList& staying = {});
+// A band below the card (the graph card's charts) takes the height typed for `parameter`,
+// read as above; an answer of 0 or less, above the band's lowest object or beyond 32 bits
+// keeps its height.
+void addBandHeightHook(report::Report& report, const QString& section, const QString& parameter);
 // The blank form laid under the ÖSS pre-printed cards: when the parameter is answered "E"
-// (either case), sablon.bmp of the folder becomes Picture1 of the section.
+// or "e" (exactly: "E " or "Evet" is no), sablon.bmp of the folder becomes Picture1 of
+// the section on every page; read once while the file stays the same. A missing or
+// unreadable file leaves the template's picture.
 void addFormPictureHook(report::Report& report, const QString& section, const QString& parameter,
                         const QString& folder);
+
+// The ÖSS card with six charts, which no window shows: its card moves by `UstDeger`
+// (the twelve averages of its margin stay), its chart band takes the height typed for
+// `IkinciKarne`, and the form lies under its pages as on the other ÖSS cards.
+void addGraphCardHooks(report::Report& report, const QString& folder);
+
+// The answer-sheet image: every mark of a sheet goes to the row of its character, a digit
+// 0 to 9 of the group and student number (0 at 3360, 240 twips a row) or a letter of the
+// 29-letter alphabet (A at 240, Z at 6960, exactly as written: a lower-case letter is none
+// of them). A column without a digit, or whose character is blank, empty or not in the
+// alphabet, prints no mark.
+void addAnswerSheetHook(report::Report& report);
 
 } // namespace kuta::reports

@@ -7,6 +7,7 @@
 // set to a folder keeps a PDF of every preview there to look at (pdftoppm -png).
 
 #include "exam_fixture.h"
+#include "parameter_answers.h"
 
 #include "platform/dao/dao.h"
 #include "platform/report/reportdialogs.h"
@@ -31,39 +32,6 @@ using kuta::report::DrawItem;
 using kuta::report::Report;
 
 namespace {
-
-// Answers every parameter of a report with its default, or with the answer given for its
-// prompt.
-class ParameterAnswers : public kuta::report::ReportDialogs
-{
-public:
-    ParameterAnswers() : previous_(&kuta::report::reportDialogs()) { kuta::report::setReportDialogs(this); }
-    ~ParameterAnswers() override { kuta::report::setReportDialogs(previous_); }
-    std::map<QString, QString> answers; // by prompt
-    std::optional<QString> askText(QWidget*, const QString& prompt, const QString& defaultValue) override
-    {
-        const auto it = answers.find(prompt);
-        return it == answers.end() ? defaultValue : it->second;
-    }
-    void message(QWidget*, const QString& text) override { ADD_FAILURE() << text.toStdString(); }
-
-private:
-    kuta::report::ReportDialogs* previous_;
-};
-
-struct Opened
-{
-    kuta::ui::ScriptedDialogs dialogs;
-    ParameterAnswers parameters;
-    ReportPreviews previews;
-    ReportPreview* preview = nullptr;
-    Report* report() const { return preview ? preview->report() : nullptr; }
-    ~Opened()
-    {
-        if (preview)
-            preview->close();
-    }
-};
 
 PreviewMember member(const QString& name)
 {
@@ -337,7 +305,7 @@ TEST(ReportTemplatePages, PrePrintedCardsTwoToAPageMovedByTheirParameters)
         int pageCount; // 30 cards, two a page
     };
     for (const Case& c :
-         {Case{"PreKarneMatbu", "Field2", 700, 500, 15}, Case{"PreKarneMatbu2", "Field2", 700, 500, 15},
+         {Case{"PreKarneMatbu", "Field32", 420, 500, 15}, Case{"PreKarneMatbu2", "Field32", 420, 500, 15},
           Case{"PreKarneFenMatbu", "Field2", 610, 400, 15}}) {
         Opened o;
         open(o, member(c.window), exam.context(QString(c.window).contains("Fen") ? "E_Adi" : "Adi"));
@@ -362,7 +330,7 @@ TEST(ReportTemplatePages, PrePrintedCardsTwoToAPageMovedByTheirParameters)
         for (int g = 1; g <= 3; ++g)
             for (int s = g; s <= 30; s += 3)
                 expected.append(QStringList{"SB", "FB", "TM", "SB", "FB", "TM", " "}[s % 7]);
-        EXPECT_EQ(texts(o.report(), "Field4"), expected);
+        EXPECT_EQ(texts(o.report(), "Field25"), expected);
     }
     // The ÖSS form laid under the cards when asked for, in either case.
     for (const char* answer : {"e", "H"}) {
@@ -691,7 +659,19 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
         {"\"Grup\" between \"Sıra\" and \"No\" in the one-lesson lists' larger font",
          {"TekDersListeFT", "TekDersListeFM", "TekDersListeFF", "TekDersListeFS"},
          {"Text1"}},
-        {"the row label at the pre-printed card's left edge", {"KarneMatbu", "KarneMatbu2"}, {"Text4"}},
+        {"the pre-printed ÖSS card's cells of 480 twips (nets of two digits in Arial 9 bold) as its form has "
+         "them",
+         {"KarneMatbu", "KarneMatbu2"},
+         QString("Field3 Field6 Field9 Field12 Field15 Field18 Field21 Field139 Field163 Field175 Field191 "
+                 "Field195 Field199 Field203 Field207 Field211 Field215 Field219 Field223 Field227 Field231 "
+                 "Field235 Field239 Field243 Field247")
+             .split(' ')},
+        {"the graph card's cells of 400 to 600 twips as its form has them",
+         {"KarneMatbueskigrafik"},
+         QString("Field3 Field6 Field9 Field12 Field15 Field18 Field21 Field24 Field139 Field33 Field34 "
+                 "Field35 Field40 Field43 Field46 Field50 Field53 Field56 Field57 Field73 Field79 Field82 "
+                 "Field85 Field90 Field91 Text1 Text193 Text38")
+             .split(' ')},
     };
     QHash<QString, QString> tooNarrow; // "Template.Object": why
     for (const Narrow& n : narrow)

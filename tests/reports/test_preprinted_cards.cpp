@@ -1,0 +1,378 @@
+// The pre-printed ÖSS and Fen/SBS cards over the evaluated exam of 30 students: where the
+// typed offsets put each card on the paper, the form laid under the ÖSS cards, the graph
+// card and the answer-sheet image (templates no window shows) through the engine.
+
+#include "exam_fixture.h"
+#include "parameter_answers.h"
+
+#include "platform/dao/dao.h"
+#include "platform/report/reportdialogs.h"
+#include "platform/ui/dialogs.h"
+#include "reports/members.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <map>
+
+using namespace kuta::reports;
+using namespace kuta::reports::test;
+using kuta::report::DrawItem;
+using kuta::report::Report;
+
+namespace {
+
+const QString kOffsetPrompt = "Lutfen Ust Degeri giriniz.";
+const QString kHeightPrompt = "Ikinci karne yerini yaziniz";
+const QString kFormPrompt = "Sablon goruntulensin mi? (E/H)";
+
+void open(Opened& o, const QString& window, const ExamFixture& exam, const QString& offset = {},
+          const QString& height = {})
+{
+    if (!offset.isNull())
+        o.parameters.answers[kOffsetPrompt] = offset;
+    if (!height.isNull())
+        o.parameters.answers[kHeightPrompt] = height;
+    if (window == "PreKarneFM")
+        o.dialogs.answerInput(offset); // the old-type card asks for its top margin instead
+    const auto m = previewMember(window);
+    ASSERT_TRUE(m) << window.toStdString();
+    o.preview =
+        o.previews.show(*m, exam.context(window.contains("Fen") || window == "PreKarneFM" ? "E_Adi" : "Adi"));
+    ASSERT_NE(o.report(), nullptr) << window.toStdString() << o.dialogs.texts().join('\n').toStdString();
+}
+
+// The name of the object of the card section that shows `source`.
+QString objectShowing(const Report* r, const QString& source)
+{
+    for (const auto& section : r->design().sections)
+        for (const auto& object : section.objects)
+            if (object.source.compare(source, Qt::CaseInsensitive) == 0)
+                return object.name;
+    return {};
+}
+
+// Tops of the named object on each page: page index → tops in drawing order.
+std::map<int, QList<int>> topsByPage(Report* r, const QString& name)
+{
+    std::map<int, QList<int>> out;
+    const auto& pages = r->pages().pages;
+    for (int p = 0; p < pages.size(); ++p)
+        for (const DrawItem& item : pages[p].items)
+            if (item.name == name)
+                out[p].append(item.rect.top());
+    return out;
+}
+
+// The graph card and the answer sheet have no window: their templates run over the tables
+// straight, with their hooks.
+std::unique_ptr<Report> openOver(const QString& templateName, const ExamFixture& exam, bool keyTable = true)
+{
+    loadReportTemplates();
+    QString error;
+    auto r = Report::open(templateName, &error);
+    EXPECT_TRUE(r) << error.toStdString();
+    if (!r)
+        return r;
+    kuta::dao::Database db;
+    EXPECT_TRUE(db.open(exam.folder.file("kbr.mdb")));
+    auto rows = db.openTable("oss12");
+    EXPECT_TRUE(rows && rows->setIndex("Adi"));
+    EXPECT_TRUE(r->setDataSource(*rows, 1));
+    if (keyTable) {
+        auto key = db.openTable("GeciciCevap");
+        EXPECT_TRUE(key && r->setDataSource(*key, 2));
+    }
+    return r;
+}
+
+QStringList textsOf(Report* r, const QString& name)
+{
+    QStringList out;
+    for (const DrawItem* item : r->pages().itemsNamed(name))
+        out.append(item->text);
+    return out;
+}
+
+} // namespace
+
+// One table per card: what the typed offset and height do to the first, second and third
+// card. Each card prints at its designed Top plus the offset, never one offset more per card.
+TEST(PrePrintedCards, OffsetAndHeightTypedAtTheRunPlaceEveryCardAlike)
+{
+    ExamFixture exam;
+    struct Case
+    {
+        const char* window;
+        const char* source; // the object followed
+        const char* offset;
+        const char* height;
+        int top;   // its Top on the first card, below the page's top margin
+        int pitch; // from one card to the next on a sheet
+    };
+    const QString beyond = "99999999999";
+    const Case cases[] = {
+        // KarneMatbu: the name designed at 420, the band at 7990.
+        {"PreKarneMatbu", "{osmaster.Adi}", nullptr, nullptr, 920, 7990},
+        {"PreKarneMatbu", "{osmaster.Adi}", "0", nullptr, 420, 7990},
+        {"PreKarneMatbu", "{osmaster.Adi}", "  250abc", nullptr, 670, 7990},
+        {"PreKarneMatbu", "{osmaster.Adi}", "12,5", nullptr, 432, 7990},
+        {"PreKarneMatbu", "{osmaster.Adi}", "1 000", nullptr, 1420, 7990},
+        {"PreKarneMatbu", "{osmaster.Adi}", "100.5", nullptr, 520, 7990},
+        {"PreKarneMatbu", "{osmaster.Kimlik}", "100.5", nullptr, 980, 7990},
+        {"PreKarneMatbu", "{osmaster.Adi}", "-200", nullptr, 220, 7990},
+        {"PreKarneMatbu", "{osmaster.Adi}", nullptr, "7000.5", 920, 7000},
+        {"PreKarneMatbu", "{osmaster.Adi}", nullptr, "7001.5", 920, 7002},
+        {"PreKarneMatbu", "{osmaster.Adi}", nullptr, "0", 920, 7990},
+        {"PreKarneMatbu", "{osmaster.Adi}", nullptr, "-7000", 920, 7990},
+        {"PreKarneMatbu", "{osmaster.Adi}", nullptr, "abc", 920, 7990},
+        {"PreKarneMatbu", "{osmaster.Adi}", nullptr, "99999999999", 920, 7990},
+        {"PreKarneMatbu", "{osmaster.Adi}", "99999999999", nullptr, 420, 7990},
+        // KarneMatbu2: a card and its chart band, 6500 + 1490.
+        {"PreKarneMatbu2", "{osmaster.Adi}", nullptr, nullptr, 920, 7990},
+        {"PreKarneMatbu2", "{osmaster.Adi}", nullptr, "6900", 920, 8390},
+        {"PreKarneMatbu2", "{osmaster.Adi}", nullptr, "0", 920, 7990},
+        // KarneFenMatbu: the name at 610, the score table's last row at 7440, the band 8130.
+        {"PreKarneFenMatbu", "{osmaster.e_adi}", nullptr, nullptr, 1010, 8130},
+        {"PreKarneFenMatbu", "{osmaster.e_ingpuant}", nullptr, nullptr, 7840, 8130},
+        {"PreKarneFenMatbu", "{osmaster.e_adi}", "100.5", nullptr, 710, 8130},
+        {"PreKarneFenMatbu", "{osmaster.e_adi}", nullptr, "8130.5", 1010, 8130},
+        {"PreKarneFenMatbu", "{osmaster.e_adi}", nullptr, "7001.5", 1010, 7002},
+        {"PreKarneFenMatbu", "{osmaster.e_adi}", nullptr, "-1", 1010, 8130},
+        {"PreKarneFenMatbu", "{osmaster.e_adi}", "12,5", "99999999999", 622, 8130},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.window) + " " + c.source + " offset " +
+                                  (c.offset ? c.offset : "-") + " height " + (c.height ? c.height : "-");
+        Opened o;
+        open(o, c.window, exam, c.offset ? QString(c.offset) : QString(),
+             c.height ? QString(c.height) : QString());
+        if (!o.report())
+            continue;
+        const QString name = objectShowing(o.report(), c.source);
+        ASSERT_FALSE(name.isEmpty()) << label;
+        const auto tops = topsByPage(o.report(), name);
+        const int margin = o.report()->topMargin();
+        ASSERT_EQ(tops.at(0).size(), 2) << label << ": two cards a sheet";
+        EXPECT_EQ(tops.at(0)[0], margin + c.top) << label;
+        EXPECT_EQ(tops.at(0)[1] - tops.at(0)[0], c.pitch) << label;
+        // The third card, first on the second sheet, where the first card is on the first.
+        EXPECT_EQ(tops.at(1).value(0), margin + c.top) << label;
+        EXPECT_EQ(o.report()->pages().pages.size(), 15) << label;
+    }
+}
+
+// The tally card: the card moves, its item analysis stays at 8520 under it and prints whole.
+TEST(PrePrintedCards, TallyCardKeepsTheAnalysisInPlace)
+{
+    ExamFixture exam;
+    for (const char* offset : {"400", "0", "-120"}) {
+        Opened o;
+        open(o, "PreKarneFenMatbuTek", exam, offset);
+        if (!o.report())
+            continue;
+        const auto names = o.report()->pages().itemsNamed(objectShowing(o.report(), "{osmaster.e_adi}"));
+        const auto topics = o.report()->pages().itemsNamed("Konu");
+        ASSERT_FALSE(names.isEmpty());
+        ASSERT_FALSE(topics.isEmpty());
+        const int margin = o.report()->topMargin();
+        EXPECT_EQ(names[0]->rect.top(), margin + 610 + QString(offset).toInt()) << offset;
+        EXPECT_EQ(topics[0]->rect.top(), margin + 8520) << offset;
+        EXPECT_EQ(topics[0]->rect.left(), o.report()->design().page.leftMargin + 1120) << offset;
+    }
+}
+
+// The old-type card has no alignment of its own: the top margin moves the whole page.
+TEST(PrePrintedCards, OldTypeCardMovesByItsTopMarginOnly)
+{
+    ExamFixture exam;
+    QList<int> first;
+    for (const char* margin : {"113", "200"}) {
+        Opened o;
+        open(o, "PreKarneFM", exam, margin);
+        if (!o.report())
+            continue;
+        const auto tops = topsByPage(o.report(), objectShowing(o.report(), "{osmaster.e_adi}"));
+        ASSERT_FALSE(tops.empty());
+        first.append(tops.at(0).value(0));
+        EXPECT_EQ(tops.at(0).value(1) - tops.at(0).value(0), 5573) << margin;
+    }
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_EQ(first[1] - first[0], 87);
+}
+
+// The form lies under every page for "E" or "e" exactly; any other answer, or no file,
+// leaves the blank picture and says nothing.
+TEST(PrePrintedCards, FormPictureOnlyForAnExactE)
+{
+    ExamFixture exam;
+    QImage form(20, 28, QImage::Format_RGB32);
+    form.fill(Qt::lightGray);
+    ASSERT_TRUE(form.save(exam.folder.file("sablon.bmp"), "BMP"));
+    struct Case
+    {
+        const char* answer;
+        bool shown;
+    };
+    for (const Case& c : {Case{"E", true}, Case{"e", true}, Case{"Evet", false}, Case{"E ", false},
+                          Case{" E", false}, Case{"H", false}, Case{"", false}}) {
+        Opened o;
+        o.parameters.answers[kFormPrompt] = c.answer;
+        open(o, "PreKarneMatbu2", exam);
+        if (!o.report())
+            continue;
+        const auto pictures = o.report()->pages().itemsNamed("Picture1");
+        ASSERT_EQ(pictures.size(), 15) << c.answer << ": one a page";
+        for (const DrawItem* p : pictures)
+            EXPECT_EQ(p->image.size() == QSize(20, 28), c.shown) << "\"" << c.answer << "\"";
+    }
+    QFile::remove(exam.folder.file("sablon.bmp"));
+    Opened o;
+    o.parameters.answers[kFormPrompt] = "E";
+    open(o, "PreKarneMatbu", exam);
+    ASSERT_NE(o.report(), nullptr);
+    EXPECT_NE(o.report()->pages().itemsNamed("Picture1").value(0)->image.size(), QSize(20, 28));
+    EXPECT_TRUE(o.dialogs.texts().isEmpty());
+}
+
+// The card with six charts: the card moves by the offset, its averages and charts stay, the
+// chart band takes a usable typed height and keeps 1545 for any other.
+TEST(PrePrintedCards, GraphCardMovesItsCardAndSizesItsChartBand)
+{
+    ExamFixture exam;
+    struct Case
+    {
+        const char* offset;
+        const char* height;
+        int nameTop; // the student name's Top on the card
+        int pitch;   // card and chart band
+    };
+    for (const Case& c : {Case{nullptr, nullptr, 420 + 566, 7705}, Case{"0", "2000", 420, 8160},
+                          Case{"100.5", "0", 520, 7705}, Case{nullptr, "-1545", 986, 7705},
+                          Case{nullptr, "1000", 986, 7705}, Case{nullptr, "99999999999", 986, 7705}}) {
+        const std::string label =
+            std::string(c.offset ? c.offset : "-") + " / " + (c.height ? c.height : "-");
+        ParameterAnswers answers;
+        if (c.offset)
+            answers.answers[kOffsetPrompt] = c.offset;
+        if (c.height)
+            answers.answers[kHeightPrompt] = c.height;
+        auto r = openOver("KarneMatbueskigrafik", exam);
+        ASSERT_TRUE(r);
+        addGraphCardHooks(*r, exam.folder.path());
+        ASSERT_TRUE(r->render()) << r->lastError().toStdString();
+        EXPECT_EQ(answers.asked.join('|').toStdString(),
+                  QStringList({kOffsetPrompt, kHeightPrompt, kFormPrompt}).join('|').toStdString())
+            << "asked once";
+        const auto names = topsByPage(r.get(), "Field32");
+        const auto charts = topsByPage(r.get(), "Graph1");
+        const int margin = r->topMargin();
+        ASSERT_GE(names.at(0).size(), 2) << label;
+        EXPECT_EQ(names.at(0)[0], margin + c.nameTop) << label;
+        EXPECT_EQ(names.at(0)[1] - names.at(0)[0], c.pitch) << label;
+        EXPECT_EQ(charts.at(0)[0], margin + 6160 + 40) << label << ": the charts keep their place";
+    }
+    // Each chart sets the score beside its group's and the exam's average.
+    auto r = openOver("KarneMatbueskigrafik", exam);
+    ParameterAnswers answers;
+    addGraphCardHooks(*r, exam.folder.path());
+    kuta::dao::Database db;
+    ASSERT_TRUE(db.open(exam.folder.file("kbr.mdb")));
+    auto rows = db.openTable("oss12");
+    double all = 0;
+    std::map<QString, std::pair<double, int>> groups;
+    for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
+        all += rows->value("SAY2PUAN").toDouble();
+        auto& [sum, count] = groups[rows->value("Grno").toString()];
+        sum += rows->value("SAY2PUAN").toDouble();
+        ++count;
+    }
+    const auto charts = r->pages().itemsNamed("Graph5");
+    const QStringList names = textsOf(r.get(), "Field32");
+    const QStringList groupsOf = textsOf(r.get(), "Field33");
+    ASSERT_EQ(charts.size(), 30);
+    EXPECT_EQ(charts[0]->title, "Sayısal 2");
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_EQ(charts[i]->bars.size(), 3);
+        const auto& [sum, count] = groups[groupsOf[i]];
+        EXPECT_NEAR(charts[i]->bars[1].value, sum / count, 1e-9) << names[i].toStdString();
+        EXPECT_NEAR(charts[i]->bars[2].value, all / 30, 1e-9);
+    }
+}
+
+// The graph card's formulas over the fixture: section code, level-2 rows of the section,
+// slices, and a success percentage of a test without questions.
+TEST(PrePrintedCards, GraphCardFormulas)
+{
+    ExamFixture exam;
+    ParameterAnswers answers;
+    auto r = openOver("KarneMatbueskigrafik", exam);
+    ASSERT_TRUE(r);
+    const QStringList numbers = textsOf(r.get(), "Field34");
+    const QStringList sections = textsOf(r.get(), "Field25");
+    const QStringList row1 = textsOf(r.get(), "Field57");
+    const QStringList row6 = textsOf(r.get(), "Field62");
+    const QStringList group3 = textsOf(r.get(), "Field87");
+    ASSERT_EQ(sections.size(), 30);
+    // The fixture gives student s the section code "A B C 1 2 3 X"[s % 7].
+    for (int i = 0; i < 30; ++i) {
+        const int s = numbers[i].toInt();
+        const QString code = QStringList{"A", "B", "C", "1", "2", "3", "X"}[s % 7];
+        const bool social = code == "A" || code == "1", science = code == "B" || code == "2",
+                   equal = code == "C" || code == "3";
+        EXPECT_EQ(sections[i], social ? "SB" : science ? "FB" : equal ? "TM" : " ") << s;
+        EXPECT_EQ(row1[i], science ? "Matematik 2" : (social || equal) ? "Türk D. ve Ed." : " ") << s;
+        EXPECT_EQ(row6[i], social ? "Sosyoloji" : " ") << s;
+        EXPECT_EQ(group3[i], social ? "Sos. 2" : science ? "Fen 2" : equal ? "Mat. 2" : " ") << s;
+    }
+    // Rows 6 and 7 print nothing outside the social sections, zeros included within them.
+    EXPECT_EQ(r->pages().itemsNamed("Field68").size(), 8) << "the students of A or 1";
+    // Slices: best 1, lowest 100; every score equal: all 1. No questions: 0 percent.
+    auto one = Report::open("KarneMatbueskigrafik");
+    kuta::report::DataTable rows({"Adi", "DERNO", "Grno", "SAY1PUAN", "TUR1D", "KT"});
+    rows.addRow({"A", "00001", "1", 300.0, 5, "A"});
+    rows.addRow({"B", "00002", "1", 200.0, 0, "E"});
+    rows.addRow({"C", "00003", "1", 250.0, 0, ""});
+    rows.addRow({"D", "00004", "1", 250.0, 0, "Q"});
+    kuta::report::DataTable key({"TURSS", "TUR1A", "SOS1A", "TUR1E", "SOS1E"});
+    key.addRow({"0", "a", "s", "e", "t"});
+    ASSERT_TRUE(one->setDataSource(rows, 1));
+    ASSERT_TRUE(one->setDataSource(key, 2));
+    EXPECT_EQ(textsOf(one.get(), "Field122"), QStringList({"1", "100", "50", "50"}));
+    EXPECT_EQ(textsOf(one.get(), "Field96"), QStringList({"0,00", "0,00", "0,00", "0,00"}));
+    EXPECT_EQ(textsOf(one.get(), "Field37"), QStringList({"as", "et", "et", "et"})) << "E, blank, other: E";
+}
+
+// The answer sheet: each mark in the row of its character; columns without one print none.
+TEST(PrePrintedCards, AnswerSheetMarksTheRowOfEachCharacter)
+{
+    ExamFixture exam;
+    loadReportTemplates();
+    auto r = Report::open("CevapKagit");
+    ASSERT_TRUE(r);
+    kuta::report::DataTable rows({"e_grno", "e_derno", "e_adi"});
+    rows.addRow({"123", "12345", "ÇAĞ                 "}); // padded with blanks to 20
+    rows.addRow({"1 3", "12a45", "İIaQ"});                 // short, unpadded; lower case; Q
+    ASSERT_TRUE(r->setDataSource(rows, 1));
+    addAnswerSheetHook(*r);
+    const auto& pages = r->pages().pages;
+    ASSERT_EQ(pages.size(), 2) << "a sheet a page";
+    auto tops = [&](int page) {
+        std::map<QString, int> out;
+        for (const DrawItem& item : pages[page].items)
+            if (item.text == QString(QChar(0x25a0)))
+                out[item.name] = item.rect.top() - r->topMargin();
+        return out;
+    };
+    const auto first = tops(0);
+    const std::map<QString, int> expected = {
+        {"Text6", 3600}, {"Text7", 3840}, {"Text8", 4080}, {"Text1", 3600}, {"Text2", 3840}, {"Text3", 4080},
+        {"Text4", 4320}, {"Text5", 4560}, {"Text9", 960},  {"Text10", 240}, {"Text11", 2160}};
+    EXPECT_EQ(first, expected) << "blank columns print no mark";
+    const auto second = tops(1);
+    const std::map<QString, int> expected2 = {{"Text6", 3600}, {"Text8", 4080}, {"Text1", 3600},
+                                              {"Text2", 3840}, {"Text4", 4320}, {"Text5", 4560},
+                                              {"Text9", 2880}, {"Text10", 2640}};
+    EXPECT_EQ(second, expected2) << "no digit, a lower-case letter, Q and the columns past the name: no mark";
+}
