@@ -3,16 +3,28 @@
 // card and the answer-sheet image (templates no window shows) through the engine.
 
 #include "exam_fixture.h"
-#include "parameter_answers.h"
+#include "preview_testing.h"
 
+#include "app/startup.h"
+#include "common/fakehost.h"
+#include "common/windowutil.h"
+#include "lists/listopeners.h"
+#include "lists/listpanes.h"
+#include "lists/listsarea.h"
 #include "platform/dao/dao.h"
 #include "platform/report/reportdialogs.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "reports/members.h"
+#include "reports/previewlint.h"
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QPushButton>
 
 #include <map>
 
@@ -375,4 +387,121 @@ TEST(PrePrintedCards, AnswerSheetMarksTheRowOfEachCharacter)
                                               {"Text2", 3840}, {"Text4", 4320}, {"Text5", 4560},
                                               {"Text9", 2880}, {"Text10", 2640}};
     EXPECT_EQ(second, expected2) << "no digit, a lower-case letter, Q and the columns past the name: no mark";
+}
+
+// The two templates no window shows: the lint over the tables they are meant for, and
+// the first sheet over the fixture against its golden page list (KUTA_UPDATE_GOLDEN=1
+// writes them anew; KUTA_REPORT_LOOK keeps PDFs of them and of the cards to look at).
+TEST(PrePrintedCards, WindowlessTemplatesPassTheLintAndMatchTheirFirstSheet)
+{
+    PreviewMember graph;
+    graph.name = "KarneMatbueskigrafik";
+    graph.templateName = "KarneMatbueskigrafik";
+    graph.tables = {{"oss{no}", PreviewDb::Main, "Adi"},
+                    {"GeciciCevap", PreviewDb::Main, "", Opening::AfterCheck, 2}};
+    graph.namesUsed = {"Section3", "Section7", "Section10", "Field102", "Picture1"};
+    PreviewMember sheet;
+    sheet.name = "CevapKagit";
+    sheet.templateName = "CevapKagit";
+    sheet.tables = {{"fen{no}", PreviewDb::Main, "E_Adi"}};
+    sheet.namesUsed = {"Section3", "Kurs1", "No1", "ad1", "Text1", "Text28"};
+    for (const PreviewMember& m : {graph, sheet})
+        EXPECT_EQ(lintPreviewMember(m).join('\n').toStdString(), "");
+
+    ExamFixture exam;
+    QImage form(20, 28, QImage::Format_RGB32);
+    form.fill(Qt::lightGray);
+    ASSERT_TRUE(form.save(exam.folder.file("sablon.bmp"), "BMP"));
+    const QString folder = QStringLiteral(KUTA_SOURCE_DIR) + "/tests/reports/golden_cards";
+    const bool update = qEnvironmentVariableIsSet("KUTA_UPDATE_GOLDEN");
+    const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK");
+    ParameterAnswers answers;
+    auto graphCard = openOver("KarneMatbueskigrafik", exam);
+    addGraphCardHooks(*graphCard, exam.folder.path());
+    auto answerSheet = Report::open("CevapKagit");
+    {
+        kuta::dao::Database db;
+        ASSERT_TRUE(db.open(exam.folder.file("kbr.mdb")));
+        auto rows = db.openTable("fen12");
+        ASSERT_TRUE(rows && rows->setIndex("E_Adi"));
+        ASSERT_TRUE(answerSheet->setDataSource(*rows, 1));
+    }
+    addAnswerSheetHook(*answerSheet);
+    for (Report* r : {graphCard.get(), answerSheet.get()}) {
+        QFile golden(folder + "/" + r->name() + ".txt");
+        if (update) {
+            QDir().mkpath(folder);
+            ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
+            golden.write(pageList(r).toUtf8());
+        } else {
+            ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << r->name().toStdString();
+            EXPECT_EQ(QString::fromUtf8(golden.readAll()).toStdString(), pageList(r).toStdString());
+        }
+        if (!look.isEmpty())
+            EXPECT_TRUE(r->exportPdf(QDir(look).filePath(r->name() + ".pdf")));
+    }
+    if (look.isEmpty())
+        return;
+    for (const char* window :
+         {"PreKarneMatbu2", "PreKarneFenMatbuTek", "PreKarneMatbu", "PreKarneFenMatbu"}) {
+        Opened o;
+        o.parameters.answers[kFormPrompt] = "E";
+        open(o, window, exam);
+        ASSERT_NE(o.report(), nullptr);
+        EXPECT_TRUE(o.report()->exportPdf(QDir(look).filePath(o.report()->name() + ".pdf")));
+    }
+}
+
+// From the ÖSS list pane: "Matbu Karne (&Grafikli)" asks the card's three questions once,
+// through the report's dialogs, and its first sheet holds two cards, each with six charts.
+TEST(PrePrintedCards, GraphCardButtonShowsTwoCardsAndTheirChartsOnTheFirstSheet)
+{
+    ExamFixture exam;
+    kuta::ui::ScriptedDialogs dialogs;
+    ParameterAnswers answers;
+    answers.answers[kOffsetPrompt] = "300";
+    auto state = std::make_unique<kuta::app::AppState>();
+    state->programFolder = exam.folder.path();
+    ASSERT_EQ(kuta::app::openSharedState(*state), kuta::app::LoadResult::Loaded);
+    kuta::test::FakeHost host(std::move(state));
+    kuta::app::OpenerRegistry openers;
+    kuta::lists::registerListOpeners(openers);
+    host.openers = &openers;
+    host.state().checkedExamType = kuta::app::ExamType::Oss;
+    host.state().exam(kuta::app::ExamType::Oss).examNo = "12";
+    host.runOpener(kuta::app::opener::ShowLists);
+    auto* pane = kuta::ui::control<kuta::lists::ListPane>(
+        host.owner(), kuta::app::info(kuta::app::ExamType::Oss).listsPane);
+    ASSERT_NE(pane, nullptr);
+    pane->sortCombo()->setCurrentIndex(pane->sortCombo()->findText("Adı Soyadı"));
+    auto* button = kuta::ui::control<QPushButton>(host.owner(), "Command56");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "Matbu Karne (&Grafikli)");
+    kuta::test::click(host.owner(), "Command56");
+
+    ReportPreview* preview = kuta::lists::ListsArea::of(host).previews().find("PreKarneMatbu2");
+    ASSERT_NE(preview, nullptr) << dialogs.texts().join('\n').toStdString();
+    ASSERT_NE(preview->report(), nullptr);
+    EXPECT_EQ(answers.asked.join('|').toStdString(),
+              QStringList({kOffsetPrompt, kHeightPrompt, kFormPrompt}).join('|').toStdString());
+    const auto& page = preview->report()->pages().pages.first();
+    QStringList names, charts;
+    for (const DrawItem& item : page.items) {
+        if (item.name == "Field32")
+            names.append(item.text);
+        if (item.kind == kuta::report::ItemKind::Chart)
+            charts.append(item.title);
+    }
+    EXPECT_EQ(names, QStringList({ExamFixture::name(1), ExamFixture::name(4)})) << "group 1 first";
+    const QStringList six = {"Sözel 1", "Sayısal 1", "E A 1", "Sözel 2", "Sayısal 2", "E A 2"};
+    EXPECT_EQ(charts, six + six);
+    const auto tops = topsByPage(preview->report(), "Field32");
+    EXPECT_EQ(tops.at(0).value(0), preview->report()->topMargin() + 420 + 300);
+    const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK");
+    if (!look.isEmpty()) {
+        preview->resize(900, 1000);
+        preview->show();
+        EXPECT_TRUE(preview->grab().save(QDir(look).filePath("PreKarneMatbu2-window.png")));
+    }
+    preview->close();
 }

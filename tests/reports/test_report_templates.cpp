@@ -7,7 +7,7 @@
 // set to a folder keeps a PDF of every preview there to look at (pdftoppm -png).
 
 #include "exam_fixture.h"
-#include "parameter_answers.h"
+#include "preview_testing.h"
 
 #include "platform/dao/dao.h"
 #include "platform/report/reportdialogs.h"
@@ -52,23 +52,6 @@ QStringList texts(const Report* report, const QString& name)
     QStringList out;
     for (const DrawItem* item : const_cast<Report*>(report)->pages().itemsNamed(name))
         out.append(item->text);
-    return out;
-}
-
-// Page 1 as lines of drawn texts, each "top left text", in drawing order.
-QString pageList(Report* report)
-{
-    QString out;
-    const auto& pages = report->pages();
-    if (pages.pages.isEmpty())
-        return "(no pages)\n";
-    for (const DrawItem& item : pages.pages.first().items) {
-        if (item.kind != kuta::report::ItemKind::Text && item.kind != kuta::report::ItemKind::Field)
-            continue;
-        if (item.text.trimmed().isEmpty())
-            continue;
-        out += QString("%1 %2 %3\n").arg(item.rect.top()).arg(item.rect.left()).arg(item.text);
-    }
     return out;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// What the report tests share to open a preview: the engine's parameter questions answered
-// by their prompts (else with the default, each question noted), and a preview window that
-// closes at the end of the test with its dialogs scripted.
+// What the report tests share: the engine's parameter questions answered by their prompts
+// (else with the default, each question noted), a preview window that closes at the end of
+// the test with its dialogs scripted, and a page as the list of its texts.
 
 #include "platform/report/reportdialogs.h"
 #include "platform/ui/dialogs.h"
@@ -46,5 +46,22 @@ struct Opened
             preview->close();
     }
 };
+
+// Page 1 as lines of drawn texts, each "top left text", in drawing order.
+inline QString pageList(kuta::report::Report* report)
+{
+    QString out;
+    const auto& pages = report->pages();
+    if (pages.pages.isEmpty())
+        return "(no pages)\n";
+    for (const kuta::report::DrawItem& item : pages.pages.first().items) {
+        if (item.kind != kuta::report::ItemKind::Text && item.kind != kuta::report::ItemKind::Field)
+            continue;
+        if (item.text.trimmed().isEmpty())
+            continue;
+        out += QString("%1 %2 %3\n").arg(item.rect.top()).arg(item.rect.left()).arg(item.text);
+    }
+    return out;
+}
 
 } // namespace kuta::reports::test
