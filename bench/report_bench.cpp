@@ -199,7 +199,8 @@ DataTable rowsFor(const Template& design, int count)
     return t;
 }
 
-bool runDesign(const char* title, const Template& design, const DataTable& data, const DataTable* second)
+bool runDesign(const char* title, const Template& design, const DataTable& data, const DataTable* second,
+               const std::function<void(Report&)>& prepare)
 {
     QTemporaryDir dir;
     qint64 bestRender = -1, bestTotal = -1, bestDirect = -1;
@@ -209,6 +210,8 @@ bool runDesign(const char* title, const Template& design, const DataTable& data,
         report.setDataSource(data);
         if (second)
             report.setDataSource(*second, 2);
+        if (prepare)
+            prepare(report);
         QElapsedTimer timer;
         timer.start();
         if (!report.render()) {

@@ -5,6 +5,7 @@
 
 #include "platform/report/engine.h"
 
+#include <functional>
 #include <vector>
 
 // The same texts, lines, charts and fonts of `r`, drawn straight into a PDF at `path`;
@@ -13,8 +14,10 @@ qint64 drawDirect(const kuta::report::RenderedReport& r, const QString& path);
 
 // Renders `design` over `data` (and `second` as its table 2) to PDF, best of three after
 // a warm-up, and prints the figures with the ratio to drawing the same pages straight.
+// `prepare` (when given) runs on each report before it renders: hooks, parameters.
 bool runDesign(const char* title, const kuta::report::Template& design, const kuta::report::DataTable& data,
-               const kuta::report::DataTable* second = nullptr);
+               const kuta::report::DataTable* second = nullptr,
+               const std::function<void(kuta::report::Report&)>& prepare = {});
 
 // Rows for one of the program's templates: every field of its first table, texts as
 // names, group numbers and student numbers, numbers spread over a range.
