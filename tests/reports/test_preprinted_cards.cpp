@@ -354,6 +354,13 @@ TEST(PrePrintedCards, GraphCardFormulas)
     EXPECT_EQ(textsOf(one.get(), "Field122"), QStringList({"1", "100", "50", "50"}));
     EXPECT_EQ(textsOf(one.get(), "Field96"), QStringList({"0,00", "0,00", "0,00", "0,00"}));
     EXPECT_EQ(textsOf(one.get(), "Field37"), QStringList({"as", "et", "et", "et"})) << "E, blank, other: E";
+    auto same = Report::open("KarneMatbueskigrafik");
+    kuta::report::DataTable equal({"Adi", "DERNO", "Grno", "SAY1PUAN"});
+    equal.addRow({"A", "00001", "1", 250.5});
+    equal.addRow({"B", "00002", "2", 250.5});
+    ASSERT_TRUE(same->setDataSource(equal, 1));
+    ASSERT_TRUE(same->setDataSource(key, 2));
+    EXPECT_EQ(textsOf(same.get(), "Field122"), QStringList({"1", "1"})) << "every score equal";
 }
 
 // The answer sheet: each mark in the row of its character; columns without one print none.
@@ -397,13 +404,20 @@ TEST(PrePrintedCards, WindowlessTemplatesPassTheLintAndMatchTheirFirstSheet)
     PreviewMember graph;
     graph.name = "KarneMatbueskigrafik";
     graph.templateName = "KarneMatbueskigrafik";
-    graph.tables = {{"oss{no}", PreviewDb::Main, "Adi"},
-                    {"GeciciCevap", PreviewDb::Main, "", Opening::AfterCheck, 2}};
+    PreviewTable rows, key, fenRows;
+    rows.name = "oss{no}";
+    rows.index = "Adi";
+    key.name = "GeciciCevap";
+    key.opening = Opening::AfterCheck;
+    key.reportTable = 2;
+    fenRows.name = "fen{no}";
+    fenRows.index = "E_Adi";
+    graph.tables = {rows, key};
     graph.namesUsed = {"Section3", "Section7", "Section10", "Field102", "Picture1"};
     PreviewMember sheet;
     sheet.name = "CevapKagit";
     sheet.templateName = "CevapKagit";
-    sheet.tables = {{"fen{no}", PreviewDb::Main, "E_Adi"}};
+    sheet.tables = {fenRows};
     sheet.namesUsed = {"Section3", "Kurs1", "No1", "ad1", "Text1", "Text28"};
     for (const PreviewMember& m : {graph, sheet})
         EXPECT_EQ(lintPreviewMember(m).join('\n').toStdString(), "");
@@ -437,8 +451,9 @@ TEST(PrePrintedCards, WindowlessTemplatesPassTheLintAndMatchTheirFirstSheet)
             ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << r->name().toStdString();
             EXPECT_EQ(QString::fromUtf8(golden.readAll()).toStdString(), pageList(r).toStdString());
         }
-        if (!look.isEmpty())
+        if (!look.isEmpty()) {
             EXPECT_TRUE(r->exportPdf(QDir(look).filePath(r->name() + ".pdf")));
+        }
     }
     if (look.isEmpty())
         return;
