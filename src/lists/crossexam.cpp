@@ -28,13 +28,13 @@ const QStringList kFenFields{
     "E_TURPUAN",  "E_SOSPUAN",  "E_INGPUAN",  "E_TOPPUAN", "E_FENPUANT", "E_MATPUANT", "E_TURPUANT",
     "E_SOSPUANT", "E_INGPUANT", "E_TOPPUANT", "der_top",   "der_fen",    "der_mat",    "der_tur",
     "der_sos",    "der_ing",    "gder_top"};
-const QStringList kYgsFields{"s_no",   "Adi",   "Grno",  "DERNO", "KT",       "Bolum",    "Kimlik",  "SAY1D",
-                             "SAY1Y",  "SOZ1D", "SOZ1Y", "MAT1D", "MAT1Y",    "GEO1D",    "GEO1Y",   "FIZ1D",
-                             "FIZ1Y",  "KIM1D", "KIM1Y", "BIY1D", "BIY1Y",    "TUR1D",    "TUR1Y",   "TAR1D",
-                             "TAR1Y",  "COG1D", "COG1Y", "FEL1D", "FEL1Y",    "C_Say1",   "C_Soz1",  "D_Say1",
-                             "D_Soz1", "MAT1N", "GEO1N", "FIZ1N", "KIM1N",    "BIY1N",    "TUR1N",   "TAR1N",
-                             "COG1N",  "FEL1N", "SAY1N", "SOZ1N", "SAY1PUAN", "SOZ1PUAN", "EA1PUAN", "YGS1P",
-                             "YGS2P",  "YGS3P", "YGS4P", "YGS5P", "YGS6P"};
+const QStringList kYgsFields{
+    "s_no",   "Adi",    "Grno",   "DERNO",    "KT",       "Bolum",    "Kimlik",  "SAY1D", "SAY1Y", "SOZ1D",
+    "SOZ1Y",  "MAT1D",  "MAT1Y",  "GEO1D",    "GEO1Y",    "FIZ1D",    "FIZ1Y",   "KIM1D", "KIM1Y", "BIY1D",
+    "BIY1Y",  "TUR1D",  "TUR1Y",  "TAR1D",    "TAR1Y",    "COG1D",    "COG1Y",   "FEL1D", "FEL1Y", "C_Say1",
+    "C_Soz1", "D_Say1", "D_Soz1", "MAT1N",    "GEO1N",    "FIZ1N",    "KIM1N",   "BIY1N", "TUR1N", "TAR1N",
+    "COG1N",  "FEL1N",  "SAY1N",  "SOZ1N",    "SAY1PUAN", "SOZ1PUAN", "EA1PUAN", "YGS1P", "YGS2P", "YGS3P",
+    "YGS4P",  "YGS5P",  "YGS6P",  "der_say1", "der_soz1", "der_ea1",  "gder_ea1"};
 // s_no of a DBS row is the exam's number from its constants row, not the result's.
 const QStringList kDbsFields{"s_no", "E_Adi", "E_Grno",    "E_DERNO",  "E_KT",     "E_SD",
                              "E_SY", "E_SN",  "E_SOSPUAN", "E_CEVSOS", "E_CEVFEN", "tt"};

@@ -218,10 +218,14 @@ TEST(GraphCommands, OpenThePreviewOfTheCheckedType)
         f.host->runOpener(c.command);
         EXPECT_EQ(f.requested, c.preview.isEmpty() ? QStringList() : QStringList{c.preview})
             << c.command.toStdString();
-        // A graph not built yet says so; a type without the graph opens nothing.
-        EXPECT_EQ(f.dialogs.texts(), !c.preview.isEmpty() && !lists::isBuilt(c.preview)
-                                         ? QStringList{app::NotReadyText}
-                                         : QStringList());
+        // A graph not built yet says so; a built one opens, or says the exam was not
+        // evaluated when its table is missing; a type without the graph opens nothing.
+        QStringList said;
+        if (!c.preview.isEmpty() && !lists::isBuilt(c.preview))
+            said = {app::NotReadyText};
+        else if (!c.preview.isEmpty() && !lists::ListsArea::of(*f.host).previews().find(c.preview))
+            said = {reports::kNotEvaluatedMessage};
+        EXPECT_EQ(f.dialogs.texts(), said);
     }
 }
 

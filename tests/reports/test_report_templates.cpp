@@ -60,11 +60,15 @@ QString goldenFolder()
     return QStringLiteral(KUTA_SOURCE_DIR) + "/tests/reports/golden";
 }
 
-// Every window with each report it can show.
+// Every window over the fixture's tables with each report it can show: the windows over
+// other tables are tested with fixtures of their own.
 QList<QPair<PreviewMember, QString>> everyReport()
 {
     QList<QPair<PreviewMember, QString>> out;
     for (const PreviewMember& m : previewMembers()) {
+        const PreviewTable& first = m.tables.front();
+        if (first.db != PreviewDb::Main || (first.name != "oss{no}" && first.name != "fen{no}"))
+            continue;
         if (m.templateChoices.isEmpty())
             out.append({m, QString()});
         for (const auto& [value, name] : m.templateChoices)
@@ -108,7 +112,7 @@ TEST(ReportTemplatePages, EveryPreviewMatchesItsGoldenFirstPage)
         }
         ++compared;
     }
-    EXPECT_EQ(compared, 45) << "every template a window shows";
+    EXPECT_EQ(compared, 49) << "every template a window shows";
 }
 
 TEST(ReportTemplatePages, EveryMemberRowPassesTheLint)
@@ -117,7 +121,7 @@ TEST(ReportTemplatePages, EveryMemberRowPassesTheLint)
         const QStringList problems = lintPreviewMember(m);
         EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
     }
-    EXPECT_EQ(previewMembers().size(), 39);
+    EXPECT_EQ(previewMembers().size(), 54);
 }
 
 // Each average of the footers is the mean of its column over the report (plain lists) or
