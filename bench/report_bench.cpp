@@ -176,7 +176,7 @@ bool runCase(const char* title, const char* json, const DataTable& data)
 
 } // namespace
 
-DataTable rowsFor(const Template& design, int count)
+DataTable rowsFor(const Template& design, int count, int groups)
 {
     const TableDef& table = design.tables.front();
     QStringList fields;
@@ -188,7 +188,7 @@ DataTable rowsFor(const Template& design, int count)
         for (int c = 0; c < fields.size(); ++c) {
             const QString f = fields[c].toLower();
             if (f.endsWith("grno"))
-                row.push_back(QString::number(1 + i * 20 / count));
+                row.push_back(QString::number(1 + int(qint64(i) * groups / count)));
             else if (table.fields[c].type == "text")
                 row.push_back(QString("Öğrenci %1").arg(i + 1, 5, 10, QChar('0')));
             else

@@ -20,8 +20,9 @@ bool runDesign(const char* title, const kuta::report::Template& design, const ku
                const std::function<void(kuta::report::Report&)>& prepare = {});
 
 // Rows for one of the program's templates: every field of its first table, texts as
-// names, group numbers and student numbers, numbers spread over a range.
-kuta::report::DataTable rowsFor(const kuta::report::Template& design, int count);
+// names, group numbers (1 to `groups`, in runs) and student numbers, numbers spread over
+// a range.
+kuta::report::DataTable rowsFor(const kuta::report::Template& design, int count, int groups = 20);
 
 struct ReportBenchCase
 {
