@@ -217,7 +217,14 @@ private:
     std::vector<const DataTable*> tables_;
     QHash<QString, std::shared_ptr<Formula>> formulas_; // by text
     QHash<QString, const Formula*> named_;              // by lower-case name
-    QHash<QString, Column> columns_;
+    QHash<QString, Column> columns_;                    // by lower-case "alias.field"
+    // The names as the formulas write them (a formula reads the same field on every record).
+    struct WrittenColumn
+    {
+        QString alias, field;
+        Column column;
+    };
+    std::vector<WrittenColumn> written_;
     // Per driving row: the row of each table or -1. Kept by the report between renderings
     // of the same data (a subreport renders once per record of its parent).
     std::vector<std::vector<int>>& joined_;
@@ -319,16 +326,26 @@ bool RenderRun::prepare(QString& error)
 
 RenderRun::Column RenderRun::resolve(const QString& alias, const QString& field)
 {
+    // The names as written are found again without folding them for every value read;
+    // mostly the very same texts, whose address tells them at once.
+    const auto same = [](const QString& a, const QString& b) {
+        return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+    };
+    for (const WrittenColumn& w : written_)
+        if (same(w.field, field) && same(w.alias, alias))
+            return w.column;
     const QString key = alias.toLower() + '.' + field.toLower();
-    const auto it = columns_.constFind(key);
-    if (it != columns_.constEnd())
-        return *it;
-    Column c;
-    c.table = t_.tableIndex(alias);
-    if (c.table >= 0)
-        c.column = tables_[size_t(c.table)]->column(field);
-    columns_.insert(key, c);
-    return c;
+    auto it = columns_.constFind(key);
+    if (it == columns_.constEnd()) {
+        Column c;
+        c.table = t_.tableIndex(alias);
+        if (c.table >= 0)
+            c.column = tables_[size_t(c.table)]->column(field);
+        it = columns_.insert(key, c);
+    }
+    if (written_.size() < 64)
+        written_.push_back({alias, field, *it});
+    return *it;
 }
 
 QVariant RenderRun::valueAt(int record, const Column& c) const
@@ -456,10 +473,19 @@ void RenderRun::arrangeGroups()
             break; // this group and the ones inside it are ordered where they are formed
         keys.push_back(resolve(g.alias, g.field));
     }
+    // Each record's group values read once, not at every comparison of the sort.
+    std::vector<std::vector<QVariant>> values(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k) {
+        values[k].resize(joined_.size());
+        for (int r : selected_)
+            values[k][size_t(r)] = valueAt(r, keys[k]);
+    }
     std::vector<int> records = selected_;
     std::stable_sort(records.begin(), records.end(), [&](int a, int b) {
-        for (const auto& k : keys) {
-            const int c = compareGroupValues(valueAt(a, k), valueAt(b, k));
+        for (const auto& v : values) {
+            if (v[size_t(a)] == v[size_t(b)])
+                continue; // the same value: no need to compare it as text
+            const int c = compareGroupValues(v[size_t(a)], v[size_t(b)]);
             if (c != 0)
                 return c < 0;
         }
@@ -497,10 +523,13 @@ void RenderRun::arrange(const std::vector<int>& arrived, int level, int parent)
         QVariant order;
     };
     std::vector<Block> blocks;
+    QVariant last;
     for (int r : records) {
         const QVariant v = valueAt(r, key);
-        if (blocks.empty() || compareGroupValues(valueAt(blocks.back().records.front(), key), v) != 0)
+        if (blocks.empty() || (v != last && compareGroupValues(last, v) != 0)) {
             blocks.push_back({{}, formatValue(v, -1, false), {}});
+            last = v;
+        }
         blocks.back().records.push_back(r);
     }
     if (const Formula* value = compiled(def.sortValue); value && !def.sortFunction.isEmpty()) {
