@@ -78,23 +78,7 @@ const QStringList& namesNotBuiltYet()
         QStringLiteral("ListeD"),
         QStringLiteral("ListeD1"),
         QStringLiteral("ListeDNoNot"),
-        // The comparison graphs.
-        QStringLiteral("preToplam"),
-        QStringLiteral("preToplamF"),
-        QStringLiteral("preToplamYGS"),
-        QStringLiteral("preToplamD"),
-        QStringLiteral("preGenel"),
-        QStringLiteral("preGenelF"),
-        QStringLiteral("preGenelYGS"),
-        QStringLiteral("preGenelF2"),
-        QStringLiteral("preGenelYGS2"),
-        // The all-exams lists.
-        QStringLiteral("PreListe2"),
-        QStringLiteral("PreListe3"),
-        QStringLiteral("PreListe2F"),
-        QStringLiteral("PreListe3F"),
-        QStringLiteral("PreListe2YGS"),
-        QStringLiteral("PreListe3YGS"),
+        // The DBS all-exams list.
         QStringLiteral("PreListeDTum"),
     };
     return names;
