@@ -137,6 +137,20 @@ struct SummaryTable
     QHash<QString, QVariant> byValue;
 };
 
+// Where a field's two names are held: the formulas name a field by the same texts on
+// every record.
+struct NamesAddress
+{
+    const QChar *alias, *field;
+    qsizetype aliasSize, fieldSize;
+    bool operator==(const NamesAddress&) const = default;
+};
+
+size_t qHash(const NamesAddress& a, size_t seed = 0)
+{
+    return qHashMulti(seed, a.alias, a.field, a.aliasSize, a.fieldSize);
+}
+
 // One rendering of a report: the joined rows, their print order and groups, the
 // summaries, and the page layout. It is also the formula context.
 class RenderRun : public FormulaContext
@@ -218,13 +232,10 @@ private:
     QHash<QString, std::shared_ptr<Formula>> formulas_; // by text
     QHash<QString, const Formula*> named_;              // by lower-case name
     QHash<QString, Column> columns_;                    // by lower-case "alias.field"
-    // The names as the formulas write them (a formula reads the same field on every record).
-    struct WrittenColumn
-    {
-        QString alias, field;
-        Column column;
-    };
-    std::vector<WrittenColumn> written_;
+    // The columns by the address of the names asked with, and those names, kept so that
+    // no other text takes their place while the run lasts.
+    QHash<NamesAddress, Column> byAddress_;
+    std::vector<QString> namesKept_;
     // Per driving row: the row of each table or -1. Kept by the report between renderings
     // of the same data (a subreport renders once per record of its parent).
     std::vector<std::vector<int>>& joined_;
@@ -326,14 +337,10 @@ bool RenderRun::prepare(QString& error)
 
 RenderRun::Column RenderRun::resolve(const QString& alias, const QString& field)
 {
-    // The names as written are found again without folding them for every value read;
-    // mostly the very same texts, whose address tells them at once.
-    const auto same = [](const QString& a, const QString& b) {
-        return a.size() == b.size() && (a.constData() == b.constData() || a == b);
-    };
-    for (const WrittenColumn& w : written_)
-        if (same(w.field, field) && same(w.alias, alias))
-            return w.column;
+    // Found again by where its names are held, without folding them for every value read.
+    const NamesAddress at{alias.constData(), field.constData(), alias.size(), field.size()};
+    if (const auto known = byAddress_.constFind(at); known != byAddress_.constEnd())
+        return *known;
     const QString key = alias.toLower() + '.' + field.toLower();
     auto it = columns_.constFind(key);
     if (it == columns_.constEnd()) {
@@ -343,8 +350,11 @@ RenderRun::Column RenderRun::resolve(const QString& alias, const QString& field)
             c.column = tables_[size_t(c.table)]->column(field);
         it = columns_.insert(key, c);
     }
-    if (written_.size() < 64)
-        written_.push_back({alias, field, *it});
+    if (byAddress_.size() < 4096) {
+        namesKept_.push_back(alias);
+        namesKept_.push_back(field);
+        byAddress_.insert(at, *it);
+    }
     return *it;
 }
 
