@@ -60,11 +60,20 @@ QString goldenFolder()
     return QStringLiteral(KUTA_SOURCE_DIR) + "/tests/reports/golden";
 }
 
-// Every window with each report it can show.
+// The windows over the exam of kbr.mdb; those of the other databases have their own
+// fixtures and tests.
+bool overMainExam(const PreviewMember& m)
+{
+    return m.tables.isEmpty() || m.tables.front().db == PreviewDb::Main;
+}
+
+// Every window over the fixture's exam with each report it can show.
 QList<QPair<PreviewMember, QString>> everyReport()
 {
     QList<QPair<PreviewMember, QString>> out;
     for (const PreviewMember& m : previewMembers()) {
+        if (!overMainExam(m))
+            continue;
         if (m.templateChoices.isEmpty())
             out.append({m, QString()});
         for (const auto& [value, name] : m.templateChoices)
@@ -117,7 +126,7 @@ TEST(ReportTemplatePages, EveryMemberRowPassesTheLint)
         const QStringList problems = lintPreviewMember(m);
         EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
     }
-    EXPECT_EQ(previewMembers().size(), 39);
+    EXPECT_EQ(previewMembers().size(), 48);
 }
 
 // Each average of the footers is the mean of its column over the report (plain lists) or
@@ -691,6 +700,13 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
         }
     }
     exam.mode = 0;
+    // The reports of the other databases' windows are looked at over their own fixtures.
+    for (const PreviewMember& m : previewMembers())
+        if (!overMainExam(m)) {
+            covered.insert(m.templateName);
+            if (const auto t = kuta::report::TemplateLibrary().load(m.templateName))
+                addSubreports(*t, covered);
+        }
     const QStringList files =
         QDir(QStringLiteral(KUTA_SOURCE_DIR) + "/src/reports/templates").entryList({"*.json"}, QDir::Files);
     ASSERT_GE(files.size(), 46);
