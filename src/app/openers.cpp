@@ -66,18 +66,6 @@ const QStringList& namesNotBuiltYet()
         QStringLiteral("PreKarneYGSMadde"),
         QStringLiteral("PreKarneYGSMaddeMatbu"),
         QStringLiteral("PreKarneYGSyarimMatbu"),
-        // The DBS lists and cards, and the DBS list reports written to a file.
-        QStringLiteral("PreListeD"),
-        QStringLiteral("PreListeD1"),
-        QStringLiteral("PreListeDNo"),
-        QStringLiteral("PreListeD1No"),
-        QStringLiteral("PreKarneD"),
-        QStringLiteral("PreKarneD2"),
-        QStringLiteral("PreKarneDMatbu"),
-        QStringLiteral("PreListeD1Ikili"),
-        QStringLiteral("ListeD"),
-        QStringLiteral("ListeD1"),
-        QStringLiteral("ListeDNoNot"),
         // The comparison graphs.
         QStringLiteral("preToplam"),
         QStringLiteral("preToplamF"),
@@ -95,7 +83,6 @@ const QStringList& namesNotBuiltYet()
         QStringLiteral("PreListe3F"),
         QStringLiteral("PreListe2YGS"),
         QStringLiteral("PreListe3YGS"),
-        QStringLiteral("PreListeDTum"),
     };
     return names;
 }

@@ -394,6 +394,7 @@ TEST(DbsReports, PrePrintedCardTopicLines)
     }
     EXPECT_EQ(texts(r, "Konu").size(), 30);
     EXPECT_EQ(cardsWithTopics, 10);
+    EXPECT_EQ(pages.size(), 30) << "one card a page";
     EXPECT_EQ(texts(r, "Field2").size(), 30);
     // Card 1's values line: the question count and the average net of the report.
     EXPECT_EQ(texts(r, "Text35").value(0), "Ort.");
