@@ -66,20 +66,6 @@ const QStringList& namesNotBuiltYet()
         QStringLiteral("PreKarneYGSMadde"),
         QStringLiteral("PreKarneYGSMaddeMatbu"),
         QStringLiteral("PreKarneYGSyarimMatbu"),
-        // The DBS lists and cards, and the DBS list reports written to a file.
-        QStringLiteral("PreListeD"),
-        QStringLiteral("PreListeD1"),
-        QStringLiteral("PreListeDNo"),
-        QStringLiteral("PreListeD1No"),
-        QStringLiteral("PreKarneD"),
-        QStringLiteral("PreKarneD2"),
-        QStringLiteral("PreKarneDMatbu"),
-        QStringLiteral("PreListeD1Ikili"),
-        QStringLiteral("ListeD"),
-        QStringLiteral("ListeD1"),
-        QStringLiteral("ListeDNoNot"),
-        // The DBS all-exams list.
-        QStringLiteral("PreListeDTum"),
     };
     return names;
 }

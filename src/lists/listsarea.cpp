@@ -41,6 +41,11 @@ reports::PreviewContext previewContext(app::AppState& state, app::ExamType type)
     for (const auto& [name, value] : counts)
         c.values.insert(QLatin1String(name) + QLatin1String("QuestionCount"), *value);
     c.values.insert(QStringLiteral("LessonName"), state.lists.CourseListSubject);
+    c.values.insert(QStringLiteral("CourseTitle"), exam.details.courseTitle);
+    c.values.insert(QStringLiteral("ExamDescription"), exam.details.description);
+    c.values.insert(QStringLiteral("QuestionCount"), exam.details.dbsQuestionCount);
+    c.values.insert(QStringLiteral("SecondDbsExamNo"), state.lists.SecondDbsExamNo);
+    c.values.insert(QStringLiteral("ListTitlePrefix"), state.lists.ListTitlePrefix);
     for (int k = 1; k <= 3; ++k) {
         c.values.insert(QStringLiteral("DetailCardExamNo%1").arg(k),
                         state.lists.DetailCardExamNos[size_t(k)]);

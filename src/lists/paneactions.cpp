@@ -11,6 +11,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
+#include "reports/members.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -88,6 +89,13 @@ void dbsListReport(ListPane& pane, const QString& templateName, bool withGroups)
     list->setText(QStringLiteral("Text23"), d.examDate + " Tarihinde yapılan " +
                                                 (withGroups ? d.description + " " : QString()) +
                                                 exam.examNo.trimmed() + " numaralı Ders Başarı Sınavı");
+    // The heading's logo, as the list's preview window prints it.
+    for (const reports::PreviewMember& m : reports::previewMembers())
+        if (m.templateName == templateName && !m.logoSection.isEmpty()) {
+            reports::addLogoHook(*list, m.logoSection, state.programFolder,
+                                 previewContext(state, app::ExamType::Dbs).logoOnLists);
+            break;
+        }
     list->prepareOutput(&pane);
 }
 

@@ -20,6 +20,9 @@ PreviewText examDateText(const QString& object);
 // after the result table is known good, or before it.
 PreviewTable groupsAfterCheck(int reportTable = 2);
 PreviewTable groupsBeforeCheck();
+// The weight of the current exam in the two-exam DBS list's combined score, as typed: a
+// number from 0 to 100 with "," or "." as decimal mark; anything else gives none.
+std::optional<double> readDbsWeight(const QString& answer);
 // The logo of a window of several reports: wherever its chosen report holds Picture1.
 PreviewStep logoWherePictureIs();
 

@@ -196,7 +196,8 @@ bool ReportPreview::load()
 {
     PreviewLoad run(*this);
     const auto refuse = [this](const QString& message) {
-        ui::msgBox(this, message);
+        if (!message.isEmpty())
+            ui::msgBox(this, message);
         release();
         return false;
     };

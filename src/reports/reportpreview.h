@@ -164,7 +164,8 @@ public:
     // Binds an empty row set with these fields to report table n (a slot the user left
     // unchosen).
     void bindEmpty(int reportTable, const QStringList& fields);
-    // Stops the load: the message is shown, the window never.
+    // Stops the load: the message is shown, the window never. An empty message stops it
+    // without a word (the user cancelled a question of the load).
     void refuse(const QString& message);
 
 private:

@@ -15,14 +15,12 @@
 
 namespace kuta::reports::test {
 
-namespace {
-
-const char* const kNames[] = {"AKSOY ELİF",  "ARSLAN MERT", "AYDIN ZEYNEP", "BALCI ÖMER",  "ÇELİK AYŞE",
-                              "DEMİR CAN",   "DOĞAN İREM",  "ERDEM BURAK",  "GÜLER SELİN", "GÜNEŞ EMRE",
-                              "IŞIK DERYA",  "KARA YUSUF",  "KAYA MELİS",   "KILIÇ ONUR",  "KOÇ ŞEYMA",
-                              "KURT BERK",   "ÖZDEMİR NAZ", "ÖZTÜRK UMUT",  "POLAT ECE",   "ŞAHİN KEREM",
-                              "ŞİMŞEK DİLA", "TAŞ ARDA",    "TEKİN BENGÜ",  "TUNÇ EGE",    "UYSAL IRMAK",
-                              "VURAL TUNA",  "YALÇIN BUSE", "YAVUZ ALP",    "YILDIZ ESRA", "YÜCEL KAAN"};
+static const char* const kNames[] = {
+    "AKSOY ELİF",  "ARSLAN MERT", "AYDIN ZEYNEP", "BALCI ÖMER", "ÇELİK AYŞE",  "DEMİR CAN",
+    "DOĞAN İREM",  "ERDEM BURAK", "GÜLER SELİN",  "GÜNEŞ EMRE", "IŞIK DERYA",  "KARA YUSUF",
+    "KAYA MELİS",  "KILIÇ ONUR",  "KOÇ ŞEYMA",    "KURT BERK",  "ÖZDEMİR NAZ", "ÖZTÜRK UMUT",
+    "POLAT ECE",   "ŞAHİN KEREM", "ŞİMŞEK DİLA",  "TAŞ ARDA",   "TEKİN BENGÜ", "TUNÇ EGE",
+    "UYSAL IRMAK", "VURAL TUNA",  "YALÇIN BUSE",  "YAVUZ ALP",  "YILDIZ ESRA", "YÜCEL KAAN"};
 
 // A count of right answers that spreads over the class: deterministic, 0..questions.
 int rights(int student, int salt, int questions)
@@ -87,6 +85,8 @@ QString keyOf(int salt, int length)
         key += QChar('A' + (i * 3 + salt) % 5);
     return key;
 }
+
+namespace {
 
 std::vector<QVariantMap> ossRows()
 {
@@ -211,6 +211,22 @@ std::vector<QVariantMap> fenRows(bool earlier)
 
 } // namespace
 
+std::vector<QVariantMap> topicTally(const QStringList& codes)
+{
+    const int questions[] = {8, 6, 0};
+    std::vector<QVariantMap> tally;
+    for (int s = 1; s <= 10; ++s)
+        for (int t = 0; t < 3; ++t) {
+            const int right = questions[t] ? s % (questions[t] + 1) : 0;
+            tally.push_back({{"E_DERNO", ExamFixture::number(s)},
+                             {"Sec_Kod", codes.value(t)},
+                             {"Sor", questions[t]},
+                             {"Dog", right},
+                             {"Yan", questions[t] ? (questions[t] - right) / 2 : 0}});
+        }
+    return tally;
+}
+
 QString ExamFixture::name(int student)
 {
     return QString::fromUtf8(kNames[student - 1]);
@@ -283,18 +299,8 @@ ExamFixture::ExamFixture(bool earlierExam) : previousFolder(QDir::currentPath())
            {{{"E_GrNo", "F01"}, {"E_GrAd", "Maddenin Yapısı"}, {"E_Ders", "Fen"}},
             {{"E_GrNo", "M01"}, {"E_GrAd", "Üslü Sayılar"}, {"E_Ders", "Matematik"}},
             {{"E_GrNo", "T01"}, {"E_GrAd", "Fiilimsiler"}, {"E_Ders", "Türkçe"}}});
-    // Tallies of the first ten students; the Türkçe topic had no questions in this exam.
-    std::vector<QVariantMap> tally;
-    for (int s = 1; s <= 10; ++s)
-        for (const auto& [code, questions] : {std::pair{"F01", 8}, {"M01", 6}, {"T01", 0}}) {
-            const int right = questions ? s % (questions + 1) : 0;
-            tally.push_back({{"E_DERNO", number(s)},
-                             {"Sec_Kod", code},
-                             {"Sor", questions},
-                             {"Dog", right},
-                             {"Yan", questions ? (questions - right) / 2 : 0}});
-        }
-    insert(db, "Madde12", tally);
+    // The Türkçe topic had no questions in this exam.
+    insert(db, "Madde12", topicTally({"F01", "M01", "T01"}));
     db.close();
 }
 

@@ -10,6 +10,13 @@
 #include "reports/reportpreview.h"
 
 #include <QStringList>
+#include <QVariantMap>
+
+#include <vector>
+
+namespace kuta::dao {
+class Database;
+}
 
 namespace kuta::reports::test {
 
@@ -33,5 +40,21 @@ struct ExamFixture
     static QString number(int student); // "00001"
     static QString group(int student);  // "1", "2", "3"
 };
+
+// The pieces the fixtures of the report tests make their rows with.
+// A count of right answers that spreads over the class: deterministic, 0..questions.
+int rights(int student, int salt, int questions);
+int wrongs(int student, int salt, int questions, int right);
+// Ranks over the class (1 = highest, equal scores share a rank) and within each group.
+void rank(std::vector<QVariantMap>& rows, const QString& score, const QString& rankField,
+          const QString& groupRankField, const QString& groupField);
+// Adds the rows to the table; an empty text stays Null.
+void insert(dao::Database& db, const QString& table, const std::vector<QVariantMap>& rows);
+// Marks as a sheet shows them: right ones as the key, wrong ones in lower case, blanks.
+QString marks(const QString& key, int right, int wrong);
+// A key of letters A to E.
+QString keyOf(int salt, int length);
+// Topic tallies of the first ten students over three topics of 8, 6 and no questions.
+std::vector<QVariantMap> topicTally(const QStringList& codes);
 
 } // namespace kuta::reports::test

@@ -121,7 +121,7 @@ TEST(ReportTemplatePages, EveryMemberRowPassesTheLint)
         const QStringList problems = lintPreviewMember(m);
         EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
     }
-    EXPECT_EQ(previewMembers().size(), 54);
+    EXPECT_EQ(previewMembers().size(), 63);
 }
 
 // Each average of the footers is the mean of its column over the report (plain lists) or
@@ -575,7 +575,8 @@ TEST(ReportTemplatePages, WideLogoKeepsItsProportionsCentredInItsBox)
 namespace {
 
 // Rows for a template no window shows, made from its own field list: texts as long as
-// their width allows, numbers of a list's usual size.
+// their width allows, numbers of a list's usual size; the exam, group and student
+// numbers, text fields, as the program stores them (3 digits of group, 5 of student).
 kuta::report::DataTable sampleRows(const kuta::report::TableDef& table)
 {
     QStringList fields;
@@ -585,7 +586,14 @@ kuta::report::DataTable sampleRows(const kuta::report::TableDef& table)
     for (int r = 1; r <= ExamFixture::kStudents; ++r) {
         std::vector<QVariant> row;
         for (const auto& f : table.fields) {
-            if (f.type == "text")
+            const QString name = f.name.toLower();
+            if (f.type == "text" && name.endsWith("grno"))
+                row.push_back(QString::number(100 + r % 3));
+            else if (f.type == "text" && name.endsWith("derno"))
+                row.push_back(QString::number(10000 + r));
+            else if (f.type == "text" && name == "s_no")
+                row.push_back(QStringLiteral("12"));
+            else if (f.type == "text")
                 row.push_back(ExamFixture::name(r).left(f.width > 0 ? f.width : 20));
             else
                 row.push_back(r * 7.25);
@@ -655,7 +663,7 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
              .split(' ')},
         {"the graph card's cells of 400 to 600 twips as its form has them",
          {"KarneMatbueskigrafik"},
-         QString("Field3 Field6 Field9 Field12 Field15 Field18 Field21 Field24 Field139 Field33 Field34 "
+         QString("Field3 Field6 Field9 Field12 Field15 Field18 Field21 Field24 Field139 "
                  "Field35 Field40 Field43 Field46 Field50 Field53 Field56 Field57 Field73 Field79 Field82 "
                  "Field85 Field90 Field91 Text1 Text193 Text38")
              .split(' ')},
