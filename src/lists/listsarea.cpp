@@ -41,6 +41,10 @@ reports::PreviewContext previewContext(app::AppState& state, app::ExamType type)
     for (const auto& [name, value] : counts)
         c.values.insert(QLatin1String(name) + QLatin1String("QuestionCount"), *value);
     c.values.insert(QStringLiteral("LessonName"), state.lists.CourseListSubject);
+    // The print offsets of the pre-printed cards (twips), as karne.ini last gave them.
+    c.values.insert(QStringLiteral("CardTopOffset"), QString::number(state.lists.CardTopOffset));
+    c.values.insert(QStringLiteral("CardLeftOffset"), QString::number(state.lists.CardLeftOffset));
+    c.values.insert(QStringLiteral("CardSecondOffset"), QString::number(state.lists.CardSecondOffset));
     for (int k = 1; k <= 3; ++k) {
         c.values.insert(QStringLiteral("DetailCardExamNo%1").arg(k),
                         state.lists.DetailCardExamNos[size_t(k)]);

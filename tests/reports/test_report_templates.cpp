@@ -60,6 +60,12 @@ QString goldenFolder()
     return QStringLiteral(KUTA_SOURCE_DIR) + "/tests/reports/golden";
 }
 
+// The sort index of the fixture's result table that orders by name.
+QString nameIndex(const PreviewMember& m)
+{
+    return m.tables.front().name.startsWith("fen") ? "E_Adi" : "Adi";
+}
+
 // Every window with each report it can show.
 QList<QPair<PreviewMember, QString>> everyReport()
 {
@@ -84,7 +90,9 @@ TEST(ReportTemplatePages, EveryPreviewMatchesItsGoldenFirstPage)
         QDir().mkpath(goldenFolder());
     int compared = 0;
     for (const auto& [m, lesson] : everyReport()) {
-        PreviewContext context = exam.context(m.tables.front().name.startsWith("oss") ? "Adi" : "E_Adi");
+        if (m.tables.front().name.startsWith("ygs"))
+            continue; // the YGS rows keep their golden pages with their own tests
+        PreviewContext context = exam.context(nameIndex(m));
         if (!lesson.isEmpty())
             context.values["LessonName"] = lesson;
         Opened o;
@@ -117,7 +125,7 @@ TEST(ReportTemplatePages, EveryMemberRowPassesTheLint)
         const QStringList problems = lintPreviewMember(m);
         EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
     }
-    EXPECT_EQ(previewMembers().size(), 39);
+    EXPECT_EQ(previewMembers().size(), 53);
 }
 
 // Each average of the footers is the mean of its column over the report (plain lists) or
@@ -649,6 +657,10 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
                  "Field195 Field199 Field203 Field207 Field211 Field215 Field219 Field223 Field227 Field231 "
                  "Field235 Field239 Field243 Field247")
              .split(' ')},
+        {"the A5 form's boxes (group 405, nets 480 twips) under the sample rows' long values",
+         {"KarneYarimMatbu"},
+         {"Field3", "Field12", "Field15", "Field18", "Field21", "Field24", "Field27", "Field30", "Field33",
+          "Field36"}},
         {"the graph card's cells of 400 to 600 twips as its form has them",
          {"KarneMatbueskigrafik"},
          QString("Field3 Field6 Field9 Field12 Field15 Field18 Field21 Field24 Field139 Field33 Field34 "
@@ -679,7 +691,7 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
             modes.insert(change.mode);
         for (int mode : modes) {
             exam.mode = mode;
-            PreviewContext context = exam.context(m.tables.front().name.startsWith("oss") ? "Adi" : "E_Adi");
+            PreviewContext context = exam.context(nameIndex(m));
             if (!lesson.isEmpty())
                 context.values["LessonName"] = lesson;
             Opened o;
