@@ -16,6 +16,8 @@
 
 #include <QImage>
 
+#include <tuple>
+
 using namespace kuta::reports;
 using namespace kuta::reports::test;
 using kuta::report::DrawItem;
@@ -298,6 +300,16 @@ TEST(YgsReports, PrePrintedCardsOffsetsAndHeights)
             EXPECT_EQ(place(moved.report(), "Konu") - place(still.report(), "Konu"), QPoint(-60, 120))
                 << "the topic part moves with the card";
         }
+        // Each count in the row of its own subject, and the answer rows' labels.
+        const std::tuple<const char*, int, const char*> counts[] = {
+            {"Text64", 3070, "20"}, {"Text69", 3300, "20"}, {"Text20", 3530, "15"}, {"Text65", 3760, "12"},
+            {"Text66", 3990, "11"}, {"Text67", 4220, "7"},  {"Text70", 4450, "14"}, {"Text71", 4680, "13"},
+            {"Text72", 4910, "13"}, {"Text68", 3760, "60"}, {"Text73", 3990, "85"}};
+        for (const auto& [object, top, text] : counts) {
+            EXPECT_EQ(place(still.report(), object).y(), margin + top) << window << " " << object;
+            EXPECT_EQ(texts(still.report(), object).value(0), text) << window << " " << object;
+        }
+        EXPECT_EQ(texts(still.report(), "Text50").value(0), "T. Dog") << window;
         still.preview->close();
         still.preview = nullptr;
         open(again, window, 0, 0);
