@@ -200,7 +200,7 @@ DataTable rowsFor(const Template& design, int count, int groups)
 }
 
 bool runDesign(const char* title, const Template& design, const DataTable& data, const DataTable* second,
-               const std::function<void(Report&)>& prepare)
+               const std::function<void(Report&)>& prepare, DesignTimes* best)
 {
     QTemporaryDir dir;
     qint64 bestRender = -1, bestTotal = -1, bestDirect = -1;
@@ -236,6 +236,8 @@ bool runDesign(const char* title, const Template& design, const DataTable& data,
                 bestTotal / 1e6, bestTotal / 1e6 / pages);
     std::printf("  same texts drawn straight into a PDF %.1f ms; %s ratio %.2f (target within 3)\n",
                 bestDirect / 1e6, title, double(bestTotal) / double(bestDirect));
+    if (best)
+        *best = {bestRender, bestTotal, bestDirect};
     return true;
 }
 

@@ -14,10 +14,15 @@ qint64 drawDirect(const kuta::report::RenderedReport& r, const QString& path);
 
 // Renders `design` over `data` (and `second` as its table 2) to PDF, best of three after
 // a warm-up, and prints the figures with the ratio to drawing the same pages straight.
-// `prepare` (when given) runs on each report before it renders: hooks, parameters.
+// `prepare` (when given) runs on each report before it renders: hooks, parameters, a
+// subreport's tables. `best` (when given) takes the best times, in nanoseconds.
+struct DesignTimes
+{
+    qint64 layout = 0, total = 0, direct = 0; // layout; layout and PDF; the same drawn straight
+};
 bool runDesign(const char* title, const kuta::report::Template& design, const kuta::report::DataTable& data,
                const kuta::report::DataTable* second = nullptr,
-               const std::function<void(kuta::report::Report&)>& prepare = {});
+               const std::function<void(kuta::report::Report&)>& prepare = {}, DesignTimes* best = nullptr);
 
 // Rows for one of the program's templates: every field of its first table, texts as
 // names, group numbers (1 to `groups`, in runs) and student numbers, numbers spread over

@@ -51,21 +51,6 @@ const QStringList& namesNotBuiltYet()
         // "Listeler" of LYS1-LYS4 and TANI.
         QStringLiteral("LYSKarneler"),
         QStringLiteral("TaniListe"),
-        // The YGS lists and cards.
-        QStringLiteral("PreListeYGS"),
-        QStringLiteral("PreListeYGSTC"),
-        QStringLiteral("PreTum3YGS"),
-        QStringLiteral("PreTum4YGS"),
-        QStringLiteral("PreTum4YGSgr"),
-        QStringLiteral("preListeYGS12"),
-        QStringLiteral("preListeYGS34"),
-        QStringLiteral("preListeYGS56"),
-        QStringLiteral("PreKarneYGS"),
-        QStringLiteral("PreKarneYGSyarim"),
-        QStringLiteral("PreKarneYGSyarim2"),
-        QStringLiteral("PreKarneYGSMadde"),
-        QStringLiteral("PreKarneYGSMaddeMatbu"),
-        QStringLiteral("PreKarneYGSyarimMatbu"),
     };
     return names;
 }

@@ -46,6 +46,10 @@ reports::PreviewContext previewContext(app::AppState& state, app::ExamType type)
     c.values.insert(QStringLiteral("QuestionCount"), exam.details.dbsQuestionCount);
     c.values.insert(QStringLiteral("SecondDbsExamNo"), state.lists.SecondDbsExamNo);
     c.values.insert(QStringLiteral("ListTitlePrefix"), state.lists.ListTitlePrefix);
+    // The print offsets of the pre-printed cards (twips), as karne.ini last gave them.
+    c.values.insert(QStringLiteral("CardTopOffset"), QString::number(state.lists.CardTopOffset));
+    c.values.insert(QStringLiteral("CardLeftOffset"), QString::number(state.lists.CardLeftOffset));
+    c.values.insert(QStringLiteral("CardSecondOffset"), QString::number(state.lists.CardSecondOffset));
     for (int k = 1; k <= 3; ++k) {
         c.values.insert(QStringLiteral("DetailCardExamNo%1").arg(k),
                         state.lists.DetailCardExamNos[size_t(k)]);

@@ -23,7 +23,28 @@ PreviewTable groupsBeforeCheck();
 // The weight of the current exam in the two-exam DBS list's combined score, as typed: a
 // number from 0 to 100 with "," or "." as decimal mark; anything else gives none.
 std::optional<double> readDbsWeight(const QString& answer);
+
+// A text object and the shared value it shows (a question count).
+struct CountText
+{
+    const char* object;
+    const char* value;
+};
+// The shared values of those names added, each read by its leading number (an empty or
+// unreadable one counts 0), as the shortest text ("50", not "50.0").
+PreviewText countSumText(const QString& object, const QStringList& valueNames);
 // The logo of a window of several reports: wherever its chosen report holds Picture1.
 PreviewStep logoWherePictureIs();
+
+// The pre-printed YGS and LYS cards. Every object of the card's section, a subreport too,
+// moves by (left, top) twips from the template's own place at each formatting, so a card
+// prints at the same place at every opening.
+void addCardOffsetHook(report::Report& report, const QString& section, int left, int top);
+// Two A5 cards on an A4 sheet: the first card of a sheet (an odd record number) takes
+// `secondOffset` twips, so the second begins that far below its top; the second takes 7432.
+// An offset of 0 or less would print the second card over the first: the band keeps 8450.
+void addHalfCardHeightHook(report::Report& report, const QString& section, int secondOffset);
+inline constexpr int kHalfCardHeight = 8450;
+inline constexpr int kSecondHalfCardHeight = 7432;
 
 } // namespace kuta::reports

@@ -42,6 +42,16 @@ PreviewTable groupsBeforeCheck()
     return {"Gruplar", PreviewDb::Main, "E_Grno", Opening::BeforeCheck, 2};
 }
 
+PreviewText countSumText(const QString& object, const QStringList& valueNames)
+{
+    return {object, [valueNames](const PreviewContext& c) {
+                double sum = 0;
+                for (const QString& name : valueNames)
+                    sum += text::Val(c.value(name));
+                return QString::number(sum, 'g', 15);
+            }};
+}
+
 PreviewStep logoWherePictureIs()
 {
     return [](PreviewLoad& load) {
@@ -111,11 +121,6 @@ void addOssLists(QList<PreviewMember>& out)
 
 // ---- ÖSS report cards ----
 
-struct CountText
-{
-    const char* object;
-    const char* value;
-};
 const CountText kOssLevel1Counts[] = {
     {"Text64", "TurkishQuestionCount"},   {"Text65", "HistoryQuestionCount"},
     {"Text66", "GeographyQuestionCount"}, {"Text67", "PhilosophyQuestionCount"},
@@ -338,16 +343,6 @@ QList<PreviewText> fenCardTexts()
             examDateText("Text41")};
 }
 
-// The five counts added, each read by its leading number; the shortest text.
-QString questionCountSum(const PreviewContext& c)
-{
-    double sum = 0;
-    for (const char* name : {"ScienceQuestionCount", "MathQuestionCount", "TurkishQuestionCount",
-                             "SocialQuestionCount", "EnglishQuestionCount"})
-        sum += text::Val(c.value(name));
-    return QString::number(sum, 'g', 15);
-}
-
 const QString kNotEvaluatedEarlier =
     QStringLiteral(" nolu sınav değerlendirilmemiş. Lütfen değerlendirme işleminden sonra döküm alın");
 
@@ -364,7 +359,9 @@ void addFenCards(QList<PreviewMember>& out)
     PreviewMember fen6 = fen3;
     fen6.name = "PreKarneF6";
     fen6.templateName = "KarneFen6";
-    fen6.texts << valueText("Text46", "EnglishQuestionCount") << PreviewText{"Text54", questionCountSum};
+    fen6.texts << valueText("Text46", "EnglishQuestionCount")
+               << countSumText("Text54", {"ScienceQuestionCount", "MathQuestionCount", "TurkishQuestionCount",
+                                          "SocialQuestionCount", "EnglishQuestionCount"});
     out.append(fen6);
 
     PreviewMember old = fen3;

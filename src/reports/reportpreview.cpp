@@ -103,6 +103,15 @@ bool PreviewLoad::open(const PreviewTable& table)
     return preview_.opened_.back().recordset != nullptr;
 }
 
+QStringList PreviewLoad::missing() const
+{
+    QStringList names;
+    for (const auto& o : preview_.opened_)
+        if (!o.recordset)
+            names.append(o.name);
+    return names;
+}
+
 void PreviewLoad::bindEmpty(int reportTable, const QStringList& fields)
 {
     preview_.empty_.emplace_back(reportTable, fields);

@@ -161,6 +161,9 @@ public:
     // Opens a table now, as a member row does; it is bound with the others. False when
     // the database, the table or its index is missing.
     bool open(const PreviewTable& table);
+    // The tables opened so far (the exam number put in) that could not be opened or lack
+    // their index.
+    QStringList missing() const;
     // Binds an empty row set with these fields to report table n (a slot the user left
     // unchosen).
     void bindEmpty(int reportTable, const QStringList& fields);

@@ -209,6 +209,33 @@ std::vector<QVariantMap> fenRows(bool earlier)
     return rows;
 }
 
+// The YGS result rows: the level-1 counts of the ÖSS rows, six YGS scores with their
+// ranks, and answer strings of 100 characters (a blank in every tenth student's last
+// marks).
+std::vector<QVariantMap> ygsRows()
+{
+    const db::TableLayout layout = db::ygsResultLayout("ygs12");
+    std::vector<QVariantMap> rows;
+    for (const QVariantMap& oss : ossRows()) {
+        QVariantMap r;
+        for (auto it = oss.begin(); it != oss.end(); ++it)
+            if (layout.field(it.key()))
+                r[it.key()] = it.value();
+        const double say = r["SAY1N"].toDouble(), soz = r["SOZ1N"].toDouble();
+        const double weights[][2] = {{3.1, 1.2}, {2.8, 1.5}, {1.1, 3.2}, {1.4, 2.9}, {2.2, 2.2}, {2.0, 2.4}};
+        for (int i = 0; i < 6; ++i)
+            r[QString("YGS%1P").arg(i + 1)] = 100 + say * weights[i][0] + soz * weights[i][1];
+        r["C_Soz1"] = marks(keyOf(1, 100), r["SOZ1D"].toInt(), r["SOZ1Y"].toInt());
+        r["C_Say1"] = marks(keyOf(3, 100), r["SAY1D"].toInt(), r["SAY1Y"].toInt());
+        r["D_Soz1"] = keyOf(1, 100);
+        r["D_Say1"] = keyOf(3, 100);
+        rows.push_back(r);
+    }
+    for (int i = 1; i <= 6; ++i)
+        rank(rows, QString("YGS%1P").arg(i), QString("der%1").arg(i), QString("gder%1").arg(i), "Grno");
+    return rows;
+}
+
 } // namespace
 
 std::vector<QVariantMap> topicTally(const QStringList& codes)
@@ -252,6 +279,9 @@ ExamFixture::ExamFixture(bool earlierExam) : previousFolder(QDir::currentPath())
          {db::ossResultLayout("oss12"), db::fenResultLayout("fen12"), db::topicTallyLayout("Madde12")})
         EXPECT_TRUE(db::ops::createTableWhenMissing(&db, layout)) << layout.name.toStdString();
     insert(db, "oss12", ossRows());
+    EXPECT_TRUE(db::ops::createTableWhenMissing(&db, db::ygsResultLayout("ygs12")));
+    EXPECT_TRUE(db::ops::createTableWhenMissing(&db, db::topicTallyLayout("MaddeY12")));
+    insert(db, "ygs12", ygsRows());
     insert(db, "fen12", fenRows(false));
     if (earlierExam) {
         EXPECT_TRUE(db::ops::createTableWhenMissing(&db, db::fenResultLayout("fen11")));
@@ -301,6 +331,18 @@ ExamFixture::ExamFixture(bool earlierExam) : previousFolder(QDir::currentPath())
             {{"E_GrNo", "T01"}, {"E_GrAd", "Fiilimsiler"}, {"E_Ders", "Türkçe"}}});
     // The Türkçe topic had no questions in this exam.
     insert(db, "Madde12", topicTally({"F01", "M01", "T01"}));
+    // The YGS tallies of the first five students on the topics the start-up gives KonularY;
+    // Türkçe had no questions.
+    std::vector<QVariantMap> ygsTally;
+    for (int s = 1; s <= 5; ++s)
+        for (const auto& [code, questions] : {std::pair{"M", 10}, {"F", 6}, {"T", 0}})
+            ygsTally.push_back({{"E_DERNO", number(s)},
+                                {"Sec_Kod", code},
+                                {"Sor", questions},
+                                {"Dog", questions ? s + 1 : 0},
+                                {"Yan", questions ? 1 : 0}});
+    insert(db, "MaddeY12", ygsTally);
+    db::CreateKonularYTable(&db); // the YGS topic list the program's start-up makes
     db.close();
 }
 

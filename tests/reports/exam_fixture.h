@@ -1,10 +1,11 @@
 #pragma once
 
 // An evaluated exam of 30 students in three groups, for the list and card previews: a new
-// installation with the ÖSS result table oss12 and the Fen/SBS result table fen12 (both
-// made from the schema catalogue's layouts), the group names, the answer-key copy, the
-// constants row of exam 12, a topic tally Madde12 and topic names. Every value follows
-// from the student's number, so the pages are the same on every run.
+// installation with the ÖSS result table oss12, the YGS result table ygs12 and the Fen/SBS
+// result table fen12 (all made from the schema catalogue's layouts), the group names, the
+// answer-key copy, the constants row of exam 12, the topic tallies Madde12 and MaddeY12 and
+// topic names. Every value follows from the student's number, so the pages are the same on
+// every run.
 
 #include "common/testutil.h"
 #include "reports/reportpreview.h"

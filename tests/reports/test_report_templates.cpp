@@ -60,6 +60,12 @@ QString goldenFolder()
     return QStringLiteral(KUTA_SOURCE_DIR) + "/tests/reports/golden";
 }
 
+// The sort index of the fixture's result table that orders by name.
+QString nameIndex(const PreviewMember& m)
+{
+    return m.tables.front().name.startsWith("fen") ? "E_Adi" : "Adi";
+}
+
 // Every window over the fixture's tables with each report it can show: the windows over
 // other tables are tested with fixtures of their own.
 QList<QPair<PreviewMember, QString>> everyReport()
@@ -67,7 +73,8 @@ QList<QPair<PreviewMember, QString>> everyReport()
     QList<QPair<PreviewMember, QString>> out;
     for (const PreviewMember& m : previewMembers()) {
         const PreviewTable& first = m.tables.front();
-        if (first.db != PreviewDb::Main || (first.name != "oss{no}" && first.name != "fen{no}"))
+        if (first.db != PreviewDb::Main ||
+            (first.name != "oss{no}" && first.name != "fen{no}" && first.name != "ygs{no}"))
             continue;
         if (m.templateChoices.isEmpty())
             out.append({m, QString()});
@@ -88,7 +95,9 @@ TEST(ReportTemplatePages, EveryPreviewMatchesItsGoldenFirstPage)
         QDir().mkpath(goldenFolder());
     int compared = 0;
     for (const auto& [m, lesson] : everyReport()) {
-        PreviewContext context = exam.context(m.tables.front().name.startsWith("oss") ? "Adi" : "E_Adi");
+        if (m.tables.front().name.startsWith("ygs"))
+            continue; // the YGS rows keep their golden pages with their own tests
+        PreviewContext context = exam.context(nameIndex(m));
         if (!lesson.isEmpty())
             context.values["LessonName"] = lesson;
         Opened o;
@@ -121,7 +130,7 @@ TEST(ReportTemplatePages, EveryMemberRowPassesTheLint)
         const QStringList problems = lintPreviewMember(m);
         EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
     }
-    EXPECT_EQ(previewMembers().size(), 63);
+    EXPECT_EQ(previewMembers().size(), 77);
 }
 
 // Each average of the footers is the mean of its column over the report (plain lists) or
@@ -661,6 +670,9 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
                  "Field195 Field199 Field203 Field207 Field211 Field215 Field219 Field223 Field227 Field231 "
                  "Field235 Field239 Field243 Field247")
              .split(' ')},
+        {"the A5 form's net boxes of 480 twips under the sample rows' long values",
+         {"KarneYarimMatbu"},
+         {"Field12", "Field15", "Field18", "Field21", "Field24", "Field27", "Field30", "Field33", "Field36"}},
         {"the graph card's cells of 400 to 600 twips as its form has them",
          {"KarneMatbueskigrafik"},
          QString("Field3 Field6 Field9 Field12 Field15 Field18 Field21 Field24 Field139 "
@@ -691,7 +703,7 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
             modes.insert(change.mode);
         for (int mode : modes) {
             exam.mode = mode;
-            PreviewContext context = exam.context(m.tables.front().name.startsWith("oss") ? "Adi" : "E_Adi");
+            PreviewContext context = exam.context(nameIndex(m));
             if (!lesson.isEmpty())
                 context.values["LessonName"] = lesson;
             Opened o;

@@ -1,0 +1,341 @@
+// The YGS lists and cards over the fixture's evaluated YGS exam of 30 students in three
+// groups: the first page of every preview against its golden page list, the headings and
+// logo, the grouped lists' averages and numbering, the cards' texts and counts, the topic
+// part, and the pre-printed cards' offsets and heights.
+//
+// KUTA_UPDATE_GOLDEN=1 writes the golden files anew (tests/reports/golden_ygs);
+// KUTA_REPORT_LOOK set to a folder keeps a PDF of every preview there.
+
+#include "exam_fixture.h"
+#include "preview_checks.h"
+
+#include "platform/dao/dao.h"
+#include "reports/memberareas.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <tuple>
+
+using namespace kuta::reports;
+using namespace kuta::reports::test;
+using kuta::report::DrawItem;
+using kuta::report::Report;
+
+namespace {
+
+const QStringList kYgsWindows = {
+    "PreListeYGS",           "PreListeYGSTC",        "preListeYGS12",     "preListeYGS34",
+    "preListeYGS56",         "PreTum3YGS",           "PreTum4YGS",        "PreTum4YGSgr",
+    "PreKarneYGS",           "PreKarneYGSyarim",     "PreKarneYGSyarim2", "PreKarneYGSMadde",
+    "PreKarneYGSMaddeMatbu", "PreKarneYGSyarimMatbu"};
+
+void show(Opened& o, const QString& window, const PreviewContext& context)
+{
+    o.preview = o.previews.show(member(window), context);
+}
+
+// The rows of ygs12 in the order of an index.
+QStringList inIndexOrder(const ExamFixture& exam, const QString& index, const QString& field)
+{
+    kuta::dao::Database db;
+    EXPECT_TRUE(db.open(exam.folder.file("kbr.mdb")));
+    auto rs = db.openTable("ygs12");
+    EXPECT_TRUE(rs && rs->setIndex(index));
+    QStringList out;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        out.append(rs->value(field).toString());
+    return out;
+}
+
+QList<int> topsOf(Report* r, const QString& name, int page)
+{
+    QList<int> tops;
+    for (const DrawItem& item : r->pages().pages[page].items)
+        if (item.name == name)
+            tops.append(item.rect.top());
+    return tops;
+}
+
+} // namespace
+
+TEST(YgsReports, EveryPreviewMatchesItsGoldenFirstPage)
+{
+    ExamFixture exam;
+    for (const QString& window : kYgsWindows) {
+        PreviewContext context = exam.context(window == "PreTum4YGSgr" ? "gder1" : "Adi");
+        context.values["CardSecondOffset"] = "8400";
+        Opened o;
+        show(o, window, context);
+        ASSERT_NE(o.report(), nullptr) << window.toStdString() << o.dialogs.texts().join('\n').toStdString();
+        EXPECT_TRUE(o.dialogs.texts().isEmpty()) << window.toStdString();
+        checkFirstPage(o.report(), QStringLiteral(KUTA_SOURCE_DIR) + "/tests/reports/golden_ygs");
+    }
+}
+
+// The heading of every list: the title from the date and the trimmed number, the logo as
+// the flag and logo.bmp say.
+TEST(YgsReports, ListHeadingsTitleAndLogo)
+{
+    ExamFixture exam;
+    PreviewContext context = exam.context("Adi");
+    context.examDate.clear();
+    {
+        Opened o;
+        show(o, "preListeYGS56", context);
+        ASSERT_NE(o.report(), nullptr);
+        EXPECT_EQ(texts(o.report(), "Text30").value(0), " Tarihinde yapılan 12 numaralı YGS Deneme Sınavı");
+        EXPECT_EQ(texts(o.report(), "Text18").value(0), "Atatürk İlköğretim Okulu");
+        EXPECT_EQ(texts(o.report(), "Text19").value(0), "Adı Soyadı");
+    }
+    context.examNumber = " 7  ";
+    context.examDate = "12.04.2009";
+    EXPECT_EQ(member("PreListeYGS").texts[2].text(context),
+              "12.04.2009 Tarihinde yapılan 7 numaralı YGS Deneme Sınavı");
+
+    // The logo: none with the flag off; logo.bmp with it on; the template's own without the file.
+    auto logoSize = [&](int flag) {
+        exam.logo = flag;
+        Opened o;
+        show(o, "PreListeYGS", exam.context("Adi"));
+        EXPECT_NE(o.report(), nullptr);
+        QList<QSize> sizes;
+        for (const auto& page : o.report()->pages().pages)
+            for (const DrawItem& item : page.items)
+                if (item.name == "Picture1")
+                    sizes.append(item.image.size());
+        return sizes;
+    };
+    EXPECT_TRUE(logoSize(0).isEmpty());
+    EXPECT_EQ(logoSize(1).value(0), QSize(32, 32)) << "the template's picture";
+    QImage logo(60, 40, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    ASSERT_TRUE(logo.save(exam.folder.file("logo.bmp"), "BMP"));
+    EXPECT_EQ(logoSize(1).value(0), QSize(60, 40));
+}
+
+// Layout 4 prints the exam-wide averages after every group; Layout 6 the group's own, and
+// its line numbers go on across the groups. Layout 5 numbers the whole list once.
+TEST(YgsReports, GroupedListsAveragesAndNumbering)
+{
+    ExamFixture exam;
+    {
+        Opened o;
+        show(o, "PreTum3YGS", exam.context("der1", "YGS1 Puanı"));
+        ASSERT_NE(o.report(), nullptr);
+        // Group by group, each in the order of der1.
+        QStringList expected;
+        const QStringList numbers = inIndexOrder(exam, "der1", "DERNO");
+        for (const QString g : {"1", "2", "3"})
+            for (const QString& n : numbers)
+                if (ExamFixture::group(n.toInt()) == g)
+                    expected.append(n);
+        EXPECT_EQ(texts(o.report(), "Field2"), expected);
+        const QStringList tur = texts(o.report(), "Field52"); // turnort
+        ASSERT_EQ(tur.size(), 3);
+        EXPECT_EQ(tur[0], tur[1]);
+        EXPECT_EQ(tur[1], tur[2]);
+    }
+    {
+        Opened o;
+        show(o, "PreTum4YGSgr", exam.context("gder4", "YGS4 Puanı (Grup)"));
+        ASSERT_NE(o.report(), nullptr);
+        QStringList sira;
+        for (int i = 1; i <= 30; ++i)
+            sira.append(QString::number(i));
+        EXPECT_EQ(texts(o.report(), "Field1"), sira) << "numbering goes on across the groups";
+        EXPECT_EQ(texts(o.report(), "Field36"), sira);
+        const QStringList groups = texts(o.report(), "Field2");
+        EXPECT_EQ(groups.mid(0, 10), QStringList(10, "1"));
+        EXPECT_EQ(groups.mid(10, 10), QStringList(10, "2"));
+        const QStringList averages = texts(o.report(), "Field63"); // YGS4ort
+        ASSERT_EQ(averages.size(), 3) << "an averages line after each group, none after the list";
+        EXPECT_NE(averages[0], averages[1]);
+        // The group's best YGS4 first.
+        const QStringList scores = texts(o.report(), "Field33");
+        EXPECT_GE(QString(scores[0]).replace(',', '.').toDouble(),
+                  QString(scores[1]).replace(',', '.').toDouble());
+    }
+    {
+        Opened o;
+        show(o, "PreTum4YGS", exam.context("DERNO", "Öğrenci No"));
+        ASSERT_NE(o.report(), nullptr);
+        EXPECT_EQ(texts(o.report(), "Field3"), inIndexOrder(exam, "DERNO", "DERNO"));
+        EXPECT_EQ(texts(o.report(), "Field63").size(), 1) << "one averages line at the end";
+    }
+}
+
+// The cards: thirteen texts, the merged card's sums, the counts of the report and of the
+// student's group whatever the order, the answer halves, and no selection left behind.
+TEST(YgsReports, CardsTextsCountsAndAnswerHalves)
+{
+    ExamFixture exam;
+    PreviewContext context = exam.context("Adi");
+    context.selectionFormula = "{osmaster.Grno} = \"1\"";
+    {
+        Opened o;
+        show(o, "PreKarneYGS", context);
+        ASSERT_NE(o.report(), nullptr);
+        Report* r = o.report();
+        EXPECT_EQ(texts(r, "Field1"), inIndexOrder(exam, "Adi", "Adi"))
+            << "every student, in the chosen order";
+        const std::pair<const char*, const char*> expected[] = {{"Text32", "Atatürk İlköğretim Okulu"},
+                                                                {"Text64", "20"},
+                                                                {"Text65", "12"},
+                                                                {"Text66", "11"},
+                                                                {"Text67", "7"},
+                                                                {"Text68", "60"},
+                                                                {"Text69", "20"},
+                                                                {"Text20", "15"},
+                                                                {"Text70", "14"},
+                                                                {"Text71", "13"},
+                                                                {"Text72", "13"},
+                                                                {"Text73", "85"},
+                                                                {"Text31", "12.03.2026"}};
+        for (const auto& [object, text] : expected)
+            EXPECT_EQ(texts(r, object).value(0), text) << object;
+        // Name order splits the groups: the counts still cover the report and the group.
+        EXPECT_EQ(texts(r, "Field5"), QStringList(30, "30"));
+        EXPECT_EQ(texts(r, "Field7"), QStringList(30, "10"));
+        // The answers of questions 1-50 and 51-100 of the first card's student.
+        kuta::dao::Database db;
+        ASSERT_TRUE(db.open(exam.folder.file("kbr.mdb")));
+        auto rs = db.openTable("ygs12");
+        ASSERT_TRUE(rs && rs->setIndex("Adi"));
+        rs->moveFirst();
+        const QString marks = rs->value("C_Say1").toString(), key = rs->value("D_Soz1").toString();
+        const auto& design = r->design();
+        auto printed = [&](const QString& formula) {
+            for (const auto& object : design.section("Section3")->objects)
+                if (object.source == "{@" + formula + "}")
+                    return texts(r, object.name).value(0);
+            return QString("(none)");
+        };
+        EXPECT_EQ(printed("say1cev").trimmed(), marks.left(50).trimmed());
+        EXPECT_EQ(printed("say2cev").trimmed(), marks.mid(50, 50).trimmed());
+        EXPECT_EQ(printed("soz2dog"), key.mid(50, 50));
+    }
+    // History 20 with Geography and Philosophy empty: "20" in the merged row.
+    context.values["HistoryQuestionCount"] = "20";
+    context.values["GeographyQuestionCount"] = "";
+    context.values["PhilosophyQuestionCount"] = "";
+    Opened merged;
+    show(merged, "PreKarneYGSyarim2", context);
+    ASSERT_NE(merged.report(), nullptr);
+    EXPECT_EQ(texts(merged.report(), "Text65").value(0), "20");
+    EXPECT_EQ(texts(merged.report(), "Text69").value(0), "35");
+    EXPECT_EQ(texts(merged.report(), "Text70").value(0), "40");
+    EXPECT_EQ(merged.report()->pages().pages.size(), 15) << "two cards a page, every student";
+}
+
+// The topic part: each card its own student's rows, none for a student without, 0 % where
+// a topic had no questions; a missing tally or topic list leaves the part empty and is named.
+TEST(YgsReports, TopicCardRowsAndMissingTables)
+{
+    ExamFixture exam;
+    {
+        Opened o;
+        show(o, "PreKarneYGSMadde", exam.context("DERNO"));
+        ASSERT_NE(o.report(), nullptr);
+        EXPECT_TRUE(o.dialogs.texts().isEmpty());
+        const auto& pages = o.report()->pages().pages;
+        ASSERT_EQ(pages.size(), 30);
+        auto topics = [&](int card) {
+            QStringList out;
+            for (const DrawItem& item : pages[card].items)
+                if (item.name == "Konu" || item.name == "Yuzde")
+                    out.append(item.text.trimmed());
+            return out;
+        };
+        // Student 2: 3 of 10 in Matematik, 3 of 6 in Fen, Türkçe without questions.
+        const QStringList second = topics(1);
+        ASSERT_EQ(second.size(), 6) << second.join('|').toStdString();
+        EXPECT_TRUE(second.contains("30")) << second.join('|').toStdString();
+        EXPECT_TRUE(second.contains("50"));
+        EXPECT_TRUE(second.contains("0"));
+        EXPECT_TRUE(topics(5).isEmpty()) << "student 6 has no tally";
+    }
+    {
+        kuta::dao::Database db;
+        ASSERT_TRUE(db.open(exam.folder.file("kbr.mdb")));
+        ASSERT_TRUE(db.execute("DROP TABLE MaddeY12"));
+    }
+    for (const char* window : {"PreKarneYGSMadde", "PreKarneYGSMaddeMatbu"}) {
+        Opened o;
+        show(o, window, exam.context("DERNO"));
+        ASSERT_NE(o.report(), nullptr) << window;
+        EXPECT_EQ(o.dialogs.texts(), QStringList{missingTableMessage("MaddeY12")}) << window;
+        EXPECT_TRUE(texts(o.report(), "Konu").isEmpty());
+        EXPECT_EQ(texts(o.report(), "Text32").size(), 30);
+    }
+}
+
+// The pre-printed cards move their card by the offsets, the topic part with it, the same
+// at every opening; the A5 card puts two cards on a sheet by its heights.
+TEST(YgsReports, PrePrintedCardsOffsetsAndHeights)
+{
+    ExamFixture exam;
+    auto open = [&](Opened& o, const char* window, int top, int left, const QString& second = "8400") {
+        PreviewContext c = exam.context("DERNO");
+        c.values["CardTopOffset"] = QString::number(top);
+        c.values["CardLeftOffset"] = QString::number(left);
+        c.values["CardSecondOffset"] = second;
+        show(o, window, c);
+        ASSERT_NE(o.report(), nullptr) << window;
+    };
+    auto place = [](Report* r, const QString& name) {
+        const DrawItem* item = r->pages().itemsNamed(name).value(0);
+        return item ? item->rect.topLeft() : QPoint(-1, -1);
+    };
+    for (const char* window : {"PreKarneYGSMaddeMatbu", "PreKarneYGSyarimMatbu"}) {
+        Opened still, moved, again;
+        open(still, window, 0, 0);
+        open(moved, window, 120, -60);
+        const int margin = still.report()->topMargin(), left = still.report()->design().page.leftMargin;
+        EXPECT_EQ(place(still.report(), "Field2"), QPoint(left + 1080, margin + 650)) << window;
+        EXPECT_EQ(place(moved.report(), "Field2") - place(still.report(), "Field2"), QPoint(-60, 120))
+            << window;
+        if (QString(window).contains("Madde")) {
+            EXPECT_EQ(place(moved.report(), "Konu") - place(still.report(), "Konu"), QPoint(-60, 120))
+                << "the topic part moves with the card";
+        }
+        // Each count in the row of its own subject, and the answer rows' labels.
+        const std::tuple<const char*, int, const char*> counts[] = {
+            {"Text64", 3070, "20"}, {"Text69", 3300, "20"}, {"Text20", 3530, "15"}, {"Text65", 3760, "12"},
+            {"Text66", 3990, "11"}, {"Text67", 4220, "7"},  {"Text70", 4450, "14"}, {"Text71", 4680, "13"},
+            {"Text72", 4910, "13"}, {"Text68", 3760, "60"}, {"Text73", 3990, "85"}};
+        for (const auto& [object, top, text] : counts) {
+            EXPECT_EQ(place(still.report(), object).y(), margin + top) << window << " " << object;
+            EXPECT_EQ(texts(still.report(), object).value(0), text) << window << " " << object;
+        }
+        EXPECT_EQ(texts(still.report(), "Text50").value(0), "T. Dog") << window;
+        still.preview->close();
+        still.preview = nullptr;
+        open(again, window, 0, 0);
+        EXPECT_EQ(place(again.report(), "Field2"), QPoint(left + 1080, margin + 650)) << "a second opening";
+    }
+    // Five students: bands 8400, 7432, 8400, 7432, 8400 on three sheets; 0 keeps 8450.
+    {
+        kuta::dao::Database db;
+        ASSERT_TRUE(db.open(exam.folder.file("kbr.mdb")));
+        ASSERT_TRUE(db.execute("DELETE FROM ygs12 WHERE DERNO > '00005'"));
+    }
+    struct Case
+    {
+        QString second;
+        int firstBand;
+    };
+    for (const Case& c : {Case{"8400", 8400}, Case{"0", 8450}, Case{"", 8450}, Case{"-300", 8450}}) {
+        Opened o;
+        open(o, "PreKarneYGSyarimMatbu", 0, 0, c.second);
+        const auto& pages = o.report()->pages().pages;
+        ASSERT_EQ(pages.size(), 3) << c.second.toStdString();
+        for (int p = 0; p < 2; ++p) {
+            const QList<int> tops = topsOf(o.report(), "Field2", p);
+            ASSERT_EQ(tops.size(), 2);
+            EXPECT_EQ(tops[1] - tops[0], c.firstBand) << c.second.toStdString();
+        }
+        EXPECT_EQ(topsOf(o.report(), "Field2", 2).size(), 1);
+    }
+}
