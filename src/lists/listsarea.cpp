@@ -41,6 +41,9 @@ reports::PreviewContext previewContext(app::AppState& state, app::ExamType type)
     for (const auto& [name, value] : counts)
         c.values.insert(QLatin1String(name) + QLatin1String("QuestionCount"), *value);
     c.values.insert(QStringLiteral("LessonName"), state.lists.CourseListSubject);
+    c.values.insert(QStringLiteral("MixedBookletOrder"), state.analysis.MixedBookletOrder);
+    c.values.insert(QStringLiteral("ExamType"), app::info(type).itemName);
+    c.values.insert(QStringLiteral("DbsQuestionCount"), exam.details.dbsQuestionCount);
     for (int k = 1; k <= 3; ++k) {
         c.values.insert(QStringLiteral("DetailCardExamNo%1").arg(k),
                         state.lists.DetailCardExamNos[size_t(k)]);
@@ -87,6 +90,12 @@ ListsArea& ListsArea::of(app::Host& host)
 
 reports::ReportPreview* ListsArea::showPreview(const QString& name, app::ExamType type, bool busy)
 {
+    return showPreview(name, previewContext(host_.state(), type), busy);
+}
+
+reports::ReportPreview* ListsArea::showPreview(const QString& name, const reports::PreviewContext& context,
+                                               bool busy)
+{
     emit previewRequested(name);
     const reports::PreviewMember* member = findPreviewMember(name);
     if (!member) {
@@ -96,7 +105,7 @@ reports::ReportPreview* ListsArea::showPreview(const QString& name, app::ExamTyp
     std::optional<ui::BusyCursor> cursor;
     if (busy)
         cursor.emplace();
-    return previews_.show(*member, previewContext(host_.state(), type));
+    return previews_.show(*member, context);
 }
 
 QWidget* ListsArea::pane(const QString& name) const

@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -60,11 +61,14 @@ QString goldenFolder()
     return QStringLiteral(KUTA_SOURCE_DIR) + "/tests/reports/golden";
 }
 
-// Every window with each report it can show.
+// Every window with each report it can show. The windows that need an evaluated DBS exam
+// are left to the tests of their area (the fixture is an ÖSS and a Fen/SBS exam).
 QList<QPair<PreviewMember, QString>> everyReport()
 {
     QList<QPair<PreviewMember, QString>> out;
     for (const PreviewMember& m : previewMembers()) {
+        if (m.tables.front().db == PreviewDb::Dbs && m.tables.front().opening == Opening::BeforeCheck)
+            continue;
         if (m.templateChoices.isEmpty())
             out.append({m, QString()});
         for (const auto& [value, name] : m.templateChoices)
@@ -86,13 +90,18 @@ TEST(ReportTemplatePages, EveryPreviewMatchesItsGoldenFirstPage)
     for (const auto& [m, lesson] : everyReport()) {
         PreviewContext context = exam.context(m.tables.front().name.startsWith("oss") ? "Adi" : "E_Adi");
         if (!lesson.isEmpty())
-            context.values["LessonName"] = lesson;
+            context.values[m.choiceValue] = lesson;
         Opened o;
         open(o, m, context);
         ASSERT_NE(o.report(), nullptr) << m.name.toStdString() << "\n"
                                        << o.dialogs.texts().join('\n').toStdString();
         EXPECT_TRUE(o.report()->lastError().isEmpty()) << o.report()->lastError().toStdString();
-        const QString name = o.report()->name();
+        // A template that several choices of one window show has a page list per choice.
+        const QString name = o.report()->name() +
+                             (std::count_if(m.templateChoices.begin(), m.templateChoices.end(),
+                                            [&](const auto& c) { return c.second == o.report()->name(); }) > 1
+                                  ? "_" + lesson
+                                  : QString());
         const QString page = pageList(o.report());
         QFile golden(goldenFolder() + "/" + name + ".txt");
         if (update) {
@@ -108,7 +117,7 @@ TEST(ReportTemplatePages, EveryPreviewMatchesItsGoldenFirstPage)
         }
         ++compared;
     }
-    EXPECT_EQ(compared, 45) << "every template a window shows";
+    EXPECT_EQ(compared, 65) << "every template a window shows";
 }
 
 TEST(ReportTemplatePages, EveryMemberRowPassesTheLint)
@@ -117,7 +126,7 @@ TEST(ReportTemplatePages, EveryMemberRowPassesTheLint)
         const QStringList problems = lintPreviewMember(m);
         EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
     }
-    EXPECT_EQ(previewMembers().size(), 39);
+    EXPECT_EQ(previewMembers().size(), 48);
 }
 
 // Each average of the footers is the mean of its column over the report (plain lists) or
@@ -681,7 +690,7 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
             exam.mode = mode;
             PreviewContext context = exam.context(m.tables.front().name.startsWith("oss") ? "Adi" : "E_Adi");
             if (!lesson.isEmpty())
-                context.values["LessonName"] = lesson;
+                context.values[m.choiceValue] = lesson;
             Opened o;
             open(o, m, context);
             ASSERT_NE(o.report(), nullptr) << m.name.toStdString();
