@@ -10,6 +10,8 @@
 
 #include <QHash>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <array>
 
@@ -206,27 +208,55 @@ AnalysisResult runQuestionAnalysis(app::AppState& state, ExamType type, Analysis
     QStringList quoted;
     for (const QString& f : fields)
         quoted << dao::Database::quoteName(f);
-    auto rows =
-        db->openQuery(QStringLiteral("SELECT %1 FROM %2")
-                          .arg(quoted.join(QStringLiteral(", ")), dao::Database::quoteName(resultTable)));
-    if (!rows)
+    // The rows are read once, in the table's order, with one prepared statement: the pass
+    // only reads, and the data layer's row cache would cost more than the counting.
+    const QString from = dao::Database::quoteName(resultTable);
+    sqlite3* handle = db->handle();
+    auto prepare = [handle](const QString& sql) {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            st = nullptr;
+        }
+        return std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>(st, sqlite3_finalize);
+    };
+    auto count = prepare(QStringLiteral("SELECT count(*) FROM ") + from);
+    auto rows = prepare(QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(QStringLiteral(", ")), from));
+    if (!count || !rows || sqlite3_step(count.get()) != SQLITE_ROW)
         return refuse(AnalysisOutcome::NotEvaluated);
-    const qint64 total = rows->recordCount();
+    const qint64 total = sqlite3_column_int64(count.get(), 0);
+    count.reset();
+    sqlite3_stmt* row = rows.get();
+    auto column = [row](int c) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, c));
+        return text ? QString::fromUtf8(text, sqlite3_column_bytes(row, c)) : QString();
+    };
+    // The count a mark raises, by the mark as upper-cased: an option, blank or invalid;
+    // -1 none. Looked up in a table for the ASCII marks that fill the answer strings.
+    auto slotOf = [&m](QChar mark) {
+        const QChar upper = text::UpperCaseChar(mark);
+        const int option = m.options.indexOf(upper);
+        return option >= 0 ? option : upper == u' ' ? kBlank : upper == u'*' ? kInvalid : -1;
+    };
+    std::array<int, 128> asciiSlot{};
+    for (int c = 0; c < 128; ++c)
+        asciiSlot[size_t(c)] = slotOf(QChar(c));
     std::vector<Block> blocks;
     QHash<QString, int> blockOf;
     {
         scoring::ProgressPacer pacer(steps, total);
         const bool byGroup = scope == AnalysisScope::ByGroup;
-        for (bool more = rows->moveFirst(); more && !rows->eof(); more = rows->moveNext()) {
+        while (sqlite3_step(row) == SQLITE_ROW) {
             pacer.step(++result.students);
             int col = 0;
-            const QString letter = rows->value(col++).toString();
+            const QString letter = column(col++);
             // The tables compare booklets without regard to case, so "a" counts with "A".
             const QString booklet =
                 letter.trimmed().isEmpty() ? QString() : QString(text::UpperCaseChar(letter.at(0)));
             QString group;
             if (byGroup)
-                group = text::RTrim(rows->value(col++).toString());
+                group = text::RTrim(column(col++));
             if (booklet.isEmpty())
                 continue; // a blank booklet adds nothing anywhere
             const QString blockKey = group + QChar(0x1f) + booklet;
@@ -243,10 +273,10 @@ AnalysisResult runQuestionAnalysis(app::AppState& state, ExamType type, Analysis
             ++block.students;
             const int keyBooklet = m.keyBooklets.indexOf(booklet);
             for (int s = 0; s < subjects; ++s) {
-                const QString answers = rows->value(col++).toString();
+                const QString answers = column(col++);
                 QString key;
                 if (m.keySource == KeySource::ResultRow)
-                    key = rows->value(col++).toString();
+                    key = column(col++);
                 else if (keyBooklet >= 0)
                     key = keys[size_t(s)][size_t(keyBooklet)];
                 Cell* cell = block.cells.data() + offsets[size_t(s)];
@@ -255,14 +285,10 @@ AnalysisResult runQuestionAnalysis(app::AppState& state, ExamType type, Analysis
                     cell->key = i < key.size() ? key.at(i) : QChar(u' ');
                     if (i >= answers.size())
                         continue;
-                    const QChar mark = text::UpperCaseChar(answers.at(i));
-                    const int option = m.options.indexOf(mark);
-                    if (option >= 0)
-                        ++cell->counts[size_t(option)];
-                    else if (mark == u' ')
-                        ++cell->counts[kBlank];
-                    else if (mark == u'*')
-                        ++cell->counts[kInvalid];
+                    const QChar mark = answers.at(i);
+                    const int slot = mark.unicode() < 128 ? asciiSlot[mark.unicode()] : slotOf(mark);
+                    if (slot >= 0)
+                        ++cell->counts[size_t(slot)];
                 }
             }
         }
