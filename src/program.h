@@ -2,6 +2,7 @@
 // program's main and the tests that drive the whole program call it.
 #pragma once
 
+#include "analysis/analysisopeners.h"
 #include "app/openers.h"
 #include "checking/checkopeners.h"
 #include "constants/constantsopeners.h"
@@ -30,6 +31,7 @@ inline void registerProgramOpeners(app::OpenerRegistry& openers)
     guidance::registerGuidanceOpeners(openers);
     topics::registerTopicOpeners(openers);
     students::registerStudentOpeners(openers);
+    analysis::registerAnalysisOpeners(openers);
 }
 
 } // namespace kuta

@@ -406,6 +406,8 @@ void Ana::buildPanes()
     booklet->addItems({"A", "B", "C", "D", "E"});
     // The booklet of the mixed-booklet analyses belongs to the exam: A for a new one.
     resetOnExamConfirmed(*events_, booklet, QStringLiteral("A"));
+    connect(booklet, &QComboBox::currentTextChanged, this,
+            [this](const QString& text) { state_->analysis.MixedBookletOrder = text; });
     ui::placeTwips(booklet, 2040, 1590, 1695, 315);
     paneButton(frame21, QStringLiteral("Kapat"), 1140, 2640, 1695, QString())
         ->setObjectName(QStringLiteral("Command81"));

@@ -150,6 +150,14 @@ struct ListValues
     QString ListTitlePrefix; // its course title
 };
 
+// The question analyses: the booklet whose question order the mixed-booklet analysis
+// previews follow ("A".."E"; another text keeps the table's order), as chosen in the
+// "Soru Analizleri" pane (Combo6(1)).
+struct AnalysisValues
+{
+    QString MixedBookletOrder = QStringLiteral("A");
+};
+
 // The guidance wing: the questionnaire chosen last on the guidance window's toolbar
 // (0 ABKÖ, 2 SKÖ, 3 KDE, 4 ÇDDÖ) with its title, and the session number typed last for
 // each questionnaire, which names its result table.
@@ -197,6 +205,7 @@ public:
     LinkedExamValues linked;
     ListValues lists;
     GuidanceValues guidance;
+    AnalysisValues analysis;
 
     // The open dialog of a window, kept for the run by the window's name ("Ana" for the
     // main window, whose evaluations and sheet check share it): it opens at the path

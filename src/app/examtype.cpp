@@ -131,6 +131,10 @@ std::array<ExamTypeInfo, 11> buildTable()
     oss.reportKeyFields = ossKeyFields(8);
     oss.reportCountFields = reportCounts();
     oss.reportExamNo = true;
+    oss.analysisPreview = QStringLiteral("preFrekans");
+    oss.groupAnalysisPreview = QStringLiteral("preFrekans1");
+    oss.analysisDoneText = QStringLiteral("ÖSS Soru Analizi yapıldı.");
+    oss.studentAnalysisPreview = QStringLiteral("PreFrekOgr");
 
     ExamTypeInfo& ygs = rows[int(ExamType::Ygs)];
     ygs = oss;
@@ -162,6 +166,8 @@ std::array<ExamTypeInfo, 11> buildTable()
     ygs.createTopicMap = &db::CreateKonuYTable;
     ygs.countFields = firstCounts(11);
     ygs.keyFields = ossKeyFields(4);
+    ygs.analysisDoneText = QStringLiteral("YGS Soru Analizi yapıldı.");
+    ygs.studentAnalysisPreview.clear();
 
     rows[int(ExamType::Lys1)] =
         lys(1, 0x00C000, &S::Sabit3Rs, &S::Cevap3Rs, &S::L1GeciciRs, opener::frmSABITL1,
@@ -217,6 +223,10 @@ std::array<ExamTypeInfo, 11> buildTable()
     fen.keyFields = kFenKeyFields;
     fen.emptyKey = QString(30, u' ');
     fen.reportKeyFields = kFenKeyFields;
+    fen.analysisPreview = QStringLiteral("preFrekansF");
+    fen.groupAnalysisPreview = QStringLiteral("preFrekansF1");
+    fen.analysisDoneText = QStringLiteral("Soru Analizi yapıldı.");
+    fen.studentAnalysisPreview = QStringLiteral("PreFrekOgrF");
 
     ExamTypeInfo& sbs = rows[int(ExamType::Sbs)];
     sbs = fen;
@@ -264,6 +274,10 @@ std::array<ExamTypeInfo, 11> buildTable()
     dbs.reportKeyFields = kDbsKeyFields;
     dbs.reportExamNo = true;
     dbs.reportNullWithoutKey = false;
+    dbs.analysisPreview = QStringLiteral("preFrekans");
+    dbs.groupAnalysisPreview = QStringLiteral("preFrekans1");
+    dbs.analysisDoneText = QStringLiteral("Soru Analizi yapıldı.");
+    dbs.studentAnalysisPreview = QStringLiteral("PreFrekOgrD");
 
     ExamTypeInfo& tani = rows[int(ExamType::Tani)];
     tani.type = ExamType::Tani;

@@ -83,6 +83,12 @@ struct ExamTypeInfo
     // ---- windows: names of their entry points (empty: the type has none)
     QString constantsOpener, keyOpener, checkOpener, topicEntryOpener, topicCodeOpener;
 
+    // ---- the launchers of "Soru Analizleri" (empty: the type has none): the previews of
+    // the whole-exam and by-group analyses, the status text after a whole-exam run (a
+    // run by group always says "Soru Analizi yapıldı."), and the per-student preview,
+    // sorted by the sort combo of the type's list pane (listsPane).
+    QString analysisPreview, groupAnalysisPreview, analysisDoneText, studentAnalysisPreview;
+
     // ---- what the confirmation of an exam number reads and writes
     void (*createTopicMap)(dao::Database* db, const QString& examNo) = nullptr;
     bool resultGroupIndex = false; // an evaluated exam's result table gets the GrupNo index

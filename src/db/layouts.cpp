@@ -276,13 +276,32 @@ TableLayout questionAnalysisLayout(const QString& name, bool fiveOptions, bool b
     auto& f = t.fields;
     add(f, {txt("Kitap", 1), txt("SozelSayisal", 15), intg("SoruNo"), txt("Dogru", 1)});
     for (const QString& n : QStringList{"A", "B", "C", "D", "Bos", "gecersiz"})
-        f.push_back(intg(n));
+        f.push_back(dao::longField(n));
     addSingles(f, {"yuzdeA", "yuzdeB", "yuzdeC", "yuzdeD", "yuzdeBos", "yuzdeG"});
     f.push_back(txt("Grup", 3));
     if (fiveOptions)
-        add(f, {intg("E"), sng("yuzdeE")});
+        add(f, {dao::longField("E"), sng("yuzdeE")});
+    f.push_back(txt("S_No", 4));
     t.indexes = {byGroup ? idx("Kitap", {"Kitap", "Grup", "SozelSayisal", "SoruNo"})
                          : idx("Kitap", {"Kitap", "SozelSayisal", "SoruNo"})};
+    return t;
+}
+
+TableLayout mixedQuestionAnalysisLayout(const QString& name, bool byGroup)
+{
+    TableLayout t = questionAnalysisLayout(name, true, byGroup);
+    t.fields[1] = txt("SozelSayisal", 50);
+    t.fields.pop_back(); // S_No comes last
+    for (const char* n : {"SoruNoB", "SoruNoC", "SoruNoD", "SoruNoE"})
+        t.fields.push_back(intg(QString::fromLatin1(n)));
+    t.fields.push_back(txt("S_No", 4));
+    const QStringList lead =
+        byGroup ? QStringList{"Kitap", "Grup", "SozelSayisal"} : QStringList{"Kitap", "SozelSayisal"};
+    t.indexes.clear();
+    const QStringList numbers{"SoruNo", "SoruNoB", "SoruNoC", "SoruNoD", "SoruNoE"};
+    for (int k = 0; k < numbers.size(); ++k)
+        t.indexes.push_back(idx(k == 0 ? QStringLiteral("Kitap") : QStringLiteral("Kitap%1").arg(k + 1),
+                                lead + QStringList{numbers[k]}));
     return t;
 }
 
@@ -354,12 +373,17 @@ std::vector<TableLayout> buildMainStepTables()
     v.push_back(tGeciciLayout());
     v.push_back(ogrenciDbLayout());
     v.push_back(ygsResultLayout("ygsgenel"));
+    // The YGS question analyses, made by their first run.
+    v.push_back(questionAnalysisLayout("FrekansY", true, false));
+    v.push_back(questionAnalysisLayout("Frekans1Y", true, true));
     return v;
 }
 
 std::vector<TableLayout> buildDbsStepTables()
 {
-    return {puanTabloLayout(), dbsMemoLayout(), topicListLayout("Konular")};
+    // The mixed-booklet question analyses are made anew by each of their runs.
+    return {puanTabloLayout(), dbsMemoLayout(), topicListLayout("Konular"),
+            mixedQuestionAnalysisLayout("Frekans2", false), mixedQuestionAnalysisLayout("Frekans3", true)};
 }
 
 } // namespace

@@ -83,12 +83,19 @@ TableLayout dbsResultLayout(const QString& tableName = QStringLiteral("ossgenel"
 TableLayout taniResultLayout(const QString& tableName);
 
 // The question-analysis record (Frekans, frekans1, frekansF, frekans1F and the YGS
-// tables): options A-E or A-D, index Kitap by group or over the whole exam. No field
+// tables): options A-E or A-D, index Kitap by group or over the whole exam, the counts
+// Long (an exam may hold more sheets than a 16-bit count takes), and last S_No, the
+// exam the rows were counted for. No field
 // has a default value here: the counts of a new row start Null. In the catalogue,
 // frekansF and frekans1F of a new installation give their counts (A to D, Bos,
 // gecersiz) the default 0; a database made by an earlier version may lack it, so a
 // writer of these counts takes a Null as 0.
 TableLayout questionAnalysisLayout(const QString& tableName, bool fiveOptions, bool byGroup);
+// The mixed-booklet analyses Frekans2 and Frekans3 of dbs.mdb: the A-E record with a
+// 50-character SozelSayisal and the question's numbers in booklets B to E (SoruNoB ..
+// SoruNoE), and five indexes Kitap, Kitap2 .. Kitap5 that order by the number in
+// booklet A .. E (after Kitap, Grup when by group, and SozelSayisal).
+TableLayout mixedQuestionAnalysisLayout(const QString& tableName, bool byGroup);
 
 // Per-exam topic maps and tally tables (names built by the caller).
 TableLayout konuLayout(const QString& tableName);       // Fen/SBS map, kbr.mdb

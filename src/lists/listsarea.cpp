@@ -50,6 +50,9 @@ reports::PreviewContext previewContext(app::AppState& state, app::ExamType type)
     c.values.insert(QStringLiteral("CardTopOffset"), QString::number(state.lists.CardTopOffset));
     c.values.insert(QStringLiteral("CardLeftOffset"), QString::number(state.lists.CardLeftOffset));
     c.values.insert(QStringLiteral("CardSecondOffset"), QString::number(state.lists.CardSecondOffset));
+    c.values.insert(QStringLiteral("MixedBookletOrder"), state.analysis.MixedBookletOrder);
+    c.values.insert(QStringLiteral("ExamType"), app::info(type).itemName);
+    c.values.insert(QStringLiteral("DbsQuestionCount"), exam.details.dbsQuestionCount);
     for (int k = 1; k <= 3; ++k) {
         c.values.insert(QStringLiteral("DetailCardExamNo%1").arg(k),
                         state.lists.DetailCardExamNos[size_t(k)]);
@@ -96,6 +99,12 @@ ListsArea& ListsArea::of(app::Host& host)
 
 reports::ReportPreview* ListsArea::showPreview(const QString& name, app::ExamType type, bool busy)
 {
+    return showPreview(name, previewContext(host_.state(), type), busy);
+}
+
+reports::ReportPreview* ListsArea::showPreview(const QString& name, const reports::PreviewContext& context,
+                                               bool busy)
+{
     emit previewRequested(name);
     const reports::PreviewMember* member = findPreviewMember(name);
     if (!member) {
@@ -105,7 +114,7 @@ reports::ReportPreview* ListsArea::showPreview(const QString& name, app::ExamTyp
     std::optional<ui::BusyCursor> cursor;
     if (busy)
         cursor.emplace();
-    return previews_.show(*member, previewContext(host_.state(), type));
+    return previews_.show(*member, context);
 }
 
 QWidget* ListsArea::pane(const QString& name) const

@@ -51,6 +51,10 @@ public:
 
     // The window shown, or null (no member of that name, or its load refused).
     reports::ReportPreview* showPreview(const QString& name, app::ExamType type, bool busy = false);
+    // The same with a context of the caller's own (a preview of another exam than the
+    // type's current one).
+    reports::ReportPreview* showPreview(const QString& name, const reports::PreviewContext& context,
+                                        bool busy = false);
     reports::ReportPreviews& previews() { return previews_; }
 
     // The area's panes by their objectName (Frame3, Frame7, Frame9, Frame19, Frame4).

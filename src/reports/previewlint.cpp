@@ -28,6 +28,8 @@ QStringList lintPreviewMember(const PreviewMember& member, const report::Templat
             PreviewMember one = member;
             one.templateChoices.clear();
             one.templateName = choice.second;
+            one.tables.removeIf(
+                [&](const PreviewTable& t) { return !t.choice.isEmpty() && t.choice != choice.first; });
             problems += lintPreviewMember(one, library);
         }
         return problems;

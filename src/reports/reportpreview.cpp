@@ -99,6 +99,8 @@ Report& PreviewLoad::report()
 
 bool PreviewLoad::open(const PreviewTable& table)
 {
+    if (!table.choice.isEmpty() && preview_.context_.value(preview_.member_.choiceValue) != table.choice)
+        return true; // not this choice's table
     preview_.opened_.push_back(preview_.openTable(table));
     return preview_.opened_.back().recordset != nullptr;
 }

@@ -12,7 +12,8 @@
 // A member row, field by field:
 // - name, caption, templateName: the window's name ("PreListeFT"), its caption ("Liste",
 //   "Karne"), the report template it shows ("ListeFT").
-// - tables: every table the load opens, in opening order (the result table first). Each
+// - tables: every table the load opens, in opening order (the result table first); a
+//   table tagged with a choice only when the member's choice value names it. Each
 //   names its database, the index to set, whether it is opened before the evaluated-check
 //   or after it, the report table it feeds (of the report, or of a subreport object) and,
 //   for rows of another layout, the binding taken from the schema catalogue.
@@ -68,6 +69,9 @@ struct PreviewTable
     int reportTable = 1;          // the report table it feeds, 1 = the first; 0 = opened, never bound
     QString subreport;            // the subreport object whose table it feeds; empty = the report's
     report::FieldSources sources; // for rows of another layout, from the schema catalogue
+    // Set: the table is opened only when the member's choice value is this text (a
+    // window whose source depends on the choice, such as the exam type).
+    QString choice;
 };
 
 // What the preview reads from the program's shared state. The two functions are read

@@ -43,39 +43,33 @@ const EvaluationRow kEvaluations[] = {
     {app::ExamType::Dbs, &makeDbsEvaluation},
 };
 
-// Reports progress at most every 1 % or 50 ms, and lets events through as often.
-class Pacer
-{
-public:
-    Pacer(const EvaluationSteps& steps, qint64 total) : steps_(steps), total_(total) { timer_.start(); }
-    void step(qint64 done)
-    {
-        const qint64 percent = total_ > 0 ? done * 100 / total_ : 100;
-        if (percent == lastPercent_ && timer_.elapsed() < 50)
-            return;
-        lastPercent_ = percent;
-        timer_.restart();
-        if (steps_.progress)
-            steps_.progress(done, total_);
-        if (steps_.events)
-            steps_.events();
-    }
-
-private:
-    const EvaluationSteps& steps_;
-    qint64 total_;
-    qint64 lastPercent_ = -1;
-    QElapsedTimer timer_;
-};
-
 dao::Database* databaseOf(app::AppState& state, app::ExamType type)
 {
     return app::info(type).db == app::WhichDb::Dbs ? state.DbsDb.get() : state.MainDb.get();
 }
 
-// The exam's row of a table kept by exam number (index S_No), or null.
+} // namespace
+
+ProgressPacer::ProgressPacer(const EvaluationSteps& steps, qint64 total) : steps_(steps), total_(total)
+{
+    timer_.start();
+}
+
+void ProgressPacer::step(qint64 done)
+{
+    const qint64 percent = total_ > 0 ? done * 100 / total_ : 100;
+    if (percent == lastPercent_ && timer_.elapsed() < 50)
+        return;
+    lastPercent_ = percent;
+    timer_.restart();
+    if (steps_.progress)
+        steps_.progress(done, total_);
+    if (steps_.events)
+        steps_.events();
+}
+
 std::unique_ptr<dao::Recordset> examRow(dao::Database& db, const QString& table, const QString& examNo,
-                                        bool* tableEmpty = nullptr)
+                                        bool* tableEmpty)
 {
     auto rs = db.openTable(table);
     if (!rs)
@@ -86,8 +80,6 @@ std::unique_ptr<dao::Recordset> examRow(dao::Database& db, const QString& table,
         return nullptr;
     return rs;
 }
-
-} // namespace
 
 QString texts::constantsMissing(bool tableEmpty, const QString& lineBreak)
 {
@@ -241,7 +233,7 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
     phase("score");
     const int sheets = evaluation->sheetCount();
     {
-        Pacer pacer(steps, sheets);
+        ProgressPacer pacer(steps, sheets);
         for (int i = 0; i < sheets; ++i) {
             evaluation->scoreSheet(i);
             pacer.step(i + 1);
@@ -276,7 +268,7 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
         return fail(EvaluationOutcome::WriteFailed, written);
     // Many rows go in at once: the result table's indexes are built after them.
     const bool wrote = db->withIndexesDeferred(resultTable, [&] {
-        Pacer pacer(steps, sheets);
+        ProgressPacer pacer(steps, sheets);
         for (int i = 0; i < sheets; ++i) {
             if (!evaluation->writeSheet(i, *staging, *resultRs))
                 return false;

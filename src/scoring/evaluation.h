@@ -23,6 +23,7 @@
 
 #include "app/examtype.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -75,6 +76,25 @@ struct EvaluationSteps
     // "indexes", "more", "commit", and "done" at the end of a completed run (timings).
     std::function<void(const char* phase)> phase;
 };
+
+// Reports progress at most every 1 % or 50 ms, and lets events through as often.
+class ProgressPacer
+{
+public:
+    ProgressPacer(const EvaluationSteps& steps, qint64 total);
+    void step(qint64 done);
+
+private:
+    const EvaluationSteps& steps_;
+    qint64 total_;
+    qint64 lastPercent_ = -1;
+    QElapsedTimer timer_;
+};
+
+// The exam's row of a table kept by exam number (index S_No), or null; tableEmpty
+// tells whether the table holds no row at all.
+std::unique_ptr<dao::Recordset> examRow(dao::Database& db, const QString& table, const QString& examNo,
+                                        bool* tableEmpty = nullptr);
 
 // The per-type hooks the skeleton calls, in this order.
 class TypeEvaluation

@@ -33,14 +33,8 @@ void showConstantsForm(app::Host& host, ExamType type)
 
 } // namespace
 
-void EvaluateCurrentExam(app::Host& host)
+EvaluationSteps windowSteps(app::Host& host, ExamType type, ui::PanelLock::Task& task)
 {
-    const ExamType type = host.state().checkedExamType;
-    if (!evaluationFor(type))
-        return;
-    auto task = host.panelLock().beginTask();
-    if (!task)
-        return;
     app::ProgressDisplay& progress = host.progress();
     progress.ProgressTotal = 0;
     progress.ProgressDone = 0;
@@ -53,9 +47,20 @@ void EvaluateCurrentExam(app::Host& host)
         progress.ProgressDone = double(done);
         progress.ProgressStep();
     };
-    steps.events = [&task] { task->processEvents(); };
-    const EvaluationResult result = runEvaluation(host.state(), type, steps);
-    progress.ProgressHide();
+    steps.events = [&task] { task.processEvents(); };
+    return steps;
+}
+
+void EvaluateCurrentExam(app::Host& host)
+{
+    const ExamType type = host.state().checkedExamType;
+    if (!evaluationFor(type))
+        return;
+    auto task = host.panelLock().beginTask();
+    if (!task)
+        return;
+    const EvaluationResult result = runEvaluation(host.state(), type, windowSteps(host, type, *task));
+    host.progress().ProgressHide();
     task.reset();
     if (result.outcome == EvaluationOutcome::NoConstants || result.outcome == EvaluationOutcome::BadConstants)
         showConstantsForm(host, type);

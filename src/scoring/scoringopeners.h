@@ -3,6 +3,8 @@
 #pragma once
 
 #include "app/openers.h"
+#include "platform/ui/busy.h"
+#include "scoring/evaluation.h"
 
 #include <QFrame>
 
@@ -18,6 +20,11 @@ namespace kuta::scoring {
 
 // Registers EvaluateCurrentExam and ShowScoreCalculator.
 void registerScoringOpeners(app::OpenerRegistry& openers);
+
+// The steps of a long task of the main window: its texts go to the status strip, its
+// progress to the host's progress display (started here in the type's colour; the
+// caller hides it), its pending events through the panel task, which must outlive them.
+EvaluationSteps windowSteps(app::Host& host, app::ExamType type, ui::PanelLock::Task& task);
 
 // Runs the evaluation of the checked exam type with the panels locked and the
 // progress shown; on every way out the panels are unlocked and the progress hidden.

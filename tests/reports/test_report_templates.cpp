@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -66,15 +67,18 @@ QString nameIndex(const PreviewMember& m)
     return m.tables.front().name.startsWith("fen") ? "E_Adi" : "Adi";
 }
 
-// Every window over the fixture's tables with each report it can show: the windows over
-// other tables are tested with fixtures of their own.
+// Every window over the fixture's exams (ÖSS, Fen/SBS, YGS) and the question analyses
+// with each report it can show: the other windows are tested with fixtures of their own.
 QList<QPair<PreviewMember, QString>> everyReport()
 {
     QList<QPair<PreviewMember, QString>> out;
     for (const PreviewMember& m : previewMembers()) {
         const PreviewTable& first = m.tables.front();
-        if (first.db != PreviewDb::Main ||
-            (first.name != "oss{no}" && first.name != "fen{no}" && first.name != "ygs{no}"))
+        const bool overExam = first.db == PreviewDb::Main &&
+                              (first.name == "oss{no}" || first.name == "fen{no}" || first.name == "ygs{no}");
+        const bool analysis = first.name.startsWith("frekans", Qt::CaseInsensitive) &&
+                              !(first.db == PreviewDb::Dbs && first.opening == Opening::BeforeCheck);
+        if (!overExam && !analysis)
             continue;
         if (m.templateChoices.isEmpty())
             out.append({m, QString()});
@@ -99,13 +103,18 @@ TEST(ReportTemplatePages, EveryPreviewMatchesItsGoldenFirstPage)
             continue; // the YGS rows keep their golden pages with their own tests
         PreviewContext context = exam.context(nameIndex(m));
         if (!lesson.isEmpty())
-            context.values["LessonName"] = lesson;
+            context.values[m.choiceValue] = lesson;
         Opened o;
         open(o, m, context);
         ASSERT_NE(o.report(), nullptr) << m.name.toStdString() << "\n"
                                        << o.dialogs.texts().join('\n').toStdString();
         EXPECT_TRUE(o.report()->lastError().isEmpty()) << o.report()->lastError().toStdString();
-        const QString name = o.report()->name();
+        // A template that several choices of one window show has a page list per choice.
+        const QString name = o.report()->name() +
+                             (std::count_if(m.templateChoices.begin(), m.templateChoices.end(),
+                                            [&](const auto& c) { return c.second == o.report()->name(); }) > 1
+                                  ? "_" + lesson
+                                  : QString());
         const QString page = pageList(o.report());
         QFile golden(goldenFolder() + "/" + name + ".txt");
         if (update) {
@@ -121,7 +130,7 @@ TEST(ReportTemplatePages, EveryPreviewMatchesItsGoldenFirstPage)
         }
         ++compared;
     }
-    EXPECT_EQ(compared, 49) << "every template a window shows";
+    EXPECT_EQ(compared, 69) << "every template a window shows";
 }
 
 TEST(ReportTemplatePages, EveryMemberRowPassesTheLint)
@@ -130,7 +139,7 @@ TEST(ReportTemplatePages, EveryMemberRowPassesTheLint)
         const QStringList problems = lintPreviewMember(m);
         EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
     }
-    EXPECT_EQ(previewMembers().size(), 77);
+    EXPECT_EQ(previewMembers().size(), 86);
 }
 
 // Each average of the footers is the mean of its column over the report (plain lists) or
@@ -705,7 +714,7 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
             exam.mode = mode;
             PreviewContext context = exam.context(nameIndex(m));
             if (!lesson.isEmpty())
-                context.values["LessonName"] = lesson;
+                context.values[m.choiceValue] = lesson;
             Opened o;
             open(o, m, context);
             ASSERT_NE(o.report(), nullptr) << m.name.toStdString();
