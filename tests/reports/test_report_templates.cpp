@@ -121,7 +121,7 @@ TEST(ReportTemplatePages, EveryMemberRowPassesTheLint)
         const QStringList problems = lintPreviewMember(m);
         EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
     }
-    EXPECT_EQ(previewMembers().size(), 63);
+    EXPECT_EQ(previewMembers().size(), 67);
 }
 
 // Each average of the footers is the mean of its column over the report (plain lists) or
@@ -703,6 +703,10 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
         }
     }
     exam.mode = 0;
+    // The guidance reports are looked at over their own result tables (tests/guidance).
+    for (const PreviewMember& m : previewMembers())
+        if (m.tables.front().db == PreviewDb::Guidance)
+            covered.insert(m.templateName);
     const QStringList files =
         QDir(QStringLiteral(KUTA_SOURCE_DIR) + "/src/reports/templates").entryList({"*.json"}, QDir::Files);
     ASSERT_GE(files.size(), 46);
