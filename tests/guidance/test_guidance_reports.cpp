@@ -450,6 +450,11 @@ TEST_F(GuidanceReports, RaporShowsTheEvaluatedSessionFromTheQuestionnaireWindow)
             maximised = shown->windowState().testFlag(Qt::WindowMaximized);
             modal = shown->windowModality() != Qt::NonModal && shown->isVisible();
             ownedByWindow = shown->parentWidget() == &w;
+            const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK");
+            if (!look.isEmpty()) {
+                shown->resize(1280, 900);
+                shown->grab().save(QDir(look).filePath("PreABKO-window.png"));
+            }
             shown->close();
         }
         w.close();
