@@ -189,8 +189,9 @@ ReportPreview::Opened ReportPreview::openTable(const PreviewTable& table)
     return opened;
 }
 
-// The result table (the member's first) missing means the exam was not evaluated; its
-// sort index, a further table and that table's index missing each say so.
+// The result table (the member's first) missing means the exam was not evaluated, and so
+// does a result table without the fixed index every evaluation gives it; its chosen sort
+// index, a further table and that table's index missing each say so.
 QString ReportPreview::refusalFor(const Opened& o) const
 {
     const bool result = !member_.tables.isEmpty() && o.table.name == member_.tables.front().name;
@@ -198,7 +199,10 @@ QString ReportPreview::refusalFor(const Opened& o) const
     case Missing::None: return {};
     case Missing::Database: return kNotEvaluatedMessage;
     case Missing::Table: return result ? kNotEvaluatedMessage : missingTableMessage(o.name);
-    case Missing::Index: return result ? noSortIndexMessage(o.index) : missingIndexMessage(o.name, o.index);
+    case Missing::Index:
+        if (!result)
+            return missingIndexMessage(o.name, o.index);
+        return o.table.index == "{sort}" ? noSortIndexMessage(o.index) : kNotEvaluatedMessage;
     }
     return {};
 }
@@ -261,8 +265,10 @@ bool ReportPreview::load()
     }
     addHooks();
     setWindowState(windowState() | Qt::WindowMaximized);
-    // PrepareOutput: the pages are laid out before the viewer shows the first.
-    report_->render();
+    // PrepareOutput: the pages are laid out before the viewer shows the first; a report
+    // that cannot be laid out says why and is never shown as an empty viewer.
+    if (!report_->render())
+        return refuse(report_->lastError());
     viewer_->setReportSource(report_.get());
     viewer_->viewReport();
     return true;
@@ -355,14 +361,17 @@ QStringList namesUsed(const PreviewMember& member)
     return names;
 }
 
-ReportPreview* ReportPreviews::show(const PreviewMember& member, const PreviewContext& context)
+ReportPreview* ReportPreviews::show(const PreviewMember& member, const PreviewContext& context,
+                                    QWidget* owner)
 {
     if (ReportPreview* open = find(member.name)) {
         open->raise();
         open->activateWindow();
         return open;
     }
-    auto* preview = new ReportPreview(member, context);
+    auto* preview = new ReportPreview(member, context, owner);
+    if (owner)
+        preview->setWindowModality(Qt::WindowModal);
     if (!preview->load()) {
         delete preview;
         return nullptr;

@@ -27,7 +27,11 @@
 // - namesUsed: the sections and objects check and prepare reach by name, for the lint.
 //
 // Before the viewer gets the report the load lays its pages out (the step the program
-// calls PrepareOutput); it asks nothing and writes no file.
+// calls PrepareOutput); it asks nothing and writes no file. A report that cannot be laid
+// out says why, and its window is never shown.
+//
+// A missing result table, or one lacking a fixed index the member names (not the chosen
+// sort), says kNotEvaluatedMessage: the evaluation makes every result table with it.
 
 #include "platform/report/engine.h"
 
@@ -241,8 +245,10 @@ QStringList namesUsed(const PreviewMember& member);
 class ReportPreviews
 {
 public:
-    // The window shown, or null when its load refused to show it.
-    ReportPreview* show(const PreviewMember& member, const PreviewContext& context);
+    // The window shown, or null when its load refused to show it. With an owner the
+    // window is modal over it: the owner stays open beneath it, taking no input until
+    // the preview closes, and takes the preview with it when it goes.
+    ReportPreview* show(const PreviewMember& member, const PreviewContext& context, QWidget* owner = nullptr);
     ReportPreview* find(const QString& memberName) const;
 
 private:

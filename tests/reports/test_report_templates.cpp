@@ -139,7 +139,7 @@ TEST(ReportTemplatePages, EveryMemberRowPassesTheLint)
         const QStringList problems = lintPreviewMember(m);
         EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
     }
-    EXPECT_EQ(previewMembers().size(), 86);
+    EXPECT_EQ(previewMembers().size(), 90);
 }
 
 // Each average of the footers is the mean of its column over the report (plain lists) or
@@ -724,6 +724,10 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
         }
     }
     exam.mode = 0;
+    // The guidance reports are looked at over their own result tables (tests/guidance).
+    for (const PreviewMember& m : previewMembers())
+        if (m.tables.front().db == PreviewDb::Guidance)
+            covered.insert(m.templateName);
     const QStringList files =
         QDir(QStringLiteral(KUTA_SOURCE_DIR) + "/src/reports/templates").entryList({"*.json"}, QDir::Files);
     ASSERT_GE(files.size(), 46);

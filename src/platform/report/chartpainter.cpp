@@ -134,7 +134,8 @@ void paintChart(QPainter& p, const DrawItem& item)
     const ChartStyle& c = item.chart;
     p.setPen(QPen(Qt::black, 10));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(r);
+    if (c.frame)
+        p.drawRect(r);
     FontSpec small = item.font;
     small.size = std::min(small.size, 8.0);
     p.setFont(twipsFont(small));

@@ -536,7 +536,7 @@ void RenderRun::arrange(const std::vector<int>& arrived, int level, int parent)
     QVariant last;
     for (int r : records) {
         const QVariant v = valueAt(r, key);
-        if (blocks.empty() || (v != last && compareGroupValues(last, v) != 0)) {
+        if (blocks.empty() || def.eachRecord || (v != last && compareGroupValues(last, v) != 0)) {
             blocks.push_back({{}, formatValue(v, -1, false), {}});
             last = v;
         }
@@ -1260,6 +1260,7 @@ RenderedReport RenderRun::layout()
     out.pageWidth = t_.page.width;
     out.pageHeight = t_.page.height;
     out.landscape = t_.page.landscape;
+    out.margins = QMargins(t_.page.leftMargin, t_.page.topMargin, t_.page.rightMargin, t_.page.bottomMargin);
     const int levels = int(t_.groups.size());
     const int count = int(seq_.size());
     variables_.clear();

@@ -62,6 +62,7 @@ struct RenderedReport
     int pageWidth = 11906; // twips
     int pageHeight = 16838;
     bool landscape = false;
+    QMargins margins; // the template's page margins, twips: the content lies inside them
     QList<Page> pages;
     int contentHeight = 0; // a subreport's sections one under the other, twips
 

@@ -5,6 +5,7 @@
 #include "textfit.h"
 #include "textflow.h"
 
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -136,6 +137,19 @@ bool writePdf(const RenderedReport& report, const QString& path, QString* error)
     return true;
 }
 
+double printScale(const RenderedReport& report, const QMarginsF& border)
+{
+    const double cx = report.pageWidth / 2.0, cy = report.pageHeight / 2.0;
+    const QMargins& m = report.margins;
+    // Each side: the content's edge, `from` the centre, must come within the border.
+    const auto fit = [](double centre, double margin, double unprintable) {
+        const double reach = centre - margin;
+        return reach > 0 && margin < unprintable ? std::max(0.0, centre - unprintable) / reach : 1.0;
+    };
+    return std::min({1.0, fit(cx, m.left(), border.left()), fit(cx, m.right(), border.right()),
+                     fit(cy, m.top(), border.top()), fit(cy, m.bottom(), border.bottom())});
+}
+
 bool printPages(const RenderedReport& report, QPrinter& printer, int from, int to)
 {
     from = std::max(1, from);
@@ -148,11 +162,20 @@ bool printPages(const RenderedReport& report, QPrinter& printer, int from, int t
     if (!painter.begin(&printer))
         return false;
     const double scale = printer.resolution() / double(kTwipsPerInch);
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Point);
+    const QMarginsF border = layout.minimumMargins() * 20; // points to twips
+    const double fit = printScale(report, border);
     for (int page = from; page <= to; ++page) {
         if (page > from)
             printer.newPage();
         painter.save();
         painter.scale(scale, scale);
+        if (fit < 1) {
+            painter.translate(report.pageWidth / 2.0, report.pageHeight / 2.0);
+            painter.scale(fit, fit);
+            painter.translate(-report.pageWidth / 2.0, -report.pageHeight / 2.0);
+        }
         paintPage(painter, report, page - 1);
         painter.restore();
     }

@@ -4,6 +4,8 @@
 
 #include "page.h"
 
+#include <QMarginsF>
+
 class QPainter;
 class QPrinter;
 
@@ -18,7 +20,13 @@ void paintPage(QPainter& painter, const RenderedReport& report, int page);
 // Writes the pages to a PDF file, through a temporary file renamed into place.
 bool writePdf(const RenderedReport& report, const QString& path, QString* error = nullptr);
 
-// Prints pages from..to (1-based, inclusive) on a printer already set up.
+// The scale a page prints at on a sheet whose unprintable border (twips) is `border`: 1
+// when the report's margins are at least as wide, else the largest scale about the page's
+// centre that keeps the content inside the printable area.
+double printScale(const RenderedReport& report, const QMarginsF& border);
+
+// Prints pages from..to (1-based, inclusive) on a printer already set up, each scaled by
+// printScale() for the printer's unprintable border.
 bool printPages(const RenderedReport& report, QPrinter& printer, int from, int to);
 
 } // namespace kuta::report

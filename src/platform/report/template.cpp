@@ -132,8 +132,8 @@ const KeySpec kLinkKeys[] = {{"from", Text}, {"to", Text}};
 const KeySpec kParameterKeys[] = {
     {"name", Text}, {"prompt", Text}, {"default", Text}, {"width", Integer}, {"remove", Flag}};
 const KeySpec kFormulaKeys[] = {{"name", Text}, {"text", TextOrList}, {"remove", Flag}};
-const KeySpec kGroupKeys[] = {
-    {"field", Text}, {"sortBy", Object}, {"topN", Integer}, {"others", Text}, {"keepOrder", Flag}};
+const KeySpec kGroupKeys[] = {{"field", Text},  {"sortBy", Object},  {"topN", Integer},
+                              {"others", Text}, {"keepOrder", Flag}, {"eachRecord", Flag}};
 const KeySpec kSortKeys[] = {{"function", Text}, {"value", Text}, {"descending", Flag}};
 const KeySpec kSectionKeys[] = {{"name", Text},
                                 {"kind", Text},
@@ -194,6 +194,7 @@ const KeySpec kObjectKeys[] = {
     {"slots", List, kChart},
     {"captions", Flag, kChart},
     {"valueLabels", Flag, kChart},
+    {"frame", Flag, kChart},
     {"axis", Flag, kChart},
     {"axisMax", Number, kChart},
     {"series", List, kChart},
@@ -409,6 +410,7 @@ bool objectFrom(const QJsonObject& o, const ObjectDefaults& defaults, ReportObje
         }
         c.captions = o["captions"].toBool(true);
         c.valueLabels = o["valueLabels"].toBool(true);
+        c.frame = o["frame"].toBool(true);
         c.axis = o["axis"].toBool();
         c.axisMax = o["axisMax"].toDouble();
         c.decimals = obj.decimals >= 0 ? obj.decimals : 2;
@@ -726,7 +728,8 @@ std::optional<Template> templateFromJson(const QJsonObject& json, QString* error
         g.sortDescending = sort["descending"].toBool();
         g.topN = o["topN"].toInt();
         g.othersName = o["others"].toString(g.othersName);
-        g.keepOrder = o["keepOrder"].toBool();
+        g.eachRecord = o["eachRecord"].toBool();
+        g.keepOrder = o["keepOrder"].toBool() || g.eachRecord;
         if (g.keepOrder && !g.sortFunction.isEmpty())
             return fail("Geliş sırasını koruyan grup sıralanmaz (keepOrder ile sortBy birlikte yazılmaz)");
         t.groups.append(g);

@@ -87,6 +87,7 @@ struct GroupDef
     int topN = 0;                 // 0 = all groups; else the rest is gathered into one group
     QString othersName = "Diğer"; // name of that gathered group
     bool keepOrder = false;       // groups follow the rows' order: a new one on every change
+    bool eachRecord = false;      // keeps the order and starts a new group at every record
 };
 
 enum class SectionKind {
@@ -137,6 +138,7 @@ struct ChartStyle
     QStringList slotObjects; // objects of the section whose extents place the clusters, one each
     bool captions = true;    // bar labels drawn by the chart (off when caption objects stand beside it)
     bool valueLabels = true;
+    bool frame = true;  // a box drawn round the chart's area
     bool axis = false;  // a value axis with its scale and grid lines
     double axisMax = 0; // 0 = from the largest value
     int decimals = 2;   // value labels and axis
