@@ -11,6 +11,7 @@
 #include "import/sheetcheck.h"
 #include "keys/keyopeners.h"
 #include "lists/listopeners.h"
+#include "mail/epostaform.h"
 #include "scoring/scoringopeners.h"
 #include "students/studentopeners.h"
 #include "topics/topicopeners.h"
@@ -30,6 +31,7 @@ inline void registerProgramOpeners(app::OpenerRegistry& openers)
     guidance::registerGuidanceOpeners(openers);
     topics::registerTopicOpeners(openers);
     students::registerStudentOpeners(openers);
+    mail::registerMailOpeners(openers);
 }
 
 } // namespace kuta
