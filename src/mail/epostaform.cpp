@@ -70,7 +70,7 @@ EPostaForm::~EPostaForm() = default;
 
 void EPostaForm::build()
 {
-    setFixedSize(ui::twipsSize(11400, 7680));
+    setFixedSize(ui::twipsSize(11400, 8220));
     struct Box
     {
         int index;
@@ -78,9 +78,9 @@ void EPostaForm::build()
         const char* caption;
         int top, width;
     };
-    const Box boxes[] = {{0, 0, "Kullanıcı Adı", 240, 2895},   {1, 1, "Şifre", 660, 2895},
-                         {2, 3, "Giden sunucu", 1080, 2895},   {3, 5, "SMTP Port", 1500, 975},
-                         {4, 8, "Gönderen adres", 1920, 2895}, {5, 9, "Konu", 2340, 2895}};
+    const Box boxes[] = {{0, 0, "Kullanıcı Adı", 240, 2400},   {1, 1, "Şifre", 750, 2400},
+                         {2, 3, "Giden sunucu", 1260, 2400},   {3, 5, "SMTP Port", 1770, 975},
+                         {4, 8, "Gönderen adres", 2280, 2400}, {5, 9, "Konu", 2790, 2400}};
     for (const Box& b : boxes) {
         label(this, ui::arrayName(QStringLiteral("Label1"), b.labelIndex), QString::fromUtf8(b.caption), 120,
               b.top + 30, 1455);
@@ -90,23 +90,23 @@ void EPostaForm::build()
     text1_[1]->setEchoMode(QLineEdit::Password);
     label(this, QStringLiteral("Label1(2)"),
           QStringLiteral("Not: Şifre her hangi bir yerde saklanmamaktadır. Lütfen her seferinde giriniz."),
-          4680, 600, 3960, 435);
+          4200, 690, 4560, 480);
     label(this, QStringLiteral("Label1(4)"),
-          QStringLiteral("Not: Giden sunucunuzu e-posta programınızın ayarlarından görebilirsiniz. "), 4680,
-          1020, 3960, 435);
-    label(this, QStringLiteral("Label1(6)"), QStringLiteral("İpucu: 25 veya 587 olabilir."), 2760, 1530,
+          QStringLiteral("Not: Giden sunucunuzu e-posta programınızın ayarlarından görebilirsiniz. "), 4200,
+          1200, 4560, 480);
+    label(this, QStringLiteral("Label1(6)"), QStringLiteral("İpucu: 25 veya 587 olabilir."), 2760, 1800,
           3000);
-    label(this, QStringLiteral("Label1(7)"), QStringLiteral("Mesaj"), 120, 2790, 1455);
+    label(this, QStringLiteral("Label1(7)"), QStringLiteral("Mesaj"), 120, 3330, 1455);
     message_ = ui::named(new QPlainTextEdit(this), QStringLiteral("Text1(6)"));
     message_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ui::placeTwips(message_, 1680, 2760, 6960, 1005);
+    ui::placeTwips(message_, 1680, 3300, 6960, 1005);
     ssl_ = ui::named(new QCheckBox(QStringLiteral("SSL Kullanılsın"), this), QStringLiteral("Check1"));
-    ui::placeTwips(ssl_, 1680, 3870, 2400, 285);
+    ui::placeTwips(ssl_, 1680, 4380, 2400, 285);
 
     // The exam panel: the other exams and the ones the chart draws.
     auto* frame4 = ui::named(new QFrame(this), QStringLiteral("Frame4"));
     frame4->setFrameShape(QFrame::StyledPanel);
-    ui::placeTwips(frame4, 120, 4260, 8520, 2175);
+    ui::placeTwips(frame4, 120, 4740, 8520, 2175);
     const QString heading = QStringLiteral("Sınav No     Tarih");
     label(frame4, QStringLiteral("Label22(0)"), heading, 120, 90, 3000)
         ->setFont(QFont(QStringLiteral("Liberation Mono"), 9));
@@ -122,19 +122,19 @@ void EPostaForm::build()
 
     // Right column: the students not mailed, the count line and the commands.
     label(this, QStringLiteral("Label1(10)"), QStringLiteral("Gönderilemeyen"), 8880, 240, 2300);
-    list1_ = list(this, QStringLiteral("List1"), 8880, 540, 2400, 2535);
-    label3_ = label(this, QStringLiteral("Label3"), kCountLine, 120, 6540, 5000);
-    label2_ = label(this, QStringLiteral("Label2"), QString(), 120, 6840, 8520);
+    list1_ = list(this, QStringLiteral("List1"), 8880, 540, 2400, 3015);
+    label3_ = label(this, QStringLiteral("Label3"), kCountLine, 120, 7020, 5000);
+    label2_ = label(this, QStringLiteral("Label2"), QString(), 120, 7320, 8520);
     text2_ = ui::named(new QPlainTextEdit(this), QStringLiteral("Text2"));
     text2_->setReadOnly(true);
-    ui::placeTwips(text2_, 120, 7140, 8520, 435);
+    ui::placeTwips(text2_, 120, 7620, 8520, 435);
 
     const std::tuple<const char*, const char*, int> commands[] = {
-        {"Command2", "&Gönder", 3240},
-        {"Command3", "&Veli Bilgi Girişi", 3720},
-        {"Command4", "Öğrenci Seçimi", 4200},
-        {"Command11", "En Son Gönderilemeyen", 4680},
-        {"Command1", "Çı&kış", 7140}};
+        {"Command2", "&Gönder", 3720},
+        {"Command3", "&Veli Bilgi Girişi", 4200},
+        {"Command4", "Öğrenci Seçimi", 4680},
+        {"Command11", "En Son Gönderilemeyen", 5160},
+        {"Command1", "Çı&kış", 7650}};
     for (const auto& [name, text, top] : commands)
         buttons_ << button(this, QString::fromLatin1(name), QString::fromUtf8(text), 8880, top, 2400);
     connect(buttons_[0], &QPushButton::clicked, this, &EPostaForm::runMailing);
@@ -149,12 +149,12 @@ void EPostaForm::build()
     frame1_->setAutoFillBackground(true);
     frame1_->setFrameShape(QFrame::StyledPanel);
     frame1_->hide();
-    list5_ = list(frame1_, QStringLiteral("List5"), 240, 240, 4200, 6480);
-    list6_ = list(frame1_, QStringLiteral("List6"), 6720, 240, 4200, 6480);
+    list5_ = list(frame1_, QStringLiteral("List5"), 240, 240, 4200, 7080);
+    list6_ = list(frame1_, QStringLiteral("List6"), 6720, 240, 4200, 7080);
     auto* add = button(frame1_, QStringLiteral("Command9"), QStringLiteral("&Ekle >>"), 4740, 2400);
     auto* remove = button(frame1_, QStringLiteral("Command10"), QStringLiteral("<< Çıka&r"), 4740, 2940);
-    auto* ok = button(frame1_, QStringLiteral("Command7"), QStringLiteral("&Tamam"), 6720, 6900);
-    auto* cancel = button(frame1_, QStringLiteral("Command5"), QStringLiteral("İ&ptal"), 9225, 6900);
+    auto* ok = button(frame1_, QStringLiteral("Command7"), QStringLiteral("&Tamam"), 6720, 7500);
+    auto* cancel = button(frame1_, QStringLiteral("Command5"), QStringLiteral("İ&ptal"), 9225, 7500);
     connect(add, &QPushButton::clicked, this, [this] { moveItem(list5_, list6_); });
     connect(remove, &QPushButton::clicked, this, [this] { moveItem(list6_, list5_); });
     connect(ok, &QPushButton::clicked, this, [this] {

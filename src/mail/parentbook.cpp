@@ -12,10 +12,10 @@ const topics::EditorMember& parentBookMember()
         m.caption = QStringLiteral("Veli Bilgi Girişi");
         m.table = QStringLiteral("Veli");
         m.boxes = {
-            {1, QStringLiteral("Öğrenci No"), 1, 1800, 240, 735, 285, 5, QStringLiteral("Derno"), true},
-            {0, QStringLiteral("Veli Adı"), 2, 1800, 660, 3255, 285, 25, QStringLiteral("Adi"), true},
-            {2, QStringLiteral("Veli Soyadı"), 0, 1800, 1080, 3255, 285, 25, QStringLiteral("Soyadi")},
-            {3, QStringLiteral("Veli e-Posta adresi"), 3, 1800, 1500, 4455, 285, 100,
+            {1, QStringLiteral("Öğrenci No"), 1, 2160, 240, 735, 285, 5, QStringLiteral("Derno"), true},
+            {0, QStringLiteral("Veli Adı"), 2, 2160, 660, 3255, 285, 25, QStringLiteral("Adi"), true},
+            {2, QStringLiteral("Veli Soyadı"), 0, 2160, 1080, 3255, 285, 25, QStringLiteral("Soyadi")},
+            {3, QStringLiteral("Veli e-Posta adresi"), 3, 2160, 1500, 4455, 285, 100,
              QStringLiteral("ePostasi")}};
         m.keyBox = 1;
         m.uniqueKey = true;
@@ -23,9 +23,9 @@ const topics::EditorMember& parentBookMember()
         m.blankOptional = true;
         m.back = ui::rgb(0, 64, 128);
         m.captions = Qt::white;
-        m.width = 6600;
+        m.width = 6960;
         m.height = 4200;
-        m.captionWidth = 1500;
+        m.captionWidth = 1860;
         return m;
     }();
     return m;

@@ -388,3 +388,25 @@ TEST(ParentDatabase, StartUpMakesVeliWhenMissing)
     EXPECT_NE(db::catalogueTable(db::DbKind::Parents, "veli"), nullptr);
     test::addRow(db.get(), "Veli", {{"Derno", "00001"}, {"Adi", "A"}, {"Soyadi", ""}, {"ePostasi", "a@b.c"}});
 }
+
+TEST_F(MailWindow, WindowsAreLaidOutAndReadable)
+{
+    ASSERT_TRUE(test::writeBytes(file("gonderilmeyen.txt"), "00002 BURAK \xd6Z\r\n"));
+    auto* w = open();
+    ASSERT_NE(w, nullptr);
+    c<QListWidget>(w, "List2")->setCurrentRow(0);
+    test::click(w, "Command8");
+    test::expectLaidOut(w, "ePosta");
+    test::click(w, "Command4");
+    test::expectLaidOut(w, "ePosta_ogrenci");
+    test::click(w, "Command5");
+    test::click(w, "Command11");
+    test::expectLaidOut(w, "ePosta_gonderilemeyen");
+    test::click(w, "Command12");
+
+    auto parents = db::prepareParentDatabase(folder.path());
+    topics::RecordEditorForm form(state(), mail::parentBookMember(), nullptr, parents.get());
+    form.show();
+    form.runCommand(2); // İlk Kayıt
+    test::expectLaidOut(&form, "frmVeli");
+}
