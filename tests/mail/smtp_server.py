@@ -9,6 +9,7 @@ is refused with 550. Every accepted message is stored as FOLDER/N.eml with the
 envelope in FOLDER/N.env (sender, then one recipient a line). The chosen port is
 printed as "PORT n"; the server stops when its standard input closes.
 """
+import logging
 import socket
 import ssl
 import sys
@@ -54,6 +55,8 @@ def free_port():
 
 
 def main():
+    # The server's own log would fill the pipe its parent does not read.
+    logging.disable(logging.WARNING)
     mode, folder = sys.argv[1], sys.argv[2]
     context = None
     if len(sys.argv) > 4:

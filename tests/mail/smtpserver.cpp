@@ -73,7 +73,10 @@ SmtpServer::SmtpServer(Mode mode)
              << QDir(folder).filePath(QStringLiteral("server.key"));
     }
     process_ = std::make_unique<QProcess>();
-    process_->setProcessChannelMode(QProcess::SeparateChannels);
+    // Whatever the server writes on stderr goes to a file: a pipe nobody reads would
+    // fill and stop it.
+    const QString log = QDir(folder).filePath(QStringLiteral("server.log"));
+    process_->setStandardErrorFile(log);
     process_->start(kPython, args);
     if (!process_->waitForStarted(10000)) {
         error_ = QStringLiteral("python3 did not start");
@@ -85,9 +88,11 @@ SmtpServer::SmtpServer(Mode mode)
     const auto m = QRegularExpression(QStringLiteral("PORT (\\d+)")).match(QString::fromLatin1(out));
     if (m.hasMatch())
         port_ = m.captured(1).toInt();
-    else
-        error_ = QStringLiteral("the SMTP server did not start: %1")
-                     .arg(QString::fromLocal8Bit(process_->readAllStandardError()));
+    else {
+        QFile f(log);
+        f.open(QIODevice::ReadOnly);
+        error_ = QStringLiteral("the SMTP server did not start: %1").arg(QString::fromLocal8Bit(f.readAll()));
+    }
 }
 
 SmtpServer::~SmtpServer()
