@@ -5,6 +5,7 @@
 #include "db/schema.h"
 #include "mail/mailrun.h"
 #include "platform/dao/dao.h"
+#include "platform/text/files.h"
 #include "smtpserver.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,8 @@ bool fill(dao::Database& main, dao::Database& parents)
 {
     if (!db::ops::createTableWhenMissing(&main, db::fenResultLayout(QStringLiteral("fen7"))))
         return false;
+    QElapsedTimer build;
+    build.start();
     auto rs = main.openTable(QStringLiteral("fen7"));
     auto veli = parents.openTable(QStringLiteral("Veli"));
     main.beginTrans();
@@ -102,6 +105,8 @@ int main(int argc, char** argv)
     page.institutionName = in.institutionName;
     page.examDate = in.examDate;
     page.rowCount = kStudents;
+    QElapsedTimer build;
+    build.start();
     auto rs = main.openTable(QStringLiteral("fen7"));
     for (bool more = rs->moveFirst(); more && !rs->eof(); more = rs->moveNext()) {
         const mail::ResultRow row = mail::ResultRow::fromRecordset(*rs);
@@ -119,24 +124,38 @@ int main(int argc, char** argv)
                                           mail::reportFileBytes(mail::htmlResultPage(row, page))};
         messages << m;
     }
+    std::printf("mail_bench: building the reports %.3f s\n", double(build.nsecsElapsed()) / 1e9);
+    build.restart();
+    for (const mail::MailMessage& m : messages) {
+        text::writeFileAtomically(folder.filePath("a.txt"), m.attachments[0].bytes, nullptr,
+                                  text::Sync::Unsynced);
+        text::writeFileAtomically(folder.filePath("a.htm"), m.attachments[1].bytes, nullptr,
+                                  text::Sync::Unsynced);
+    }
+    std::printf("mail_bench: writing the reports %.3f s\n", double(build.nsecsElapsed()) / 1e9);
     mail::SmtpSettings smtp;
     smtp.server = QStringLiteral("127.0.0.1");
     smtp.port = server.port();
     smtp.user = in.settings.user;
     smtp.password = in.settings.password;
 
+    // Bare sends before and after the run, so that neither side gains from the order.
     QElapsedTimer timer;
-    timer.start();
     int bareSent = 0;
-    for (const mail::MailMessage& m : messages)
-        bareSent += mail::sendMail(smtp, m).outcome == mail::SendOutcome::Sent;
-    const double bare = double(timer.nsecsElapsed()) / 1e9;
-
+    auto bareSends = [&] {
+        timer.restart();
+        for (const mail::MailMessage& m : messages)
+            bareSent += mail::sendMail(smtp, m).outcome == mail::SendOutcome::Sent;
+        return double(timer.nsecsElapsed()) / 1e9;
+    };
+    const double bareBefore = bareSends();
     timer.restart();
     const mail::RunResult result = mail::runMailing(main, *parents, in);
     const double run = double(timer.nsecsElapsed()) / 1e9;
+    const double bare = (bareBefore + bareSends()) / 2;
 
-    std::printf("mail_bench: %d messages, bare sends %.3f s (%d sent), run with reports %.3f s (%d sent), "
+    std::printf("mail_bench: %d messages, bare sends %.3f s (%d sent in two rounds), run with reports %.3f s "
+                "(%d sent), "
                 "ratio %.3f\n",
                 kStudents, bare, bareSent, run, result.sent, run / bare);
     return 0;

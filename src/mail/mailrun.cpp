@@ -213,8 +213,8 @@ void Run::handle(const QString& derno)
     const QDir folder(in_.folder);
     // A report that cannot be written means this student is not mailed: the files
     // then hold nothing of another student's that could be taken for this one's.
-    if (!text::writeFileAtomically(folder.filePath(kTextReport), textBytes) ||
-        !text::writeFileAtomically(folder.filePath(kPageReport), pageBytes)) {
+    if (!text::writeFileAtomically(folder.filePath(kTextReport), textBytes, nullptr, text::Sync::Unsynced) ||
+        !text::writeFileAtomically(folder.filePath(kPageReport), pageBytes, nullptr, text::Sync::Unsynced)) {
         recordNotMailed(derno, QStringLiteral("(rapor dosyası yazılamadı)"));
         return;
     }
