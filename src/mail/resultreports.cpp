@@ -214,7 +214,7 @@ const QString kSpacer2 = QStringLiteral("<TD COLSPAN=2> </TD>");
 class Page
 {
 public:
-    explicit Page(const ResultRow& row) : row_(row) {}
+    explicit Page(const ResultRow& row) : row_(row) { text_.reserve(12000); }
 
     void add(const QString& piece) { text_ += piece; }
     // A field's value followed by its closing: nothing when the table lacks the field,
@@ -254,12 +254,14 @@ private:
 
 QString arial(int colspan, const QString& label)
 {
-    return QStringLiteral("<TD COLSPAN=%1><FONT SIZE=2 FACE='Arial'>%2</FONT></TD>").arg(colspan).arg(label);
+    return QLatin1String("<TD COLSPAN=") + QString::number(colspan) +
+           QLatin1String("><FONT SIZE=2 FACE='Arial'>") + label + QLatin1String("</FONT></TD>");
 }
 
 QString boldOpen(int colspan)
 {
-    return QStringLiteral("<TD COLSPAN=%1><FONT SIZE=2 FACE='Arial'><B>").arg(colspan);
+    return QLatin1String("<TD COLSPAN=") + QString::number(colspan) +
+           QLatin1String("><FONT SIZE=2 FACE='Arial'><B>");
 }
 
 const QString kRightOpen = QStringLiteral("<TD ALIGN=RIGHT COLSPAN=6><FONT SIZE=2 FACE='Arial'><B>");
