@@ -12,6 +12,7 @@
 #include "import/sheetcheck.h"
 #include "keys/keyopeners.h"
 #include "lists/listopeners.h"
+#include "mail/epostaform.h"
 #include "scoring/scoringopeners.h"
 #include "students/studentopeners.h"
 #include "topics/topicopeners.h"
@@ -32,6 +33,7 @@ inline void registerProgramOpeners(app::OpenerRegistry& openers)
     topics::registerTopicOpeners(openers);
     students::registerStudentOpeners(openers);
     analysis::registerAnalysisOpeners(openers);
+    mail::registerMailOpeners(openers);
 }
 
 } // namespace kuta

@@ -41,7 +41,6 @@ const QStringList& namesNotBuiltYet()
 {
     static const QStringList names = {
         // Entry points of the main window's labels and panes.
-        opener::ePosta,
         opener::RunMixedBookletAnalysis,
         opener::RunMixedBookletAnalysisByGroup,
         opener::FailedQuestionChoice,

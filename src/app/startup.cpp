@@ -258,6 +258,8 @@ std::unique_ptr<Ana> startProgram(const QString& folder, OpenerRegistry* openers
 
     // rehber.mdb and its tables; a guidance window names a failure when it opens the file.
     db::prepareGuidanceDatabase(folder);
+    // veli.mdb and its table Veli; the mail window names a failure when it opens the file.
+    db::prepareParentDatabase(folder);
 
     QString buffer = readSinavIni(folder, state->settings);
     auto ana = std::make_unique<Ana>(std::move(state), openers);

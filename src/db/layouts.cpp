@@ -409,6 +409,8 @@ const std::vector<TableLayout>& newInstallationTables(DbKind db)
     static const std::vector<TableLayout> dbsTables = buildDbsInstallation();
     if (db == DbKind::Guidance)
         return guidanceTables();
+    if (db == DbKind::Parents)
+        return parentTables();
     return db == DbKind::Main ? mainTables : dbsTables;
 }
 
@@ -458,7 +460,9 @@ std::optional<TableLayout> tableLayout(DbKind db, const QString& name)
     };
     const std::span<const PerExam> perExam = db == DbKind::Main  ? std::span<const PerExam>(mainTables)
                                              : db == DbKind::Dbs ? std::span<const PerExam>(dbsTables)
-                                                                 : std::span<const PerExam>(guidanceSessions);
+                                             : db == DbKind::Guidance
+                                                 ? std::span<const PerExam>(guidanceSessions)
+                                                 : std::span<const PerExam>();
     for (const PerExam& e : perExam)
         if (match(e.prefix))
             return e.layout(name);
@@ -945,6 +949,16 @@ TableLayout ogrenciDbsLayout(bool withOgrNo)
     if (withOgrNo)
         t.fields.push_back(txt("E_OgrNo", 16));
     return t;
+}
+
+const std::vector<TableLayout>& parentTables()
+{
+    static const std::vector<TableLayout> tables = {TableLayout{
+        QStringLiteral("Veli"),
+        {dao::text(QStringLiteral("Derno"), 5, true), dao::text(QStringLiteral("Adi"), 25, true),
+         dao::text(QStringLiteral("Soyadi"), 25, true), dao::text(QStringLiteral("ePostasi"), 100, true)},
+        {dao::Index{QStringLiteral("Derno"), {QStringLiteral("Derno")}}}}};
+    return tables;
 }
 
 } // namespace kuta::db

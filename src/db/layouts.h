@@ -29,9 +29,9 @@ struct TableLayout
     TableLayout renamed(const QString& tableName) const;
 };
 
-// Which database a catalogue table lives in: kbr.mdb, dbs.mdb or the guidance
-// database rehber.mdb.
-enum class DbKind { Main, Dbs, Guidance };
+// Which database a catalogue table lives in: kbr.mdb, dbs.mdb, the guidance
+// database rehber.mdb or the parents' database veli.mdb.
+enum class DbKind { Main, Dbs, Guidance, Parents };
 
 // Every table a new installation brings, per database, in creation order. The start-up
 // steps and the report-copy rows then complete them.
@@ -136,5 +136,9 @@ TableLayout abkoResultLayout(const QString& tableName);
 TableLayout kdeResultLayout(const QString& tableName);
 TableLayout rehResultLayout(const QString& tableName);
 TableLayout skoResultLayout(const QString& tableName);
+
+// veli.mdb, the parents' database: its one table Veli (Derno Text 5, Adi and Soyadi
+// Text 25, ePostasi Text 100, every text field taking the empty text; index Derno).
+const std::vector<TableLayout>& parentTables();
 
 } // namespace kuta::db

@@ -881,19 +881,37 @@ bool createNewInstallation(const QString& folder, QString* error)
 
 // ---- rehber.mdb ----
 
-std::unique_ptr<Database> prepareGuidanceDatabase(const QString& folder, QString* error)
+namespace {
+
+// A database of the folder opened (or created) with every table of its catalogue.
+std::unique_ptr<Database> prepareDatabase(const QString& folder, const QString& file,
+                                          const std::vector<TableLayout>& tables, QString* error)
 {
-    const QString path = QDir(folder).filePath(QStringLiteral("rehber.mdb"));
+    const QString path = QDir(folder).filePath(file);
     auto db = std::make_unique<Database>();
     const bool opened = QFileInfo::exists(path) ? db->open(path) : db->create(path);
     bool complete = opened;
-    for (const TableLayout& t : guidanceTables())
+    for (const TableLayout& t : tables)
         complete = complete && ops::createTableWhenMissing(db.get(), t);
     if (complete)
         return db;
     if (error)
         *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), db->lastError());
     return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<Database> prepareGuidanceDatabase(const QString& folder, QString* error)
+{
+    return prepareDatabase(folder, QStringLiteral("rehber.mdb"), guidanceTables(), error);
+}
+
+// ---- veli.mdb ----
+
+std::unique_ptr<Database> prepareParentDatabase(const QString& folder, QString* error)
+{
+    return prepareDatabase(folder, QStringLiteral("veli.mdb"), parentTables(), error);
 }
 
 } // namespace kuta::db

@@ -110,6 +110,11 @@ QStringList missingSharedTables(dao::Database* mainDb, dao::Database* dbsDb);
 // so does every guidance window when it opens the file.
 std::unique_ptr<dao::Database> prepareGuidanceDatabase(const QString& folder, QString* error = nullptr);
 
+// veli.mdb of the folder, opened: created when missing, and given the table Veli when it
+// lacks it. Null, with the reason in *error, when the file can be neither opened nor
+// made complete. Start-up runs it; so does the result mail window when it opens.
+std::unique_ptr<dao::Database> prepareParentDatabase(const QString& folder, QString* error = nullptr);
+
 // Building blocks, each idempotent and run in its own transaction by the steps.
 namespace ops {
 // Creates the table with its fields and indexes when no table of that name exists.

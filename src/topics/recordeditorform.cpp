@@ -52,9 +52,10 @@ std::vector<int> shownIn(EditorState state)
 
 } // namespace
 
-RecordEditorForm::RecordEditorForm(app::AppState& state, const EditorMember& member, QWidget* parent)
-    : QDialog(parent), state_(state), member_(member), editor_(memberDatabase(state, member), member),
-      boxes_(QStringLiteral("txtFields"))
+RecordEditorForm::RecordEditorForm(app::AppState& state, const EditorMember& member, QWidget* parent,
+                                   dao::Database* db)
+    : QDialog(parent), state_(state), member_(member),
+      editor_(db ? db : memberDatabase(state, member), member), boxes_(QStringLiteral("txtFields"))
 {
     setObjectName(member.formName);
     setWindowTitle(member.caption);
@@ -352,9 +353,9 @@ void RecordEditorForm::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
-void showRecordEditor(app::AppState& state, const EditorMember& member, QWidget* owner)
+void showRecordEditor(app::AppState& state, const EditorMember& member, QWidget* owner, dao::Database* db)
 {
-    RecordEditorForm form(state, member, owner);
+    RecordEditorForm form(state, member, owner, db);
     ui::centreWindow(&form); // centred on the screen
     form.exec();
 }

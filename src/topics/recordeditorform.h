@@ -30,7 +30,9 @@ class RecordEditorForm : public QDialog
 {
     Q_OBJECT
 public:
-    RecordEditorForm(app::AppState& state, const EditorMember& member, QWidget* parent = nullptr);
+    // `db` is the member's database when it is none of the program's two (veli.mdb).
+    RecordEditorForm(app::AppState& state, const EditorMember& member, QWidget* parent = nullptr,
+                     dao::Database* db = nullptr);
     ~RecordEditorForm() override;
 
     RecordEditor& editor() { return editor_; }
@@ -67,6 +69,7 @@ private:
 };
 
 // Shows the member's editor modally over `owner`, centred on the screen, until it closes.
-void showRecordEditor(app::AppState& state, const EditorMember& member, QWidget* owner);
+void showRecordEditor(app::AppState& state, const EditorMember& member, QWidget* owner,
+                      dao::Database* db = nullptr);
 
 } // namespace kuta::topics

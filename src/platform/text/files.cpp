@@ -93,7 +93,7 @@ std::optional<QByteArray> readFile(const QString& path, QString* error)
     return bytes;
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error, Sync sync)
 {
     auto fail = [&](const QString& reason) {
         setError(error, QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, reason));
@@ -126,13 +126,16 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     struct stat st;
     const bool hadFile = ::stat(QFile::encodeName(target).constData(), &st) == 0;
     ::fchmod(fd, hadFile ? (st.st_mode & 07777) : newFileMode());
-    if (::fsync(fd) != 0)
+    if (sync == Sync::Synced && ::fsync(fd) != 0)
         return fail(writeReason(errno));
+    if (sync == Sync::Unsynced && hadFile)
+        ::unlink(QFile::encodeName(target).constData());
     if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
         return fail(systemReason(errno));
     temp.setAutoRemove(false);
     temp.close();
-    syncFolder(folder);
+    if (sync == Sync::Synced)
+        syncFolder(folder);
     return true;
 }
 

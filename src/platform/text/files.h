@@ -15,6 +15,13 @@ std::optional<QByteArray> readFile(const QString& path, QString* error = nullptr
 // A target the process may not write to (read-only file) is refused like a failed write.
 // On failure the old file is untouched, the temporary file removed, *error set to a
 // Turkish message, and false returned.
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// Unsynced leaves out the syncs and removes the old file just before the new one takes
+// its name (a rename over an existing file makes ext4 flush it): a reader finds the old
+// content, no file, or the new content, never a part, but a power cut may lose it. For
+// files rewritten many times a second whose bytes the program keeps elsewhere (the
+// reports of a mailing run).
+enum class Sync { Synced, Unsynced };
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                         Sync sync = Sync::Synced);
 
 } // namespace kuta::text

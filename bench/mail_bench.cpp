@@ -1,0 +1,162 @@
+// The mailing run against bare sends: 1,000 students of a result table mailed to the
+// local SMTP server of the mail tests, each with both reports built, written and
+// attached; then the same 1,000 messages with the same bytes sent without building
+// anything. Prints both times and the ratio (run / bare).
+#include "db/schema.h"
+#include "mail/mailrun.h"
+#include "platform/dao/dao.h"
+#include "platform/text/files.h"
+#include "smtpserver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace kuta;
+
+namespace {
+
+constexpr int kStudents = 1000;
+
+bool fill(dao::Database& main, dao::Database& parents)
+{
+    if (!db::ops::createTableWhenMissing(&main, db::fenResultLayout(QStringLiteral("fen7"))))
+        return false;
+    QElapsedTimer build;
+    build.start();
+    auto rs = main.openTable(QStringLiteral("fen7"));
+    auto veli = parents.openTable(QStringLiteral("Veli"));
+    main.beginTrans();
+    for (int i = 1; i <= kStudents; ++i) {
+        const QString no = QStringLiteral("%1").arg(i, 5, 10, QChar(u'0'));
+        rs->addNew();
+        rs->setValue(QStringLiteral("s_no"), QStringLiteral("7"));
+        rs->setValue(QStringLiteral("E_DERNO"), no);
+        rs->setValue(QStringLiteral("E_Adi"), QStringLiteral("ÖĞRENCİ %1").arg(i));
+        rs->setValue(QStringLiteral("E_Grno"), QStringLiteral("8A"));
+        rs->setValue(QStringLiteral("GrupAdi"), QStringLiteral("8-A Şubesi"));
+        rs->setValue(QStringLiteral("E_KT"), QStringLiteral("A"));
+        for (const char* f :
+             {"E_TD",       "E_TY",      "E_TN",      "E_SD",      "E_SY",      "E_SN",      "E_MD",
+              "E_MY",       "E_MN",      "E_FD",      "E_FY",      "E_FN",      "E_ID",      "E_IY",
+              "E_IN",       "E_TURPUAN", "E_SOSPUAN", "E_MATPUAN", "E_FENPUAN", "E_INGPUAN", "E_TOPPUAN",
+              "E_TOPPUANT", "der_top",   "gder_top",  "turbas",    "topbas"})
+            rs->setValue(QString::fromLatin1(f), double(i % 40) + 0.25);
+        for (const char* f : {"E_CEVTUR", "E_CEVMAT", "E_CEVFEN", "E_CEVSOS", "DTUR", "DMAT", "DFEN", "DSOS"})
+            rs->setValue(QString::fromLatin1(f), QStringLiteral("ABCDabcdABCD ABCDabcdABCD"));
+        if (!rs->update())
+            return false;
+        veli->addNew();
+        veli->setValue(QStringLiteral("Derno"), no);
+        veli->setValue(QStringLiteral("Adi"), QStringLiteral("Veli"));
+        veli->setValue(QStringLiteral("ePostasi"), QStringLiteral("veli%1@example.com").arg(i));
+        if (!veli->update())
+            return false;
+    }
+    return main.commitTrans();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString why = test::SmtpServer::unavailable();
+    if (!why.isEmpty()) {
+        std::printf("mail_bench: no local SMTP server: %s\n", qPrintable(why));
+        return 0;
+    }
+    QTemporaryDir folder;
+    dao::Database main;
+    main.create(folder.filePath(QStringLiteral("kbr.mdb")));
+    auto parents = db::prepareParentDatabase(folder.path());
+    if (!parents || !fill(main, *parents)) {
+        std::printf("mail_bench: the fixture could not be made: %s\n", qPrintable(main.lastError()));
+        return 1;
+    }
+
+    test::SmtpServer server(test::SmtpServer::Mode::Plain);
+    if (!server.running()) {
+        std::printf("mail_bench: %s\n", qPrintable(server.error()));
+        return 1;
+    }
+    mail::RunInput in;
+    in.folder = folder.path();
+    in.examNo = QStringLiteral("7");
+    in.settings = {QStringLiteral("veli"),
+                   QStringLiteral("gizli"),
+                   QStringLiteral("127.0.0.1"),
+                   QString::number(server.port()),
+                   QStringLiteral("okul@example.com"),
+                   QStringLiteral("Sınav sonucu"),
+                   QStringLiteral("Sayın veli, sonuç ektedir."),
+                   false};
+    in.institutionName = QStringLiteral("Işık Dershanesi");
+    in.examDate = QStringLiteral("14.12.2026");
+    in.scienceCount = in.mathCount = in.turkishCount = QStringLiteral(" 20");
+    in.socialCount = QStringLiteral(" 15");
+    in.englishCount = QStringLiteral("0");
+
+    // The bare side: the messages as the run sends them, built before the clock starts.
+    QList<mail::MailMessage> messages;
+    mail::PageContext page;
+    page.institutionName = in.institutionName;
+    page.examDate = in.examDate;
+    page.rowCount = kStudents;
+    QElapsedTimer build;
+    build.start();
+    auto rs = main.openTable(QStringLiteral("fen7"));
+    for (bool more = rs->moveFirst(); more && !rs->eof(); more = rs->moveNext()) {
+        const mail::ResultRow row = mail::ResultRow::fromRecordset(*rs);
+        mail::MailMessage m;
+        m.from = in.settings.sender;
+        m.to =
+            QStringLiteral("veli%1@example.com").arg(rs->value(QStringLiteral("E_DERNO")).toString().toInt());
+        m.subject = in.settings.subject;
+        m.body = in.settings.message + u' ';
+        m.attachments << mail::Attachment{QStringLiteral("SinavSonucu.txt"),
+                                          QStringLiteral("text/plain; charset=windows-1254"),
+                                          mail::reportFileBytes(mail::textResultReport(row))}
+                      << mail::Attachment{QStringLiteral("SinavSonucu.htm"),
+                                          QStringLiteral("text/html; charset=windows-1254"),
+                                          mail::reportFileBytes(mail::htmlResultPage(row, page))};
+        messages << m;
+    }
+    std::printf("mail_bench: building the reports %.3f s\n", double(build.nsecsElapsed()) / 1e9);
+    build.restart();
+    for (const mail::MailMessage& m : messages) {
+        text::writeFileAtomically(folder.filePath("a.txt"), m.attachments[0].bytes, nullptr,
+                                  text::Sync::Unsynced);
+        text::writeFileAtomically(folder.filePath("a.htm"), m.attachments[1].bytes, nullptr,
+                                  text::Sync::Unsynced);
+    }
+    std::printf("mail_bench: writing the reports %.3f s\n", double(build.nsecsElapsed()) / 1e9);
+    mail::SmtpSettings smtp;
+    smtp.server = QStringLiteral("127.0.0.1");
+    smtp.port = server.port();
+    smtp.user = in.settings.user;
+    smtp.password = in.settings.password;
+
+    // Bare sends before and after the run, so that neither side gains from the order.
+    QElapsedTimer timer;
+    int bareSent = 0;
+    auto bareSends = [&] {
+        timer.restart();
+        for (const mail::MailMessage& m : messages)
+            bareSent += mail::sendMail(smtp, m).outcome == mail::SendOutcome::Sent;
+        return double(timer.nsecsElapsed()) / 1e9;
+    };
+    const double bareBefore = bareSends();
+    timer.restart();
+    const mail::RunResult result = mail::runMailing(main, *parents, in);
+    const double run = double(timer.nsecsElapsed()) / 1e9;
+    const double bare = (bareBefore + bareSends()) / 2;
+
+    std::printf("mail_bench: %d messages, bare sends %.3f s (%d sent in two rounds), run with reports %.3f s "
+                "(%d sent), "
+                "ratio %.3f\n",
+                kStudents, bare, bareSent, run, result.sent, run / bare);
+    return 0;
+}

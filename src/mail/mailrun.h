@@ -1,0 +1,109 @@
+// The result mailing run and the files around it: ePosta.ini, gonderilmeyen.txt and
+// the two reports of each student, sent with the SMTP transport.
+//
+// Contract:
+//  - checkStart refuses, before anything changes, a blank password, a port that is not
+//    a whole number 1-65535, and a sender or subject holding CR or LF.
+//  - The run opens the exam's result table afresh, on the exam it is given (the one the
+//    window opened on), never the exam current meanwhile.
+//  - A student is mailed only with a usable address (trimmed, one address); both reports
+//    are built in memory, written to their files atomically, and exactly those bytes go
+//    out; a report that cannot be written, or a send that fails, records the student as
+//    not mailed (with the reason in gonderilmeyen.txt). A refused login, a failed
+//    connection or TLS stops the run; every student not yet handled is recorded.
+//  - The password is handed to the transport only; no file receives it.
+#pragma once
+
+#include "mail/resultreports.h"
+#include "platform/mail/smtp.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace kuta::dao {
+class Database;
+}
+
+namespace kuta::mail {
+
+// The boxes of the mail window.
+struct MailSettings
+{
+    QString user, password, server, port, sender, subject, message;
+    bool ssl = false;
+};
+
+// ePosta.ini: lines 1-6 of the settings (never the password or the message) and line
+// 7, the picture server's base address, kept when the other lines are rewritten.
+struct MailIni
+{
+    QString user, server, port, sender, subject;
+    int ssl = 0;
+    QString pictureBase;
+};
+MailIni readMailIni(const QString& folder);
+QByteArray mailIniBytes(const MailSettings& settings, const QString& pictureBase);
+bool writeMailIni(const QString& folder, const MailSettings& settings, const QString& pictureBase);
+
+enum class StartCheck { Ok, NoPassword, BadPort, LineBreakInHeader };
+StartCheck checkStart(const MailSettings& settings);
+// The port as a number 1-65535, 0 when the text is not one.
+int portNumber(const QString& text);
+
+// The list items of the window: "  7  14.12.2026" for an exam, "00123 AYŞE" for a student.
+QString examItem(const QString& examNo, const QString& date);
+QString examNoOfItem(const QString& item);
+QString dateOfItem(const QString& item);
+
+// What the run is given.
+struct RunInput
+{
+    QString folder; // the program folder (reports and lists are written there)
+    QString examNo; // the exam the window opened on
+    MailSettings settings;
+    QStringList chosenStudents;        // items of List6; empty: every student of the result table
+    QStringList chosenExams;           // items of List3
+    QString institutionName, examDate; // as the window opened, refreshed by the run from sabit1
+    QString scienceCount, mathCount, turkishCount, socialCount, englishCount;
+    QString pictureBase;
+    QString caFile;                  // certificates to trust instead of the system store (tests)
+    std::optional<bool> implicitTls; // tests: TLS from the first byte on a port other than 465
+};
+
+enum class StudentResult { Sent, NoParent, BadAddress, ReportNotWritten, SendFailed, NotReached };
+
+struct RunProgress
+{
+    QString statusText; // number, blank, address
+    QString reportText; // the report last built (what Text2 shows)
+};
+
+struct RunResult
+{
+    StartCheck start = StartCheck::Ok;
+    bool tableOpened = false;
+    int sent = 0;
+    int sendFailures = 0;
+    QStringList notMailed;             // numbers, in the order met (List1)
+    QString institutionName, examDate; // after the refresh from sabit1
+    bool stopped = false;              // a refused login or a failed connection ended the run
+    SendOutcome stopOutcome = SendOutcome::Sent;
+    QString stopText; // the server's or libcurl's text of that failure
+};
+
+// Runs the mailing. `progress` is called after each student reaches the transport.
+RunResult runMailing(dao::Database& mainDb, dao::Database& parentDb, const RunInput& input,
+                     const std::function<void(const RunProgress&)>& progress = {});
+
+// The closing text of the status line.
+QString closingText(const RunResult& result);
+// The message that names why the run stopped.
+QString stopMessage(const RunResult& result);
+
+// The chart columns of the first three chosen exams for one student.
+std::vector<ChartColumn> chartColumns(dao::Database& mainDb, const QStringList& chosenExams,
+                                      const QString& derno);
+
+} // namespace kuta::mail

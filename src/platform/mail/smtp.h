@@ -1,0 +1,78 @@
+// Sending one e-mail over SMTP (libcurl): the settings and the message in, an outcome
+// out, together with the last text the server answered.
+//
+// Contract:
+//  - Port 465 speaks TLS from the first byte (smtps). Any other port starts in plain
+//    text; with `tls` set the connection must be upgraded by STARTTLS (a server that
+//    does not offer it gives TlsFailed), without it STARTTLS is used when offered.
+//  - Certificates and host names are checked against the system's store, or against
+//    `caFile` when one is given.
+//  - The user name and password log on when the server offers AUTH. The password goes
+//    to libcurl and nowhere else: nothing is logged or traced, and the server text kept
+//    is only what the server sent.
+//  - The message is MIME: a text/plain UTF-8 body, the subject as an RFC 2047 word when
+//    it holds other than ASCII, a Date header, and the attachments base64-encoded from
+//    the bytes given, each with its own content type.
+//  - From, To and Subject holding CR or LF, or an address that is not one address, are
+//    refused before anything is sent (Other).
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace kuta::mail {
+
+struct SmtpSettings
+{
+    QString server;
+    int port = 25;
+    QString user;
+    QString password;
+    bool tls = false;
+    // TLS from the first byte; unset: on port 465 only.
+    std::optional<bool> implicitTls;
+    QString caFile;          // certificates to trust instead of the system store
+    int timeoutSeconds = 60; // for the whole message
+};
+
+struct Attachment
+{
+    QString name;        // file name shown to the reader
+    QString contentType; // "text/plain; charset=windows-1254"
+    QByteArray bytes;
+};
+
+struct MailMessage
+{
+    QString from; // an address, or "Name <address>"
+    QString to;   // one address
+    QString subject;
+    QString body;
+    QList<Attachment> attachments;
+    QDateTime date; // the Date header; invalid: the time of sending
+};
+
+enum class SendOutcome { Sent, NoConnection, TlsFailed, LoginRefused, RecipientRefused, Other };
+
+struct SendResult
+{
+    SendOutcome outcome = SendOutcome::Other;
+    QString serverText; // the server's last answer (or libcurl's reason when it said nothing)
+};
+
+SendResult sendMail(const SmtpSettings& settings, const MailMessage& message);
+
+// The message as it goes on the wire (headers and MIME body, CR LF line ends).
+QByteArray mimeMessage(const MailMessage& message);
+
+// The bare address of a sender text ("Ad <a@b>" gives "a@b"; otherwise the trimmed text).
+QString mailboxAddress(const QString& text);
+// One address: exactly one "@", something on both sides, no blank, comma, semicolon,
+// angle bracket, CR or LF.
+bool isSingleAddress(const QString& address);
+
+} // namespace kuta::mail

@@ -1,0 +1,22 @@
+// Fixtures of the mail tests: Fen/SBS result tables with chosen rows.
+#pragma once
+
+#include "db/layouts.h"
+#include "platform/dao/dao.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace kuta::test {
+
+// Every field the reports read, with values of every number form.
+QVariantMap completeFenRow(const QString& derno = QStringLiteral("00123"),
+                           const QString& name = QStringLiteral("AYŞE YILMAZ"));
+
+// Creates the result table "fen<no>" (the evaluation's layout less `dropFields`) and
+// adds the rows (a null QVariant is stored as Null). False with the database's reason.
+bool makeFenTable(dao::Database& db, const QString& table, const QList<QVariantMap>& rows,
+                  const QStringList& dropFields = {});
+
+} // namespace kuta::test

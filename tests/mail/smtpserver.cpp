@@ -1,0 +1,234 @@
+#include "smtpserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace kuta::test {
+
+namespace {
+
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+bool run(const QString& program, const QStringList& args, const QString& folder)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.start(program, args);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// A CA and a server certificate for 127.0.0.1 signed by it.
+bool makeCertificates(const QString& folder)
+{
+    const QString openssl = QStringLiteral("openssl");
+    QFile ext(QDir(folder).filePath(QStringLiteral("san.ext")));
+    if (!ext.open(QIODevice::WriteOnly))
+        return false;
+    ext.write("subjectAltName=IP:127.0.0.1\n");
+    ext.close();
+    return run(openssl,
+               {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem",
+                "-days", "2", "-subj", "/CN=KUTA Test CA"},
+               folder) &&
+           run(openssl,
+               {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr",
+                "-subj", "/CN=127.0.0.1"},
+               folder) &&
+           run(openssl,
+               {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+                "-out", "server.pem", "-days", "2", "-extfile", "san.ext"},
+               folder);
+}
+
+} // namespace
+
+QString SmtpServer::unavailable()
+{
+    if (!QFileInfo::exists(kPython))
+        return QStringLiteral("/usr/bin/python3 is missing");
+    QProcess p;
+    p.start(kPython, {QStringLiteral("-c"), QStringLiteral("import aiosmtpd")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("the python3 module aiosmtpd is missing (Debian package python3-aiosmtpd)");
+    return {};
+}
+
+SmtpServer::SmtpServer(Mode mode)
+{
+    const QString folder = dir_.path();
+    QDir(folder).mkpath(QStringLiteral("mail"));
+    QStringList args{QStringLiteral(KUTA_SMTP_SERVER_SCRIPT),
+                     mode == Mode::Plain      ? QStringLiteral("plain")
+                     : mode == Mode::StartTls ? QStringLiteral("starttls")
+                                              : QStringLiteral("smtps"),
+                     QDir(folder).filePath(QStringLiteral("mail"))};
+    if (mode != Mode::Plain) {
+        if (!makeCertificates(folder)) {
+            error_ = QStringLiteral("openssl could not make the test certificates");
+            return;
+        }
+        args << QDir(folder).filePath(QStringLiteral("server.pem"))
+             << QDir(folder).filePath(QStringLiteral("server.key"));
+    }
+    process_ = std::make_unique<QProcess>();
+    // Whatever the server writes on stderr goes to a file: a pipe nobody reads would
+    // fill and stop it.
+    const QString log = QDir(folder).filePath(QStringLiteral("server.log"));
+    process_->setStandardErrorFile(log);
+    process_->start(kPython, args);
+    if (!process_->waitForStarted(10000)) {
+        error_ = QStringLiteral("python3 did not start");
+        return;
+    }
+    QByteArray out;
+    while (!out.contains('\n') && process_->waitForReadyRead(20000))
+        out += process_->readAllStandardOutput();
+    const auto m = QRegularExpression(QStringLiteral("PORT (\\d+)")).match(QString::fromLatin1(out));
+    if (m.hasMatch())
+        port_ = m.captured(1).toInt();
+    else {
+        QFile f(log);
+        f.open(QIODevice::ReadOnly);
+        error_ = QStringLiteral("the SMTP server did not start: %1").arg(QString::fromLocal8Bit(f.readAll()));
+    }
+}
+
+SmtpServer::~SmtpServer()
+{
+    if (process_ && process_->state() != QProcess::NotRunning) {
+        process_->closeWriteChannel();
+        if (!process_->waitForFinished(10000)) {
+            process_->kill();
+            process_->waitForFinished(5000);
+        }
+    }
+}
+
+QString SmtpServer::caFile() const
+{
+    return QDir(dir_.path()).filePath(QStringLiteral("ca.pem"));
+}
+
+QList<SmtpServer::Received> SmtpServer::received() const
+{
+    QList<Received> list;
+    const QDir mail(QDir(dir_.path()).filePath(QStringLiteral("mail")));
+    for (int n = 1;; ++n) {
+        QFile eml(mail.filePath(QStringLiteral("%1.eml").arg(n)));
+        QFile env(mail.filePath(QStringLiteral("%1.env").arg(n)));
+        if (!eml.open(QIODevice::ReadOnly) || !env.open(QIODevice::ReadOnly))
+            break;
+        Received r;
+        r.raw = eml.readAll();
+        QStringList lines = QString::fromUtf8(env.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        if (!lines.isEmpty())
+            r.mailFrom = lines.takeFirst();
+        r.rcptTo = lines;
+        list << r;
+    }
+    return list;
+}
+
+namespace {
+
+QMap<QString, QString> parseHeaders(const QByteArray& block)
+{
+    QMap<QString, QString> headers;
+    QString last;
+    for (const QByteArray& line : block.split('\n')) {
+        QByteArray l = line;
+        if (l.endsWith('\r'))
+            l.chop(1);
+        if (l.isEmpty())
+            continue;
+        if ((l.startsWith(' ') || l.startsWith('\t')) && !last.isEmpty()) {
+            headers[last] += QString::fromUtf8(l.trimmed()).prepend(u' ');
+            continue;
+        }
+        const qsizetype colon = l.indexOf(':');
+        if (colon < 0)
+            continue;
+        last = QString::fromUtf8(l.left(colon)).toLower();
+        headers[last] = QString::fromUtf8(l.mid(colon + 1).trimmed());
+    }
+    return headers;
+}
+
+std::pair<QByteArray, QByteArray> splitHead(const QByteArray& raw)
+{
+    const qsizetype end = raw.indexOf("\r\n\r\n");
+    if (end < 0)
+        return {raw, {}};
+    return {raw.left(end), raw.mid(end + 4)};
+}
+
+} // namespace
+
+QMap<QString, QString> messageHeaders(const QByteArray& raw)
+{
+    return parseHeaders(splitHead(raw).first);
+}
+
+QList<MimePart> messageParts(const QByteArray& raw)
+{
+    QList<MimePart> parts;
+    const auto [head, body] = splitHead(raw);
+    const QString type = parseHeaders(head).value(QStringLiteral("content-type"));
+    const auto m = QRegularExpression(QStringLiteral("boundary=\"([^\"]+)\"")).match(type);
+    if (!m.hasMatch())
+        return parts;
+    const QByteArray delimiter = "--" + m.captured(1).toLatin1();
+    const QList<QByteArray> chunks = body.split('\n');
+    QByteArray current;
+    bool inPart = false;
+    auto finish = [&] {
+        if (!inPart)
+            return;
+        const auto [ph, pb] = splitHead(current);
+        MimePart part;
+        part.headers = parseHeaders(ph);
+        if (part.headers.value(QStringLiteral("content-transfer-encoding"))
+                .compare(QLatin1String("base64"), Qt::CaseInsensitive) == 0)
+            part.body = QByteArray::fromBase64(QByteArray(pb).replace("\r\n", ""));
+        else
+            part.body = pb;
+        parts << part;
+    };
+    for (const QByteArray& line : chunks) {
+        const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
+        if (l == delimiter || l == delimiter + "--") {
+            finish();
+            current.clear();
+            inPart = l == delimiter;
+            continue;
+        }
+        if (inPart)
+            current += l + "\r\n";
+    }
+    return parts;
+}
+
+QString decodedHeader(const QString& value)
+{
+    static const QRegularExpression word(QStringLiteral("=\\?UTF-8\\?B\\?([^?]*)\\?="),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QByteArray bytes;
+    qsizetype pos = 0;
+    auto it = word.globalMatch(value);
+    bool any = false;
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const QString between = value.mid(pos, m.capturedStart() - pos);
+        if (!any || !between.trimmed().isEmpty())
+            bytes += between.toUtf8();
+        bytes += QByteArray::fromBase64(m.captured(1).toLatin1());
+        pos = m.capturedEnd();
+        any = true;
+    }
+    bytes += value.mid(pos).toUtf8();
+    return QString::fromUtf8(bytes);
+}
+
+} // namespace kuta::test

@@ -1,0 +1,412 @@
+// The result mail window and the mailing run on an installed program: the panels and
+// their lists, ePosta.ini, the run against a local SMTP server with the students it
+// cannot mail, the faults it must survive, and the address book frmVeli.
+#include "mail/epostaform.h"
+#include "mail/mailrun.h"
+#include "mail/parentbook.h"
+#include "mailfixture.h"
+#include "smtpserver.h"
+
+#include "common/installedprogram.h"
+#include "common/rows.h"
+#include "common/windowutil.h"
+#include "db/schema.h"
+#include "platform/text/codepage.h"
+#include "platform/ui/controls.h"
+#include "topics/recordeditorform.h"
+
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace kuta;
+using kuta::test::SmtpServer;
+
+namespace {
+
+QStringList items(const QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct MailWindow : ::testing::Test, test::InstalledProgram
+{
+    MailWindow()
+    {
+        mail::registerMailOpeners(openers);
+        state().checkedExamType = app::ExamType::Fen;
+        app::ExamContext& exam = state().exam(app::ExamType::Fen);
+        exam.examNo = "7";
+        exam.details.institutionName = "Eski Ad";
+        exam.details.examDate = "01.01.2026";
+        exam.details.counts.Science = " 20";
+        exam.details.counts.Math = " 20";
+        exam.details.counts.Turkish = " 20";
+        exam.details.counts.Social = " 15";
+        exam.details.counts.English = "0";
+
+        for (const auto& [no, date, name] :
+             {std::tuple{"7", QDate(2026, 12, 14), "Işık Dershanesi"},
+              std::tuple{"3", QDate(2026, 11, 1), ""}, std::tuple{"12", QDate(2026, 11, 15), ""},
+              std::tuple{"5", QDate(), ""}, std::tuple{"9", QDate(2026, 10, 1), ""}}) {
+            QVariantMap row{{"S_No", no}};
+            if (date.isValid())
+                row["tarih"] = date;
+            if (*name)
+                row["der_adi"] = QString::fromUtf8(name);
+            test::addRow(main(), "sabit1", row);
+        }
+        QVariantMap noParent = test::completeFenRow("00002", "BURAK ÖZ");
+        QVariantMap twoAddresses = test::completeFenRow("00003", "CEM TAŞ");
+        QVariantMap refused = test::completeFenRow("00004", "DERYA & <ÇİÇEK>");
+        EXPECT_TRUE(test::makeFenTable(
+            *main(), "fen7",
+            {refused, test::completeFenRow("00001", "AYŞE YILMAZ"), noParent, twoAddresses}));
+        EXPECT_TRUE(test::makeFenTable(*main(), "fen3", {test::completeFenRow("00001", "AYŞE YILMAZ")}));
+
+        auto parents = db::prepareParentDatabase(folder.path());
+        EXPECT_TRUE(parents);
+        for (const auto& [no, address] :
+             {std::pair{"00001", " veli1@example.com "}, std::pair{"00003", "a@example.com; b@example.com"},
+              std::pair{"00004", "red@example.com"}})
+            test::addRow(parents.get(), "Veli", {{"Derno", no}, {"Adi", "Veli"}, {"ePostasi", address}});
+    }
+
+    mail::EPostaForm* open()
+    {
+        openers.run(app::opener::ePosta, host);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<mail::EPostaForm*>(w); form && form->isVisible())
+                return form;
+        return nullptr;
+    }
+
+    template <class W = QWidget>
+    static W* c(QWidget* w, const QString& name)
+    {
+        W* found = ui::control<W>(w, name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+
+    void fillSettings(QWidget* w, const SmtpServer& server, const QString& password = "gizli")
+    {
+        c<QLineEdit>(w, "Text1(0)")->setText("veli");
+        c<QLineEdit>(w, "Text1(1)")->setText(password);
+        c<QLineEdit>(w, "Text1(2)")->setText("127.0.0.1");
+        c<QLineEdit>(w, "Text1(3)")->setText(QString::number(server.port()));
+        c<QLineEdit>(w, "Text1(4)")->setText("okul@example.com");
+        c<QLineEdit>(w, "Text1(5)")->setText("Sınav sonucu");
+        c<QPlainTextEdit>(w, "Text1(6)")->setPlainText("Sayın veli, sonuç ektedir.");
+    }
+
+    QString file(const char* name) const { return folder.file(QString::fromLatin1(name)); }
+};
+
+#define SKIP_WITHOUT_SERVER()                                                                                \
+    do {                                                                                                     \
+        const QString why = SmtpServer::unavailable();                                                       \
+        if (!why.isEmpty())                                                                                  \
+            GTEST_SKIP() << "no local SMTP server: " << why.toStdString();                                   \
+    } while (0)
+
+} // namespace
+
+TEST_F(MailWindow, OpensOnTheCurrentExamWithItsListsAndSettings)
+{
+    ASSERT_TRUE(test::writeBytes(file("ePosta.ini"),
+                                 "kullanici\r\nsmtp.example.com\r\n587\r\nokul@example.com\r\n"
+                                 "Sonu\xe7\r\n 1 \r\nhttp://resim.example.com\r\n"));
+    auto* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "e-Posta gönderimi");
+    EXPECT_EQ(c<QLabel>(w, "Label3")->text(), "Gönderilecek e-Posta sayısı = 4");
+    EXPECT_EQ(c<QLineEdit>(w, "Text1(0)")->text(), "kullanici");
+    EXPECT_EQ(c<QLineEdit>(w, "Text1(2)")->text(), "smtp.example.com");
+    EXPECT_EQ(c<QLineEdit>(w, "Text1(3)")->text(), "587");
+    EXPECT_EQ(c<QLineEdit>(w, "Text1(5)")->text(), "Sonuç");
+    EXPECT_TRUE(c<QLineEdit>(w, "Text1(1)")->text().isEmpty());
+    EXPECT_TRUE(c<QCheckBox>(w, "Check1")->isChecked());
+    EXPECT_EQ(c<QLabel>(w, "Label1(4)")->text(),
+              "Not: Giden sunucunuzu e-posta programınızın ayarlarından görebilirsiniz. ");
+
+    // The other exams in date order, the current one left out; no date gives eight blanks.
+    auto* list2 = c<QListWidget>(w, "List2");
+    auto* list3 = c<QListWidget>(w, "List3");
+    EXPECT_EQ(items(list2),
+              (QStringList{"   5          ", "   9  01.10.2026", "   3  01.11.2026", "  12  15.11.2026"}));
+
+    // Chosen exams fill the detailed card's slots; at three, "&Ekle >>" is disabled.
+    auto& nos = state().lists.DetailCardExamNos;
+    for (int i = 0; i < 3; ++i) {
+        list2->setCurrentRow(1);
+        test::click(w, "Command8");
+    }
+    EXPECT_EQ(items(list3), (QStringList{"   9  01.10.2026", "   3  01.11.2026", "  12  15.11.2026"}));
+    EXPECT_EQ((std::array<QString, 4>{nos[0], nos[1], nos[2], nos[3]}),
+              (std::array<QString, 4>{"", "9", "3", "12"}));
+    EXPECT_FALSE(c<QPushButton>(w, "Command8")->isEnabled());
+    list3->setCurrentRow(0);
+    test::click(w, "Command6");
+    EXPECT_EQ((std::array<QString, 4>{nos[0], nos[1], nos[2], nos[3]}),
+              (std::array<QString, 4>{"", "3", "12", ""}));
+    EXPECT_EQ(state().lists.DetailCardExamDates[1], "01.11.2026");
+    EXPECT_TRUE(c<QPushButton>(w, "Command8")->isEnabled());
+    EXPECT_EQ(items(list2).last(), "   9  01.10.2026");
+
+    // The student panel: every student in number order; the count line follows the choice.
+    test::click(w, "Command4");
+    auto* list5 = c<QListWidget>(w, "List5");
+    auto* list6 = c<QListWidget>(w, "List6");
+    EXPECT_TRUE(c<QWidget>(w, "Frame1")->isVisible());
+    EXPECT_EQ(items(list5),
+              (QStringList{"00001 AYŞE YILMAZ", "00002 BURAK ÖZ", "00003 CEM TAŞ", "00004 DERYA & <ÇİÇEK>"}));
+    list5->setCurrentRow(1);
+    test::click(w, "Command9");
+    list5->setCurrentRow(0);
+    test::click(w, "Command9");
+    EXPECT_EQ(items(list6), (QStringList{"00002 BURAK ÖZ", "00001 AYŞE YILMAZ"}));
+    test::click(w, "Command7");
+    EXPECT_FALSE(c<QWidget>(w, "Frame1")->isVisible());
+    EXPECT_EQ(c<QLabel>(w, "Label3")->text(), "Gönderilecek e-Posta sayısı = 2");
+    test::click(w, "Command4");
+    EXPECT_TRUE(items(list6).isEmpty());
+    test::click(w, "Command5");
+    EXPECT_EQ(c<QLabel>(w, "Label3")->text(), "Gönderilecek e-Posta sayısı = 4");
+
+    // The last failure list, each line followed by a line break.
+    ASSERT_TRUE(test::writeBytes(file("gonderilmeyen.txt"), "00002 BURAK \xd6Z\r\n00003 CEM\r\n"));
+    test::click(w, "Command11");
+    EXPECT_TRUE(c<QWidget>(w, "Frame2")->isVisible());
+    EXPECT_EQ(c<QPlainTextEdit>(w, "Text3")->toPlainText(), "00002 BURAK ÖZ\n00003 CEM\n");
+    test::click(w, "Command12");
+    EXPECT_FALSE(c<QWidget>(w, "Frame2")->isVisible());
+    EXPECT_EQ(dialogs.count(), 0);
+}
+
+TEST_F(MailWindow, AnExamWithoutResultsSaysAFileIsMissing)
+{
+    state().exam(app::ExamType::Fen).examNo = "12"; // constants but never evaluated
+    EXPECT_EQ(open(), nullptr);
+    EXPECT_EQ(dialogs.texts(), QStringList{"Önemli bir dosya silinmiş"});
+}
+
+TEST_F(MailWindow, RunMailsWhomItCanAndRecordsTheRest)
+{
+    SKIP_WITHOUT_SERVER();
+    SmtpServer server(SmtpServer::Mode::Plain);
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    ASSERT_TRUE(test::writeBytes(file("ePosta.ini"),
+                                 "x\r\nx\r\n25\r\nx\r\nx\r\n 0 \r\nhttp://resim.example.com\r\n"));
+    auto* w = open();
+    ASSERT_NE(w, nullptr);
+    fillSettings(w, server);
+    c<QListWidget>(w, "List2")->setCurrentRow(2); // exam 3
+    test::click(w, "Command8");
+
+    // Meanwhile the main window switches to another exam.
+    app::ExamContext& current = state().exam(app::ExamType::Fen);
+    current.examNo = "12";
+    current.details.institutionName = "Başka";
+    test::click(w, "Command2");
+
+    // One message, to the one usable address, with exactly the reports of that student.
+    const auto got = server.received();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].rcptTo, QStringList{"veli1@example.com"});
+    const auto parts = test::messageParts(got[0].raw);
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_EQ(QString::fromUtf8(parts[0].body), "Sayın veli, sonuç ektedir. ");
+    EXPECT_TRUE(parts[1].body.startsWith(
+        "\r\n\r\n\r\nS\xfdnav No               :7\r\nAd\xfd Soyad\xfd             :AY\xde"
+        "E YILMAZ\r\n"));
+    EXPECT_TRUE(parts[2].body.contains("<B>I\xfe\xfdk Dershanesi</B>")); // refreshed from the exam's own row
+    EXPECT_TRUE(parts[2].body.contains("kirmizi.jpg' height= 137"));     // exam 3 drawn from fen3
+    EXPECT_TRUE(parts[2].body.contains("<B>14.12.2026</B>"));
+
+    // The others: no parent row, two addresses, a refused recipient (with the reason).
+    EXPECT_EQ(items(c<QListWidget>(w, "List1")), (QStringList{"00002", "00003", "00004"}));
+    const QString notMailed = text::decode(fileBytes(file("gonderilmeyen.txt")));
+    const QStringList lines = notMailed.split("\r\n");
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], "00002 BURAK ÖZ");
+    EXPECT_EQ(lines[1], "00003 CEM TAŞ");
+    EXPECT_TRUE(lines[2].startsWith("00004 DERYA & <ÇİÇEK> (550")) << lines[2].toStdString();
+    EXPECT_EQ(c<QLabel>(w, "Label2")->text(),
+              "Gönderilen: 1, gönderilemeyen: 3. Gönderilmeyen listesini kontrol ediniz.");
+
+    // ePosta.ini: six lines and the picture server kept; the password in no file.
+    EXPECT_EQ(fileBytes(file("ePosta.ini")),
+              "veli\r\n127.0.0.1\r\n" + QByteArray::number(server.port()) +
+                  "\r\nokul@example.com\r\nS\xfdnav sonucu\r\n 0 \r\nhttp://resim.example.com\r\n");
+    QDirIterator it(folder.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QByteArray bytes = fileBytes(path);
+        EXPECT_FALSE(bytes.contains("gizli")) << path.toStdString();
+    }
+    // The shared heading values belong to the exam now current: untouched.
+    EXPECT_EQ(current.details.institutionName, "Başka");
+    EXPECT_EQ(dialogs.count(), 0);
+}
+
+TEST_F(MailWindow, RefusedLoginStopsTheRunAfterOneMessage)
+{
+    SKIP_WITHOUT_SERVER();
+    SmtpServer server(SmtpServer::Mode::Plain);
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    auto* w = open();
+    ASSERT_NE(w, nullptr);
+    fillSettings(w, server, "yanlis");
+    test::click(w, "Command2");
+    EXPECT_TRUE(server.received().isEmpty());
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_TRUE(dialogs.lastText().startsWith("Sunucu kullanıcı adını veya şifreyi kabul etmedi"))
+        << dialogs.lastText().toStdString();
+    EXPECT_EQ(items(c<QListWidget>(w, "List1")), (QStringList{"00001", "00002", "00003", "00004"}));
+    EXPECT_TRUE(c<QPushButton>(w, "Command2")->isEnabled());
+    // Exam 7 is still current: its shared heading values are refreshed.
+    EXPECT_EQ(state().exam(app::ExamType::Fen).details.institutionName, "Işık Dershanesi");
+}
+
+TEST_F(MailWindow, InputThatWouldChangeTheDialogueStopsTheRunBeforeAnything)
+{
+    auto* w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(test::writeBytes(file("ePosta.ini"), "eski\r\n"));
+    struct Case
+    {
+        const char *password, *port, *subject, *message;
+    };
+    const Case cases[] = {
+        {"   ", "25", "Konu", "Şifrenizi girmediniz"},
+        {"gizli", "", "Konu", "SMTP Port 1 ile 65535 arasında bir sayı olmalıdır."},
+        {"gizli", "70000", "Konu", "SMTP Port 1 ile 65535 arasında bir sayı olmalıdır."},
+        {"gizli", "25x", "Konu", "SMTP Port 1 ile 65535 arasında bir sayı olmalıdır."},
+        {"gizli", "25", "Konu\r\nBcc: x@example.com", "Gönderen adres ve konu tek satır olmalıdır."}};
+    for (const Case& k : cases) {
+        dialogs.clear();
+        c<QLineEdit>(w, "Text1(1)")->setText(QString::fromUtf8(k.password));
+        c<QLineEdit>(w, "Text1(3)")->setText(QString::fromUtf8(k.port));
+        c<QLineEdit>(w, "Text1(5)")->setText(QString::fromUtf8(k.subject));
+        test::click(w, "Command2");
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(k.message)}) << k.port;
+    }
+    EXPECT_EQ(fileBytes(file("ePosta.ini")), "eski\r\n");
+    EXPECT_FALSE(QFile::exists(file("gonderilmeyen.txt")));
+}
+
+TEST_F(MailWindow, AReportThatCannotBeWrittenMeansNotMailed)
+{
+    SKIP_WITHOUT_SERVER();
+    SmtpServer server(SmtpServer::Mode::Plain);
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    ASSERT_TRUE(QDir(folder.path()).mkdir("SinavSonucu.htm")); // a folder where the page goes
+    auto* w = open();
+    ASSERT_NE(w, nullptr);
+    fillSettings(w, server);
+    test::click(w, "Command2");
+    EXPECT_TRUE(server.received().isEmpty());
+    EXPECT_TRUE(items(c<QListWidget>(w, "List1")).contains("00001"));
+    EXPECT_TRUE(text::decode(fileBytes(file("gonderilmeyen.txt")))
+                    .contains("00001 AYŞE YILMAZ (rapor dosyası yazılamadı)"));
+}
+
+TEST_F(MailWindow, EveryStudentMailedGivesTheClosingText)
+{
+    SKIP_WITHOUT_SERVER();
+    SmtpServer server(SmtpServer::Mode::StartTls);
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    auto* w = open();
+    ASSERT_NE(w, nullptr);
+    w->setTransportForTests(server.caFile(), std::nullopt);
+    fillSettings(w, server);
+    c<QCheckBox>(w, "Check1")->setChecked(true);
+    test::click(w, "Command4");
+    auto* list5 = c<QListWidget>(w, "List5");
+    list5->setCurrentRow(0); // 00001
+    test::click(w, "Command9");
+    test::click(w, "Command7");
+    test::click(w, "Command2");
+    EXPECT_EQ(server.received().size(), 1);
+    EXPECT_TRUE(items(c<QListWidget>(w, "List1")).isEmpty());
+    EXPECT_EQ(fileBytes(file("gonderilmeyen.txt")), "");
+    EXPECT_EQ(c<QLabel>(w, "Label2")->text(), "Tüm mesajlar tamam. Gönderilmeyen listesini kontrol ediniz.");
+    EXPECT_TRUE(fileBytes(file("ePosta.ini")).endsWith("\r\n 1 \r\n"));
+}
+
+TEST_F(MailWindow, AddressBookRefusesASecondRowOfOneStudent)
+{
+    auto parents = db::prepareParentDatabase(folder.path());
+    ASSERT_TRUE(parents);
+    topics::RecordEditorForm form(state(), mail::parentBookMember(), nullptr, parents.get());
+    EXPECT_EQ(form.windowTitle(), "Veli Bilgi Girişi");
+    form.runCommand(7); // Yeni Kayıt
+    form.box(1)->setText("00001");
+    form.box(0)->setText("Başka Veli");
+    form.runCommand(8); // Kaydet
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(dialogs.lastText(), "Bu öğrenci numarasının velisi kayıtlı. Kaydı bulup düzeltiniz.");
+    auto rows = parents->openTable("Veli");
+    EXPECT_EQ(rows->recordCount(), 3);
+
+    // A new student with an empty address: stored as one blank.
+    form.runCommand(9); // Temizle
+    form.runCommand(7);
+    form.box(1)->setText("00009");
+    form.box(0)->setText("Yeni");
+    form.runCommand(8);
+    EXPECT_EQ(dialogs.count(), 1);
+    ASSERT_TRUE(rows->setIndex("Derno") && rows->seek("=", QVariant("00009")));
+    EXPECT_EQ(rows->value("ePostasi").toString(), " ");
+}
+
+TEST(ParentDatabase, StartUpMakesVeliWhenMissing)
+{
+    test::TempFolder folder;
+    auto db = db::prepareParentDatabase(folder.path());
+    ASSERT_TRUE(db);
+    const auto def = db->tableDef("Veli");
+    ASSERT_TRUE(def);
+    EXPECT_EQ(def->fields().size(), 4u);
+    EXPECT_NE(db::catalogueTable(db::DbKind::Parents, "veli"), nullptr);
+    test::addRow(db.get(), "Veli", {{"Derno", "00001"}, {"Adi", "A"}, {"Soyadi", ""}, {"ePostasi", "a@b.c"}});
+}
+
+TEST_F(MailWindow, WindowsAreLaidOutAndReadable)
+{
+    ASSERT_TRUE(test::writeBytes(file("gonderilmeyen.txt"), "00002 BURAK \xd6Z\r\n"));
+    auto* w = open();
+    ASSERT_NE(w, nullptr);
+    c<QListWidget>(w, "List2")->setCurrentRow(0);
+    test::click(w, "Command8");
+    test::expectLaidOut(w, "ePosta");
+    test::click(w, "Command4");
+    test::expectLaidOut(w, "ePosta_ogrenci");
+    test::click(w, "Command5");
+    test::click(w, "Command11");
+    test::expectLaidOut(w, "ePosta_gonderilemeyen");
+    test::click(w, "Command12");
+
+    auto parents = db::prepareParentDatabase(folder.path());
+    topics::RecordEditorForm form(state(), mail::parentBookMember(), nullptr, parents.get());
+    form.show();
+    form.runCommand(2); // İlk Kayıt
+    test::expectLaidOut(&form, "frmVeli");
+}
