@@ -190,6 +190,7 @@ private:
     bool compile(const QString& text, QString& error);
     Column resolve(const QString& alias, const QString& field);
     QVariant valueAt(int record, const Column& c) const;
+    const QVariant* cellAt(int record, const Column& c) const; // as stored; null when none
     void setPosition(int pos);
     void setRecord(int record); // selection and group order: no print position yet
     void joinRows();
@@ -360,10 +361,20 @@ RenderRun::Column RenderRun::resolve(const QString& alias, const QString& field)
 
 QVariant RenderRun::valueAt(int record, const Column& c) const
 {
+    const QVariant* v = cellAt(record, c);
+    return v ? normalised(*v) : QVariant();
+}
+
+const QVariant* RenderRun::cellAt(int record, const Column& c) const
+{
     if (record < 0 || c.table < 0 || c.column < 0)
-        return {};
+        return nullptr;
     const int row = joined_[size_t(record)][size_t(c.table)];
-    return row < 0 ? QVariant() : normalised(tables_[size_t(c.table)]->value(row, c.column));
+    const DataTable* table = tables_[size_t(c.table)];
+    if (row < 0 || row >= table->rowCount())
+        return nullptr;
+    const auto& values = table->row(row);
+    return size_t(c.column) < values.size() ? &values[size_t(c.column)] : nullptr;
 }
 
 void RenderRun::joinRows()
@@ -595,6 +606,8 @@ void RenderRun::computeSummaries()
         std::vector<SummaryAccumulator> perInstance;
         QHash<QString, SummaryAccumulator> byValue;
         std::optional<SummaryAccumulator> total;
+        // A summary of a field alone reads the field's cells here, not through the formula.
+        std::optional<Column> plainField;
     };
     std::vector<Work> work;
     for (const auto& [text, f] : formulas_.asKeyValueRange()) {
@@ -608,7 +621,9 @@ void RenderRun::computeSummaries()
             st.alias = refs[i].groupAlias;
             st.field = refs[i].groupField;
             st.level = st.field.isEmpty() ? 0 : groupLevelOf(st.alias, st.field);
-            Work w{f.get(), int(i), &st, {}, {}, {}};
+            Work w{f.get(), int(i), &st, {}, {}, {}, {}};
+            if (QString alias, name; f->summaryArgumentIsField(int(i), &alias, &name))
+                w.plainField = resolve(alias, name);
             if (st.level == 0)
                 w.total.emplace(refs[i].function);
             else if (st.level > 0)
@@ -622,18 +637,25 @@ void RenderRun::computeSummaries()
     for (int p = 0; p < int(seq_.size()); ++p) {
         setPosition(p);
         for (auto& w : work) {
-            const QVariant v = w.formula->evaluateSummaryArgument(w.index, *this);
+            SummaryAccumulator* acc;
             if (w.table->level == 0) {
-                w.total->add(v);
+                acc = &*w.total;
             } else if (w.table->level > 0) {
-                w.perInstance[size_t(groupOf_[size_t(w.table->level - 1)][size_t(p)])].add(v);
+                acc = &w.perInstance[size_t(groupOf_[size_t(w.table->level - 1)][size_t(p)])];
             } else {
                 const QString key = linkKey(field(w.table->alias, w.table->field));
                 auto it = w.byValue.find(key);
                 if (it == w.byValue.end())
                     it = w.byValue.insert(
                         key, SummaryAccumulator(w.formula->summaries()[size_t(w.index)].function));
-                it->add(v);
+                acc = &*it;
+            }
+            if (!w.plainField) {
+                acc->add(w.formula->evaluateSummaryArgument(w.index, *this));
+            } else if (const QVariant* cell = cellAt(record_, *w.plainField); cell && isNumber(*cell)) {
+                acc->addNumber(cell->toDouble()); // what the field's value adds: the number
+            } else {
+                acc->add(cell ? normalised(*cell) : QVariant());
             }
         }
     }
