@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <exception>
 #include <limits>
 
@@ -494,24 +495,36 @@ void RenderRun::arrangeGroups()
             break; // this group and the ones inside it are ordered where they are formed
         keys.push_back(resolve(g.alias, g.field));
     }
-    // Each record's group values read once, not at every comparison of the sort.
-    std::vector<std::vector<QVariant>> values(keys.size());
+    // Each record's group values found once, not at every comparison of the sort: the
+    // cells where the tables hold them as their values read, copies of the others.
+    static const QVariant none;
+    std::deque<QVariant> converted;
+    std::vector<std::vector<const QVariant*>> values(keys.size());
     for (size_t k = 0; k < keys.size(); ++k) {
-        values[k].resize(joined_.size());
-        for (int r : selected_)
-            values[k][size_t(r)] = valueAt(r, keys[k]);
+        values[k].assign(joined_.size(), &none);
+        for (int r : selected_) {
+            const QVariant* cell = cellAt(r, keys[k]);
+            if (cell && isNumber(*cell) && cell->typeId() != QMetaType::Double)
+                cell = &converted.emplace_back(normalised(*cell));
+            if (cell && !isNull(*cell))
+                values[k][size_t(r)] = cell;
+        }
     }
-    std::vector<int> records = selected_;
-    std::stable_sort(records.begin(), records.end(), [&](int a, int b) {
+    const auto before = [&](int a, int b) {
         for (const auto& v : values) {
-            if (v[size_t(a)] == v[size_t(b)])
+            const QVariant &x = *v[size_t(a)], &y = *v[size_t(b)];
+            if (x == y)
                 continue; // the same value: no need to compare it as text
-            const int c = compareGroupValues(v[size_t(a)], v[size_t(b)]);
+            const int c = compareGroupValues(x, y);
             if (c != 0)
                 return c < 0;
         }
         return false;
-    });
+    };
+    // Rows that come already in group order (as a table read by its index does) need no sort.
+    std::vector<int> records = selected_;
+    if (!std::is_sorted(records.begin(), records.end(), before))
+        std::stable_sort(records.begin(), records.end(), before);
     arrange(records, 0, -1);
     groupOf_.assign(size_t(levels), std::vector<int>(seq_.size(), -1));
     for (int l = 0; l < levels; ++l)
