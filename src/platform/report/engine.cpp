@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <exception>
 #include <limits>
 
@@ -190,6 +191,7 @@ private:
     bool compile(const QString& text, QString& error);
     Column resolve(const QString& alias, const QString& field);
     QVariant valueAt(int record, const Column& c) const;
+    const QVariant* cellAt(int record, const Column& c) const; // as stored; null when none
     void setPosition(int pos);
     void setRecord(int record); // selection and group order: no print position yet
     void joinRows();
@@ -360,10 +362,20 @@ RenderRun::Column RenderRun::resolve(const QString& alias, const QString& field)
 
 QVariant RenderRun::valueAt(int record, const Column& c) const
 {
+    const QVariant* v = cellAt(record, c);
+    return v ? normalised(*v) : QVariant();
+}
+
+const QVariant* RenderRun::cellAt(int record, const Column& c) const
+{
     if (record < 0 || c.table < 0 || c.column < 0)
-        return {};
+        return nullptr;
     const int row = joined_[size_t(record)][size_t(c.table)];
-    return row < 0 ? QVariant() : normalised(tables_[size_t(c.table)]->value(row, c.column));
+    const DataTable* table = tables_[size_t(c.table)];
+    if (row < 0 || row >= table->rowCount())
+        return nullptr;
+    const auto& values = table->row(row);
+    return size_t(c.column) < values.size() ? &values[size_t(c.column)] : nullptr;
 }
 
 void RenderRun::joinRows()
@@ -483,24 +495,36 @@ void RenderRun::arrangeGroups()
             break; // this group and the ones inside it are ordered where they are formed
         keys.push_back(resolve(g.alias, g.field));
     }
-    // Each record's group values read once, not at every comparison of the sort.
-    std::vector<std::vector<QVariant>> values(keys.size());
+    // Each record's group values found once, not at every comparison of the sort: the
+    // cells where the tables hold them as their values read, copies of the others.
+    static const QVariant none;
+    std::deque<QVariant> converted;
+    std::vector<std::vector<const QVariant*>> values(keys.size());
     for (size_t k = 0; k < keys.size(); ++k) {
-        values[k].resize(joined_.size());
-        for (int r : selected_)
-            values[k][size_t(r)] = valueAt(r, keys[k]);
+        values[k].assign(joined_.size(), &none);
+        for (int r : selected_) {
+            const QVariant* cell = cellAt(r, keys[k]);
+            if (cell && isNumber(*cell) && cell->typeId() != QMetaType::Double)
+                cell = &converted.emplace_back(normalised(*cell));
+            if (cell && !isNull(*cell))
+                values[k][size_t(r)] = cell;
+        }
     }
-    std::vector<int> records = selected_;
-    std::stable_sort(records.begin(), records.end(), [&](int a, int b) {
+    const auto before = [&](int a, int b) {
         for (const auto& v : values) {
-            if (v[size_t(a)] == v[size_t(b)])
+            const QVariant &x = *v[size_t(a)], &y = *v[size_t(b)];
+            if (x == y)
                 continue; // the same value: no need to compare it as text
-            const int c = compareGroupValues(v[size_t(a)], v[size_t(b)]);
+            const int c = compareGroupValues(x, y);
             if (c != 0)
                 return c < 0;
         }
         return false;
-    });
+    };
+    // Rows that come already in group order (as a table read by its index does) need no sort.
+    std::vector<int> records = selected_;
+    if (!std::is_sorted(records.begin(), records.end(), before))
+        std::stable_sort(records.begin(), records.end(), before);
     arrange(records, 0, -1);
     groupOf_.assign(size_t(levels), std::vector<int>(seq_.size(), -1));
     for (int l = 0; l < levels; ++l)
@@ -595,6 +619,8 @@ void RenderRun::computeSummaries()
         std::vector<SummaryAccumulator> perInstance;
         QHash<QString, SummaryAccumulator> byValue;
         std::optional<SummaryAccumulator> total;
+        // A summary of a field alone reads the field's cells here, not through the formula.
+        std::optional<Column> plainField;
     };
     std::vector<Work> work;
     for (const auto& [text, f] : formulas_.asKeyValueRange()) {
@@ -608,7 +634,9 @@ void RenderRun::computeSummaries()
             st.alias = refs[i].groupAlias;
             st.field = refs[i].groupField;
             st.level = st.field.isEmpty() ? 0 : groupLevelOf(st.alias, st.field);
-            Work w{f.get(), int(i), &st, {}, {}, {}};
+            Work w{f.get(), int(i), &st, {}, {}, {}, {}};
+            if (QString alias, name; f->summaryArgumentIsField(int(i), &alias, &name))
+                w.plainField = resolve(alias, name);
             if (st.level == 0)
                 w.total.emplace(refs[i].function);
             else if (st.level > 0)
@@ -622,18 +650,25 @@ void RenderRun::computeSummaries()
     for (int p = 0; p < int(seq_.size()); ++p) {
         setPosition(p);
         for (auto& w : work) {
-            const QVariant v = w.formula->evaluateSummaryArgument(w.index, *this);
+            SummaryAccumulator* acc;
             if (w.table->level == 0) {
-                w.total->add(v);
+                acc = &*w.total;
             } else if (w.table->level > 0) {
-                w.perInstance[size_t(groupOf_[size_t(w.table->level - 1)][size_t(p)])].add(v);
+                acc = &w.perInstance[size_t(groupOf_[size_t(w.table->level - 1)][size_t(p)])];
             } else {
                 const QString key = linkKey(field(w.table->alias, w.table->field));
                 auto it = w.byValue.find(key);
                 if (it == w.byValue.end())
                     it = w.byValue.insert(
                         key, SummaryAccumulator(w.formula->summaries()[size_t(w.index)].function));
-                it->add(v);
+                acc = &*it;
+            }
+            if (!w.plainField) {
+                acc->add(w.formula->evaluateSummaryArgument(w.index, *this));
+            } else if (const QVariant* cell = cellAt(record_, *w.plainField); cell && isNumber(*cell)) {
+                acc->addNumber(cell->toDouble()); // what the field's value adds: the number
+            } else {
+                acc->add(cell ? normalised(*cell) : QVariant());
             }
         }
     }

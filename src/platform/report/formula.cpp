@@ -1000,6 +1000,18 @@ QVariant Formula::evaluateSummaryArgument(int summaryIndex, FormulaContext& ctx)
     return evaluateNode(*summaryArguments_[summaryIndex], *this, ctx);
 }
 
+bool Formula::summaryArgumentIsField(int summaryIndex, QString* alias, QString* field) const
+{
+    if (summaryIndex < 0 || summaryIndex >= int(summaryArguments_.size()))
+        return false;
+    const Node& n = *summaryArguments_[size_t(summaryIndex)];
+    if (n.op != Op::Field)
+        return false;
+    *alias = n.a;
+    *field = n.b;
+    return true;
+}
+
 QList<QPair<QString, QString>> Formula::fields() const
 {
     return fields_;
@@ -1053,10 +1065,8 @@ void SummaryAccumulator::add(const QVariant& v)
     case Kind::Sum:
     case Kind::Average:
         // Only numbers can be added up; a text in a number column is not a value.
-        if (!isNumber(v))
-            return;
-        sum_ += v.toDouble();
-        ++count_;
+        if (isNumber(v))
+            addNumber(v.toDouble());
         return;
     case Kind::Count: ++count_; return;
     case Kind::Maximum:
@@ -1071,6 +1081,21 @@ void SummaryAccumulator::add(const QVariant& v)
             extreme_ = value;
         return;
     }
+    case Kind::Invalid: return;
+    }
+}
+
+void SummaryAccumulator::addNumber(double d)
+{
+    switch (kind_) {
+    case Kind::Sum:
+    case Kind::Average:
+        sum_ += d;
+        ++count_;
+        return;
+    case Kind::Count: ++count_; return;
+    case Kind::Maximum:
+    case Kind::Minimum: add(QVariant(d)); return;
     case Kind::Invalid: return;
     }
 }

@@ -60,6 +60,9 @@ public:
     const std::vector<SummaryRef>& summaries() const;
     // The summary's argument for the current record (Null is skipped by summaries).
     QVariant evaluateSummaryArgument(int summaryIndex, FormulaContext& ctx) const;
+    // True, with the field's names, when the summary's argument is a field and nothing
+    // else ({alias.field}): its value is the field's value, which the engine reads itself.
+    bool summaryArgumentIsField(int summaryIndex, QString* alias, QString* field) const;
 
     // For the template lint: what the formula names.
     QList<QPair<QString, QString>> fields() const; // (alias, field), summary group fields included
@@ -94,6 +97,8 @@ class SummaryAccumulator
 public:
     explicit SummaryAccumulator(const QString& function);
     void add(const QVariant& v);
+    // The same as add() with that number.
+    void addNumber(double d);
     QVariant result() const;
     void reset();
 
