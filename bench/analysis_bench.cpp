@@ -3,6 +3,8 @@
 // result fields read with a prepared sqlite3 statement and the same number of target rows
 // written with a prepared statement in one transaction, no counting. Prints each time and
 // the ratios (ours / raw, and 100k / 10k of ours).
+#include "benchfolder.h"
+
 #include "analysis/questionanalysis.h"
 #include "app/appstate.h"
 #include "app/startup.h"
@@ -116,11 +118,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    QString error;
-    if (!db::createNewInstallation(dir.path(), &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!bench::newInstallation(dir))
         return 1;
-    }
     app::AppState state;
     state.programFolder = dir.path();
     if (app::openSharedState(state) != app::LoadResult::Loaded)

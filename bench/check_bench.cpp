@@ -4,6 +4,7 @@
 // same file, inserts the same rows with a prepared sqlite3 statement in one transaction, selects them again
 // and writes the same lines to the file in one write. Prints both times and the ratios (ours / raw).
 #include "app/appstate.h"
+#include "benchfolder.h"
 #include "checking/sheetfile.h"
 #include "db/schema.h"
 #include "platform/dao/dao.h"
@@ -228,11 +229,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    QString error;
-    if (!db::createNewInstallation(dir.path(), &error)) {
-        std::fprintf(stderr, "installation: %s\n", qPrintable(error));
+    if (!bench::newInstallation(dir))
         return 1;
-    }
     const QString path = dir.filePath("sinav.dat");
     const QString rawPath = dir.filePath("ham.dat");
     app::AppState state;
@@ -245,6 +243,7 @@ int main(int argc, char** argv)
 
     // The guidance member: ABKÖ sheets into FNGECICI of rehber.mdb.
     const checking::CheckMember& abko = *checking::checkMemberNamed(QStringLiteral("frmOSGECICIr"));
+    QString error;
     std::unique_ptr<dao::Database> rehber = checking::openOwnDatabase(state, abko, &error);
     if (!rehber) {
         std::fprintf(stderr, "rehber.mdb: %s\n", qPrintable(error));

@@ -3,6 +3,7 @@
 // of a new installation's dbs.mdb, the old rows deleted first. The raw side reads the same
 // file once, cuts the same fields and inserts them with a prepared sqlite3 statement in one
 // transaction. Prints both times and the ratio (ours / raw).
+#include "benchfolder.h"
 #include "db/schema.h"
 #include "platform/dao/dao.h"
 #include "platform/text/codepage.h"
@@ -88,17 +89,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    QString error;
-    if (!db::createNewInstallation(dir.path(), &error)) {
-        std::fprintf(stderr, "installation: %s\n", qPrintable(error));
+    if (!bench::newInstallation(dir))
         return 1;
-    }
     const QString path = dir.filePath("liste.txt");
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(makeFile()) < 0)
-            return 1;
-    }
+    if (!bench::writeFile(path, makeFile()))
+        return 1;
     dao::Database db;
     if (!db.open(dir.filePath("dbs.mdb")))
         return 1;
