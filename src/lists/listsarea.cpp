@@ -97,24 +97,25 @@ ListsArea& ListsArea::of(app::Host& host)
     return area ? *area : *new ListsArea(host);
 }
 
-reports::ReportPreview* ListsArea::showPreview(const QString& name, app::ExamType type, bool busy)
+reports::ReportPreview* ListsArea::showPreview(const QString& name, app::ExamType type, bool busy,
+                                               QWidget* owner)
 {
-    return showPreview(name, previewContext(host_.state(), type), busy);
+    return showPreview(name, previewContext(host_.state(), type), busy, owner);
 }
 
 reports::ReportPreview* ListsArea::showPreview(const QString& name, const reports::PreviewContext& context,
-                                               bool busy)
+                                               bool busy, QWidget* owner)
 {
     emit previewRequested(name);
     const reports::PreviewMember* member = findPreviewMember(name);
     if (!member) {
-        ui::msgBox(host_.owner(), app::NotReadyText);
+        ui::msgBox(owner ? owner : host_.owner(), app::NotReadyText);
         return nullptr;
     }
     std::optional<ui::BusyCursor> cursor;
     if (busy)
         cursor.emplace();
-    return previews_.show(*member, context);
+    return previews_.show(*member, context, owner);
 }
 
 QWidget* ListsArea::pane(const QString& name) const

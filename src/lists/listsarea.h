@@ -12,7 +12,9 @@
 //    and shows nothing. Otherwise it shows the member's window for the exam type
 //    (its exam number, details, the sort and layout settings of that moment), or
 //    brings an open one to the front. With busy set the hourglass shows while a window
-//    loads; the window itself is never waited for.
+//    loads; the window itself is never waited for. With an owner the preview is modal
+//    over it (a window that opens lists over itself, such as the LYS and TANI list
+//    windows); without one it stands beside the main window.
 //  - previewContext(state, type) is what a preview of that type reads.
 #pragma once
 
@@ -50,11 +52,12 @@ public:
     app::Host& host() const { return host_; }
 
     // The window shown, or null (no member of that name, or its load refused).
-    reports::ReportPreview* showPreview(const QString& name, app::ExamType type, bool busy = false);
+    reports::ReportPreview* showPreview(const QString& name, app::ExamType type, bool busy = false,
+                                        QWidget* owner = nullptr);
     // The same with a context of the caller's own (a preview of another exam than the
     // type's current one).
     reports::ReportPreview* showPreview(const QString& name, const reports::PreviewContext& context,
-                                        bool busy = false);
+                                        bool busy = false, QWidget* owner = nullptr);
     reports::ReportPreviews& previews() { return previews_; }
 
     // The area's panes by their objectName (Frame3, Frame7, Frame9, Frame19, Frame4).

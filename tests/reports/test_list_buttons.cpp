@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,31 @@ TEST(ListButtons, FenListButtonOpensItsPreviewWithTheExamInTheChosenOrder)
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(expected.size(), reports::test::ExamFixture::kStudents);
     preview->close();
+}
+
+// A window that opens lists over itself hands itself in as the owner: the preview is
+// modal over it and goes when the owner goes; without an owner it stands alone.
+TEST(ListButtons, PreviewOpensModalOverAnOwnerWindow)
+{
+    reports::test::ExamFixture exam;
+    ui::ScriptedDialogs dialogs;
+    ListsWindow w(exam, app::ExamType::Fen);
+    auto& area = lists::ListsArea::of(*w.host);
+
+    auto owner = std::make_unique<QWidget>();
+    owner->show();
+    QPointer<reports::ReportPreview> modal =
+        area.showPreview("PreListeFT", app::ExamType::Fen, false, owner.get());
+    ASSERT_NE(modal, nullptr) << dialogs.texts().join('\n').toStdString();
+    EXPECT_EQ(modal->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(modal->parentWidget(), owner.get());
+    owner.reset();
+    EXPECT_TRUE(modal.isNull()) << "the preview goes with its owner";
+
+    reports::ReportPreview* alone = area.showPreview("PreListeFT", app::ExamType::Fen);
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(alone->windowModality(), Qt::NonModal);
+    alone->close();
 }
 
 // The YGS pane: a list button opens its preview over the exam's rows, button 4 the grouped
