@@ -24,7 +24,9 @@ run: build
 	$(BUILD_DIR)/src/kuta --folder "$(FOLDER)"
 
 test: build
+	rm -rf $(BUILD_DIR)/reached
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	$(BUILD_DIR)/tests/reached/kuta_reached_report $(BUILD_DIR)/reached --strict
 
 clean:
 	rm -rf $(BUILD_DIR)

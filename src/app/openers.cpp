@@ -2,6 +2,19 @@
 
 namespace kuta::app {
 
+namespace {
+std::function<void(const QString&)>& runObserver()
+{
+    static std::function<void(const QString&)> observer;
+    return observer;
+}
+} // namespace
+
+void OpenerRegistry::setRunObserver(std::function<void(const QString& name)> observer)
+{
+    runObserver() = std::move(observer);
+}
+
 void OpenerRegistry::set(const QString& name, Opener opener)
 {
     if (opener)
@@ -20,6 +33,8 @@ bool OpenerRegistry::run(const QString& name, Host& host) const
     const auto it = openers_.constFind(name);
     if (it == openers_.constEnd())
         return false;
+    if (runObserver())
+        runObserver()(name);
     // A copy: the opener may replace its own registration while it runs.
     const Opener opener = it.value();
     opener(host);

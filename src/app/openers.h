@@ -26,6 +26,10 @@ public:
     bool run(const QString& name, Host& host) const;
     QStringList names() const;
 
+    // When set, told the name of every entry point as it runs, before it runs (the test
+    // runs keep the list of the entry points they reached).
+    static void setRunObserver(std::function<void(const QString& name)> observer);
+
 private:
     QHash<QString, Opener> openers_;
 };
