@@ -19,6 +19,8 @@
 #include <deque>
 #include <exception>
 #include <limits>
+#include <numeric>
+#include <unordered_map>
 
 namespace kuta::report {
 
@@ -55,6 +57,115 @@ QVariant normalised(const QVariant& v)
 bool truthy(const QVariant& v)
 {
     return truthValue(v);
+}
+
+// The values of one group field ranked: per record, 0 for Null and from 1 up in the order
+// compareGroupValues gives, values it finds equal the same rank.
+struct GroupRanks
+{
+    std::vector<int> rank; // by record
+    int top = 0;
+};
+
+// The ranks of the records' values (`values` by record, Null as an invalid value) when
+// they are all numbers (as doubles) or all texts, besides Nulls. Then a stable sort on
+// the ranks gives the same order as one comparing the values: a number is compared with
+// a number by value and a text with a text in the Turkish order, each a consistent order
+// where equal values (QVariant's ==) compare equal. Nothing for other values or mixed
+// kinds: a number against a text compares as text but against another number by value,
+// and QVariant's == finds true equal to 1, so only the comparison itself gives their
+// order.
+std::optional<GroupRanks> groupRanks(const std::vector<const QVariant*>& values,
+                                     const std::vector<int>& records)
+{
+    int kind = QMetaType::UnknownType;
+    for (int r : records) {
+        const QVariant& v = *values[size_t(r)];
+        if (!v.isValid())
+            continue;
+        if (kind == QMetaType::UnknownType)
+            kind = v.typeId();
+        if (v.typeId() != kind || (kind == QMetaType::Double && std::isnan(v.toDouble())))
+            return std::nullopt;
+    }
+    GroupRanks out;
+    out.rank.assign(values.size(), 0);
+    if (kind == QMetaType::UnknownType)
+        return out; // all Null
+    if (kind != QMetaType::Double && kind != QMetaType::QString)
+        return std::nullopt;
+    // Each distinct value once (rows in runs of one value ask the map once per run),
+    // then the distinct values sorted and ranked.
+    std::vector<const QVariant*> distinct;
+    std::vector<int> id(values.size(), -1);
+    const QVariant* last = nullptr;
+    int lastId = -1;
+    if (kind == QMetaType::Double) {
+        std::unordered_map<double, int> seen;
+        for (int r : records) {
+            const QVariant* v = values[size_t(r)];
+            if (!v->isValid())
+                continue;
+            const double d = *static_cast<const double*>(v->constData());
+            if (!last || d != *static_cast<const double*>(last->constData())) {
+                lastId = seen.try_emplace(d, int(distinct.size())).first->second;
+                if (lastId == int(distinct.size()))
+                    distinct.push_back(v);
+                last = v;
+            }
+            id[size_t(r)] = lastId;
+        }
+    } else {
+        QHash<QStringView, int> seen;
+        for (int r : records) {
+            const QVariant* v = values[size_t(r)];
+            if (!v->isValid())
+                continue;
+            const QString& s = *static_cast<const QString*>(v->constData());
+            if (!last || s != *static_cast<const QString*>(last->constData())) {
+                auto it = seen.constFind(s);
+                if (it == seen.constEnd()) {
+                    it = seen.insert(s, int(distinct.size()));
+                    distinct.push_back(v);
+                }
+                lastId = *it;
+                last = v;
+            }
+            id[size_t(r)] = lastId;
+        }
+    }
+    std::vector<int> byOrder(distinct.size());
+    std::iota(byOrder.begin(), byOrder.end(), 0);
+    const auto compare = [&](int a, int b) {
+        return compareGroupValues(*distinct[size_t(a)], *distinct[size_t(b)]);
+    };
+    std::sort(byOrder.begin(), byOrder.end(), [&](int a, int b) { return compare(a, b) < 0; });
+    std::vector<int> rankOf(distinct.size());
+    for (size_t i = 0; i < byOrder.size(); ++i) {
+        if (i == 0 || compare(byOrder[i - 1], byOrder[i]) != 0)
+            ++out.top;
+        rankOf[size_t(byOrder[i])] = out.top;
+    }
+    for (int r : records)
+        if (id[size_t(r)] >= 0)
+            out.rank[size_t(r)] = rankOf[size_t(id[size_t(r)])];
+    return out;
+}
+
+// Sorts the records on their ranks, the first group's first, keeping the order of records
+// of equal ranks: a counting sort per group, the last group's first.
+void sortByRanks(std::vector<int>& records, const std::vector<GroupRanks>& ranks)
+{
+    std::vector<int> sorted(records.size());
+    for (auto k = ranks.rbegin(); k != ranks.rend(); ++k) {
+        std::vector<int> start(size_t(k->top) + 2, 0);
+        for (int r : records)
+            ++start[size_t(k->rank[size_t(r)]) + 1];
+        std::partial_sum(start.begin(), start.end(), start.begin());
+        for (int r : records)
+            sorted[size_t(start[size_t(k->rank[size_t(r)])]++)] = r;
+        records.swap(sorted);
+    }
 }
 
 // Where a picture of that size prints in its box: as large as fits, in its proportions,
@@ -243,6 +354,7 @@ private:
     std::vector<std::vector<int>>& joined_;
     std::vector<int> selected_;
     std::vector<int> seq_;                           // print order: indexes into joined_
+    std::vector<GroupRanks> ranks_;                  // per group level, when its values were ranked
     std::vector<std::vector<GroupInstance>> groups_; // per level
     std::vector<std::vector<int>> groupOf_;          // per level, per print position
     std::map<const Formula*, std::vector<SummaryTable>> summaries_;
@@ -409,9 +521,7 @@ void RenderRun::joinRows()
     const DataTable* driving = tables_[0];
     joined_.reserve(size_t(driving->rowCount()));
     for (int r = 0; r < driving->rowCount(); ++r) {
-        std::vector<int> rows(size_t(n), -1);
-        rows[0] = r;
-        joined_.push_back(rows);
+        joined_.emplace_back(size_t(n), -1).front() = r;
         const int record = int(joined_.size()) - 1;
         for (int i = 1; i < n; ++i) {
             if (linksTo[size_t(i)].empty()) {
@@ -510,21 +620,29 @@ void RenderRun::arrangeGroups()
                 values[k][size_t(r)] = cell;
         }
     }
-    const auto before = [&](int a, int b) {
-        for (const auto& v : values) {
-            const QVariant &x = *v[size_t(a)], &y = *v[size_t(b)];
-            if (x == y)
-                continue; // the same value: no need to compare it as text
-            const int c = compareGroupValues(x, y);
-            if (c != 0)
-                return c < 0;
-        }
-        return false;
-    };
-    // Rows that come already in group order (as a table read by its index does) need no sort.
     std::vector<int> records = selected_;
-    if (!std::is_sorted(records.begin(), records.end(), before))
-        std::stable_sort(records.begin(), records.end(), before);
+    for (size_t k = 0; k < keys.size(); ++k)
+        if (auto r = groupRanks(values[k], records))
+            ranks_.push_back(std::move(*r));
+    if (ranks_.size() == keys.size()) {
+        sortByRanks(records, ranks_);
+    } else {
+        ranks_.clear();
+        const auto before = [&](int a, int b) {
+            for (const auto& v : values) {
+                const QVariant &x = *v[size_t(a)], &y = *v[size_t(b)];
+                if (x == y)
+                    continue; // the same value: no need to compare it as text
+                const int c = compareGroupValues(x, y);
+                if (c != 0)
+                    return c < 0;
+            }
+            return false;
+        };
+        // Rows that come already in group order (as a table read by its index does) need no sort.
+        if (!std::is_sorted(records.begin(), records.end(), before))
+            std::stable_sort(records.begin(), records.end(), before);
+    }
     arrange(records, 0, -1);
     groupOf_.assign(size_t(levels), std::vector<int>(seq_.size(), -1));
     for (int l = 0; l < levels; ++l)
@@ -556,13 +674,22 @@ void RenderRun::arrange(const std::vector<int>& arrived, int level, int parent)
         QString name;
         QVariant order;
     };
+    // Where the values were ranked, a group starts where the rank changes: the same as
+    // comparing the values, without reading them for every record.
+    const GroupRanks* ranked = size_t(level) < ranks_.size() ? &ranks_[size_t(level)] : nullptr;
     std::vector<Block> blocks;
     QVariant last;
     for (int r : records) {
-        const QVariant v = valueAt(r, key);
-        if (blocks.empty() || def.eachRecord || (v != last && compareGroupValues(last, v) != 0)) {
-            blocks.push_back({{}, formatValue(v, -1, false), {}});
-            last = v;
+        bool starts = blocks.empty() || def.eachRecord;
+        if (!starts && ranked) {
+            starts = ranked->rank[size_t(r)] != ranked->rank[size_t(blocks.back().records.front())];
+        } else if (!starts) {
+            const QVariant v = valueAt(r, key);
+            starts = v != last && compareGroupValues(last, v) != 0;
+        }
+        if (starts) {
+            last = valueAt(r, key);
+            blocks.push_back({{}, formatValue(last, -1, false), {}});
         }
         blocks.back().records.push_back(r);
     }
