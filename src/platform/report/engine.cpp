@@ -20,6 +20,7 @@
 #include <exception>
 #include <limits>
 #include <numeric>
+#include <span>
 #include <unordered_map>
 
 namespace kuta::report {
@@ -54,6 +55,14 @@ QVariant normalised(const QVariant& v)
     return v;
 }
 
+// The number a cell holds, read in place when it is a double (as the data layer's numbers are).
+std::optional<double> cellNumber(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<double>())
+        return v.isNull() ? std::nullopt : std::optional(*static_cast<const double*>(v.constData()));
+    return isNumber(v) ? std::optional(v.toDouble()) : std::nullopt;
+}
+
 bool truthy(const QVariant& v)
 {
     return truthValue(v);
@@ -67,88 +76,74 @@ struct GroupRanks
     int top = 0;
 };
 
-// The ranks of the records' values (`values` by record, Null as an invalid value) when
-// they are all numbers (as doubles) or all texts, besides Nulls. Then a stable sort on
-// the ranks gives the same order as one comparing the values: a number is compared with
-// a number by value and a text with a text in the Turkish order, each a consistent order
-// where equal values (QVariant's ==) compare equal. Nothing for other values or mixed
-// kinds: a number against a text compares as text but against another number by value,
-// and QVariant's == finds true equal to 1, so only the comparison itself gives their
-// order.
-std::optional<GroupRanks> groupRanks(const std::vector<const QVariant*>& values,
-                                     const std::vector<int>& records)
+// The ranks of the records' values of one group field (`cellOf` gives a record's cell as
+// stored, or null) when, besides Nulls, they are all numbers or all texts. Then a stable
+// sort on the ranks gives the same order as one comparing the values: a number is
+// compared with a number by value and a text with a text in the Turkish order, each a
+// consistent order in which values equal by QVariant's == compare equal. Nothing for
+// other values or mixed kinds: a number against a text compares as text but against
+// another number by value, and QVariant's == finds true equal to 1, so only the
+// comparison itself gives their order.
+template <typename CellOf>
+std::optional<GroupRanks> groupRanks(const std::vector<int>& records, int recordCount, CellOf cellOf)
 {
-    int kind = QMetaType::UnknownType;
-    for (int r : records) {
-        const QVariant& v = *values[size_t(r)];
-        if (!v.isValid())
-            continue;
-        if (kind == QMetaType::UnknownType)
-            kind = v.typeId();
-        if (v.typeId() != kind || (kind == QMetaType::Double && std::isnan(v.toDouble())))
-            return std::nullopt;
-    }
     GroupRanks out;
-    out.rank.assign(values.size(), 0);
-    if (kind == QMetaType::UnknownType)
-        return out; // all Null
-    if (kind != QMetaType::Double && kind != QMetaType::QString)
-        return std::nullopt;
-    // Each distinct value once (rows in runs of one value ask the map once per run),
-    // then the distinct values sorted and ranked.
-    std::vector<const QVariant*> distinct;
-    std::vector<int> id(values.size(), -1);
-    const QVariant* last = nullptr;
-    int lastId = -1;
-    if (kind == QMetaType::Double) {
-        std::unordered_map<double, int> seen;
-        for (int r : records) {
-            const QVariant* v = values[size_t(r)];
-            if (!v->isValid())
-                continue;
-            const double d = *static_cast<const double*>(v->constData());
-            if (!last || d != *static_cast<const double*>(last->constData())) {
-                lastId = seen.try_emplace(d, int(distinct.size())).first->second;
-                if (lastId == int(distinct.size()))
-                    distinct.push_back(v);
-                last = v;
-            }
-            id[size_t(r)] = lastId;
-        }
-    } else {
-        QHash<QStringView, int> seen;
-        for (int r : records) {
-            const QVariant* v = values[size_t(r)];
-            if (!v->isValid())
-                continue;
+    out.rank.assign(size_t(recordCount), 0); // 1 + the value's place in `distinct` first
+    std::vector<QVariant> distinct;          // as the group order compares them
+    std::unordered_map<double, int> numbers;
+    QHash<QStringView, int> texts;
+    // Rows in runs of one value look their value up once per run.
+    const QString* lastText = nullptr;
+    double lastNumber = 0;
+    int lastId = 0;
+    for (int r : records) {
+        const QVariant* v = cellOf(r);
+        if (!v || isNull(*v))
+            continue;
+        if (v->typeId() == QMetaType::QString) {
+            if (!numbers.empty())
+                return std::nullopt;
             const QString& s = *static_cast<const QString*>(v->constData());
-            if (!last || s != *static_cast<const QString*>(last->constData())) {
-                auto it = seen.constFind(s);
-                if (it == seen.constEnd()) {
-                    it = seen.insert(s, int(distinct.size()));
-                    distinct.push_back(v);
+            if (!lastText || s != *lastText) {
+                auto it = texts.constFind(s);
+                if (it == texts.constEnd()) {
+                    distinct.push_back(*v);
+                    it = texts.insert(s, int(distinct.size()));
                 }
+                lastText = &s;
                 lastId = *it;
-                last = v;
             }
-            id[size_t(r)] = lastId;
+        } else if (isNumber(*v) && texts.isEmpty()) {
+            const double d = v->toDouble();
+            if (std::isnan(d))
+                return std::nullopt; // compares equal to every number
+            if (numbers.empty() || d != lastNumber) {
+                const auto [it, added] = numbers.try_emplace(d, int(distinct.size()) + 1);
+                if (added)
+                    distinct.push_back(d);
+                lastNumber = d;
+                lastId = it->second;
+            }
+        } else {
+            return std::nullopt;
         }
+        out.rank[size_t(r)] = lastId;
     }
+    // The distinct values sorted, equal ones given one rank.
     std::vector<int> byOrder(distinct.size());
     std::iota(byOrder.begin(), byOrder.end(), 0);
     const auto compare = [&](int a, int b) {
-        return compareGroupValues(*distinct[size_t(a)], *distinct[size_t(b)]);
+        return compareGroupValues(distinct[size_t(a)], distinct[size_t(b)]);
     };
     std::sort(byOrder.begin(), byOrder.end(), [&](int a, int b) { return compare(a, b) < 0; });
-    std::vector<int> rankOf(distinct.size());
+    std::vector<int> rankOf(distinct.size() + 1, 0);
     for (size_t i = 0; i < byOrder.size(); ++i) {
         if (i == 0 || compare(byOrder[i - 1], byOrder[i]) != 0)
             ++out.top;
-        rankOf[size_t(byOrder[i])] = out.top;
+        rankOf[size_t(byOrder[i]) + 1] = out.top;
     }
     for (int r : records)
-        if (id[size_t(r)] >= 0)
-            out.rank[size_t(r)] = rankOf[size_t(id[size_t(r)])];
+        out.rank[size_t(r)] = rankOf[size_t(out.rank[size_t(r)])];
     return out;
 }
 
@@ -308,7 +303,9 @@ private:
     void joinRows();
     void selectRows();
     void arrangeGroups();
-    void arrange(const std::vector<int>& records, int level, int parent);
+    // A stable sort comparing the records' values of the group fields.
+    void sortByValues(std::vector<int>& records, const std::vector<Column>& keys) const;
+    void arrange(std::span<const int> records, int level, int parent);
     void computeSummaries();
     int groupLevelOf(const QString& alias, const QString& field) const;
 
@@ -349,11 +346,13 @@ private:
     // no other text takes their place while the run lasts.
     QHash<NamesAddress, Column> byAddress_;
     std::vector<QString> namesKept_;
-    // Per driving row: the row of each table or -1. Kept by the report between renderings
-    // of the same data (a subreport renders once per record of its parent).
-    std::vector<std::vector<int>>& joined_;
+    // Per driving row: the row of each table or -1, one run of as many as there are
+    // tables per record. Kept by the report between renderings of the same data (a
+    // subreport renders once per record of its parent).
+    std::vector<int>& joined_;
+    int recordCount() const { return tables_.empty() ? 0 : int(joined_.size() / tables_.size()); }
     std::vector<int> selected_;
-    std::vector<int> seq_;                           // print order: indexes into joined_
+    std::vector<int> seq_;                           // print order: records
     std::vector<GroupRanks> ranks_;                  // per group level, when its values were ranked
     std::vector<std::vector<GroupInstance>> groups_; // per level
     std::vector<std::vector<int>> groupOf_;          // per level, per print position
@@ -482,7 +481,7 @@ const QVariant* RenderRun::cellAt(int record, const Column& c) const
 {
     if (record < 0 || c.table < 0 || c.column < 0)
         return nullptr;
-    const int row = joined_[size_t(record)][size_t(c.table)];
+    const int row = joined_[size_t(record) * tables_.size() + size_t(c.table)];
     const DataTable* table = tables_[size_t(c.table)];
     if (row < 0 || row >= table->rowCount())
         return nullptr;
@@ -519,13 +518,13 @@ void RenderRun::joinRows()
         }
     }
     const DataTable* driving = tables_[0];
-    joined_.reserve(size_t(driving->rowCount()));
-    for (int r = 0; r < driving->rowCount(); ++r) {
-        joined_.emplace_back(size_t(n), -1).front() = r;
-        const int record = int(joined_.size()) - 1;
+    joined_.assign(size_t(driving->rowCount()) * size_t(n), -1);
+    for (int record = 0; record < driving->rowCount(); ++record) {
+        int* rows = &joined_[size_t(record) * size_t(n)];
+        rows[0] = record;
         for (int i = 1; i < n; ++i) {
             if (linksTo[size_t(i)].empty()) {
-                joined_[size_t(record)][size_t(i)] = tables_[size_t(i)]->rowCount() > 0 ? 0 : -1;
+                rows[i] = tables_[size_t(i)]->rowCount() > 0 ? 0 : -1;
                 continue;
             }
             QString key;
@@ -535,7 +534,7 @@ void RenderRun::joinRows()
                 missing = missing || k.isEmpty();
                 key += k + '\x1f';
             }
-            joined_[size_t(record)][size_t(i)] = missing ? -1 : index[size_t(i)].value(key, -1);
+            rows[i] = missing ? -1 : index[size_t(i)].value(key, -1);
         }
     }
 }
@@ -572,7 +571,7 @@ void RenderRun::selectRows()
         auto it = report_.selectionIndex_.find(indexKey);
         if (it == report_.selectionIndex_.end()) {
             QHash<QString, std::vector<int>> index;
-            for (int r = 0; r < int(joined_.size()); ++r)
+            for (int r = 0; r < recordCount(); ++r)
                 index[linkKey(valueAt(r, c))].push_back(r);
             it = report_.selectionIndex_.insert(indexKey, index);
         }
@@ -584,7 +583,8 @@ void RenderRun::selectRows()
         variables_.clear();
         return;
     }
-    for (int r = 0; r < int(joined_.size()); ++r) {
+    selected_.reserve(size_t(recordCount()));
+    for (int r = 0; r < recordCount(); ++r) {
         if (selection) {
             setRecord(r);
             if (!truthy(selection->evaluate(*this)))
@@ -605,44 +605,22 @@ void RenderRun::arrangeGroups()
             break; // this group and the ones inside it are ordered where they are formed
         keys.push_back(resolve(g.alias, g.field));
     }
-    // Each record's group values found once, not at every comparison of the sort: the
-    // cells where the tables hold them as their values read, copies of the others.
-    static const QVariant none;
-    std::deque<QVariant> converted;
-    std::vector<std::vector<const QVariant*>> values(keys.size());
-    for (size_t k = 0; k < keys.size(); ++k) {
-        values[k].assign(joined_.size(), &none);
-        for (int r : selected_) {
-            const QVariant* cell = cellAt(r, keys[k]);
-            if (cell && isNumber(*cell) && cell->typeId() != QMetaType::Double)
-                cell = &converted.emplace_back(normalised(*cell));
-            if (cell && !isNull(*cell))
-                values[k][size_t(r)] = cell;
-        }
+    // Sorted on the ranks of the group values where every group field's values can be
+    // ranked, else comparing the values.
+    std::vector<int> records = std::move(selected_);
+    for (const Column& key : keys) {
+        auto r = groupRanks(records, recordCount(), [&](int record) { return cellAt(record, key); });
+        if (!r)
+            break;
+        ranks_.push_back(std::move(*r));
     }
-    std::vector<int> records = selected_;
-    for (size_t k = 0; k < keys.size(); ++k)
-        if (auto r = groupRanks(values[k], records))
-            ranks_.push_back(std::move(*r));
     if (ranks_.size() == keys.size()) {
         sortByRanks(records, ranks_);
     } else {
         ranks_.clear();
-        const auto before = [&](int a, int b) {
-            for (const auto& v : values) {
-                const QVariant &x = *v[size_t(a)], &y = *v[size_t(b)];
-                if (x == y)
-                    continue; // the same value: no need to compare it as text
-                const int c = compareGroupValues(x, y);
-                if (c != 0)
-                    return c < 0;
-            }
-            return false;
-        };
-        // Rows that come already in group order (as a table read by its index does) need no sort.
-        if (!std::is_sorted(records.begin(), records.end(), before))
-            std::stable_sort(records.begin(), records.end(), before);
+        sortByValues(records, keys);
     }
+    seq_.reserve(records.size());
     arrange(records, 0, -1);
     groupOf_.assign(size_t(levels), std::vector<int>(seq_.size(), -1));
     for (int l = 0; l < levels; ++l)
@@ -653,24 +631,60 @@ void RenderRun::arrangeGroups()
         }
 }
 
-void RenderRun::arrange(const std::vector<int>& arrived, int level, int parent)
+void RenderRun::sortByValues(std::vector<int>& records, const std::vector<Column>& keys) const
+{
+    // Each record's group values found once, not at every comparison of the sort: the
+    // cells where the tables hold them as their values read, copies of the others.
+    static const QVariant none;
+    std::deque<QVariant> converted;
+    std::vector<std::vector<const QVariant*>> values(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k) {
+        values[k].assign(size_t(recordCount()), &none);
+        for (int r : records) {
+            const QVariant* cell = cellAt(r, keys[k]);
+            if (cell && isNumber(*cell) && cell->typeId() != QMetaType::Double)
+                cell = &converted.emplace_back(normalised(*cell));
+            if (cell && !isNull(*cell))
+                values[k][size_t(r)] = cell;
+        }
+    }
+    const auto before = [&](int a, int b) {
+        for (const auto& v : values) {
+            const QVariant &x = *v[size_t(a)], &y = *v[size_t(b)];
+            if (x == y)
+                continue; // the same value: no need to compare it as text
+            const int c = compareGroupValues(x, y);
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    };
+    // Rows that come already in group order (as a table read by its index does) need no sort.
+    if (!std::is_sorted(records.begin(), records.end(), before))
+        std::stable_sort(records.begin(), records.end(), before);
+}
+
+void RenderRun::arrange(std::span<const int> records, int level, int parent)
 {
     if (level == int(t_.groups.size())) {
-        seq_.insert(seq_.end(), arrived.begin(), arrived.end());
+        seq_.insert(seq_.end(), records.begin(), records.end());
         return;
     }
     const GroupDef& def = t_.groups[level];
     const Column key = resolve(def.alias, def.field);
     // Inside a group that keeps the rows' order, a sorted group sorts its own rows.
-    std::vector<int> records = arrived;
+    std::vector<int> sorted;
     if (!def.keepOrder && std::any_of(t_.groups.begin(), t_.groups.begin() + level,
-                                      [](const GroupDef& g) { return g.keepOrder; }))
-        std::stable_sort(records.begin(), records.end(), [&](int a, int b) {
+                                      [](const GroupDef& g) { return g.keepOrder; })) {
+        sorted.assign(records.begin(), records.end());
+        std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) {
             return compareGroupValues(valueAt(a, key), valueAt(b, key)) < 0;
         });
+        records = sorted;
+    }
     struct Block
     {
-        std::vector<int> records;
+        std::span<const int> records; // a run of `records`, or `others`
         QString name;
         QVariant order;
     };
@@ -679,7 +693,8 @@ void RenderRun::arrange(const std::vector<int>& arrived, int level, int parent)
     const GroupRanks* ranked = size_t(level) < ranks_.size() ? &ranks_[size_t(level)] : nullptr;
     std::vector<Block> blocks;
     QVariant last;
-    for (int r : records) {
+    for (size_t i = 0; i < records.size(); ++i) {
+        const int r = records[i];
         bool starts = blocks.empty() || def.eachRecord;
         if (!starts && ranked) {
             starts = ranked->rank[size_t(r)] != ranked->rank[size_t(blocks.back().records.front())];
@@ -689,9 +704,10 @@ void RenderRun::arrange(const std::vector<int>& arrived, int level, int parent)
         }
         if (starts) {
             last = valueAt(r, key);
-            blocks.push_back({{}, formatValue(last, -1, false), {}});
+            blocks.push_back({records.subspan(i, 0), formatValue(last, -1, false), {}});
         }
-        blocks.back().records.push_back(r);
+        Block& b = blocks.back();
+        b.records = std::span<const int>(b.records.data(), b.records.size() + 1);
     }
     if (const Formula* value = compiled(def.sortValue); value && !def.sortFunction.isEmpty()) {
         for (auto& b : blocks) {
@@ -711,12 +727,12 @@ void RenderRun::arrange(const std::vector<int>& arrived, int level, int parent)
             return def.sortDescending ? c > 0 : c < 0;
         });
     }
+    std::vector<int> others;
     if (def.topN > 0 && int(blocks.size()) > def.topN) {
-        Block others{{}, def.othersName, {}};
         for (size_t i = size_t(def.topN); i < blocks.size(); ++i)
-            others.records.insert(others.records.end(), blocks[i].records.begin(), blocks[i].records.end());
+            others.insert(others.end(), blocks[i].records.begin(), blocks[i].records.end());
         blocks.resize(size_t(def.topN));
-        blocks.push_back(std::move(others));
+        blocks.push_back({others, def.othersName, {}});
     }
     auto& instances = groups_[size_t(level)];
     for (const auto& b : blocks) {
@@ -774,6 +790,14 @@ void RenderRun::computeSummaries()
     }
     if (work.empty())
         return;
+    // Fields read in the order their cells lie in a row.
+    std::stable_sort(work.begin(), work.end(), [](const Work& a, const Work& b) {
+        const auto place = [](const Work& w) {
+            return w.plainField ? std::pair(w.plainField->table, w.plainField->column)
+                                : std::pair(std::numeric_limits<int>::max(), 0);
+        };
+        return place(a) < place(b);
+    });
     for (int p = 0; p < int(seq_.size()); ++p) {
         setPosition(p);
         for (auto& w : work) {
@@ -792,11 +816,13 @@ void RenderRun::computeSummaries()
             }
             if (!w.plainField) {
                 acc->add(w.formula->evaluateSummaryArgument(w.index, *this));
-            } else if (const QVariant* cell = cellAt(record_, *w.plainField); cell && isNumber(*cell)) {
-                acc->addNumber(cell->toDouble()); // what the field's value adds: the number
-            } else {
-                acc->add(cell ? normalised(*cell) : QVariant());
+                continue;
             }
+            const QVariant* cell = cellAt(record_, *w.plainField);
+            if (const auto d = cell ? cellNumber(*cell) : std::nullopt)
+                acc->addNumber(*d); // what the field's value adds: the number
+            else
+                acc->add(cell ? normalised(*cell) : QVariant());
         }
     }
     for (auto& w : work) {

@@ -166,7 +166,7 @@ private:
     std::map<QString, std::unique_ptr<Report>> subreports_; // by lower-case object name
     std::vector<std::pair<QString, FormatHook>> hooks_;
     std::optional<RenderedReport> rendered_;
-    std::vector<std::vector<int>> joined_; // the bound tables' rows joined, see RenderRun
+    std::vector<int> joined_; // the bound tables' rows joined, see RenderRun
     bool joinedValid_ = false;
     QHash<QString, QHash<QString, std::vector<int>>> selectionIndex_;
     QWidget* dialogParent_ = nullptr;
