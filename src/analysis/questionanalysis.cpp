@@ -452,10 +452,35 @@ AnalysisResult runQuestionAnalysis(app::AppState& state, ExamType type, Analysis
             ++cell.counts[size_t(slot)];
     };
     std::vector<Block> blocks, mappedBlocks;
-    QHash<QString, int> blockOf, mappedOf;
-    if (mapped && !byGroup) // the whole exam's mapped rows stand even without students
-        mappedBlocks.push_back(
-            Block{QStringLiteral("A"), {}, 0, std::vector<Cell>(size_t(mappedQuestions), Cell{QChar(), {}})});
+    // The blocks of one group (the one group of the whole exam): by booklet letter, and
+    // the mapped block. The rows of a group mostly come one after the other, so the
+    // group of the row before is tried first.
+    struct GroupBlocks
+    {
+        QString group;
+        int mapped = -1;
+        std::array<int, 128> byAscii;
+        QHash<char16_t, int> byOther;
+    };
+    std::vector<GroupBlocks> groups;
+    QHash<QString, int> groupOf;
+    QString lastRawGroup;
+    int lastGroup = -1;
+    auto newBlock = [](std::vector<Block>& list, const QString& booklet, const QString& group, int cells,
+                       QChar key) {
+        list.push_back(Block{booklet, group, 0, std::vector<Cell>(size_t(cells), Cell{key, {}})});
+        return int(list.size()) - 1;
+    };
+    auto groupBlocks = [&](const QString& group) {
+        groups.push_back(GroupBlocks{group, -1, {}, {}});
+        groups.back().byAscii.fill(-1);
+        if (mapped) // the whole exam's mapped rows stand even without students
+            groups.back().mapped =
+                newBlock(mappedBlocks, QStringLiteral("A"), group, mappedQuestions, QChar());
+        return int(groups.size()) - 1;
+    };
+    if (!byGroup)
+        lastGroup = groupBlocks(QString());
     {
         scoring::ProgressPacer pacer(steps, total);
         while (sqlite3_step(row) == SQLITE_ROW) {
@@ -464,42 +489,31 @@ AnalysisResult runQuestionAnalysis(app::AppState& state, ExamType type, Analysis
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, c));
                 values[size_t(c)] = text ? QString::fromUtf8(text, sqlite3_column_bytes(row, c)) : QString();
             }
-            const QString& letter = values[size_t(bookletCol)];
-            // The tables compare booklets without regard to case, so "a" counts with "A".
-            const QString booklet =
-                letter.trimmed().isEmpty() ? QString() : QString(text::UpperCaseChar(letter.at(0)));
-            const QString group = byGroup ? text::RTrim(values[size_t(groupCol)]) : QString();
+            if (byGroup && (lastGroup < 0 || values[size_t(groupCol)] != lastRawGroup)) {
+                lastRawGroup = values[size_t(groupCol)];
+                const QString group = text::RTrim(lastRawGroup);
+                auto found = groupOf.constFind(group);
+                lastGroup = found != groupOf.constEnd() ? found.value()
+                                                        : groupOf.insert(group, groupBlocks(group)).value();
+            }
+            GroupBlocks& inGroup = groups[size_t(lastGroup)];
             // Every student (of the group) is of the mapped table's divisor.
-            Block* mappedBlock = nullptr;
-            if (mapped) {
-                if (!byGroup) {
-                    mappedBlock = &mappedBlocks.front();
-                } else {
-                    auto found = mappedOf.constFind(group);
-                    if (found == mappedOf.constEnd()) {
-                        mappedOf.insert(group, int(mappedBlocks.size()));
-                        mappedBlocks.push_back(
-                            Block{QStringLiteral("A"), group, 0,
-                                  std::vector<Cell>(size_t(mappedQuestions), Cell{QChar(), {}})});
-                        mappedBlock = &mappedBlocks.back();
-                    } else {
-                        mappedBlock = &mappedBlocks[size_t(found.value())];
-                    }
-                }
+            Block* mappedBlock = mapped ? &mappedBlocks[size_t(inGroup.mapped)] : nullptr;
+            if (mappedBlock)
                 ++mappedBlock->students;
-            }
-            if (booklet.isEmpty())
+            const QString& letter = values[size_t(bookletCol)];
+            bool blank = true;
+            for (const QChar c : letter)
+                blank = blank && c.isSpace();
+            if (blank)
                 continue; // a blank booklet adds nothing anywhere
-            const QString blockKey = group + QChar(0x1f) + booklet;
-            auto found = blockOf.constFind(blockKey);
-            int index;
-            if (found == blockOf.constEnd()) {
-                index = int(blocks.size());
-                blockOf.insert(blockKey, index);
-                blocks.push_back(Block{booklet, group, 0, std::vector<Cell>(size_t(offsets.back()))});
-            } else {
-                index = found.value();
-            }
+            // The tables compare booklets without regard to case, so "a" counts with "A".
+            const QChar bookletLetter = text::UpperCaseChar(letter.at(0));
+            int& index = bookletLetter.unicode() < 128 ? inGroup.byAscii[bookletLetter.unicode()]
+                                                       : inGroup.byOther[bookletLetter.unicode()];
+            if (index < 0)
+                index = newBlock(blocks, QString(bookletLetter), inGroup.group, offsets.back(), QChar(u' '));
+            const QString& booklet = blocks[size_t(index)].booklet;
             Block& block = blocks[size_t(index)];
             ++block.students;
             const int keyBooklet = m.keyBooklets.indexOf(booklet);

@@ -89,5 +89,5 @@ TEST(ProgramAnalysis, KarisikGenelListsTheChosenBookletsOrder)
     EXPECT_EQ(inC, (QStringList{"0", "1", "2", "3"}));
     const QString look = qEnvironmentVariable("KUTA_PROGRAM_LOOK");
     if (!look.isEmpty())
-        preview->grab().save(QDir(look).filePath("preFrekans2_C.png"));
+        EXPECT_TRUE(preview->report()->exportPdf(QDir(look).filePath("preFrekans2_C.pdf")));
 }
