@@ -52,33 +52,61 @@ AnalysisResult runWithProgress(app::Host& host, ExamType type, AnalysisScope sco
     return result;
 }
 
-void startAnalysis(app::Host& host, AnalysisScope scope)
+// A launcher: "Genel" and "Grup" run the checked type's analysis of their scope after
+// "Hesaplanacak mı?" and show the preview of its table; the mixed-booklet launchers run
+// it without asking and show the preview of its mapped table (DBS only).
+void startAnalysis(app::Host& host, AnalysisScope scope, bool mixed)
 {
     app::AppState& state = host.state();
     const ExamType type = state.checkedExamType;
     const app::ExamTypeInfo& facts = app::info(type);
-    const QString preview =
-        scope == AnalysisScope::Whole ? facts.analysisPreview : facts.groupAnalysisPreview;
     const AnalysisMember* member = analysisMember(type, scope);
-    if (preview.isEmpty() || !member)
+    if (!member)
         return;
+    const QString ownPreview =
+        scope == AnalysisScope::Whole ? facts.analysisPreview : facts.groupAnalysisPreview;
+    const QString preview = mixed ? member->mappedPreview : ownPreview;
+    if (preview.isEmpty())
+        return;
+    // The previews of the tables a run makes anew, with those tables.
+    std::vector<std::pair<QString, QString>> previews;
+    if (!ownPreview.isEmpty())
+        previews.emplace_back(ownPreview, member->target);
+    if (!member->mappedPreview.isEmpty())
+        previews.emplace_back(member->mappedPreview, member->mapped);
+    auto tableOf = [&previews](const QString& name) {
+        for (const auto& [window, table] : previews)
+            if (window == name)
+                return table;
+        return QString();
+    };
     const ui::Answer answer =
-        ui::msgBox(host.owner(), texts::Ask, ui::Buttons::YesNoCancel, ui::Icon::Question);
+        mixed ? ui::Answer::Yes
+              : ui::msgBox(host.owner(), texts::Ask, ui::Buttons::YesNoCancel, ui::Icon::Question);
     lists::ListsArea& area = lists::ListsArea::of(host);
     if (answer == ui::Answer::Yes) {
-        // An open preview holds the table the run makes anew: it is made again afterwards.
-        const bool wasOpen = area.previews().find(preview);
-        delete area.previews().find(preview);
+        // An open preview holds a table the run makes anew: it is made again afterwards.
+        QStringList wasOpen;
+        for (const auto& [window, table] : previews)
+            if (auto* open = area.previews().find(window)) {
+                wasOpen << window;
+                delete open;
+            }
         const AnalysisResult result = runWithProgress(host, type, scope);
         const QString text = outcomeText(result, state.messages.LineBreak);
         if (!text.isEmpty())
             ui::msgBox(host.owner(), text);
-        if (result.outcome == AnalysisOutcome::Done)
-            host.setStatusText(scope == AnalysisScope::Whole ? facts.analysisDoneText : kGroupDoneText);
-        if (result.outcome == AnalysisOutcome::Done || wasOpen)
-            area.showPreview(preview, analysisPreviewContext(state, type, member->target), true);
+        const bool done = result.outcome == AnalysisOutcome::Done;
+        if (done)
+            host.setStatusText(scope == AnalysisScope::Whole && !mixed ? facts.analysisDoneText
+                                                                       : kGroupDoneText);
+        for (const QString& window : wasOpen)
+            if (window != preview)
+                area.showPreview(window, analysisPreviewContext(state, type, tableOf(window)), true);
+        if (done || wasOpen.contains(preview))
+            area.showPreview(preview, analysisPreviewContext(state, type, tableOf(preview)), true);
     } else if (answer == ui::Answer::No) {
-        area.showPreview(preview, analysisPreviewContext(state, type, member->target), true);
+        area.showPreview(preview, analysisPreviewContext(state, type, tableOf(preview)), true);
     }
     host.progress().ProgressHide();
 }
@@ -107,12 +135,22 @@ reports::PreviewContext analysisPreviewContext(app::AppState& state, ExamType ty
 
 void StartGeneralQuestionAnalysis(app::Host& host)
 {
-    startAnalysis(host, AnalysisScope::Whole);
+    startAnalysis(host, AnalysisScope::Whole, false);
 }
 
 void StartGroupQuestionAnalysis(app::Host& host)
 {
-    startAnalysis(host, AnalysisScope::ByGroup);
+    startAnalysis(host, AnalysisScope::ByGroup, false);
+}
+
+void RunMixedBookletAnalysis(app::Host& host)
+{
+    startAnalysis(host, AnalysisScope::Whole, true);
+}
+
+void RunMixedBookletAnalysisByGroup(app::Host& host)
+{
+    startAnalysis(host, AnalysisScope::ByGroup, true);
 }
 
 void StartStudentQuestionAnalysis(app::Host& host)
@@ -136,6 +174,8 @@ void registerAnalysisOpeners(app::OpenerRegistry& openers)
     openers.set(app::opener::StartGeneralQuestionAnalysis, &StartGeneralQuestionAnalysis);
     openers.set(app::opener::StartGroupQuestionAnalysis, &StartGroupQuestionAnalysis);
     openers.set(app::opener::StartStudentQuestionAnalysis, &StartStudentQuestionAnalysis);
+    openers.set(app::opener::RunMixedBookletAnalysis, &RunMixedBookletAnalysis);
+    openers.set(app::opener::RunMixedBookletAnalysisByGroup, &RunMixedBookletAnalysisByGroup);
 }
 
 } // namespace kuta::analysis

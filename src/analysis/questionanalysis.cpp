@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "db/layouts.h"
 #include "db/schema.h"
+#include "exams/examdetails.h"
 #include "platform/dao/dao.h"
 #include "platform/text/turkish.h"
 #include "platform/text/vb.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace kuta::analysis {
 
@@ -43,38 +45,86 @@ const std::vector<AnalysisSubject> kFenSubjects = {
      QStringLiteral("ingss")},
 };
 
+const std::vector<AnalysisSubject> kYgsSubjects = {
+    {QStringLiteral("Matematik"), QStringLiteral("C_Say1"), QStringLiteral("D_Say1"), {}, 0},
+    {QStringLiteral("Fen"), QStringLiteral("C_Say1"), QStringLiteral("D_Say1"), {}, 50},
+    {QStringLiteral("Türkçe"), QStringLiteral("C_Soz1"), QStringLiteral("D_Soz1"), {}, 0},
+    {QStringLiteral("Sosyal"), QStringLiteral("C_Soz1"), QStringLiteral("D_Soz1"), {}, 50},
+};
+
+// A whole-exam member; its by-group twin comes from byGroup().
+AnalysisMember whole(ExamType type, const QString& target, app::RecordsetMember kept,
+                     const QString& bookletField, const QString& options,
+                     std::vector<AnalysisSubject> subjects, int questions, UnraisedCount unraised)
+{
+    AnalysisMember m;
+    m.type = type;
+    m.target = target;
+    m.keptRs = kept;
+    m.bookletField = bookletField;
+    m.options = options;
+    m.subjects = std::move(subjects);
+    m.questions = questions;
+    m.unraised = unraised;
+    return m;
+}
+
+// The by-group member of a whole-exam one.
+AnalysisMember byGroup(AnalysisMember m, const QString& target, app::RecordsetMember kept,
+                       const QString& groupField)
+{
+    m.scope = AnalysisScope::ByGroup;
+    m.target = target;
+    m.keptRs = kept;
+    m.groupField = groupField;
+    return m;
+}
+
 std::vector<AnalysisMember> buildMembers()
 {
     std::vector<AnalysisMember> v;
-    AnalysisMember oss;
-    oss.type = ExamType::Oss;
-    oss.target = QStringLiteral("Frekans");
-    oss.keptRs = &S::FrekansRs;
-    oss.bookletField = QStringLiteral("KT");
-    oss.options = QStringLiteral("ABCDE");
-    oss.subjects = kOssSubjects;
-    oss.questions = 60;
+    const AnalysisMember oss =
+        whole(ExamType::Oss, QStringLiteral("Frekans"), &S::FrekansRs, QStringLiteral("KT"),
+              QStringLiteral("ABCDE"), kOssSubjects, 60, UnraisedCount::Null);
     v.push_back(oss);
+    v.push_back(byGroup(oss, QStringLiteral("frekans1"), &S::Frekans1Rs, QStringLiteral("Grno")));
 
-    AnalysisMember ossGroup = oss;
-    ossGroup.scope = AnalysisScope::ByGroup;
-    ossGroup.target = QStringLiteral("frekans1");
-    ossGroup.keptRs = &S::Frekans1Rs;
-    ossGroup.groupField = QStringLiteral("Grno");
-    v.push_back(ossGroup);
-
-    AnalysisMember fen;
-    fen.type = ExamType::Fen;
-    fen.target = QStringLiteral("frekansF");
-    fen.keptRs = &S::FrekansFRs;
-    fen.bookletField = QStringLiteral("E_KT");
-    fen.options = QStringLiteral("ABCD");
+    // Fen/SBS: the keys and question counts of the exam's key and constants rows, read
+    // at every run.
+    AnalysisMember fen =
+        whole(ExamType::Fen, QStringLiteral("frekansF"), &S::FrekansFRs, QStringLiteral("E_KT"),
+              QStringLiteral("ABCD"), kFenSubjects, 30, UnraisedCount::Zero);
     fen.keyBooklets = QStringLiteral("AB");
-    fen.subjects = kFenSubjects;
     fen.keySource = KeySource::KeyRow;
-    fen.questions = 30;
-    fen.unraised = UnraisedCount::Zero;
     v.push_back(fen);
+    v.push_back(byGroup(fen, QStringLiteral("frekans1F"), &S::Frekans1FRs, QStringLiteral("E_Grno")));
+
+    // DBS: one subject, the course, of as many questions as the constants row gives (at
+    // most 120); booklet F (which the evaluation keeps) has no key of its own here. Both
+    // runs rebuild their booklet-mapped table too.
+    AnalysisSubject course{
+        {}, QStringLiteral("E_CEVSOS"), QStringLiteral("sozel_%1"), QStringLiteral("SosSS")};
+    course.courseLabel = true;
+    AnalysisMember dbs =
+        whole(ExamType::Dbs, QStringLiteral("Frekans"), &S::FrekansDbsRs, QStringLiteral("E_KT"),
+              QStringLiteral("ABCDE"), {course}, 120, UnraisedCount::Null);
+    dbs.keyBooklets = QStringLiteral("ABCDE");
+    dbs.keySource = KeySource::KeyRow;
+    dbs.mapped = QStringLiteral("Frekans2");
+    dbs.mappedPreview = QStringLiteral("preFrekans2");
+    v.push_back(dbs);
+    AnalysisMember dbsGroup =
+        byGroup(dbs, QStringLiteral("frekans1"), &S::Frekans1DbsRs, QStringLiteral("E_Grno"));
+    dbsGroup.readOrder = QStringLiteral("E_Grno, E_DERNO"); // the groups one after the other
+    dbsGroup.mapped = QStringLiteral("Frekans3");
+    dbsGroup.mappedPreview = QStringLiteral("preFrekans3");
+    v.push_back(dbsGroup);
+
+    // YGS: two subjects in each pair of strings, 40 of the 50 positions of each read.
+    const AnalysisMember ygs = whole(ExamType::Ygs, QStringLiteral("FrekansY"), nullptr, QStringLiteral("KT"),
+                                     QStringLiteral("ABCDE"), kYgsSubjects, 40, UnraisedCount::Zero);
+    v.push_back(ygs);
+    v.push_back(byGroup(ygs, QStringLiteral("Frekans1Y"), nullptr, QStringLiteral("Grno")));
     return v;
 }
 
@@ -83,18 +133,33 @@ constexpr int kOptions = 5;
 constexpr int kBlank = 5;
 constexpr int kInvalid = 6;
 
+// The booklets of the mapped table: their PuanTablo columns, and (B to E) the stored
+// question-number fields.
+const QString kMappedBooklets = QStringLiteral("ABCDEF");
+constexpr int kStoredNumbers = 4; // SoruNoB .. SoruNoE
+
 struct Cell
 {
-    QChar key = u' ';
+    QChar key = u' '; // a null key (mapped rows no booklet-A student reached) stays empty
     std::array<qint64, 7> counts{};
 };
 
-// The students of one booklet (of one group) and the cells of its questions.
+// The students of one booklet (of one group) and the cells of its questions; in the
+// mapped table, the students of one group (or all of them) and the booklet-A questions.
 struct Block
 {
     QString booklet, group;
     qint64 students = 0;
     std::vector<Cell> cells;
+};
+
+// The booklet-A question a booklet's question number leads to, for the booklets of
+// kMappedBooklets: to[b][q] is the 0-based booklet-A question, -1 for none; and the
+// number every booklet-A question bears in the booklets B to E (0 for none).
+struct BookletMap
+{
+    std::array<std::vector<int>, 6> to;
+    std::array<std::vector<int>, kStoredNumbers> numbers;
 };
 
 int countOf(const QVariant& value, int most)
@@ -106,24 +171,137 @@ int countOf(const QVariant& value, int most)
     return ok && n > 0 ? std::min(int(n), most) : 0;
 }
 
-// Makes the target anew from its catalogue layout, keeping the further fields a stored
-// table has (other tools' columns); inside the caller's transaction.
-bool remakeTarget(dao::Database& db, const AnalysisMember& m)
+// A question number of PuanTablo: the leading number of its text, 0 when it holds
+// none or no whole number a question can bear.
+int questionNumber(const QVariant& value)
 {
-    const db::DbKind kind = app::info(m.type).db == app::WhichDb::Dbs ? db::DbKind::Dbs : db::DbKind::Main;
-    const db::TableLayout* catalogue = db::catalogueTable(kind, m.target);
+    if (value.isNull())
+        return 0;
+    const double n = text::Val(value.toString());
+    return n >= 1 && n <= 32767 && n == std::floor(n) ? int(n) : 0;
+}
+
+// The exam's rows of PuanTablo read once: booklet A's questions 1..n mapped to their
+// numbers in the other booklets. A question with no row (or an empty column) keeps 0
+// there; when two questions bear one number in a booklet, the first question has it.
+BookletMap readBookletMap(dao::Database& db, const QString& examNo, int questions)
+{
+    BookletMap map;
+    std::array<std::vector<int>, 6> numbers;
+    for (auto& n : numbers)
+        n.assign(size_t(questions), 0);
+    for (int i = 0; i < questions; ++i)
+        numbers[0][size_t(i)] = i + 1;
+    if (auto rows = db.openTable(QStringLiteral("PuanTablo"))) {
+        std::vector<bool> seen(size_t(questions), false);
+        const QString exam = examNo.trimmed();
+        for (bool ok = rows->moveFirst(); ok && !rows->eof(); ok = rows->moveNext()) {
+            if (rows->text(QStringLiteral("s_no")).trimmed() != exam)
+                continue;
+            bool whole = false;
+            const int a = rows->text(QStringLiteral("A")).trimmed().toInt(&whole);
+            if (!whole || a < 1 || a > questions || seen[size_t(a - 1)])
+                continue; // the first row of a question is the one found
+            seen[size_t(a - 1)] = true;
+            for (int b = 1; b < kMappedBooklets.size(); ++b)
+                numbers[size_t(b)][size_t(a - 1)] = questionNumber(rows->value(kMappedBooklets.mid(b, 1)));
+        }
+    }
+    for (int b = 0; b < kMappedBooklets.size(); ++b) {
+        std::vector<int>& to = map.to[size_t(b)];
+        to.assign(size_t(questions) + 1, -1);
+        for (int i = 0; i < questions; ++i) {
+            const int q = numbers[size_t(b)][size_t(i)];
+            if (q >= 1 && q <= questions && to[size_t(q)] < 0)
+                to[size_t(q)] = i;
+        }
+    }
+    for (int k = 0; k < kStoredNumbers; ++k)
+        map.numbers[size_t(k)] = numbers[size_t(k) + 1];
+    return map;
+}
+
+// Makes a table anew from its catalogue layout, keeping the further fields a stored
+// table has (other tools' columns); inside the caller's transaction. A table that
+// cannot be dropped fails it.
+bool remakeTable(dao::Database& db, ExamType type, const QString& name)
+{
+    const db::DbKind kind = app::info(type).db == app::WhichDb::Dbs ? db::DbKind::Dbs : db::DbKind::Main;
+    const db::TableLayout* catalogue = db::catalogueTable(kind, name);
     if (!catalogue)
         return false;
     db::TableLayout layout = *catalogue;
-    if (const auto stored = db.tableDef(m.target)) {
+    if (const auto stored = db.tableDef(name)) {
         for (const dao::Field& f : stored->fields())
             if (!layout.field(f.name))
                 layout.fields.push_back(f);
-        if (!db.dropTable(m.target))
+        if (!db.dropTable(name))
             return false;
     }
     return db::ops::createTableWhenMissing(&db, layout);
 }
+
+// The fields of one analysis row, found once in the table written.
+struct RowWriter
+{
+    dao::Recordset& rs;
+    std::array<int, 7> countCol{}, percentCol{};
+    std::array<bool, 7> counted{};
+    int kitap, label, soruNo, dogru, grup, sNo;
+    std::array<int, kStoredNumbers> numberCol{};
+
+    RowWriter(dao::Recordset& target, const QString& options) : rs(target)
+    {
+        static const QString countNames[7] = {
+            QStringLiteral("A"), QStringLiteral("B"),   QStringLiteral("C"),       QStringLiteral("D"),
+            QStringLiteral("E"), QStringLiteral("Bos"), QStringLiteral("gecersiz")};
+        static const QString percentNames[7] = {QStringLiteral("yuzdeA"), QStringLiteral("yuzdeB"),
+                                                QStringLiteral("yuzdeC"), QStringLiteral("yuzdeD"),
+                                                QStringLiteral("yuzdeE"), QStringLiteral("yuzdeBos"),
+                                                QStringLiteral("yuzdeG")};
+        for (int c = 0; c < 7; ++c) {
+            counted[size_t(c)] = c >= kOptions || c < options.size();
+            countCol[size_t(c)] = counted[size_t(c)] ? rs.fieldOrdinal(countNames[c]) : -1;
+            percentCol[size_t(c)] = counted[size_t(c)] ? rs.fieldOrdinal(percentNames[c]) : -1;
+        }
+        kitap = rs.fieldOrdinal(QStringLiteral("Kitap"));
+        label = rs.fieldOrdinal(QStringLiteral("SozelSayisal"));
+        soruNo = rs.fieldOrdinal(QStringLiteral("SoruNo"));
+        dogru = rs.fieldOrdinal(QStringLiteral("Dogru"));
+        grup = rs.fieldOrdinal(QStringLiteral("Grup"));
+        sNo = rs.fieldOrdinal(QStringLiteral("S_No"));
+        for (int k = 0; k < kStoredNumbers; ++k)
+            numberCol[size_t(k)] = rs.fieldOrdinal(QStringLiteral("SoruNo") + kMappedBooklets.at(k + 1));
+    }
+
+    // Adds the row of one cell (without its Update): its keys, the key letter unless it
+    // is null, and each count with its percentage of `students`; an unraised count stays
+    // empty when `nullUnraised`; no percentage without students.
+    bool add(const QString& booklet, const QString& subject, int question, const Cell& cell,
+             const QString& examNo, const QString* group, qint64 students, bool nullUnraised)
+    {
+        if (!rs.addNew() || !rs.setValue(kitap, booklet) || !rs.setValue(label, subject) ||
+            !rs.setValue(soruNo, question) || !rs.setValue(sNo, examNo))
+            return false;
+        if (!cell.key.isNull() && !rs.setValue(dogru, QString(cell.key)))
+            return false;
+        // A group number of blanks (or none) leaves Grup empty: the field takes no empty text.
+        if (group && !group->isEmpty() && !rs.setValue(grup, *group))
+            return false;
+        for (size_t c = 0; c < 7; ++c) {
+            if (!counted[c])
+                continue;
+            const qint64 n = cell.counts[c];
+            if (n == 0 && nullUnraised)
+                continue; // stays empty, and so does its percentage
+            if (!rs.setValue(countCol[c], n))
+                return false;
+            if (students > 0 && !rs.setValue(percentCol[c], double(n) / double(students) * 100.0))
+                return false;
+        }
+        return true;
+    }
+};
 
 } // namespace
 
@@ -169,9 +347,12 @@ AnalysisResult runQuestionAnalysis(app::AppState& state, ExamType type, Analysis
     if (!db || !db->tableExists(resultTable))
         return refuse(AnalysisOutcome::NotEvaluated);
 
-    // Question counts and keys, read once.
+    // Question counts, labels and keys, read once.
     const int subjects = int(m.subjects.size());
     std::vector<int> counts(size_t(subjects), m.questions);
+    std::vector<QString> labels;
+    for (const AnalysisSubject& subject : m.subjects)
+        labels.push_back(subject.label);
     std::vector<std::vector<QString>> keys(size_t(subjects),
                                            std::vector<QString>(size_t(m.keyBooklets.size())));
     if (m.keySource == KeySource::KeyRow) {
@@ -180,8 +361,11 @@ AnalysisResult runQuestionAnalysis(app::AppState& state, ExamType type, Analysis
             return refuse(AnalysisOutcome::NoConstants);
         bool any = false;
         for (int s = 0; s < subjects; ++s) {
-            counts[size_t(s)] = countOf(constants->value(m.subjects[size_t(s)].countField), m.questions);
+            const AnalysisSubject& subject = m.subjects[size_t(s)];
+            counts[size_t(s)] = countOf(constants->value(subject.countField), m.questions);
             any = any || counts[size_t(s)] > 0;
+            if (subject.courseLabel)
+                labels[size_t(s)] = exams::dbsCourseTitle(*constants).left(15);
         }
         if (!any)
             return refuse(AnalysisOutcome::NoConstants);
@@ -195,21 +379,37 @@ AnalysisResult runQuestionAnalysis(app::AppState& state, ExamType type, Analysis
     for (int s = 0; s < subjects; ++s)
         offsets[size_t(s) + 1] = offsets[size_t(s)] + counts[size_t(s)];
     const int maxQuestions = subjects ? *std::max_element(counts.begin(), counts.end()) : 0;
+    const bool mapped = !m.mapped.isEmpty() && subjects > 0;
+    const int mappedQuestions = mapped ? counts[0] : 0;
+    const BookletMap bookletMap = mapped ? readBookletMap(*db, examNo, mappedQuestions) : BookletMap{};
+    // The key letters of the mapped rows are booklet A's, from the key row.
+    const int bookletA = m.keySource == KeySource::KeyRow ? int(m.keyBooklets.indexOf(u'A')) : -1;
 
-    // One pass over the result rows.
-    QStringList fields{m.bookletField};
-    if (scope == AnalysisScope::ByGroup)
-        fields << m.groupField;
+    // The result fields, each read once (two subjects may share a string).
+    const bool byGroup = scope == AnalysisScope::ByGroup;
+    QStringList fields;
+    auto columnOf = [&fields](const QString& field) {
+        for (int c = 0; c < fields.size(); ++c)
+            if (fields[c].compare(field, Qt::CaseInsensitive) == 0)
+                return c;
+        fields << field;
+        return int(fields.size()) - 1;
+    };
+    const int bookletCol = columnOf(m.bookletField);
+    const int groupCol = byGroup ? columnOf(m.groupField) : -1;
+    std::vector<int> answerCol, keyCol;
     for (const AnalysisSubject& subject : m.subjects) {
-        fields << subject.answerField;
-        if (m.keySource == KeySource::ResultRow)
-            fields << subject.keyField;
+        answerCol.push_back(columnOf(subject.answerField));
+        keyCol.push_back(m.keySource == KeySource::ResultRow ? columnOf(subject.keyField) : -1);
     }
     QStringList quoted;
     for (const QString& f : fields)
         quoted << dao::Database::quoteName(f);
-    // The rows are read once, in the table's order, with one prepared statement: the pass
-    // only reads, and the data layer's row cache would cost more than the counting.
+    QStringList order;
+    for (const QString& f : m.readOrder.split(u',', Qt::SkipEmptyParts))
+        order << dao::Database::quoteName(f.trimmed());
+    // The rows are read once, with one prepared statement: the pass only reads, and the
+    // data layer's row cache would cost more than the counting.
     const QString from = dao::Database::quoteName(resultTable);
     sqlite3* handle = db->handle();
     auto prepare = [handle](const QString& sql) {
@@ -222,16 +422,17 @@ AnalysisResult runQuestionAnalysis(app::AppState& state, ExamType type, Analysis
         return std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>(st, sqlite3_finalize);
     };
     auto count = prepare(QStringLiteral("SELECT count(*) FROM ") + from);
-    auto rows = prepare(QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(QStringLiteral(", ")), from));
+    auto rows =
+        prepare(QStringLiteral("SELECT %1 FROM %2%3")
+                    .arg(quoted.join(QStringLiteral(", ")), from,
+                         order.isEmpty() ? QString()
+                                         : QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "))));
     if (!count || !rows || sqlite3_step(count.get()) != SQLITE_ROW)
         return refuse(AnalysisOutcome::NotEvaluated);
     const qint64 total = sqlite3_column_int64(count.get(), 0);
     count.reset();
     sqlite3_stmt* row = rows.get();
-    auto column = [row](int c) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, c));
-        return text ? QString::fromUtf8(text, sqlite3_column_bytes(row, c)) : QString();
-    };
+    std::vector<QString> values(size_t(fields.size()));
     // The count a mark raises, by the mark as upper-cased: an option, blank or invalid;
     // -1 none. Looked up in a table for the ASCII marks that fill the answer strings.
     auto slotOf = [&m](QChar mark) {
@@ -242,60 +443,117 @@ AnalysisResult runQuestionAnalysis(app::AppState& state, ExamType type, Analysis
     std::array<int, 128> asciiSlot{};
     for (int c = 0; c < 128; ++c)
         asciiSlot[size_t(c)] = slotOf(QChar(c));
-    std::vector<Block> blocks;
-    QHash<QString, int> blockOf;
+    auto raise = [&](Cell& cell, const QString& answers, int position) {
+        if (position >= answers.size())
+            return;
+        const QChar mark = answers.at(position);
+        const int slot = mark.unicode() < 128 ? asciiSlot[mark.unicode()] : slotOf(mark);
+        if (slot >= 0)
+            ++cell.counts[size_t(slot)];
+    };
+    std::vector<Block> blocks, mappedBlocks;
+    // The blocks of one group (the one group of the whole exam): by booklet letter, and
+    // the mapped block. The rows of a group mostly come one after the other, so the
+    // group of the row before is tried first.
+    struct GroupBlocks
+    {
+        QString group;
+        int mapped = -1;
+        std::array<int, 128> byAscii;
+        QHash<char16_t, int> byOther;
+    };
+    std::vector<GroupBlocks> groups;
+    QHash<QString, int> groupOf;
+    QString lastRawGroup;
+    int lastGroup = -1;
+    auto newBlock = [](std::vector<Block>& list, const QString& booklet, const QString& group, int cells,
+                       QChar key) {
+        list.push_back(Block{booklet, group, 0, std::vector<Cell>(size_t(cells), Cell{key, {}})});
+        return int(list.size()) - 1;
+    };
+    auto groupBlocks = [&](const QString& group) {
+        groups.push_back(GroupBlocks{group, -1, {}, {}});
+        groups.back().byAscii.fill(-1);
+        if (mapped) // the whole exam's mapped rows stand even without students
+            groups.back().mapped =
+                newBlock(mappedBlocks, QStringLiteral("A"), group, mappedQuestions, QChar());
+        return int(groups.size()) - 1;
+    };
+    if (!byGroup)
+        lastGroup = groupBlocks(QString());
     {
         scoring::ProgressPacer pacer(steps, total);
-        const bool byGroup = scope == AnalysisScope::ByGroup;
         while (sqlite3_step(row) == SQLITE_ROW) {
             pacer.step(++result.students);
-            int col = 0;
-            const QString letter = column(col++);
-            // The tables compare booklets without regard to case, so "a" counts with "A".
-            const QString booklet =
-                letter.trimmed().isEmpty() ? QString() : QString(text::UpperCaseChar(letter.at(0)));
-            QString group;
-            if (byGroup)
-                group = text::RTrim(column(col++));
-            if (booklet.isEmpty())
-                continue; // a blank booklet adds nothing anywhere
-            const QString blockKey = group + QChar(0x1f) + booklet;
-            auto found = blockOf.constFind(blockKey);
-            int index;
-            if (found == blockOf.constEnd()) {
-                index = int(blocks.size());
-                blockOf.insert(blockKey, index);
-                blocks.push_back(Block{booklet, group, 0, std::vector<Cell>(size_t(offsets.back()))});
-            } else {
-                index = found.value();
+            for (int c = 0; c < fields.size(); ++c) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, c));
+                values[size_t(c)] = text ? QString::fromUtf8(text, sqlite3_column_bytes(row, c)) : QString();
             }
+            if (byGroup && (lastGroup < 0 || values[size_t(groupCol)] != lastRawGroup)) {
+                lastRawGroup = values[size_t(groupCol)];
+                const QString group = text::RTrim(lastRawGroup);
+                auto found = groupOf.constFind(group);
+                lastGroup = found != groupOf.constEnd() ? found.value()
+                                                        : groupOf.insert(group, groupBlocks(group)).value();
+            }
+            GroupBlocks& inGroup = groups[size_t(lastGroup)];
+            // Every student (of the group) is of the mapped table's divisor.
+            Block* mappedBlock = mapped ? &mappedBlocks[size_t(inGroup.mapped)] : nullptr;
+            if (mappedBlock)
+                ++mappedBlock->students;
+            const QString& letter = values[size_t(bookletCol)];
+            bool blank = true;
+            for (const QChar c : letter)
+                blank = blank && c.isSpace();
+            if (blank)
+                continue; // a blank booklet adds nothing anywhere
+            // The tables compare booklets without regard to case, so "a" counts with "A".
+            const QChar bookletLetter = text::UpperCaseChar(letter.at(0));
+            int& index = bookletLetter.unicode() < 128 ? inGroup.byAscii[bookletLetter.unicode()]
+                                                       : inGroup.byOther[bookletLetter.unicode()];
+            if (index < 0)
+                index = newBlock(blocks, QString(bookletLetter), inGroup.group, offsets.back(), QChar(u' '));
+            const QString& booklet = blocks[size_t(index)].booklet;
             Block& block = blocks[size_t(index)];
             ++block.students;
             const int keyBooklet = m.keyBooklets.indexOf(booklet);
             for (int s = 0; s < subjects; ++s) {
-                const QString answers = column(col++);
+                const QString& answers = values[size_t(answerCol[size_t(s)])];
                 QString key;
                 if (m.keySource == KeySource::ResultRow)
-                    key = column(col++);
+                    key = values[size_t(keyCol[size_t(s)])];
                 else if (keyBooklet >= 0)
                     key = keys[size_t(s)][size_t(keyBooklet)];
+                const int offset = m.subjects[size_t(s)].offset;
                 Cell* cell = block.cells.data() + offsets[size_t(s)];
                 const int n = counts[size_t(s)];
                 for (int i = 0; i < n; ++i, ++cell) {
-                    cell->key = i < key.size() ? key.at(i) : QChar(u' ');
-                    if (i >= answers.size())
-                        continue;
-                    const QChar mark = answers.at(i);
-                    const int slot = mark.unicode() < 128 ? asciiSlot[mark.unicode()] : slotOf(mark);
-                    if (slot >= 0)
-                        ++cell->counts[size_t(slot)];
+                    cell->key = offset + i < key.size() ? key.at(offset + i) : QChar(u' ');
+                    raise(*cell, answers, offset + i);
                 }
+            }
+            // The mapped rows: booklet A writes the key letters, every booklet A to F its
+            // marks at the booklet-A question its question number leads to.
+            const int mappedBooklet = mapped ? kMappedBooklets.indexOf(booklet) : -1;
+            if (mappedBooklet < 0)
+                continue;
+            const std::vector<int>& to = bookletMap.to[size_t(mappedBooklet)];
+            const QString& answers = values[size_t(answerCol[0])];
+            const QString keyA = bookletA >= 0 ? keys[0][size_t(bookletA)] : QString();
+            for (int q = 1; q <= mappedQuestions; ++q) {
+                const int i = to[size_t(q)];
+                if (i < 0)
+                    continue;
+                Cell& cell = mappedBlock->cells[size_t(i)];
+                if (mappedBooklet == 0)
+                    cell.key = i < keyA.size() ? keyA.at(i) : QChar(u' ');
+                raise(cell, answers, q - 1);
             }
         }
     }
     rows.reset();
 
-    // One transaction replaces the target's rows.
+    // One transaction replaces the target's rows and the mapped table.
     if (steps.status)
         steps.status(texts::Percentages);
     std::unique_ptr<dao::Recordset>* kept = m.keptRs ? &(state.rs.*m.keptRs) : nullptr;
@@ -308,6 +566,7 @@ AnalysisResult runQuestionAnalysis(app::AppState& state, ExamType type, Analysis
         if (hadKept)
             *kept = db->openTable(m.target);
         result.outcome = AnalysisOutcome::WriteFailed;
+        result.rows = result.mappedRows = 0;
         return result;
     };
     if (!db->beginTrans()) {
@@ -316,31 +575,13 @@ AnalysisResult runQuestionAnalysis(app::AppState& state, ExamType type, Analysis
             *kept = db->openTable(m.target);
         return refuse(AnalysisOutcome::WriteFailed);
     }
-    if (!remakeTarget(*db, m))
+    if (!remakeTable(*db, m.type, m.target))
         return fail();
     auto target = db->openTable(m.target);
     if (!target)
         return fail();
-    const QString countNames[7] = {QStringLiteral("A"),       QStringLiteral("B"), QStringLiteral("C"),
-                                   QStringLiteral("D"),       QStringLiteral("E"), QStringLiteral("Bos"),
-                                   QStringLiteral("gecersiz")};
-    const QString percentNames[7] = {QStringLiteral("yuzdeA"), QStringLiteral("yuzdeB"),
-                                     QStringLiteral("yuzdeC"), QStringLiteral("yuzdeD"),
-                                     QStringLiteral("yuzdeE"), QStringLiteral("yuzdeBos"),
-                                     QStringLiteral("yuzdeG")};
-    std::array<int, 7> countCol{}, percentCol{};
-    std::array<bool, 7> counted{};
-    for (int c = 0; c < 7; ++c) {
-        counted[size_t(c)] = c >= kOptions || c < m.options.size();
-        countCol[size_t(c)] = counted[size_t(c)] ? target->fieldOrdinal(countNames[c]) : -1;
-        percentCol[size_t(c)] = counted[size_t(c)] ? target->fieldOrdinal(percentNames[c]) : -1;
-    }
-    const int kitap = target->fieldOrdinal(QStringLiteral("Kitap"));
-    const int label = target->fieldOrdinal(QStringLiteral("SozelSayisal"));
-    const int soruNo = target->fieldOrdinal(QStringLiteral("SoruNo"));
-    const int dogru = target->fieldOrdinal(QStringLiteral("Dogru"));
-    const int grup = target->fieldOrdinal(QStringLiteral("Grup"));
-    const int sNo = target->fieldOrdinal(QStringLiteral("S_No"));
+    RowWriter writer(*target, m.options);
+    const bool nullUnraised = m.unraised == UnraisedCount::Null;
     const bool wrote = db->withIndexesDeferred(m.target, [&] {
         for (const Block& block : blocks)
             for (int i = 0; i < maxQuestions; ++i)
@@ -348,31 +589,45 @@ AnalysisResult runQuestionAnalysis(app::AppState& state, ExamType type, Analysis
                     if (i >= counts[size_t(s)])
                         continue;
                     const Cell& cell = block.cells[size_t(offsets[size_t(s)] + i)];
-                    if (!target->addNew() || !target->setValue(kitap, block.booklet) ||
-                        !target->setValue(label, m.subjects[size_t(s)].label) ||
-                        !target->setValue(soruNo, i + 1) || !target->setValue(dogru, QString(cell.key)) ||
-                        !target->setValue(sNo, examNo))
-                        return false;
-                    if (scope == AnalysisScope::ByGroup && !target->setValue(grup, block.group))
-                        return false;
-                    for (size_t c = 0; c < 7; ++c) {
-                        if (!counted[c])
-                            continue;
-                        const qint64 n = cell.counts[c];
-                        if (n == 0 && m.unraised == UnraisedCount::Null)
-                            continue; // stays empty, and so does its percentage
-                        if (!target->setValue(countCol[c], n) ||
-                            !target->setValue(percentCol[c], double(n) / double(block.students) * 100.0))
-                            return false;
-                    }
-                    if (!target->update())
+                    if (!writer.add(block.booklet, labels[size_t(s)], i + 1, cell, examNo,
+                                    byGroup ? &block.group : nullptr, block.students, nullUnraised) ||
+                        !target->update())
                         return false;
                     ++result.rows;
                 }
         return true;
     });
     target.reset();
-    if (!wrote || !db->commitTrans())
+    if (!wrote)
+        return fail();
+    if (mapped) {
+        if (!remakeTable(*db, m.type, m.mapped))
+            return fail();
+        auto table = db->openTable(m.mapped);
+        if (!table)
+            return fail();
+        RowWriter mappedWriter(*table, m.options);
+        const bool wroteMapped = db->withIndexesDeferred(m.mapped, [&] {
+            for (const Block& block : mappedBlocks)
+                for (int i = 0; i < mappedQuestions; ++i) {
+                    if (!mappedWriter.add(block.booklet, labels[0], i + 1, block.cells[size_t(i)], examNo,
+                                          byGroup ? &block.group : nullptr, block.students, false))
+                        return false;
+                    for (int k = 0; k < kStoredNumbers; ++k)
+                        if (!table->setValue(mappedWriter.numberCol[size_t(k)],
+                                             bookletMap.numbers[size_t(k)][size_t(i)]))
+                            return false;
+                    if (!table->update())
+                        return false;
+                    ++result.mappedRows;
+                }
+            return true;
+        });
+        table.reset();
+        if (!wroteMapped)
+            return fail();
+    }
+    if (!db->commitTrans())
         return fail();
     if (hadKept)
         *kept = db->openTable(m.target);

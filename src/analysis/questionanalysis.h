@@ -11,6 +11,15 @@
 // and question-count fields, where the key letters come from and what a count that
 // nobody raised stores.
 //
+// A member may name a booklet-mapped table beside its target (the DBS analyses): the
+// booklets of a DBS exam may hold the same questions in different orders, and the
+// exam's rows of PuanTablo give every booklet-A question its number in the booklets B
+// to F. The mapped table has one row per booklet-A question (per group, by group), and
+// every student's mark at his booklet's question q is counted on the row of the
+// booklet-A question that bears the number q there (the first such question when two
+// bear it); its percentages are of all the students (of the group), a blank booklet
+// included, and no count of it is empty. Booklets other than A to F stay out of it.
+//
 // Contract of runQuestionAnalysis:
 //  - It shows nothing and asks nothing; the caller maps the outcome to its texts.
 //  - Nothing stored changes unless the outcome is Done: the exam number, the result
@@ -18,7 +27,8 @@
 //    question count are checked first, the counting happens in memory, and then one
 //    transaction replaces the target table (made anew from the catalogue layout, the
 //    further fields a stored table has kept), so a refusal or a failed write keeps
-//    the previous analysis whole.
+//    the previous analysis whole. The mapped table is made anew in the same
+//    transaction: a table that cannot be dropped fails the run and keeps both.
 //  - Every row records the exam it was counted for (S_No).
 //  - It reports progress once per result row through the steps (paced), and
 //    "Yüzdeler hesaplanıyor..." through steps.status before it writes.
@@ -61,6 +71,12 @@ struct AnalysisSubject
     QString keyField;
     // The constants row's field of the question count; empty: the member's count.
     QString countField;
+    // Where question 1 stands in the answer and key strings, less 1 (two subjects may
+    // share a string, the second from position 51).
+    int offset = 0;
+    // The label is the exam's course title (the constants row's Ders1 and Ders2), cut
+    // to its first 15 characters.
+    bool courseLabel = false;
 };
 
 struct AnalysisMember
@@ -76,6 +92,9 @@ struct AnalysisMember
     KeySource keySource = KeySource::ResultRow;
     int questions = 0; // the question count of every subject, or the most a constants count gives
     UnraisedCount unraised = UnraisedCount::Null;
+    QString readOrder;     // fields the result rows are read in the order of; empty: stored order
+    QString mapped;        // the booklet-mapped table beside the target (one subject), if any
+    QString mappedPreview; // the preview of the mapped table
 };
 
 // The open database of a type's tables (kbr.mdb or dbs.mdb); null while it is closed.
@@ -91,7 +110,7 @@ enum class AnalysisOutcome {
     NoAnalysis,   // the type has no analysis of that scope (yet)
     NoExamNumber, // no current exam number
     NotEvaluated, // the result table is missing
-    NoConstants,  // no constants row, or no question count in it
+    NoConstants,  // no constants row, or no question count in it (0 or empty)
     WriteFailed,  // the write failed and was rolled back
 };
 
@@ -100,6 +119,7 @@ struct AnalysisResult
     AnalysisOutcome outcome = AnalysisOutcome::NoAnalysis;
     qint64 students = 0; // result rows read
     int rows = 0;        // target rows written
+    int mappedRows = 0;  // rows of the mapped table written
     QString detail;      // the reason of a failed write
 };
 

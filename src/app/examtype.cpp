@@ -166,6 +166,8 @@ std::array<ExamTypeInfo, 11> buildTable()
     ygs.createTopicMap = &db::CreateKonuYTable;
     ygs.countFields = firstCounts(11);
     ygs.keyFields = ossKeyFields(4);
+    ygs.analysisPreview = QStringLiteral("preFrekans");
+    ygs.groupAnalysisPreview = QStringLiteral("preFrekans1");
     ygs.analysisDoneText = QStringLiteral("YGS Soru Analizi yapıldı.");
     ygs.studentAnalysisPreview.clear();
 

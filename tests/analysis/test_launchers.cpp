@@ -28,14 +28,17 @@ struct LauncherFixture : AnalysisFixture
         addOssSheets(ossSheets(2, "A", QStringLiteral("AB")));
         addFenConstants({{"FenSS", 5.0}, {"der_adi", "Fen Okulu"}});
         addFenSheets({FenSheet{"A", "1", QStringLiteral("AB")}});
+        addDbsConstants(4.0);
+        addDbsSheets({DbsSheet{"A", "1", QStringLiteral("AB")}});
+        addYgsSheets({YgsSheet{"A", "1", QStringLiteral("AB")}});
         host = std::make_unique<FakeHost>(std::move(owned));
         QObject::connect(&lists::ListsArea::of(*host), &lists::ListsArea::previewRequested,
                          [this](const QString& name) { requested << name; });
     }
     ~LauncherFixture()
     {
-        for (const char* name : {"preFrekans", "preFrekans1", "preFrekansF", "preFrekansF1", "PreFrekOgr",
-                                 "PreFrekOgrF", "PreFrekOgrD"})
+        for (const char* name : {"preFrekans", "preFrekans1", "preFrekansF", "preFrekansF1", "preFrekans2",
+                                 "preFrekans3", "PreFrekOgr", "PreFrekOgrF", "PreFrekOgrD"})
             delete preview(name);
     }
     reports::ReportPreview* preview(const QString& name)
@@ -73,10 +76,11 @@ TEST(AnalysisLaunchers, EachTypeAndAnswer)
         {ExamType::Fen, AnalysisScope::Whole, Answer::Yes, done, "preFrekansF", true},
         {ExamType::Sbs, AnalysisScope::Whole, Answer::Yes, done, "preFrekansF", true},
         {ExamType::Sbs, AnalysisScope::Whole, Answer::No, {}, "preFrekansF", false},
-        {ExamType::Fen, AnalysisScope::ByGroup, std::nullopt, {}, {}, false}, // built with the DBS/YGS
-                                                                              // analyses
-        {ExamType::Dbs, AnalysisScope::Whole, std::nullopt, {}, {}, false},
-        {ExamType::Ygs, AnalysisScope::ByGroup, std::nullopt, {}, {}, false},
+        {ExamType::Fen, AnalysisScope::ByGroup, Answer::Yes, done, "preFrekansF1", true},
+        {ExamType::Dbs, AnalysisScope::Whole, Answer::Yes, done, "preFrekans", true},
+        {ExamType::Dbs, AnalysisScope::ByGroup, Answer::No, {}, "preFrekans1", false},
+        {ExamType::Ygs, AnalysisScope::Whole, Answer::Yes, "YGS Soru Analizi yapıldı.", "preFrekans", true},
+        {ExamType::Ygs, AnalysisScope::ByGroup, Answer::Yes, done, "preFrekans1", true},
         {ExamType::Lys2, AnalysisScope::Whole, std::nullopt, {}, {}, false},
         {ExamType::Tani, AnalysisScope::ByGroup, std::nullopt, {}, {}, false},
     };
@@ -162,6 +166,59 @@ TEST(AnalysisLaunchers, PreviewsFollowTheStoredAnalysis)
     EXPECT_EQ(f.printed("preFrekans", "Text7").value(0).toStdString(), "Deneme Lisesi");
     EXPECT_EQ(f.printed("preFrekans", "Text14").value(0).toStdString(),
               "14.03.2026 Tarihinde yapılan 12 numaralı ÖSS Deneme Sınavı Genel Soru Analizi");
+}
+
+// "Karışık Genel" and "Karışık Grup" run the DBS analyses without asking and show the
+// mapped table; for every other type they do nothing.
+TEST(AnalysisLaunchers, MixedRunsAreForDbsOnly)
+{
+    const QString done = QStringLiteral("Soru Analizi yapıldı.");
+    for (ExamType type : {ExamType::Dbs, ExamType::Oss, ExamType::Fen, ExamType::Ygs, ExamType::Tani})
+        for (AnalysisScope scope : {AnalysisScope::Whole, AnalysisScope::ByGroup}) {
+            const bool dbs = type == ExamType::Dbs;
+            const QString preview = scope == AnalysisScope::Whole ? "preFrekans2" : "preFrekans3";
+            SCOPED_TRACE(app::examTypeItemName(type).toStdString() + " " + preview.toStdString());
+            LauncherFixture f;
+            f.host->state().checkedExamType = type;
+            if (scope == AnalysisScope::Whole)
+                analysis::RunMixedBookletAnalysis(*f.host);
+            else
+                analysis::RunMixedBookletAnalysisByGroup(*f.host);
+            EXPECT_TRUE(f.dialogs.texts().isEmpty());
+            EXPECT_EQ(f.host->statusText(), dbs ? done : QString());
+            EXPECT_EQ(f.requested, dbs ? QStringList{preview} : QStringList{});
+            if (dbs) {
+                EXPECT_EQ(f.printed(preview, "FieldSoruNo").size(), 4);
+            }
+            EXPECT_TRUE(f.host->panelsEnabled());
+            EXPECT_TRUE(f.host->progress().isHidden());
+        }
+}
+
+// A run makes the open previews of both its tables anew; a refusal says why and shows
+// nothing.
+TEST(AnalysisLaunchers, MixedRunsRenewTheOpenPreviews)
+{
+    LauncherFixture f;
+    f.host->state().checkedExamType = ExamType::Dbs;
+    f.dialogs.answer(Answer::Yes);
+    analysis::StartGeneralQuestionAnalysis(*f.host);
+    analysis::RunMixedBookletAnalysis(*f.host);
+    ASSERT_NE(f.preview("preFrekans"), nullptr);
+    ASSERT_NE(f.preview("preFrekans2"), nullptr);
+    f.dbs()->execute("UPDATE sabit SET SosSS = 6");
+    f.requested.clear();
+    analysis::RunMixedBookletAnalysis(*f.host);
+    EXPECT_EQ(f.requested, (QStringList{"preFrekans", "preFrekans2"}));
+    EXPECT_EQ(f.printed("preFrekans2", "FieldSoruNo").size(), 6);
+    EXPECT_EQ(f.printed("preFrekans", "FieldSoruNo").size(), 6);
+
+    f.dbs()->execute("UPDATE sabit SET SosSS = NULL");
+    f.requested.clear();
+    analysis::RunMixedBookletAnalysisByGroup(*f.host);
+    EXPECT_EQ(f.dialogs.texts().last(), analysis::texts::NoConstants);
+    EXPECT_TRUE(f.requested.isEmpty());
+    EXPECT_EQ(f.host->statusText(), QString());
 }
 
 TEST(AnalysisLaunchers, StudentShowsThePreviewOfItsType)
