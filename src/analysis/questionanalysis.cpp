@@ -221,9 +221,31 @@ BookletMap readBookletMap(dao::Database& db, const QString& examNo, int question
     return map;
 }
 
-// Makes a table anew from its catalogue layout, keeping the further fields a stored
-// table has (other tools' columns); inside the caller's transaction. A table that
-// cannot be dropped fails it.
+// True when a stored table is just what the layout makes: the same fields in the same
+// order (names as spelt, types, sizes, empty-text rule, defaults) and the same indexes.
+bool storedAs(const dao::TableDef& stored, const db::TableLayout& layout)
+{
+    const auto sameField = [](const dao::Field& a, const dao::Field& b) {
+        return a.name == b.name && a.type == b.type && a.size == b.size &&
+               a.allowZeroLength == b.allowZeroLength && a.defaultValue == b.defaultValue;
+    };
+    if (!std::equal(stored.fields().begin(), stored.fields().end(), layout.fields.begin(),
+                    layout.fields.end(), sameField) ||
+        stored.indexes().size() != layout.indexes.size())
+        return false;
+    for (const dao::Index& index : layout.indexes) {
+        const auto have = stored.index(index.name);
+        if (!have || have->name != index.name || have->fields != index.fields)
+            return false;
+    }
+    return true;
+}
+
+// Makes a table an empty one of its catalogue layout, keeping the further fields a
+// stored table has (other tools' columns); inside the caller's transaction. A stored
+// table of that layout already is only emptied: changing no layout spares the schema
+// reloads that every connection and recordset of the file would go through. A table
+// that cannot be dropped or emptied fails it.
 bool remakeTable(dao::Database& db, ExamType type, const QString& name)
 {
     const db::DbKind kind = app::info(type).db == app::WhichDb::Dbs ? db::DbKind::Dbs : db::DbKind::Main;
@@ -235,6 +257,8 @@ bool remakeTable(dao::Database& db, ExamType type, const QString& name)
         for (const dao::Field& f : stored->fields())
             if (!layout.field(f.name))
                 layout.fields.push_back(f);
+        if (storedAs(*stored, layout))
+            return db.execute(QStringLiteral("DELETE FROM ") + dao::Database::quoteName(stored->name()));
         if (!db.dropTable(name))
             return false;
     }
@@ -582,7 +606,9 @@ AnalysisResult runQuestionAnalysis(app::AppState& state, ExamType type, Analysis
         return fail();
     RowWriter writer(*target, m.options);
     const bool nullUnraised = m.unraised == UnraisedCount::Null;
-    const bool wrote = db->withIndexesDeferred(m.target, [&] {
+    // The rows go in with the indexes in place: setting them aside and building them
+    // afterwards changes the layout and was measured slower.
+    const bool wrote = [&] {
         for (const Block& block : blocks)
             for (int i = 0; i < maxQuestions; ++i)
                 for (int s = 0; s < subjects; ++s) {
@@ -596,7 +622,7 @@ AnalysisResult runQuestionAnalysis(app::AppState& state, ExamType type, Analysis
                     ++result.rows;
                 }
         return true;
-    });
+    }();
     target.reset();
     if (!wrote)
         return fail();
@@ -607,7 +633,7 @@ AnalysisResult runQuestionAnalysis(app::AppState& state, ExamType type, Analysis
         if (!table)
             return fail();
         RowWriter mappedWriter(*table, m.options);
-        const bool wroteMapped = db->withIndexesDeferred(m.mapped, [&] {
+        const bool wroteMapped = [&] {
             for (const Block& block : mappedBlocks)
                 for (int i = 0; i < mappedQuestions; ++i) {
                     if (!mappedWriter.add(block.booklet, labels[0], i + 1, block.cells[size_t(i)], examNo,
@@ -622,7 +648,7 @@ AnalysisResult runQuestionAnalysis(app::AppState& state, ExamType type, Analysis
                     ++result.mappedRows;
                 }
             return true;
-        });
+        }();
         table.reset();
         if (!wroteMapped)
             return fail();

@@ -272,9 +272,18 @@ TEST(DbsAnalysis, RefusalsKeepBothTables)
          AnalysisOutcome::NoConstants},
         {"no constants row", [](AnalysisFixture& f) { f.dbs()->execute("DELETE FROM sabit"); },
          AnalysisOutcome::NoConstants},
-        // A statement still reading the mapped table: it cannot be dropped.
-        {"mapped table held",
+        // A mapped table that refuses to be emptied (a table of the run's own layout is
+        // emptied, not dropped), and one of another layout that a statement still reads,
+        // so that it cannot be dropped.
+        {"mapped table refuses to be emptied",
+         [](AnalysisFixture& f) {
+             ASSERT_TRUE(f.dbs()->execute("CREATE TRIGGER kept BEFORE DELETE ON Frekans2 "
+                                          "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+         },
+         AnalysisOutcome::WriteFailed},
+        {"mapped table of another layout held",
          [&reading](AnalysisFixture& f) {
+             ASSERT_TRUE(f.dbs()->execute("CREATE INDEX Frekans2Extra ON Frekans2 (S_No)"));
              sqlite3_prepare_v2(f.dbs()->handle(), "SELECT * FROM Frekans2", -1, &reading, nullptr);
              ASSERT_EQ(sqlite3_step(reading), SQLITE_ROW);
          },
@@ -293,8 +302,9 @@ TEST(DbsAnalysis, RefusalsKeepBothTables)
         c.spoil(f);
         const auto result = f.run(ExamType::Dbs);
         EXPECT_EQ(result.outcome, c.outcome);
-        if (reading) {
+        if (c.outcome == AnalysisOutcome::WriteFailed)
             EXPECT_FALSE(result.detail.isEmpty());
+        if (reading) {
             sqlite3_finalize(reading);
             reading = nullptr;
         }
