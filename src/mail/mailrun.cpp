@@ -148,6 +148,7 @@ private:
     const std::function<void(const RunProgress&)>& progress_;
     RunResult result_;
     std::unique_ptr<dao::Recordset> results_, parents_;
+    std::optional<ResultRow::Reader> rows_; // the rows of results_
     QFile notMailedFile_;
     PageContext page_;
     SmtpSettings smtp_;
@@ -204,7 +205,7 @@ void Run::handle(const QString& derno)
     RunProgress progress;
     progress.statusText = derno + u' ' + address;
 
-    const ResultRow row = ResultRow::fromRecordset(*results_);
+    const ResultRow row = rows_->current();
     page_.earlier = chartColumns(mainDb_, in_.chosenExams, derno);
     const QByteArray textBytes = reportFileBytes(textResultReport(row));
     const QString page = htmlResultPage(row, page_);
@@ -272,6 +273,7 @@ RunResult Run::go()
         parents_.reset();
 
     if (result_.tableOpened) {
+        rows_.emplace(*results_);
         page_.institutionName = result_.institutionName;
         page_.examDate = result_.examDate;
         page_.rowCount = results_->recordCount();
