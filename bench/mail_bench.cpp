@@ -1,8 +1,9 @@
 // The mailing run against bare sends: 1,000 students of a result table mailed to the
 // local SMTP server of the mail tests, each with both reports built, written and
-// attached; against the same 1,000 messages with the same bytes sent without building
-// or writing anything. Bare rounds and runs alternate (three runs unless a count is
-// given); prints each run's times and ratio (run / bare), then the median.
+// attached, the score chart reading two earlier exams; against the same 1,000 messages
+// with the same bytes sent without building or writing anything. Bare rounds and runs
+// alternate (three runs unless a count is given); prints each run's times and ratio
+// (run / bare), then the median.
 #include "db/schema.h"
 #include "mail/mailrun.h"
 #include "platform/dao/dao.h"
@@ -24,13 +25,18 @@ namespace {
 
 constexpr int kStudents = 1000;
 
+// The two earlier exams of the score chart: every student's total score in each.
+const QStringList kChartExams = {QStringLiteral("5"), QStringLiteral("6")};
+
 bool fill(dao::Database& main, dao::Database& parents)
 {
-    if (!db::ops::createTableWhenMissing(&main, db::fenResultLayout(QStringLiteral("fen7"))))
-        return false;
-    QElapsedTimer build;
-    build.start();
+    for (const QString& exam : kChartExams + QStringList{QStringLiteral("7")})
+        if (!db::ops::createTableWhenMissing(&main, db::fenResultLayout(QStringLiteral("fen") + exam)))
+            return false;
     auto rs = main.openTable(QStringLiteral("fen7"));
+    std::vector<std::unique_ptr<dao::Recordset>> earlier;
+    for (const QString& exam : kChartExams)
+        earlier.push_back(main.openTable(QStringLiteral("fen") + exam));
     auto veli = parents.openTable(QStringLiteral("Veli"));
     main.beginTrans();
     for (int i = 1; i <= kStudents; ++i) {
@@ -52,6 +58,13 @@ bool fill(dao::Database& main, dao::Database& parents)
             rs->setValue(QString::fromLatin1(f), QStringLiteral("ABCDabcdABCD ABCDabcdABCD"));
         if (!rs->update())
             return false;
+        for (size_t k = 0; k < earlier.size(); ++k) {
+            dao::Recordset* exam = earlier[k].get();
+            if (!exam || !exam->addNew() || !exam->setValue(QStringLiteral("E_DERNO"), no) ||
+                !exam->setValue(QStringLiteral("E_TOPPUAN"), 250.5 + double(i % 50) * (k + 1)) ||
+                !exam->update())
+                return false;
+        }
         veli->addNew();
         veli->setValue(QStringLiteral("Derno"), no);
         veli->setValue(QStringLiteral("Adi"), QStringLiteral("Veli"));
@@ -102,6 +115,8 @@ int main(int argc, char** argv)
     in.scienceCount = in.mathCount = in.turkishCount = QStringLiteral(" 20");
     in.socialCount = QStringLiteral(" 15");
     in.englishCount = QStringLiteral("0");
+    for (const QString& exam : kChartExams)
+        in.chosenExams << mail::examItem(exam, QStringLiteral("0%1.11.2026").arg(exam));
 
     // The bare side: the messages as the run sends them, built before any clock starts,
     // from the same rows and the same context as the run's.
@@ -122,6 +137,8 @@ int main(int argc, char** argv)
     const mail::ResultRow::Reader rows(*rs);
     for (bool more = rs->moveFirst(); more && !rs->eof(); more = rs->moveNext()) {
         const mail::ResultRow row = rows.current();
+        page.earlier =
+            mail::chartColumns(main, in.chosenExams, rs->value(QStringLiteral("E_DERNO")).toString());
         mail::MailMessage m;
         m.from = in.settings.sender;
         m.to =
@@ -156,6 +173,9 @@ int main(int argc, char** argv)
         return sent == kStudents ? seconds : -1.0;
     };
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
+    // The server's first messages are slower than the rest: a few go before any clock.
+    for (int i = 0; i < 200; ++i)
+        mail::sendMail(smtp, messages[i]);
     std::vector<double> ratios;
     double bareBefore = bareSends();
     for (int r = 0; r < runs && bareBefore > 0; ++r) {
