@@ -1,7 +1,9 @@
 // The mailing run against bare sends: 1,000 students of a result table mailed to the
 // local SMTP server of the mail tests, each with both reports built, written and
-// attached; then the same 1,000 messages with the same bytes sent without building
-// anything. Prints both times and the ratio (run / bare).
+// attached, the score chart reading two earlier exams; against the same 1,000 messages
+// with the same bytes sent without building or writing anything. Bare rounds and runs
+// alternate (three runs unless a count is given); prints each run's times and ratio
+// (run / bare), then the median.
 #include "db/schema.h"
 #include "mail/mailrun.h"
 #include "platform/dao/dao.h"
@@ -10,9 +12,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace kuta;
 
@@ -20,13 +25,18 @@ namespace {
 
 constexpr int kStudents = 1000;
 
+// The two earlier exams of the score chart: every student's total score in each.
+const QStringList kChartExams = {QStringLiteral("5"), QStringLiteral("6")};
+
 bool fill(dao::Database& main, dao::Database& parents)
 {
-    if (!db::ops::createTableWhenMissing(&main, db::fenResultLayout(QStringLiteral("fen7"))))
-        return false;
-    QElapsedTimer build;
-    build.start();
+    for (const QString& exam : kChartExams + QStringList{QStringLiteral("7")})
+        if (!db::ops::createTableWhenMissing(&main, db::fenResultLayout(QStringLiteral("fen") + exam)))
+            return false;
     auto rs = main.openTable(QStringLiteral("fen7"));
+    std::vector<std::unique_ptr<dao::Recordset>> earlier;
+    for (const QString& exam : kChartExams)
+        earlier.push_back(main.openTable(QStringLiteral("fen") + exam));
     auto veli = parents.openTable(QStringLiteral("Veli"));
     main.beginTrans();
     for (int i = 1; i <= kStudents; ++i) {
@@ -48,6 +58,13 @@ bool fill(dao::Database& main, dao::Database& parents)
             rs->setValue(QString::fromLatin1(f), QStringLiteral("ABCDabcdABCD ABCDabcdABCD"));
         if (!rs->update())
             return false;
+        for (size_t k = 0; k < earlier.size(); ++k) {
+            dao::Recordset* exam = earlier[k].get();
+            if (!exam || !exam->addNew() || !exam->setValue(QStringLiteral("E_DERNO"), no) ||
+                !exam->setValue(QStringLiteral("E_TOPPUAN"), 250.5 + double(i % 50) * (k + 1)) ||
+                !exam->update())
+                return false;
+        }
         veli->addNew();
         veli->setValue(QStringLiteral("Derno"), no);
         veli->setValue(QStringLiteral("Adi"), QStringLiteral("Veli"));
@@ -98,18 +115,30 @@ int main(int argc, char** argv)
     in.scienceCount = in.mathCount = in.turkishCount = QStringLiteral(" 20");
     in.socialCount = QStringLiteral(" 15");
     in.englishCount = QStringLiteral("0");
+    for (const QString& exam : kChartExams)
+        in.chosenExams << mail::examItem(exam, QStringLiteral("0%1.11.2026").arg(exam));
 
-    // The bare side: the messages as the run sends them, built before the clock starts.
+    // The bare side: the messages as the run sends them, built before any clock starts,
+    // from the same rows and the same context as the run's.
     QList<mail::MailMessage> messages;
     mail::PageContext page;
     page.institutionName = in.institutionName;
     page.examDate = in.examDate;
     page.rowCount = kStudents;
+    page.scienceCount = in.scienceCount;
+    page.mathCount = in.mathCount;
+    page.turkishCount = in.turkishCount;
+    page.socialCount = in.socialCount;
+    page.englishCount = in.englishCount;
     QElapsedTimer build;
     build.start();
     auto rs = main.openTable(QStringLiteral("fen7"));
+    rs->setIndex(QStringLiteral("E_DERNO"));
+    const mail::ResultRow::Reader rows(*rs);
     for (bool more = rs->moveFirst(); more && !rs->eof(); more = rs->moveNext()) {
-        const mail::ResultRow row = mail::ResultRow::fromRecordset(*rs);
+        const mail::ResultRow row = rows.current();
+        page.earlier =
+            mail::chartColumns(main, in.chosenExams, rs->value(QStringLiteral("E_DERNO")).toString());
         mail::MailMessage m;
         m.from = in.settings.sender;
         m.to =
@@ -125,6 +154,63 @@ int main(int argc, char** argv)
         messages << m;
     }
     std::printf("mail_bench: building the reports %.3f s\n", double(build.nsecsElapsed()) / 1e9);
+    mail::SmtpSettings smtp;
+    smtp.server = QStringLiteral("127.0.0.1");
+    smtp.port = server.port();
+    smtp.user = in.settings.user;
+    smtp.password = in.settings.password;
+
+    // Bare rounds and runs alternate, bare first and last: each run is set against the
+    // bare rounds on either side of it, so that neither side gains from the order or
+    // from a change of the machine's load between rounds.
+    QElapsedTimer timer;
+    auto bareSends = [&] {
+        int sent = 0;
+        timer.restart();
+        for (const mail::MailMessage& m : messages)
+            sent += mail::sendMail(smtp, m).outcome == mail::SendOutcome::Sent;
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        return sent == kStudents ? seconds : -1.0;
+    };
+    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
+    // The server's first messages are slower than the rest: a few go before any clock.
+    for (int i = 0; i < 200; ++i)
+        mail::sendMail(smtp, messages[i]);
+    std::vector<double> ratios;
+    double bareBefore = bareSends();
+    for (int r = 0; r < runs && bareBefore > 0; ++r) {
+        timer.restart();
+        const mail::RunResult result = mail::runMailing(main, *parents, in);
+        const double run = double(timer.nsecsElapsed()) / 1e9;
+        const double bareAfter = bareSends();
+        if (result.sent != kStudents || bareAfter < 0) {
+            std::printf("mail_bench: not every message was sent (run %d of %d)\n", result.sent, kStudents);
+            return 1;
+        }
+        // The run attached what it wrote: its last files hold the bare side's last bytes.
+        const auto written = [&](const char* name) {
+            QFile f(folder.filePath(QString::fromLatin1(name)));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        if (written("SinavSonucu.txt") != messages.last().attachments[0].bytes ||
+            written("SinavSonucu.htm") != messages.last().attachments[1].bytes) {
+            std::printf("mail_bench: the run's reports differ from the bare side's bytes\n");
+            return 1;
+        }
+        const double bare = (bareBefore + bareAfter) / 2;
+        ratios.push_back(run / bare);
+        std::printf("mail_bench: run %d: %d messages, bare sends %.3f s (before %.3f, after %.3f), run with "
+                    "reports %.3f s, ratio %.3f\n",
+                    r + 1, kStudents, bare, bareBefore, bareAfter, run, run / bare);
+        bareBefore = bareAfter;
+    }
+    if (ratios.empty()) {
+        std::printf("mail_bench: not every bare message was sent\n");
+        return 1;
+    }
+
+    // What the writing of the reports alone takes (the rest of the run's own work is
+    // building them, above).
     build.restart();
     for (const mail::MailMessage& m : messages) {
         text::writeFileAtomically(folder.filePath("a.txt"), m.attachments[0].bytes, nullptr,
@@ -133,30 +219,9 @@ int main(int argc, char** argv)
                                   text::Sync::Unsynced);
     }
     std::printf("mail_bench: writing the reports %.3f s\n", double(build.nsecsElapsed()) / 1e9);
-    mail::SmtpSettings smtp;
-    smtp.server = QStringLiteral("127.0.0.1");
-    smtp.port = server.port();
-    smtp.user = in.settings.user;
-    smtp.password = in.settings.password;
 
-    // Bare sends before and after the run, so that neither side gains from the order.
-    QElapsedTimer timer;
-    int bareSent = 0;
-    auto bareSends = [&] {
-        timer.restart();
-        for (const mail::MailMessage& m : messages)
-            bareSent += mail::sendMail(smtp, m).outcome == mail::SendOutcome::Sent;
-        return double(timer.nsecsElapsed()) / 1e9;
-    };
-    const double bareBefore = bareSends();
-    timer.restart();
-    const mail::RunResult result = mail::runMailing(main, *parents, in);
-    const double run = double(timer.nsecsElapsed()) / 1e9;
-    const double bare = (bareBefore + bareSends()) / 2;
-
-    std::printf("mail_bench: %d messages, bare sends %.3f s (%d sent in two rounds), run with reports %.3f s "
-                "(%d sent), "
-                "ratio %.3f\n",
-                kStudents, bare, bareSent, run, result.sent, run / bare);
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("mail_bench: %d messages, %d runs, median ratio %.3f (lowest %.3f, highest %.3f)\n",
+                kStudents, int(ratios.size()), ratios[ratios.size() / 2], ratios.front(), ratios.back());
     return 0;
 }

@@ -101,24 +101,61 @@ QString dateOfItem(const QString& item)
 
 // ---- chart ----
 
+namespace {
+
+// The result tables of the first three chosen exams, opened once: a student's chart
+// columns are then one seek in each.
+class ChartTables
+{
+public:
+    ChartTables(dao::Database& mainDb, const QStringList& chosenExams)
+    {
+        for (int k = 0; k < std::min<qsizetype>(3, chosenExams.size()); ++k) {
+            const QString& item = chosenExams[k];
+            Exam exam;
+            exam.dateLabel = text::Mid(item, 6);
+            exam.rs = mainDb.openTable(QStringLiteral("fen") + examNoOfItem(item));
+            if (exam.rs && !exam.rs->setIndex(QStringLiteral("E_DERNO")))
+                exam.rs.reset();
+            if (exam.rs)
+                exam.hasScore = exam.rs->fieldOrdinal(QStringLiteral("E_TOPPUAN")) >= 0;
+            exams_.push_back(std::move(exam));
+        }
+    }
+
+    std::vector<ChartColumn> columns(const QString& derno) const
+    {
+        std::vector<ChartColumn> columns;
+        for (const Exam& exam : exams_) {
+            ChartColumn col;
+            col.dateLabel = exam.dateLabel;
+            if (exam.rs && exam.rs->seek(QStringLiteral("="), derno)) {
+                col.found = true;
+                col.hasScore = exam.hasScore;
+                if (col.hasScore)
+                    col.score = exam.rs->value(QStringLiteral("E_TOPPUAN"));
+            }
+            columns.push_back(col);
+        }
+        return columns;
+    }
+
+private:
+    struct Exam
+    {
+        QString dateLabel;
+        std::unique_ptr<dao::Recordset> rs; // null: the table could not be read by number
+        bool hasScore = false;
+    };
+    std::vector<Exam> exams_;
+};
+
+} // namespace
+
 std::vector<ChartColumn> chartColumns(dao::Database& mainDb, const QStringList& chosenExams,
                                       const QString& derno)
 {
-    std::vector<ChartColumn> columns;
-    for (int k = 0; k < std::min<qsizetype>(3, chosenExams.size()); ++k) {
-        const QString& item = chosenExams[k];
-        ChartColumn col;
-        col.dateLabel = text::Mid(item, 6);
-        auto rs = mainDb.openTable(QStringLiteral("fen") + examNoOfItem(item));
-        if (rs && rs->setIndex(QStringLiteral("E_DERNO")) && rs->seek(QStringLiteral("="), derno)) {
-            col.found = true;
-            col.hasScore = rs->fieldOrdinal(QStringLiteral("E_TOPPUAN")) >= 0;
-            if (col.hasScore)
-                col.score = rs->value(QStringLiteral("E_TOPPUAN"));
-        }
-        columns.push_back(col);
-    }
-    return columns;
+    return ChartTables(mainDb, chosenExams).columns(derno);
 }
 
 // ---- the run ----
@@ -148,6 +185,8 @@ private:
     const std::function<void(const RunProgress&)>& progress_;
     RunResult result_;
     std::unique_ptr<dao::Recordset> results_, parents_;
+    std::optional<ResultRow::Reader> rows_; // the rows of results_
+    std::optional<ChartTables> chart_;
     QFile notMailedFile_;
     PageContext page_;
     SmtpSettings smtp_;
@@ -204,8 +243,8 @@ void Run::handle(const QString& derno)
     RunProgress progress;
     progress.statusText = derno + u' ' + address;
 
-    const ResultRow row = ResultRow::fromRecordset(*results_);
-    page_.earlier = chartColumns(mainDb_, in_.chosenExams, derno);
+    const ResultRow row = rows_->current();
+    page_.earlier = chart_->columns(derno);
     const QByteArray textBytes = reportFileBytes(textResultReport(row));
     const QString page = htmlResultPage(row, page_);
     const QByteArray pageBytes = reportFileBytes(page);
@@ -272,6 +311,8 @@ RunResult Run::go()
         parents_.reset();
 
     if (result_.tableOpened) {
+        rows_.emplace(*results_);
+        chart_.emplace(mainDb_, in_.chosenExams);
         page_.institutionName = result_.institutionName;
         page_.examDate = result_.examDate;
         page_.rowCount = results_->recordCount();

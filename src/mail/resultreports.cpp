@@ -6,7 +6,11 @@
 #include "platform/text/vb.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
 
 namespace kuta::mail {
 
@@ -18,36 +22,101 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 // ---- ResultRow ----
 
-ResultRow ResultRow::fromRecordset(const dao::Recordset& rs)
+namespace {
+
+// The key a field is found by: its name in lower case, as UTF-8. Names in ASCII (all
+// the reports ask for) are lowered in place, without a string made for them.
+std::string fieldKey(QAnyStringView name)
+{
+    std::string key;
+    const bool ascii = name.visit([&](auto text) {
+        key.reserve(size_t(text.size()));
+        for (const auto c : text) {
+            char32_t code;
+            if constexpr (std::is_same_v<std::remove_cv_t<decltype(c)>, QChar>)
+                code = c.unicode();
+            else
+                code = static_cast<unsigned char>(c);
+            if (code >= 0x80)
+                return false;
+            key += char(code >= 'A' && code <= 'Z' ? code + ('a' - 'A') : code);
+        }
+        return true;
+    });
+    if (!ascii)
+        key = name.toString().toLower().toStdString();
+    return key;
+}
+
+} // namespace
+
+// The places of a row's values by field key; a name met twice keeps the later place.
+struct ResultRow::Fields
+{
+    std::unordered_map<std::string, int> places;
+    int count = 0;
+
+    void add(QAnyStringView name) { places[fieldKey(name)] = count++; }
+    int find(QAnyStringView field) const
+    {
+        const auto it = places.find(fieldKey(field));
+        return it == places.end() ? -1 : it->second;
+    }
+};
+
+ResultRow::Reader::Reader(const dao::Recordset& rs) : rs_(rs)
+{
+    auto fields = std::make_shared<Fields>();
+    for (const QString& name : rs.fieldNames())
+        fields->add(name);
+    fields_ = std::move(fields);
+}
+
+ResultRow ResultRow::Reader::current() const
 {
     ResultRow row;
-    if (!rs.hasCurrent())
+    if (!rs_.hasCurrent())
         return row;
-    const QStringList names = rs.fieldNames();
-    for (int i = 0; i < names.size(); ++i)
-        row.values_.insert(names[i].toLower(), rs.value(i));
+    row.fields_ = fields_;
+    row.values_.reserve(fields_->count);
+    for (int i = 0; i < fields_->count; ++i)
+        row.values_.append(rs_.value(i));
     return row;
+}
+
+ResultRow ResultRow::fromRecordset(const dao::Recordset& rs)
+{
+    return Reader(rs).current();
 }
 
 ResultRow ResultRow::fromMap(const QVariantMap& values)
 {
     ResultRow row;
-    for (auto it = values.begin(); it != values.end(); ++it)
-        row.values_.insert(it.key().toLower(), it.value());
+    auto fields = std::make_shared<Fields>();
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        fields->add(it.key());
+        row.values_.append(it.value());
+    }
+    row.fields_ = std::move(fields);
     return row;
 }
 
-bool ResultRow::has(const QString& field) const
+int ResultRow::place(QAnyStringView field) const
 {
-    return values_.contains(field.toLower());
+    return fields_ ? fields_->find(field) : -1;
 }
 
-std::optional<QVariant> ResultRow::value(const QString& field) const
+bool ResultRow::has(QAnyStringView field) const
 {
-    const auto it = values_.find(field.toLower());
-    if (it == values_.end())
+    return place(field) >= 0;
+}
+
+std::optional<QVariant> ResultRow::value(QAnyStringView field) const
+{
+    const int at = place(field);
+    if (at < 0)
         return std::nullopt;
-    return it.value();
+    return values_[at];
 }
 
 // ---- number forms ----
@@ -55,11 +124,16 @@ std::optional<QVariant> ResultRow::value(const QString& field) const
 QString plainNumberText(double value)
 {
     QString s = text::CStrSingle(value);
-    if (s.startsWith(QLatin1String("0.")))
-        s.remove(0, 1);
-    else if (s.startsWith(QLatin1String("-0.")))
-        s.remove(1, 1);
-    return s.startsWith(u'-') ? s : u' ' + s;
+    if (s.startsWith(u'-')) {
+        if (s.startsWith(QLatin1StringView("-0.")))
+            s.remove(1, 1);
+        return s;
+    }
+    if (s.startsWith(QLatin1StringView("0.")))
+        s[0] = u' ';
+    else
+        s.prepend(u' ');
+    return s;
 }
 
 namespace {
@@ -83,22 +157,34 @@ QString countForm(double v)
 
 QByteArray reportFileBytes(const QString& text)
 {
-    return text::encode(text + kCrLf, text::CodePage::Cp1254);
+    QByteArray bytes = text::encode(text, text::CodePage::Cp1254);
+    bytes.append("\r\n");
+    return bytes;
 }
+
+namespace {
+
+// Appends the text escaped for the page: & < > " become entities.
+void appendEscaped(QString& out, QStringView text)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1StringView("&amp;"); break;
+        case '<': out += QLatin1StringView("&lt;"); break;
+        case '>': out += QLatin1StringView("&gt;"); break;
+        case '"': out += QLatin1StringView("&quot;"); break;
+        default: out += c;
+        }
+    }
+}
+
+} // namespace
 
 QString htmlEscaped(const QString& text)
 {
     QString out;
     out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        default: out += c;
-        }
-    }
+    appendEscaped(out, text);
     return out;
 }
 
@@ -178,16 +264,27 @@ const TextLine kTextLines[] = {
 
 QString textResultReport(const ResultRow& row)
 {
-    QString body = kCrLf + kCrLf;
-    for (const TextLine& line : kTextLines) {
-        const std::optional<QVariant> v = row.value(QLatin1String(line.field));
+    // Each line's label, blank-padded to its colon.
+    static const std::vector<QString> labels = [] {
+        std::vector<QString> padded;
+        for (const TextLine& line : kTextLines)
+            padded.push_back(QString::fromUtf8(line.label).leftJustified(23, u' ') + u':');
+        return padded;
+    }();
+    QString body;
+    body.reserve(4000);
+    body += kCrLf + kCrLf + kCrLf;
+    for (size_t i = 0; i < std::size(kTextLines); ++i) {
+        const TextLine& line = kTextLines[i];
+        const std::optional<QVariant> v = row.value(QLatin1StringView(line.field));
         if (!v || v->isNull())
             continue;
-        body += QString::fromUtf8(line.label).leftJustified(23, u' ') + u':';
+        body += labels[i];
         body += line.number ? plainNumberText(v->toDouble()) : v->toString();
         body += kCrLf;
     }
-    return kCrLf + body + QStringLiteral("---Mesaj Sonu---");
+    body += QStringLiteral("---Mesaj Sonu---");
+    return body;
 }
 
 // ---- HTML page ----
@@ -196,45 +293,55 @@ namespace {
 
 enum class Form { Text, Count, Score, Net };
 
-QString formed(const QVariant& v, Form form)
-{
-    switch (form) {
-    case Form::Text: return htmlEscaped(v.toString());
-    case Form::Count: return countForm(v.toDouble());
-    case Form::Score: return scoreForm(v.toDouble());
-    case Form::Net: return netForm(v.toDouble());
-    }
-    return {};
-}
-
 const QString kBoldEnd = QStringLiteral("</B></FONT></TD>");
 const QString kRowBreak = QStringLiteral("</TR><TR VALIGN=TOP><TD> </TD>");
 const QString kSpacer2 = QStringLiteral("<TD COLSPAN=2> </TD>");
+const QString kBoldEndSpacer2 = kBoldEnd + kSpacer2;
+const QString kRightOpen = QStringLiteral("<TD ALIGN=RIGHT COLSPAN=6><FONT SIZE=2 FACE='Arial'><B>");
+const QString kRightOpenNowrap =
+    QStringLiteral("<TD ALIGN=RIGHT COLSPAN=6 NOWRAP><FONT SIZE=2 FACE='Arial'><B>");
 
+// The page's text, appended to in place: the markup goes in piece by piece, never
+// through strings made for one cell.
 class Page
 {
 public:
     explicit Page(const ResultRow& row) : row_(row) { text_.reserve(12000); }
 
-    void add(const QString& piece) { text_ += piece; }
+    void add(QStringView piece) { text_ += piece; }
+    void addEscaped(QStringView value) { appendEscaped(text_, value); }
+    // A cell with a label in Arial.
+    void arial(int colspan, QStringView label)
+    {
+        cellOpen(colspan);
+        text_ += u"><FONT SIZE=2 FACE='Arial'>";
+        text_ += label;
+        text_ += u"</FONT></TD>";
+    }
+    // The opening of a cell whose value is bold.
+    void boldOpen(int colspan)
+    {
+        cellOpen(colspan);
+        text_ += u"><FONT SIZE=2 FACE='Arial'><B>";
+    }
     // A field's value followed by its closing: nothing when the table lacks the field,
     // the closing alone when the value is Null.
-    void field(const char* name, Form form, const QString& closing)
+    void field(const char* name, Form form, QStringView closing)
     {
-        const std::optional<QVariant> v = row_.value(QLatin1String(name));
+        const std::optional<QVariant> v = row_.value(QLatin1StringView(name));
         if (!v)
             return;
         if (!v->isNull())
-            text_ += formed(*v, form);
+            formed(*v, form);
         text_ += closing;
     }
     // A sum of fields in the given form, with the same rules over all its terms.
-    void sum(std::initializer_list<const char*> names, Form form, const QString& closing)
+    void sum(const std::array<const char*, 5>& names, Form form, QStringView closing)
     {
         double total = 0;
         bool null = false;
         for (const char* name : names) {
-            const std::optional<QVariant> v = row_.value(QLatin1String(name));
+            const std::optional<QVariant> v = row_.value(QLatin1StringView(name));
             if (!v)
                 return;
             null = null || v->isNull();
@@ -242,255 +349,285 @@ public:
                 total += v->toDouble();
         }
         if (!null)
-            text_ += formed(total, form);
+            formed(total, form);
         text_ += closing;
     }
     QString& text() { return text_; }
 
 private:
+    void cellOpen(int colspan)
+    {
+        text_ += u"<TD COLSPAN=";
+        char digits[12];
+        const char* end = std::to_chars(std::begin(digits), std::end(digits), colspan).ptr;
+        text_ += QLatin1StringView(digits, end);
+    }
+    void formed(const QVariant& v, Form form)
+    {
+        switch (form) {
+        case Form::Text: appendEscaped(text_, v.toString()); break;
+        case Form::Count: text_ += countForm(v.toDouble()); break;
+        case Form::Score: text_ += scoreForm(v.toDouble()); break;
+        case Form::Net: text_ += netForm(v.toDouble()); break;
+        }
+    }
+
     const ResultRow& row_;
     QString text_;
 };
 
-QString arial(int colspan, const QString& label)
-{
-    return QLatin1String("<TD COLSPAN=") + QString::number(colspan) +
-           QLatin1String("><FONT SIZE=2 FACE='Arial'>") + label + QLatin1String("</FONT></TD>");
-}
-
-QString boldOpen(int colspan)
-{
-    return QLatin1String("<TD COLSPAN=") + QString::number(colspan) +
-           QLatin1String("><FONT SIZE=2 FACE='Arial'><B>");
-}
-
-const QString kRightOpen = QStringLiteral("<TD ALIGN=RIGHT COLSPAN=6><FONT SIZE=2 FACE='Arial'><B>");
-const QString kRightOpenNowrap =
-    QStringLiteral("<TD ALIGN=RIGHT COLSPAN=6 NOWRAP><FONT SIZE=2 FACE='Arial'><B>");
-
 void startPage(Page& p, const PageContext& c)
 {
-    const QStringList head = {
-        QStringLiteral("<HTML>"),
-        QStringLiteral("<HEAD>"),
-        QStringLiteral("<title>Sınav Sonucu</title>"),
-        QStringLiteral("<html xmlns='http://www.w3.org/1999/xhtml' dir='ltr' lang='tr-TR'>"),
-        QStringLiteral("<meta http-equiv='Content-Type' content='text/html; charset=windows-1254' />"),
-        QStringLiteral("<meta http-equiv='Content-Type' content='text/html; charset=ISO-8859-9' />"),
-        QStringLiteral("<meta http-equiv='content-language' content='TR'>"),
-        QStringLiteral("</HEAD>"),
-        QStringLiteral("<BODY BGCOLOR='FFFFFF'>"),
+    const QStringView head[] = {
+        u"<HTML>",
+        u"<HEAD>",
+        u"<title>Sınav Sonucu</title>",
+        u"<html xmlns='http://www.w3.org/1999/xhtml' dir='ltr' lang='tr-TR'>",
+        u"<meta http-equiv='Content-Type' content='text/html; charset=windows-1254' />",
+        u"<meta http-equiv='Content-Type' content='text/html; charset=ISO-8859-9' />",
+        u"<meta http-equiv='content-language' content='TR'>",
+        u"</HEAD>",
+        u"<BODY BGCOLOR='FFFFFF'>",
     };
-    for (const QString& line : head)
-        p.add(line + kCrLf);
-    p.add(QStringLiteral("<TABLE ALIGN=BLEEDLEFT WIDTH=100% CELLSPACING=2 CELLPADDING=4 BORDER=1>"));
+    for (const QStringView line : head) {
+        p.add(line);
+        p.add(kCrLf);
+    }
+    p.add(u"<TABLE ALIGN=BLEEDLEFT WIDTH=100% CELLSPACING=2 CELLPADDING=4 BORDER=1>");
 
     // Heading block, row 1.
-    p.add(QStringLiteral("<TR VALIGN=TOP><TD> </TD>"));
-    p.add(QStringLiteral("<TD COLSPAN=42><FONT SIZE=3 FACE='Arial'><B>"));
-    p.add(htmlEscaped(c.institutionName) + kBoldEnd);
+    p.add(u"<TR VALIGN=TOP><TD> </TD>");
+    p.add(u"<TD COLSPAN=42><FONT SIZE=3 FACE='Arial'><B>");
+    p.addEscaped(c.institutionName);
+    p.add(kBoldEnd);
     p.add(kSpacer2);
-    p.add(boldOpen(29));
+    p.boldOpen(29);
     p.field("GrupAdi", Form::Text, kBoldEnd);
     p.add(kSpacer2);
-    p.add(arial(8, QStringLiteral("Kitapçık")));
-    p.add(boldOpen(3));
+    p.arial(8, u"Kitapçık");
+    p.boldOpen(3);
     p.field("E_KT", Form::Text, kBoldEnd);
     // Row 2.
-    p.add(QStringLiteral("<TD> </TD>") + kRowBreak);
-    p.add(arial(6, QStringLiteral("GRUP NO")));
-    p.add(boldOpen(6));
+    p.add(u"<TD> </TD>");
+    p.add(kRowBreak);
+    p.arial(6, u"GRUP NO");
+    p.boldOpen(6);
     p.field("E_Grno", Form::Text, kBoldEnd);
-    p.add(QStringLiteral("<TD COLSPAN=3> </TD>"));
-    p.add(arial(6, QStringLiteral("DERSANE NO")));
-    p.add(boldOpen(6));
+    p.add(u"<TD COLSPAN=3> </TD>");
+    p.arial(6, u"DERSANE NO");
+    p.boldOpen(6);
     p.field("E_DERNO", Form::Text, kBoldEnd);
-    p.add(QStringLiteral("<TD COLSPAN=3> </TD>"));
-    p.add(arial(6, QStringLiteral("SINAV NO")));
-    p.add(boldOpen(6));
-    p.field("s_no", Form::Text, kBoldEnd + kSpacer2);
-    p.add(arial(12, QStringLiteral("SINAV TARİHİ")));
-    p.add(boldOpen(6));
-    p.add(htmlEscaped(c.examDate) + kBoldEnd);
-    p.add(QStringLiteral("<TD COLSPAN=13> </TD>"));
-    p.add(arial(6, QStringLiteral("TOPLAM")));
-    p.add(QStringLiteral("<TD ALIGN=RIGHT COLSPAN=5 NOWRAP><FONT SIZE=2 FACE='Arial'><B>"));
-    p.add(countForm(c.rowCount) + kBoldEnd);
+    p.add(u"<TD COLSPAN=3> </TD>");
+    p.arial(6, u"SINAV NO");
+    p.boldOpen(6);
+    p.field("s_no", Form::Text, kBoldEndSpacer2);
+    p.arial(12, u"SINAV TARİHİ");
+    p.boldOpen(6);
+    p.addEscaped(c.examDate);
+    p.add(kBoldEnd);
+    p.add(u"<TD COLSPAN=13> </TD>");
+    p.arial(6, u"TOPLAM");
+    p.add(u"<TD ALIGN=RIGHT COLSPAN=5 NOWRAP><FONT SIZE=2 FACE='Arial'><B>");
+    p.add(countForm(c.rowCount));
+    p.add(kBoldEnd);
     // Row 3.
     p.add(kRowBreak);
-    p.add(arial(6, QStringLiteral("Soyadı Adı")));
-    p.add(boldOpen(36));
+    p.arial(6, u"Soyadı Adı");
+    p.boldOpen(36);
     p.field("E_Adi", Form::Text, kBoldEnd);
-    p.add(kSpacer2 + arial(6, QStringLiteral("&nbsp")));
-    p.add(arial(6, QStringLiteral("Puanı")));
+    p.add(kSpacer2);
+    p.arial(6, u"&nbsp");
+    p.arial(6, u"Puanı");
 
     // Score table, row 4: column headings and the science score.
-    p.add(QStringLiteral("<TD COLSPAN=30> </TD>") + kRowBreak);
-    p.add(arial(6, QStringLiteral("DERS ADI")));
-    for (const char* heading : {"Fen Bil.", "Mat.", "Türkçe", "Sosyal", "Yab.Dil.", "Genel"})
-        p.add(QStringLiteral("<TD ALIGN=RIGHT COLSPAN=6><FONT SIZE=2 FACE='Arial'>%1</FONT></TD>")
-                  .arg(QString::fromUtf8(heading)));
+    p.add(u"<TD COLSPAN=30> </TD>");
+    p.add(kRowBreak);
+    p.arial(6, u"DERS ADI");
+    const QStringView headings[] = {u"Fen Bil.", u"Mat.", u"Türkçe", u"Sosyal", u"Yab.Dil.", u"Genel"};
+    for (const QStringView heading : headings) {
+        p.add(u"<TD ALIGN=RIGHT COLSPAN=6><FONT SIZE=2 FACE='Arial'>");
+        p.add(heading);
+        p.add(u"</FONT></TD>");
+    }
     p.add(kSpacer2);
-    p.add(arial(6, QStringLiteral("Fen Bilgisi")));
+    p.arial(6, u"Fen Bilgisi");
     p.add(kRightOpenNowrap);
     p.field("E_FENPUAN", Form::Score, kBoldEnd);
 
     // Row 5: question counts.
     p.add(kRowBreak);
-    p.add(arial(6, QStringLiteral("Soru Sayısı")));
+    p.arial(6, u"Soru Sayısı");
     double countSum = 0;
     for (const QString* count :
          {&c.scienceCount, &c.mathCount, &c.turkishCount, &c.socialCount, &c.englishCount}) {
         const double n = text::Val(*count);
         countSum += n;
         p.add(kRightOpen);
-        p.add(countForm(n) + kBoldEnd);
+        p.add(countForm(n));
+        p.add(kBoldEnd);
     }
     p.add(kRightOpen);
-    p.add(countForm(countSum) + kBoldEnd);
+    p.add(countForm(countSum));
+    p.add(kBoldEnd);
     p.add(kSpacer2);
-    p.add(arial(6, QStringLiteral("Matematik")));
+    p.arial(6, u"Matematik");
     p.add(kRightOpenNowrap);
     p.field("E_MATPUAN", Form::Score, kBoldEnd);
 
     // Rows 6 to 8: right, wrong, net.
     struct SubjectRow
     {
-        const char* label;
+        QStringView label;
         Form form;
         std::array<const char*, 5> fields;
-        const char* rightLabel;
+        QStringView rightLabel;
         const char* rightScore;
     };
     const SubjectRow rows[] = {
-        {"Doğru Sayısı", Form::Count, {"E_FD", "E_MD", "E_TD", "E_SD", "E_ID"}, "Türkçe", "E_TURPUAN"},
-        {"Yanlış Sayısı", Form::Count, {"E_FY", "E_MY", "E_TY", "E_SY", "E_IY"}, "Sosyal", "E_SOSPUAN"},
-        {"Net", Form::Net, {"E_FN", "E_MN", "E_TN", "E_SN", "E_IN"}, "Yab.Dil.", "E_INGPUAN"},
+        {u"Doğru Sayısı", Form::Count, {"E_FD", "E_MD", "E_TD", "E_SD", "E_ID"}, u"Türkçe", "E_TURPUAN"},
+        {u"Yanlış Sayısı", Form::Count, {"E_FY", "E_MY", "E_TY", "E_SY", "E_IY"}, u"Sosyal", "E_SOSPUAN"},
+        {u"Net", Form::Net, {"E_FN", "E_MN", "E_TN", "E_SN", "E_IN"}, u"Yab.Dil.", "E_INGPUAN"},
     };
     for (const SubjectRow& r : rows) {
         p.add(kRowBreak);
-        p.add(arial(6, QString::fromUtf8(r.label)));
+        p.arial(6, r.label);
         for (const char* f : r.fields) {
             p.add(kRightOpenNowrap);
             p.field(f, r.form, kBoldEnd);
         }
         p.add(kRightOpenNowrap);
-        p.sum({r.fields[0], r.fields[1], r.fields[2], r.fields[3], r.fields[4]}, r.form, kBoldEnd);
+        p.sum(r.fields, r.form, kBoldEnd);
         p.add(kSpacer2);
-        p.add(arial(6, QString::fromUtf8(r.rightLabel)));
+        p.arial(6, r.rightLabel);
         p.add(kRightOpenNowrap);
         p.field(r.rightScore, Form::Score, kBoldEnd);
     }
 
     // Row 9: the total score.
     p.add(kRowBreak);
-    p.add(arial(42, QStringLiteral("&nbsp")));
+    p.arial(42, u"&nbsp");
     p.add(kSpacer2);
-    p.add(arial(6, QStringLiteral("Toplam")));
+    p.arial(6, u"Toplam");
     p.add(kRightOpenNowrap);
     p.field("E_TOPPUANT", Form::Score, kBoldEnd);
-    p.add(QStringLiteral("<TD COLSPAN=6> </TD>"));
+    p.add(u"<TD COLSPAN=6> </TD>");
 }
 
 void appendAnswerRows(Page& p)
 {
-    const QString answerOpen = QStringLiteral("<TD COLSPAN=30><FONT SIZE=2 FACE='Courier New'>");
-    const QString answerClose = QStringLiteral("</FONT></TD>");
-    const QString ruler = answerOpen + QStringLiteral("123456789012345678901234567890") + answerClose;
-    auto label = [](const char* text) { return arial(12, QString::fromUtf8(text)); };
+    const QStringView answerOpen = u"<TD COLSPAN=30><FONT SIZE=2 FACE='Courier New'>";
+    const QStringView answerClose = u"</FONT></TD>";
+    auto ruler = [&] {
+        p.add(answerOpen);
+        p.add(u"123456789012345678901234567890");
+        p.add(answerClose);
+    };
+    auto label = [&](QStringView text) { p.arial(12, text); };
     auto answer = [&](const char* field) {
         p.add(answerOpen);
         p.field(field, Form::Text, answerClose);
     };
 
     p.add(kRowBreak);
-    p.add(label("Soru No"));
-    p.add(ruler);
+    label(u"Soru No");
+    ruler();
     p.add(kSpacer2);
-    p.add(label("Soru No"));
-    p.add(ruler);
+    label(u"Soru No");
+    ruler();
     struct Pair
     {
-        const char *leftLabel, *leftField, *rightLabel, *rightField;
+        QStringView leftLabel;
+        const char* leftField;
+        QStringView rightLabel;
+        const char* rightField;
     };
     const Pair pairs[] = {
-        {"Fen Bilgisi (Doğru)", "DFEN", "Türkçe (Doğru)", "DTUR"},
-        {"Fen Bilgisi (Öğrenci)", "E_CEVFEN", "Türkçe (Öğrenci)", "E_CEVTUR"},
-        {"Matematik (Doğru)", "DMAT", "Sosyal (Doğru)", "DSOS"},
-        {"Matematik (Öğrenci)", "E_CEVMAT", "Sosyal (Öğrenci)", "E_CEVSOS"},
-        {"Yab.Dil. (Doğru)", "DING", nullptr, nullptr},
-        {"Yab.Dil. (Öğrenci)", "E_CEVING", nullptr, nullptr},
+        {u"Fen Bilgisi (Doğru)", "DFEN", u"Türkçe (Doğru)", "DTUR"},
+        {u"Fen Bilgisi (Öğrenci)", "E_CEVFEN", u"Türkçe (Öğrenci)", "E_CEVTUR"},
+        {u"Matematik (Doğru)", "DMAT", u"Sosyal (Doğru)", "DSOS"},
+        {u"Matematik (Öğrenci)", "E_CEVMAT", u"Sosyal (Öğrenci)", "E_CEVSOS"},
+        {u"Yab.Dil. (Doğru)", "DING", {}, nullptr},
+        {u"Yab.Dil. (Öğrenci)", "E_CEVING", {}, nullptr},
     };
     for (const Pair& pair : pairs) {
         p.add(kRowBreak);
-        p.add(label(pair.leftLabel));
+        label(pair.leftLabel);
         answer(pair.leftField);
-        if (pair.rightLabel) {
+        if (pair.rightField) {
             p.add(kSpacer2);
-            p.add(label(pair.rightLabel));
+            label(pair.rightLabel);
             answer(pair.rightField);
         }
     }
 
     p.add(kRowBreak);
-    p.add(arial(6, QStringLiteral("Baş. Yüzde")));
+    p.arial(6, u"Baş. Yüzde");
     p.add(kSpacer2);
-    const std::pair<const char*, const char*> rates[] = {{"Fen Bil.", "fenbas"}, {"Mat.", "matbas"},
-                                                         {"Türkçe", "turbas"},   {"Sosyal", "sosbas"},
-                                                         {"Yab Dil.", "ingbas"}, {"Toplam", "topbas"}};
+    const std::pair<QStringView, const char*> rates[] = {{u"Fen Bil.", "fenbas"}, {u"Mat.", "matbas"},
+                                                         {u"Türkçe", "turbas"},   {u"Sosyal", "sosbas"},
+                                                         {u"Yab Dil.", "ingbas"}, {u"Toplam", "topbas"}};
     for (const auto& [rateLabel, field] : rates) {
-        p.add(arial(6, QString::fromUtf8(rateLabel)));
+        p.arial(6, rateLabel);
         p.add(kRightOpenNowrap);
         p.field(field, Form::Net, kBoldEnd);
     }
-    p.add(QStringLiteral("</TR>"));
-    p.add(QStringLiteral("</TABLE>"));
+    p.add(u"</TR>");
+    p.add(u"</TABLE>");
 }
 
 void appendScoreChart(Page& p, const ResultRow& row, const PageContext& c)
 {
-    const QString white =
-        QStringLiteral("<td><img src='%1/eposta/beyaz.jpg' width = 89></td>").arg(c.pictureBase);
-    auto barPicture = [&](const char* file) {
-        return QStringLiteral("<img src='%1/eposta/%2' height=").arg(c.pictureBase, QLatin1String(file));
+    const QString white = QStringLiteral("<td><img src='") + c.pictureBase +
+                          QStringLiteral("/eposta/beyaz.jpg' width = 89></td>");
+    auto barPicture = [&](QStringView file) {
+        p.add(u"<img src='");
+        p.add(c.pictureBase);
+        p.add(u"/eposta/");
+        p.add(file);
+        p.add(u"' height=");
     };
-    auto heightText = [](double score) { return countForm(std::floor(score / 2.0)); };
+    auto height = [&](double score) { p.add(countForm(std::floor(score / 2.0))); };
 
-    p.add(QStringLiteral("<center>"));
-    p.add(QStringLiteral("<table height=350 width=801 border=1>"));
-    p.add(QStringLiteral("<tr>") + white);
-    const char* colours[] = {"kirmizi.jpg", "mavi.jpg", "sari.jpg"};
+    p.add(u"<center>");
+    p.add(u"<table height=350 width=801 border=1>");
+    p.add(u"<tr>");
+    p.add(white);
+    const QStringView colours[] = {u"kirmizi.jpg", u"mavi.jpg", u"sari.jpg"};
     for (int k = 0; k < 3; ++k) {
         const ChartColumn* col = k < int(c.earlier.size()) ? &c.earlier[size_t(k)] : nullptr;
         if (!col || !col->found) {
             p.add(white);
         } else {
-            p.add(QStringLiteral("<td valign='bottom'>"));
-            p.add(barPicture(colours[k]));
+            p.add(u"<td valign='bottom'>");
+            barPicture(colours[k]);
             const bool value = col->hasScore && !col->score.isNull();
             if (value)
-                p.add(heightText(col->score.toDouble()));
-            p.add(QStringLiteral(" width = 89><center>"));
-            if (col->hasScore)
-                p.add((value ? scoreForm(col->score.toDouble()) : QString()) + QStringLiteral("<p>"));
-            p.add(htmlEscaped(col->dateLabel));
-            p.add(QStringLiteral("</center></td>"));
+                height(col->score.toDouble());
+            p.add(u" width = 89><center>");
+            if (col->hasScore) {
+                if (value)
+                    p.add(scoreForm(col->score.toDouble()));
+                p.add(u"<p>");
+            }
+            p.addEscaped(col->dateLabel);
+            p.add(u"</center></td>");
         }
         p.add(white);
     }
 
-    p.add(QStringLiteral("<td valign='bottom'>"));
-    p.add(barPicture("yesil.jpg"));
-    const std::optional<QVariant> total = row.value(QStringLiteral("E_TOPPUAN"));
+    p.add(u"<td valign='bottom'>");
+    barPicture(u"yesil.jpg");
+    const std::optional<QVariant> total = row.value(QLatin1StringView("E_TOPPUAN"));
     if (total && !total->isNull())
-        p.add(heightText(total->toDouble()));
-    p.add(QStringLiteral(" width = 89>"));
-    p.add(QStringLiteral("<center>"));
-    p.field("E_TOPPUAN", Form::Score, QStringLiteral("<p>"));
-    p.add(htmlEscaped(c.examDate));
-    p.add(QStringLiteral("</center></td>") + white);
-    p.add(QStringLiteral("</Tr></TABLE></center>"));
-    p.add(QStringLiteral("</BODY></HTML>"));
+        height(total->toDouble());
+    p.add(u" width = 89>");
+    p.add(u"<center>");
+    p.field("E_TOPPUAN", Form::Score, u"<p>");
+    p.addEscaped(c.examDate);
+    p.add(u"</center></td>");
+    p.add(white);
+    p.add(u"</Tr></TABLE></center>");
+    p.add(u"</BODY></HTML>");
 }
 
 } // namespace

@@ -13,10 +13,12 @@
 //  - Lines end with CR LF; the texts carry no final line break (the writer adds it).
 #pragma once
 
+#include <QAnyStringView>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -30,18 +32,37 @@ namespace kuta::mail {
 class ResultRow
 {
 public:
+    class Reader;
+
     ResultRow() = default;
     // The current row of a recordset (every field of its table).
     static ResultRow fromRecordset(const dao::Recordset& rs);
     // A row given by hand: a field not named is missing; a null QVariant is Null.
     static ResultRow fromMap(const QVariantMap& values);
 
-    bool has(const QString& field) const;
+    bool has(QAnyStringView field) const;
     // The value; nullopt when the table lacks the field, a null QVariant for Null.
-    std::optional<QVariant> value(const QString& field) const;
+    std::optional<QVariant> value(QAnyStringView field) const;
 
 private:
-    QVariantMap values_; // keys lower-cased
+    struct Fields;
+    int place(QAnyStringView field) const; // -1 when missing
+
+    std::shared_ptr<const Fields> fields_; // the names, shared by the rows of one table
+    QVariantList values_;                  // in the places the names give
+};
+
+// Reads the current rows of one recordset: the names of its fields are sorted once,
+// not for every row.
+class ResultRow::Reader
+{
+public:
+    explicit Reader(const dao::Recordset& rs);
+    ResultRow current() const;
+
+private:
+    const dao::Recordset& rs_;
+    std::shared_ptr<const Fields> fields_;
 };
 
 // The plain number form: a blank (or "-") then the value with "." as decimal mark,
