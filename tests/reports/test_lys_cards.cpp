@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QMap>
 
 using namespace kuta::reports;
@@ -350,7 +351,7 @@ TEST(LysCards, RulersAnswerRowsAndTheUnevaluatedExam)
         SCOPED_TRACE(c.lys);
         Opened o;
         o.preview = o.previews.show(*previewMember(QString("PreKarneLYS%1yarimMatbu").arg(c.lys)),
-                                    f.lysContext(c.lys, "12", {}));
+                                    f.lysContext(c.lys, "12", {"5", "6", "7", "8"}));
         ASSERT_NE(o.report(), nullptr);
         Report* r = o.report();
         EXPECT_EQ(byStudent(r, "Text42").value(no(2)), QString("LYS%1 SINAV KARNESİ").arg(c.lys));
@@ -373,6 +374,9 @@ TEST(LysCards, RulersAnswerRowsAndTheUnevaluatedExam)
             EXPECT_EQ(byStudent(r, marks[i]).value(no(3)).trimmed(), row[fields[i]].toString().trimmed())
                 << fields[i];
         }
+        // KUTA_REPORT_LOOK set to a folder keeps a PDF of each card there to look at.
+        if (const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK"); !look.isEmpty())
+            EXPECT_TRUE(r->exportPdf(QDir(look).filePath(r->name() + ".pdf")));
         QStringList labels;
         for (const char* label : {"Text5", "Text6", "Text1"})
             if (const DrawItem* item = r->pages().itemsNamed(label).value(0);
