@@ -247,6 +247,29 @@ std::vector<ReportBenchCase>& reportBenchCases()
     return cases;
 }
 
+bool runTenthAndAll(const char* name, int rows,
+                    const std::function<bool(const Template& design, int rows, const char* title,
+                                             DesignTimes* best)>& runOver)
+{
+    kuta::reports::loadReportTemplates();
+    const auto design = TemplateLibrary().load(name);
+    if (!design) {
+        std::fprintf(stderr, "%s does not load\n", name);
+        return false;
+    }
+    DesignTimes small, large;
+    const int tenth = std::max(1, rows / 10);
+    const QByteArray smallTitle = QByteArray(name) + " (a tenth)";
+    if (!runOver(*design, tenth, smallTitle.constData(), &small) || !runOver(*design, rows, name, &large))
+        return false;
+    auto ratio = [](qint64 a, qint64 b) { return double(a) / double(std::max<qint64>(1, b)); };
+    std::printf("  %s %d -> %d students: time ratio %.2f (target within 11); layout alone %.2f, "
+                "the same pages drawn straight %.2f\n",
+                name, tenth, rows, ratio(large.total, small.total), ratio(large.layout, small.layout),
+                ratio(large.direct, small.direct));
+    return true;
+}
+
 bool addReportBenchCase(const char* name, bool (*run)(int rows))
 {
     reportBenchCases().push_back({name, run});

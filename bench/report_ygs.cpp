@@ -9,7 +9,6 @@
 
 using kuta::report::DataTable;
 using kuta::report::Report;
-using kuta::report::TemplateLibrary;
 
 namespace {
 
@@ -57,23 +56,7 @@ bool runOver(const kuta::report::Template& design, int rows, const char* title, 
 // The topic card over `rows` students and over a tenth of them: the time ratio of the two.
 bool runKarneYgsMadde(int rows)
 {
-    kuta::reports::loadReportTemplates();
-    const auto design = TemplateLibrary().load("KarneYGSMadde");
-    if (!design) {
-        std::fprintf(stderr, "KarneYGSMadde does not load\n");
-        return false;
-    }
-    DesignTimes small, large;
-    const int tenth = std::max(1, rows / 10);
-    if (!runOver(*design, tenth, "KarneYGSMadde (a tenth)", &small) ||
-        !runOver(*design, rows, "KarneYGSMadde", &large))
-        return false;
-    auto ratio = [](qint64 a, qint64 b) { return double(a) / double(std::max<qint64>(1, b)); };
-    std::printf("  KarneYGSMadde %d -> %d students: time ratio %.2f (target within 11); layout alone %.2f, "
-                "the same pages drawn straight %.2f\n",
-                tenth, rows, ratio(large.total, small.total), ratio(large.layout, small.layout),
-                ratio(large.direct, small.direct));
-    return true;
+    return runTenthAndAll("KarneYGSMadde", rows, runOver);
 }
 
 const bool added = addReportBenchCase("KarneYGSMadde", runKarneYgsMadde);

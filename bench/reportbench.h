@@ -24,6 +24,13 @@ bool runDesign(const char* title, const kuta::report::Template& design, const ku
                const kuta::report::DataTable* second = nullptr,
                const std::function<void(kuta::report::Report&)>& prepare = {}, DesignTimes* best = nullptr);
 
+// Loads the program's template `name` and runs `runOver` over a tenth of `rows` and over
+// `rows`, then prints the time ratio of the two (target within 11) with the ratios of
+// layout alone and of the same pages drawn straight.
+bool runTenthAndAll(const char* name, int rows,
+                    const std::function<bool(const kuta::report::Template& design, int rows,
+                                             const char* title, DesignTimes* best)>& runOver);
+
 // Rows for one of the program's templates: every field of its first table, texts as
 // names, group numbers (1 to `groups`, in runs) and student numbers, numbers spread over
 // a range.

@@ -53,6 +53,11 @@ reports::PreviewContext previewContext(app::AppState& state, app::ExamType type)
     c.values.insert(QStringLiteral("MixedBookletOrder"), state.analysis.MixedBookletOrder);
     c.values.insert(QStringLiteral("ExamType"), app::info(type).itemName);
     c.values.insert(QStringLiteral("DbsQuestionCount"), exam.details.dbsQuestionCount);
+    // The exams linked in the companion-exam picker, for the LYS cards.
+    c.values.insert(QStringLiteral("LinkedYgsExamNo"), state.linked.LinkedYgsExamNo);
+    for (int k = 1; k <= 4; ++k)
+        c.values.insert(QStringLiteral("LinkedLys%1ExamNo").arg(k),
+                        state.linked.LinkedLysExamNo[size_t(k - 1)]);
     for (int k = 1; k <= 3; ++k) {
         c.values.insert(QStringLiteral("DetailCardExamNo%1").arg(k),
                         state.lists.DetailCardExamNos[size_t(k)]);

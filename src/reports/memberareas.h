@@ -13,6 +13,7 @@ void addDbsMembers(QList<PreviewMember>& out);      // DBS lists and cards
 void addGraphMembers(QList<PreviewMember>& out);    // comparison graphs, across-exam lists
 void addAnalysisMembers(QList<PreviewMember>& out); // question analyses
 void addGuidanceMembers(QList<PreviewMember>& out); // guidance questionnaire reports
+void addLysCardMembers(QList<PreviewMember>& out);  // LYS1-LYS4 pre-printed A5 cards
 
 // The exam date of the context on that object.
 PreviewText examDateText(const QString& object);
@@ -45,6 +46,17 @@ void addCardOffsetHook(report::Report& report, const QString& section, int left,
 // An offset of 0 or less would print the second card over the first: the band keeps 8450.
 void addHalfCardHeightHook(report::Report& report, const QString& section, int secondOffset);
 inline constexpr int kHalfCardHeight = 8450;
+// Both hooks of an A5 card's section "Section3", from the context's CardLeftOffset,
+// CardTopOffset and CardSecondOffset (texts read by their leading number).
+PreviewStep halfCardHooks();
+
+// The texts of `fields` in the row of exam `examNo` of a constants table (sabit2 …
+// sabit6, found by its index S_NO): a number as its shortest text with a decimal comma
+// and no leading blank ("40", "12,5"), another value as its text. A field that is Null
+// or empty, a row or table that is missing and an empty number give no entry. Reads
+// only.
+QHash<QString, QString> readConstantsTexts(dao::Database* db, const QString& table, const QString& examNo,
+                                           const QStringList& fields);
 inline constexpr int kSecondHalfCardHeight = 7432;
 
 } // namespace kuta::reports

@@ -147,12 +147,7 @@ void addYgsCards(QList<PreviewMember>& out)
     PreviewMember a5 = card;
     a5.name = "PreKarneYGSyarimMatbu";
     a5.templateName = "KarneYGSyarimMatbu";
-    a5.prepare = [](PreviewLoad& load) {
-        const PreviewContext& c = load.context();
-        addCardOffsetHook(load.report(), "Section3", contextNumber(c, "CardLeftOffset"),
-                          contextNumber(c, "CardTopOffset"));
-        addHalfCardHeightHook(load.report(), "Section3", contextNumber(c, "CardSecondOffset"));
-    };
+    a5.prepare = halfCardHooks();
     a5.namesUsed = {"Section3"};
     out.append(a5);
 }
@@ -168,6 +163,16 @@ void addYgsMembers(QList<PreviewMember>& out)
 void addCardOffsetHook(report::Report& report, const QString& section, int left, int top)
 {
     report.addFormatHook(section, [left, top](report::SectionFormat& f) { f.moveAll(left, top); });
+}
+
+PreviewStep halfCardHooks()
+{
+    return [](PreviewLoad& load) {
+        const PreviewContext& c = load.context();
+        addCardOffsetHook(load.report(), "Section3", contextNumber(c, "CardLeftOffset"),
+                          contextNumber(c, "CardTopOffset"));
+        addHalfCardHeightHook(load.report(), "Section3", contextNumber(c, "CardSecondOffset"));
+    };
 }
 
 void addHalfCardHeightHook(report::Report& report, const QString& section, int secondOffset)

@@ -114,6 +114,11 @@ QStringList PreviewLoad::missing() const
     return names;
 }
 
+dao::Database* PreviewLoad::database(PreviewDb db)
+{
+    return preview_.database(db);
+}
+
 void PreviewLoad::bindEmpty(int reportTable, const QStringList& fields)
 {
     preview_.empty_.emplace_back(reportTable, fields);

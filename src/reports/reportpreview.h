@@ -172,6 +172,9 @@ public:
     // The tables opened so far (the exam number put in) that could not be opened or lack
     // their index.
     QStringList missing() const;
+    // The preview's own connection to that database, for a step that reads a row (a
+    // constants row) without binding it; null when the database can't be opened.
+    dao::Database* database(PreviewDb db);
     // Binds an empty row set with these fields to report table n (a slot the user left
     // unchosen).
     void bindEmpty(int reportTable, const QStringList& fields);
