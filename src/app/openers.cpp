@@ -59,9 +59,8 @@ const QStringList& namesNotBuiltYet()
         opener::RunMixedBookletAnalysis,
         opener::RunMixedBookletAnalysisByGroup,
         opener::FailedQuestionChoice,
-        // "Listeler" of LYS1-LYS4 and TANI.
+        // "Listeler" of LYS1-LYS4.
         QStringLiteral("LYSKarneler"),
-        QStringLiteral("TaniListe"),
     };
     return names;
 }

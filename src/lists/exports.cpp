@@ -1,5 +1,6 @@
 #include "lists/exports.h"
 
+#include "db/tanicourses.h"
 #include "platform/dao/dao.h"
 #include "platform/office/xlsx.h"
 #include "platform/text/codepage.h"
@@ -38,6 +39,33 @@ QVariant cellValue(const dao::Recordset& rs, const QString& field)
     if (!v.isNull() && info && info->type == dao::FieldType::Single)
         return QString::number(v.toFloat(), 'g', 7).toDouble();
     return v;
+}
+
+// The row under a list's students: a label and, in each column from `first` to `last`,
+// the sum of the column's student rows divided by their number, as a formula. An exam
+// without students would divide by zero: no row then.
+struct AveragesRow
+{
+    int firstRow, lastRow; // the student rows
+    int labelColumn;
+    QString label;
+    int first, last;
+    QString numberFormat;
+};
+
+void writeAverages(office::XlsxWriter& book, const AveragesRow& a)
+{
+    const int n = a.lastRow - a.firstRow + 1;
+    if (n <= 0)
+        return;
+    const int row = a.lastRow + 1;
+    book.writeText(row, a.labelColumn, a.label);
+    for (int c = a.first; c <= a.last; ++c) {
+        const QString letter = office::XlsxWriter::columnLetter(c);
+        book.writeFormula(
+            row, c, QStringLiteral("=SUM(%1%2:%1%3)/%4").arg(letter).arg(a.firstRow).arg(a.lastRow).arg(n),
+            a.numberFormat);
+    }
 }
 
 ExportResult closed(office::XlsxWriter& book, ExportResult result)
@@ -177,19 +205,8 @@ ExportResult writeDbsExcelList(dao::Database& dbsDb, const QString& examNo, cons
         book.writeValue(row, 10, cellValue(*t.rs, "gder_sos"));
         book.writeValue(row, 11, cellValue(*t.rs, "der_sos"));
     }
-    // The averages of an exam without students would divide by zero: no row then.
-    const int n = t.result.rows;
-    if (n > 0) {
-        const int averages = row + 1;
-        book.writeText(averages, 4, QStringLiteral("ORTALAMALAR"));
-        for (int c = 5; c <= 9; ++c) {
-            const QString letter = office::XlsxWriter::columnLetter(c);
-            book.writeFormula(
-                averages, c,
-                QStringLiteral("=SUM(%1%2:%1%3)/%4").arg(letter).arg(kHeadingRow + 1).arg(row).arg(n),
-                QStringLiteral("#0.00"));
-        }
-    }
+    writeAverages(book,
+                  {kHeadingRow + 1, row, 4, QStringLiteral("ORTALAMALAR"), 5, 9, QStringLiteral("#0.00")});
     return closed(book, t.result);
 }
 
@@ -228,6 +245,64 @@ ExportResult writeFenResultsWorkbook(dao::Database& mainDb, const QString& examN
             book.writeValue(row, c + 1, cellValue(*t.rs, fields.at(c)));
         ++t.result.rows;
     }
+    return closed(book, t.result);
+}
+
+ExportResult writeTaniExcelList(dao::Database& mainDb, const QString& examNo, const TaniListTexts& texts,
+                                const QString& path)
+{
+    OpenedTable t = openResult(mainDb, QStringLiteral("tani"), examNo);
+    if (!t.rs)
+        return t.result;
+    if (!t.rs->setIndex(QStringLiteral("E_DERNO")))
+        return {ExportOutcome::MissingIndex, 0, QStringLiteral("E_DERNO")};
+
+    office::XlsxWriter book(path, QStringLiteral("KARVEL"));
+    book.setMargins(35, 25, 40, 35);
+    if (!texts.logoFile.isEmpty())
+        book.insertPicture(texts.logoFile, 13, 13, 75, 75);
+    book.setColumnWidth(2, 10.29);
+    book.setColumnWidth(3, 20.29);
+    constexpr int kFirstBlock = 4, kLastColumn = kFirstBlock + 4 * db::kTaniCourses - 1; // D .. AA
+    for (int c = kFirstBlock; c <= kLastColumn; ++c)
+        book.setColumnWidth(c, 5.86);
+    book.writeText(4, 3, texts.examDate + " tarihinde yapılan " + examNo.trimmed() + " numaralı sınav");
+
+    constexpr int kHeadingRow = 8;
+    const QString scoreFormat = QStringLiteral("#,##0.00");
+    book.writeText(kHeadingRow, 1, QStringLiteral("Sıra"), true);
+    book.writeText(kHeadingRow, 2, QStringLiteral("No"), true);
+    book.writeText(kHeadingRow, 3, QStringLiteral("Ad Soyad"), true);
+    struct Block
+    {
+        QString fields[4]; // right, wrong, net, score
+    };
+    std::vector<Block> blocks;
+    for (int b = 0; b < db::kTaniCourses; ++b) {
+        const int number = kTaniSheetCourses[b];
+        const db::TaniCourse& course = db::taniCourse(number);
+        blocks.push_back({{QLatin1String(course.right), QLatin1String(course.wrong),
+                           QLatin1String(course.net), QLatin1String(course.score)}});
+        const int column = kFirstBlock + 4 * b;
+        book.writeText(kHeadingRow - 1, column, texts.courses[size_t(number - 1)]);
+        const char* headings[] = {"D", "Y", "N", "P"};
+        for (int k = 0; k < 4; ++k)
+            book.writeText(kHeadingRow, column + k, QLatin1String(headings[k]), true);
+    }
+
+    int row = kHeadingRow;
+    for (t.rs->moveFirst(); !t.rs->eof(); t.rs->moveNext()) {
+        ++row;
+        book.writeNumber(row, 1, ++t.result.rows);
+        book.writeValue(row, 2, t.rs->value(QStringLiteral("E_DERNO")));
+        book.writeValue(row, 3, t.rs->value(QStringLiteral("E_Adi")));
+        for (int b = 0; b < db::kTaniCourses; ++b)
+            for (int k = 0; k < 4; ++k)
+                book.writeValue(row, kFirstBlock + 4 * b + k, cellValue(*t.rs, blocks[size_t(b)].fields[k]),
+                                k == 3 ? scoreFormat : QString());
+    }
+    writeAverages(book, {kHeadingRow + 1, row, 3, QStringLiteral("Ortalamalar"), kFirstBlock, kLastColumn,
+                         scoreFormat});
     return closed(book, t.result);
 }
 
