@@ -7,6 +7,7 @@
 #include "platform/text/files.h"
 #include "platform/text/vb.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace kuta::lists {
@@ -30,15 +31,40 @@ OpenedTable openResult(dao::Database& db, const QString& prefix, const QString& 
     return t;
 }
 
-// A value as the workbook gets it: single-precision numbers by their shortest decimal
-// (87.4 rather than 87.40000152).
+// A single-precision number by its shortest decimal of seven digits (87.4 rather than
+// 87.40000152), as the workbook gets it.
+double singleValue(double value)
+{
+    char digits[32];
+    const auto written =
+        std::to_chars(digits, digits + sizeof digits, float(value), std::chars_format::general, 7);
+    double out = value;
+    std::from_chars(digits, written.ptr, out);
+    return out;
+}
+
+// A field of the result table as the workbook gets it: its ordinal, found once, and
+// whether it holds single-precision numbers.
+struct CellField
+{
+    int ordinal = -1;
+    bool single = false;
+    CellField() = default;
+    CellField(const dao::Recordset& rs, const QString& field) : ordinal(rs.fieldOrdinal(field))
+    {
+        const auto info = rs.fieldInfo(field);
+        single = info && info->type == dao::FieldType::Single;
+    }
+    QVariant value(const dao::Recordset& rs) const
+    {
+        const QVariant v = rs.value(ordinal);
+        return single && !v.isNull() ? QVariant(singleValue(v.toDouble())) : v;
+    }
+};
+
 QVariant cellValue(const dao::Recordset& rs, const QString& field)
 {
-    const QVariant v = rs.value(field);
-    const auto info = rs.fieldInfo(field);
-    if (!v.isNull() && info && info->type == dao::FieldType::Single)
-        return QString::number(v.toFloat(), 'g', 7).toDouble();
-    return v;
+    return CellField(rs, field).value(rs);
 }
 
 // The row under a list's students: a label and, in each column from `first` to `last`,
@@ -275,14 +301,15 @@ ExportResult writeTaniExcelList(dao::Database& mainDb, const QString& examNo, co
     book.writeText(kHeadingRow, 3, QStringLiteral("Ad Soyad"), true);
     struct Block
     {
-        QString fields[4]; // right, wrong, net, score
+        CellField fields[4]; // right, wrong, net, score
     };
     std::vector<Block> blocks;
     for (int b = 0; b < db::kTaniCourses; ++b) {
         const int number = kTaniSheetCourses[b];
         const db::TaniCourse& course = db::taniCourse(number);
-        blocks.push_back({{QLatin1String(course.right), QLatin1String(course.wrong),
-                           QLatin1String(course.net), QLatin1String(course.score)}});
+        blocks.push_back(
+            {{CellField(*t.rs, QLatin1String(course.right)), CellField(*t.rs, QLatin1String(course.wrong)),
+              CellField(*t.rs, QLatin1String(course.net)), CellField(*t.rs, QLatin1String(course.score))}});
         const int column = kFirstBlock + 4 * b;
         book.writeText(kHeadingRow - 1, column, texts.courses[size_t(number - 1)]);
         const char* headings[] = {"D", "Y", "N", "P"};
@@ -290,15 +317,16 @@ ExportResult writeTaniExcelList(dao::Database& mainDb, const QString& examNo, co
             book.writeText(kHeadingRow, column + k, QLatin1String(headings[k]), true);
     }
 
+    const CellField number(*t.rs, QStringLiteral("E_DERNO")), name(*t.rs, QStringLiteral("E_Adi"));
     int row = kHeadingRow;
     for (t.rs->moveFirst(); !t.rs->eof(); t.rs->moveNext()) {
         ++row;
         book.writeNumber(row, 1, ++t.result.rows);
-        book.writeValue(row, 2, t.rs->value(QStringLiteral("E_DERNO")));
-        book.writeValue(row, 3, t.rs->value(QStringLiteral("E_Adi")));
+        book.writeValue(row, 2, number.value(*t.rs));
+        book.writeValue(row, 3, name.value(*t.rs));
         for (int b = 0; b < db::kTaniCourses; ++b)
             for (int k = 0; k < 4; ++k)
-                book.writeValue(row, kFirstBlock + 4 * b + k, cellValue(*t.rs, blocks[size_t(b)].fields[k]),
+                book.writeValue(row, kFirstBlock + 4 * b + k, blocks[size_t(b)].fields[k].value(*t.rs),
                                 k == 3 ? scoreFormat : QString());
     }
     writeAverages(book, {kHeadingRow + 1, row, 3, QStringLiteral("Ortalamalar"), kFirstBlock, kLastColumn,

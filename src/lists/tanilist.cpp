@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace kuta::lists {
 
 namespace {
@@ -51,6 +53,14 @@ void setWrappedCaption(QPushButton* button, const QString& caption)
         lines << line;
     }
     button->setText(lines.join(u'\n'));
+}
+
+// The order a button's list takes with the combo's text.
+app::SortState sortFor(const QString& comboText, const TaniButton& b)
+{
+    app::SortState sort;
+    app::SortKeyTani(comboText, b.course, sort);
+    return sort;
 }
 
 app::ExamContext& taniExam(app::AppState& state)
@@ -177,17 +187,14 @@ void TaniListWindow::firstActivation()
 
 QString TaniListWindow::previewFor(const TaniButton& b) const
 {
-    app::SortState sort;
-    app::SortKeyTani(combo_->currentText(), b.course, sort);
-    return QLatin1String(b.previews[std::clamp(sort.byGroup, 0, 2)]);
+    return QLatin1String(b.previews[std::clamp(sortFor(combo_->currentText(), b).byGroup, 0, 2)]);
 }
 
 reports::PreviewContext TaniListWindow::contextFor(const TaniButton& b) const
 {
     app::AppState& state = host_.state();
     reports::PreviewContext c = previewContext(state, app::ExamType::Tani);
-    app::SortState sort;
-    app::SortKeyTani(combo_->currentText(), b.course, sort);
+    const app::SortState sort = sortFor(combo_->currentText(), b);
     c.sortIndexName = sort.indexName;
     c.sortCaption = sort.caption;
     c.values.insert(QStringLiteral("TaniListMode"), QString::number(sort.byGroup));
