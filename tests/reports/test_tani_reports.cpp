@@ -15,6 +15,7 @@
 #include "reports/previewlint.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 using namespace kuta::reports;
 using namespace kuta::reports::test;
@@ -258,4 +259,38 @@ TEST(TaniLists, EveryRowPassesTheLint)
             EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
         }
     EXPECT_EQ(names.size(), 23);
+}
+
+// Every TANI window opens over the exam and prints the fields of its own course: the
+// score column of a one-course list holds that course's scores, in the plain, group and
+// gender variants alike.
+TEST(TaniLists, EveryWindowPrintsItsOwnCourse)
+{
+    TaniExam exam;
+    int opened = 0;
+    for (const PreviewMember& m : previewMembers()) {
+        if (m.tables.front().name != "tani{no}")
+            continue;
+        const QRegularExpression oneCourse("^PreListeT([1-6])(G|GC)?$");
+        const auto match = oneCourse.match(m.name);
+        const int course = match.hasMatch() ? match.captured(1).toInt() : 1;
+        Opened o;
+        auto* report = open(o, m.name, exam.context("E_DERNO", "Öğrenci No", course));
+        ASSERT_NE(report, nullptr) << m.name.toStdString();
+        ++opened;
+        if (!match.hasMatch())
+            continue;
+        QStringList expected;
+        for (int s = 0; s < 6; ++s)
+            expected << kuta::report::formatNumber(
+                kuta::test::taniRow(s)[kuta::db::taniCourse(course).score].toDouble(), 2, false);
+        QStringList scores = texts(report, "Field8");
+        scores.sort();
+        expected.sort();
+        EXPECT_EQ(scores, expected) << m.name.toStdString();
+        EXPECT_EQ(texts(report, "Text5").value(0),
+                  QString::fromUtf8(kuta::test::kTaniCourseNames[course - 1]))
+            << m.name.toStdString();
+    }
+    EXPECT_EQ(opened, 23);
 }
