@@ -57,9 +57,8 @@ const QStringList& namesNotBuiltYet()
     static const QStringList names = {
         // Entry points of the main window's labels and panes.
         opener::FailedQuestionChoice,
-        // "Listeler" of LYS1-LYS4 and TANI.
+        // "Listeler" of LYS1-LYS4.
         QStringLiteral("LYSKarneler"),
-        QStringLiteral("TaniListe"),
     };
     return names;
 }

@@ -1,5 +1,7 @@
 #include "app/sortorder.h"
 
+#include "db/tanicourses.h"
+
 namespace kuta::app {
 
 namespace {
@@ -63,14 +65,61 @@ const QList<SortChoice> kYgs = {
     {QStringLiteral("YGS6 Puanı (Grup)"), QStringLiteral("gder6"), 1},
 };
 
+QStringList taniIndexes(const char* db::TaniCourse::*index)
+{
+    QStringList out;
+    for (const db::TaniCourse& c : db::taniCourses())
+        out << QString::fromLatin1(c.*index);
+    return out;
+}
+
+QStringList sameForEveryCourse(const QString& index)
+{
+    return QStringList(db::kTaniCourses, index);
+}
+
 } // namespace
+
+const QList<TaniSortChoice>& taniSortChoices()
+{
+    static const QList<TaniSortChoice> choices = {
+        {QStringLiteral("Adı Soyadı"), sameForEveryCourse("E_Adi"), QStringLiteral("E_Adi"), 0},
+        {QStringLiteral("Öğrenci No"), sameForEveryCourse("E_DERNO"), QStringLiteral("E_DERNO"), 0},
+        {QStringLiteral("Puan"), taniIndexes(&db::TaniCourse::rank), db::kTaniTotalRankIndex, 0},
+        {QStringLiteral("Puan (Grup)"), taniIndexes(&db::TaniCourse::groupIndex), db::kTaniGroupTotalIndex,
+         1},
+        {QStringLiteral("TC Kimlik No"), sameForEveryCourse("E_TC"), QStringLiteral("E_TC"), 1},
+        {QStringLiteral("Cinsiyet"), taniIndexes(&db::TaniCourse::groupIndex), db::kTaniGroupTotalIndex, 2},
+    };
+    return choices;
+}
+
+void SortKeyTani(const QString& comboText, int course, SortState& state)
+{
+    for (const TaniSortChoice& choice : taniSortChoices()) {
+        if (choice.text == comboText) {
+            state.indexName = course >= 1 && course <= db::kTaniCourses ? choice.courseIndexes.at(course - 1)
+                                                                        : choice.noCourseIndex;
+            state.byGroup = choice.mode;
+            break;
+        }
+    }
+    state.caption = comboText;
+}
 
 const QList<SortChoice>& sortChoices(SortPane pane)
 {
+    static const QList<SortChoice> tani = [] {
+        QList<SortChoice> out;
+        for (const TaniSortChoice& c : taniSortChoices())
+            out.append({c.text, c.noCourseIndex, c.mode});
+        return out;
+    }();
     switch (pane) {
     case SortPane::Oss: return kOss;
     case SortPane::Dbs: return kDbs;
     case SortPane::FenSbs: return kFenSbs;
+    case SortPane::Tani: return tani;
     case SortPane::Ygs: break;
     }
     return kYgs;

@@ -16,6 +16,7 @@ enum class SortPane {
     Dbs,    // Combo6(0) of Frame9
     FenSbs, // Combo4 of Frame7 (Fen and SBS)
     Ygs,    // Combo14 of Frame19
+    Tani,   // Combo4 of the TANI list window (TaniListe)
 };
 
 // One entry of a pane's combo.
@@ -64,5 +65,24 @@ inline void SortKeyYgs(const QString& text, SortState& s)
 {
     applySortKey(SortPane::Ygs, text, s);
 }
+
+// The TANI list window's entries: the index of each course 1..6, the index of the lists
+// over several courses (no course number), and the list mode (0 plain, 1 by group, 2 by
+// group and gender). sortChoices(SortPane::Tani) gives them with the index of no course
+// and the mode as byGroup.
+struct TaniSortChoice
+{
+    QString text;
+    QStringList courseIndexes; // courses 1..6
+    QString noCourseIndex;
+    int mode = 0;
+};
+const QList<TaniSortChoice>& taniSortChoices();
+
+// SortKeyTani: the entry equal to the text (exact) sets the index for `course` (1..6, any
+// other number: the lists over several courses) and the mode; no match leaves both;
+// the caption always takes the text. Without a course number "Puan" orders by the total
+// rank and "Puan (Grup)" and "Cinsiyet" by group and total rank.
+void SortKeyTani(const QString& comboText, int course, SortState& state);
 
 } // namespace kuta::app

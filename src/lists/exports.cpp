@@ -1,11 +1,13 @@
 #include "lists/exports.h"
 
+#include "db/tanicourses.h"
 #include "platform/dao/dao.h"
 #include "platform/office/xlsx.h"
 #include "platform/text/codepage.h"
 #include "platform/text/files.h"
 #include "platform/text/vb.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace kuta::lists {
@@ -29,15 +31,67 @@ OpenedTable openResult(dao::Database& db, const QString& prefix, const QString& 
     return t;
 }
 
-// A value as the workbook gets it: single-precision numbers by their shortest decimal
-// (87.4 rather than 87.40000152).
+// A single-precision number by its shortest decimal of seven digits (87.4 rather than
+// 87.40000152), as the workbook gets it.
+double singleValue(double value)
+{
+    char digits[32];
+    const auto written =
+        std::to_chars(digits, digits + sizeof digits, float(value), std::chars_format::general, 7);
+    double out = value;
+    std::from_chars(digits, written.ptr, out);
+    return out;
+}
+
+// A field of the result table as the workbook gets it: its ordinal, found once, and
+// whether it holds single-precision numbers.
+struct CellField
+{
+    int ordinal = -1;
+    bool single = false;
+    CellField() = default;
+    CellField(const dao::Recordset& rs, const QString& field) : ordinal(rs.fieldOrdinal(field))
+    {
+        const auto info = rs.fieldInfo(field);
+        single = info && info->type == dao::FieldType::Single;
+    }
+    QVariant value(const dao::Recordset& rs) const
+    {
+        const QVariant v = rs.value(ordinal);
+        return single && !v.isNull() ? QVariant(singleValue(v.toDouble())) : v;
+    }
+};
+
 QVariant cellValue(const dao::Recordset& rs, const QString& field)
 {
-    const QVariant v = rs.value(field);
-    const auto info = rs.fieldInfo(field);
-    if (!v.isNull() && info && info->type == dao::FieldType::Single)
-        return QString::number(v.toFloat(), 'g', 7).toDouble();
-    return v;
+    return CellField(rs, field).value(rs);
+}
+
+// The row under a list's students: a label and, in each column from `first` to `last`,
+// the sum of the column's student rows divided by their number, as a formula. An exam
+// without students would divide by zero: no row then.
+struct AveragesRow
+{
+    int firstRow, lastRow; // the student rows
+    int labelColumn;
+    QString label;
+    int first, last;
+    QString numberFormat;
+};
+
+void writeAverages(office::XlsxWriter& book, const AveragesRow& a)
+{
+    const int n = a.lastRow - a.firstRow + 1;
+    if (n <= 0)
+        return;
+    const int row = a.lastRow + 1;
+    book.writeText(row, a.labelColumn, a.label);
+    for (int c = a.first; c <= a.last; ++c) {
+        const QString letter = office::XlsxWriter::columnLetter(c);
+        book.writeFormula(
+            row, c, QStringLiteral("=SUM(%1%2:%1%3)/%4").arg(letter).arg(a.firstRow).arg(a.lastRow).arg(n),
+            a.numberFormat);
+    }
 }
 
 ExportResult closed(office::XlsxWriter& book, ExportResult result)
@@ -177,19 +231,8 @@ ExportResult writeDbsExcelList(dao::Database& dbsDb, const QString& examNo, cons
         book.writeValue(row, 10, cellValue(*t.rs, "gder_sos"));
         book.writeValue(row, 11, cellValue(*t.rs, "der_sos"));
     }
-    // The averages of an exam without students would divide by zero: no row then.
-    const int n = t.result.rows;
-    if (n > 0) {
-        const int averages = row + 1;
-        book.writeText(averages, 4, QStringLiteral("ORTALAMALAR"));
-        for (int c = 5; c <= 9; ++c) {
-            const QString letter = office::XlsxWriter::columnLetter(c);
-            book.writeFormula(
-                averages, c,
-                QStringLiteral("=SUM(%1%2:%1%3)/%4").arg(letter).arg(kHeadingRow + 1).arg(row).arg(n),
-                QStringLiteral("#0.00"));
-        }
-    }
+    writeAverages(book,
+                  {kHeadingRow + 1, row, 4, QStringLiteral("ORTALAMALAR"), 5, 9, QStringLiteral("#0.00")});
     return closed(book, t.result);
 }
 
@@ -228,6 +271,66 @@ ExportResult writeFenResultsWorkbook(dao::Database& mainDb, const QString& examN
             book.writeValue(row, c + 1, cellValue(*t.rs, fields.at(c)));
         ++t.result.rows;
     }
+    return closed(book, t.result);
+}
+
+ExportResult writeTaniExcelList(dao::Database& mainDb, const QString& examNo, const TaniListTexts& texts,
+                                const QString& path)
+{
+    OpenedTable t = openResult(mainDb, QStringLiteral("tani"), examNo);
+    if (!t.rs)
+        return t.result;
+    if (!t.rs->setIndex(QStringLiteral("E_DERNO")))
+        return {ExportOutcome::MissingIndex, 0, QStringLiteral("E_DERNO")};
+
+    office::XlsxWriter book(path, QStringLiteral("KARVEL"));
+    book.setMargins(35, 25, 40, 35);
+    if (!texts.logoFile.isEmpty())
+        book.insertPicture(texts.logoFile, 13, 13, 75, 75);
+    book.setColumnWidth(2, 10.29);
+    book.setColumnWidth(3, 20.29);
+    constexpr int kFirstBlock = 4, kLastColumn = kFirstBlock + 4 * db::kTaniCourses - 1; // D .. AA
+    for (int c = kFirstBlock; c <= kLastColumn; ++c)
+        book.setColumnWidth(c, 5.86);
+    book.writeText(4, 3, texts.examDate + " tarihinde yapılan " + examNo.trimmed() + " numaralı sınav");
+
+    constexpr int kHeadingRow = 8;
+    const QString scoreFormat = QStringLiteral("#,##0.00");
+    book.writeText(kHeadingRow, 1, QStringLiteral("Sıra"), true);
+    book.writeText(kHeadingRow, 2, QStringLiteral("No"), true);
+    book.writeText(kHeadingRow, 3, QStringLiteral("Ad Soyad"), true);
+    struct Block
+    {
+        CellField fields[4]; // right, wrong, net, score
+    };
+    std::vector<Block> blocks;
+    for (int b = 0; b < db::kTaniCourses; ++b) {
+        const int number = kTaniSheetCourses[b];
+        const db::TaniCourse& course = db::taniCourse(number);
+        blocks.push_back(
+            {{CellField(*t.rs, QLatin1String(course.right)), CellField(*t.rs, QLatin1String(course.wrong)),
+              CellField(*t.rs, QLatin1String(course.net)), CellField(*t.rs, QLatin1String(course.score))}});
+        const int column = kFirstBlock + 4 * b;
+        book.writeText(kHeadingRow - 1, column, texts.courses[size_t(number - 1)]);
+        const char* headings[] = {"D", "Y", "N", "P"};
+        for (int k = 0; k < 4; ++k)
+            book.writeText(kHeadingRow, column + k, QLatin1String(headings[k]), true);
+    }
+
+    const CellField number(*t.rs, QStringLiteral("E_DERNO")), name(*t.rs, QStringLiteral("E_Adi"));
+    int row = kHeadingRow;
+    for (t.rs->moveFirst(); !t.rs->eof(); t.rs->moveNext()) {
+        ++row;
+        book.writeNumber(row, 1, ++t.result.rows);
+        book.writeValue(row, 2, number.value(*t.rs));
+        book.writeValue(row, 3, name.value(*t.rs));
+        for (int b = 0; b < db::kTaniCourses; ++b)
+            for (int k = 0; k < 4; ++k)
+                book.writeValue(row, kFirstBlock + 4 * b + k, blocks[size_t(b)].fields[k].value(*t.rs),
+                                k == 3 ? scoreFormat : QString());
+    }
+    writeAverages(book, {kHeadingRow + 1, row, 3, QStringLiteral("Ortalamalar"), kFirstBlock, kLastColumn,
+                         scoreFormat});
     return closed(book, t.result);
 }
 

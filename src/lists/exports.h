@@ -1,12 +1,14 @@
 // The outputs of the list panes that write files, as plain functions over the data
 // layer: the DBS text file of numbers and points, the DBS mark workbook MEM.xlsx, the
-// DBS Excel list, and the Fen/SBS results workbook Sonuc.xlsx. Each opens the exam's
+// DBS Excel list, the Fen/SBS results workbook Sonuc.xlsx and the TANI Excel list. Each opens the exam's
 // result table first and stops with NotEvaluated when it is missing; nothing is written
 // then. Files are written whole or not at all (temporary file renamed into place).
 #pragma once
 
 #include <QString>
 #include <QStringList>
+
+#include <array>
 
 namespace kuta::dao {
 class Database;
@@ -68,5 +70,21 @@ const QStringList& fenWorkbookFields();
 // `sortIndex` (stored order when the table lacks it).
 ExportResult writeFenResultsWorkbook(dao::Database& mainDb, const QString& examNo, const QString& sortIndex,
                                      const QString& path);
+
+// The TANI Excel list (sheet "KARVEL"): the title in C4, the course names in row 7 over
+// their blocks of right, wrong, net and score (courses 3, 2, 1, 4, 5, 6 from column D),
+// the headings in row 8, the students from row 9 in ascending student number and, when
+// there are students, the averages row. The logo goes at the top left when `logoFile`
+// is given.
+struct TaniListTexts
+{
+    QString examDate;               // TaniExamDate
+    std::array<QString, 6> courses; // the names of courses 1..6
+    QString logoFile;               // logo.bmp when it exists, else empty
+};
+// The courses of the blocks from column D on, in sheet order.
+inline constexpr int kTaniSheetCourses[] = {3, 2, 1, 4, 5, 6};
+ExportResult writeTaniExcelList(dao::Database& mainDb, const QString& examNo, const TaniListTexts& texts,
+                                const QString& path);
 
 } // namespace kuta::lists

@@ -6,6 +6,7 @@
 #include "lists/detailcard.h"
 #include "lists/listpanes.h"
 #include "lists/listsarea.h"
+#include "lists/tanilist.h"
 
 namespace kuta::lists {
 
@@ -68,6 +69,9 @@ QStringList namedPreviews()
     for (ListPaneSpec (*pane)() : {ossListPane, fenListPane, dbsListPane, ygsListPane})
         for (const ListButton& b : pane().buttons)
             names << b.groupPreview << b.preview << b.needs;
+    for (const TaniButton& b : taniButtons())
+        for (const char* preview : b.previews)
+            names << QString::fromLatin1(preview);
     for (const app::ExamType type : app::allExamTypes()) {
         for (const GraphRow& row : graphTable())
             names << graphPreview(row.command, type);
@@ -86,6 +90,7 @@ void registerListOpeners(app::OpenerRegistry& openers)
         const QString command = row.command;
         openers.set(command, [command](app::Host& host) { showGraph(host, command); });
     }
+    openers.set(app::info(app::ExamType::Tani).listsPane, ShowTaniListe);
     openers.set(app::opener::ogrbaztum, StudentBasedAllExams);
     openers.set(app::opener::grbbaz_tum, GroupBasedAllExams);
 }

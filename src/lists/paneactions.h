@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace kuta::lists {
 
 class ListPane;
@@ -27,6 +29,10 @@ QStringList dbsOutputReports(int index);
 void addCardOffsetsPanel(ListPane& pane); // YGS: Frame1(1) "Bilgiler"
 void addDbsExtras(ListPane& pane);        // DBS: Frame13(1) "Sınav Seçimi"
 void addSubjectCombo(ListPane& pane);     // Fen/SBS: Combo11
+
+struct ExportResult;
+// Maps an export's outcome to its message over `parent`; true when it was done.
+bool showExportOutcome(QWidget* parent, const ExportResult& result);
 
 // Texts of the outputs.
 QString workbookDoneMessage(const QString& fileName); // "<name> isimli Excel dosyasi oluşturuldu"

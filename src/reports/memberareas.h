@@ -14,6 +14,7 @@ void addGraphMembers(QList<PreviewMember>& out);    // comparison graphs, across
 void addAnalysisMembers(QList<PreviewMember>& out); // question analyses
 void addGuidanceMembers(QList<PreviewMember>& out); // guidance questionnaire reports
 void addLysCardMembers(QList<PreviewMember>& out);  // LYS1-LYS4 pre-printed A5 cards
+void addTaniMembers(QList<PreviewMember>& out);     // TANI lists
 
 // The exam date of the context on that object.
 PreviewText examDateText(const QString& object);
@@ -34,6 +35,10 @@ struct CountText
 // The shared values of those names added, each read by its leading number (an empty or
 // unreadable one counts 0), as the shortest text ("50", not "50.0").
 PreviewText countSumText(const QString& object, const QStringList& valueNames);
+// The blank answers of a record: `count` less the values of `fields`, never below 0, as a
+// whole number ("3", "0") into the text object `target` at every formatting of `section`.
+void addBlankCountHook(report::Report& report, const QString& section, double count,
+                       const QStringList& fields, const QString& target);
 // The logo of a window of several reports: wherever its chosen report holds Picture1.
 PreviewStep logoWherePictureIs();
 

@@ -52,6 +52,17 @@ PreviewText countSumText(const QString& object, const QStringList& valueNames)
             }};
 }
 
+void addBlankCountHook(report::Report& report, const QString& section, double count,
+                       const QStringList& fields, const QString& target)
+{
+    report.addFormatHook(section, [=](report::SectionFormat& f) {
+        double n = count;
+        for (const QString& field : fields)
+            n -= f.value(field).toDouble();
+        f.setText(target, QString::number(std::max(0.0, n), 'f', 0));
+    });
+}
+
 PreviewStep logoWherePictureIs()
 {
     return [](PreviewLoad& load) {
@@ -435,6 +446,7 @@ QList<PreviewMember> previewMembers()
     addGraphMembers(members);
     addAnalysisMembers(members);
     addGuidanceMembers(members);
+    addTaniMembers(members);
     return members;
 }
 

@@ -109,13 +109,8 @@ PreviewStep differenceColumn(const QString& section, const QString& countValue, 
                              const QString& target)
 {
     return [=](PreviewLoad& load) {
-        const double count = text::Val(load.context().value(countValue));
-        load.report().addFormatHook(section, [=](report::SectionFormat& f) {
-            double n = count;
-            for (const QString& field : fields)
-                n -= f.value(field).toDouble();
-            f.setText(target, QString::number(std::max(0.0, n), 'f', 0));
-        });
+        addBlankCountHook(load.report(), section, text::Val(load.context().value(countValue)), fields,
+                          target);
     };
 }
 

@@ -100,13 +100,14 @@ void XlsxWriter::writeText(int row, int column, const QString& text, bool bold)
                                text.toUtf8().constData(), bold ? d_->bold : nullptr);
 }
 
-void XlsxWriter::writeNumber(int row, int column, double value)
+void XlsxWriter::writeNumber(int row, int column, double value, const QString& numberFormat)
 {
     if (isOpen() && row >= 1 && column >= 1)
-        worksheet_write_number(d_->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), value, nullptr);
+        worksheet_write_number(d_->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), value,
+                               d_->numberFormat(numberFormat));
 }
 
-void XlsxWriter::writeValue(int row, int column, const QVariant& value)
+void XlsxWriter::writeValue(int row, int column, const QVariant& value, const QString& numberFormat)
 {
     if (value.isNull() || !value.isValid())
         return;
@@ -120,8 +121,8 @@ void XlsxWriter::writeValue(int row, int column, const QVariant& value)
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::UChar:
-    case QMetaType::SChar: writeNumber(row, column, value.toDouble()); return;
-    case QMetaType::Bool: writeNumber(row, column, value.toBool() ? -1 : 0); return;
+    case QMetaType::SChar: writeNumber(row, column, value.toDouble(), numberFormat); return;
+    case QMetaType::Bool: writeNumber(row, column, value.toBool() ? -1 : 0, numberFormat); return;
     default: writeText(row, column, value.toString());
     }
 }
@@ -192,7 +193,10 @@ bool XlsxWriter::close(QString* error)
 
 QString XlsxWriter::columnLetter(int column)
 {
-    return QString(QChar(64 + column));
+    QString name;
+    for (int n = column; n > 0; n = (n - 1) / 26)
+        name.prepend(QChar(u'A' + (n - 1) % 26));
+    return name;
 }
 
 } // namespace kuta::office

@@ -31,9 +31,10 @@ public:
     // Width of a column in Excel's character units.
     void setColumnWidth(int column, double width);
     void writeText(int row, int column, const QString& text, bool bold = false);
-    void writeNumber(int row, int column, double value);
-    // A text as text, a number as number, Null as an empty cell.
-    void writeValue(int row, int column, const QVariant& value);
+    // A number, shown with the number format when one is given ("#,##0.00").
+    void writeNumber(int row, int column, double value, const QString& numberFormat = {});
+    // A text as text, a number as number (with the number format), Null as an empty cell.
+    void writeValue(int row, int column, const QVariant& value, const QString& numberFormat = {});
     // A formula ("=SUM(E8:E37)/30") shown with the number format ("#0.00").
     void writeFormula(int row, int column, const QString& formula, const QString& numberFormat = {});
     // A picture file (any format Qt reads) of the given size in points, placed at the
@@ -44,7 +45,8 @@ public:
     // Writes the workbook. False with the cause in *error.
     bool close(QString* error = nullptr);
 
-    // The column letter of a column number 1..26 (code 64 + the number).
+    // The column name of a column number as Excel names them: "A" … "Z", "AA" … "AZ",
+    // "BA" …; empty for a number below 1.
     static QString columnLetter(int column);
 
 private:
