@@ -59,9 +59,13 @@ const QStringList& namesNotBuiltYet()
         opener::RunMixedBookletAnalysis,
         opener::RunMixedBookletAnalysisByGroup,
         opener::FailedQuestionChoice,
-        // "Listeler" of LYS1-LYS4 and TANI.
-        QStringLiteral("LYSKarneler"),
+        // "Listeler" of TANI.
         QStringLiteral("TaniListe"),
+        // The pre-printed A5 cards of the LYS window.
+        QStringLiteral("PreKarneLYS1yarimMatbu"),
+        QStringLiteral("PreKarneLYS2yarimMatbu"),
+        QStringLiteral("PreKarneLYS3yarimMatbu"),
+        QStringLiteral("PreKarneLYS4yarimMatbu"),
     };
     return names;
 }

@@ -430,6 +430,7 @@ QList<PreviewMember> previewMembers()
     addLessonLists(members);
     addFenCards(members);
     addYgsMembers(members);
+    addLysMembers(members);
     addDbsMembers(members);
     addGraphMembers(members);
     addAnalysisMembers(members);
