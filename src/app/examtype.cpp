@@ -77,6 +77,7 @@ ExamTypeInfo lys(int n, int colour, RecordsetMember constants, RecordsetMember k
     t.backgroundPicture = QStringLiteral("resimlys%1.jpg").arg(n);
     t.navigation = {F, F, F, F, F, F, F, F, K};
     t.listsPane = QStringLiteral("LYSKarneler");
+    t.lysCardPreview = QStringLiteral("PreKarneLYS%1yarimMatbu").arg(n);
     t.constantsTable = QStringLiteral("sabit%1").arg(n + 2);
     t.keyTable = QStringLiteral("cevap%1").arg(n + 2);
     t.stagingTable = QStringLiteral("L%1Gecici").arg(n);
@@ -183,6 +184,12 @@ std::array<ExamTypeInfo, 11> buildTable()
     rows[int(ExamType::Lys4)] = lys(
         4, 0x00C0C0, &S::Sabit6Rs, &S::Cevap6Rs, &S::L4GeciciRs, opener::frmSABITL4, opener::frmLYS4Kontrol,
         {{"TarSS", &C::History}, {"Cog2SS", &C::Geography2}, {"FelSS", &C::Philosophy}});
+    rows[int(ExamType::Lys1)].lysListPreviews = {QStringLiteral("PreListeL1DYN"),
+                                                 QStringLiteral("PreListeL1DYNTM"), QString()};
+    rows[int(ExamType::Lys2)].lysListPreviews = {QStringLiteral("PreListeL2DYN"), QString(), QString()};
+    rows[int(ExamType::Lys3)].lysListPreviews = {QString(), QStringLiteral("PreListeL3DYN"),
+                                                 QStringLiteral("PreListeL3DYNTS")};
+    rows[int(ExamType::Lys4)].lysListPreviews = {QString(), QString(), QStringLiteral("PreListeL4DYN")};
 
     ExamTypeInfo& fen = rows[int(ExamType::Fen)];
     fen.type = ExamType::Fen;

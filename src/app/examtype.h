@@ -68,7 +68,12 @@ struct ExamTypeInfo
     QString backgroundPicture;       // "resimoss.jpg", ...
     NavigationAvailability navigation{}; // what the switch does to the navigation controls
     bool allExamsLists = false;          // the menu's all-exams lists are available
-    QString listsPane;     // "Listeler" shows this pane (Frame3, ...) or window (LYSKarneler, TaniListe)
+    QString listsPane; // "Listeler" shows this pane (Frame3, ...) or window (LYSKarneler, TaniListe)
+    // The LYS window "Karne ve Listeler" (LYSKarneler), whose colour is vbColour: the
+    // list each of its buttons "Genel Liste &MF", "Genel Liste &TM", "Genel Liste T&S"
+    // shows (empty: the button is disabled), and the pre-printed A5 card "De&vam" shows.
+    std::array<QString, 3> lysListPreviews;
+    QString lysCardPreview;
     QString allExamsTable; // the cross-exam table the all-exams lists fill; empty: none
 
     // ---- data

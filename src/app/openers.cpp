@@ -57,8 +57,6 @@ const QStringList& namesNotBuiltYet()
     static const QStringList names = {
         // Entry points of the main window's labels and panes.
         opener::FailedQuestionChoice,
-        // "Listeler" of LYS1-LYS4.
-        QStringLiteral("LYSKarneler"),
     };
     return names;
 }

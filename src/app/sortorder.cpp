@@ -77,6 +77,11 @@ QStringList sameForEveryCourse(const QString& index)
 {
     return QStringList(db::kTaniCourses, index);
 }
+// The LYS window offers the two orders every LYS result table has an index for.
+const QList<SortChoice> kLys = {
+    {QStringLiteral("Adı Soyadı"), QStringLiteral("Adi"), 0},
+    {QStringLiteral("Öğrenci No"), QStringLiteral("DERNO"), 0},
+};
 
 } // namespace
 
@@ -120,6 +125,7 @@ const QList<SortChoice>& sortChoices(SortPane pane)
     case SortPane::Dbs: return kDbs;
     case SortPane::FenSbs: return kFenSbs;
     case SortPane::Tani: return tani;
+    case SortPane::Lys: return kLys;
     case SortPane::Ygs: break;
     }
     return kYgs;
@@ -136,13 +142,15 @@ QStringList sortChoiceTexts(SortPane pane)
 void applySortKey(SortPane pane, const QString& comboText, SortState& state)
 {
     // The Fen/SBS procedure never resets the group flag: an unmatched text there keeps
-    // the flag of the previous order.
-    if (pane != SortPane::FenSbs)
+    // the flag of the previous order. The LYS one never touches it: none of its orders
+    // runs within groups.
+    if (pane != SortPane::FenSbs && pane != SortPane::Lys)
         state.byGroup = 0;
     for (const SortChoice& choice : sortChoices(pane)) {
         if (choice.text == comboText) {
             state.indexName = choice.indexName;
-            state.byGroup = choice.byGroup;
+            if (pane != SortPane::Lys)
+                state.byGroup = choice.byGroup;
             break;
         }
     }

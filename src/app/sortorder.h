@@ -17,6 +17,7 @@ enum class SortPane {
     FenSbs, // Combo4 of Frame7 (Fen and SBS)
     Ygs,    // Combo14 of Frame19
     Tani,   // Combo4 of the TANI list window (TaniListe)
+    Lys,    // Combo14 of the LYS window LYSKarneler (LYS1..LYS4)
 };
 
 // One entry of a pane's combo.
@@ -43,8 +44,9 @@ inline const QString kDefaultSortText = QStringLiteral("Adı Soyadı");
 const QList<SortChoice>& sortChoices(SortPane pane);
 QStringList sortChoiceTexts(SortPane pane);
 
-// The pane's sort-key procedure (SortKeyOss, SortKeyDbs, SortKeyFenSbs, SortKeyYgs):
-// the ÖSS, DBS and YGS panes first reset byGroup to 0, the Fen/SBS pane leaves it;
+// The pane's sort-key procedure (SortKeyOss, SortKeyDbs, SortKeyFenSbs, SortKeyYgs,
+// SortKeyLys): the ÖSS, DBS and YGS panes first reset byGroup to 0, the Fen/SBS and LYS
+// ones leave it;
 // an entry equal to the text (exact, case-sensitive, untrimmed) sets indexName and
 // byGroup; no match leaves indexName as it was; caption always takes the text.
 void applySortKey(SortPane pane, const QString& comboText, SortState& state);
@@ -64,6 +66,10 @@ inline void SortKeyFenSbs(const QString& text, SortState& s)
 inline void SortKeyYgs(const QString& text, SortState& s)
 {
     applySortKey(SortPane::Ygs, text, s);
+}
+inline void SortKeyLys(const QString& text, SortState& s)
+{
+    applySortKey(SortPane::Lys, text, s);
 }
 
 // The TANI list window's entries: the index of each course 1..6, the index of the lists

@@ -1,8 +1,11 @@
 #include "lists/karneini.h"
 
+#include "app/appstate.h"
+
 #include "platform/text/files.h"
 #include "platform/text/vb.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -55,6 +58,39 @@ std::optional<int> offsetFromText(const QString& text)
     if (!ok)
         return std::nullopt;
     return inRange(value);
+}
+
+namespace {
+
+QString karneIni(const app::AppState& state)
+{
+    return QDir(state.programFolder).filePath(QStringLiteral("karne.ini"));
+}
+
+} // namespace
+
+CardOffsets loadCardOffsets(app::AppState& state)
+{
+    app::ListValues& v = state.lists;
+    CardOffsets offsets{v.CardTopOffset, v.CardLeftOffset, v.CardSecondOffset};
+    readKarneIni(karneIni(state), offsets);
+    v.CardTopOffset = offsets.top;
+    v.CardLeftOffset = offsets.left;
+    v.CardSecondOffset = offsets.second;
+    return offsets;
+}
+
+bool saveCardOffsets(app::AppState& state, const QString& top, const QString& left, const QString& second,
+                     QString* error)
+{
+    app::ListValues& v = state.lists;
+    if (const auto value = offsetFromText(top))
+        v.CardTopOffset = *value;
+    if (const auto value = offsetFromText(left))
+        v.CardLeftOffset = *value;
+    if (const auto value = offsetFromText(second))
+        v.CardSecondOffset = *value;
+    return writeKarneIni(karneIni(state), {v.CardTopOffset, v.CardLeftOffset, v.CardSecondOffset}, error);
 }
 
 } // namespace kuta::lists

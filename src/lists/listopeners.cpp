@@ -7,6 +7,7 @@
 #include "lists/listpanes.h"
 #include "lists/listsarea.h"
 #include "lists/tanilist.h"
+#include "lists/lyskarneler.h"
 
 namespace kuta::lists {
 
@@ -76,6 +77,10 @@ QStringList namedPreviews()
         for (const GraphRow& row : graphTable())
             names << graphPreview(row.command, type);
         names << allExamsPreview(type, false) << allExamsPreview(type, true);
+        // The LYS window's lists and card.
+        for (const QString& list : app::info(type).lysListPreviews)
+            names << list;
+        names << app::info(type).lysCardPreview;
     }
     names.removeAll(QString());
     names.removeDuplicates();
@@ -85,6 +90,7 @@ QStringList namedPreviews()
 void registerListOpeners(app::OpenerRegistry& openers)
 {
     openers.set(app::opener::ShowLists, ShowLists);
+    openers.set(kLysKarneler, openLysKarneler);
     openers.set(app::opener::ShowDetailedReportCard, ShowDetailedReportCard);
     for (const GraphRow& row : graphTable()) {
         const QString command = row.command;

@@ -1,4 +1,5 @@
-// The entry points of the lists area: ShowLists, ShowDetailedReportCard, the three
+// The entry points of the lists area: ShowLists, the LYS window LYSKarneler,
+// ShowDetailedReportCard, the three
 // comparison graphs (pugrgraf, degrgraf, DersGraf) and the two all-exams lists
 // (ogrbaztum, grbbaz_tum). main.cpp registers them with one line.
 #pragma once
@@ -13,8 +14,8 @@ void registerListOpeners(app::OpenerRegistry& openers);
 // The preview a graph command opens for an exam type; empty when it opens nothing.
 QString graphPreview(const QString& command, app::ExamType type);
 
-// Every preview and report name that the list panes, their buttons and the graph and
-// all-exams commands name, built or not.
+// Every preview and report name that the list panes, their buttons, the LYS window and
+// the graph and all-exams commands name, built or not.
 QStringList namedPreviews();
 
 } // namespace kuta::lists

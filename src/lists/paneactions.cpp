@@ -177,12 +177,7 @@ public:
 
     void open(const QString& paperSize)
     {
-        app::ListValues& v = pane_.state().lists;
-        CardOffsets offsets{v.CardTopOffset, v.CardLeftOffset, v.CardSecondOffset};
-        readKarneIni(karneIni(), offsets);
-        v.CardTopOffset = offsets.top;
-        v.CardLeftOffset = offsets.left;
-        v.CardSecondOffset = offsets.second;
+        const CardOffsets offsets = loadCardOffsets(pane_.state());
         box(35)->setText(QString::number(offsets.top));
         box(34)->setText(QString::number(offsets.left));
         box(33)->setText(QString::number(offsets.second));
@@ -190,30 +185,18 @@ public:
         move(0, 0);
         show();
         raise();
-        v.CardPaperSize = paperSize;
+        pane_.state().lists.CardPaperSize = paperSize;
     }
 
 private:
-    QString karneIni() const
-    {
-        return QDir(pane_.state().programFolder).filePath(QStringLiteral("karne.ini"));
-    }
-
     void proceed()
     {
         hide();
-        app::ListValues& v = pane_.state().lists;
-        if (const auto left = offsetFromText(box(34)->text()))
-            v.CardLeftOffset = *left;
-        if (const auto top = offsetFromText(box(35)->text()))
-            v.CardTopOffset = *top;
-        if (const auto second = offsetFromText(box(33)->text()))
-            v.CardSecondOffset = *second;
         QString error;
-        if (!writeKarneIni(karneIni(), {v.CardTopOffset, v.CardLeftOffset, v.CardSecondOffset}, &error))
+        if (!saveCardOffsets(pane_.state(), box(35)->text(), box(34)->text(), box(33)->text(), &error))
             ui::msgBox(this, error, ui::Buttons::Ok, ui::Icon::Warning); // the card still opens
         pane_.applySort();
-        const QString card = cardOffsetsPreview(v.CardPaperSize);
+        const QString card = cardOffsetsPreview(pane_.state().lists.CardPaperSize);
         if (!card.isEmpty())
             ListsArea::of(pane_.host()).showPreview(card, app::ExamType::Ygs);
     }

@@ -8,7 +8,8 @@
 
 namespace kuta::reports {
 
-void addYgsMembers(QList<PreviewMember>& out);      // YGS and LYS lists and cards
+void addYgsMembers(QList<PreviewMember>& out);      // YGS lists and cards
+void addLysMembers(QList<PreviewMember>& out);      // LYS lists
 void addDbsMembers(QList<PreviewMember>& out);      // DBS lists and cards
 void addGraphMembers(QList<PreviewMember>& out);    // comparison graphs, across-exam lists
 void addAnalysisMembers(QList<PreviewMember>& out); // question analyses

@@ -442,6 +442,7 @@ QList<PreviewMember> previewMembers()
     addFenCards(members);
     addYgsMembers(members);
     addLysCardMembers(members);
+    addLysMembers(members);
     addDbsMembers(members);
     addGraphMembers(members);
     addAnalysisMembers(members);

@@ -1,4 +1,4 @@
-// The sort-order choices of the four list panes.
+// The sort-order choices of the four list panes and the LYS window.
 #include "app/sortorder.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,8 @@ TEST(SortOrder, ListsInComboOrder)
     EXPECT_EQ(sortChoices(SortPane::Dbs).size(), 5);
     EXPECT_EQ(sortChoices(SortPane::FenSbs).size(), 14);
     EXPECT_EQ(sortChoices(SortPane::Ygs).size(), 14);
-    for (SortPane pane : {SortPane::Oss, SortPane::Dbs, SortPane::FenSbs, SortPane::Ygs}) {
+    EXPECT_EQ(sortChoiceTexts(SortPane::Lys), QStringList({"Adı Soyadı", "Öğrenci No"}));
+    for (SortPane pane : {SortPane::Oss, SortPane::Dbs, SortPane::FenSbs, SortPane::Ygs, SortPane::Lys}) {
         const QStringList texts = sortChoiceTexts(pane);
         EXPECT_EQ(texts.first(), kDefaultSortText);
         EXPECT_EQ(texts.at(1), QStringLiteral("Öğrenci No"));
@@ -47,6 +48,9 @@ TEST(SortOrder, MatchedTextsSetIndexAndGroupFlag)
         {SortPane::Ygs, "YGS4 Puanı (Grup)", "gder4", 1},
         {SortPane::Ygs, "YGS4 Puanı", "der4", 0},
         {SortPane::Ygs, "Öğrenci No", "DERNO", 0},
+        // The LYS orders never touch the group flag.
+        {SortPane::Lys, "Öğrenci No", "DERNO", 1},
+        {SortPane::Lys, "Adı Soyadı", "Adi", 1},
     };
     for (const Case& c : cases) {
         SortState state{"eski", "eski", 1};
@@ -88,6 +92,11 @@ TEST(SortOrder, GroupFlagAfterUnmatchedTextDependsOnPane)
     SortKeyFenSbs(unmatched, state);
     EXPECT_EQ(state.byGroup, 1); // Fen/SBS leaves the flag of the previous order
     EXPECT_EQ(state.indexName, "GrupSos");
+
+    SortKeyLys(unmatched, state);
+    EXPECT_EQ(state.byGroup, 1); // and so does LYS
+    EXPECT_EQ(state.indexName, "GrupSos");
+    EXPECT_EQ(state.caption, unmatched);
 }
 
 TEST(SortOrder, DefaultTextGivesNameOrder)

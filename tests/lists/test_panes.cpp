@@ -157,13 +157,22 @@ TEST(ListPanes, ShowListsPicksThePaneOrWindowOfTheType)
     EXPECT_FALSE(f.widget("Frame7")->isHidden() == false);
     EXPECT_TRUE(f.host->panelsEnabled());
 
-    // LYS opens its own window; while none is registered it says so and nothing stays
-    // locked.
+    // LYS opens its own window, which holds the panels locked until it closes.
+    f.state().exams.CurrentLysNo = 3;
     f.showLists(ExamType::Lys3);
     EXPECT_TRUE(f.host->opened.contains("LYSKarneler"));
+    ASSERT_NE(f.widget("LYSKarneler"), nullptr);
+    EXPECT_FALSE(f.host->panelsEnabled());
+    EXPECT_EQ(f.widget("Frame3"), nullptr);
+    f.widget("LYSKarneler")->close();
+    EXPECT_TRUE(f.host->panelsEnabled());
+
+    // TANI opens its own window too; while none is registered it says so and nothing
+    // stays locked.
+    f.showLists(ExamType::Tani);
+    EXPECT_TRUE(f.host->opened.contains("TaniListe"));
     EXPECT_TRUE(f.host->panelsEnabled());
     EXPECT_EQ(f.dialogs.texts(), QStringList{app::NotReadyText});
-    EXPECT_EQ(f.widget("Frame3"), nullptr);
 
     // A registered window keeps the panels locked until it unlocks them itself.
     f.openers.set("TaniListe", [](app::Host&) {});

@@ -116,6 +116,19 @@ TEST(ProgramWindows, EveryWindowOpensWholeOnTheScreen)
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // "Listeler" of LYS: the window "Karne ve Listeler", centred on the screen.
+    for (ExamType type : {ExamType::Lys1, ExamType::Lys3}) {
+        SCOPED_TRACE(app::info(type).itemCaption.toStdString());
+        ana.switchExamType(type);
+        ana.runOpener(app::opener::ShowLists);
+        const auto windows = openWindows(&ana);
+        ASSERT_EQ(windows.size(), 1u);
+        EXPECT_EQ(windows.front()->objectName(), "LYSKarneler");
+        EXPECT_WHOLE_ON_SCREEN(windows.front());
+        windows.front()->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     // The sheet-checking windows, and the table view of one.
     const std::pair<ExamType, int> members[] = {
         {ExamType::Ygs, 259},  {ExamType::Fen, 203},  {ExamType::Tani, 346}, {ExamType::Dbs, 149},

@@ -96,10 +96,11 @@ struct LysFixture : ScoringFixture
     QVariantList results(const QString& field) { return column(field, resultTable()); }
 };
 
-// Answers the next `SinavAlimi`: types the texts into its lists (YGS first), then
-// clicks "Tamam" (Command44) or "İptal" (Command45), or closes it by its close box.
+// Answers the next `SinavAlimi`: types the texts into its lists (YGS first), runs
+// `atPicker` while it is shown, then clicks "Tamam" (Command44) or "İptal" (Command45), or
+// closes it by its close box.
 inline void answerCompanions(const QStringList& texts, const QString& button = QStringLiteral("Command44"),
-                             QStringList* captions = nullptr)
+                             QStringList* captions = nullptr, std::function<void(QWidget*)> atPicker = {})
 {
     auto* timer = new QTimer;
     timer->setInterval(5);
@@ -117,6 +118,8 @@ inline void answerCompanions(const QStringList& texts, const QString& button = Q
                 auto* label = window->findChild<QWidget*>(QStringLiteral("Label1(%1)").arg(i));
                 *captions << (label->isVisibleTo(window) ? label->property("text").toString() : QString());
             }
+        if (atPicker)
+            atPicker(window);
         if (button.isEmpty())
             window->close();
         else
