@@ -58,7 +58,6 @@ const QStringList& namesNotBuiltYet()
         // Entry points of the main window's labels and panes.
         opener::RunMixedBookletAnalysis,
         opener::RunMixedBookletAnalysisByGroup,
-        opener::FailedQuestionChoice,
         // "Listeler" of LYS1-LYS4 and TANI.
         QStringLiteral("LYSKarneler"),
         QStringLiteral("TaniListe"),

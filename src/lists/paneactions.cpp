@@ -31,20 +31,6 @@ QString missingIndexMessage(const QString& index)
         .arg(index);
 }
 
-// Maps an export's outcome to its message; true when it was done.
-bool report(QWidget* parent, const ExportResult& result)
-{
-    switch (result.outcome) {
-    case ExportOutcome::Done: return true;
-    case ExportOutcome::NotEvaluated: ui::msgBox(parent, reports::kNotEvaluatedMessage); break;
-    case ExportOutcome::MissingIndex: ui::msgBox(parent, missingIndexMessage(result.error)); break;
-    case ExportOutcome::WriteFailed:
-        ui::msgBox(parent, result.error, ui::Buttons::Ok, ui::Icon::Critical);
-        break;
-    }
-    return false;
-}
-
 // The DBS list reports handed to the report engine's output (a PDF file the user names).
 void dbsListReport(ListPane& pane, const QString& templateName, bool withGroups)
 {
@@ -118,7 +104,7 @@ void dbsScoreTextFile(ListPane& pane)
     if (path.isEmpty())
         return;
     const ExportResult result = writeDbsScoreText(*state.DbsDb, examNo, state.settings.StudentNoLength, path);
-    if (report(&pane, result))
+    if (reportExport(&pane, result))
         ui::msgBox(&pane, textFileDoneMessage(path));
 }
 
@@ -126,7 +112,7 @@ void workbook(ListPane& pane, const QString& fileName,
               const std::function<ExportResult(const QString& path)>& write)
 {
     const QString path = QDir(pane.state().programFolder).filePath(fileName);
-    if (report(&pane, write(path)))
+    if (reportExport(&pane, write(path)))
         ui::msgBox(&pane, workbookDoneMessage(fileName));
 }
 
@@ -148,7 +134,7 @@ void dbsExcelList(ListPane& pane)
     const QString path = QDir(state.programFolder).filePath(QStringLiteral("Liste.xlsx"));
     const ExportResult result =
         writeDbsExcelList(*state.DbsDb, exam.examNo, state.lists.sort.indexName, texts, path);
-    if (report(&pane, result) && pane.openDocument && !pane.openDocument(path))
+    if (reportExport(&pane, result) && pane.openDocument && !pane.openDocument(path))
         ui::msgBox(&pane, workbookDoneMessage(QStringLiteral("Liste.xlsx")));
 }
 
@@ -258,6 +244,19 @@ QStringList dbsOutputReports(int index)
     case 4: return {QStringLiteral("ListeDNoNot")};
     default: return {};
     }
+}
+
+bool reportExport(QWidget* parent, const ExportResult& result)
+{
+    switch (result.outcome) {
+    case ExportOutcome::Done: return true;
+    case ExportOutcome::NotEvaluated: ui::msgBox(parent, reports::kNotEvaluatedMessage); break;
+    case ExportOutcome::MissingIndex: ui::msgBox(parent, missingIndexMessage(result.error)); break;
+    case ExportOutcome::WriteFailed:
+        ui::msgBox(parent, result.error, ui::Buttons::Ok, ui::Icon::Critical);
+        break;
+    }
+    return false;
 }
 
 QString workbookDoneMessage(const QString& fileName)

@@ -7,9 +7,12 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace kuta::lists {
 
 class ListPane;
+struct ExportResult;
 
 // Command28(index) of the DBS pane, after its sort step.
 void runDbsOutput(ListPane& pane, int index);
@@ -27,6 +30,9 @@ QStringList dbsOutputReports(int index);
 void addCardOffsetsPanel(ListPane& pane); // YGS: Frame1(1) "Bilgiler"
 void addDbsExtras(ListPane& pane);        // DBS: Frame13(1) "Sınav Seçimi"
 void addSubjectCombo(ListPane& pane);     // Fen/SBS: Combo11
+
+// Maps an export's outcome to its message over `parent`; true when it was done.
+bool reportExport(QWidget* parent, const ExportResult& result);
 
 // Texts of the outputs.
 QString workbookDoneMessage(const QString& fileName); // "<name> isimli Excel dosyasi oluşturuldu"

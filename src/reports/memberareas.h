@@ -13,6 +13,7 @@ void addDbsMembers(QList<PreviewMember>& out);      // DBS lists and cards
 void addGraphMembers(QList<PreviewMember>& out);    // comparison graphs, across-exam lists
 void addAnalysisMembers(QList<PreviewMember>& out); // question analyses
 void addGuidanceMembers(QList<PreviewMember>& out); // guidance questionnaire reports
+void addFailedMembers(QList<PreviewMember>& out);   // lists of students who failed a question
 
 // The exam date of the context on that object.
 PreviewText examDateText(const QString& object);

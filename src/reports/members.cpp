@@ -434,6 +434,7 @@ QList<PreviewMember> previewMembers()
     addGraphMembers(members);
     addAnalysisMembers(members);
     addGuidanceMembers(members);
+    addFailedMembers(members);
     return members;
 }
 

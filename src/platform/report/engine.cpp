@@ -451,6 +451,9 @@ void RenderRun::setPosition(int pos)
 void RenderRun::selectRows()
 {
     const Formula* selection = compiled(t_.selection);
+    const auto kept = [this](int r) {
+        return !report_.rowFilter_ || report_.rowFilter_(*tables_[0], joined_[size_t(r)][0]);
+    };
     // A selection of the form {alias.field} = {?parameter}, the way a subreport takes its
     // rows, looks the candidates up in an index of that field instead of trying every row;
     // the formula still decides for each candidate.
@@ -467,6 +470,8 @@ void RenderRun::selectRows()
             it = report_.selectionIndex_.insert(indexKey, index);
         }
         for (int r : it->value(linkKey(parameter(m.captured(3))))) {
+            if (!kept(r))
+                continue;
             setRecord(r);
             if (truthy(selection->evaluate(*this)))
                 selected_.push_back(r);
@@ -475,6 +480,8 @@ void RenderRun::selectRows()
         return;
     }
     for (int r = 0; r < int(joined_.size()); ++r) {
+        if (!kept(r))
+            continue;
         if (selection) {
             setRecord(r);
             if (!truthy(selection->evaluate(*this)))
@@ -1626,6 +1633,12 @@ bool Report::setRecordSelectionFormula(const QString& formula)
     design_.selection = formula;
     rendered_.reset();
     return true;
+}
+
+void Report::setRowFilter(RowFilter filter)
+{
+    rowFilter_ = std::move(filter);
+    rendered_.reset();
 }
 
 void Report::setTopMargin(int twips)
