@@ -37,12 +37,12 @@ void addFailedMembers(QList<PreviewMember>& out)
                     return c.value(QStringLiteral("ListTitlePrefix")) + ". soruyu yapamayan öğrenci listesi";
                 }}};
     const PreviewStep filter = applyRowFilter();
-    const PreviewStep logo = logoWherePictureIs();
+    const PreviewStep logo = logoWherePictureIs(); // the DBS list's heading
+
     m.prepare = [filter, logo](PreviewLoad& load) {
         filter(load);
         logo(load);
     };
-    m.namesUsed = {QStringLiteral("Picture1")};
     out.append(m);
 }
 
