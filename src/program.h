@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis/analysisopeners.h"
+#include "analysis/failedquestionpane.h"
 #include "app/openers.h"
 #include "checking/checkopeners.h"
 #include "constants/constantsopeners.h"
@@ -33,6 +34,7 @@ inline void registerProgramOpeners(app::OpenerRegistry& openers)
     topics::registerTopicOpeners(openers);
     students::registerStudentOpeners(openers);
     analysis::registerAnalysisOpeners(openers);
+    analysis::registerFailedQuestionOpeners(openers);
     mail::registerMailOpeners(openers);
 }
 

@@ -433,7 +433,7 @@ void Ana::buildPanes()
                opener::ogrbaztum)
         ->setObjectName(QStringLiteral("Command78"));
     paneButton(frame22, QStringLiteral("Belli Bir Soruyu &Yapamayan Öğrenciler"), 240, 2460, width,
-               opener::FailedQuestionChoice)
+               opener::PrepareFailedQuestionChoice)
         ->setObjectName(QStringLiteral("Command79"));
     paneButton(frame22, QStringLiteral("Kapat"), 1740, 3120, 1695, QString())
         ->setObjectName(QStringLiteral("Command80"));

@@ -54,10 +54,8 @@ namespace kuta::app {
 
 const QStringList& namesNotBuiltYet()
 {
-    static const QStringList names = {
-        // Entry points of the main window's labels and panes.
-        opener::FailedQuestionChoice,
-    };
+    // Every name the windows and panes name is built.
+    static const QStringList names;
     return names;
 }
 

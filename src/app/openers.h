@@ -112,6 +112,8 @@ inline const QString DersGraf = QStringLiteral("DersGraf");
 inline const QString grbbaz_tum = QStringLiteral("grbbaz_tum");
 inline const QString ogrbaztum = QStringLiteral("ogrbaztum");
 inline const QString FailedQuestionChoice = QStringLiteral("FailedQuestionChoice");
+// Command79: prepares the question box of the lists, then runs FailedQuestionChoice.
+inline const QString PrepareFailedQuestionChoice = QStringLiteral("PrepareFailedQuestionChoice");
 } // namespace opener
 
 } // namespace kuta::app

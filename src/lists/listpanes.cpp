@@ -330,6 +330,15 @@ void ListPane::run(const ListButton& b)
         ListsArea::of(host_).showPreview(name, spec_.type, b.busy);
 }
 
+void applyListPaneSort(ListsArea& area, app::ExamType type)
+{
+    const QString name = app::info(type).listsPane;
+    if (auto* pane = qobject_cast<ListPane*>(area.pane(name)))
+        pane->applySort();
+    else
+        app::applySortKey(listPaneSpec(name).sort, app::kDefaultSortText, area.host().state().lists.sort);
+}
+
 void ShowLists(app::Host& host)
 {
     app::AppState& state = host.state();

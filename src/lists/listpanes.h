@@ -110,6 +110,11 @@ private:
     ui::PanelHold panels_;
 };
 
+class ListsArea;
+// The sort-key procedure of the type's list pane over its sort combo; a pane not made
+// yet gives its first text ("Adı Soyadı").
+void applyListPaneSort(ListsArea& area, app::ExamType type);
+
 // ShowLists: the checked type's pane (made on first use) or its window's opener.
 void ShowLists(app::Host& host);
 

@@ -12,6 +12,7 @@ class QWidget;
 namespace kuta::lists {
 
 class ListPane;
+struct ExportResult;
 
 // Command28(index) of the DBS pane, after its sort step.
 void runDbsOutput(ListPane& pane, int index);

@@ -16,6 +16,7 @@ void addAnalysisMembers(QList<PreviewMember>& out); // question analyses
 void addGuidanceMembers(QList<PreviewMember>& out); // guidance questionnaire reports
 void addLysCardMembers(QList<PreviewMember>& out);  // LYS1-LYS4 pre-printed A5 cards
 void addTaniMembers(QList<PreviewMember>& out);     // TANI lists
+void addFailedMembers(QList<PreviewMember>& out);   // lists of students who failed a question
 
 // The exam date of the context on that object.
 PreviewText examDateText(const QString& object);

@@ -448,6 +448,7 @@ QList<PreviewMember> previewMembers()
     addAnalysisMembers(members);
     addGuidanceMembers(members);
     addTaniMembers(members);
+    addFailedMembers(members);
     return members;
 }
 

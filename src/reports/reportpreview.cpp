@@ -70,6 +70,11 @@ PreviewStep applySelection()
         [](PreviewLoad& load) { load.report().setRecordSelectionFormula(load.context().selectionFormula); };
 }
 
+PreviewStep applyRowFilter()
+{
+    return [](PreviewLoad& load) { load.report().setRowFilter(load.context().rowFilter); };
+}
+
 PreviewStep askTopMargin()
 {
     return [](PreviewLoad& load) {
@@ -199,7 +204,15 @@ ReportPreview::Opened ReportPreview::openTable(const PreviewTable& table)
 // index, a further table and that table's index missing each say so.
 QString ReportPreview::refusalFor(const Opened& o) const
 {
-    const bool result = !member_.tables.isEmpty() && o.table.name == member_.tables.front().name;
+    // The result table is the member's first table, or the first of the chosen source in a
+    // window whose tables follow a choice.
+    const PreviewTable* first = nullptr;
+    for (const PreviewTable& t : member_.tables)
+        if (t.choice.isEmpty() || t.choice == context_.value(member_.choiceValue)) {
+            first = &t;
+            break;
+        }
+    const bool result = first && o.table.name == first->name && o.table.db == first->db;
     switch (o.missing) {
     case Missing::None: return {};
     case Missing::Database: return kNotEvaluatedMessage;

@@ -89,6 +89,8 @@ struct PreviewContext
     QString institution;
     QString examDate;
     QString selectionFormula;
+    // The rows of the result table a request of the opener keeps; null keeps every row.
+    report::Report::RowFilter rowFilter;
     std::function<int()> logoOnLists = [] { return 0; };
     std::function<int()> listLayoutMode = [] { return 0; };
     // Further shared values by the program's names (question counts such as
@@ -147,6 +149,7 @@ struct PreviewMember
 
 // Ready-made steps for `prepare`.
 PreviewStep applySelection(); // the record selection formula of the context
+PreviewStep applyRowFilter(); // the row filter of the context
 PreviewStep askTopMargin();   // asks the top margin (50 to 250, else 113)
 
 inline const QString kNotEvaluatedMessage =

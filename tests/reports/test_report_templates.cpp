@@ -139,7 +139,7 @@ TEST(ReportTemplatePages, EveryMemberRowPassesTheLint)
         const QStringList problems = lintPreviewMember(m);
         EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
     }
-    EXPECT_EQ(previewMembers().size(), 123);
+    EXPECT_EQ(previewMembers().size(), 124);
 }
 
 // Each average of the footers is the mean of its column over the report (plain lists) or

@@ -560,6 +560,9 @@ void RenderRun::setPosition(int pos)
 void RenderRun::selectRows()
 {
     const Formula* selection = compiled(t_.selection);
+    const auto kept = [this](int r) {
+        return !report_.rowFilter_ || report_.rowFilter_(*tables_[0], joined_[size_t(r) * tables_.size()]);
+    };
     // A selection of the form {alias.field} = {?parameter}, the way a subreport takes its
     // rows, looks the candidates up in an index of that field instead of trying every row;
     // the formula still decides for each candidate.
@@ -576,6 +579,8 @@ void RenderRun::selectRows()
             it = report_.selectionIndex_.insert(indexKey, index);
         }
         for (int r : it->value(linkKey(parameter(m.captured(3))))) {
+            if (!kept(r))
+                continue;
             setRecord(r);
             if (truthy(selection->evaluate(*this)))
                 selected_.push_back(r);
@@ -585,6 +590,8 @@ void RenderRun::selectRows()
     }
     selected_.reserve(size_t(recordCount()));
     for (int r = 0; r < recordCount(); ++r) {
+        if (!kept(r))
+            continue;
         if (selection) {
             setRecord(r);
             if (!truthy(selection->evaluate(*this)))
@@ -1779,6 +1786,12 @@ bool Report::setRecordSelectionFormula(const QString& formula)
     design_.selection = formula;
     rendered_.reset();
     return true;
+}
+
+void Report::setRowFilter(RowFilter filter)
+{
+    rowFilter_ = std::move(filter);
+    rendered_.reset();
 }
 
 void Report::setTopMargin(int twips)

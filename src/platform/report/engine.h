@@ -121,6 +121,10 @@ public:
     // Empty selects every row. False (the old formula kept) when it does not parse.
     bool setRecordSelectionFormula(const QString& formula);
     QString recordSelectionFormula() const { return design_.selection; }
+    // Rows of the first table a caller keeps or leaves out, beside the selection formula:
+    // a row the filter refuses is never selected. Null keeps every row.
+    using RowFilter = std::function<bool(const DataTable& rows, int row)>;
+    void setRowFilter(RowFilter filter);
     void setTopMargin(int twips);
     int topMargin() const { return design_.page.topMargin; }
 
@@ -165,6 +169,7 @@ private:
     QHash<QString, QString> parameters_;                    // by lower-case name
     std::map<QString, std::unique_ptr<Report>> subreports_; // by lower-case object name
     std::vector<std::pair<QString, FormatHook>> hooks_;
+    RowFilter rowFilter_;
     std::optional<RenderedReport> rendered_;
     std::vector<int> joined_; // the bound tables' rows joined, see RenderRun
     bool joinedValid_ = false;
