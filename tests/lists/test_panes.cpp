@@ -167,12 +167,14 @@ TEST(ListPanes, ShowListsPicksThePaneOrWindowOfTheType)
     f.widget("LYSKarneler")->close();
     EXPECT_TRUE(f.host->panelsEnabled());
 
-    // TANI opens its own window too; while none is registered it says so and nothing
-    // stays locked.
+    // TANI opens its own window too, holding the panels the same way.
     f.showLists(ExamType::Tani);
     EXPECT_TRUE(f.host->opened.contains("TaniListe"));
+    ASSERT_NE(f.widget("TaniListe"), nullptr);
+    EXPECT_FALSE(f.host->panelsEnabled());
+    f.widget("TaniListe")->close();
     EXPECT_TRUE(f.host->panelsEnabled());
-    EXPECT_EQ(f.dialogs.texts(), QStringList{app::NotReadyText});
+    EXPECT_TRUE(f.dialogs.texts().isEmpty());
 
     // A registered window keeps the panels locked until it unlocks them itself.
     f.openers.set("TaniListe", [](app::Host&) {});
