@@ -236,7 +236,8 @@ TEST(LysKarneler, EveryCloseGivesThePanelsBack)
     }
 }
 
-// "Listeler" → "Genel Liste &MF" over an LYS1 exam evaluated from its data file.
+// "Listeler" → "Genel Liste &MF" over an LYS1 exam evaluated from its data file, and
+// its pre-printed card through the offsets panel and the companion picker.
 TEST(LysKarneler, ListsOfAnEvaluatedLys1Exam)
 {
     test::LysFixture exam(1);
@@ -276,6 +277,21 @@ TEST(LysKarneler, ListsOfAnEvaluatedLys1Exam)
     EXPECT_TRUE(
         printed(list->report(), "Text31").value(0).endsWith(" Tarihinde yapılan 12 numaralı LYS1 Sınavı"));
     list->close();
+
+    // "Matbu Karne (A5)" → "De&vam" → the picker with YGS exam 7 → the card, modal over
+    // the window: one card a student, ALİ's YGS nets from exam 7, CEREN's block empty.
+    test::click(window, "Command88(12)");
+    test::answerCompanions({"7"});
+    test::click(window, "Command1");
+    reports::ReportPreview* card = lists::ListsArea::of(host).previews().find("PreKarneLYS1yarimMatbu");
+    ASSERT_NE(card, nullptr) << exam.dialogs.texts().join('\n').toStdString();
+    EXPECT_EQ(card->parentWidget(), window);
+    EXPECT_EQ(card->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(printed(card->report(), "Field4").size(), 2);
+    const QStringList mathNets = printed(card->report(), "Field15");
+    EXPECT_EQ(mathNets.value(0).trimmed().left(2), "20") << mathNets.join('|').toStdString();
+    EXPECT_TRUE(mathNets.value(1).trimmed().isEmpty()) << mathNets.join('|').toStdString();
+    card->close();
     window->close();
     EXPECT_TRUE(host.panelsEnabled());
 }
