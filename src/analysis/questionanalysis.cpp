@@ -5,6 +5,7 @@
 #include "db/schema.h"
 #include "exams/examdetails.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/dbfiles.h"
 #include "platform/text/turkish.h"
 #include "platform/text/vb.h"
 #include "scoring/evaluation.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace kuta::analysis {
 
@@ -327,6 +329,252 @@ struct RowWriter
     }
 };
 
+// The ASCII characters, one after another: a key letter is bound from here.
+constexpr std::array<char, 128> kAscii = [] {
+    std::array<char, 128> a{};
+    for (int c = 0; c < 128; ++c)
+        a[size_t(c)] = char(c);
+    return a;
+}();
+
+// A text bound as the data layer binds it: SQLite stores the UTF-8 it makes of the
+// UTF-16, which for valid UTF-16 is Qt's UTF-8, made once here.
+class BoundText
+{
+public:
+    explicit BoundText(const QString& text)
+        : text_(text), utf8_(QStringView(text).isValidUtf16() ? text.toUtf8() : QByteArray())
+    {
+    }
+    const QString& text() const { return text_; }
+    void bind(sqlite3_stmt* st, int parameter) const
+    {
+        if (text_.isEmpty() || !utf8_.isEmpty())
+            sqlite3_bind_text(st, parameter, utf8_.constData(), int(utf8_.size()), SQLITE_STATIC);
+        else
+            sqlite3_bind_text16(st, parameter, text_.utf16(), int(text_.size() * 2), SQLITE_STATIC);
+    }
+
+private:
+    QString text_;
+    QByteArray utf8_;
+};
+
+// Writes the rows of the target. The first row goes in through the data layer, which
+// gives it the rowid its rules give a new row (above every rowid a recordset held);
+// the others follow it through one prepared INSERT of the same fields, holding the
+// stored forms the data layer would give their values: the per-value conversions of
+// Recordset::setValue cost more than the writing itself. Every text the rows hold and
+// their largest count go through Recordset::setValue once beforehand, so a value the
+// table refuses stops the run with the data layer's reason, before any row is written.
+// The rows go in inside the caller's transaction, after the target was emptied or made
+// anew (which told every recordset of the file that its rows changed), and nothing reads
+// the table until the transaction ends.
+class TargetWriter
+{
+public:
+    TargetWriter(dao::Database& db, dao::Recordset& target, const AnalysisMember& m, AnalysisScope scope,
+                 const QString& examNo, const std::vector<QString>& labels)
+        : db_(db), target_(target), byGroup_(scope == AnalysisScope::ByGroup),
+          nullUnraised_(m.unraised == UnraisedCount::Null), examNo_(examNo)
+    {
+        static const QString countNames[7] = {
+            QStringLiteral("A"), QStringLiteral("B"),   QStringLiteral("C"),       QStringLiteral("D"),
+            QStringLiteral("E"), QStringLiteral("Bos"), QStringLiteral("gecersiz")};
+        static const QString percentNames[7] = {QStringLiteral("yuzdeA"), QStringLiteral("yuzdeB"),
+                                                QStringLiteral("yuzdeC"), QStringLiteral("yuzdeD"),
+                                                QStringLiteral("yuzdeE"), QStringLiteral("yuzdeBos"),
+                                                QStringLiteral("yuzdeG")};
+        for (int c = 0; c < 7; ++c) {
+            counted_[size_t(c)] = c >= kOptions || c < m.options.size();
+            countCol_[size_t(c)] = counted_[size_t(c)] ? target.fieldOrdinal(countNames[c]) : -1;
+            percentCol_[size_t(c)] = counted_[size_t(c)] ? target.fieldOrdinal(percentNames[c]) : -1;
+        }
+        kitap_ = target.fieldOrdinal(QStringLiteral("Kitap"));
+        label_ = target.fieldOrdinal(QStringLiteral("SozelSayisal"));
+        soruNo_ = target.fieldOrdinal(QStringLiteral("SoruNo"));
+        dogru_ = target.fieldOrdinal(QStringLiteral("Dogru"));
+        grup_ = target.fieldOrdinal(QStringLiteral("Grup"));
+        sNo_ = target.fieldOrdinal(QStringLiteral("S_No"));
+        for (const QString& label : labels)
+            labels_.emplace_back(label);
+    }
+
+    // Gives every text of the rows and the largest count of each block to the data layer
+    // once (the row is never stored), and prepares the INSERT.
+    bool prepare(const std::vector<Block>& blocks)
+    {
+        const bool fit = [&] {
+            if (!target_.addNew())
+                return false;
+            for (const Block& block : blocks) {
+                if (!target_.setValue(kitap_, block.booklet))
+                    return false;
+                for (const BoundText& label : labels_)
+                    if (!target_.setValue(label_, label.text()))
+                        return false;
+                if (!target_.setValue(sNo_, examNo_.text()) ||
+                    (byGroup_ && !block.group.isEmpty() && !target_.setValue(grup_, block.group)) ||
+                    !target_.setValue(countCol_[kBlank], block.students))
+                    return false;
+            }
+            return true;
+        }();
+        target_.cancelUpdate();
+        if (!fit)
+            return false;
+        // The fields written, each a parameter of the INSERT in this order.
+        const std::array<int, 6> fixed = {kitap_, label_, soruNo_, dogru_, sNo_, byGroup_ ? grup_ : -1};
+        auto use = [this](int ordinal) {
+            if (ordinal < 0)
+                return 0;
+            columns_.push_back(ordinal);
+            return int(columns_.size());
+        };
+        for (int ordinal : fixed)
+            parameter_.push_back(use(ordinal));
+        for (size_t c = 0; c < 7; ++c) {
+            countParameter_[c] = counted_[c] ? use(countCol_[c]) : 0;
+            percentParameter_[c] = counted_[c] ? use(percentCol_[c]) : 0;
+        }
+        QStringList names, marks;
+        const QStringList all = target_.fieldNames();
+        for (int ordinal : columns_) {
+            names << dao::Database::quoteName(all.value(ordinal));
+            marks << QStringLiteral("?%1").arg(marks.size() + 1);
+            // An unraised count left empty keeps the field's default, as a new row does.
+            defaults_.push_back(target_.fieldInfo(all.value(ordinal)).value_or(dao::Field{}).defaultValue);
+        }
+        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(dao::Database::quoteName(target_.tableName()),
+                                        names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))
+                                   .toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_.handle(), sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            return failed();
+        }
+        insert_.reset(st);
+        return true;
+    }
+
+    // Adds the row of one cell: question `question` of subject `subject` of the block.
+    bool add(const Block& block, int subject, int question, const Cell& cell)
+    {
+        if (first_) {
+            first_ = false;
+            return addThroughRecordset(block, subject, question, cell);
+        }
+        if (&block != lastBlock_) {
+            lastBlock_ = &block;
+            booklet_.emplace(block.booklet);
+            group_.emplace(block.group);
+        }
+        sqlite3_stmt* st = insert_.get();
+        booklet_->bind(st, parameter_[0]);
+        labels_[size_t(subject)].bind(st, parameter_[1]);
+        sqlite3_bind_int(st, parameter_[2], question);
+        const char16_t key = cell.key.unicode();
+        if (cell.key.isNull())
+            sqlite3_bind_null(st, parameter_[3]);
+        else if (key < 0x80)
+            sqlite3_bind_text(st, parameter_[3], &kAscii[key], 1, SQLITE_STATIC);
+        else
+            sqlite3_bind_text16(st, parameter_[3], &key, 2, SQLITE_TRANSIENT);
+        examNo_.bind(st, parameter_[4]);
+        if (parameter_[5]) {
+            // A group number of blanks (or none) leaves Grup empty: the field takes no empty text.
+            if (block.group.isEmpty())
+                sqlite3_bind_null(st, parameter_[5]);
+            else
+                group_->bind(st, parameter_[5]);
+        }
+        for (size_t c = 0; c < 7; ++c) {
+            if (!counted_[c])
+                continue;
+            const qint64 n = cell.counts[c];
+            if (n == 0 && nullUnraised_) {
+                bindDefault(st, countParameter_[c]);
+                bindDefault(st, percentParameter_[c]);
+                continue;
+            }
+            if (countParameter_[c])
+                sqlite3_bind_int(st, countParameter_[c], int(n));
+            if (percentParameter_[c] && block.students <= 0)
+                bindDefault(st, percentParameter_[c]); // no percentage without students
+            else if (percentParameter_[c])
+                sqlite3_bind_double(st, percentParameter_[c], double(float(percent(n, block.students))));
+        }
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        return rc == SQLITE_DONE || failed();
+    }
+
+private:
+    static double percent(qint64 n, qint64 students) { return double(n) / double(students) * 100.0; }
+
+    bool addThroughRecordset(const Block& block, int subject, int question, const Cell& cell)
+    {
+        if (!target_.addNew() || !target_.setValue(kitap_, block.booklet) ||
+            !target_.setValue(label_, labels_[size_t(subject)].text()) ||
+            !target_.setValue(soruNo_, question) ||
+            (!cell.key.isNull() && !target_.setValue(dogru_, QString(cell.key))) ||
+            !target_.setValue(sNo_, examNo_.text()) ||
+            (byGroup_ && !block.group.isEmpty() && !target_.setValue(grup_, block.group)))
+            return false;
+        for (size_t c = 0; c < 7; ++c) {
+            if (!counted_[c])
+                continue;
+            const qint64 n = cell.counts[c];
+            if (n == 0 && nullUnraised_)
+                continue; // stays empty, and so does its percentage
+            if (!target_.setValue(countCol_[c], n) ||
+                (block.students > 0 && !target_.setValue(percentCol_[c], percent(n, block.students))))
+                return false;
+        }
+        return target_.update();
+    }
+
+    void bindDefault(sqlite3_stmt* st, int parameter) const
+    {
+        if (!parameter)
+            return;
+        const QVariant& value = defaults_[size_t(parameter - 1)];
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong: sqlite3_bind_int64(st, parameter, value.toLongLong()); break;
+        case QMetaType::Double: sqlite3_bind_double(st, parameter, value.toDouble()); break;
+        default: sqlite3_bind_null(st, parameter); break;
+        }
+    }
+
+    // Leaves SQLite's reason with the database, as its own writes do (the cause, too, of a
+    // transaction SQLite ended on its own).
+    bool failed()
+    {
+        sqlite3* h = db_.handle();
+        return db_.fail(QStringLiteral("Kayıt eklenemedi: %1")
+                            .arg(dao::turkishSqliteMessage(sqlite3_extended_errcode(h),
+                                                           QString::fromUtf8(sqlite3_errmsg(h)))));
+    }
+
+    dao::Database& db_;
+    dao::Recordset& target_;
+    bool byGroup_, nullUnraised_;
+    BoundText examNo_;
+    std::vector<BoundText> labels_;
+    std::array<int, 7> countCol_{}, percentCol_{};
+    std::array<bool, 7> counted_{};
+    int kitap_ = -1, label_ = -1, soruNo_ = -1, dogru_ = -1, grup_ = -1, sNo_ = -1;
+    std::vector<int> columns_, parameter_;
+    std::vector<QVariant> defaults_;
+    std::array<int, 7> countParameter_{}, percentParameter_{};
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> insert_{nullptr, sqlite3_finalize};
+    bool first_ = true;
+    const Block* lastBlock_ = nullptr;
+    std::optional<BoundText> booklet_, group_;
+};
+
 } // namespace
 
 dao::Database* databaseOf(app::AppState& state, ExamType type)
@@ -604,20 +852,18 @@ AnalysisResult runQuestionAnalysis(app::AppState& state, ExamType type, Analysis
     auto target = db->openTable(m.target);
     if (!target)
         return fail();
-    RowWriter writer(*target, m.options);
-    const bool nullUnraised = m.unraised == UnraisedCount::Null;
     // The rows go in with the indexes in place: setting them aside and building them
     // afterwards changes the layout and was measured slower.
     const bool wrote = [&] {
+        TargetWriter writer(*db, *target, m, scope, examNo, labels);
+        if (!writer.prepare(blocks))
+            return false;
         for (const Block& block : blocks)
             for (int i = 0; i < maxQuestions; ++i)
                 for (int s = 0; s < subjects; ++s) {
                     if (i >= counts[size_t(s)])
                         continue;
-                    const Cell& cell = block.cells[size_t(offsets[size_t(s)] + i)];
-                    if (!writer.add(block.booklet, labels[size_t(s)], i + 1, cell, examNo,
-                                    byGroup ? &block.group : nullptr, block.students, nullUnraised) ||
-                        !target->update())
+                    if (!writer.add(block, s, i + 1, block.cells[size_t(offsets[size_t(s)] + i)]))
                         return false;
                     ++result.rows;
                 }
