@@ -267,68 +267,6 @@ bool remakeTable(dao::Database& db, ExamType type, const QString& name)
     return db::ops::createTableWhenMissing(&db, layout);
 }
 
-// The fields of one analysis row, found once in the table written.
-struct RowWriter
-{
-    dao::Recordset& rs;
-    std::array<int, 7> countCol{}, percentCol{};
-    std::array<bool, 7> counted{};
-    int kitap, label, soruNo, dogru, grup, sNo;
-    std::array<int, kStoredNumbers> numberCol{};
-
-    RowWriter(dao::Recordset& target, const QString& options) : rs(target)
-    {
-        static const QString countNames[7] = {
-            QStringLiteral("A"), QStringLiteral("B"),   QStringLiteral("C"),       QStringLiteral("D"),
-            QStringLiteral("E"), QStringLiteral("Bos"), QStringLiteral("gecersiz")};
-        static const QString percentNames[7] = {QStringLiteral("yuzdeA"), QStringLiteral("yuzdeB"),
-                                                QStringLiteral("yuzdeC"), QStringLiteral("yuzdeD"),
-                                                QStringLiteral("yuzdeE"), QStringLiteral("yuzdeBos"),
-                                                QStringLiteral("yuzdeG")};
-        for (int c = 0; c < 7; ++c) {
-            counted[size_t(c)] = c >= kOptions || c < options.size();
-            countCol[size_t(c)] = counted[size_t(c)] ? rs.fieldOrdinal(countNames[c]) : -1;
-            percentCol[size_t(c)] = counted[size_t(c)] ? rs.fieldOrdinal(percentNames[c]) : -1;
-        }
-        kitap = rs.fieldOrdinal(QStringLiteral("Kitap"));
-        label = rs.fieldOrdinal(QStringLiteral("SozelSayisal"));
-        soruNo = rs.fieldOrdinal(QStringLiteral("SoruNo"));
-        dogru = rs.fieldOrdinal(QStringLiteral("Dogru"));
-        grup = rs.fieldOrdinal(QStringLiteral("Grup"));
-        sNo = rs.fieldOrdinal(QStringLiteral("S_No"));
-        for (int k = 0; k < kStoredNumbers; ++k)
-            numberCol[size_t(k)] = rs.fieldOrdinal(QStringLiteral("SoruNo") + kMappedBooklets.at(k + 1));
-    }
-
-    // Adds the row of one cell (without its Update): its keys, the key letter unless it
-    // is null, and each count with its percentage of `students`; an unraised count stays
-    // empty when `nullUnraised`; no percentage without students.
-    bool add(const QString& booklet, const QString& subject, int question, const Cell& cell,
-             const QString& examNo, const QString* group, qint64 students, bool nullUnraised)
-    {
-        if (!rs.addNew() || !rs.setValue(kitap, booklet) || !rs.setValue(label, subject) ||
-            !rs.setValue(soruNo, question) || !rs.setValue(sNo, examNo))
-            return false;
-        if (!cell.key.isNull() && !rs.setValue(dogru, QString(cell.key)))
-            return false;
-        // A group number of blanks (or none) leaves Grup empty: the field takes no empty text.
-        if (group && !group->isEmpty() && !rs.setValue(grup, *group))
-            return false;
-        for (size_t c = 0; c < 7; ++c) {
-            if (!counted[c])
-                continue;
-            const qint64 n = cell.counts[c];
-            if (n == 0 && nullUnraised)
-                continue; // stays empty, and so does its percentage
-            if (!rs.setValue(countCol[c], n))
-                return false;
-            if (students > 0 && !rs.setValue(percentCol[c], double(n) / double(students) * 100.0))
-                return false;
-        }
-        return true;
-    }
-};
-
 // The ASCII characters, one after another: a key letter is bound from here.
 constexpr std::array<char, 128> kAscii = [] {
     std::array<char, 128> a{};
@@ -373,10 +311,12 @@ private:
 class TargetWriter
 {
 public:
+    // With a booklet map the table is a mapped one: its rows also hold the numbers of
+    // their question in the booklets B to E, and no count is ever left empty.
     TargetWriter(dao::Database& db, dao::Recordset& target, const AnalysisMember& m, AnalysisScope scope,
-                 const QString& examNo, const std::vector<QString>& labels)
+                 const QString& examNo, const std::vector<QString>& labels, const BookletMap* map = nullptr)
         : db_(db), target_(target), byGroup_(scope == AnalysisScope::ByGroup),
-          nullUnraised_(m.unraised == UnraisedCount::Null), examNo_(examNo)
+          nullUnraised_(!map && m.unraised == UnraisedCount::Null), examNo_(examNo), map_(map)
     {
         static const QString countNames[7] = {
             QStringLiteral("A"), QStringLiteral("B"),   QStringLiteral("C"),       QStringLiteral("D"),
@@ -396,6 +336,10 @@ public:
         dogru_ = target.fieldOrdinal(QStringLiteral("Dogru"));
         grup_ = target.fieldOrdinal(QStringLiteral("Grup"));
         sNo_ = target.fieldOrdinal(QStringLiteral("S_No"));
+        if (map_)
+            for (int k = 0; k < kStoredNumbers; ++k)
+                numberCol_[size_t(k)] =
+                    target.fieldOrdinal(QStringLiteral("SoruNo") + kMappedBooklets.at(k + 1));
         for (const QString& label : labels)
             labels_.emplace_back(label);
     }
@@ -437,6 +381,8 @@ public:
             countParameter_[c] = counted_[c] ? use(countCol_[c]) : 0;
             percentParameter_[c] = counted_[c] ? use(percentCol_[c]) : 0;
         }
+        for (size_t k = 0; k < size_t(kStoredNumbers); ++k)
+            numberParameter_[k] = map_ ? use(numberCol_[k]) : 0;
         QStringList names, marks;
         const QStringList all = target_.fieldNames();
         for (int ordinal : columns_) {
@@ -505,6 +451,9 @@ public:
             else if (percentParameter_[c])
                 sqlite3_bind_double(st, percentParameter_[c], double(float(percent(n, block.students))));
         }
+        if (map_)
+            for (size_t k = 0; k < size_t(kStoredNumbers); ++k)
+                sqlite3_bind_int(st, numberParameter_[k], map_->numbers[k][size_t(question - 1)]);
         const int rc = sqlite3_step(st);
         sqlite3_reset(st);
         return rc == SQLITE_DONE || failed();
@@ -532,6 +481,10 @@ private:
                 (block.students > 0 && !target_.setValue(percentCol_[c], percent(n, block.students))))
                 return false;
         }
+        if (map_)
+            for (size_t k = 0; k < size_t(kStoredNumbers); ++k)
+                if (!target_.setValue(numberCol_[k], map_->numbers[k][size_t(question - 1)]))
+                    return false;
         return target_.update();
     }
 
@@ -568,6 +521,8 @@ private:
     int kitap_ = -1, label_ = -1, soruNo_ = -1, dogru_ = -1, grup_ = -1, sNo_ = -1;
     std::vector<int> columns_, parameter_;
     std::vector<QVariant> defaults_;
+    const BookletMap* map_;
+    std::array<int, kStoredNumbers> numberCol_{}, numberParameter_{};
     std::array<int, 7> countParameter_{}, percentParameter_{};
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> insert_{nullptr, sqlite3_finalize};
     bool first_ = true;
@@ -878,18 +833,13 @@ AnalysisResult runQuestionAnalysis(app::AppState& state, ExamType type, Analysis
         auto table = db->openTable(m.mapped);
         if (!table)
             return fail();
-        RowWriter mappedWriter(*table, m.options);
         const bool wroteMapped = [&] {
+            TargetWriter writer(*db, *table, m, scope, examNo, labels, &bookletMap);
+            if (!writer.prepare(mappedBlocks))
+                return false;
             for (const Block& block : mappedBlocks)
                 for (int i = 0; i < mappedQuestions; ++i) {
-                    if (!mappedWriter.add(block.booklet, labels[0], i + 1, block.cells[size_t(i)], examNo,
-                                          byGroup ? &block.group : nullptr, block.students, false))
-                        return false;
-                    for (int k = 0; k < kStoredNumbers; ++k)
-                        if (!table->setValue(mappedWriter.numberCol[size_t(k)],
-                                             bookletMap.numbers[size_t(k)][size_t(i)]))
-                            return false;
-                    if (!table->update())
+                    if (!writer.add(block, 0, i + 1, block.cells[size_t(i)]))
                         return false;
                     ++result.mappedRows;
                 }

@@ -123,6 +123,41 @@ TEST(AnalysisTables, RowsHoldWhatTheDataLayerStores)
 
 // Each stored form of a target before a run: whether the run keeps the table (only
 // emptying it) or makes it anew, and the layout it has afterwards.
+// The DBS runs with the mapped tables: a booklet-A key reached by no student (Dogru
+// empty), a group of booklet B only, a student without a group, booklet F, and the
+// booklets' question numbers; the rows of both tables as the data layer stores them.
+TEST(AnalysisTables, MappedRowsHoldWhatTheDataLayerStores)
+{
+    AnalysisFixture f;
+    f.addDbsConstants(4.0);
+    f.addDbsKeys({{"sozel_a", QStringLiteral("ABCD")}, {"sozel_b", QStringLiteral("DCBA")}});
+    f.addPuan("1", {"4", "2", QVariant(), "1", "3"});
+    f.addPuan("2", {"3"});
+    f.addDbsSheets({DbsSheet{"A", "1", QStringLiteral("AbC*")}, DbsSheet{"B", "1", QStringLiteral(" CX")},
+                    DbsSheet{"B", "2", QStringLiteral("DDDD")}, DbsSheet{"F", "2", QStringLiteral("ab")},
+                    DbsSheet{"A", "   ", QStringLiteral("D")}});
+    struct Case
+    {
+        AnalysisScope scope;
+        const char* table;
+        const char* mapped;
+    };
+    for (const Case& c : {Case{AnalysisScope::Whole, "Frekans", "Frekans2"},
+                          Case{AnalysisScope::ByGroup, "frekans1", "Frekans3"}}) {
+        SCOPED_TRACE(c.table);
+        const auto result = f.run(ExamType::Dbs, c.scope);
+        ASSERT_EQ(result.outcome, AnalysisOutcome::Done) << result.detail.toStdString();
+        ASSERT_GT(result.mappedRows, 0);
+        for (const char* table : {c.table, c.mapped}) {
+            const QString copy = QStringLiteral("copy_") + table;
+            copyThroughRecordset(f.dbs(), table, copy);
+            EXPECT_EQ(differingRows(f.dbs(), table, copy), 0) << table;
+        }
+    }
+    EXPECT_GT(scalar(f.dbs(), QStringLiteral("SELECT count(*) FROM Frekans3 WHERE Dogru IS NULL")), 0);
+    EXPECT_GT(scalar(f.dbs(), QStringLiteral("SELECT count(*) FROM frekans1 WHERE Grup IS NULL")), 0);
+}
+
 TEST(AnalysisTables, OnlyATableOfAnotherLayoutIsMadeAnew)
 {
     const db::TableLayout catalogue = db::questionAnalysisLayout(QStringLiteral("Frekans"), true, false);
