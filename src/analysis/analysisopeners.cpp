@@ -162,10 +162,7 @@ void StartStudentQuestionAnalysis(app::Host& host)
         return;
     lists::ListsArea& area = lists::ListsArea::of(host);
     // The sort order of the type's list pane; a pane not made yet shows its first text.
-    if (auto* pane = qobject_cast<lists::ListPane*>(area.pane(facts.listsPane)))
-        pane->applySort();
-    else
-        app::applySortKey(lists::listPaneSpec(facts.listsPane).sort, app::kDefaultSortText, state.lists.sort);
+    lists::applyListPaneSort(area, type);
     area.showPreview(facts.studentAnalysisPreview, type, true);
 }
 
