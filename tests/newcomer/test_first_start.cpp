@@ -108,6 +108,11 @@ struct FolderCase
     bool exists; // an empty folder made beforehand, or one the program must make
 };
 
+void PrintTo(const FolderCase& folderCase, std::ostream* out)
+{
+    *out << folderCase.name;
+}
+
 class FirstStart : public ::testing::TestWithParam<FolderCase>
 {
 };
