@@ -219,6 +219,50 @@ TEST(TermTani, FromTheFirstStartToTheRestoredFolder)
     }
     EXPECT_GE(pdfPageCount(t.printPreview(list)), 1);
     EXPECT_EQ(t.takeShown(), QStringList());
+
+    // Every list in each list mode: by number, by group, by group and gender.
+    for (const QString& order :
+         {QStringLiteral("Öğrenci No"), QStringLiteral("Puan (Grup)"), QStringLiteral("Cinsiyet")}) {
+        SCOPED_TRACE(order.toStdString());
+        window->sortCombo()->setCurrentText(order);
+        for (const lists::TaniButton& b : lists::taniButtons()) {
+            SCOPED_TRACE(b.name);
+            const QString preview = window->previewFor(b);
+            if (preview.isEmpty())
+                continue; // courses 5 and 6 have no list by gender
+            EXPECT_GE(pdfPageCount(t.printFromPane(window, b.name, preview)), 1);
+            EXPECT_EQ(t.takeShown(), QStringList());
+        }
+    }
+
+    // "Excel": the workbook beside the databases.
+    test::click(window, QStringLiteral("Command4"));
+    EXPECT_EQ(t.takeShown(), QStringList());
+    const QByteArray workbook = test::readBytes(t.state().programFolder + QStringLiteral("/TaniListe.xlsx"));
+    EXPECT_TRUE(workbook.startsWith("PK"));
+    test::click(window, QStringLiteral("Command17")); // "&Kapat"
+
+    // "Dosya Düzenleme" into a backup folder; the backup restored into a new program
+    // folder; the program started again over it: the course list as it was.
+    t.backUp();
+    EXPECT_EQ(t.takeShown(), QStringList());
+    EXPECT_EQ(t.statusText(), "Dosya Düzenleme işlemi tamamlandı.");
+    t.restoreOnNewFolder();
+    EXPECT_EQ(t.takeShown(), QStringList());
+    ASSERT_TRUE(t.chooseExam(kTaniLabel, ExamType::Tani, QStringLiteral("1")));
+    t.click(QStringLiteral("Label57"));
+    window = t.widget<lists::TaniListWindow>(QStringLiteral("TaniListe"));
+    ASSERT_NE(window, nullptr);
+    window->sortCombo()->setCurrentText(QStringLiteral("Öğrenci No"));
+    test::click(window, QStringLiteral("Command48"));
+    list = shownPreview(QStringLiteral("PreListeT1"));
+    ASSERT_NE(list, nullptr) << t.dialogs.texts().join('\n').toStdString();
+    EXPECT_EQ(printed(list, "Field3").value(0), "ALİ ÇAĞRI");
+    EXPECT_TRUE(printed(list, "Field8").value(0).startsWith("77,5"));
+    EXPECT_EQ(printed(list, "Field2").size(), kSheets);
+    list->close();
+    test::click(window, QStringLiteral("Command17"));
+    EXPECT_EQ(t.takeShown(), QStringList());
     EXPECT_LE(clock.elapsed(), 30000);
     std::printf("TANI term: %lld ms\n", static_cast<long long>(clock.elapsed()));
 }
