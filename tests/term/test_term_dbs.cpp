@@ -15,6 +15,9 @@
 #include "dbstanisteps.h"
 #include "lists/paneactions.h"
 #include "scoring/evaluation.h"
+#include "topics/recordeditorform.h"
+
+#include <QLabel>
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -197,6 +200,49 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
         EXPECT_EQ(t.takeShown(), QStringList());
         EXPECT_FALSE(pane->isVisible());
 
+        // The topics (the first exam): "Konu Maddeleri Kod Girişi" gives the DBS topic
+        // list two topics, "Konu Madde Girişi" puts questions 1-10 under "Sayılar" and
+        // 11-20 under "Kesirler", in booklet B's order too.
+        if (exam == 1) {
+            whenModalShows(QStringLiteral("frmKonularDBS"), [](QWidget* w) {
+                auto* editor = static_cast<topics::RecordEditorForm*>(w);
+                for (const auto& [code, name] : {std::pair{"1", "Sayılar"}, {"2", "Kesirler"}}) {
+                    test::click(editor, QStringLiteral("Image7")); // "Yeni Kayıt"
+                    typeText(editor->box(1), QString::fromUtf8(code));
+                    typeText(editor->box(0), QString::fromUtf8(name));
+                    test::click(editor, QStringLiteral("Image8")); // "Kaydet"
+                }
+                test::click(editor, QStringLiteral("Image1"));
+            });
+            t.click(QStringLiteral("Label15"));
+            EXPECT_EQ(t.takeShown(), QStringList());
+            t.click(QStringLiteral("Label40"));
+            QWidget* entry = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->objectName() == QLatin1String("KonuDBS"))
+                    entry = w;
+            ASSERT_NE(entry, nullptr);
+            for (const QString& b : {QStringLiteral("A"), QStringLiteral("B")}) {
+                auto* bookletBox = ui::control<QComboBox>(entry, QStringLiteral("Combo3"));
+                bookletBox->setCurrentText(b);
+                emit bookletBox->activated(bookletBox->currentIndex());
+                for (int j = 0; j < kQuestions; ++j) {
+                    const int q = b == QLatin1String("A") ? j + 1 : kQuestions - j; // in A's order
+                    auto* box = ui::control<QComboBox>(entry, ui::arrayName(QStringLiteral("Combo1"), j));
+                    ASSERT_NE(box, nullptr);
+                    const int i =
+                        box->findText(q <= 10 ? QStringLiteral("Sayılar") : QStringLiteral("Kesirler"));
+                    ASSERT_GE(i, 0);
+                    box->setCurrentIndex(i);
+                    emit box->activated(i);
+                }
+                test::click(entry, QStringLiteral("Image8")); // "Kaydet"
+                EXPECT_EQ(ui::control<QLabel>(entry, QStringLiteral("Label4"))->text(), "Kaydedildi");
+            }
+            test::click(entry, QStringLiteral("Image1"));
+            EXPECT_EQ(t.takeShown(), QStringList());
+        }
+
         // "Kontrol" (the first exam): ALİ's misread mark at question 15 corrected to
         // the key's letter; the data file is written back with it.
         if (exam == 1) {
@@ -255,11 +301,36 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
                           rankOf(sheets, kSheets - 1, separate ? &Sheet::pointsExam2 : &Sheet::pointsExam1)));
         }
         EXPECT_GE(pdfPageCount(t.printPreview(list)), 1);
+        // The pre-printed card with its topic block: ALİ's first.
+        test::click(lists, QStringLiteral("Command51(1)"));
+        reports::ReportPreview* card = shownPreview(QStringLiteral("PreKarneDMatbu"));
+        ASSERT_NE(card, nullptr) << t.dialogs.texts().join('\n').toStdString();
+        if (exam == 1) {
+            // Per topic, questions 1-10 and 11-20 in booklet A's order: ALİ 10 right of
+            // "Sayılar" (100 %), 5 right and 3 wrong of "Kesirler" (50 %); the second
+            // sheet (booklet B, its questions in the reverse order) as its outcomes say.
+            const Sheet& second = sheets[1];
+            const QStringList expected[] = {{"Sayılar", "Kesirler", "Sayılar", "Kesirler"},
+                                            {"10", "5", QString::number(second.outcomes.left(10).count(u'R')),
+                                             QString::number(second.outcomes.mid(10).count(u'R'))},
+                                            {"0", "3", QString::number(second.outcomes.left(10).count(u'W')),
+                                             QString::number(second.outcomes.mid(10).count(u'W'))},
+                                            {"100", "50",
+                                             QString::number(second.outcomes.left(10).count(u'R') * 10),
+                                             QString::number(second.outcomes.mid(10).count(u'R') * 10)}};
+            const char* objects[] = {"Konu", "Dogru", "Yanlis", "Yuzde"};
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(printed(card, objects[k]).mid(0, 4), expected[k]) << objects[k];
+        } else {
+            // No topics for exam 2: one block of all 20 questions.
+            EXPECT_EQ(printed(card, "Soru").value(0), "20");
+            EXPECT_EQ(printed(card, "Dogru").value(0), "15");
+        }
+        EXPECT_GE(pdfPageCount(t.printPreview(card)), 1);
         const std::pair<const char*, const char*> previews[] = {
             {"Command37", "PreListeDNo"},
             {"Command23", "PreKarneD2"},
             {"Command51(0)", "PreKarneD"},
-            {"Command51(1)", "PreKarneDMatbu"},
         };
         for (const auto& [button, preview] : previews) {
             SCOPED_TRACE(button);
