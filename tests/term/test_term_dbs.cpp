@@ -10,6 +10,7 @@
 // The numbers checked are worked out here from the sheets written, by the arithmetic
 // the comments state: one student's rights, net, score and rank, and one question's
 // percentage of right answers.
+#include "analysis/failedquestionpane.h"
 #include "common/gridutil.h"
 #include "constants/dbspoints.h"
 #include "dbstanisteps.h"
@@ -429,6 +430,14 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
             EXPECT_EQ(t.takeShown(), QStringList());
             reports::ReportPreview* mixed = shownPreview(preview);
             ASSERT_NE(mixed, nullptr);
+            if (separate) {
+                // Booklet B's number of each question, as typed into the point table.
+                const QStringList a = printed(mixed, "FieldSoruNo"), b = printed(mixed, "FieldSoruNoB");
+                ASSERT_GE(a.size(), kQuestions);
+                for (int k = 0; k < kQuestions; ++k)
+                    EXPECT_EQ(b.value(k), QString::number(kQuestions + 1 - a[k].toInt()))
+                        << a[k].toStdString();
+            }
             EXPECT_GE(pdfPageCount(t.printPreview(mixed)), 1);
         }
 
@@ -444,6 +453,38 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
             ASSERT_NE(shown, nullptr);
             EXPECT_GE(pdfPageCount(t.printPreview(shown)), 1);
         }
+
+        // "Belli Bir Soruyu Yapamayan Öğrenciler": question 3 of booklet A lists the
+        // booklet-A sheets wrong or blank there; then the range "1 - 10" as a workbook.
+        t.click(ui::arrayName(QStringLiteral("Label50"), 0));
+        t.click(QStringLiteral("Command79"));
+        auto* failed = t.widget<analysis::FailedQuestionPane>(QStringLiteral("Frame11"));
+        ASSERT_TRUE(failed && failed->isVisible());
+        failed->openDocument = [](const QString&) { return true; }; // opened by nobody
+        ui::control<QComboBox>(failed, QStringLiteral("Combo10"))->setCurrentText(QStringLiteral("A"));
+        ui::control<QComboBox>(failed, QStringLiteral("Combo16"))->setEditText(QStringLiteral("3"));
+        test::click(failed, QStringLiteral("Command34"));
+        EXPECT_EQ(t.takeShown(), QStringList());
+        reports::ReportPreview* failedList = shownPreview(QStringLiteral("PreYapamayan"));
+        ASSERT_NE(failedList, nullptr);
+        {
+            QStringList numbers;
+            for (size_t i = 0; i < sheets.size(); i += 2)
+                if (sheets[i].outcomes[2] != u'R')
+                    numbers << sheets[i].number;
+            QStringList listed = printed(failedList, "Field3");
+            listed.sort();
+            EXPECT_EQ(listed, numbers);
+        }
+        EXPECT_GE(pdfPageCount(t.printPreview(failedList)), 1);
+        t.click(QStringLiteral("Label50(0)"));
+        t.click(QStringLiteral("Command79"));
+        ui::control<QComboBox>(failed, QStringLiteral("Combo16"))->setCurrentIndex(0); // "1 - 10"
+        test::click(failed, QStringLiteral("Command34"));
+        EXPECT_EQ(t.takeShown(), QStringList());
+        EXPECT_TRUE(
+            test::readBytes(t.state().programFolder + QStringLiteral("/Yapamayan.xlsx")).startsWith("PK"));
+        test::click(failed, QStringLiteral("Command33"));
         EXPECT_LE(clock.elapsed(), 30000);
     }
 
