@@ -11,20 +11,27 @@
 // the comments state: one student's rights, net, score and rank, and one question's
 // percentage of right answers.
 #include "analysis/failedquestionpane.h"
+#include "checking/sheetcheckform.h"
 #include "common/gridutil.h"
+#include "constants/constantsform.h"
 #include "constants/dbspoints.h"
 #include "dbstanisteps.h"
+#include "lists/listpanes.h"
 #include "lists/paneactions.h"
+#include "platform/report/engine.h"
+#include "platform/text/codepage.h"
 #include "scoring/evaluation.h"
 #include "topics/recordeditorform.h"
 
 #include <QLabel>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 
 using namespace kuta;
 using app::ExamType;
+using namespace kuta::test;
 using namespace kuta::test::term;
 
 namespace {
@@ -33,7 +40,6 @@ namespace {
 
 constexpr int kQuestions = 20;
 constexpr int kSheets = 40;
-constexpr int kDbsLabel = 7; // "DBS" among the exam-type labels
 
 // Booklet A's key; booklet B asks A's question q as its question 21 - q, so its key is
 // A's reversed.
@@ -122,8 +128,9 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
 {
     QElapsedTimer clock;
     clock.start();
-    Term t;
+    TermProgram t;
     ASSERT_TRUE(t.ana);
+    leavePicker(t); // the picker of the type the program starts on
     EXPECT_EQ(t.takeShown(), QStringList());
 
     std::vector<Sheet> sheets = dbsSheets();
@@ -138,7 +145,7 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
         SCOPED_TRACE(exam);
         const QString examNo = QString::number(exam);
         const bool separate = exam == 2;
-        ASSERT_TRUE(t.chooseExam(kDbsLabel, ExamType::Dbs, examNo));
+        ASSERT_TRUE(t.chooseExam(ExamType::Dbs, examNo));
         EXPECT_EQ(t.ana->windowTitle(), QStringLiteral("DBS  Sınav no: %1 : ").arg(examNo));
 
         // "Sabit": the constants of the exam; "Hesapla" gives 100 / 20. Exam 2 takes
@@ -247,7 +254,7 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
         // "Kontrol" (the first exam): ALİ's misread mark at question 15 corrected to
         // the key's letter; the data file is written back with it.
         if (exam == 1) {
-            checking::SheetCheckForm* check = t.openSheetCheck(data, true);
+            checking::SheetCheckForm* check = t.openSheetCheck(data);
             ASSERT_NE(check, nullptr);
             EXPECT_EQ(t.takeShown(), QStringList{"Bu bölüm sadece Karvel kağıtları içindir."});
             EXPECT_TRUE(check->box(0)->text().startsWith(QStringLiteral("ALİ ÇAĞRI")));
@@ -256,7 +263,7 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
             answers[14] = kKeyA[14];
             typeText(check->box(4), answers);
             test::click(check, QStringLiteral("Image8")); // "Kaydet"
-            test::click(check, QStringLiteral("Image1")); // "Çıkış"
+            t.leaveSheetCheck(check);
             EXPECT_EQ(t.takeShown(), QStringList());
             const QList<QByteArray> written = test::readBytes(data).split('\n');
             ASSERT_GE(written.size(), kSheets);
@@ -265,12 +272,14 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
         }
 
         // "Değerlendirme": the data file through the column-layout window.
-        EXPECT_EQ(t.evaluate(data, {"Command5", "Command2"}), QStringList{"transferD " + data});
+        t.transferWindows.clear();
+        t.evaluate(data, {"Command5", "Command2"}); // "&Karvel Kağıdı", "&Devam"
+        EXPECT_EQ(t.transferWindows, QStringList{"transferD " + data});
         EXPECT_EQ(t.takeShown(), QStringList());
         EXPECT_EQ(t.statusText(), scoring::texts::Completed);
 
         // "Listeler": every list and card printed, sorted by student number.
-        lists::ListPane* lists = t.openListPane(QStringLiteral("Frame9"));
+        lists::ListPane* lists = t.openListPane();
         ASSERT_NE(lists, nullptr);
         ui::control<QComboBox>(lists, QStringLiteral("Combo6(0)"))
             ->setCurrentText(QStringLiteral("Öğrenci No"));
@@ -335,7 +344,7 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
         };
         for (const auto& [button, preview] : previews) {
             SCOPED_TRACE(button);
-            EXPECT_GE(pdfPageCount(t.printFromPane(lists, button, preview)), 1);
+            EXPECT_GE(pdfPageCount(printFrom(t, lists, button, preview)), 1);
             EXPECT_EQ(t.takeShown(), QStringList());
         }
 
@@ -345,7 +354,7 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
         for (const auto& [button, preview] :
              {std::pair{"Command22", "PreListeD1"}, {"Command37", "PreListeD1No"}}) {
             SCOPED_TRACE(button);
-            EXPECT_GE(pdfPageCount(t.printFromPane(lists, button, preview)), 1);
+            EXPECT_GE(pdfPageCount(printFrom(t, lists, button, preview)), 1);
             EXPECT_EQ(t.takeShown(), QStringList());
         }
         ui::control<QComboBox>(lists, QStringLiteral("Combo6(0)"))
@@ -356,7 +365,7 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
         for (const char* button : {"Command28(0)", "Command28(4)"}) {
             SCOPED_TRACE(button);
             const QString pdf = t.out.file(QStringLiteral("%1-%2.pdf").arg(button).arg(exam));
-            t.dialogs.answerFile(pdf);
+            t.printing.path = pdf;
             test::click(lists, button);
             EXPECT_EQ(t.takeShown(), QStringList());
             EXPECT_GE(pdfPageCount(pdf), 1);
@@ -400,7 +409,8 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
 
         // "Soru Analizleri": the whole exam, by group, by student, and the booklets
         // mixed in booklet A's order.
-        t.runAnalysis(QStringLiteral("Command71"), true);
+        t.dialogs.answer(ui::Answer::Yes);
+        t.runAnalysis(QStringLiteral("Command71"));
         EXPECT_EQ(t.takeShown(), QStringList{"Hesaplanacak mı?"});
         reports::ReportPreview* analysis = shownPreview(QStringLiteral("preFrekans"));
         ASSERT_NE(analysis, nullptr);
@@ -415,18 +425,19 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
                       QString::number(right * 100.0 / (kSheets / 2), 'f', 2).replace(u'.', u','));
         }
         EXPECT_GE(pdfPageCount(t.printPreview(analysis)), 1);
-        t.runAnalysis(QStringLiteral("Command72"), true);
+        t.dialogs.answer(ui::Answer::Yes);
+        t.runAnalysis(QStringLiteral("Command72"));
         EXPECT_EQ(t.takeShown(), QStringList{"Hesaplanacak mı?"});
         ASSERT_NE(shownPreview(QStringLiteral("preFrekans1")), nullptr);
         EXPECT_GE(pdfPageCount(t.printPreview(shownPreview(QStringLiteral("preFrekans1")))), 1);
-        t.runAnalysis(QStringLiteral("Command73"), false);
+        t.runAnalysis(QStringLiteral("Command73"));
         EXPECT_EQ(t.takeShown(), QStringList());
         ASSERT_NE(shownPreview(QStringLiteral("PreFrekOgrD")), nullptr);
         EXPECT_GE(pdfPageCount(t.printPreview(shownPreview(QStringLiteral("PreFrekOgrD")))), 1);
         for (const auto& [button, preview] :
              {std::pair{"Command74(0)", "preFrekans2"}, {"Command74(1)", "preFrekans3"}}) {
             SCOPED_TRACE(button);
-            t.runAnalysis(button, false);
+            t.runAnalysis(button);
             EXPECT_EQ(t.takeShown(), QStringList());
             reports::ReportPreview* mixed = shownPreview(preview);
             ASSERT_NE(mixed, nullptr);
@@ -493,10 +504,11 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
     t.backUp();
     EXPECT_EQ(t.takeShown(), QStringList());
     EXPECT_EQ(t.statusText(), "Dosya Düzenleme işlemi tamamlandı.");
-    t.restoreOnNewFolder();
+    EXPECT_TRUE(t.restoreOnNewFolder().startsWith("Yedekten geri yükleme tamamlandı."));
     EXPECT_EQ(t.takeShown(), QStringList());
-    ASSERT_TRUE(t.chooseExam(kDbsLabel, ExamType::Dbs, QStringLiteral("1")));
-    lists::ListPane* lists = t.openListPane(QStringLiteral("Frame9"));
+    leavePicker(t);
+    ASSERT_TRUE(t.chooseExam(ExamType::Dbs, QStringLiteral("1")));
+    lists::ListPane* lists = t.openListPane();
     ASSERT_NE(lists, nullptr);
     ui::control<QComboBox>(lists, QStringLiteral("Combo6(0)"))->setCurrentText(QStringLiteral("Öğrenci No"));
     test::click(lists, QStringLiteral("Command22"));

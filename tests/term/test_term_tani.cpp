@@ -7,15 +7,22 @@
 //
 // The numbers checked are worked out here from the sheets written, by the arithmetic
 // the comments state: one student's rights, wrongs, points and rank in a course.
+#include "checking/sheetcheckform.h"
+#include "constants/constantsform.h"
 #include "dbstanisteps.h"
+#include "lists/listpanes.h"
 #include "lists/tanilist.h"
+#include "platform/report/engine.h"
+#include "platform/text/codepage.h"
 #include "scoring/evaluation.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 
 using namespace kuta;
 using app::ExamType;
+using namespace kuta::test;
 using namespace kuta::test::term;
 
 namespace {
@@ -23,7 +30,6 @@ namespace {
 constexpr int kCourses = 4;    // courses 1-4 are given; 5 and 6 have no questions
 constexpr int kQuestions = 10; // in each course
 constexpr int kSheets = 40;
-constexpr int kTaniLabel = 8; // "TANI" among the exam-type labels
 
 const char* const kCourseNames[kCourses] = {"Türkçe", "Matematik", "Fen Bilimleri", "Sosyal Bilgiler"};
 // Booklet A's keys; booklet B asks A's question q as its question 11 - q, its keys are
@@ -111,8 +117,9 @@ TEST(TermTani, FromTheFirstStartToTheRestoredFolder)
 {
     QElapsedTimer clock;
     clock.start();
-    Term t;
+    TermProgram t;
     ASSERT_TRUE(t.ana);
+    leavePicker(t); // the picker of the type the program starts on
     EXPECT_EQ(t.takeShown(), QStringList());
 
     std::vector<Sheet> sheets = taniSheets();
@@ -122,7 +129,7 @@ TEST(TermTani, FromTheFirstStartToTheRestoredFolder)
     const QString data = t.writeDataFile(QStringLiteral("tani.dat"), lines);
     sheets[0].outcomes[0][7] = u'R'; // after the check
 
-    ASSERT_TRUE(t.chooseExam(kTaniLabel, ExamType::Tani, QStringLiteral("1")));
+    ASSERT_TRUE(t.chooseExam(ExamType::Tani, QStringLiteral("1")));
 
     // "Sabit": heading, four courses of ten questions; "Hesapla" gives 100 / 10.
     constants::ConstantsForm* form = t.openConstants();
@@ -170,7 +177,7 @@ TEST(TermTani, FromTheFirstStartToTheRestoredFolder)
 
     // "Kontrol": ALİ's misread Türkçe mark at 8 corrected to the key's letter; the data
     // file is written back with it.
-    checking::SheetCheckForm* check = t.openSheetCheck(data, false);
+    checking::SheetCheckForm* check = t.openSheetCheck(data);
     ASSERT_NE(check, nullptr);
     EXPECT_TRUE(check->box(0)->text().startsWith(QStringLiteral("ALİ ÇAĞRI")));
     QString answers = check->box(6)->text();
@@ -179,7 +186,7 @@ TEST(TermTani, FromTheFirstStartToTheRestoredFolder)
     answers[7] = right;
     typeText(check->box(6), answers);
     test::click(check, QStringLiteral("Image8")); // "Kaydet"
-    test::click(check, QStringLiteral("Image1")); // "Çıkış"
+    t.leaveSheetCheck(check);
     EXPECT_EQ(t.takeShown(), QStringList());
     const QList<QByteArray> written = test::readBytes(data).split('\n');
     ASSERT_GE(written.size(), kSheets);
@@ -188,7 +195,8 @@ TEST(TermTani, FromTheFirstStartToTheRestoredFolder)
     EXPECT_EQ(written[1], text::encode(lines[1].leftJustified(346, u' ')) + "\r");
 
     // "Değerlendirme": TANI reads its file without a column-layout window.
-    EXPECT_EQ(t.evaluate(data, {}), QStringList());
+    t.evaluate(data); // no column-layout window
+    EXPECT_EQ(t.transferWindows, QStringList());
     EXPECT_EQ(t.takeShown(), QStringList());
     EXPECT_EQ(t.statusText(), scoring::texts::CompletedFenTani);
 
@@ -230,7 +238,7 @@ TEST(TermTani, FromTheFirstStartToTheRestoredFolder)
             const QString preview = window->previewFor(b);
             if (preview.isEmpty())
                 continue; // courses 5 and 6 have no list by gender
-            EXPECT_GE(pdfPageCount(t.printFromPane(window, b.name, preview)), 1);
+            EXPECT_GE(pdfPageCount(printFrom(t, window, b.name, preview)), 1);
             EXPECT_EQ(t.takeShown(), QStringList());
         }
     }
@@ -247,9 +255,10 @@ TEST(TermTani, FromTheFirstStartToTheRestoredFolder)
     t.backUp();
     EXPECT_EQ(t.takeShown(), QStringList());
     EXPECT_EQ(t.statusText(), "Dosya Düzenleme işlemi tamamlandı.");
-    t.restoreOnNewFolder();
+    EXPECT_TRUE(t.restoreOnNewFolder().startsWith("Yedekten geri yükleme tamamlandı."));
     EXPECT_EQ(t.takeShown(), QStringList());
-    ASSERT_TRUE(t.chooseExam(kTaniLabel, ExamType::Tani, QStringLiteral("1")));
+    leavePicker(t);
+    ASSERT_TRUE(t.chooseExam(ExamType::Tani, QStringLiteral("1")));
     t.click(QStringLiteral("Label57"));
     window = t.widget<lists::TaniListWindow>(QStringLiteral("TaniListe"));
     ASSERT_NE(window, nullptr);
