@@ -83,6 +83,18 @@ inline void leavePicker(TermProgram& t)
         t.click(QStringLiteral("Command45(0)"));
 }
 
+// "Dosya Düzenleme" into the backup folder, the backup restored into a new program
+// folder and the program started again over it, its exam picker left.
+inline void startOnRestoredBackup(TermProgram& t)
+{
+    t.backUp();
+    EXPECT_EQ(t.takeShown(), QStringList());
+    EXPECT_EQ(t.statusText(), "Dosya Düzenleme işlemi tamamlandı.");
+    EXPECT_TRUE(t.restoreOnNewFolder().startsWith("Yedekten geri yükleme tamamlandı."));
+    EXPECT_EQ(t.takeShown(), QStringList());
+    leavePicker(t);
+}
+
 // Runs `drive` once a window of that object name is up as the active modal window.
 inline void whenModalShows(const QString& name, std::function<void(QWidget*)> drive, int tries = 400)
 {
@@ -133,6 +145,15 @@ inline QString sheetName(int i)
 {
     const char* names[] = {"AYŞE", "MEHMET", "ZEYNEP", "MUSTAFA", "ELİF", "EMRE", "ŞEYMA", "OĞUZ"};
     return QStringLiteral("%1 %2").arg(QString::fromUtf8(names[i % 8])).arg(i + 1, 2, 10, QLatin1Char('0'));
+}
+
+// The data file of the sheets (each giving its line()); `lines` gets the lines written.
+template <class Sheet>
+QString writeSheets(TermProgram& t, const QString& name, const std::vector<Sheet>& sheets, QStringList* lines)
+{
+    for (const Sheet& s : sheets)
+        *lines << s.line();
+    return t.writeDataFile(name, *lines);
 }
 
 // A fixed sequence of outcomes: of every 20, about 12 right, 4 wrong, 4 blank.

@@ -135,9 +135,7 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
 
     std::vector<Sheet> sheets = dbsSheets();
     QStringList lines;
-    for (const Sheet& s : sheets)
-        lines << s.line();
-    const QString data = t.writeDataFile(QStringLiteral("dbs.dat"), lines);
+    const QString data = writeSheets(t, QStringLiteral("dbs.dat"), sheets, &lines);
     // After the check: ALİ's question 15 right.
     sheets[0].outcomes[14] = u'R';
 
@@ -501,12 +499,7 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
 
     // "Dosya Düzenleme" into a backup folder; the backup restored into a new program
     // folder; the program started again over it: exam 1's list as it was.
-    t.backUp();
-    EXPECT_EQ(t.takeShown(), QStringList());
-    EXPECT_EQ(t.statusText(), "Dosya Düzenleme işlemi tamamlandı.");
-    EXPECT_TRUE(t.restoreOnNewFolder().startsWith("Yedekten geri yükleme tamamlandı."));
-    EXPECT_EQ(t.takeShown(), QStringList());
-    leavePicker(t);
+    startOnRestoredBackup(t);
     ASSERT_TRUE(t.chooseExam(ExamType::Dbs, QStringLiteral("1")));
     lists::ListPane* lists = t.openListPane();
     ASSERT_NE(lists, nullptr);

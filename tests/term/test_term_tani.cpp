@@ -124,9 +124,7 @@ TEST(TermTani, FromTheFirstStartToTheRestoredFolder)
 
     std::vector<Sheet> sheets = taniSheets();
     QStringList lines;
-    for (const Sheet& s : sheets)
-        lines << s.line();
-    const QString data = t.writeDataFile(QStringLiteral("tani.dat"), lines);
+    const QString data = writeSheets(t, QStringLiteral("tani.dat"), sheets, &lines);
     sheets[0].outcomes[0][7] = u'R'; // after the check
 
     ASSERT_TRUE(t.chooseExam(ExamType::Tani, QStringLiteral("1")));
@@ -252,12 +250,7 @@ TEST(TermTani, FromTheFirstStartToTheRestoredFolder)
 
     // "Dosya Düzenleme" into a backup folder; the backup restored into a new program
     // folder; the program started again over it: the course list as it was.
-    t.backUp();
-    EXPECT_EQ(t.takeShown(), QStringList());
-    EXPECT_EQ(t.statusText(), "Dosya Düzenleme işlemi tamamlandı.");
-    EXPECT_TRUE(t.restoreOnNewFolder().startsWith("Yedekten geri yükleme tamamlandı."));
-    EXPECT_EQ(t.takeShown(), QStringList());
-    leavePicker(t);
+    startOnRestoredBackup(t);
     ASSERT_TRUE(t.chooseExam(ExamType::Tani, QStringLiteral("1")));
     t.click(QStringLiteral("Label57"));
     window = t.widget<lists::TaniListWindow>(QStringLiteral("TaniListe"));
