@@ -10,6 +10,8 @@
 #include "reports/reportpreview.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -81,6 +83,24 @@ inline void leavePicker(TermProgram& t)
 {
     if (QWidget* up = t.widget(QStringLiteral("Frame13(0)")); up && up->isVisible())
         t.click(QStringLiteral("Command45(0)"));
+}
+
+// With KUTA_TERM_LOOK=<folder>: a picture of the window kept there as <name>.png.
+inline void keepPicture(QWidget* window, const QString& name)
+{
+    const QString look = qEnvironmentVariable("KUTA_TERM_LOOK");
+    if (!look.isEmpty() && window)
+        window->grab().save(QDir(look).filePath(name + QStringLiteral(".png")));
+}
+// With KUTA_TERM_LOOK=<folder>: the PDFs printed so far copied there, their names
+// after `prefix`.
+inline void keepPrinted(TermProgram& t, const QString& prefix)
+{
+    const QString look = qEnvironmentVariable("KUTA_TERM_LOOK");
+    if (look.isEmpty())
+        return;
+    for (const QString& pdf : QDir(t.out.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files))
+        QFile::copy(t.out.file(pdf), QDir(look).filePath(prefix + pdf));
 }
 
 // "Dosya Düzenleme" into the backup folder, the backup restored into a new program

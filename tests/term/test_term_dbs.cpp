@@ -178,10 +178,12 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
                     test::typeInto(grid, q - 1, 2, QString::number(kQuestions + 1 - q));
                     test::typeInto(grid, q - 1, 7, QString::number(pointsOf(q)));
                 }
+                keepPicture(table, QStringLiteral("frmDBSPuan"));
                 table->close();
             });
             test::click(form, QStringLiteral("Command4"));
         }
+        keepPicture(form, QStringLiteral("frmSABITd-%1").arg(exam));
         test::click(form, QStringLiteral("Command1")); // "Kay&det"
         EXPECT_EQ(t.takeShown(), QStringList());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -494,6 +496,7 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
         EXPECT_TRUE(
             test::readBytes(t.state().programFolder + QStringLiteral("/Yapamayan.xlsx")).startsWith("PK"));
         test::click(failed, QStringLiteral("Command33"));
+        keepPrinted(t, QStringLiteral("dbs%1-").arg(exam));
         EXPECT_LE(clock.elapsed(), 30000);
     }
 

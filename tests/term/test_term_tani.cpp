@@ -241,6 +241,9 @@ TEST(TermTani, FromTheFirstStartToTheRestoredFolder)
         }
     }
 
+    keepPicture(window, QStringLiteral("TaniListe"));
+    keepPrinted(t, QStringLiteral("tani-"));
+
     // "Excel": the workbook beside the databases.
     test::click(window, QStringLiteral("Command4"));
     EXPECT_EQ(t.takeShown(), QStringList());
