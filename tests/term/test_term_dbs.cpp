@@ -112,13 +112,15 @@ std::vector<Sheet> dbsSheets()
 }
 
 // Rank of sheet i by a score: every sheet takes its own place, from the highest score
-// down; of equal scores the sheet earlier in the data file comes first.
-int rankOf(const std::vector<Sheet>& sheets, size_t i, double (Sheet::*score)() const)
+// down; of equal scores the sheet earlier in the data file comes first. With `inGroup`
+// only the sheets of its group count.
+int rankOf(const std::vector<Sheet>& sheets, size_t i, double (Sheet::*score)() const, bool inGroup = false)
 {
     int rank = 1;
     for (size_t k = 0; k < sheets.size(); ++k)
-        rank += (sheets[k].*score)() > (sheets[i].*score)() ||
-                ((sheets[k].*score)() == (sheets[i].*score)() && k < i);
+        if (!inGroup || sheets[k].group == sheets[i].group)
+            rank += (sheets[k].*score)() > (sheets[i].*score)() ||
+                    ((sheets[k].*score)() == (sheets[i].*score)() && k < i);
     return rank;
 }
 
@@ -301,8 +303,9 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
             const QStringList net = printed(list, "Field8"), score = printed(list, "Field9");
             EXPECT_TRUE(net.value(0).startsWith("14,25")) << net.value(0).toStdString();
             EXPECT_TRUE(score.value(0).startsWith(separate ? "70" : "71,25")) << score.value(0).toStdString();
-            const int rank = rankOf(sheets, 0, separate ? &Sheet::pointsExam2 : &Sheet::pointsExam1);
-            EXPECT_EQ(printed(list, "Field11").value(0), QString::number(rank));
+            const auto points = separate ? &Sheet::pointsExam2 : &Sheet::pointsExam1;
+            EXPECT_EQ(printed(list, "Field11").value(0), QString::number(rankOf(sheets, 0, points)));
+            EXPECT_EQ(printed(list, "Field10").value(0), QString::number(rankOf(sheets, 0, points, true)));
             EXPECT_EQ(printed(list, "Field3").size(), kSheets);
             // The last by number, whose score other sheets share.
             EXPECT_EQ(printed(list, "Field3").value(kSheets - 1), "10040");
