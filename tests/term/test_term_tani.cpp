@@ -226,6 +226,28 @@ TEST(TermTani, FromTheFirstStartToTheRestoredFolder)
     EXPECT_GE(pdfPageCount(t.printPreview(list)), 1);
     EXPECT_EQ(t.takeShown(), QStringList());
 
+    // "Liste Tüm Dersler (ilk 4 ders)": ALİ's four courses, 10 × the net each: Türkçe
+    // 77.5, Matematik 6 - 4/4 = 5 → 50, Fen Bilimleri 100, Sosyal Bilgiler 50; the
+    // second sheet (booklet B, every course's questions reversed) as its outcomes say.
+    test::click(window, QStringLiteral("Command32"));
+    reports::ReportPreview* all = shownPreview(QStringLiteral("PreListeT"));
+    ASSERT_NE(all, nullptr) << t.dialogs.texts().join('\n').toStdString();
+    {
+        const char* rights[] = {"Field50", "Field60", "Field70", "Field80"};
+        const char* points[] = {"Field52", "Field62", "Field72", "Field82"};
+        for (int c = 0; c < kCourses; ++c) {
+            SCOPED_TRACE(kCourseNames[c]);
+            for (int i : {0, 1}) {
+                EXPECT_EQ(printed(all, rights[c]).value(i),
+                          QString::number(sheets[size_t(i)].count(c, u'R')));
+                EXPECT_EQ(printed(all, points[c]).value(i),
+                          QString::number(sheets[size_t(i)].points(c), 'f', 2).replace(u'.', u','));
+            }
+        }
+        EXPECT_EQ(printed(all, "Field62").value(0), "50,00");
+    }
+    all->close();
+
     // Every list in each list mode: by number, by group, by group and gender.
     for (const QString& order :
          {QStringLiteral("Öğrenci No"), QStringLiteral("Puan (Grup)"), QStringLiteral("Cinsiyet")}) {
