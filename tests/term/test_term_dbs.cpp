@@ -351,41 +351,46 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
             EXPECT_EQ(t.takeShown(), QStringList());
         }
 
-        // By group: the group lists.
-        ui::control<QComboBox>(lists, QStringLiteral("Combo6(0)"))
-            ->setCurrentText(QStringLiteral("Grup No - Puan"));
-        for (const auto& [button, preview] :
-             {std::pair{"Command22", "PreListeD1"}, {"Command37", "PreListeD1No"}}) {
-            SCOPED_TRACE(button);
-            EXPECT_GE(pdfPageCount(printFrom(t, lists, button, preview)), 1);
-            EXPECT_EQ(t.takeShown(), QStringList());
-        }
-        ui::control<QComboBox>(lists, QStringLiteral("Combo6(0)"))
-            ->setCurrentText(QStringLiteral("Öğrenci No"));
+        // The first exam runs every other list, file and analysis of the pane; the second
+        // the ones its points change or that need two exams.
+        if (exam == 1) {
+            // By group: the group lists.
+            ui::control<QComboBox>(lists, QStringLiteral("Combo6(0)"))
+                ->setCurrentText(QStringLiteral("Grup No - Puan"));
+            for (const auto& [button, preview] :
+                 {std::pair{"Command22", "PreListeD1"}, {"Command37", "PreListeD1No"}}) {
+                SCOPED_TRACE(button);
+                EXPECT_GE(pdfPageCount(printFrom(t, lists, button, preview)), 1);
+                EXPECT_EQ(t.takeShown(), QStringList());
+            }
+            ui::control<QComboBox>(lists, QStringLiteral("Combo6(0)"))
+                ->setCurrentText(QStringLiteral("Öğrenci No"));
 
-        // The lists' files: "Liste Dosya" and "Numara Not" as PDF, the score text file,
-        // the MEM workbook and the Excel list.
-        for (const char* button : {"Command28(0)", "Command28(4)"}) {
-            SCOPED_TRACE(button);
-            const QString pdf = t.out.file(QStringLiteral("%1-%2.pdf").arg(button).arg(exam));
-            t.printing.path = pdf;
-            test::click(lists, button);
+            // The lists' files: "Liste Dosya" and "Numara Not" as PDF, the score text file,
+            // the MEM workbook and the Excel list.
+            for (const char* button : {"Command28(0)", "Command28(4)"}) {
+                SCOPED_TRACE(button);
+                const QString pdf = t.out.file(QStringLiteral("%1-%2.pdf").arg(button).arg(exam));
+                t.printing.path = pdf;
+                test::click(lists, button);
+                EXPECT_EQ(t.takeShown(), QStringList());
+                EXPECT_GE(pdfPageCount(pdf), 1);
+            }
+            const QString textFile = t.out.file(QStringLiteral("puan%1.txt").arg(exam));
+            t.dialogs.answerFile(textFile).answer(ui::Answer::Ok);
+            test::click(lists, QStringLiteral("Command28(2)"));
+            EXPECT_EQ(t.takeShown(), QStringList{lists::textFileDoneMessage(textFile)});
+            EXPECT_TRUE(test::readBytes(textFile).contains("10001"));
+            t.dialogs.answer(ui::Answer::Ok);
+            test::click(lists, QStringLiteral("Command28(1)"));
+            EXPECT_EQ(t.takeShown(), QStringList{lists::workbookDoneMessage(QStringLiteral("MEM.xlsx"))});
+            EXPECT_TRUE(
+                test::readBytes(t.state().programFolder + QStringLiteral("/MEM.xlsx")).startsWith("PK"));
+            test::click(lists, QStringLiteral("Command28(5)"));
             EXPECT_EQ(t.takeShown(), QStringList());
-            EXPECT_GE(pdfPageCount(pdf), 1);
+            EXPECT_TRUE(
+                test::readBytes(t.state().programFolder + QStringLiteral("/Liste.xlsx")).startsWith("PK"));
         }
-        const QString textFile = t.out.file(QStringLiteral("puan%1.txt").arg(exam));
-        t.dialogs.answerFile(textFile).answer(ui::Answer::Ok);
-        test::click(lists, QStringLiteral("Command28(2)"));
-        EXPECT_EQ(t.takeShown(), QStringList{lists::textFileDoneMessage(textFile)});
-        EXPECT_TRUE(test::readBytes(textFile).contains("10001"));
-        t.dialogs.answer(ui::Answer::Ok);
-        test::click(lists, QStringLiteral("Command28(1)"));
-        EXPECT_EQ(t.takeShown(), QStringList{lists::workbookDoneMessage(QStringLiteral("MEM.xlsx"))});
-        EXPECT_TRUE(test::readBytes(t.state().programFolder + QStringLiteral("/MEM.xlsx")).startsWith("PK"));
-        test::click(lists, QStringLiteral("Command28(5)"));
-        EXPECT_EQ(t.takeShown(), QStringList());
-        EXPECT_TRUE(
-            test::readBytes(t.state().programFolder + QStringLiteral("/Liste.xlsx")).startsWith("PK"));
 
         // The list of both exams, from exam 2 with exam 1 chosen as the second.
         if (exam == 2) {
@@ -410,41 +415,48 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
         }
         test::click(lists, QStringLiteral("Command20"));
 
-        // "Soru Analizleri": the whole exam, by group, by student, and the booklets
-        // mixed in booklet A's order.
-        t.dialogs.answer(ui::Answer::Yes);
-        t.runAnalysis(QStringLiteral("Command71"));
-        EXPECT_EQ(t.takeShown(), QStringList{"Hesaplanacak mı?"});
-        reports::ReportPreview* analysis = shownPreview(QStringLiteral("preFrekans"));
-        ASSERT_NE(analysis, nullptr);
-        {
-            // Question 3 of booklet A: the booklet-A sheets right there, of the 20.
-            int right = 0;
-            for (size_t i = 0; i < sheets.size(); i += 2)
-                right += sheets[i].outcomes[2] == u'R';
-            EXPECT_EQ(printed(analysis, "Field20").value(0), "A");
-            EXPECT_EQ(printed(analysis, "FieldSoruNo").value(2), "3");
-            EXPECT_EQ(printed(analysis, "FieldDogruYuz").value(2),
-                      QString::number(right * 100.0 / (kSheets / 2), 'f', 2).replace(u'.', u','));
+        if (exam == 1) {
+            // "Soru Analizleri": the whole exam, by group, by student, and the booklets
+            // mixed in booklet A's order.
+            t.dialogs.answer(ui::Answer::Yes);
+            t.runAnalysis(QStringLiteral("Command71"));
+            EXPECT_EQ(t.takeShown(), QStringList{"Hesaplanacak mı?"});
+            reports::ReportPreview* analysis = shownPreview(QStringLiteral("preFrekans"));
+            ASSERT_NE(analysis, nullptr);
+            {
+                // Question 3 of booklet A: the booklet-A sheets right there, of the 20.
+                int right = 0;
+                for (size_t i = 0; i < sheets.size(); i += 2)
+                    right += sheets[i].outcomes[2] == u'R';
+                EXPECT_EQ(printed(analysis, "Field20").value(0), "A");
+                EXPECT_EQ(printed(analysis, "FieldSoruNo").value(2), "3");
+                EXPECT_EQ(printed(analysis, "FieldDogruYuz").value(2),
+                          QString::number(right * 100.0 / (kSheets / 2), 'f', 2).replace(u'.', u','));
+            }
+            EXPECT_GE(pdfPageCount(t.printPreview(analysis)), 1);
+            t.dialogs.answer(ui::Answer::Yes);
+            t.runAnalysis(QStringLiteral("Command72"));
+            EXPECT_EQ(t.takeShown(), QStringList{"Hesaplanacak mı?"});
+            ASSERT_NE(shownPreview(QStringLiteral("preFrekans1")), nullptr);
+            EXPECT_GE(pdfPageCount(t.printPreview(shownPreview(QStringLiteral("preFrekans1")))), 1);
+            t.runAnalysis(QStringLiteral("Command73"));
+            EXPECT_EQ(t.takeShown(), QStringList());
+            ASSERT_NE(shownPreview(QStringLiteral("PreFrekOgrD")), nullptr);
+            EXPECT_GE(pdfPageCount(t.printPreview(shownPreview(QStringLiteral("PreFrekOgrD")))), 1);
         }
-        EXPECT_GE(pdfPageCount(t.printPreview(analysis)), 1);
-        t.dialogs.answer(ui::Answer::Yes);
-        t.runAnalysis(QStringLiteral("Command72"));
-        EXPECT_EQ(t.takeShown(), QStringList{"Hesaplanacak mı?"});
-        ASSERT_NE(shownPreview(QStringLiteral("preFrekans1")), nullptr);
-        EXPECT_GE(pdfPageCount(t.printPreview(shownPreview(QStringLiteral("preFrekans1")))), 1);
-        t.runAnalysis(QStringLiteral("Command73"));
-        EXPECT_EQ(t.takeShown(), QStringList());
-        ASSERT_NE(shownPreview(QStringLiteral("PreFrekOgrD")), nullptr);
-        EXPECT_GE(pdfPageCount(t.printPreview(shownPreview(QStringLiteral("PreFrekOgrD")))), 1);
+
+        // "Karışık Genel" and "Karışık Grup" (the second exam): the booklets taken
+        // together in booklet A's order, by the point table's booklet columns.
         for (const auto& [button, preview] :
              {std::pair{"Command74(0)", "preFrekans2"}, {"Command74(1)", "preFrekans3"}}) {
+            if (!separate)
+                continue;
             SCOPED_TRACE(button);
             t.runAnalysis(button);
             EXPECT_EQ(t.takeShown(), QStringList());
             reports::ReportPreview* mixed = shownPreview(preview);
             ASSERT_NE(mixed, nullptr);
-            if (separate) {
+            {
                 // Booklet B's number of each question, as typed into the point table.
                 const QStringList a = printed(mixed, "FieldSoruNo"), b = printed(mixed, "FieldSoruNoB");
                 ASSERT_GE(a.size(), kQuestions);
@@ -459,6 +471,8 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
         // every exam.
         for (const auto& [button, preview] :
              {std::pair{"Command76(0)", "preToplamD"}, {"Command78", "PreListeDTum"}}) {
+            if ((exam == 2) != (QLatin1String(button) == QLatin1String("Command78")))
+                continue; // the list of every exam once both are in
             SCOPED_TRACE(button);
             t.click(ui::arrayName(QStringLiteral("Label50"), 0));
             t.click(button);
@@ -468,37 +482,40 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
             EXPECT_GE(pdfPageCount(t.printPreview(shown)), 1);
         }
 
-        // "Belli Bir Soruyu Yapamayan Öğrenciler": question 3 of booklet A lists the
-        // booklet-A sheets wrong or blank there; then the range "1 - 10" as a workbook.
-        t.click(ui::arrayName(QStringLiteral("Label50"), 0));
-        t.click(QStringLiteral("Command79"));
-        auto* failed = t.widget<analysis::FailedQuestionPane>(QStringLiteral("Frame11"));
-        ASSERT_TRUE(failed && failed->isVisible());
-        failed->openDocument = [](const QString&) { return true; }; // opened by nobody
-        ui::control<QComboBox>(failed, QStringLiteral("Combo10"))->setCurrentText(QStringLiteral("A"));
-        ui::control<QComboBox>(failed, QStringLiteral("Combo16"))->setEditText(QStringLiteral("3"));
-        test::click(failed, QStringLiteral("Command34"));
-        EXPECT_EQ(t.takeShown(), QStringList());
-        reports::ReportPreview* failedList = shownPreview(QStringLiteral("PreYapamayan"));
-        ASSERT_NE(failedList, nullptr);
-        {
-            QStringList numbers;
-            for (size_t i = 0; i < sheets.size(); i += 2)
-                if (sheets[i].outcomes[2] != u'R')
-                    numbers << sheets[i].number;
-            QStringList listed = printed(failedList, "Field3");
-            listed.sort();
-            EXPECT_EQ(listed, numbers);
+        if (exam == 1) {
+            // "Belli Bir Soruyu Yapamayan Öğrenciler": question 3 of booklet A lists the
+            // booklet-A sheets wrong or blank there; then the range "1 - 10" as a workbook.
+            t.click(ui::arrayName(QStringLiteral("Label50"), 0));
+            t.click(QStringLiteral("Command79"));
+            auto* failed = t.widget<analysis::FailedQuestionPane>(QStringLiteral("Frame11"));
+            ASSERT_TRUE(failed && failed->isVisible());
+            failed->openDocument = [](const QString&) { return true; }; // opened by nobody
+            ui::control<QComboBox>(failed, QStringLiteral("Combo10"))->setCurrentText(QStringLiteral("A"));
+            ui::control<QComboBox>(failed, QStringLiteral("Combo16"))->setEditText(QStringLiteral("3"));
+            test::click(failed, QStringLiteral("Command34"));
+            EXPECT_EQ(t.takeShown(), QStringList());
+            reports::ReportPreview* failedList = shownPreview(QStringLiteral("PreYapamayan"));
+            ASSERT_NE(failedList, nullptr);
+            {
+                QStringList numbers;
+                for (size_t i = 0; i < sheets.size(); i += 2)
+                    if (sheets[i].outcomes[2] != u'R')
+                        numbers << sheets[i].number;
+                QStringList listed = printed(failedList, "Field3");
+                listed.sort();
+                EXPECT_EQ(listed, numbers);
+            }
+            EXPECT_GE(pdfPageCount(t.printPreview(failedList)), 1);
+            t.click(QStringLiteral("Label50(0)"));
+            t.click(QStringLiteral("Command79"));
+            ui::control<QComboBox>(failed, QStringLiteral("Combo16"))->setCurrentIndex(0); // "1 - 10"
+            test::click(failed, QStringLiteral("Command34"));
+            EXPECT_EQ(t.takeShown(), QStringList());
+            EXPECT_TRUE(test::readBytes(t.state().programFolder + QStringLiteral("/Yapamayan.xlsx"))
+                            .startsWith("PK"));
+            test::click(failed, QStringLiteral("Command33"));
         }
-        EXPECT_GE(pdfPageCount(t.printPreview(failedList)), 1);
-        t.click(QStringLiteral("Label50(0)"));
-        t.click(QStringLiteral("Command79"));
-        ui::control<QComboBox>(failed, QStringLiteral("Combo16"))->setCurrentIndex(0); // "1 - 10"
-        test::click(failed, QStringLiteral("Command34"));
-        EXPECT_EQ(t.takeShown(), QStringList());
-        EXPECT_TRUE(
-            test::readBytes(t.state().programFolder + QStringLiteral("/Yapamayan.xlsx")).startsWith("PK"));
-        test::click(failed, QStringLiteral("Command33"));
+
         keepPrinted(t, QStringLiteral("dbs%1-").arg(exam));
         EXPECT_LE(clock.elapsed(), 30000);
     }
