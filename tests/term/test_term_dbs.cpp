@@ -214,6 +214,20 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
         // list two topics, "Konu Madde Girişi" puts questions 1-10 under "Sayılar" and
         // 11-20 under "Kesirler", in booklet B's order too.
         if (exam == 1) {
+            // "Grup Bilgi Girişi": the names of groups 1 and 2 for the group lists.
+            whenModalShows(QStringLiteral("frmGruplar"), [](QWidget* w) {
+                auto* editor = static_cast<topics::RecordEditorForm*>(w);
+                for (const auto& [no, name] : {std::pair{"1", "7-A Şubesi"}, {"2", "7-B Şubesi"}}) {
+                    test::click(editor, QStringLiteral("Image7")); // "Yeni Kayıt"
+                    typeText(editor->box(1), QString::fromUtf8(no));
+                    typeText(editor->box(0), QString::fromUtf8(name));
+                    test::click(editor, QStringLiteral("Image8")); // "Kaydet"
+                }
+                test::click(editor, QStringLiteral("Image1"));
+            });
+            t.click(QStringLiteral("Label9"));
+            EXPECT_EQ(t.takeShown(), QStringList());
+
             whenModalShows(QStringLiteral("frmKonularDBS"), [](QWidget* w) {
                 auto* editor = static_cast<topics::RecordEditorForm*>(w);
                 for (const auto& [code, name] : {std::pair{"1", "Sayılar"}, {"2", "Kesirler"}}) {
@@ -357,8 +371,14 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
             // By group: the group lists.
             ui::control<QComboBox>(lists, QStringLiteral("Combo6(0)"))
                 ->setCurrentText(QStringLiteral("Grup No - Puan"));
-            for (const auto& [button, preview] :
-                 {std::pair{"Command22", "PreListeD1"}, {"Command37", "PreListeD1No"}}) {
+            test::click(lists, QStringLiteral("Command22"));
+            reports::ReportPreview* byGroup = shownPreview(QStringLiteral("PreListeD1"));
+            ASSERT_NE(byGroup, nullptr);
+            QStringList groupNames = printed(byGroup, "Field17");
+            groupNames.removeDuplicates();
+            EXPECT_EQ(groupNames, (QStringList{"7-A Şubesi", "7-B Şubesi"}));
+            EXPECT_GE(pdfPageCount(t.printPreview(byGroup)), 1);
+            for (const auto& [button, preview] : {std::pair{"Command37", "PreListeD1No"}}) {
                 SCOPED_TRACE(button);
                 EXPECT_GE(pdfPageCount(printFrom(t, lists, button, preview)), 1);
                 EXPECT_EQ(t.takeShown(), QStringList());
