@@ -1,7 +1,9 @@
 // What the DBS and TANI terms need beside the shared steps of a term (termfixture.h):
-// Turkish text typed into a box, a preview found by its name, a modal window driven once
-// it is up, the exam picker left, the printed texts of a report object without their
-// padding, and the generated sheets: their marks, names and outcomes.
+// Turkish text typed into a box, a preview found by its name and printed from any
+// window, a modal window driven once it is up, the exam picker left, the printed texts of
+// a report object without their padding, the backup restored and started over, the
+// pictures and PDFs kept for a look, and the generated sheets: their marks, names and
+// outcomes.
 #pragma once
 
 #include "termfixture.h"

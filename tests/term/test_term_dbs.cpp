@@ -3,9 +3,11 @@
 // exam 2 by the points of each question typed into the point table. Each exam: the
 // exam picker, the constants window (and the point table), the key pane, the sheet
 // check correcting one mark of the data file, the evaluation through the column-layout
-// window, every list and card of the list pane printed to PDF, the lists' files and
-// workbooks, the question analyses; then the backup, the restore and a new start over
-// the restored folder with the results intact.
+// window, the lists and cards of the list pane printed to PDF; for exam 1 also the group
+// names, the topics, the lists' files and workbooks, the question analyses and the list
+// of the students who failed a question; for exam 2 the list of both exams and the
+// mixed-booklet analyses. Then the backup, the restore and a new start over the restored
+// folder with the results intact.
 //
 // The numbers checked are worked out here from the sheets written, by the arithmetic
 // the comments state: one student's rights, net, score and rank, and one question's
@@ -23,11 +25,10 @@
 #include "scoring/evaluation.h"
 #include "topics/recordeditorform.h"
 
-#include <QLabel>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 
 using namespace kuta;
 using app::ExamType;
