@@ -239,11 +239,22 @@ QString OemToAnsiTurkish(const QString& text)
         {0x201D, 0x00F6}, // 94 ö
         {0x2021, 0x00E7}, // 87 ç
     };
+    // Every letter to replace arrives at 0x81 or above: a line of plain ASCII (most of a
+    // sheet line) is handed back shared, with no copy and no look-up per character.
+    const QChar* chars = text.constData();
+    qsizetype first = 0;
+    while (first < text.size() && chars[first].unicode() < 0x81)
+        ++first;
+    if (first == text.size())
+        return text;
     QString out = text;
-    for (QChar& c : out) {
+    QChar* c = out.data();
+    for (qsizetype i = first; i < out.size(); ++i) {
+        if (c[i].unicode() < 0x81)
+            continue;
         for (const auto& row : table) {
-            if (c.unicode() == row.arrivesAs) {
-                c = QChar(row.letter);
+            if (c[i].unicode() == row.arrivesAs) {
+                c[i] = QChar(row.letter);
                 break;
             }
         }
