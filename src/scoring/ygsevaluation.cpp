@@ -129,7 +129,9 @@ public:
         sheet_ = file_.row(i);
         if (!sheet_)
             return;
-        s.group = groups_.number(cut(field(Group), QStringLiteral("Grno")));
+        static const int groupSize = fieldSize(QStringLiteral("Grno"));
+        const QString& group = field(Group);
+        s.group = groups_.number(groupSize > 0 ? group.left(groupSize) : group);
         s.booklet = qint8(score());
         if (s.booklet < 0)
             return;
@@ -208,12 +210,12 @@ private:
         return booklet;
     }
 
-    // A text cut to the size of its result field.
-    static QString cut(const QString& value, const QString& resultField)
+    // The size of a Text field of the result table (0: none).
+    static int fieldSize(const QString& resultField)
     {
-        static const db::TableLayout layout = db::ygsResultLayout();
+        const db::TableLayout layout = db::ygsResultLayout();
         const dao::Field* f = layout.field(resultField);
-        return f && f->size > 0 ? value.left(f->size) : value;
+        return f && f->size > 0 ? f->size : 0;
     }
 
     double askBonus() const
