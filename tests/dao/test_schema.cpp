@@ -484,3 +484,39 @@ TEST(DaoDatabase, IndexesDeferredComeBackAndRollBackWithTheLoad)
     EXPECT_EQ(s.db.openTable("Ogrenci")->recordCount(), 4);
     EXPECT_FALSE(s.db.withIndexesDeferred("Yok", [] { return true; }));
 }
+
+// The index builds after a bulk load sort with threads of SQLite's sorter: the
+// connection's own setting comes back once the indexes are built, and they order the rows.
+TEST(DaoDatabase, IndexesDeferredLeaveTheSorterThreadsAsTheyWere)
+{
+    StudentDb s;
+    auto threads = [&] {
+        sqlite3_stmt* st = nullptr;
+        qint64 value = -1;
+        if (sqlite3_prepare_v2(s.db.handle(), "PRAGMA threads", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            value = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return value;
+    };
+    const qint64 before = threads();
+
+    ASSERT_TRUE(s.db.beginTrans());
+    auto rs = s.db.openTable("Ogrenci");
+    ASSERT_TRUE(s.db.withIndexesDeferred("Ogrenci", [&] {
+        for (int i = 2000; i > 0; --i)
+            if (!rs->addNew() ||
+                !rs->setValue("E_ADI", QStringLiteral("Öğrenci %1").arg(i, 5, 10, QChar('0'))) ||
+                !rs->setValue("E_NO", i) || !rs->update())
+                return false;
+        return true;
+    })) << s.db.lastError().toStdString();
+    EXPECT_EQ(threads(), before);
+    ASSERT_TRUE(s.db.commitTrans());
+    auto ordered = s.db.openTable("Ogrenci");
+    ASSERT_TRUE(ordered->setIndex("E_ADI"));
+    const QStringList names = StudentDb::column(*ordered, "E_ADI");
+    ASSERT_EQ(names.size(), 2000);
+    EXPECT_EQ(names.first(), "Öğrenci 00001");
+    EXPECT_EQ(names.last(), "Öğrenci 02000");
+}

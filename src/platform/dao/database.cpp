@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <thread>
 
 namespace kuta::dao::detail {
 
@@ -127,6 +128,45 @@ bool validName(const QString& name)
 {
     return !Database::quoteName(name).isEmpty();
 }
+
+// The integer a pragma reads as, or none.
+std::optional<qint64> pragmaNumber(sqlite3* db, const char* pragma)
+{
+    Statement st;
+    if (!st.prepare(db, QStringLiteral("PRAGMA ") + QLatin1String(pragma)) ||
+        sqlite3_step(st.get()) != SQLITE_ROW)
+        return std::nullopt;
+    return sqlite3_column_int64(st.get(), 0);
+}
+
+// While the indexes of a table just filled are built, SQLite's sorter may use threads
+// of its own: a sort that outgrows the page cache is written out in parts, and other
+// threads sort the parts while the table is read on. The destructor sets the
+// connection's setting back.
+class IndexBuildThreads
+{
+public:
+    explicit IndexBuildThreads(sqlite3* db) : db_(db), old_(pragmaNumber(db, "threads"))
+    {
+        const int threads = int(std::min(4u, std::max(1u, std::thread::hardware_concurrency()) - 1));
+        QString ignored;
+        set_ =
+            old_ && threads > *old_ && run(db_, QStringLiteral("PRAGMA threads = %1").arg(threads), ignored);
+    }
+    ~IndexBuildThreads()
+    {
+        QString ignored;
+        if (set_)
+            run(db_, QStringLiteral("PRAGMA threads = %1").arg(*old_), ignored);
+    }
+    IndexBuildThreads(const IndexBuildThreads&) = delete;
+    IndexBuildThreads& operator=(const IndexBuildThreads&) = delete;
+
+private:
+    sqlite3* db_;
+    std::optional<qint64> old_;
+    bool set_ = false;
+};
 
 } // namespace
 
@@ -624,6 +664,7 @@ bool Database::withIndexesDeferred(const QString& table, const std::function<boo
     // indexes; a fill that failed keeps its error as the reason.
     if (!d_->writable())
         return false;
+    IndexBuildThreads threads(d_->db);
     for (const QString& sql : statements)
         if (!run(d_->db, sql, error)) {
             schemaChanged();
