@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace kuta::mail {
 
@@ -209,6 +210,24 @@ QByteArray mimeMessage(const MailMessage& message)
 
 SendResult sendMail(const SmtpSettings& settings, const MailMessage& message)
 {
+    return MailSender(settings).send(message);
+}
+
+MailSender::MailSender(SmtpSettings settings) : settings_(std::move(settings))
+{
+    initCurlOnce();
+    curl_ = curl_easy_init();
+}
+
+MailSender::~MailSender()
+{
+    if (curl_)
+        curl_easy_cleanup(static_cast<CURL*>(curl_));
+}
+
+SendResult MailSender::send(const MailMessage& message)
+{
+    const SmtpSettings& settings = settings_;
     const QString from = mailboxAddress(message.from);
     if (hasLineBreak(message.from) || hasLineBreak(message.subject) || !isSingleAddress(from) ||
         !isSingleAddress(message.to))
@@ -216,11 +235,11 @@ SendResult sendMail(const SmtpSettings& settings, const MailMessage& message)
     if (settings.port < 1 || settings.port > 65535 || settings.server.trimmed().isEmpty() ||
         hasLineBreak(settings.server))
         return {SendOutcome::NoConnection, QStringLiteral("Geçersiz sunucu veya port")};
-
-    initCurlOnce();
-    CURL* curl = curl_easy_init();
+    CURL* curl = static_cast<CURL*>(curl_);
     if (!curl)
         return {SendOutcome::Other, QStringLiteral("libcurl")};
+    // Nothing of the previous message's options is left.
+    curl_easy_reset(curl);
 
     const bool implicitTls = settings.implicitTls.value_or(settings.port == 465);
     const QByteArray url =
@@ -240,6 +259,10 @@ SendResult sendMail(const SmtpSettings& settings, const MailMessage& message)
     curl_slist* recipients = curl_slist_append(nullptr, rcpt.constData());
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    // A connection of its own for every message, closed (QUIT) when it is sent: no
+    // message starts on a connection an earlier one left in any state.
+    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
     if (!implicitTls)
         curl_easy_setopt(curl, CURLOPT_USE_SSL, long(settings.tls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -268,8 +291,11 @@ SendResult sendMail(const SmtpSettings& settings, const MailMessage& message)
 
     const CURLcode code = curl_easy_perform(curl);
     const QString reason = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+    // The handle keeps no pointer into this call's buffers, the list or the password.
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, static_cast<curl_slist*>(nullptr));
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, static_cast<char*>(nullptr));
     curl_slist_free_all(recipients);
-    curl_easy_cleanup(curl);
     password.fill('\0');
 
     SendResult result;
