@@ -16,6 +16,8 @@ namespace kuta::mail {
 namespace {
 
 const QByteArray kCrLf("\r\n");
+// libcurl's smallest upload buffer.
+constexpr long kUploadBufferBytes = 16 * 1024;
 
 bool hasLineBreak(const QString& text)
 {
@@ -276,6 +278,10 @@ SendResult MailSender::send(const MailMessage& message)
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, mailFrom.constData());
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    // libcurl takes its upload buffer, and twice that for the SMTP dot escaping, afresh
+    // for every message and frees them after it: at the smallest size these stay within
+    // the heap instead of growing and trimming it around each of a run's messages.
+    curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBufferBytes);
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, readUpload);
     curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
     curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.bytes.size()));

@@ -66,10 +66,11 @@ struct SendResult
 
 SendResult sendMail(const SmtpSettings& settings, const MailMessage& message);
 
-// Sends messages one after another with the same settings over one libcurl handle,
-// which keeps its buffers and caches (names looked up, TLS sessions) between them:
-// for runs of many messages. Every message still has a connection of its own and its
-// whole SMTP dialogue, from the greeting to QUIT, exactly as sendMail gives it.
+// Sends messages one after another with the same settings over one libcurl handle, so
+// that what the handle holds (its transfer machinery, names looked up, TLS sessions) is
+// not made anew for each: for runs of many messages. Every message still has a
+// connection of its own and its whole SMTP dialogue, from the greeting to QUIT, exactly
+// as sendMail gives it.
 class MailSender
 {
 public:
