@@ -3,7 +3,9 @@
 // attached, the score chart reading two earlier exams; against the same 1,000 messages
 // with the same bytes sent without building or writing anything. Bare rounds and runs
 // alternate (three runs unless a count is given); prints each run's times and ratio
-// (run / bare), then the median.
+// (run / bare), then the median. Both sides send through one sender each (a libcurl
+// handle kept for the run or the round, a connection per message). The process's CPU
+// time of each side is printed beside its wall time.
 #include "db/schema.h"
 #include "mail/mailrun.h"
 #include "platform/dao/dao.h"
@@ -19,11 +21,22 @@
 #include <cstdio>
 #include <vector>
 
+#include <sys/resource.h>
+
 using namespace kuta;
 
 namespace {
 
 constexpr int kStudents = 1000;
+
+// CPU time of this process so far (user and system), in seconds.
+double cpuSeconds()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 // The two earlier exams of the score chart: every student's total score in each.
 const QStringList kChartExams = {QStringLiteral("5"), QStringLiteral("6")};
@@ -164,25 +177,36 @@ int main(int argc, char** argv)
     // bare rounds on either side of it, so that neither side gains from the order or
     // from a change of the machine's load between rounds.
     QElapsedTimer timer;
+    double bareCpu = 0;
     auto bareSends = [&] {
         int sent = 0;
         timer.restart();
+        const double cpu = cpuSeconds();
+        mail::MailSender sender(smtp);
         for (const mail::MailMessage& m : messages)
-            sent += mail::sendMail(smtp, m).outcome == mail::SendOutcome::Sent;
+            sent += sender.send(m).outcome == mail::SendOutcome::Sent;
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        bareCpu = cpuSeconds() - cpu;
         return sent == kStudents ? seconds : -1.0;
     };
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
     // The server's first messages are slower than the rest: a few go before any clock.
-    for (int i = 0; i < 200; ++i)
-        mail::sendMail(smtp, messages[i]);
-    std::vector<double> ratios;
+    {
+        mail::MailSender sender(smtp);
+        for (int i = 0; i < 200; ++i)
+            sender.send(messages[i]);
+    }
+    std::vector<double> ratios, cpuRatios;
     double bareBefore = bareSends();
+    double bareCpuBefore = bareCpu;
     for (int r = 0; r < runs && bareBefore > 0; ++r) {
         timer.restart();
+        const double cpu = cpuSeconds();
         const mail::RunResult result = mail::runMailing(main, *parents, in);
         const double run = double(timer.nsecsElapsed()) / 1e9;
+        const double runCpu = cpuSeconds() - cpu;
         const double bareAfter = bareSends();
+        const double bareCpuAfter = bareCpu;
         if (result.sent != kStudents || bareAfter < 0) {
             std::printf("mail_bench: not every message was sent (run %d of %d)\n", result.sent, kStudents);
             return 1;
@@ -198,11 +222,15 @@ int main(int argc, char** argv)
             return 1;
         }
         const double bare = (bareBefore + bareAfter) / 2;
+        const double cpuBare = (bareCpuBefore + bareCpuAfter) / 2;
         ratios.push_back(run / bare);
+        cpuRatios.push_back(runCpu / cpuBare);
         std::printf("mail_bench: run %d: %d messages, bare sends %.3f s (before %.3f, after %.3f), run with "
-                    "reports %.3f s, ratio %.3f\n",
-                    r + 1, kStudents, bare, bareBefore, bareAfter, run, run / bare);
+                    "reports %.3f s, ratio %.3f; CPU bare %.3f s, run %.3f s, CPU ratio %.3f\n",
+                    r + 1, kStudents, bare, bareBefore, bareAfter, run, run / bare, cpuBare, runCpu,
+                    runCpu / cpuBare);
         bareBefore = bareAfter;
+        bareCpuBefore = bareCpuAfter;
     }
     if (ratios.empty()) {
         std::printf("mail_bench: not every bare message was sent\n");
@@ -221,7 +249,10 @@ int main(int argc, char** argv)
     std::printf("mail_bench: writing the reports %.3f s\n", double(build.nsecsElapsed()) / 1e9);
 
     std::sort(ratios.begin(), ratios.end());
-    std::printf("mail_bench: %d messages, %d runs, median ratio %.3f (lowest %.3f, highest %.3f)\n",
-                kStudents, int(ratios.size()), ratios[ratios.size() / 2], ratios.front(), ratios.back());
+    std::sort(cpuRatios.begin(), cpuRatios.end());
+    std::printf("mail_bench: %d messages, %d runs, median ratio %.3f (lowest %.3f, highest %.3f); median CPU "
+                "ratio %.3f\n",
+                kStudents, int(ratios.size()), ratios[ratios.size() / 2], ratios.front(), ratios.back(),
+                cpuRatios[cpuRatios.size() / 2]);
     return 0;
 }

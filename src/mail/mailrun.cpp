@@ -189,7 +189,7 @@ private:
     std::optional<ChartTables> chart_;
     QFile notMailedFile_;
     PageContext page_;
-    SmtpSettings smtp_;
+    std::optional<MailSender> sender_; // one for the whole run
 };
 
 QString Run::nameOfRow() const
@@ -267,7 +267,7 @@ void Run::handle(const QString& derno)
                                       textBytes}
                         << Attachment{kPageReport, QStringLiteral("text/html; charset=windows-1254"),
                                       pageBytes};
-    const SendResult sent = sendMail(smtp_, message);
+    const SendResult sent = sender_->send(message);
     if (sent.outcome == SendOutcome::Sent) {
         ++result_.sent;
     } else {
@@ -295,13 +295,15 @@ RunResult Run::go()
     notMailedFile_.open(QIODevice::WriteOnly | QIODevice::Truncate);
     refreshHeadings();
 
-    smtp_.server = in_.settings.server.trimmed();
-    smtp_.port = portNumber(in_.settings.port);
-    smtp_.user = in_.settings.user;
-    smtp_.password = in_.settings.password;
-    smtp_.tls = in_.settings.ssl;
-    smtp_.caFile = in_.caFile;
-    smtp_.implicitTls = in_.implicitTls;
+    SmtpSettings smtp;
+    smtp.server = in_.settings.server.trimmed();
+    smtp.port = portNumber(in_.settings.port);
+    smtp.user = in_.settings.user;
+    smtp.password = in_.settings.password;
+    smtp.tls = in_.settings.ssl;
+    smtp.caFile = in_.caFile;
+    smtp.implicitTls = in_.implicitTls;
+    sender_.emplace(std::move(smtp));
 
     // The exam's result table, opened afresh for this run.
     results_ = mainDb_.openTable(QStringLiteral("fen") + in_.examNo);

@@ -6,7 +6,8 @@ MODE: plain (no TLS offered), starttls (STARTTLS required before AUTH/MAIL), smt
 the first byte). The user "veli" with password
 "gizli" logs on; any other is refused. A recipient whose address begins with "red"
 is refused with 550. Every accepted message is stored as FOLDER/N.eml with the
-envelope in FOLDER/N.env (sender, then one recipient a line). The chosen port is
+envelope in FOLDER/N.env (sender, then one recipient a line) and the client's address
+and port of the connection it came over in FOLDER/N.peer. The chosen port is
 printed as "PORT n"; the server stops when its standard input closes.
 """
 import logging
@@ -39,6 +40,8 @@ class Handler:
             f.write(envelope.mail_from + "\n")
             for r in envelope.rcpt_tos:
                 f.write(r + "\n")
+        with open(base + ".peer", "w") as f:
+            f.write("%s %s\n" % tuple(session.peer[:2]))
         return "250 Message accepted"
 
 

@@ -126,6 +126,9 @@ QList<SmtpServer::Received> SmtpServer::received() const
         if (!lines.isEmpty())
             r.mailFrom = lines.takeFirst();
         r.rcptTo = lines;
+        QFile peer(mail.filePath(QStringLiteral("%1.peer").arg(n)));
+        if (peer.open(QIODevice::ReadOnly))
+            r.peer = QString::fromUtf8(peer.readAll()).trimmed();
         list << r;
     }
     return list;

@@ -34,6 +34,7 @@ public:
         QString mailFrom;
         QStringList rcptTo;
         QByteArray raw;
+        QString peer; // the client's address and port of the connection it came over
     };
     QList<Received> received() const;
 

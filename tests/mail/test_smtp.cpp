@@ -150,6 +150,56 @@ TEST(SmtpTransport, RefusalsComeBackAsTheirOutcomeWithTheServersText)
     EXPECT_TRUE(server.received().isEmpty());
 }
 
+// One sender for many messages: each goes over a connection of its own with only its
+// own envelope, whatever the message before it met.
+TEST(SmtpTransport, OneSenderSendsEachMessageOnItsOwn)
+{
+    SKIP_WITHOUT_SERVER();
+    {
+        SmtpServer server(SmtpServer::Mode::Plain);
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        kuta::mail::MailSender sender(settingsFor(server));
+        const QStringList to = {"veli1@example.com", "red@example.com", "veli2@example.com",
+                                "a@example.com, b@example.com", "veli3@example.com"};
+        const QList<SendOutcome> expected = {SendOutcome::Sent, SendOutcome::RecipientRefused,
+                                             SendOutcome::Sent, SendOutcome::Other, SendOutcome::Sent};
+        for (int i = 0; i < to.size(); ++i) {
+            const auto r = sender.send(sampleMessage(to[i]));
+            EXPECT_EQ(r.outcome, expected[i]) << to[i].toStdString() << ": " << r.serverText.toStdString();
+        }
+        const auto got = server.received();
+        ASSERT_EQ(got.size(), 3);
+        QStringList peers;
+        for (int i = 0; i < 3; ++i) {
+            const QString address = QStringLiteral("veli%1@example.com").arg(i + 1);
+            EXPECT_EQ(got[i].mailFrom, "okul@example.com");
+            EXPECT_EQ(got[i].rcptTo, QStringList{address});
+            EXPECT_EQ(kuta::test::messageHeaders(got[i].raw).value("to"), address);
+            EXPECT_FALSE(got[i].peer.isEmpty());
+            EXPECT_FALSE(peers.contains(got[i].peer)) << "two messages over one connection";
+            peers << got[i].peer;
+        }
+    }
+    {
+        // Over STARTTLS: every message checks the certificate, and one that is not
+        // trusted stays refused.
+        SmtpServer server(SmtpServer::Mode::StartTls);
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        kuta::mail::MailSender trusted(settingsFor(server, true));
+        auto s = settingsFor(server, true);
+        s.caFile.clear();
+        kuta::mail::MailSender untrusted(s);
+        for (int i = 0; i < 2; ++i) {
+            const auto r = trusted.send(sampleMessage());
+            EXPECT_EQ(r.outcome, SendOutcome::Sent) << r.serverText.toStdString();
+            EXPECT_EQ(untrusted.send(sampleMessage()).outcome, SendOutcome::TlsFailed);
+        }
+        const auto got = server.received();
+        ASSERT_EQ(got.size(), 2);
+        EXPECT_NE(got[0].peer, got[1].peer);
+    }
+}
+
 TEST(SmtpTransport, AClosedPortIsNoConnection)
 {
     // A port that was free a moment ago: bound, read back and closed again.

@@ -31,31 +31,35 @@ QStringList othersIn(const QString& folder, const QStringList& expected)
 
 TEST(WriteFileAtomically, CreatesAndReplaces)
 {
-    kuta::test::TempFolder folder;
-    const QString path = folder.file("veri.dat");
-    QString error;
-    ASSERT_TRUE(writeFileAtomically(path, "ilk", &error)) << error.toStdString();
-    EXPECT_EQ(kuta::test::readBytes(path), QByteArray("ilk"));
-    ASSERT_TRUE(writeFileAtomically(path, QByteArray("ikinci\0sat\xFD", 11), &error));
-    EXPECT_EQ(kuta::test::readBytes(path), QByteArray("ikinci\0sat\xFD", 11));
-    ASSERT_TRUE(writeFileAtomically(path, QByteArray(), &error));
-    EXPECT_EQ(QFileInfo(path).size(), 0);
-    EXPECT_EQ(othersIn(folder.path(), {"veri.dat"}), QStringList());
-    EXPECT_EQ(readFile(path), QByteArray());
+    for (const Sync sync : {Sync::Synced, Sync::Unsynced}) {
+        kuta::test::TempFolder folder;
+        const QString path = folder.file("veri.dat");
+        QString error;
+        ASSERT_TRUE(writeFileAtomically(path, "ilk", &error, sync)) << error.toStdString();
+        EXPECT_EQ(kuta::test::readBytes(path), QByteArray("ilk"));
+        ASSERT_TRUE(writeFileAtomically(path, QByteArray("ikinci\0sat\xFD", 11), &error, sync));
+        EXPECT_EQ(kuta::test::readBytes(path), QByteArray("ikinci\0sat\xFD", 11));
+        ASSERT_TRUE(writeFileAtomically(path, QByteArray(), &error, sync));
+        EXPECT_EQ(QFileInfo(path).size(), 0);
+        EXPECT_EQ(othersIn(folder.path(), {"veri.dat"}), QStringList());
+        EXPECT_EQ(readFile(path), QByteArray());
+    }
 }
 
 TEST(WriteFileAtomically, KeepsPermissionsOfTheOldFile)
 {
-    kuta::test::TempFolder folder;
-    const QString path = folder.file("sinav.ini");
-    ASSERT_TRUE(writeFileAtomically(path, "a"));
-    // A new file is not left private like a temporary file.
-    EXPECT_TRUE(QFile::permissions(path) & QFileDevice::ReadGroup);
-    const auto perms = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther;
-    ASSERT_TRUE(QFile::setPermissions(path, perms));
-    ASSERT_TRUE(writeFileAtomically(path, "b"));
-    // Owner, group and others bits (Qt also reports the current user's bits, left out here).
-    EXPECT_EQ(QFile::permissions(path) & 0x7077, perms & 0x7077);
+    for (const Sync sync : {Sync::Synced, Sync::Unsynced}) {
+        kuta::test::TempFolder folder;
+        const QString path = folder.file("sinav.ini");
+        ASSERT_TRUE(writeFileAtomically(path, "a", nullptr, sync));
+        // A new file is not left private like a temporary file.
+        EXPECT_TRUE(QFile::permissions(path) & QFileDevice::ReadGroup);
+        const auto perms = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther;
+        ASSERT_TRUE(QFile::setPermissions(path, perms));
+        ASSERT_TRUE(writeFileAtomically(path, "b", nullptr, sync));
+        // Owner, group and others bits (Qt also reports the current user's bits, left out here).
+        EXPECT_EQ(QFile::permissions(path) & 0x7077, perms & 0x7077);
+    }
 }
 
 TEST(WriteFileAtomically, ThroughALinkReplacesTheLinkedFile)

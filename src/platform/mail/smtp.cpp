@@ -9,12 +9,15 @@
 
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace kuta::mail {
 
 namespace {
 
 const QByteArray kCrLf("\r\n");
+// libcurl's smallest upload buffer.
+constexpr long kUploadBufferBytes = 16 * 1024;
 
 bool hasLineBreak(const QString& text)
 {
@@ -209,6 +212,24 @@ QByteArray mimeMessage(const MailMessage& message)
 
 SendResult sendMail(const SmtpSettings& settings, const MailMessage& message)
 {
+    return MailSender(settings).send(message);
+}
+
+MailSender::MailSender(SmtpSettings settings) : settings_(std::move(settings))
+{
+    initCurlOnce();
+    curl_ = curl_easy_init();
+}
+
+MailSender::~MailSender()
+{
+    if (curl_)
+        curl_easy_cleanup(static_cast<CURL*>(curl_));
+}
+
+SendResult MailSender::send(const MailMessage& message)
+{
+    const SmtpSettings& settings = settings_;
     const QString from = mailboxAddress(message.from);
     if (hasLineBreak(message.from) || hasLineBreak(message.subject) || !isSingleAddress(from) ||
         !isSingleAddress(message.to))
@@ -216,11 +237,11 @@ SendResult sendMail(const SmtpSettings& settings, const MailMessage& message)
     if (settings.port < 1 || settings.port > 65535 || settings.server.trimmed().isEmpty() ||
         hasLineBreak(settings.server))
         return {SendOutcome::NoConnection, QStringLiteral("Geçersiz sunucu veya port")};
-
-    initCurlOnce();
-    CURL* curl = curl_easy_init();
+    CURL* curl = static_cast<CURL*>(curl_);
     if (!curl)
         return {SendOutcome::Other, QStringLiteral("libcurl")};
+    // Nothing of the previous message's options is left.
+    curl_easy_reset(curl);
 
     const bool implicitTls = settings.implicitTls.value_or(settings.port == 465);
     const QByteArray url =
@@ -240,6 +261,10 @@ SendResult sendMail(const SmtpSettings& settings, const MailMessage& message)
     curl_slist* recipients = curl_slist_append(nullptr, rcpt.constData());
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    // A connection of its own for every message, closed (QUIT) when it is sent: no
+    // message starts on a connection an earlier one left in any state.
+    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
     if (!implicitTls)
         curl_easy_setopt(curl, CURLOPT_USE_SSL, long(settings.tls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -253,6 +278,10 @@ SendResult sendMail(const SmtpSettings& settings, const MailMessage& message)
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, mailFrom.constData());
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    // libcurl takes its upload buffer, and twice that for the SMTP dot escaping, afresh
+    // for every message and frees them after it: at the smallest size these stay within
+    // the heap instead of growing and trimming it around each of a run's messages.
+    curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBufferBytes);
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, readUpload);
     curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
     curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.bytes.size()));
@@ -268,8 +297,11 @@ SendResult sendMail(const SmtpSettings& settings, const MailMessage& message)
 
     const CURLcode code = curl_easy_perform(curl);
     const QString reason = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+    // The handle keeps no pointer into this call's buffers, the list or the password.
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, static_cast<curl_slist*>(nullptr));
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, static_cast<char*>(nullptr));
     curl_slist_free_all(recipients);
-    curl_easy_cleanup(curl);
     password.fill('\0');
 
     SendResult result;

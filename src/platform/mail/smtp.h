@@ -66,6 +66,26 @@ struct SendResult
 
 SendResult sendMail(const SmtpSettings& settings, const MailMessage& message);
 
+// Sends messages one after another with the same settings over one libcurl handle, so
+// that what the handle holds (its transfer machinery, names looked up, TLS sessions) is
+// not made anew for each: for runs of many messages. Every message still has a
+// connection of its own and its whole SMTP dialogue, from the greeting to QUIT, exactly
+// as sendMail gives it.
+class MailSender
+{
+public:
+    explicit MailSender(SmtpSettings settings);
+    ~MailSender();
+    MailSender(const MailSender&) = delete;
+    MailSender& operator=(const MailSender&) = delete;
+
+    SendResult send(const MailMessage& message);
+
+private:
+    SmtpSettings settings_;
+    void* curl_ = nullptr; // CURL*
+};
+
 // The message as it goes on the wire (headers and MIME body, CR LF line ends).
 QByteArray mimeMessage(const MailMessage& message);
 

@@ -129,15 +129,19 @@ QString decode(const QByteArray& bytes, CodePage cp)
 QByteArray encode(const QString& text, CodePage cp, bool* ok)
 {
     const Reverse& r = reverse(cp);
-    QByteArray out(text.size(), Qt::Uninitialized);
+    const qsizetype n = text.size();
+    QByteArray out(n, Qt::Uninitialized);
+    // Through the data pointers: indexing would check bounds and sharing per character.
+    const QChar* src = text.constData();
+    char* dst = out.data();
     bool all = true;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        int b = r[text[i].unicode()];
+    for (qsizetype i = 0; i < n; ++i) {
+        int b = r[src[i].unicode()];
         if (b < 0) {
             b = '?';
             all = false;
         }
-        out[i] = char(b);
+        dst[i] = char(b);
     }
     if (ok)
         *ok = all;

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
@@ -72,6 +72,38 @@ void syncFolder(const QString& folder)
     }
 }
 
+// Tries names of the form `stem` + six letters + ".tmp" until `use` takes one (true),
+// or fails other than for a name already taken (false, errno set).
+template <typename Use>
+bool useFreshName(const QByteArray& stem, QByteArray& name, Use use)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        quint64 random = QRandomGenerator::global()->generate64();
+        name = stem;
+        for (int i = 0; i < 6; ++i, random /= 62)
+            name += kLetters[random % 62];
+        name += ".tmp";
+        if (use(name))
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// A file with no name in `folder`, open for writing (-1 where the system has none such:
+// it gets a name through /proc).
+int openUnnamed(const QByteArray& folder)
+{
+#ifdef O_TMPFILE
+    static const bool procFs = ::access("/proc/self/fd", X_OK) == 0;
+    if (procFs)
+        return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+#endif
+    return -1;
+}
+
 } // namespace
 
 std::optional<QByteArray> readFile(const QString& path, QString* error)
@@ -99,41 +131,80 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         setError(error, QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, reason));
         return false;
     };
-    // A symbolic link keeps pointing at its file: the file it names is replaced.
-    QFileInfo info(path);
-    QString target = !info.isSymLink() ? info.absoluteFilePath()
-                     : info.exists()   ? info.canonicalFilePath()
-                                       : info.symLinkTarget();
-    QFileInfo targetInfo(target);
-    if (targetInfo.isDir())
+    // What is there now. A symbolic link keeps pointing at its file: the file it names
+    // is replaced.
+    struct stat st;
+    bool hadFile = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    QString target;
+    if (hadFile && S_ISLNK(st.st_mode)) {
+        const QFileInfo link(path);
+        target = link.exists() ? link.canonicalFilePath() : link.symLinkTarget();
+        hadFile = ::stat(QFile::encodeName(target).constData(), &st) == 0;
+    } else {
+        target = QFileInfo(path).absoluteFilePath();
+    }
+    const QByteArray targetName = QFile::encodeName(target);
+    if (hadFile && S_ISDIR(st.st_mode))
         return fail(QStringLiteral("aynı adda bir klasör var"));
     // A file the user may not write to is not replaced behind their back.
-    if (targetInfo.exists() && !targetInfo.isWritable())
+    if (hadFile && ::access(targetName.constData(), W_OK) != 0)
         return fail(QStringLiteral("dosya salt okunur"));
-    const QString folder = targetInfo.absolutePath();
-    if (!QFileInfo(folder).isDir())
+    const qsizetype slash = target.lastIndexOf(u'/');
+    const QString folder = slash > 0 ? target.left(slash) : QStringLiteral("/");
+    // A file that is there has its folder; a new one needs it.
+    if (!hadFile && !QFileInfo(folder).isDir())
         return fail(QStringLiteral("klasör yok"));
 
-    QTemporaryFile temp(folder + u'/' + u'.' + targetInfo.fileName() + QStringLiteral(".XXXXXX.tmp"));
-    temp.setAutoRemove(true);
-    if (!temp.open())
-        return fail(temp.errorString());
-    // Straight to the descriptor: a short write then gives its cause from errno.
-    const int fd = temp.handle();
-    if (!writeAll(fd, bytes))
-        return fail(writeReason(errno));
-    // The new content keeps the old file's permissions (a temporary file starts private).
-    struct stat st;
-    const bool hadFile = ::stat(QFile::encodeName(target).constData(), &st) == 0;
-    ::fchmod(fd, hadFile ? (st.st_mode & 07777) : newFileMode());
-    if (sync == Sync::Synced && ::fsync(fd) != 0)
-        return fail(writeReason(errno));
-    if (sync == Sync::Unsynced && hadFile)
-        ::unlink(QFile::encodeName(target).constData());
-    if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+    // The new content goes to a temporary file beside the target, private until it is
+    // whole. It has no name while it is written where the system allows (nothing is left
+    // behind should the program stop half-way); it gets one just before the rename.
+    const QByteArray tempStem = QFile::encodeName(folder + u'/' + u'.' + target.mid(slash + 1)) + '.';
+    QByteArray tempName; // empty while the file has no name
+    int fd = openUnnamed(QFile::encodeName(folder));
+    if (fd < 0 && !useFreshName(tempStem, tempName, [&](const QByteArray& name) {
+            fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            return fd >= 0;
+        }))
         return fail(systemReason(errno));
-    temp.setAutoRemove(false);
-    temp.close();
+    // On failure the temporary file goes.
+    auto dropTemp = [&] {
+        if (!tempName.isEmpty())
+            ::unlink(tempName.constData());
+        ::close(fd);
+    };
+    // Straight to the descriptor: a short write then gives its cause from errno.
+    if (!writeAll(fd, bytes)) {
+        const int err = errno;
+        dropTemp();
+        return fail(writeReason(err));
+    }
+    // The new content keeps the old file's permissions (a temporary file starts private).
+    ::fchmod(fd, hadFile ? (st.st_mode & 07777) : newFileMode());
+    if (sync == Sync::Synced && ::fsync(fd) != 0) {
+        const int err = errno;
+        dropTemp();
+        return fail(writeReason(err));
+    }
+    if (tempName.isEmpty()) {
+        char self[40];
+        std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+        if (!useFreshName(tempStem, tempName, [&](const QByteArray& name) {
+                return ::linkat(AT_FDCWD, self, AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0;
+            })) {
+            const int err = errno;
+            tempName.clear();
+            dropTemp();
+            return fail(systemReason(err));
+        }
+    }
+    if (sync == Sync::Unsynced && hadFile)
+        ::unlink(targetName.constData());
+    if (::rename(tempName.constData(), targetName.constData()) != 0) {
+        const int err = errno;
+        dropTemp();
+        return fail(systemReason(err));
+    }
+    ::close(fd);
     if (sync == Sync::Synced)
         syncFolder(folder);
     return true;
