@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPrinter>
@@ -114,6 +115,22 @@ inline int pdfPages(const QString& path)
     for (auto it = page.globalMatch(QString::fromLatin1(bytes)); it.hasNext(); it.next())
         ++pages;
     return pages;
+}
+
+// Where a test prints `name`: the folder named by KUTA_TERM_LOOK when it is set (to look
+// at the pages: pdftoppm -png), else `folder`, the test's own temporary one.
+inline QString printedFile(const QString& folder, const QString& name)
+{
+    const QString look = qEnvironmentVariable("KUTA_TERM_LOOK");
+    return QDir(look.isEmpty() ? folder : look).filePath(name);
+}
+
+// With KUTA_TERM_LOOK set, keeps a picture of the window there as <name>.png.
+inline void keepPicture(QWidget* window, const QString& name)
+{
+    const QString look = qEnvironmentVariable("KUTA_TERM_LOOK");
+    if (!look.isEmpty() && window)
+        EXPECT_TRUE(window->grab().save(QDir(look).filePath(name + QStringLiteral(".png"))));
 }
 
 // Prints the open preview with its viewer's "Yazdır" into `path` and returns the pages

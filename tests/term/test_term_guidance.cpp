@@ -133,12 +133,13 @@ TEST(TermGuidance, EveryQuestionnaireFromItsDataFileToItsPrintedReport)
                 program.dialogs.answerFile(files[q.key]);
                 test::click(w, "Command3"); // "&Değerlendirme"
                 statuses[q.key] = ui::control<QLabel>(w, "staLabel")->text();
+                test::term::keepPicture(w, "frmABKO_" + q.key);
                 test::click(w, "Command4"); // "&Rapor"
                 auto* preview = w->findChild<reports::ReportPreview*>(q.reportOpener);
                 if (preview) {
                     pages[q.key] = int(preview->report()->pages().pages.size());
                     printed[q.key] = test::term::printToPdf(
-                        preview, program.folder.file(q.reportOpener + QStringLiteral(".pdf")));
+                        preview, test::term::printedFile(program.folder.path(), q.reportOpener + ".pdf"));
                     preview->close();
                 }
                 w->close();

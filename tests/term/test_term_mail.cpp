@@ -126,6 +126,7 @@ TEST(TermMail, AFenResultMailedToTheParents)
             book->box(3)->setText(address);
             test::click(book, "Image8"); // "Kaydet"
         }
+        test::term::keepPicture(book, "frmVeli");
         book->close();
     });
     test::click(form, "Command3"); // "&Veli Bilgi Girişi"
@@ -146,6 +147,7 @@ TEST(TermMail, AFenResultMailedToTheParents)
     EXPECT_EQ(ui::control<QLabel>(form, "Label2")->text().toStdString(),
               "Tüm mesajlar tamam. Gönderilmeyen listesini kontrol ediniz.");
 
+    test::term::keepPicture(form, "ePosta");
     const auto got = server.received();
     ASSERT_EQ(got.size(), 2);
     for (size_t k = 0; k < 2; ++k) {

@@ -123,6 +123,7 @@ TEST(TermStudents, TheImportedRosterNamesTheDbsList)
     EXPECT_EQ(transfer->sampleLine(), QStringLiteral("9A   101AYŞE YILMAZ"));
     test::click(transfer, "Command2"); // "&Aktar"
     EXPECT_EQ(test::term::messagesShown(dialogs), "Dosya aktarma işlemi sona erdi\n40 öğrenci eklendi.");
+    test::term::keepPicture(transfer, "transfer");
     transfer->close();
 
     // "İsimler dosyadan alınsın" in the general settings.
@@ -186,11 +187,13 @@ TEST(TermStudents, TheImportedRosterNamesTheDbsList)
     ASSERT_NE(pane, nullptr);
     pane->sortCombo()->setCurrentIndex(pane->sortCombo()->findText("Puan"));
     ASSERT_EQ(pane->sortCombo()->currentText(), "Puan");
+    test::term::keepPicture(&ana, "Ana_DBS_lists");
     test::click(pane, "Command22"); // "&Liste"
     reports::ReportPreview* list = shownPreview("PreListeD");
     ASSERT_NE(list, nullptr) << dialogs.texts().join('\n').toStdString();
     const QStringList printed = test::term::drawnTexts(list->report());
-    EXPECT_GT(test::term::printToPdf(list, program.folder.file("PreListeD.pdf")), 0);
+    EXPECT_GT(test::term::printToPdf(list, test::term::printedFile(program.folder.path(), "PreListeD.pdf")),
+              0);
     list->close();
 
     // Two names of the register on the list, and one student's rank: the first student
