@@ -1,8 +1,9 @@
 // The student register feeding a DBS exam's names, through the program's windows on a
-// new program folder: the school's roster imported by "Öğrenci &Aktar" (the window
-// "Dosya Aktarımı"), "İsimler dosyadan alınsın" ticked in "Genel Sa&bitler", then a DBS
-// exam whose sheets carry group codes and student numbers but no names, evaluated by
-// "Değerlendirme" and listed by score: the list shows the names of the register.
+// new program folder: "İsimler dosyadan alınsın" ticked in "Genel Sa&bitler", the
+// school's roster imported by "Öğrenci &Aktar" (the window "Dosya Aktarımı") while DBS
+// is the exam type, then a DBS exam whose sheets carry group codes and student numbers
+// but no names, evaluated by "Değerlendirme" and listed by score: the list shows the
+// names of the register.
 //
 // The DBS exam's constants and key rows are put in by the test: typing them through
 // their windows is the DBS whole-term test's part.
@@ -97,17 +98,36 @@ TEST(TermStudents, TheImportedRosterNamesTheDbsList)
     ui::ScriptedDialogs& dialogs = program.dialogs;
     const std::vector<Student> students = school();
 
-    // The roster: group in columns 1-3, number 4-8, name 9-30, code page 857. The
-    // import is done while Fen/SBS is the exam type: it writes the numbers into the
-    // register's student number, which the DBS evaluation reads.
+    // "İsimler dosyadan alınsın" in the general settings.
+    test::click(&ana, "Label21"); // "Genel Sa&bitler"
+    QWidget* settings = ui::control<QWidget>(&ana, "GenSabit");
+    ASSERT_NE(settings, nullptr);
+    auto* names = ui::control<QCheckBox>(settings, "Check2");
+    if (!names->isChecked())
+        test::click(settings, "Check2");
+    // On a new folder the width box is empty: "&Tamam" asks for a width first.
+    test::click(settings, "Command1"); // "&Tamam"
+    EXPECT_EQ(test::term::messagesShown(dialogs),
+              "Öğrenci numarası karakter sayısı 3 ile 16 arasında olmalıdır.");
+    ui::control<QLineEdit>(settings, "txtFields(56)")->setText("5");
+    dialogs.clear();
+    test::click(settings, "Command1");
+    EXPECT_EQ(test::term::messagesShown(dialogs), "");
+    EXPECT_TRUE(ana.state().settings.NamesFromFile);
+
+    // The roster: group in columns 1-3, number 4-8, name 9-30, code page 857, imported
+    // while DBS is the exam type: the numbers go into the register's school number,
+    // fitted to the width of the general settings.
     QByteArray roster;
     for (const Student& s : students)
         roster += text::encode(s.group.leftJustified(3) + s.number.rightJustified(5) + s.name,
                                text::CodePage::Cp857) +
                   "\r\n";
     ASSERT_TRUE(test::writeBytes(program.folder.file("liste.txt"), roster));
-    test::click(&ana, "Label58(2)"); // "SBS"
-    test::click(&ana, "Label38");    // "Öğrenci &Aktar"
+    dialogs.clear();
+    test::click(&ana, "Label58(7)"); // "DBS"
+    ASSERT_EQ(ana.state().checkedExamType, app::ExamType::Dbs);
+    test::click(&ana, "Label38"); // "Öğrenci &Aktar"
     auto* transfer = ana.findChild<students::TransferForm*>("transfer");
     if (!transfer)
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -126,28 +146,8 @@ TEST(TermStudents, TheImportedRosterNamesTheDbsList)
     test::term::keepPicture(transfer, "transfer");
     transfer->close();
 
-    // "İsimler dosyadan alınsın" in the general settings.
-    dialogs.clear();
-    test::click(&ana, "Label21"); // "Genel Sa&bitler"
-    QWidget* settings = ui::control<QWidget>(&ana, "GenSabit");
-    ASSERT_NE(settings, nullptr);
-    auto* names = ui::control<QCheckBox>(settings, "Check2");
-    if (!names->isChecked())
-        test::click(settings, "Check2");
-    // On a new folder the width box is empty: "&Tamam" asks for a width first.
-    test::click(settings, "Command1"); // "&Tamam"
-    EXPECT_EQ(test::term::messagesShown(dialogs),
-              "Öğrenci numarası karakter sayısı 3 ile 16 arasında olmalıdır.");
-    ui::control<QLineEdit>(settings, "txtFields(56)")->setText("5");
-    dialogs.clear();
-    test::click(settings, "Command1");
-    EXPECT_EQ(test::term::messagesShown(dialogs), "");
-    EXPECT_TRUE(ana.state().settings.NamesFromFile);
-
     // The DBS exam 1: forty questions, a wrong takes a quarter of a right, points are the
     // net × 2.5.
-    test::click(&ana, "Label58(7)"); // "DBS"
-    ASSERT_EQ(ana.state().checkedExamType, app::ExamType::Dbs);
     const QString examNo = ana.state().exam(app::ExamType::Dbs).examNo;
     dao::Database* dbs = ana.state().DbsDb.get();
     test::addRow(dbs, "sabit",
