@@ -8,7 +8,7 @@
 #include "termmisc.h"
 
 #include "guidance/guidancefixture.h"
-#include "program/programfixture.h"
+#include "termfixture.h"
 
 #include "checking/sheetcheckform.h"
 #include "db/schema.h"
@@ -76,8 +76,11 @@ TEST(TermGuidance, EveryQuestionnaireFromItsDataFileToItsPrintedReport)
 {
     QElapsedTimer clock;
     clock.start();
-    test::Program program;
-    test::term::confirmOpenPicker(program.ana.get(), "1");
+    // A new folder: the counsellor leaves the exam picker of the first start with an
+    // exam number, as every start on a new folder asks.
+    test::TermProgram program;
+    ASSERT_TRUE(program.chooseExam(app::ExamType::Oss, "1"));
+    program.takeShown();
     {
         QString error;
         auto db = db::prepareGuidanceDatabase(program.folder.path(), &error);
@@ -92,7 +95,7 @@ TEST(TermGuidance, EveryQuestionnaireFromItsDataFileToItsPrintedReport)
     unsigned seed = 50;
     for (const guidance::QuestionnaireInfo& q : guidance::questionnaires()) {
         people[q.key] = respondents(seed++);
-        files[q.key] = program.folder.file(q.key + ".dat");
+        files[q.key] = program.out.file(q.key + ".dat");
         ASSERT_TRUE(test::writeBytes(files[q.key], dataFile(q.id, people[q.key])));
     }
 
@@ -138,9 +141,7 @@ TEST(TermGuidance, EveryQuestionnaireFromItsDataFileToItsPrintedReport)
                 auto* preview = w->findChild<reports::ReportPreview*>(q.reportOpener);
                 if (preview) {
                     pages[q.key] = int(preview->report()->pages().pages.size());
-                    printed[q.key] = test::term::printToPdf(
-                        preview, test::term::printedFile(program.folder.path(), q.reportOpener + ".pdf"));
-                    preview->close();
+                    printed[q.key] = test::pdfPageCount(program.printPreview(preview));
                 }
                 w->close();
             });
@@ -167,10 +168,7 @@ TEST(TermGuidance, EveryQuestionnaireFromItsDataFileToItsPrintedReport)
     EXPECT_EQ(checkedFile, expected);
 
     // Every message shown was one of the session number questions.
-    EXPECT_EQ(test::term::messagesShown(program.dialogs),
-              QStringList(4, QStringLiteral("Sınav No giriniz")).join('\n').toStdString());
-    EXPECT_EQ(program.dialogs.unscripted(), 0);
-    EXPECT_EQ(program.dialogs.pending(), 0);
+    EXPECT_EQ(program.takeShown(), QStringList(4, QStringLiteral("Sınav No giriniz")));
 
     // Numbers a counsellor can count on the sheets.
     QString error;

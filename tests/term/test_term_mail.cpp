@@ -8,9 +8,9 @@
 #include "termmisc.h"
 
 #include "mail/smtpserver.h"
-#include "program/programfixture.h"
 #include "scoring/fenfixture.h"
 #include "scoring/transferwindow.h"
+#include "termfixture.h"
 
 #include "app/examtype.h"
 #include "mail/epostaform.h"
@@ -74,34 +74,32 @@ TEST(TermMail, AFenResultMailedToTheParents)
     SmtpServer server(SmtpServer::Mode::Plain);
     ASSERT_TRUE(server.running()) << server.error().toStdString();
 
-    test::Program program;
-    test::term::confirmOpenPicker(program.ana.get(), "1");
+    // A new folder: SBS exam 1 chosen in the exam picker (its result is the Fen/SBS
+    // table the mail reads); ten questions a subject, no foreign language.
+    test::TermProgram program;
+    // The first start's picker (ÖSS) holds the panels until it has a number.
+    ASSERT_TRUE(program.chooseExam(app::ExamType::Oss, "1"));
+    ASSERT_TRUE(program.chooseExam(app::ExamType::Sbs, "1"));
+    EXPECT_EQ(program.takeShown(), QStringList());
     app::Ana& ana = *program.ana;
     ui::ScriptedDialogs& dialogs = program.dialogs;
-
-    // The Fen/SBS exam: ten questions a subject, no foreign language.
-    test::click(&ana, "Label58(2)"); // "SBS"
-    ASSERT_EQ(ana.state().checkedExamType, app::ExamType::Sbs);
     const QString examNo = ana.state().exam(app::ExamType::Fen).examNo;
     QVariantMap constants = test::FenFixture::fenConstantsRow();
     constants["S_No"] = examNo;
-    test::addRow(ana.state().MainDb.get(), "sabit1", constants);
-    test::addRow(ana.state().MainDb.get(), "cevap1",
-                 {{"S_No", examNo}, {"FenCevA", Key}, {"MatCevA", Key}, {"TurCevA", Key}, {"SosCevA", Key}});
+    test::term::putExamRow(program.mainDb(), "sabit1", constants);
+    test::term::putExamRow(
+        program.mainDb(), "cevap1",
+        {{"S_No", examNo}, {"FenCevA", Key}, {"MatCevA", Key}, {"TurCevA", Key}, {"SosCevA", Key}});
 
     const std::vector<test::FenLine> students = sheets();
     QByteArray data;
     for (const test::FenLine& s : students)
         data += s.line();
-    const QString dataPath = program.folder.file("fen.dat");
+    const QString dataPath = program.out.file("fen.dat");
     ASSERT_TRUE(test::writeBytes(dataPath, data));
-    test::TransferWindowAnswers window;
-    dialogs.answerFile(dataPath).answerInput("0");
-    window.answer({"Command5", "Command2"}); // "&Karvel Kağıdı", "&Devam"
-    test::click(&ana, "Image26");            // "Değerlendirme"
-    ASSERT_EQ(window.windows.size(), 1);
-    EXPECT_EQ(test::term::messagesShown(dialogs), "Toplam puanlara ilave edilecek puan = ");
-    dialogs.clear();
+    program.evaluate(dataPath, {"Command5", "Command2"}, {"0"}); // "&Karvel Kağıdı", "&Devam"
+    EXPECT_EQ(program.transferWindows.size(), 1);
+    EXPECT_EQ(program.takeShown(), QStringList{"Toplam puanlara ilave edilecek puan = "});
 
     // "e-Posta gönderimi".
     test::click(&ana, "Label50(1)");
@@ -131,7 +129,7 @@ TEST(TermMail, AFenResultMailedToTheParents)
     });
     test::click(form, "Command3"); // "&Veli Bilgi Girişi"
     EXPECT_TRUE(bookShown);
-    EXPECT_EQ(test::term::messagesShown(dialogs), "");
+    EXPECT_EQ(program.takeShown(), QStringList());
 
     // The settings, then "&Gönder".
     ui::control<QLineEdit>(form, "Text1(0)")->setText("veli");
@@ -143,7 +141,7 @@ TEST(TermMail, AFenResultMailedToTheParents)
     ui::control<QPlainTextEdit>(form, "Text1(6)")->setPlainText("Sayın veli, sonuç ektedir.");
     ui::control<QCheckBox>(form, "Check1")->setChecked(false);
     test::click(form, "Command2");
-    EXPECT_EQ(test::term::messagesShown(dialogs), "");
+    EXPECT_EQ(program.takeShown(), QStringList());
     EXPECT_EQ(ui::control<QLabel>(form, "Label2")->text().toStdString(),
               "Tüm mesajlar tamam. Gönderilmeyen listesini kontrol ediniz.");
 

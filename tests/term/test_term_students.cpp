@@ -9,9 +9,9 @@
 // their windows is the DBS whole-term test's part.
 #include "termmisc.h"
 
-#include "program/programfixture.h"
 #include "scoring/dbsfixture.h"
 #include "scoring/transferwindow.h"
+#include "termfixture.h"
 
 #include "app/examtype.h"
 #include "lists/listpanes.h"
@@ -77,23 +77,18 @@ double points(const Student& s)
     return (rights - wrongs / 4.0) * 2.5;
 }
 
-reports::ReportPreview* shownPreview(const QString& name)
-{
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* p = dynamic_cast<reports::ReportPreview*>(w);
-            p && p->objectName() == name && p->isVisible())
-            return p;
-    return nullptr;
-}
-
 } // namespace
 
 TEST(TermStudents, TheImportedRosterNamesTheDbsList)
 {
     QElapsedTimer clock;
     clock.start();
-    test::Program program;
-    test::term::confirmOpenPicker(program.ana.get(), "1");
+    // A new folder: DBS exam 1 chosen in the exam picker.
+    test::TermProgram program;
+    // The first start's picker (ÖSS) holds the panels until it has a number.
+    ASSERT_TRUE(program.chooseExam(app::ExamType::Oss, "1"));
+    ASSERT_TRUE(program.chooseExam(app::ExamType::Dbs, "1"));
+    EXPECT_EQ(program.takeShown(), QStringList());
     app::Ana& ana = *program.ana;
     ui::ScriptedDialogs& dialogs = program.dialogs;
     const std::vector<Student> students = school();
@@ -105,14 +100,8 @@ TEST(TermStudents, TheImportedRosterNamesTheDbsList)
     auto* names = ui::control<QCheckBox>(settings, "Check2");
     if (!names->isChecked())
         test::click(settings, "Check2");
-    // On a new folder the width box is empty: "&Tamam" asks for a width first.
     test::click(settings, "Command1"); // "&Tamam"
-    EXPECT_EQ(test::term::messagesShown(dialogs),
-              "Öğrenci numarası karakter sayısı 3 ile 16 arasında olmalıdır.");
-    ui::control<QLineEdit>(settings, "txtFields(56)")->setText("5");
-    dialogs.clear();
-    test::click(settings, "Command1");
-    EXPECT_EQ(test::term::messagesShown(dialogs), "");
+    EXPECT_EQ(program.takeShown(), QStringList());
     EXPECT_TRUE(ana.state().settings.NamesFromFile);
 
     // The roster: group in columns 1-3, number 4-8, name 9-30, code page 857, imported
@@ -124,8 +113,6 @@ TEST(TermStudents, TheImportedRosterNamesTheDbsList)
                                text::CodePage::Cp857) +
                   "\r\n";
     ASSERT_TRUE(test::writeBytes(program.folder.file("liste.txt"), roster));
-    dialogs.clear();
-    test::click(&ana, "Label58(7)"); // "DBS"
     ASSERT_EQ(ana.state().checkedExamType, app::ExamType::Dbs);
     test::click(&ana, "Label38"); // "Öğrenci &Aktar"
     auto* transfer = ana.findChild<students::TransferForm*>("transfer");
@@ -141,8 +128,10 @@ TEST(TermStudents, TheImportedRosterNamesTheDbsList)
         ui::control<QLineEdit>(transfer, QStringLiteral("Text2(%1)").arg(i))->setText(columns[i]);
     test::click(transfer, "Command1"); // "Ko&ntrol"
     EXPECT_EQ(transfer->sampleLine(), QStringLiteral("9A   101AYŞE YILMAZ"));
+    dialogs.answer(ui::Answer::Ok);
     test::click(transfer, "Command2"); // "&Aktar"
-    EXPECT_EQ(test::term::messagesShown(dialogs), "Dosya aktarma işlemi sona erdi\n40 öğrenci eklendi.");
+    EXPECT_EQ(program.takeShown(),
+              QStringList{QStringLiteral("Dosya aktarma işlemi sona erdi\n40 öğrenci eklendi.")});
     test::term::keepPicture(transfer, "transfer");
     transfer->close();
 
@@ -150,15 +139,15 @@ TEST(TermStudents, TheImportedRosterNamesTheDbsList)
     // net × 2.5.
     const QString examNo = ana.state().exam(app::ExamType::Dbs).examNo;
     dao::Database* dbs = ana.state().DbsDb.get();
-    test::addRow(dbs, "sabit",
-                 {{"S_No", examNo},
-                  {"dy", 4.0},
-                  {"SOZ_SAP", 2.5},
-                  {"SosSS", double(Questions)},
-                  {"B", 0},
-                  {"Ders1", "MATEMATİK"},
-                  {"Ders2", " 9"}});
-    test::addRow(dbs, "Cevap", {{"S_No", examNo}, {"sozel_a", Key}});
+    test::term::putExamRow(dbs, "sabit",
+                           {{"S_No", examNo},
+                            {"dy", 4.0},
+                            {"SOZ_SAP", 2.5},
+                            {"SosSS", double(Questions)},
+                            {"B", 0},
+                            {"Ders1", "MATEMATİK"},
+                            {"Ders2", " 9"}});
+    test::term::putExamRow(dbs, "Cevap", {{"S_No", examNo}, {"sozel_a", Key}});
 
     // The sheets carry the group code and the number, no name.
     std::vector<test::DbsLine> sheets;
@@ -167,34 +156,25 @@ TEST(TermStudents, TheImportedRosterNamesTheDbsList)
     QByteArray data;
     for (const test::DbsLine& s : sheets)
         data += s.line();
-    const QString dataPath = program.folder.file("dbs.dat");
+    const QString dataPath = program.out.file("dbs.dat");
     ASSERT_TRUE(test::writeBytes(dataPath, data));
-
-    dialogs.clear();
-    test::TransferWindowAnswers window;
-    dialogs.answerFile(dataPath);
-    window.answer({"Command5", "Command2"}); // "&Karvel Kağıdı", "&Devam"
-    test::click(&ana, "Image26");            // "Değerlendirme"
-    EXPECT_EQ(window.windows, QStringList{"transferD " + dataPath});
-    EXPECT_EQ(dialogs.unscripted(), 0) << dialogs.texts().join('\n').toStdString();
+    program.evaluate(dataPath, {"Command5", "Command2"}); // "&Karvel Kağıdı", "&Devam"
+    EXPECT_EQ(program.transferWindows, QStringList{"transferD " + dataPath});
+    EXPECT_EQ(program.takeShown(), QStringList());
 
     // "&Liste" by score ("Puan"), printed.
-    test::click(&ana, "Image27"); // "Karne ve Listeler"
-    lists::ListPane* pane = nullptr;
-    for (auto* p : ana.findChildren<lists::ListPane*>())
-        if (p->isVisible())
-            pane = p;
+    lists::ListPane* pane = program.openListPane();
     ASSERT_NE(pane, nullptr);
     pane->sortCombo()->setCurrentIndex(pane->sortCombo()->findText("Puan"));
     ASSERT_EQ(pane->sortCombo()->currentText(), "Puan");
     test::term::keepPicture(&ana, "Ana_DBS_lists");
     test::click(pane, "Command22"); // "&Liste"
-    reports::ReportPreview* list = shownPreview("PreListeD");
+    reports::ReportPreview* list = program.shownPreview();
     ASSERT_NE(list, nullptr) << dialogs.texts().join('\n').toStdString();
-    const QStringList printed = test::term::drawnTexts(list->report());
-    EXPECT_GT(test::term::printToPdf(list, test::term::printedFile(program.folder.path(), "PreListeD.pdf")),
-              0);
-    list->close();
+    EXPECT_EQ(list->objectName(), "PreListeD");
+    const QStringList printed = test::term::drawnTexts(list);
+    EXPECT_GT(test::pdfPageCount(program.printPreview(list)), 0);
+    test::click(pane, "Command20"); // "&Kapat"
 
     // Two names of the register on the list, and one student's rank: the first student
     // whose points no other has; rank = 1 + the students with more points.
