@@ -124,8 +124,9 @@ public:
                              .arg(fault->second);
                 return false;
             }
+        // A roster imported while DBS is the exam type holds its numbers in E_OgrNo.
         if (state_.settings.NamesFromFile)
-            register_ = NameLookup::studentRegister(state_.DbsDb.get());
+            register_ = NameLookup::studentRegister(state_.DbsDb.get(), true);
         loadTopicMap();
         return true;
     }

@@ -3,6 +3,8 @@
 #include "platform/dao/dao.h"
 #include "platform/text/turkish.h"
 
+#include <QStringList>
+
 namespace kuta::scoring {
 
 QString NameLookup::key(const QString& a, const QString& b)
@@ -22,12 +24,21 @@ NameLookup NameLookup::groups(dao::Database* mainDb)
     return lookup;
 }
 
-NameLookup NameLookup::studentRegister(dao::Database* dbsDb)
+NameLookup NameLookup::studentRegister(dao::Database* dbsDb, bool schoolNumbers)
 {
     NameLookup lookup;
-    if (auto rs = dbsDb ? dbsDb->openTable(QStringLiteral("Ogrenci")) : nullptr)
+    auto rs = dbsDb ? dbsDb->openTable(QStringLiteral("Ogrenci")) : nullptr;
+    if (!rs)
+        return lookup;
+    QStringList numberFields{QStringLiteral("E_DERNO")};
+    if (schoolNumbers && rs->fieldOrdinal(QStringLiteral("E_OgrNo")) >= 0)
+        numberFields << QStringLiteral("E_OgrNo");
+    for (const QString& field : numberFields)
         for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-            const QString k = key(rs->text(QStringLiteral("E_Grno")), rs->text(QStringLiteral("E_DERNO")));
+            const QString number = rs->text(field);
+            if (field != numberFields.first() && number.trimmed().isEmpty())
+                continue;
+            const QString k = key(rs->text(QStringLiteral("E_Grno")), number);
             if (!lookup.names_.contains(k))
                 lookup.names_.insert(k, rs->text(QStringLiteral("E_Adi")));
         }

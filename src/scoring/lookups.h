@@ -23,8 +23,10 @@ class NameLookup
 public:
     // E_GrAd of Gruplar by E_Grno.
     static NameLookup groups(dao::Database* mainDb);
-    // E_Adi of Ogrenci by (E_Grno, E_DERNO).
-    static NameLookup studentRegister(dao::Database* dbsDb);
+    // E_Adi of Ogrenci by (E_Grno, E_DERNO); with `schoolNumbers` also by (E_Grno,
+    // E_OgrNo), where the roster imported for DBS keeps its numbers, for the rows whose
+    // E_OgrNo is not empty. A key both ways takes the E_DERNO row.
+    static NameLookup studentRegister(dao::Database* dbsDb, bool schoolNumbers = false);
 
     // The name of the key; `missing` when there is none.
     QString find(const QString& a, const QString& b = {}, const QString& missing = QStringLiteral(" ")) const;

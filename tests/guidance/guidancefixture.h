@@ -43,6 +43,39 @@ inline QByteArray nulRecord(guidance::Questionnaire q)
     return QByteArray(length, '\0');
 }
 
+// Norm or NormKDE: a row for every raw score 0 to 44 (except those in `missing`), each
+// column 1000 + the raw score.
+inline void fillNorms(dao::Database* db, const QString& table, const QList<int>& missing = {})
+{
+    const auto def = db->tableDef(table);
+    ASSERT_TRUE(def);
+    for (int puan = 0; puan <= 44; ++puan) {
+        if (missing.contains(puan))
+            continue;
+        QVariantMap row{{"Puan", puan}};
+        for (const dao::Field& f : def->fields())
+            if (f.name != QLatin1String("Puan"))
+                row.insert(f.name, 1000.0 + puan);
+        addRow(db, table, row);
+    }
+}
+
+// Kategori: question q in sub-scale "ABCDEFG"[(q - 1) % 7] with the keyed answer "A";
+// Yorum: every code with the text "<code> yorumu".
+inline void fillCddo(dao::Database* db)
+{
+    for (int q = 1; q <= 63; ++q)
+        addRow(db, "Kategori",
+               {{"SoruNo", QString::number(q)},
+                {"Kategori", QString(QChar(u'A' + (q - 1) % 7))},
+                {"Cevap", "A"}});
+    for (const QChar letter : QStringLiteral("ABCDEFG"))
+        for (int level = 1; level <= 3; ++level) {
+            const QString code = QString(letter) + QString::number(level);
+            addRow(db, "Yorum", {{"Sec_Kod", code}, {"Yorumu", code + QStringLiteral(" yorumu")}});
+        }
+}
+
 struct GuidanceFixture : ::testing::Test
 {
     TempFolder folder;
@@ -59,37 +92,11 @@ struct GuidanceFixture : ::testing::Test
     }
     app::AppState& state() { return host.state(); }
 
-    // Norm or NormKDE: a row for every raw score 0 to 44 (except those in `missing`),
-    // each column 1000 + the raw score.
     void fillNorms(const QString& table, const QList<int>& missing = {})
     {
-        const auto def = db->tableDef(table);
-        ASSERT_TRUE(def);
-        for (int puan = 0; puan <= 44; ++puan) {
-            if (missing.contains(puan))
-                continue;
-            QVariantMap row{{"Puan", puan}};
-            for (const dao::Field& f : def->fields())
-                if (f.name != QLatin1String("Puan"))
-                    row.insert(f.name, 1000.0 + puan);
-            addRow(db.get(), table, row);
-        }
+        test::fillNorms(db.get(), table, missing);
     }
-    // Kategori: question q in sub-scale "ABCDEFG"[(q - 1) % 7] with the keyed answer "A";
-    // Yorum: every code with the text "<code> yorumu".
-    void fillCddo()
-    {
-        for (int q = 1; q <= 63; ++q)
-            addRow(db.get(), "Kategori",
-                   {{"SoruNo", QString::number(q)},
-                    {"Kategori", QString(QChar(u'A' + (q - 1) % 7))},
-                    {"Cevap", "A"}});
-        for (const QChar letter : QStringLiteral("ABCDEFG"))
-            for (int level = 1; level <= 3; ++level) {
-                const QString code = QString(letter) + QString::number(level);
-                addRow(db.get(), "Yorum", {{"Sec_Kod", code}, {"Yorumu", code + QStringLiteral(" yorumu")}});
-            }
-    }
+    void fillCddo() { test::fillCddo(db.get()); }
 
     // Writes the records (each given line followed by CR LF unless it is a raw record).
     QString writeFile(const QString& name, const QByteArray& bytes)

@@ -88,6 +88,24 @@ TEST(DbsEvaluation, SeparatePointsTopicMapAndRegisterNames)
               (QStringList{"01001 K1 2/2/0", "01001 T 8/1/3", "01002 K2 1/1/0", "01002 T 9/1/0"}));
 }
 
+// A roster imported while DBS is the exam type keeps its numbers in E_OgrNo (E_DERNO
+// empty): the names are found there too; a row with the number in E_DERNO comes first.
+TEST(DbsEvaluation, RegisterNamesOfTheRosterImportedForDbs)
+{
+    DbsFixture f;
+    f.prepareDbsExam();
+    f.state->settings.NamesFromFile = true;
+    f.addDbsRow("Ogrenci", {{"E_Grno", "901"}, {"E_OgrNo", "01001"}, {"E_Adi", "OKUL NO ADI"}});
+    f.addDbsRow("Ogrenci", {{"E_Grno", "901"}, {"E_OgrNo", "01002"}, {"E_Adi", "İKİNCİ SIRADA"}});
+    f.addDbsRow("Ogrenci", {{"E_Grno", "901"}, {"E_DERNO", "01002"}, {"E_Adi", "DERNO ADI"}});
+    f.addDbsRow("Ogrenci", {{"E_Grno", "902"}, {"E_OgrNo", "01003"}, {"E_Adi", "BAŞKA GRUP"}});
+    const auto r = f.evaluateDbs(f.writeDbsData({{"", "901", "1001", "A", "ABCDE"},
+                                                 {"", "901", "1002", "A", "ABCDE"},
+                                                 {"", "901", "1003", "A", "AB"}}));
+    ASSERT_EQ(r.outcome, EvaluationOutcome::Done) << r.detail.toStdString();
+    EXPECT_EQ(f.dbsColumn("E_Adi"), (QVariantList{"OKUL NO ADI", "DERNO ADI", " "}));
+}
+
 TEST(DbsEvaluation, BookletLettersAsEveryEvaluationReadsThem)
 {
     DbsFixture f;
