@@ -1,0 +1,290 @@
+// A whole LYS term through the windows on a new program folder: a companion YGS exam
+// evaluated first, then an LYS1, LYS2, LYS3 and LYS4 exam each with its constants and
+// key typed (one box through the key grid), its data file evaluated with the YGS exam
+// chosen in the companion picker, every list of "Karne ve Listeler" and its A5 card
+// printed to PDF; then a backup restored and the program started again on its folder
+// with the results intact.
+#include "keys/keywindow.h"
+#include "lists/lyskarneler.h"
+#include "ygsterm.h"
+
+#include "../scoring/lysfixture.h"
+
+using namespace kuta;
+using namespace kuta::test;
+using namespace kuta::test::ygsterm;
+
+namespace {
+
+// One LYS test: its label on the command panel, its subjects (sheet field, result stem,
+// question count) and the key window's three boxes over them (subject, first question,
+// length), and the lists of "Karne ve Listeler".
+struct LysSubjectCase
+{
+    const char* sheetField;
+    const char* stem;
+    int count;
+};
+struct KeyBox
+{
+    int subject, from, length;
+};
+struct LysCase
+{
+    int lysNo;
+    std::vector<LysSubjectCase> subjects;
+    std::array<KeyBox, 3> keyBoxes;
+    std::vector<std::pair<const char*, const char*>> lists; // button, preview
+    const char* cardNet; // the card's object printing the first subject's net
+};
+
+const LysCase kCases[] = {
+    {1,
+     {{"E_Mat", "MAT", 50}, {"E_Geo", "GEO", 30}},
+     {{{0, 0, 30}, {0, 30, 20}, {1, 0, 30}}},
+     {{"Command88(0)", "PreListeL1DYN"}, {"Command88(3)", "PreListeL1DYNTM"}},
+     "Field103"},
+    {2,
+     {{"E_Fiz", "Fiz", 30}, {"E_Kim", "Kim", 30}, {"E_Biy", "Biy", 30}},
+     {{{0, 0, 30}, {1, 0, 30}, {2, 0, 30}}},
+     {{"Command88(0)", "PreListeL2DYN"}},
+     "Field109"},
+    {3,
+     {{"E_TDE", "TDE", 56}, {"E_Cog", "Cog", 24}},
+     {{{0, 0, 30}, {0, 30, 26}, {1, 0, 24}}},
+     {{"Command88(3)", "PreListeL3DYN"}, {"Command88(4)", "PreListeL3DYNTS"}},
+     "Field118"},
+    {4,
+     {{"E_Tar", "Tar", 44}, {"E_Cog2", "Cog2", 16}, {"E_Fel", "Fel", 30}},
+     {{{0, 0, 44}, {1, 0, 16}, {2, 0, 30}}},
+     {{"Command88(4)", "PreListeL4DYN"}},
+     "Field103"},
+};
+
+constexpr int kStudents = 10; // of the YGS exam's first students sit each LYS test
+
+// The keys and sheets of one LYS exam, made from fixed numbers.
+struct LysExam
+{
+    const LysCase* c = nullptr;
+    std::vector<QString> keys;                 // by subject
+    std::vector<std::vector<QString>> answers; // by student, by subject
+
+    static LysExam generate(const LysCase& c)
+    {
+        LysExam e;
+        e.c = &c;
+        Lcg rng{quint32(100 + c.lysNo)};
+        for (const LysSubjectCase& s : c.subjects) {
+            QString key;
+            for (int q = 0; q < s.count; ++q)
+                key += QChar(u'A' + rng.next(5));
+            e.keys.push_back(key);
+        }
+        for (int i = 0; i < kStudents; ++i) {
+            const int skill = 40 + (i * 29) % 50;
+            std::vector<QString> marks;
+            for (const QString& key : e.keys) {
+                QString m;
+                for (const QChar right : key) {
+                    const int roll = rng.next(100);
+                    m += roll < skill                       ? right
+                         : roll < skill + (100 - skill) / 2 ? QChar(u'A' + (right.unicode() - u'A' + 1) % 5)
+                                                            : QChar(u' ');
+                }
+                marks.push_back(m);
+            }
+            e.answers.push_back(marks);
+        }
+        return e;
+    }
+
+    // The data file: name and surname apart, group, number, booklet A, the marks.
+    QByteArray file(const YgsExam& ygs) const
+    {
+        QByteArray bytes;
+        for (int i = 0; i < kStudents; ++i) {
+            const YgsSheet& s = ygs.sheets[size_t(i)];
+            LysSheet sheet{{"Ad", s.name.section(u' ', 0, 0)},
+                           {"Soyad", s.name.section(u' ', 1)},
+                           {"E_GrNo", s.group},
+                           {"E_Derno", s.number},
+                           {"E_Kt", "A"}};
+            for (size_t k = 0; k < c->subjects.size(); ++k)
+                sheet[QString::fromLatin1(c->subjects[k].sheetField)] = answers[size_t(i)][k];
+            bytes += text::encode(lysLine(c->lysNo, sheet)) + "\r\n";
+        }
+        return bytes;
+    }
+
+    // A subject's net of a student: right - wrong / 4.
+    double net(int student, size_t subject) const
+    {
+        int right = 0, wrong = 0;
+        for (int q = 0; q < keys[subject].size(); ++q) {
+            const QChar mark = answers[size_t(student)][subject][q];
+            right += mark == keys[subject][q];
+            wrong += mark != keys[subject][q] && mark != u' ';
+        }
+        return right - wrong / 4.0;
+    }
+};
+
+// The value of a field in the row of a student number.
+QVariant resultOf(app::AppState& state, const QString& table, const QString& number, const QString& field)
+{
+    auto rs = state.MainDb->openTable(table);
+    if (!rs)
+        return {};
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        if (rs->value(QStringLiteral("DERNO")).toString().trimmed() == number)
+            return rs->value(field);
+    return {};
+}
+
+keys::KeyWindow* keyWindow(Term& t)
+{
+    return t.ana->findChild<keys::KeyWindow*>();
+}
+
+// An LYS exam through the windows: chosen, its constants and key typed (the last box
+// through the grid), its data file evaluated with the YGS exam as companion.
+void runLysExam(Term& t, const LysExam& e, const QString& examNo, const QString& ygsExamNo,
+                const QString& dataFile)
+{
+    const LysCase& c = *e.c;
+    t.dialogs.clear();
+    t.chooseExam(2 + c.lysNo, examNo); // Label58(3) .. Label58(6)
+    ASSERT_EQ(t.state().exam(lysType(c.lysNo)).examNo.trimmed(), examNo) << shown(t.dialogs);
+
+    t.typeConstants([&](constants::ConstantsForm& form) {
+        typeInto(form.txt(13), QStringLiteral("22.03.2026"));
+        typeInto(form.txt(10), QStringLiteral("4"));
+        for (size_t k = 0; k < c.subjects.size(); ++k)
+            typeInto(form.txt(int(k)), QString::number(c.subjects[k].count));
+    });
+
+    // "Cevap": the key window of booklet A; the first two boxes typed, the last clicked
+    // through its grid.
+    t.click(QStringLiteral("Label46"));
+    keys::KeyWindow* window = keyWindow(t);
+    ASSERT_NE(window, nullptr) << shown(t.dialogs);
+    auto text = [&](const KeyBox& b) { return e.keys[size_t(b.subject)].mid(b.from, b.length); };
+    for (int i = 0; i < 2; ++i)
+        typeInto(ui::control<QLineEdit>(window, ui::arrayName(QStringLiteral("txtFields"), i)),
+                 text(c.keyBoxes[size_t(i)]));
+    const QString last = text(c.keyBoxes[2]);
+    whenGridShows([last](keys::CevapGir* grid) {
+        for (int q = 1; q <= last.size(); ++q)
+            grid->option(q, last[q - 1].unicode() - u'A')->click();
+        test::click(grid, QStringLiteral("Command1"));
+    });
+    click(window, QStringLiteral("Image28(2)"));
+    EXPECT_EQ(ui::control<QLineEdit>(window, QStringLiteral("txtFields(2)"))->text().trimmed(), last);
+    click(window, QStringLiteral("Command1")); // "Kaydet"
+    click(window, QStringLiteral("Command2")); // "Çıkış"
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(keyWindow(t), nullptr);
+    EXPECT_TRUE(messages(t.dialogs).isEmpty()) << shown(t.dialogs);
+
+    // "Değerlendirme": the data file, then the companion picker with the YGS exam.
+    t.dialogs.clear();
+    t.dialogs.answerFile(dataFile);
+    answerCompanions({ygsExamNo});
+    t.click(QStringLiteral("Label56"));
+    EXPECT_EQ(t.status(), scoring::texts::Completed) << shown(t.dialogs);
+    EXPECT_EQ(t.dialogs.pending(), 0) << shown(t.dialogs);
+}
+
+} // namespace
+
+TEST(TermLys, Lys1To4WithTheirCompanionYgsExam)
+{
+    QElapsedTimer clock;
+    clock.start();
+    Term t;
+    EXPECT_TRUE(messages(t.dialogs).isEmpty()) << shown(t.dialogs);
+
+    // The companion YGS exam 3: twelve students, the first ten sit the LYS tests.
+    const YgsExam ygs = YgsExam::generate(12, 7);
+    const QString ygsData = t.folder.file(QStringLiteral("ygs3.dat"));
+    ASSERT_TRUE(writeBytes(ygsData, ygs.file()));
+    prepareYgsExam(t, QStringLiteral("3"), ygs);
+    evaluateYgsExam(t, ygsData);
+
+    const int one = 4; // the student checked by hand
+    for (const LysCase& c : kCases) {
+        SCOPED_TRACE(c.lysNo);
+        const LysExam e = LysExam::generate(c);
+        const QString data = t.folder.file(QStringLiteral("lys%1.dat").arg(c.lysNo));
+        ASSERT_TRUE(writeBytes(data, e.file(ygs)));
+        runLysExam(t, e, QStringLiteral("5"), QStringLiteral("3"), data);
+
+        // Each subject's net of one student, worked out from the sheets.
+        const QString table = QStringLiteral("lys%1").arg(c.lysNo) + QStringLiteral("5");
+        for (size_t k = 0; k < c.subjects.size(); ++k) {
+            ASSERT_GT(e.net(one, k), 0);
+            EXPECT_DOUBLE_EQ(
+                resultOf(t.state(), table, ygs.sheets[one].number, QLatin1String(c.subjects[k].stem) + "N")
+                    .toDouble(),
+                e.net(one, k))
+                << c.subjects[k].stem;
+        }
+
+        // "Listeler": "Karne ve Listeler", every list of the test and the A5 card.
+        t.dialogs.clear();
+        t.click(QStringLiteral("Label57"));
+        auto* window = topWindow<lists::LysKarneler>();
+        ASSERT_NE(window, nullptr) << shown(t.dialogs);
+        Term::look(window, QStringLiteral("LYSKarneler%1").arg(c.lysNo));
+        for (const auto& [button, name] : c.lists) {
+            click(window, QString::fromLatin1(button));
+            reports::ReportPreview* preview = t.preview(QString::fromLatin1(name));
+            t.printToPdf(preview, QString::fromLatin1(name));
+            if (preview)
+                preview->close();
+        }
+        click(window, QStringLiteral("Command88(12)")); // "Matbu Karne (A5)": the offsets
+        answerCompanions({QStringLiteral("3")});
+        click(window, QStringLiteral("Command1")); // "De&vam", then the picker
+        const QString card = QStringLiteral("PreKarneLYS%1yarimMatbu").arg(c.lysNo);
+        reports::ReportPreview* preview = t.preview(card);
+        t.printToPdf(preview, card);
+        ASSERT_NE(preview, nullptr);
+        // One card a student: the student's LYS net of the first subject, and the
+        // Türkçe net of the companion YGS exam (right - wrong / 4 of its sheet).
+        const qsizetype at =
+            printed(preview->report(), QStringLiteral("Field4")).indexOf(ygs.sheets[one].number);
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(printed(preview->report(), QLatin1String(c.cardNet)).value(at).trimmed(),
+                  decimals(e.net(one, 0), 2));
+        EXPECT_EQ(printed(preview->report(), QStringLiteral("Field12")).value(at).trimmed(),
+                  decimals(ygs.net(ygs.sheets[one], T, 0), 2));
+        preview->close();
+        click(window, QStringLiteral("Command88(2)")); // "&Kapat"
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(topWindow<lists::LysKarneler>(), nullptr);
+        EXPECT_TRUE(messages(t.dialogs).isEmpty()) << shown(t.dialogs);
+    }
+
+    // "Dosya Düzenleme", "Yedekten Geri Yükle" and the program started again on the
+    // folder: LYS1's results and list are there.
+    TempFolder backup;
+    t.backUpAndRestore(backup.path());
+    t.restart();
+    t.dialogs.clear();
+    t.chooseExam(3, QStringLiteral("5"));
+    const LysExam lys1 = LysExam::generate(kCases[0]);
+    EXPECT_DOUBLE_EQ(resultOf(t.state(), "lys15", ygs.sheets[one].number, "MATN").toDouble(),
+                     lys1.net(one, 0));
+    t.click(QStringLiteral("Label57"));
+    auto* window = topWindow<lists::LysKarneler>();
+    ASSERT_NE(window, nullptr) << shown(t.dialogs);
+    click(window, QStringLiteral("Command88(0)"));
+    t.printToPdf(t.preview(QStringLiteral("PreListeL1DYN")), QStringLiteral("PreListeL1DYN_restored"));
+    if (auto* list = t.preview(QStringLiteral("PreListeL1DYN")))
+        list->close();
+    click(window, QStringLiteral("Command88(2)"));
+    EXPECT_TRUE(messages(t.dialogs).isEmpty()) << shown(t.dialogs);
+    RecordProperty("elapsed_ms", int(clock.elapsed()));
+}
