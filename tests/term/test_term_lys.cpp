@@ -4,6 +4,7 @@
 // chosen in the companion picker, every list of "Karne ve Listeler" and its A5 card
 // printed to PDF; then a backup restored and the program started again on its folder
 // with the results intact.
+#include "checking/sheetcheckform.h"
 #include "keys/keywindow.h"
 #include "lists/lyskarneler.h"
 #include "ygsterm.h"
@@ -149,7 +150,7 @@ keys::KeyWindow* keyWindow(Term& t)
 
 // An LYS exam through the windows: chosen, its constants and key typed (the last box
 // through the grid), its data file evaluated with the YGS exam as companion.
-void runLysExam(Term& t, const LysExam& e, const QString& examNo, const QString& ygsExamNo,
+void runLysExam(Term& t, LysExam& e, const YgsExam& ygs, const QString& examNo, const QString& ygsExamNo,
                 const QString& dataFile)
 {
     const LysCase& c = *e.c;
@@ -187,6 +188,30 @@ void runLysExam(Term& t, const LysExam& e, const QString& examNo, const QString&
     EXPECT_EQ(keyWindow(t), nullptr);
     EXPECT_TRUE(messages(t.dialogs).isEmpty()) << shown(t.dialogs);
 
+    // "Kontrol": the first sheet whose first mark is not the key's gets the key's letter;
+    // the file written back differs in that byte only.
+    size_t fixed = 0;
+    while (e.answers[fixed][0][0] == e.keys[0][0])
+        ++fixed;
+    t.dialogs.answerFile(dataFile);
+    t.click(QStringLiteral("Label55"));
+    auto* check = topWindow<checking::SheetCheckForm>();
+    ASSERT_NE(check, nullptr) << shown(t.dialogs);
+    click(check, QStringLiteral("Image9"));
+    check->box(2)->setText(ygs.sheets[fixed].number);
+    click(check, QStringLiteral("Image6"));
+    ASSERT_EQ(check->box(2)->text().trimmed(), ygs.sheets[fixed].number) << shown(t.dialogs);
+    QString marks = check->box(6)->text();
+    marks[0] = e.keys[0][0];
+    check->box(6)->setText(marks);
+    click(check, QStringLiteral("Image8")); // "Kaydet"
+    click(check, QStringLiteral("Image1")); // "Çıkış": the file is written back
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(topWindow<checking::SheetCheckForm>(), nullptr);
+    e.answers[fixed][0][0] = e.keys[0][0];
+    EXPECT_EQ(readBytes(dataFile), e.file(ygs)) << "only the corrected mark changed";
+    EXPECT_TRUE(messages(t.dialogs).isEmpty()) << shown(t.dialogs);
+
     // "Değerlendirme": the data file, then the companion picker with the YGS exam.
     t.dialogs.clear();
     t.dialogs.answerFile(dataFile);
@@ -213,12 +238,13 @@ TEST(TermLys, Lys1To4WithTheirCompanionYgsExam)
     evaluateYgsExam(t, ygsData);
 
     const int one = 4; // the student checked by hand
+    std::vector<LysExam> exams;
     for (const LysCase& c : kCases) {
         SCOPED_TRACE(c.lysNo);
-        const LysExam e = LysExam::generate(c);
+        LysExam e = LysExam::generate(c);
         const QString data = t.folder.file(QStringLiteral("lys%1.dat").arg(c.lysNo));
         ASSERT_TRUE(writeBytes(data, e.file(ygs)));
-        runLysExam(t, e, QStringLiteral("5"), QStringLiteral("3"), data);
+        runLysExam(t, e, ygs, QStringLiteral("5"), QStringLiteral("3"), data);
 
         // Each subject's net of one student, worked out from the sheets.
         const QString table = QStringLiteral("lys%1").arg(c.lysNo) + QStringLiteral("5");
@@ -261,6 +287,7 @@ TEST(TermLys, Lys1To4WithTheirCompanionYgsExam)
         EXPECT_EQ(printed(preview->report(), QStringLiteral("Field12")).value(at).trimmed(),
                   decimals(ygs.net(ygs.sheets[one], T, 0), 2));
         preview->close();
+        exams.push_back(e);
         click(window, QStringLiteral("Command88(2)")); // "&Kapat"
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(topWindow<lists::LysKarneler>(), nullptr);
