@@ -4,7 +4,6 @@
 // chosen in the companion picker, every list of "Karne ve Listeler" and its A5 card
 // printed to PDF; then a backup restored and the program started again on its folder
 // with the results intact.
-#include "checking/sheetcheckform.h"
 #include "keys/keywindow.h"
 #include "lists/lyskarneler.h"
 #include "ygsterm.h"
@@ -193,21 +192,8 @@ void runLysExam(Term& t, LysExam& e, const YgsExam& ygs, const QString& examNo, 
     size_t fixed = 0;
     while (e.answers[fixed][0][0] == e.keys[0][0])
         ++fixed;
-    t.dialogs.answerFile(dataFile);
-    t.click(QStringLiteral("Label55"));
-    auto* check = topWindow<checking::SheetCheckForm>();
-    ASSERT_NE(check, nullptr) << shown(t.dialogs);
-    click(check, QStringLiteral("Image9"));
-    check->box(2)->setText(ygs.sheets[fixed].number);
-    click(check, QStringLiteral("Image6"));
-    ASSERT_EQ(check->box(2)->text().trimmed(), ygs.sheets[fixed].number) << shown(t.dialogs);
-    QString marks = check->box(6)->text();
-    marks[0] = e.keys[0][0];
-    check->box(6)->setText(marks);
-    click(check, QStringLiteral("Image8")); // "Kaydet"
-    click(check, QStringLiteral("Image1")); // "Çıkış": the file is written back
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(topWindow<checking::SheetCheckForm>(), nullptr);
+    t.correctFirstMark(dataFile, false, ygs.sheets[fixed].number, 6,
+                       e.keys[0][0]); // box 6: the first subject
     e.answers[fixed][0][0] = e.keys[0][0];
     EXPECT_EQ(readBytes(dataFile), e.file(ygs)) << "only the corrected mark changed";
     EXPECT_TRUE(messages(t.dialogs).isEmpty()) << shown(t.dialogs);

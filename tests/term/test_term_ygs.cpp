@@ -3,7 +3,6 @@
 // the file evaluated through the column-layout window, every list and card of the pane
 // printed to PDF, the question analyses run, a backup restored and the program started
 // again on the restored folder with the results intact.
-#include "checking/sheetcheckform.h"
 #include "ygsterm.h"
 
 #include "common/rows.h"
@@ -55,23 +54,7 @@ TEST(TermYgs, AWholeTermThroughTheWindows)
     while (exam.sheets[fixed].answers[T][0] == exam.key[T][0])
         ++fixed;
     const QChar keyLetter = exam.key[T][0];
-    t.dialogs.clear();
-    t.dialogs.answer(ui::Answer::Ok).answerFile(data); // "Bu bölüm sadece Karvel kağıtları içindir."
-    t.click(QStringLiteral("Label55"));
-    auto* check = topWindow<checking::SheetCheckForm>();
-    ASSERT_NE(check, nullptr) << shown(t.dialogs);
-    click(check, QStringLiteral("Image9"));
-    check->box(2)->setText(exam.sheets[fixed].number);
-    click(check, QStringLiteral("Image6"));
-    ASSERT_TRUE(check->box(0)->text().startsWith(exam.sheets[fixed].name)) << shown(t.dialogs);
-    QString turkce = check->box(4)->text();
-    turkce[0] = keyLetter;
-    check->box(4)->setText(turkce);
-    Term::look(check, QStringLiteral("frmYGSKontrol"));
-    click(check, QStringLiteral("Image8")); // "Kaydet"
-    click(check, QStringLiteral("Image1")); // "Çıkış": the file is written back
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(topWindow<checking::SheetCheckForm>(), nullptr);
+    t.correctFirstMark(data, true, exam.sheets[fixed].number, 4, keyLetter); // box 4: Türkçe
     const QList<QByteArray> lines = readBytes(data).split('\n');
     ASSERT_EQ(lines.size(), 41);
     EXPECT_EQ(lines[qsizetype(fixed)].at(39), keyLetter.toLatin1()) << "Türkçe 1 of the sheet corrected";

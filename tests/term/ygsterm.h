@@ -11,6 +11,7 @@
 #include "../scoring/transferwindow.h"
 #include "app/ana.h"
 #include "app/startup.h"
+#include "checking/sheetcheckform.h"
 #include "common/installation.h"
 #include "common/testutil.h"
 #include "common/windowutil.h"
@@ -238,6 +239,34 @@ struct Term
     reports::ReportPreview* preview(const QString& name)
     {
         return lists::ListsArea::of(*ana).previews().find(name);
+    }
+
+    // "Kontrol" over a data file (YGS asks first whether the sheets are Karvel sheets):
+    // the sheet of a student number found, the first mark of an answer box set to
+    // `letter`, "Kaydet", and "Çıkış", which writes the file back.
+    void correctFirstMark(const QString& dataFile, bool karvelQuestion, const QString& number, int answerBox,
+                          QChar letter)
+    {
+        dialogs.clear();
+        if (karvelQuestion)
+            dialogs.answer(ui::Answer::Ok); // "Bu bölüm sadece Karvel kağıtları içindir."
+        dialogs.answerFile(dataFile);
+        click(QStringLiteral("Label55"));
+        auto* check = topWindow<checking::SheetCheckForm>();
+        ASSERT_NE(check, nullptr) << shown(dialogs);
+        test::click(check, QStringLiteral("Image9"));
+        check->box(2)->setText(number);
+        test::click(check, QStringLiteral("Image6")); // "Bul"
+        ASSERT_EQ(check->box(2)->text().trimmed(), number) << shown(dialogs);
+        QString marks = check->box(answerBox)->text();
+        marks[0] = letter;
+        check->box(answerBox)->setText(marks);
+        look(check, check->objectName());
+        test::click(check, QStringLiteral("Image8")); // "Kaydet"
+        test::click(check, QStringLiteral("Image1")); // "Çıkış"
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(topWindow<checking::SheetCheckForm>(), nullptr);
+        EXPECT_EQ(dialogs.pending(), 0) << shown(dialogs);
     }
 
     // "Dosya Düzenleme" into a backup folder, then "Yedekten Geri Yükle" from it.
