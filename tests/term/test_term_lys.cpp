@@ -283,7 +283,8 @@ TEST(TermLys, Lys1To4WithTheirCompanionYgsExam)
     // "Dosya Düzenleme", "Yedekten Geri Yükle" and the program started again on the
     // folder: LYS1's results and list are there.
     TempFolder backup;
-    t.backUpAndRestore(backup.path());
+    t.backUp(backup.path());
+    t.restore(backup.path());
     t.restart();
     t.dialogs.clear();
     t.chooseExam(3, QStringLiteral("5"));

@@ -110,7 +110,8 @@ TEST(TermYgs, AWholeTermThroughTheWindows)
     order->setCurrentText(QStringLiteral("YGS3 Puanı (Grup)"));
     t.click(QStringLiteral("Command88(4)"));
     t.printToPdf(t.preview(QStringLiteral("PreTum4YGSgr")), QStringLiteral("PreTum4YGSgr"));
-    t.preview(QStringLiteral("PreTum4YGSgr"))->close();
+    if (auto* groups = t.preview(QStringLiteral("PreTum4YGSgr")))
+        groups->close();
     const auto checkList = [&](const QString& pdfName) {
         QApplication::processEvents(); // the pane active again after the last preview
         order->setCurrentText(QStringLiteral("YGS1 Puanı"));
@@ -125,6 +126,9 @@ TEST(TermYgs, AWholeTermThroughTheWindows)
         EXPECT_EQ(row("Field7"), decimals(exam.blockNet(s, M) + exam.blockNet(s, F), 2));  // Sayısal net
         EXPECT_EQ(row("Field10"), decimals(exam.blockNet(s, T) + exam.blockNet(s, S), 2)); // Sözel net
         EXPECT_EQ(row("Field11"), decimals(score, 3));                                     // YGS1
+        EXPECT_TRUE(printed(list->report(), QStringLiteral("Text23"))
+                        .value(0)
+                        .startsWith(QStringLiteral("15.03.2026 Tarihinde yapılan 5 numaralı")));
         list->close();
     };
     checkList(QStringLiteral("PreListeYGS_YGS1"));
@@ -169,10 +173,15 @@ TEST(TermYgs, AWholeTermThroughTheWindows)
             preview->close();
     }
 
-    // "Dosya Düzenleme" into a backup folder, "Yedekten Geri Yükle" from it, and the
-    // program started again on the folder: the exam's results are there.
+    // "Dosya Düzenleme" into a backup folder; the exam's date changed afterwards in its
+    // constants window; "Yedekten Geri Yükle" brings the backup back, and the program
+    // started again on the folder shows the exam with its results and its date.
     TempFolder backup;
-    t.backUpAndRestore(backup.path());
+    t.backUp(backup.path());
+    t.typeConstants(
+        [](constants::ConstantsForm& form) { typeInto(form.txt(13), QStringLiteral("16.03.2026")); });
+    EXPECT_EQ(t.state().exam(app::ExamType::Ygs).details.examDate, "16.03.2026");
+    t.restore(backup.path());
     t.restart();
     t.dialogs.clear();
     t.chooseExam(kYgsLabel, QStringLiteral("5"));

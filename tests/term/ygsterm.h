@@ -269,20 +269,25 @@ struct Term
         EXPECT_EQ(dialogs.pending(), 0) << shown(dialogs);
     }
 
-    // "Dosya Düzenleme" into a backup folder, then "Yedekten Geri Yükle" from it.
-    void backUpAndRestore(const QString& backupFolder)
+    // "Dosya Düzenleme": the databases compacted and backed up into `backupFolder`.
+    void backUp(const QString& backupFolder)
     {
         dialogs.clear();
         dialogs.answerFolder(backupFolder);
         click(QStringLiteral("Label17"));
         EXPECT_EQ(status(), QStringLiteral("Dosya Düzenleme işlemi tamamlandı.")) << shown(dialogs);
         EXPECT_TRUE(QFile::exists(QDir(backupFolder).filePath(QStringLiteral("kbr.mdb"))));
+        EXPECT_EQ(dialogs.count(), 1) << shown(dialogs); // the folder chooser only
+    }
+    // "Yedekten Geri Yükle" from `backupFolder`.
+    void restore(const QString& backupFolder)
+    {
         dialogs.clear();
         dialogs.answerFolder(backupFolder);
         click(QStringLiteral("Label18"));
         EXPECT_TRUE(status().startsWith(QStringLiteral("Yedekten geri yükleme tamamlandı.")))
             << status().toStdString() << ": " << shown(dialogs);
-        EXPECT_EQ(dialogs.count(), 1) << shown(dialogs); // the folder chooser only
+        EXPECT_EQ(dialogs.count(), 1) << shown(dialogs);
     }
 };
 
