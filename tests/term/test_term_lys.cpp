@@ -4,11 +4,9 @@
 // chosen in the companion picker, every list of "Karne ve Listeler" and its A5 card
 // printed to PDF; then a backup restored and the program started again on its folder
 // with the results intact.
-#include "keys/keywindow.h"
+#include "../scoring/lysfixture.h"
 #include "lists/lyskarneler.h"
 #include "ygsterm.h"
-
-#include "../scoring/lysfixture.h"
 
 using namespace kuta;
 using namespace kuta::test;
@@ -130,81 +128,59 @@ struct LysExam
     }
 };
 
-// The value of a field in the row of a student number.
-QVariant resultOf(app::AppState& state, const QString& table, const QString& number, const QString& field)
-{
-    auto rs = state.MainDb->openTable(table);
-    if (!rs)
-        return {};
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
-        if (rs->value(QStringLiteral("DERNO")).toString().trimmed() == number)
-            return rs->value(field);
-    return {};
-}
-
-keys::KeyWindow* keyWindow(Term& t)
-{
-    return t.ana->findChild<keys::KeyWindow*>();
-}
-
 // An LYS exam through the windows: chosen, its constants and key typed (the last box
-// through the grid), its data file evaluated with the YGS exam as companion.
-void runLysExam(Term& t, LysExam& e, const YgsExam& ygs, const QString& examNo, const QString& ygsExamNo,
-                const QString& dataFile)
+// through the grid), one mark corrected in the sheet check, its data file evaluated with
+// the YGS exam as companion.
+void runLysExam(TermProgram& p, LysExam& e, const YgsExam& ygs, const QString& examNo,
+                const QString& ygsExamNo, const QString& dataFile)
 {
     const LysCase& c = *e.c;
-    t.dialogs.clear();
-    t.chooseExam(2 + c.lysNo, examNo); // Label58(3) .. Label58(6)
-    ASSERT_EQ(t.state().exam(lysType(c.lysNo)).examNo.trimmed(), examNo) << shown(t.dialogs);
+    ASSERT_TRUE(p.chooseExam(lysType(c.lysNo), examNo));
+    EXPECT_TRUE(p.takeShown().isEmpty());
 
-    t.typeConstants([&](constants::ConstantsForm& form) {
+    saveConstants(p, [&](constants::ConstantsForm& form) {
         typeInto(form.txt(13), QStringLiteral("22.03.2026"));
         typeInto(form.txt(10), QStringLiteral("4"));
         for (size_t k = 0; k < c.subjects.size(); ++k)
             typeInto(form.txt(int(k)), QString::number(c.subjects[k].count));
     });
+    EXPECT_TRUE(p.takeShown().isEmpty());
 
     // "Cevap": the key window of booklet A; the first two boxes typed, the last clicked
     // through its grid.
-    t.click(QStringLiteral("Label46"));
-    keys::KeyWindow* window = keyWindow(t);
-    ASSERT_NE(window, nullptr) << shown(t.dialogs);
+    QWidget* window = p.openKeys();
+    ASSERT_NE(window, nullptr);
     auto text = [&](const KeyBox& b) { return e.keys[size_t(b.subject)].mid(b.from, b.length); };
     for (int i = 0; i < 2; ++i)
         typeInto(ui::control<QLineEdit>(window, ui::arrayName(QStringLiteral("txtFields"), i)),
                  text(c.keyBoxes[size_t(i)]));
     const QString last = text(c.keyBoxes[2]);
-    whenGridShows([last](keys::CevapGir* grid) {
-        for (int q = 1; q <= last.size(); ++q)
-            grid->option(q, last[q - 1].unicode() - u'A')->click();
-        test::click(grid, QStringLiteral("Command1"));
-    });
-    click(window, QStringLiteral("Image28(2)"));
+    whenKeyGridShows([last](keys::CevapGir* grid) { sendThroughKeyGrid(grid, last); });
+    test::click(window, QStringLiteral("Image28(2)"));
     EXPECT_EQ(ui::control<QLineEdit>(window, QStringLiteral("txtFields(2)"))->text().trimmed(), last);
-    click(window, QStringLiteral("Command1")); // "Kaydet"
-    click(window, QStringLiteral("Command2")); // "Çıkış"
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(keyWindow(t), nullptr);
-    EXPECT_TRUE(messages(t.dialogs).isEmpty()) << shown(t.dialogs);
+    test::click(window, QStringLiteral("Command1")); // "Kaydet"
+    test::click(window, QStringLiteral("Command2")); // "Çıkış"
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(p.takeShown().isEmpty());
 
     // "Kontrol": the first sheet whose first mark is not the key's gets the key's letter;
     // the file written back differs in that byte only.
     size_t fixed = 0;
     while (e.answers[fixed][0][0] == e.keys[0][0])
         ++fixed;
-    t.correctFirstMark(dataFile, false, ygs.sheets[fixed].number, 6,
-                       e.keys[0][0]); // box 6: the first subject
+    correctFirstMark(p, dataFile, ygs.sheets[fixed].number, 6, e.keys[0][0]); // box 6: the first subject
     e.answers[fixed][0][0] = e.keys[0][0];
     EXPECT_EQ(readBytes(dataFile), e.file(ygs)) << "only the corrected mark changed";
-    EXPECT_TRUE(messages(t.dialogs).isEmpty()) << shown(t.dialogs);
+    EXPECT_TRUE(p.takeShown().isEmpty());
 
-    // "Değerlendirme": the data file, then the companion picker with the YGS exam.
-    t.dialogs.clear();
-    t.dialogs.answerFile(dataFile);
+    // "Değerlendirme": the data file, then the companion picker with the YGS exam; no
+    // column-layout window.
+    p.transferWindows.clear();
     answerCompanions({ygsExamNo});
-    t.click(QStringLiteral("Label56"));
-    EXPECT_EQ(t.status(), scoring::texts::Completed) << shown(t.dialogs);
-    EXPECT_EQ(t.dialogs.pending(), 0) << shown(t.dialogs);
+    p.evaluate(dataFile);
+    EXPECT_TRUE(p.transferWindows.isEmpty());
+    EXPECT_EQ(p.statusText(), scoring::texts::Completed);
+    EXPECT_TRUE(p.takeShown().isEmpty());
 }
 
 } // namespace
@@ -213,92 +189,88 @@ TEST(TermLys, Lys1To4WithTheirCompanionYgsExam)
 {
     QElapsedTimer clock;
     clock.start();
-    Term t;
-    EXPECT_TRUE(messages(t.dialogs).isEmpty()) << shown(t.dialogs);
+    TermProgram p;
+    ASSERT_NE(p.ana, nullptr);
+    EXPECT_TRUE(p.takeShown().isEmpty());
 
     // The companion YGS exam 3: twelve students, the first ten sit the LYS tests.
     const YgsExam ygs = YgsExam::generate(12, 7);
-    const QString ygsData = t.folder.file(QStringLiteral("ygs3.dat"));
+    const QString ygsData = p.out.file(QStringLiteral("ygs3.dat"));
     ASSERT_TRUE(writeBytes(ygsData, ygs.file()));
-    prepareYgsExam(t, QStringLiteral("3"), ygs);
-    evaluateYgsExam(t, ygsData);
+    prepareYgsExam(p, QStringLiteral("3"), ygs);
+    evaluateYgsExam(p, ygsData);
 
     const int one = 4; // the student checked by hand
     std::vector<LysExam> exams;
     for (const LysCase& c : kCases) {
         SCOPED_TRACE(c.lysNo);
         LysExam e = LysExam::generate(c);
-        const QString data = t.folder.file(QStringLiteral("lys%1.dat").arg(c.lysNo));
+        const QString data = p.out.file(QStringLiteral("lys%1.dat").arg(c.lysNo));
         ASSERT_TRUE(writeBytes(data, e.file(ygs)));
-        runLysExam(t, e, ygs, QStringLiteral("5"), QStringLiteral("3"), data);
+        runLysExam(p, e, ygs, QStringLiteral("5"), QStringLiteral("3"), data);
+        exams.push_back(e);
 
         // Each subject's net of one student, worked out from the sheets.
         const QString table = QStringLiteral("lys%1").arg(c.lysNo) + QStringLiteral("5");
         for (size_t k = 0; k < c.subjects.size(); ++k) {
             ASSERT_GT(e.net(one, k), 0);
-            EXPECT_DOUBLE_EQ(
-                resultOf(t.state(), table, ygs.sheets[one].number, QLatin1String(c.subjects[k].stem) + "N")
-                    .toDouble(),
-                e.net(one, k))
+            EXPECT_DOUBLE_EQ(resultValue(p.mainDb(), table, "DERNO", ygs.sheets[one].number,
+                                         QLatin1String(c.subjects[k].stem) + "N")
+                                 .toDouble(),
+                             e.net(one, k))
                 << c.subjects[k].stem;
         }
 
         // "Listeler": "Karne ve Listeler", every list of the test and the A5 card.
-        t.dialogs.clear();
-        t.click(QStringLiteral("Label57"));
-        auto* window = topWindow<lists::LysKarneler>();
-        ASSERT_NE(window, nullptr) << shown(t.dialogs);
-        Term::look(window, QStringLiteral("LYSKarneler%1").arg(c.lysNo));
+        p.click(QStringLiteral("Image27"));
+        auto* window = p.ana->findChild<lists::LysKarneler*>();
+        ASSERT_NE(window, nullptr) << p.takeShown().join('\n').toStdString();
+        look(window, QStringLiteral("LYSKarneler%1").arg(c.lysNo));
         for (const auto& [button, name] : c.lists) {
-            click(window, QString::fromLatin1(button));
-            reports::ReportPreview* preview = t.preview(QString::fromLatin1(name));
-            t.printToPdf(preview, QString::fromLatin1(name));
-            if (preview)
-                preview->close();
+            SCOPED_TRACE(name);
+            test::click(window, QString::fromLatin1(button));
+            ASSERT_NE(TermProgram::shownPreview(), nullptr);
+            EXPECT_EQ(TermProgram::shownPreview()->member().name, QLatin1String(name));
+            printShown(p, QString::fromLatin1(name));
         }
-        click(window, QStringLiteral("Command88(12)")); // "Matbu Karne (A5)": the offsets
+        test::click(window, QStringLiteral("Command88(12)")); // "Matbu Karne (A5)": the offsets
         answerCompanions({QStringLiteral("3")});
-        click(window, QStringLiteral("Command1")); // "De&vam", then the picker
-        const QString card = QStringLiteral("PreKarneLYS%1yarimMatbu").arg(c.lysNo);
-        reports::ReportPreview* preview = t.preview(card);
-        t.printToPdf(preview, card);
-        ASSERT_NE(preview, nullptr);
-        // One card a student: the student's LYS net of the first subject, and the
-        // Türkçe net of the companion YGS exam (right - wrong / 4 of its sheet).
-        const qsizetype at =
-            printed(preview->report(), QStringLiteral("Field4")).indexOf(ygs.sheets[one].number);
+        test::click(window, QStringLiteral("Command1")); // "De&vam", then the picker
+        // One card a student: the student's LYS net of the first subject, and the Türkçe
+        // net of the companion YGS exam (right - wrong / 4 of its sheet).
+        const reports::ReportPreview* card = TermProgram::shownPreview();
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->member().name, QStringLiteral("PreKarneLYS%1yarimMatbu").arg(c.lysNo));
+        const qsizetype at = printedTexts(card, QStringLiteral("Field4")).indexOf(ygs.sheets[one].number);
         ASSERT_GE(at, 0);
-        EXPECT_EQ(printed(preview->report(), QLatin1String(c.cardNet)).value(at).trimmed(),
+        EXPECT_EQ(printedTexts(card, QLatin1String(c.cardNet)).value(at).trimmed(),
                   decimals(e.net(one, 0), 2));
-        EXPECT_EQ(printed(preview->report(), QStringLiteral("Field12")).value(at).trimmed(),
+        EXPECT_EQ(printedTexts(card, QStringLiteral("Field12")).value(at).trimmed(),
                   decimals(ygs.net(ygs.sheets[one], T, 0), 2));
-        preview->close();
-        exams.push_back(e);
-        click(window, QStringLiteral("Command88(2)")); // "&Kapat"
+        printShown(p, card->member().name);
+        test::click(window, QStringLiteral("Command88(2)")); // "&Kapat"
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(topWindow<lists::LysKarneler>(), nullptr);
-        EXPECT_TRUE(messages(t.dialogs).isEmpty()) << shown(t.dialogs);
+        EXPECT_EQ(p.ana->findChild<lists::LysKarneler*>(), nullptr);
+        EXPECT_TRUE(p.takeShown().isEmpty());
     }
 
-    // "Dosya Düzenleme", "Yedekten Geri Yükle" and the program started again on the
-    // folder: LYS1's results and list are there.
-    TempFolder backup;
-    t.backUp(backup.path());
-    t.restore(backup.path());
-    t.restart();
-    t.dialogs.clear();
-    t.chooseExam(3, QStringLiteral("5"));
-    const LysExam lys1 = LysExam::generate(kCases[0]);
-    EXPECT_DOUBLE_EQ(resultOf(t.state(), "lys15", ygs.sheets[one].number, "MATN").toDouble(),
-                     lys1.net(one, 0));
-    t.click(QStringLiteral("Label57"));
-    auto* window = topWindow<lists::LysKarneler>();
-    ASSERT_NE(window, nullptr) << shown(t.dialogs);
-    click(window, QStringLiteral("Command88(0)"));
-    t.printToPdf(t.preview(QStringLiteral("PreListeL1DYN")), QStringLiteral("PreListeL1DYN_restored"));
-    if (auto* list = t.preview(QStringLiteral("PreListeL1DYN")))
-        list->close();
-    click(window, QStringLiteral("Command88(2)"));
-    EXPECT_TRUE(messages(t.dialogs).isEmpty()) << shown(t.dialogs);
+    // "Dosya Düzenleme", the backup restored on a new folder and the program started
+    // again there: LYS1's results and list are there.
+    p.backUp();
+    EXPECT_EQ(p.statusText(), QStringLiteral("Dosya Düzenleme işlemi tamamlandı."));
+    EXPECT_TRUE(p.restoreOnNewFolder().startsWith(QStringLiteral("Yedekten geri yükleme tamamlandı.")));
+    EXPECT_TRUE(p.takeShown().isEmpty());
+    cancelPicker(p);
+    ASSERT_TRUE(p.chooseExam(app::ExamType::Lys1, QStringLiteral("5")));
+    ASSERT_EQ(exams.size(), 4u);
+    EXPECT_DOUBLE_EQ(resultValue(p.mainDb(), "lys15", "DERNO", ygs.sheets[one].number, "MATN").toDouble(),
+                     exams[0].net(one, 0));
+    p.click(QStringLiteral("Image27"));
+    auto* window = p.ana->findChild<lists::LysKarneler*>();
+    ASSERT_NE(window, nullptr);
+    test::click(window, QStringLiteral("Command88(0)"));
+    printShown(p, QStringLiteral("PreListeL1DYN"));
+    test::click(window, QStringLiteral("Command88(2)"));
+    EXPECT_TRUE(p.takeShown().isEmpty());
     RecordProperty("elapsed_ms", int(clock.elapsed()));
 }
