@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -131,6 +132,27 @@ QStringList printedTexts(const reports::ReportPreview* preview, const QString& o
             if (item.name == object)
                 out << item.text;
     return out;
+}
+
+QString printedAt(const reports::ReportPreview* preview,
+                  const std::vector<std::pair<QString, QString>>& context, const QString& object)
+{
+    if (!preview || !preview->report())
+        return {};
+    for (const auto& page : preview->report()->pages().pages) {
+        QMap<QString, QString> last;
+        for (const auto& item : page.items) {
+            if (item.name == object) {
+                bool there = true;
+                for (const auto& [name, text] : context)
+                    there = there && last.value(name) == text;
+                if (there)
+                    return item.text;
+            }
+            last[item.name] = item.text;
+        }
+    }
+    return {};
 }
 
 void typeInto(QLineEdit* box, const QString& text)
@@ -263,10 +285,21 @@ QString TermProgram::typeLabel(app::ExamType type)
     return {};
 }
 
+void TermProgram::cancelExamPicker()
+{
+    QWidget* picker = widget(QStringLiteral("Frame13(0)"));
+    if (picker && picker->isVisible())
+        click(QStringLiteral("Command45(0)")); // "İptal"
+}
+
 bool TermProgram::chooseExam(app::ExamType type, const QString& examNo)
 {
+    // The picker of another type holds the panels until it is answered.
+    const app::ExamType checked = type == app::ExamType::Fen ? app::ExamType::Sbs : type;
+    if (ana->checkedExamType() != checked)
+        cancelExamPicker();
     click(typeLabel(type));
-    EXPECT_EQ(ana->checkedExamType(), type == app::ExamType::Fen ? app::ExamType::Sbs : type);
+    EXPECT_EQ(ana->checkedExamType(), checked);
     QWidget* picker = widget(QStringLiteral("Frame13(0)"));
     if (!picker || picker->isHidden()) {
         click(QStringLiteral("Label19")); // "Sınav &No Değiştir"
@@ -430,10 +463,7 @@ QString TermProgram::restoreOnNewFolder()
     end();
     if (!start(restored.path()))
         return {};
-    // A first start shows the exam picker, which holds the panels: "İptal".
-    QWidget* picker = widget(QStringLiteral("Frame13(0)"));
-    if (picker && picker->isVisible())
-        click(QStringLiteral("Command45(0)"));
+    cancelExamPicker(); // a first start shows the picker, which holds the panels
     dialogs.answerFolder(backups.path());
     click(QStringLiteral("Label18")); // "&Yedekten Geri Yükle"
     const QString status = statusText();

@@ -24,9 +24,16 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 class QLineEdit;
+
+// Texts as gtest prints them in a failure: the characters, not their bytes.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace kuta::dao {
 class Database;
@@ -95,6 +102,12 @@ QVariant resultValue(dao::Database* db, const QString& table, const QString& key
 // The texts a report object printed, page by page, in order.
 QStringList printedTexts(const reports::ReportPreview* preview, const QString& object);
 
+// The text `object` printed where each object of `context` had last printed its text
+// on that page (a question's row of one subject: {{"Field21", "Matematik"},
+// {"FieldSoruNo", "3"}}); empty when it printed none there.
+QString printedAt(const reports::ReportPreview* preview,
+                  const std::vector<std::pair<QString, QString>>& context, const QString& object);
+
 // Types into a box as the user does: the box gets the focus, its text is selected and
 // replaced by the keys typed.
 void typeInto(QLineEdit* box, const QString& text);
@@ -147,9 +160,12 @@ struct TermProgram
     // The exam-type label of the command panel ("ÖSS", "YGS", "SBS", ... "TANI"); Fen
     // has none: its exam is SBS's.
     static QString typeLabel(app::ExamType type);
-    // Clicks the type's label, opens the exam picker ("Sınav &No Değiştir" when it is
+    // Clicks the type's label ("İptal" first when the picker of another type holds the
+    // panels), opens the exam picker ("Sınav &No Değiştir" when it is
     // not up), types `examNo` and confirms it. True when the exam is then current.
     bool chooseExam(app::ExamType type, const QString& examNo);
+    // "İptal" of the exam picker when it is up.
+    void cancelExamPicker();
 
     // "Sabit": the constants window of the checked type, or null.
     constants::ConstantsForm* openConstants();

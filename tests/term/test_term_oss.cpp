@@ -203,19 +203,8 @@ TEST(TermOss, AWholeTermThroughTheWindows)
     int rightAt20 = 0;
     for (const Student& other : students)
         rightAt20 += other.matRight >= 20;
-    QString printed;
-    for (const auto& page : analysis->report()->pages().pages) {
-        QString test, question;
-        for (const auto& item : page.items) {
-            if (item.name == "Field21")
-                test = item.text;
-            else if (item.name == "FieldSoruNo")
-                question = item.text;
-            else if (item.name == "FieldDogruYuz" && test == "Sayısal - 1" && question == "20")
-                printed = item.text;
-        }
-    }
-    EXPECT_EQ(printed, QString::number(rightAt20 * 100.0 / kSheets, 'f', 2).replace('.', ','));
+    EXPECT_EQ(test::printedAt(analysis, {{"Field21", "Sayısal - 1"}, {"FieldSoruNo", "20"}}, "FieldDogruYuz"),
+              QString::number(rightAt20 * 100.0 / kSheets, 'f', 2).replace('.', ','));
     EXPECT_GE(test::pdfPageCount(p.printPreview(analysis)), 1);
 
     // "Grup" and "Öğrenci".
