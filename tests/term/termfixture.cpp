@@ -168,23 +168,51 @@ void typeInto(QLineEdit* box, const QString& text)
 
 // ---------------------------------------------------------------- key grid
 
-void whenKeyGridShows(std::function<void(keys::CevapGir*)> drive)
+void chooseEntry(QComboBox* box, const QString& text)
+{
+    ASSERT_NE(box, nullptr) << text.toStdString();
+    const int index = box->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+namespace {
+
+// Polls for the active modal window that `match` accepts and runs `drive` on it; one that
+// never comes up fails the test as `what`.
+void whenModal(std::function<bool(QWidget*)> match, std::function<void(QWidget*)> drive, const QString& what)
 {
     auto tries = std::make_shared<int>(400);
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [drive, tries, poll] {
-        auto* grid = qobject_cast<keys::CevapGir*>(QApplication::activeModalWidget());
-        if (grid && grid->isVisible()) {
-            drive(grid);
+    *poll = [match, drive, what, tries, poll] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && match(modal)) {
+            drive(modal);
             *poll = nullptr;
         } else if (--*tries > 0) {
             QTimer::singleShot(5, *poll);
         } else {
-            ADD_FAILURE() << "the key grid was not shown";
+            ADD_FAILURE() << what.toStdString() << " was not shown";
             *poll = nullptr;
         }
     };
     QTimer::singleShot(5, *poll);
+}
+
+} // namespace
+
+void whenModalShows(const QString& objectName, std::function<void(QWidget*)> drive)
+{
+    whenModal([objectName](QWidget* w) { return w->objectName() == objectName; }, std::move(drive),
+              objectName);
+}
+
+void whenKeyGridShows(std::function<void(keys::CevapGir*)> drive)
+{
+    whenModal([](QWidget* w) { return qobject_cast<keys::CevapGir*>(w) != nullptr; },
+              [drive](QWidget* w) { drive(qobject_cast<keys::CevapGir*>(w)); },
+              QStringLiteral("the key grid"));
 }
 
 void sendThroughKeyGrid(keys::CevapGir* grid, const QString& key)
@@ -410,7 +438,8 @@ std::set<QWidget*> visiblePreviews()
 
 } // namespace
 
-QString TermProgram::printFromPane(lists::ListPane* pane, const QString& button)
+QString TermProgram::printFromPane(lists::ListPane* pane, const QString& button,
+                                   const std::function<void(reports::ReportPreview*)>& look)
 {
     if (!pane) {
         ADD_FAILURE() << "no list pane";
@@ -419,8 +448,12 @@ QString TermProgram::printFromPane(lists::ListPane* pane, const QString& button)
     const auto before = visiblePreviews();
     test::click(pane, button);
     for (QWidget* w : visiblePreviews())
-        if (!before.count(w))
-            return printPreview(dynamic_cast<reports::ReportPreview*>(w));
+        if (!before.count(w)) {
+            auto* preview = dynamic_cast<reports::ReportPreview*>(w);
+            if (look)
+                look(preview);
+            return printPreview(preview);
+        }
     return {};
 }
 

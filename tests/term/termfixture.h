@@ -27,6 +27,7 @@
 #include <ostream>
 #include <vector>
 
+class QComboBox;
 class QLineEdit;
 
 // Texts as gtest prints them in a failure: the characters, not their bytes.
@@ -112,6 +113,12 @@ QString printedAt(const reports::ReportPreview* preview,
 // replaced by the keys typed.
 void typeInto(QLineEdit* box, const QString& text);
 
+// Picks the entry of `text` in a combo box's list as a click in the list does.
+void chooseEntry(QComboBox* box, const QString& text);
+
+// Runs `drive` on the modal window named `objectName` once it is up as the active modal
+// window (frmKonular, ...); one that never comes up fails the test.
+void whenModalShows(const QString& objectName, std::function<void(QWidget*)> drive);
 // Runs `drive` on the key grid once it is up as the active modal window.
 void whenKeyGridShows(std::function<void(keys::CevapGir*)> drive);
 // Clicks the options of `key` into the grid, one letter a question from question 1
@@ -194,7 +201,9 @@ struct TermProgram
     // Clicks a list pane button and prints the preview it shows to `<out>/<preview>.pdf`
     // through the viewer's "Yazdır" with a PDF printer, then closes the preview. Returns
     // the PDF's path, empty when no preview came up (the texts shown say why).
-    QString printFromPane(lists::ListPane* pane, const QString& button);
+    // `look`, when given, sees the preview before it is printed.
+    QString printFromPane(lists::ListPane* pane, const QString& button,
+                          const std::function<void(reports::ReportPreview*)>& look = {});
     // Prints a shown preview the same way and closes it.
     QString printPreview(reports::ReportPreview* preview);
     // The preview visible last opened, or null.

@@ -5,19 +5,24 @@
 // the pane printed, the question analyses and the topic card run, the results workbook
 // written, the data backed up and restored on a new folder, and the results found there
 // again.
+#include "../lists/listsfixture.h"
 #include "checking/sheetcheckform.h"
 #include "constants/constantsform.h"
 #include "lists/listpanes.h"
 #include "platform/dao/dao.h"
 #include "platform/report/engine.h"
 #include "platform/text/codepage.h"
+#include "platform/ui/controls.h"
 #include "reports/reportpreview.h"
 #include "termfixture.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 
 #include <array>
 #include <cmath>
@@ -141,6 +146,35 @@ TEST(TermFen, AWholeTermThroughTheWindows)
     EXPECT_FALSE(keyPane->isVisible());
     EXPECT_TRUE(p.takeShown().isEmpty());
 
+    // "Konu Maddeleri Kod Girişi": two topics of Türkçe; "Konu Madde Girişi": questions
+    // 1-10 of Türkçe are the first, 11-20 the second.
+    test::whenModalShows("frmKonular", [](QWidget* editor) {
+        const std::pair<const char*, const char*> topics[] = {{"1", "SÖZCÜKTE ANLAM"}, {"2", "PARAGRAF"}};
+        for (const auto& [code, name] : topics) {
+            test::click(editor, "Image7"); // "Yeni Kayıt"
+            test::typeInto(ui::control<QLineEdit>(editor, "txtFields(1)"), code);
+            test::typeInto(ui::control<QLineEdit>(editor, "txtFields(0)"), name);
+            auto* subject = ui::control<QComboBox>(editor, "Combo1");
+            ASSERT_NE(subject, nullptr);
+            test::chooseEntry(subject, "Türkçe");
+            test::click(editor, "Image8"); // "Kaydet"
+        }
+        test::click(editor, "Image1"); // "Çıkış"
+    });
+    p.click("Label15");
+    EXPECT_TRUE(p.takeShown().isEmpty());
+    p.click("Label40");
+    auto* entry = p.ana->findChild<QWidget*>("KonuGiris");
+    ASSERT_TRUE(entry && entry->isVisible());
+    for (int q = 0; q < kQuestions; ++q)
+        test::chooseEntry(ui::control<QComboBox>(entry, ui::arrayName("Combo1", q)),
+                          q < 10 ? "SÖZCÜKTE ANLAM" : "PARAGRAF");
+    test::click(entry, "Image8"); // "Kaydet"
+    EXPECT_EQ(ui::control<QLabel>(entry, "Label4")->text(), "Kaydedildi");
+    test::click(entry, "Image1"); // "Çıkış"
+    EXPECT_FALSE(entry->isVisible());
+    EXPECT_TRUE(p.takeShown().isEmpty());
+
     std::vector<Student> students;
     QStringList lines;
     for (int i = 0; i < kSheets; ++i) {
@@ -211,7 +245,17 @@ TEST(TermFen, AWholeTermThroughTheWindows)
         if (QStringList{"Command57", "Command70"}.contains(button))
             p.printing.answers << "0"
                                << "7400"; // the top of the card, the place of the second
-        const QString pdf = p.printFromPane(pane, button);
+        // The topic card: student 2009 answered questions 1-11 of Türkçe right.
+        const QString pdf = p.printFromPane(pane, button, [&](reports::ReportPreview* card) {
+            if (QString(button) != "Command70")
+                return;
+            for (const auto& [topic, right] : {std::pair{"SÖZCÜKTE ANLAM", "10"}, {"PARAGRAF", "1"}}) {
+                const std::vector<std::pair<QString, QString>> at = {{"Field15", "02009"}, {"Konu", topic}};
+                EXPECT_EQ(test::printedAt(card, at, "Soru"), "10") << topic;
+                EXPECT_EQ(test::printedAt(card, at, "Dogru"), QString(right)) << topic;
+                EXPECT_EQ(test::printedAt(card, at, "Yanlis"), "0") << topic;
+            }
+        });
         EXPECT_GE(test::pdfPageCount(pdf), 1) << pdf.toStdString();
         EXPECT_EQ(p.takeShown(), QString(button) == "Command12"
                                      ? QStringList{"Üst kenar boşluğunu giriniz (50'den büyük 250'den küçük)"}
@@ -220,8 +264,28 @@ TEST(TermFen, AWholeTermThroughTheWindows)
     p.dialogs.answer(ui::Answer::Ok);
     test::click(pane, "Command32");
     EXPECT_EQ(p.takeShown(), QStringList{"Sonuc.xlsx isimli Excel dosyasi oluşturuldu"});
-    EXPECT_TRUE(QFile::exists(QDir(p.programFolder).filePath("Sonuc.xlsx")));
+    const test::Sheet workbook = test::readSheet(QDir(p.programFolder).filePath("Sonuc.xlsx"));
+    ASSERT_TRUE(workbook.ok);
+    int row = 2;
+    while (row <= kSheets + 1 && !workbook.at(QStringLiteral("A%1").arg(row)).startsWith(s.name))
+        ++row;
+    EXPECT_EQ(workbook.at(QStringLiteral("W%1").arg(row)), "418.75");                     // E_TOPPUAN
+    EXPECT_EQ(workbook.at(QStringLiteral("AB%1").arg(row)), QString::number(before + 1)); // der_top
     test::click(pane, "Command17");
+
+    // "Detaylı Karne": no earlier exam to add; "Tamam" gives the card of this one.
+    p.click("Label51");
+    auto* detail = p.widget<QWidget>("Frame4");
+    ASSERT_TRUE(detail && detail->isVisible());
+    auto* exams = ui::control<QListWidget>(detail, "List1");
+    ASSERT_NE(exams, nullptr);
+    EXPECT_EQ(exams->count(), 0);
+    test::click(detail, "Command7"); // "&Tamam"
+    ASSERT_NE(test::TermProgram::shownPreview(), nullptr);
+    EXPECT_EQ(test::TermProgram::shownPreview()->member().name, "PreKarneDetayF");
+    EXPECT_GE(test::pdfPageCount(p.printPreview(test::TermProgram::shownPreview())), 1);
+    test::click(detail, "Command9"); // "&Kapat"
+    EXPECT_TRUE(p.takeShown().isEmpty());
 
     // "Soru Analizleri" → "Genel": Fen Bilgisi question 3 (key B) is answered right by
     // the sheets with at least 3 Fen rights, 2 + (i + 6) mod 15 ≥ 3.
