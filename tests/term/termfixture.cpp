@@ -19,7 +19,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -468,6 +470,10 @@ QString TermProgram::printPreview(reports::ReportPreview* preview)
     printing.path = path;
     test::click(preview->viewer(), QStringLiteral("btnPrint"));
     printing.path.clear();
+    if (const QString look = qEnvironmentVariable("KUTA_TERM_LOOK"); !look.isEmpty()) {
+        QFile::remove(QDir(look).filePath(QFileInfo(path).fileName()));
+        QFile::copy(path, QDir(look).filePath(QFileInfo(path).fileName()));
+    }
     EXPECT_TRUE(printing.messages.isEmpty()) << printing.messages.join('\n').toStdString();
     printing.messages.clear();
     EXPECT_TRUE(printing.answers.isEmpty()) << printing.answers.join('\n').toStdString();
@@ -475,6 +481,15 @@ QString TermProgram::printPreview(reports::ReportPreview* preview)
     preview->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return path;
+}
+
+void TermProgram::keepPicture(QWidget* window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("KUTA_TERM_LOOK");
+    if (folder.isEmpty() || !window)
+        return;
+    QTest::qWait(20);
+    EXPECT_TRUE(window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
 }
 
 void TermProgram::runAnalysis(const QString& button)

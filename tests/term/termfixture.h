@@ -209,6 +209,10 @@ struct TermProgram
     // The preview visible last opened, or null.
     static reports::ReportPreview* shownPreview();
 
+    // With KUTA_TERM_LOOK=<folder>: a picture of `window` kept there as <name>.png (the
+    // PDFs printed are copied there too).
+    static void keepPicture(QWidget* window, const QString& name);
+
     // "Soru Analizleri" → the button (Command71 "Genel", Command72 "Grup", Command73
     // "Öğrenci"); the questions it asks are the caller's to script.
     void runAnalysis(const QString& button);

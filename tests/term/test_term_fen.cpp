@@ -109,6 +109,7 @@ TEST(TermFen, AWholeTermThroughTheWindows)
     // score the net; MF and TM totals from 0 to 80.
     constants::ConstantsForm* constants = p.openConstants();
     ASSERT_NE(constants, nullptr);
+    p.keepPicture(constants, "sbs-constants");
     test::typeInto(constants->txt(5), "20.04.2026");
     test::typeInto(constants->txt(6), "deneme okulu");
     test::typeInto(constants->txt(7), "4");
@@ -141,6 +142,7 @@ TEST(TermFen, AWholeTermThroughTheWindows)
     test::whenKeyGridShows([](keys::CevapGir* grid) { test::sendThroughKeyGrid(grid, kKeys[1]); });
     p.click("Image28(9)");
     EXPECT_EQ(p.widget<QLineEdit>("txtFields(7)")->text().trimmed(), kKeys[1]);
+    p.keepPicture(p.ana.get(), "sbs-keys");
     test::click(keyPane, "Command10");
     test::click(keyPane, "Command11");
     EXPECT_FALSE(keyPane->isVisible());
@@ -169,6 +171,7 @@ TEST(TermFen, AWholeTermThroughTheWindows)
     for (int q = 0; q < kQuestions; ++q)
         test::chooseEntry(ui::control<QComboBox>(entry, ui::arrayName("Combo1", q)),
                           q < 10 ? "SÖZCÜKTE ANLAM" : "PARAGRAF");
+    p.keepPicture(entry, "sbs-topicentry");
     test::click(entry, "Image8"); // "Kaydet"
     EXPECT_EQ(ui::control<QLabel>(entry, "Label4")->text(), "Kaydedildi");
     test::click(entry, "Image1"); // "Çıkış"
@@ -197,6 +200,7 @@ TEST(TermFen, AWholeTermThroughTheWindows)
     QString corrected = turkce->text();
     corrected[10] = kKeys[0][10];
     test::typeInto(turkce, corrected);
+    p.keepPicture(check->window(), "sbs-check");
     test::click(check, "Image8"); // "Kaydet"
     p.leaveSheetCheck(check);
     EXPECT_TRUE(p.takeShown().isEmpty());
@@ -236,6 +240,7 @@ TEST(TermFen, AWholeTermThroughTheWindows)
     // "Listeler": every list and card, printed; the workbook.
     lists::ListPane* pane = p.openListPane();
     ASSERT_NE(pane, nullptr);
+    p.keepPicture(p.ana.get(), "sbs-lists");
     for (const char* button : {"Command15", "Command42", "Command38", "Command39", "Command48", "Command67",
                                "Command69", "Command61", "Command29", "Command68", "Command40", "Command62",
                                "Command16", "Command47", "Command12", "Command57", "Command70"}) {
@@ -249,6 +254,7 @@ TEST(TermFen, AWholeTermThroughTheWindows)
         const QString pdf = p.printFromPane(pane, button, [&](reports::ReportPreview* card) {
             if (QString(button) != "Command70")
                 return;
+            p.keepPicture(card, "sbs-topiccard");
             for (const auto& [topic, right] : {std::pair{"SÖZCÜKTE ANLAM", "10"}, {"PARAGRAF", "1"}}) {
                 const std::vector<std::pair<QString, QString>> at = {{"Field15", "02009"}, {"Konu", topic}};
                 EXPECT_EQ(test::printedAt(card, at, "Soru"), "10") << topic;
