@@ -19,9 +19,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -133,6 +136,27 @@ QStringList printedTexts(const reports::ReportPreview* preview, const QString& o
     return out;
 }
 
+QString printedAt(const reports::ReportPreview* preview,
+                  const std::vector<std::pair<QString, QString>>& context, const QString& object)
+{
+    if (!preview || !preview->report())
+        return {};
+    for (const auto& page : preview->report()->pages().pages) {
+        QMap<QString, QString> last;
+        for (const auto& item : page.items) {
+            if (item.name == object) {
+                bool there = true;
+                for (const auto& [name, text] : context)
+                    there = there && last.value(name) == text;
+                if (there)
+                    return item.text;
+            }
+            last[item.name] = item.text;
+        }
+    }
+    return {};
+}
+
 void typeInto(QLineEdit* box, const QString& text)
 {
     ASSERT_NE(box, nullptr);
@@ -146,23 +170,51 @@ void typeInto(QLineEdit* box, const QString& text)
 
 // ---------------------------------------------------------------- key grid
 
-void whenKeyGridShows(std::function<void(keys::CevapGir*)> drive)
+void chooseEntry(QComboBox* box, const QString& text)
+{
+    ASSERT_NE(box, nullptr) << text.toStdString();
+    const int index = box->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+namespace {
+
+// Polls for the active modal window that `match` accepts and runs `drive` on it; one that
+// never comes up fails the test as `what`.
+void whenModal(std::function<bool(QWidget*)> match, std::function<void(QWidget*)> drive, const QString& what)
 {
     auto tries = std::make_shared<int>(400);
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [drive, tries, poll] {
-        auto* grid = qobject_cast<keys::CevapGir*>(QApplication::activeModalWidget());
-        if (grid && grid->isVisible()) {
-            drive(grid);
+    *poll = [match, drive, what, tries, poll] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && match(modal)) {
+            drive(modal);
             *poll = nullptr;
         } else if (--*tries > 0) {
             QTimer::singleShot(5, *poll);
         } else {
-            ADD_FAILURE() << "the key grid was not shown";
+            ADD_FAILURE() << what.toStdString() << " was not shown";
             *poll = nullptr;
         }
     };
     QTimer::singleShot(5, *poll);
+}
+
+} // namespace
+
+void whenModalShows(const QString& objectName, std::function<void(QWidget*)> drive)
+{
+    whenModal([objectName](QWidget* w) { return w->objectName() == objectName; }, std::move(drive),
+              objectName);
+}
+
+void whenKeyGridShows(std::function<void(keys::CevapGir*)> drive)
+{
+    whenModal([](QWidget* w) { return qobject_cast<keys::CevapGir*>(w) != nullptr; },
+              [drive](QWidget* w) { drive(qobject_cast<keys::CevapGir*>(w)); },
+              QStringLiteral("the key grid"));
 }
 
 void sendThroughKeyGrid(keys::CevapGir* grid, const QString& key)
@@ -263,10 +315,21 @@ QString TermProgram::typeLabel(app::ExamType type)
     return {};
 }
 
+void TermProgram::cancelExamPicker()
+{
+    QWidget* picker = widget(QStringLiteral("Frame13(0)"));
+    if (picker && picker->isVisible())
+        click(QStringLiteral("Command45(0)")); // "İptal"
+}
+
 bool TermProgram::chooseExam(app::ExamType type, const QString& examNo)
 {
+    // The picker of another type holds the panels until it is answered.
+    const app::ExamType checked = type == app::ExamType::Fen ? app::ExamType::Sbs : type;
+    if (ana->checkedExamType() != checked)
+        cancelExamPicker();
     click(typeLabel(type));
-    EXPECT_EQ(ana->checkedExamType(), type == app::ExamType::Fen ? app::ExamType::Sbs : type);
+    EXPECT_EQ(ana->checkedExamType(), checked);
     QWidget* picker = widget(QStringLiteral("Frame13(0)"));
     if (!picker || picker->isHidden()) {
         click(QStringLiteral("Label19")); // "Sınav &No Değiştir"
@@ -377,7 +440,8 @@ std::set<QWidget*> visiblePreviews()
 
 } // namespace
 
-QString TermProgram::printFromPane(lists::ListPane* pane, const QString& button)
+QString TermProgram::printFromPane(lists::ListPane* pane, const QString& button,
+                                   const std::function<void(reports::ReportPreview*)>& look)
 {
     if (!pane) {
         ADD_FAILURE() << "no list pane";
@@ -386,8 +450,12 @@ QString TermProgram::printFromPane(lists::ListPane* pane, const QString& button)
     const auto before = visiblePreviews();
     test::click(pane, button);
     for (QWidget* w : visiblePreviews())
-        if (!before.count(w))
-            return printPreview(dynamic_cast<reports::ReportPreview*>(w));
+        if (!before.count(w)) {
+            auto* preview = dynamic_cast<reports::ReportPreview*>(w);
+            if (look)
+                look(preview);
+            return printPreview(preview);
+        }
     return {};
 }
 
@@ -402,6 +470,10 @@ QString TermProgram::printPreview(reports::ReportPreview* preview)
     printing.path = path;
     test::click(preview->viewer(), QStringLiteral("btnPrint"));
     printing.path.clear();
+    if (const QString look = qEnvironmentVariable("KUTA_TERM_LOOK"); !look.isEmpty()) {
+        QFile::remove(QDir(look).filePath(QFileInfo(path).fileName()));
+        QFile::copy(path, QDir(look).filePath(QFileInfo(path).fileName()));
+    }
     EXPECT_TRUE(printing.messages.isEmpty()) << printing.messages.join('\n').toStdString();
     printing.messages.clear();
     EXPECT_TRUE(printing.answers.isEmpty()) << printing.answers.join('\n').toStdString();
@@ -409,6 +481,15 @@ QString TermProgram::printPreview(reports::ReportPreview* preview)
     preview->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return path;
+}
+
+void TermProgram::keepPicture(QWidget* window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("KUTA_TERM_LOOK");
+    if (folder.isEmpty() || !window)
+        return;
+    QTest::qWait(20);
+    EXPECT_TRUE(window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
 }
 
 void TermProgram::runAnalysis(const QString& button)
@@ -430,10 +511,7 @@ QString TermProgram::restoreOnNewFolder()
     end();
     if (!start(restored.path()))
         return {};
-    // A first start shows the exam picker, which holds the panels: "İptal".
-    QWidget* picker = widget(QStringLiteral("Frame13(0)"));
-    if (picker && picker->isVisible())
-        click(QStringLiteral("Command45(0)"));
+    cancelExamPicker(); // a first start shows the picker, which holds the panels
     dialogs.answerFolder(backups.path());
     click(QStringLiteral("Label18")); // "&Yedekten Geri Yükle"
     const QString status = statusText();

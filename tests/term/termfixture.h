@@ -24,9 +24,17 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <vector>
 
+class QComboBox;
 class QLineEdit;
+
+// Texts as gtest prints them in a failure: the characters, not their bytes.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace kuta::dao {
 class Database;
@@ -95,10 +103,22 @@ QVariant resultValue(dao::Database* db, const QString& table, const QString& key
 // The texts a report object printed, page by page, in order.
 QStringList printedTexts(const reports::ReportPreview* preview, const QString& object);
 
+// The text `object` printed where each object of `context` had last printed its text
+// on that page (a question's row of one subject: {{"Field21", "Matematik"},
+// {"FieldSoruNo", "3"}}); empty when it printed none there.
+QString printedAt(const reports::ReportPreview* preview,
+                  const std::vector<std::pair<QString, QString>>& context, const QString& object);
+
 // Types into a box as the user does: the box gets the focus, its text is selected and
 // replaced by the keys typed.
 void typeInto(QLineEdit* box, const QString& text);
 
+// Picks the entry of `text` in a combo box's list as a click in the list does.
+void chooseEntry(QComboBox* box, const QString& text);
+
+// Runs `drive` on the modal window named `objectName` once it is up as the active modal
+// window (frmKonular, ...); one that never comes up fails the test.
+void whenModalShows(const QString& objectName, std::function<void(QWidget*)> drive);
 // Runs `drive` on the key grid once it is up as the active modal window.
 void whenKeyGridShows(std::function<void(keys::CevapGir*)> drive);
 // Clicks the options of `key` into the grid, one letter a question from question 1
@@ -147,9 +167,12 @@ struct TermProgram
     // The exam-type label of the command panel ("ÖSS", "YGS", "SBS", ... "TANI"); Fen
     // has none: its exam is SBS's.
     static QString typeLabel(app::ExamType type);
-    // Clicks the type's label, opens the exam picker ("Sınav &No Değiştir" when it is
+    // Clicks the type's label ("İptal" first when the picker of another type holds the
+    // panels), opens the exam picker ("Sınav &No Değiştir" when it is
     // not up), types `examNo` and confirms it. True when the exam is then current.
     bool chooseExam(app::ExamType type, const QString& examNo);
+    // "İptal" of the exam picker when it is up.
+    void cancelExamPicker();
 
     // "Sabit": the constants window of the checked type, or null.
     constants::ConstantsForm* openConstants();
@@ -178,11 +201,17 @@ struct TermProgram
     // Clicks a list pane button and prints the preview it shows to `<out>/<preview>.pdf`
     // through the viewer's "Yazdır" with a PDF printer, then closes the preview. Returns
     // the PDF's path, empty when no preview came up (the texts shown say why).
-    QString printFromPane(lists::ListPane* pane, const QString& button);
+    // `look`, when given, sees the preview before it is printed.
+    QString printFromPane(lists::ListPane* pane, const QString& button,
+                          const std::function<void(reports::ReportPreview*)>& look = {});
     // Prints a shown preview the same way and closes it.
     QString printPreview(reports::ReportPreview* preview);
     // The preview visible last opened, or null.
     static reports::ReportPreview* shownPreview();
+
+    // With KUTA_TERM_LOOK=<folder>: a picture of `window` kept there as <name>.png (the
+    // PDFs printed are copied there too).
+    static void keepPicture(QWidget* window, const QString& name);
 
     // "Soru Analizleri" → the button (Command71 "Genel", Command72 "Grup", Command73
     // "Öğrenci"); the questions it asks are the caller's to script.

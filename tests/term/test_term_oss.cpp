@@ -97,6 +97,7 @@ TEST(TermOss, AWholeTermThroughTheWindows)
     // thirty questions each in Türkçe-1 and Matematik-1.
     constants::ConstantsForm* constants = p.openConstants();
     ASSERT_NE(constants, nullptr);
+    p.keepPicture(constants, "oss-constants");
     test::typeInto(constants->txt(13), "15.03.2026");
     test::typeInto(constants->txt(12), "deneme dershanesi");
     test::typeInto(constants->txt(10), "4");
@@ -118,6 +119,7 @@ TEST(TermOss, AWholeTermThroughTheWindows)
     p.click("Image28(2)");
     EXPECT_EQ(p.widget<QLineEdit>("txtFields(0)")->text(), kTurkceKey);
     EXPECT_EQ(p.widget<QLineEdit>("txtFields(2)")->text(), kMatematikKey);
+    p.keepPicture(p.ana.get(), "oss-keys");
     test::click(keyPane, "Command1");
     test::click(keyPane, "Command2");
     EXPECT_FALSE(keyPane->isVisible());
@@ -145,6 +147,7 @@ TEST(TermOss, AWholeTermThroughTheWindows)
     QString corrected = matematik->text();
     corrected[29] = kMatematikKey[29];
     test::typeInto(matematik, corrected);
+    p.keepPicture(check->window(), "oss-check");
     test::click(check, "Image8"); // "Kaydet"
     p.leaveSheetCheck(check);
     EXPECT_TRUE(p.takeShown().isEmpty());
@@ -179,6 +182,7 @@ TEST(TermOss, AWholeTermThroughTheWindows)
     // "Listeler": every list and card of the pane, printed.
     lists::ListPane* pane = p.openListPane();
     ASSERT_NE(pane, nullptr);
+    p.keepPicture(p.ana.get(), "oss-lists");
     for (const char* button : {"Command3", "Command13", "Command14", "Command25", "Command26", "Command63",
                                "Command27", "Command66", "Command4", "Command21", "Command56"}) {
         SCOPED_TRACE(button);
@@ -203,19 +207,8 @@ TEST(TermOss, AWholeTermThroughTheWindows)
     int rightAt20 = 0;
     for (const Student& other : students)
         rightAt20 += other.matRight >= 20;
-    QString printed;
-    for (const auto& page : analysis->report()->pages().pages) {
-        QString test, question;
-        for (const auto& item : page.items) {
-            if (item.name == "Field21")
-                test = item.text;
-            else if (item.name == "FieldSoruNo")
-                question = item.text;
-            else if (item.name == "FieldDogruYuz" && test == "Sayısal - 1" && question == "20")
-                printed = item.text;
-        }
-    }
-    EXPECT_EQ(printed, QString::number(rightAt20 * 100.0 / kSheets, 'f', 2).replace('.', ','));
+    EXPECT_EQ(test::printedAt(analysis, {{"Field21", "Sayısal - 1"}, {"FieldSoruNo", "20"}}, "FieldDogruYuz"),
+              QString::number(rightAt20 * 100.0 / kSheets, 'f', 2).replace('.', ','));
     EXPECT_GE(test::pdfPageCount(p.printPreview(analysis)), 1);
 
     // "Grup" and "Öğrenci".
