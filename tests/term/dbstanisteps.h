@@ -25,27 +25,6 @@
 
 namespace kuta::test::term {
 
-// Types into a box as the user does: the box takes the focus, its text is replaced by
-// the keys typed.
-inline void typeText(QLineEdit* box, const QString& text)
-{
-    ASSERT_NE(box, nullptr);
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    // A Turkish letter has no key code of its own: its key events carry it as text.
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(box, char(c.unicode()));
-            continue;
-        }
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(box, &press);
-        QApplication::sendEvent(box, &release);
-    }
-}
-
 // The visible preview window of that member, or null.
 inline reports::ReportPreview* shownPreview(const QString& name)
 {
@@ -79,21 +58,6 @@ inline QString printFrom(TermProgram& t, QWidget* window, const QString& button,
     return t.printPreview(shown);
 }
 
-// "İptal" of the exam picker when it is up: it holds the panels, the exam-type labels
-// among them, while it is.
-inline void leavePicker(TermProgram& t)
-{
-    if (QWidget* up = t.widget(QStringLiteral("Frame13(0)")); up && up->isVisible())
-        t.click(QStringLiteral("Command45(0)"));
-}
-
-// With KUTA_TERM_LOOK=<folder>: a picture of the window kept there as <name>.png.
-inline void keepPicture(QWidget* window, const QString& name)
-{
-    const QString look = qEnvironmentVariable("KUTA_TERM_LOOK");
-    if (!look.isEmpty() && window)
-        window->grab().save(QDir(look).filePath(name + QStringLiteral(".png")));
-}
 // With KUTA_TERM_LOOK=<folder>: the PDFs printed so far copied there, their names
 // after `prefix`.
 inline void keepPrinted(TermProgram& t, const QString& prefix)
@@ -114,21 +78,7 @@ inline void startOnRestoredBackup(TermProgram& t)
     EXPECT_EQ(t.statusText(), "Dosya Düzenleme işlemi tamamlandı.");
     EXPECT_TRUE(t.restoreOnNewFolder().startsWith("Yedekten geri yükleme tamamlandı."));
     EXPECT_EQ(t.takeShown(), QStringList());
-    leavePicker(t);
-}
-
-// Runs `drive` once a window of that object name is up as the active modal window.
-inline void whenModalShows(const QString& name, std::function<void(QWidget*)> drive, int tries = 400)
-{
-    QTimer::singleShot(5, [name, drive, tries] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->isVisible() && w->objectName() == name)
-            drive(w);
-        else if (tries > 0)
-            whenModalShows(name, drive, tries - 1);
-        else
-            ADD_FAILURE() << name.toStdString() << " was not shown";
-    });
+    t.cancelExamPicker();
 }
 
 // ------------------------------------------------------------------ generated sheets

@@ -164,8 +164,18 @@ void typeInto(QLineEdit* box, const QString& text)
     box->selectAll();
     if (text.isEmpty())
         QTest::keyClick(box, Qt::Key_Delete);
-    else
-        QTest::keyClicks(box, text);
+    // A Turkish letter has no key code of its own (QTest asserts on it): its key events
+    // carry it as text.
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(box, char(c.unicode()));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+        QApplication::sendEvent(box, &release);
+    }
 }
 
 // ---------------------------------------------------------------- key grid

@@ -19,33 +19,6 @@
 
 namespace kuta::test::term {
 
-// Runs `step` on the window named `name` once it is the active modal window, as a user
-// answers a window the program waits on. Each call polls with a timer of its own, so a
-// step may open a further modal window driven by a call made before its click. A window
-// that does not come within ten seconds fails the test (the step never runs).
-inline void whenModal(const QString& name, std::function<void(QWidget*)> step)
-{
-    auto* timer = new QTimer;
-    auto since = std::make_shared<QElapsedTimer>();
-    since->start();
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, since, name, step] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || w->objectName() != name) {
-            if (since->elapsed() > 10000) {
-                timer->stop();
-                timer->deleteLater();
-                ADD_FAILURE() << "the window " << name.toStdString() << " never came up";
-            }
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        step(w);
-    });
-    timer->start();
-}
-
 // The texts a laid-out report drew on all its pages, blanks around them dropped.
 inline QStringList drawnTexts(const reports::ReportPreview* preview)
 {
@@ -78,14 +51,6 @@ inline void putExamRow(dao::Database* db, const QString& table, const QVariantMa
     for (auto it = values.begin(); it != values.end(); ++it)
         ASSERT_TRUE(rs->setValue(it.key(), it.value())) << it.key().toStdString();
     ASSERT_TRUE(rs->update()) << db->lastError().toStdString();
-}
-
-// With KUTA_TERM_LOOK set, keeps a picture of the window there as <name>.png.
-inline void keepPicture(QWidget* window, const QString& name)
-{
-    const QString look = qEnvironmentVariable("KUTA_TERM_LOOK");
-    if (!look.isEmpty() && window)
-        EXPECT_TRUE(window->grab().save(QDir(look).filePath(name + QStringLiteral(".png"))));
 }
 
 } // namespace kuta::test::term

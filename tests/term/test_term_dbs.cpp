@@ -133,7 +133,7 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
     clock.start();
     TermProgram t;
     ASSERT_TRUE(t.ana);
-    leavePicker(t); // the picker of the type the program starts on
+    t.cancelExamPicker(); // the picker of the type the program starts on
     EXPECT_EQ(t.takeShown(), QStringList());
 
     std::vector<Sheet> sheets = dbsSheets();
@@ -155,12 +155,12 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
         constants::ConstantsForm* form = t.openConstants();
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->objectName(), "frmSABITd");
-        typeText(form->txt(13), QStringLiteral("1%1.03.2026").arg(exam));
-        typeText(form->txt(12), QStringLiteral("Atatürk Ortaokulu"));
-        typeText(form->txt(1), QStringLiteral("%1. Yazılı").arg(exam));
-        typeText(form->txt(10), QStringLiteral("4"));
-        typeText(form->txt(0), QStringLiteral("MATEMATİK"));
-        typeText(form->txt(5), QString::number(kQuestions));
+        typeInto(form->txt(13), QStringLiteral("1%1.03.2026").arg(exam));
+        typeInto(form->txt(12), QStringLiteral("Atatürk Ortaokulu"));
+        typeInto(form->txt(1), QStringLiteral("%1. Yazılı").arg(exam));
+        typeInto(form->txt(10), QStringLiteral("4"));
+        typeInto(form->txt(0), QStringLiteral("MATEMATİK"));
+        typeInto(form->txt(5), QString::number(kQuestions));
         test::click(form, QStringLiteral("Command3"));
         EXPECT_EQ(form->txt(15)->text(), "5");
         if (separate) {
@@ -181,12 +181,12 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
                     test::typeInto(grid, q - 1, 2, QString::number(kQuestions + 1 - q));
                     test::typeInto(grid, q - 1, 7, QString::number(pointsOf(q)));
                 }
-                keepPicture(table, QStringLiteral("frmDBSPuan"));
+                TermProgram::keepPicture(table, QStringLiteral("frmDBSPuan"));
                 table->close();
             });
             test::click(form, QStringLiteral("Command4"));
         }
-        keepPicture(form, QStringLiteral("frmSABITd-%1").arg(exam));
+        TermProgram::keepPicture(form, QStringLiteral("frmSABITd-%1").arg(exam));
         test::click(form, QStringLiteral("Command1")); // "Kay&det"
         EXPECT_EQ(t.takeShown(), QStringList());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -220,8 +220,8 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
                 auto* editor = static_cast<topics::RecordEditorForm*>(w);
                 for (const auto& [no, name] : {std::pair{"1", "7-A Şubesi"}, {"2", "7-B Şubesi"}}) {
                     test::click(editor, QStringLiteral("Image7")); // "Yeni Kayıt"
-                    typeText(editor->box(1), QString::fromUtf8(no));
-                    typeText(editor->box(0), QString::fromUtf8(name));
+                    typeInto(editor->box(1), QString::fromUtf8(no));
+                    typeInto(editor->box(0), QString::fromUtf8(name));
                     test::click(editor, QStringLiteral("Image8")); // "Kaydet"
                 }
                 test::click(editor, QStringLiteral("Image1"));
@@ -233,8 +233,8 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
                 auto* editor = static_cast<topics::RecordEditorForm*>(w);
                 for (const auto& [code, name] : {std::pair{"1", "Sayılar"}, {"2", "Kesirler"}}) {
                     test::click(editor, QStringLiteral("Image7")); // "Yeni Kayıt"
-                    typeText(editor->box(1), QString::fromUtf8(code));
-                    typeText(editor->box(0), QString::fromUtf8(name));
+                    typeInto(editor->box(1), QString::fromUtf8(code));
+                    typeInto(editor->box(0), QString::fromUtf8(name));
                     test::click(editor, QStringLiteral("Image8")); // "Kaydet"
                 }
                 test::click(editor, QStringLiteral("Image1"));
@@ -278,7 +278,7 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
             QString answers = check->box(4)->text();
             EXPECT_EQ(answers[14], misread(kKeyA[14]));
             answers[14] = kKeyA[14];
-            typeText(check->box(4), answers);
+            typeInto(check->box(4), answers);
             test::click(check, QStringLiteral("Image8")); // "Kaydet"
             t.leaveSheetCheck(check);
             EXPECT_EQ(t.takeShown(), QStringList());

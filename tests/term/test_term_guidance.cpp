@@ -126,17 +126,17 @@ TEST(TermGuidance, EveryQuestionnaireFromItsDataFileToItsPrintedReport)
     std::map<QString, QString> statuses;
     std::map<QString, int> pages, printed;
     bool guidanceShown = false;
-    test::term::whenModal("RehAna", [&](QWidget* reh) {
+    test::whenModalShows("RehAna", [&](QWidget* reh) {
         guidanceShown = true;
         for (const guidance::QuestionnaireInfo& q : guidance::questionnaires()) {
             program.dialogs.answerInput(Session);
-            test::term::whenModal("frmABKO", [&](QWidget* w) {
+            test::whenModalShows("frmABKO", [&](QWidget* w) {
                 if (q.id == Questionnaire::Sko)
                     correctSko(w);
                 program.dialogs.answerFile(files[q.key]);
                 test::click(w, "Command3"); // "&Değerlendirme"
                 statuses[q.key] = ui::control<QLabel>(w, "staLabel")->text();
-                test::term::keepPicture(w, "frmABKO_" + q.key);
+                test::TermProgram::keepPicture(w, "frmABKO_" + q.key);
                 test::click(w, "Command4"); // "&Rapor"
                 auto* preview = w->findChild<reports::ReportPreview*>(q.reportOpener);
                 if (preview) {

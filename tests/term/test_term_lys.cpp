@@ -260,7 +260,7 @@ TEST(TermLys, Lys1To4WithTheirCompanionYgsExam)
     EXPECT_EQ(p.statusText(), QStringLiteral("Dosya Düzenleme işlemi tamamlandı."));
     EXPECT_TRUE(p.restoreOnNewFolder().startsWith(QStringLiteral("Yedekten geri yükleme tamamlandı.")));
     EXPECT_TRUE(p.takeShown().isEmpty());
-    cancelPicker(p);
+    p.cancelExamPicker();
     ASSERT_TRUE(p.chooseExam(app::ExamType::Lys1, QStringLiteral("5")));
     ASSERT_EQ(exams.size(), 4u);
     EXPECT_DOUBLE_EQ(resultValue(p.mainDb(), "lys15", "DERNO", ygs.sheets[one].number, "MATN").toDouble(),

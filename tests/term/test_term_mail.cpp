@@ -113,7 +113,7 @@ TEST(TermMail, AFenResultMailedToTheParents)
     // Two parents typed into the address book: students 1 and 4.
     const std::pair<int, QString> parents[] = {{0, "veli1@example.com"}, {3, "veli4@example.com"}};
     bool bookShown = false;
-    test::term::whenModal("frmVeli", [&](QWidget* w) {
+    test::whenModalShows("frmVeli", [&](QWidget* w) {
         bookShown = true;
         auto* book = static_cast<topics::RecordEditorForm*>(w);
         for (const auto& [student, address] : parents) {
@@ -124,7 +124,7 @@ TEST(TermMail, AFenResultMailedToTheParents)
             book->box(3)->setText(address);
             test::click(book, "Image8"); // "Kaydet"
         }
-        test::term::keepPicture(book, "frmVeli");
+        test::TermProgram::keepPicture(book, "frmVeli");
         book->close();
     });
     test::click(form, "Command3"); // "&Veli Bilgi Girişi"
@@ -145,7 +145,7 @@ TEST(TermMail, AFenResultMailedToTheParents)
     EXPECT_EQ(ui::control<QLabel>(form, "Label2")->text().toStdString(),
               "Tüm mesajlar tamam. Gönderilmeyen listesini kontrol ediniz.");
 
-    test::term::keepPicture(form, "ePosta");
+    test::TermProgram::keepPicture(form, "ePosta");
     const auto got = server.received();
     ASSERT_EQ(got.size(), 2);
     for (size_t k = 0; k < 2; ++k) {

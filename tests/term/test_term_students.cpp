@@ -132,7 +132,7 @@ TEST(TermStudents, TheImportedRosterNamesTheDbsList)
     test::click(transfer, "Command2"); // "&Aktar"
     EXPECT_EQ(program.takeShown(),
               QStringList{QStringLiteral("Dosya aktarma işlemi sona erdi\n40 öğrenci eklendi.")});
-    test::term::keepPicture(transfer, "transfer");
+    test::TermProgram::keepPicture(transfer, "transfer");
     transfer->close();
 
     // The DBS exam 1: forty questions, a wrong takes a quarter of a right, points are the
@@ -167,7 +167,7 @@ TEST(TermStudents, TheImportedRosterNamesTheDbsList)
     ASSERT_NE(pane, nullptr);
     pane->sortCombo()->setCurrentIndex(pane->sortCombo()->findText("Puan"));
     ASSERT_EQ(pane->sortCombo()->currentText(), "Puan");
-    test::term::keepPicture(&ana, "Ana_DBS_lists");
+    test::TermProgram::keepPicture(&ana, "Ana_DBS_lists");
     test::click(pane, "Command22"); // "&Liste"
     reports::ReportPreview* list = program.shownPreview();
     ASSERT_NE(list, nullptr) << dialogs.texts().join('\n').toStdString();

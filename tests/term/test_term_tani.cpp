@@ -119,7 +119,7 @@ TEST(TermTani, FromTheFirstStartToTheRestoredFolder)
     clock.start();
     TermProgram t;
     ASSERT_TRUE(t.ana);
-    leavePicker(t); // the picker of the type the program starts on
+    t.cancelExamPicker(); // the picker of the type the program starts on
     EXPECT_EQ(t.takeShown(), QStringList());
 
     std::vector<Sheet> sheets = taniSheets();
@@ -133,14 +133,14 @@ TEST(TermTani, FromTheFirstStartToTheRestoredFolder)
     constants::ConstantsForm* form = t.openConstants();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->objectName(), "TaniSabit");
-    typeText(form->txt(5), QStringLiteral("12.03.2026"));
-    typeText(form->txt(6), QStringLiteral("Atatürk Ortaokulu"));
-    typeText(form->txt(7), QStringLiteral("4"));
+    typeInto(form->txt(5), QStringLiteral("12.03.2026"));
+    typeInto(form->txt(6), QStringLiteral("Atatürk Ortaokulu"));
+    typeInto(form->txt(7), QStringLiteral("4"));
     const int nameBoxes[] = {11, 10, 9, 8}, countBoxes[] = {2, 1, 0, 3},
               coefficientBoxes[] = {13, 14, 15, 12};
     for (int c = 0; c < kCourses; ++c) {
-        typeText(form->txt(nameBoxes[c]), QString::fromUtf8(kCourseNames[c]));
-        typeText(form->txt(countBoxes[c]), QString::number(kQuestions));
+        typeInto(form->txt(nameBoxes[c]), QString::fromUtf8(kCourseNames[c]));
+        typeInto(form->txt(countBoxes[c]), QString::number(kQuestions));
     }
     test::click(form, QStringLiteral("Command4"));
     for (int c = 0; c < kCourses; ++c)
@@ -182,7 +182,7 @@ TEST(TermTani, FromTheFirstStartToTheRestoredFolder)
     const QChar right = keyOf(0, "A")[7];
     EXPECT_EQ(answers[7], misread(right));
     answers[7] = right;
-    typeText(check->box(6), answers);
+    typeInto(check->box(6), answers);
     test::click(check, QStringLiteral("Image8")); // "Kaydet"
     t.leaveSheetCheck(check);
     EXPECT_EQ(t.takeShown(), QStringList());
@@ -263,7 +263,7 @@ TEST(TermTani, FromTheFirstStartToTheRestoredFolder)
         }
     }
 
-    keepPicture(window, QStringLiteral("TaniListe"));
+    TermProgram::keepPicture(window, QStringLiteral("TaniListe"));
     keepPrinted(t, QStringLiteral("tani-"));
 
     // "Excel": the workbook beside the databases.

@@ -166,7 +166,7 @@ TEST(TermYgs, AWholeTermThroughTheWindows)
     EXPECT_EQ(p.state().exam(app::ExamType::Ygs).details.examDate, "16.03.2026");
     EXPECT_TRUE(p.restoreOnNewFolder().startsWith(QStringLiteral("Yedekten geri yükleme tamamlandı.")));
     EXPECT_TRUE(p.takeShown().isEmpty());
-    cancelPicker(p);
+    p.cancelExamPicker();
     ASSERT_TRUE(p.chooseExam(app::ExamType::Ygs, QStringLiteral("5")));
     EXPECT_EQ(stored("der1"), rank);
     pane = p.openListPane();

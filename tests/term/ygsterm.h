@@ -73,13 +73,6 @@ inline void printShown(TermProgram& p, const QString& what)
     EXPECT_EQ(pdfPageCount(p.printPreview(preview)), pages) << what.toStdString();
 }
 
-// The exam picker a first start shows for its start type holds the panels: "İptal".
-inline void cancelPicker(TermProgram& p)
-{
-    if (QWidget* picker = p.widget(QStringLiteral("Frame13(0)")); picker && picker->isVisible())
-        p.click(QStringLiteral("Command45(0)"));
-}
-
 // "Sabit": `fill` types into the type's constants window, "Kay&det" stores and closes it.
 inline void saveConstants(TermProgram& p, const std::function<void(constants::ConstantsForm&)>& fill)
 {
@@ -268,7 +261,7 @@ struct YgsExam
 // for Türkçe, Matematik and Sosyal and clicked through the key grid for Fen, saved.
 inline void prepareYgsExam(TermProgram& p, const QString& examNo, const YgsExam& exam)
 {
-    cancelPicker(p);
+    p.cancelExamPicker();
     ASSERT_TRUE(p.chooseExam(app::ExamType::Ygs, examNo));
     EXPECT_TRUE(p.takeShown().isEmpty());
 
