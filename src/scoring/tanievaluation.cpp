@@ -1,6 +1,8 @@
 // The TANI hooks of the evaluation skeleton: the sheets read from the data file in the
 // columns of the TANI sheet layout, the keys of the booklets A-D, six courses scored,
 // the shared ranks with the TANI tie rule, and the result rows of the "tani" table.
+// A sheet is kept as its line and what ranking needs; its fields are cut from the line
+// again where it is scored and where its rows are written.
 #include "app/appstate.h"
 #include "db/schema.h"
 #include "db/sheetcolumns.h"
@@ -66,8 +68,10 @@ const std::array<const char*, SlotCount> kSlotFields = {"E_Adi", "E_Derno", "E_T
 
 struct Sheet
 {
-    QStringList values; // by the codec's fields
-    int booklet = 0;    // 0..3: A..D; -1: left out
+    QString line;    // as read
+    QString number;  // the student number, as cut (the tie order of the ranks)
+    int group = 0;   // GroupNumbers of the group text, trailing blanks aside
+    int booklet = 0; // 0..3: A..D; -1: left out
 };
 
 struct Scored
@@ -134,31 +138,46 @@ public:
             return false;
         const QList<text::DataLine>& lines = *read;
         sheets_.reserve(size_t(lines.size()));
-        const QString blank = QStringLiteral(" ");
-        const QString blanks50(TaniQuestions, QLatin1Char(' '));
+        // Groups by their text ("01" and "1" are two), trailing blanks aside as the group
+        // index compares them: a line that ends in its group columns holds "5" where a full
+        // line holds "5  ", and an empty group is staged " " where a full line has "   ".
+        GroupNumbers groups;
         for (const text::DataLine& l : lines) {
-            const QString& line = l.text;
             Sheet sheet;
-            codec_.cut(line, sheet.values);
-            if (slotValue(sheet, Name).isEmpty() && slotValue(sheet, Number).isEmpty())
+            sheet.line = l.text;
+            if (!cutSheet(sheet))
                 continue; // an empty line
-            // Booklet A, B, C or D in either case, a blank one is A; a sheet of any other
-            // booklet is left out and keeps the letter it was read with.
-            QString& booklet = sheet.values[slots_[Booklet]];
-            sheet.booklet = sheetBookletIndex(booklet, kBooklets);
-            if (sheet.booklet >= 0)
-                booklet = kBooklets.at(sheet.booklet);
-            for (size_t c = 0; c < 4; ++c)
-                if (sheet.values[answerSlots_[c]].isEmpty())
-                    sheet.values[answerSlots_[c]] = blank;
-            for (Slot s : {Group, Gender})
-                if (sheet.values[slots_[s]].isEmpty())
-                    sheet.values[slots_[s]] = blank;
-            if (line.size() <= courses56Above_)
-                for (size_t c = 4; c < TaniCourses; ++c)
-                    sheet.values[answerSlots_[c]] = blanks50;
+            sheet.number = slotValue(Number);
+            sheet.group = groups.number(text::RTrim(slotValue(Group)));
             sheets_.push_back(std::move(sheet));
         }
+        return true;
+    }
+
+    // Cuts the sheet's line into values_ as it is staged, and sets its booklet: false
+    // for an empty line.
+    bool cutSheet(Sheet& sheet)
+    {
+        codec_.cut(sheet.line, values_);
+        if (slotValue(Name).isEmpty() && slotValue(Number).isEmpty())
+            return false;
+        // Booklet A, B, C or D in either case, a blank one is A; a sheet of any other
+        // booklet is left out and keeps the letter it was read with.
+        QString& booklet = values_[slots_[Booklet]];
+        sheet.booklet = sheetBookletIndex(booklet, kBooklets);
+        if (sheet.booklet >= 0)
+            booklet = kBooklets.at(sheet.booklet);
+        static const QString blank = QStringLiteral(" ");
+        static const QString blanks50(TaniQuestions, QLatin1Char(' '));
+        for (size_t c = 0; c < 4; ++c)
+            if (values_[answerSlots_[c]].isEmpty())
+                values_[answerSlots_[c]] = blank;
+        for (Slot s : {Group, Gender})
+            if (values_[slots_[s]].isEmpty())
+                values_[slots_[s]] = blank;
+        if (sheet.line.size() <= courses56Above_)
+            for (size_t c = 4; c < TaniCourses; ++c)
+                values_[answerSlots_[c]] = blanks50;
         return true;
     }
 
@@ -198,12 +217,13 @@ public:
     {
         if (scored_.size() != sheets_.size())
             scored_.assign(sheets_.size(), Scored{});
-        const Sheet& sheet = sheets_[size_t(i)];
+        Sheet& sheet = sheets_[size_t(i)];
         if (sheet.booklet < 0)
             return;
+        cutSheet(sheet);
         std::array<QString, TaniCourses> answers;
         for (size_t c = 0; c < TaniCourses; ++c)
-            answers[c] = sheet.values[answerSlots_[c]];
+            answers[c] = values_[answerSlots_[c]];
         Scored& s = scored_[size_t(i)];
         s.score = scoreTaniSheet(keys_[size_t(sheet.booklet)], answers, constants_);
         for (size_t c = 0; c < TaniCourses; ++c)
@@ -220,15 +240,12 @@ public:
             if (sheets_[i].booklet >= 0)
                 order.push_back(i);
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            return text::CompareTurkish(slotValue(sheets_[a], Number), slotValue(sheets_[b], Number)) > 0;
+            return text::CompareTurkish(sheets_[a].number, sheets_[b].number) > 0;
         });
-        // Groups by their text ("01" and "1" are two), trailing blanks aside as the group
-        // index compares them: a line that ends in its group columns holds "5" where a full
-        // line holds "5  ", and an empty group is staged " " where a full line has "   ".
-        std::vector<QString> groups;
+        std::vector<int> groups;
         groups.reserve(order.size());
         for (size_t i : order)
-            groups.push_back(text::RTrim(slotValue(sheets_[i], Group)));
+            groups.push_back(sheets_[i].group);
         rankScores(scored_, order, groups, RankedScores,
                    [](const Scored& s, size_t k) { return s.ranked[k]; });
     }
@@ -241,21 +258,21 @@ public:
 
     bool writeSheet(int i, dao::Recordset& staging, dao::Recordset& result) override
     {
-        const Sheet& sheet = sheets_[size_t(i)];
+        Sheet& sheet = sheets_[size_t(i)];
+        cutSheet(sheet);
         if (stagingOrd_.empty())
             for (const QString& field : codec_.fields())
                 stagingOrd_.push_back(staging.fieldOrdinal(field));
         if (!staging.addNew())
             return false;
-        for (qsizetype f = 0; f < sheet.values.size(); ++f)
+        for (qsizetype f = 0; f < values_.size(); ++f)
             if (stagingOrd_[size_t(f)] >= 0)
                 setText(staging, stagingOrd_[size_t(f)],
-                        sheet.values[f]); // a value the field can't take stays Null
+                        values_[f]); // a value the field can't take stays Null
         if (!staging.update())
             return false;
         if (sheet.booklet < 0) {
-            leftOut_ << texts::leftOutSheet(slotValue(sheet, Number), slotValue(sheet, Name),
-                                            slotValue(sheet, Booklet));
+            leftOut_ << texts::leftOutSheet(slotValue(Number), slotValue(Name), slotValue(Booklet));
             return true;
         }
 
@@ -269,19 +286,19 @@ public:
             return !v || result.setValue(ordinal, *v);
         };
         auto words = [&](const QString& v) { return setText(result, ord_[o++], v); };
-        const QString& group = slotValue(sheet, Group);
-        const QString& studentNo = slotValue(sheet, Number);
-        bool ok = result.addNew() && words(state_.exam(ExamType::Tani).examNo) && words(nameOf(sheet)) &&
-                  words(group) && words(studentNo) && words(slotValue(sheet, Identity)) &&
-                  words(slotValue(sheet, Booklet)) && words(groupNames_.find(group)) &&
-                  number(taniGenderCode(slotValue(sheet, Gender))) && maybe(s.score.total) &&
+        const QString& group = slotValue(Group);
+        const QString& studentNo = slotValue(Number);
+        bool ok = result.addNew() && words(state_.exam(ExamType::Tani).examNo) && words(nameOf()) &&
+                  words(group) && words(studentNo) && words(slotValue(Identity)) &&
+                  words(slotValue(Booklet)) && words(groupNames_.find(group)) &&
+                  number(taniGenderCode(slotValue(Gender))) && maybe(s.score.total) &&
                   maybe(s.score.overallRate);
         for (size_t c = 0; c < TaniCourses && ok; ++c) {
             const TaniCourseScore& course = s.score.courses[c];
             ok = number(course.right) && number(course.wrong) && number(course.net) && maybe(course.points);
             if (ok && c < 4) {
                 const QString& key = keys_[size_t(sheet.booklet)][c];
-                ok = words(sheet.values[answerSlots_[c]]) &&
+                ok = words(values_[answerSlots_[c]]) &&
                      words(key.isEmpty() ? QString(TaniQuestions, QLatin1Char(' ')) : key) &&
                      maybe(s.score.rates[c]);
             }
@@ -299,19 +316,19 @@ public:
     QString completedText() const override { return QStringLiteral("Değerlendirilme işlemi tamamlandı. "); }
 
 private:
-    const QString& slotValue(const Sheet& sheet, Slot slot) const
+    // A value of the sheet last cut.
+    const QString& slotValue(Slot slot) const
     {
         static const QString none;
         const int at = slots_[size_t(slot)];
-        return at >= 0 ? sheet.values[at] : none;
+        return at >= 0 ? values_[at] : none;
     }
 
-    QString nameOf(const Sheet& sheet) const
+    QString nameOf() const
     {
         if (!state_.settings.NamesFromFile)
-            return slotValue(sheet, Name);
-        const QString name =
-            registerNames_.find(slotValue(sheet, Group), slotValue(sheet, Number), QString());
+            return slotValue(Name);
+        const QString name = registerNames_.find(slotValue(Group), slotValue(Number), QString());
         return name.isEmpty() ? QStringLiteral(" ") : name.left(20);
     }
 
@@ -346,6 +363,7 @@ private:
     std::array<QString, TaniCourses> courseNames_;
     std::array<std::array<QString, TaniCourses>, 4> keys_;
     std::vector<Sheet> sheets_;
+    QStringList values_; // the sheet last cut, by the codec's fields
     std::vector<Scored> scored_;
     NameLookup groupNames_, registerNames_;
     std::vector<int> stagingOrd_, ord_;
