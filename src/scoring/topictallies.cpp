@@ -12,36 +12,43 @@ void TopicTallies::add(const QString& studentNo, const QString& code, Outcome ou
 
 void TopicTallies::add(const QString& studentNo, const QString& code, const TopicTally& counts)
 {
-    add(studentKey(studentNo), codeKey(code), studentNo, code, counts);
+    add(student(studentNo), this->code(code), counts);
 }
 
-int TopicTallies::keyOf(QHash<QString, int>& keys, const QString& text)
+TopicTallies::Name TopicTallies::nameOf(Names& names, const QString& text)
 {
     const QString folded = text::FoldTurkish(text);
-    auto it = keys.constFind(folded);
-    if (it == keys.constEnd())
-        it = keys.insert(folded, int(keys.size()));
-    return *it;
+    auto it = names.keys.constFind(folded);
+    if (it == names.keys.constEnd()) {
+        it = names.keys.insert(folded, int(names.latest.size()));
+        names.latest.push_back(int(names.texts.size()));
+        names.texts.push_back(text);
+    }
+    int& latest = names.latest[size_t(*it)];
+    if (names.texts[size_t(latest)] != text) {
+        latest = int(names.texts.size());
+        names.texts.push_back(text);
+    }
+    return Name{*it, latest};
 }
 
-int TopicTallies::studentKey(const QString& studentNo)
+TopicTallies::Name TopicTallies::student(const QString& studentNo)
 {
-    return keyOf(students_, studentNo);
+    return nameOf(students_, studentNo);
 }
 
-int TopicTallies::codeKey(const QString& code)
+TopicTallies::Name TopicTallies::code(const QString& code)
 {
-    return keyOf(codes_, code);
+    return nameOf(codes_, code);
 }
 
-void TopicTallies::add(int student, int code, const QString& studentNo, const QString& codeText,
-                       const TopicTally& counts)
+void TopicTallies::add(Name student, Name code, const TopicTally& counts)
 {
-    const quint64 key = (quint64(quint32(student)) << 32) | quint32(code);
+    const quint64 key = (quint64(quint32(student.key)) << 32) | quint32(code.key);
     auto it = at_.find(key);
     if (it == at_.end()) {
         it = at_.insert(key, quint32(rows_.size()));
-        rows_.push_back(Row{studentNo, codeText});
+        rows_.push_back(Row{student.text, code.text});
     }
     Row& row = rows_[*it];
     row.asked += counts.asked;
@@ -65,14 +72,14 @@ void SheetTally::addTo(TopicTallies& tallies, const QString& studentNo, const QS
 {
     if (met_.empty())
         return;
-    const int student = tallies.studentKey(studentNo);
+    const TopicTallies::Name student = tallies.student(studentNo);
     for (int topic : met_) {
-        if (size_t(topic) >= codeKeys_.size())
-            codeKeys_.resize(size_t(topic) + 1, -1);
-        int& code = codeKeys_[size_t(topic)];
-        if (code < 0)
-            code = tallies.codeKey(codes[topic]);
-        tallies.add(student, code, studentNo, codes[topic], counts_[size_t(topic)]);
+        if (size_t(topic) >= codeNames_.size())
+            codeNames_.resize(size_t(topic) + 1);
+        TopicTallies::Name& code = codeNames_[size_t(topic)];
+        if (code.key < 0)
+            code = tallies.code(codes[topic]);
+        tallies.add(student, code, counts_[size_t(topic)]);
         counts_[size_t(topic)] = {};
     }
     met_.clear();
@@ -104,11 +111,21 @@ bool replaceTopicTallies(dao::Database& db, const QString& table,
             const auto info = rs->fieldInfo(names[f]);
             return info && info->size > 0 ? info->size : -1;
         };
-        const int numberSize = size(0), codeSize = size(1);
+        // Each text cut to its field once; an empty one stays Null (no value given).
+        auto cut = [](const std::vector<QString>& texts, int size) {
+            std::vector<QVariant> values;
+            values.reserve(texts.size());
+            for (const QString& text : texts)
+                values.push_back(text.isEmpty() ? QVariant() : QVariant(text.left(size)));
+            return values;
+        };
+        const std::vector<QVariant> numbers = cut(tallies.studentNos(), size(0)),
+                                    codes = cut(tallies.codes(), size(1));
         for (const TopicTallies::Row& row : tallies.rows())
             if (!rs->addNew() ||
-                (!row.studentNo.isEmpty() && !rs->setValue(field[0], row.studentNo.left(numberSize))) ||
-                (!row.code.isEmpty() && !rs->setValue(field[1], row.code.left(codeSize))) ||
+                (numbers[size_t(row.studentNo)].isValid() &&
+                 !rs->setValue(field[0], numbers[size_t(row.studentNo)])) ||
+                (codes[size_t(row.code)].isValid() && !rs->setValue(field[1], codes[size_t(row.code)])) ||
                 !rs->setValue(field[2], row.asked) || !rs->setValue(field[3], row.right) ||
                 !rs->setValue(field[4], row.wrong) || !rs->update())
                 return false;

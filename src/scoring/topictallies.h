@@ -39,26 +39,43 @@ public:
     // Adds the counts of several questions of one topic (a sheet's, summed first).
     void add(const QString& studentNo, const QString& code, const TopicTally& counts);
 
-    // The same with the student and the code found beforehand: a sheet finds its student
-    // once for all its topics, and a run finds each code once.
-    int studentKey(const QString& studentNo);
-    int codeKey(const QString& code);
-    void add(int student, int code, const QString& studentNo, const QString& codeText,
-             const TopicTally& counts);
+    // A student number or code as found beforehand: its key (as the index tells them
+    // apart) and its text as given. A sheet finds its student once for all its topics,
+    // and a run finds each code once.
+    struct Name
+    {
+        int key = -1, text = -1;
+    };
+    Name student(const QString& studentNo);
+    Name code(const QString& code);
+    void add(Name student, Name code, const TopicTally& counts);
 
+    // A row holds its texts as places in the run's tables of texts: a row costs no
+    // strings, and each text is cut to its field once when written.
     struct Row
     {
-        QString studentNo, code;
+        int studentNo = 0, code = 0;
         int asked = 0, right = 0, wrong = 0;
     };
     const std::vector<Row>& rows() const { return rows_; }
+    const QString& studentNo(const Row& row) const { return students_.texts[size_t(row.studentNo)]; }
+    const QString& code(const Row& row) const { return codes_.texts[size_t(row.code)]; }
+    const std::vector<QString>& studentNos() const { return students_.texts; }
+    const std::vector<QString>& codes() const { return codes_.texts; }
 
 private:
-    static int keyOf(QHash<QString, int>& keys, const QString& text);
+    // The texts met, each kept once per key as long as it is spelt the same: another
+    // spelling of a key is kept beside it for the rows it starts.
+    struct Names
+    {
+        QHash<QString, int> keys;   // folded text -> key
+        std::vector<int> latest;    // by key: its text met last
+        std::vector<QString> texts; // as given
+    };
+    static Name nameOf(Names& names, const QString& text);
 
-    // Student numbers and codes as the index tells them apart, each with a number; a
-    // row is found by the pair of numbers.
-    QHash<QString, int> students_, codes_;
+    Names students_, codes_;
+    // A row is found by the pair of keys.
     QHash<quint64, quint32> at_;
     std::vector<Row> rows_;
 };
@@ -78,7 +95,7 @@ public:
 private:
     std::vector<TopicTally> counts_;
     std::vector<int> met_;
-    std::vector<int> codeKeys_; // by topic index: the code's number in the tallies, or -1
+    std::vector<TopicTallies::Name> codeNames_; // by topic index; key -1 until found
 };
 
 // Replaces the rows of tally table `table` (made by `create` when missing) by the

@@ -320,8 +320,8 @@ private:
             return v.isEmpty() || result.setValue(resultOrd_[at], v.left(resultSize_[at]));
         };
         bool ok = result.addNew() && words(examNo_) && words(field(Name)) && words(field(Group)) &&
-                  words(field(StudentNo)) && words(QString(kBooklets[s.booklet])) && words(field(Section)) &&
-                  words(field(Identity));
+                  words(field(StudentNo)) && words(bookletTexts_[size_t(s.booklet)]) &&
+                  words(field(Section)) && words(field(Identity));
         for (int h = 0; h < YgsHalves && ok; ++h)
             ok = number(nets_.right[size_t(h)]) && number(nets_.wrong[size_t(h)]) &&
                  number(nets_.half[size_t(h)]);
@@ -358,6 +358,8 @@ private:
         for (const char* stem : {"YGS%1P", "der%1", "gder%1"})
             for (int k = 1; k <= YgsScoreCount; ++k)
                 names << QString::fromLatin1(stem).arg(k);
+        for (int b = 0; b < 5; ++b)
+            bookletTexts_[size_t(b)] = QString(kBooklets[b]);
         const db::TableLayout layout = db::ygsResultLayout();
         for (const QString& name : names) {
             resultOrd_.push_back(result.fieldOrdinal(name));
@@ -394,6 +396,7 @@ private:
     TopicTallies tallies_;
 
     std::vector<int> stagingOrd_, resultOrd_, resultSize_;
+    std::array<QString, 5> bookletTexts_; // "A" … "E", made once for the result rows
     QStringList leftOut_;
     int written_ = 0;
 };

@@ -110,8 +110,8 @@ TEST(TopicTallies, CountPerStudentAndTopic)
     tallies.add("001", "T", Outcome::Right); // same student again (another sheet): adds up
     ASSERT_EQ(tallies.rows().size(), 3u);
     const auto& first = tallies.rows()[0];
-    EXPECT_EQ(first.studentNo, "001");
-    EXPECT_EQ(first.code, "T");
+    EXPECT_EQ(tallies.studentNo(first), "001");
+    EXPECT_EQ(tallies.code(first), "T");
     EXPECT_EQ(first.asked, 3);
     EXPECT_EQ(first.right, 2);
     EXPECT_EQ(first.wrong, 0);
@@ -125,10 +125,14 @@ TEST(TopicTallies, CountPerStudentAndTopic)
     cased.add("001 ", "İ2", Outcome::Right);
     cased.add("001", "i2", Outcome::Neither);
     ASSERT_EQ(cased.rows().size(), 2u);
-    EXPECT_EQ(cased.rows()[0].code, "K1");
+    EXPECT_EQ(cased.code(cased.rows()[0]), "K1");
     EXPECT_EQ(cased.rows()[0].asked, 2);
     EXPECT_EQ(cased.rows()[0].wrong, 1);
-    EXPECT_EQ(cased.rows()[1].code, "İ2");
+    EXPECT_EQ(cased.code(cased.rows()[1]), "İ2");
+    // Each row keeps the texts it was started with, though its student was spelt
+    // otherwise before.
+    EXPECT_EQ(cased.studentNo(cased.rows()[0]), "001");
+    EXPECT_EQ(cased.studentNo(cased.rows()[1]), "001 ");
     EXPECT_EQ(cased.rows()[1].asked, 2);
 
     EXPECT_EQ(dbsTopicCode(QVariant()), "T");

@@ -207,13 +207,13 @@ TEST(FenTopics, DefaultCodesMapCellsAndMerging)
     FenTopicTally plain{FenTopicMap()};
     plain.add(QStringLiteral("00012"), 0, marks);
     ASSERT_EQ(plain.rows().size(), 5u);
-    EXPECT_EQ(plain.rows()[0].code, QStringLiteral("F"));
+    EXPECT_EQ(plain.tallies().code(plain.rows()[0]), QStringLiteral("F"));
     EXPECT_EQ(plain.rows()[0].asked, 30);
     EXPECT_EQ(plain.rows()[0].right, 2); // A and the cancelled 5th
     EXPECT_EQ(plain.rows()[0].wrong, 1);
-    EXPECT_EQ(plain.rows()[1].code, QStringLiteral("M"));
+    EXPECT_EQ(plain.tallies().code(plain.rows()[1]), QStringLiteral("M"));
     EXPECT_EQ(plain.rows()[1].right, 2);
-    EXPECT_EQ(plain.rows()[4].code, QStringLiteral("I"));
+    EXPECT_EQ(plain.tallies().code(plain.rows()[4]), QStringLiteral("I"));
     // The same student number (as the index matches it) adds into the same rows.
     plain.add(QStringLiteral("00012 "), 1, marks);
     ASSERT_EQ(plain.rows().size(), 5u);
@@ -231,9 +231,13 @@ TEST(FenTopics, DefaultCodesMapCellsAndMerging)
     mapped.add(QStringLiteral("00012"), 0, marks);
     QStringList rows;
     for (const auto& r : mapped.rows())
-        rows << QStringLiteral("%1 %2/%3/%4").arg(r.code).arg(r.asked).arg(r.right).arg(r.wrong);
+        rows << QStringLiteral("%1 %2/%3/%4")
+                    .arg(mapped.tallies().code(r))
+                    .arg(r.asked)
+                    .arg(r.right)
+                    .arg(r.wrong);
     EXPECT_EQ(rows, (QStringList{"K1 2/2/0", "T 30/0/0", "I 30/0/0", "F 29/1/1", "M 29/1/0", "S 29/0/0"}));
     FenTopicTally booklet{map};
     booklet.add(QStringLiteral("00012"), 1, marks);
-    EXPECT_EQ(booklet.rows()[0].code, QStringLiteral("K2"));
+    EXPECT_EQ(booklet.tallies().code(booklet.rows()[0]), QStringLiteral("K2"));
 }
