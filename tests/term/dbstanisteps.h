@@ -25,16 +25,6 @@
 
 namespace kuta::test::term {
 
-// The visible preview window of that member, or null.
-inline reports::ReportPreview* shownPreview(const QString& name)
-{
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* p = dynamic_cast<reports::ReportPreview*>(w);
-            p && p->isVisible() && p->member().name == name)
-            return p;
-    return nullptr;
-}
-
 // The texts one object of a report printed over all its pages, without their padding.
 inline QStringList printed(const reports::ReportPreview* preview, const QString& object)
 {
@@ -49,7 +39,7 @@ inline QStringList printed(const reports::ReportPreview* preview, const QString&
 inline QString printFrom(TermProgram& t, QWidget* window, const QString& button, const QString& preview)
 {
     test::click(window, button);
-    reports::ReportPreview* shown = shownPreview(preview);
+    reports::ReportPreview* shown = TermProgram::shownPreview(preview);
     if (!shown) {
         ADD_FAILURE() << button.toStdString() << " showed no " << preview.toStdString() << ": "
                       << t.dialogs.texts().join('\n').toStdString();

@@ -429,10 +429,11 @@ lists::ListPane* TermProgram::openListPane()
     return pane && pane->isVisible() ? pane : nullptr;
 }
 
-reports::ReportPreview* TermProgram::shownPreview()
+reports::ReportPreview* TermProgram::shownPreview(const QString& name)
 {
     for (QWidget* w : QApplication::allWidgets())
-        if (auto* preview = dynamic_cast<reports::ReportPreview*>(w); preview && preview->isVisible())
+        if (auto* preview = dynamic_cast<reports::ReportPreview*>(w);
+            preview && preview->isVisible() && (name.isEmpty() || preview->member().name == name))
             return preview;
     return nullptr;
 }

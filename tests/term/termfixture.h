@@ -206,8 +206,8 @@ struct TermProgram
                           const std::function<void(reports::ReportPreview*)>& look = {});
     // Prints a shown preview the same way and closes it.
     QString printPreview(reports::ReportPreview* preview);
-    // The preview visible last opened, or null.
-    static reports::ReportPreview* shownPreview();
+    // A visible preview (of the member `name` when one is given), or null.
+    static reports::ReportPreview* shownPreview(const QString& name = {});
 
     // With KUTA_TERM_LOOK=<folder>: a picture of `window` kept there as <name>.png (the
     // PDFs printed are copied there too).

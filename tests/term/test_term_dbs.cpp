@@ -301,7 +301,7 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
         ui::control<QComboBox>(lists, QStringLiteral("Combo6(0)"))
             ->setCurrentText(QStringLiteral("Öğrenci No"));
         test::click(lists, QStringLiteral("Command22"));
-        reports::ReportPreview* list = shownPreview(QStringLiteral("PreListeD"));
+        reports::ReportPreview* list = TermProgram::shownPreview(QStringLiteral("PreListeD"));
         ASSERT_NE(list, nullptr) << t.dialogs.texts().join('\n').toStdString();
         {
             // ALİ, first by number: 15 right, 3 wrong, 2 blank.
@@ -331,7 +331,7 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
         EXPECT_GE(pdfPageCount(t.printPreview(list)), 1);
         // The pre-printed card with its topic block: ALİ's first.
         test::click(lists, QStringLiteral("Command51(1)"));
-        reports::ReportPreview* card = shownPreview(QStringLiteral("PreKarneDMatbu"));
+        reports::ReportPreview* card = TermProgram::shownPreview(QStringLiteral("PreKarneDMatbu"));
         ASSERT_NE(card, nullptr) << t.dialogs.texts().join('\n').toStdString();
         if (exam == 1) {
             // Per topic, questions 1-10 and 11-20 in booklet A's order: ALİ 10 right of
@@ -373,7 +373,7 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
             ui::control<QComboBox>(lists, QStringLiteral("Combo6(0)"))
                 ->setCurrentText(QStringLiteral("Grup No - Puan"));
             test::click(lists, QStringLiteral("Command22"));
-            reports::ReportPreview* byGroup = shownPreview(QStringLiteral("PreListeD1"));
+            reports::ReportPreview* byGroup = TermProgram::shownPreview(QStringLiteral("PreListeD1"));
             ASSERT_NE(byGroup, nullptr);
             QStringList groupNames = printed(byGroup, "Field17");
             groupNames.removeDuplicates();
@@ -422,7 +422,7 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
             choice->setCurrentIndex(0);
             t.dialogs.answerInput(QStringLiteral("60")); // this exam's share of the score
             test::click(lists, QStringLiteral("Command44(1)"));
-            reports::ReportPreview* two = shownPreview(QStringLiteral("PreListeD1Ikili"));
+            reports::ReportPreview* two = TermProgram::shownPreview(QStringLiteral("PreListeD1Ikili"));
             ASSERT_NE(two, nullptr) << t.dialogs.texts().join('\n').toStdString();
             EXPECT_EQ(t.takeShown(), QStringList{"Bu sınavın yüzdesini giriniz."});
             // ALİ, first of group 1: exam 1's 71.25, exam 2's 70, together
@@ -442,7 +442,7 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
             t.dialogs.answer(ui::Answer::Yes);
             t.runAnalysis(QStringLiteral("Command71"));
             EXPECT_EQ(t.takeShown(), QStringList{"Hesaplanacak mı?"});
-            reports::ReportPreview* analysis = shownPreview(QStringLiteral("preFrekans"));
+            reports::ReportPreview* analysis = TermProgram::shownPreview(QStringLiteral("preFrekans"));
             ASSERT_NE(analysis, nullptr);
             {
                 // Question 3 of booklet A: the booklet-A sheets right there, of the 20.
@@ -458,12 +458,14 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
             t.dialogs.answer(ui::Answer::Yes);
             t.runAnalysis(QStringLiteral("Command72"));
             EXPECT_EQ(t.takeShown(), QStringList{"Hesaplanacak mı?"});
-            ASSERT_NE(shownPreview(QStringLiteral("preFrekans1")), nullptr);
-            EXPECT_GE(pdfPageCount(t.printPreview(shownPreview(QStringLiteral("preFrekans1")))), 1);
+            ASSERT_NE(TermProgram::shownPreview(QStringLiteral("preFrekans1")), nullptr);
+            EXPECT_GE(pdfPageCount(t.printPreview(TermProgram::shownPreview(QStringLiteral("preFrekans1")))),
+                      1);
             t.runAnalysis(QStringLiteral("Command73"));
             EXPECT_EQ(t.takeShown(), QStringList());
-            ASSERT_NE(shownPreview(QStringLiteral("PreFrekOgrD")), nullptr);
-            EXPECT_GE(pdfPageCount(t.printPreview(shownPreview(QStringLiteral("PreFrekOgrD")))), 1);
+            ASSERT_NE(TermProgram::shownPreview(QStringLiteral("PreFrekOgrD")), nullptr);
+            EXPECT_GE(pdfPageCount(t.printPreview(TermProgram::shownPreview(QStringLiteral("PreFrekOgrD")))),
+                      1);
         }
 
         // "Karışık Genel" and "Karışık Grup" (the second exam): the booklets taken
@@ -475,7 +477,7 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
             SCOPED_TRACE(button);
             t.runAnalysis(button);
             EXPECT_EQ(t.takeShown(), QStringList());
-            reports::ReportPreview* mixed = shownPreview(preview);
+            reports::ReportPreview* mixed = TermProgram::shownPreview(preview);
             ASSERT_NE(mixed, nullptr);
             {
                 // Booklet B's number of each question, as typed into the point table.
@@ -498,7 +500,7 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
             t.click(ui::arrayName(QStringLiteral("Label50"), 0));
             t.click(button);
             EXPECT_EQ(t.takeShown(), QStringList());
-            reports::ReportPreview* shown = shownPreview(preview);
+            reports::ReportPreview* shown = TermProgram::shownPreview(preview);
             ASSERT_NE(shown, nullptr);
             EXPECT_GE(pdfPageCount(t.printPreview(shown)), 1);
         }
@@ -515,7 +517,7 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
             ui::control<QComboBox>(failed, QStringLiteral("Combo16"))->setEditText(QStringLiteral("3"));
             test::click(failed, QStringLiteral("Command34"));
             EXPECT_EQ(t.takeShown(), QStringList());
-            reports::ReportPreview* failedList = shownPreview(QStringLiteral("PreYapamayan"));
+            reports::ReportPreview* failedList = TermProgram::shownPreview(QStringLiteral("PreYapamayan"));
             ASSERT_NE(failedList, nullptr);
             {
                 QStringList numbers;
@@ -549,7 +551,7 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
     ASSERT_NE(lists, nullptr);
     ui::control<QComboBox>(lists, QStringLiteral("Combo6(0)"))->setCurrentText(QStringLiteral("Öğrenci No"));
     test::click(lists, QStringLiteral("Command22"));
-    reports::ReportPreview* list = shownPreview(QStringLiteral("PreListeD"));
+    reports::ReportPreview* list = TermProgram::shownPreview(QStringLiteral("PreListeD"));
     ASSERT_NE(list, nullptr) << t.dialogs.texts().join('\n').toStdString();
     EXPECT_EQ(printed(list, "Field4").value(0), "ALİ ÇAĞRI");
     EXPECT_TRUE(printed(list, "Field9").value(0).startsWith("71,25"));

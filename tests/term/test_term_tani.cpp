@@ -205,7 +205,7 @@ TEST(TermTani, FromTheFirstStartToTheRestoredFolder)
     window->openDocument = [](const QString&) { return true; };
     window->sortCombo()->setCurrentText(QStringLiteral("Öğrenci No"));
     test::click(window, QStringLiteral("Command48"));
-    reports::ReportPreview* list = shownPreview(QStringLiteral("PreListeT1"));
+    reports::ReportPreview* list = TermProgram::shownPreview(QStringLiteral("PreListeT1"));
     ASSERT_NE(list, nullptr) << t.dialogs.texts().join('\n').toStdString();
     {
         // ALİ, first by number: Türkçe 8 right, 1 wrong; net 8 - 1/4 = 7.75, points
@@ -230,7 +230,7 @@ TEST(TermTani, FromTheFirstStartToTheRestoredFolder)
     // 77.5, Matematik 6 - 4/4 = 5 → 50, Fen Bilimleri 100, Sosyal Bilgiler 50; the
     // second sheet (booklet B, every course's questions reversed) as its outcomes say.
     test::click(window, QStringLiteral("Command32"));
-    reports::ReportPreview* all = shownPreview(QStringLiteral("PreListeT"));
+    reports::ReportPreview* all = TermProgram::shownPreview(QStringLiteral("PreListeT"));
     ASSERT_NE(all, nullptr) << t.dialogs.texts().join('\n').toStdString();
     {
         const char* rights[] = {"Field50", "Field60", "Field70", "Field80"};
@@ -282,7 +282,7 @@ TEST(TermTani, FromTheFirstStartToTheRestoredFolder)
     ASSERT_NE(window, nullptr);
     window->sortCombo()->setCurrentText(QStringLiteral("Öğrenci No"));
     test::click(window, QStringLiteral("Command48"));
-    list = shownPreview(QStringLiteral("PreListeT1"));
+    list = TermProgram::shownPreview(QStringLiteral("PreListeT1"));
     ASSERT_NE(list, nullptr) << t.dialogs.texts().join('\n').toStdString();
     EXPECT_EQ(printed(list, "Field3").value(0), "ALİ ÇAĞRI");
     EXPECT_TRUE(printed(list, "Field8").value(0).startsWith("77,5"));
