@@ -10,6 +10,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 namespace kuta::mail {
 
 namespace {
@@ -162,6 +167,114 @@ std::vector<ChartColumn> chartColumns(dao::Database& mainDb, const QStringList& 
 
 namespace {
 
+// One student's reports, built in memory: exactly these bytes are written and attached.
+struct Reports
+{
+    QByteArray textBytes, pageBytes;
+    QString page; // the page's text (what the progress shows)
+};
+
+// Builds students' reports on a thread of its own, one student at a time, while the
+// run's thread writes and sends the student before. The reports are plain functions of
+// the row and chart columns handed over, so the thread touches no database, file or
+// window; the run's thread reads those values and does everything else.
+class ReportBuilder
+{
+public:
+    explicit ReportBuilder(PageContext context) : context_(std::move(context)), thread_([this] { work(); }) {}
+
+    ~ReportBuilder()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        jobReady_.notify_one();
+        thread_.join();
+    }
+
+    ReportBuilder(const ReportBuilder&) = delete;
+    ReportBuilder& operator=(const ReportBuilder&) = delete;
+
+    // Hands over one student; the reports of the one before must have been taken.
+    void start(ResultRow row, std::vector<ChartColumn> earlier)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            job_.emplace(Job{std::move(row), std::move(earlier)});
+        }
+        jobReady_.notify_one();
+    }
+
+    // The reports of the student last started. When the thread has not begun them yet
+    // (a busy machine), the caller builds them itself rather than wait for it.
+    Reports take()
+    {
+        std::unique_lock lock(mutex_);
+        if (job_) {
+            Job job = std::move(*job_);
+            job_.reset();
+            lock.unlock();
+            return build(job);
+        }
+        built_.wait(lock, [&] { return reports_.has_value(); });
+        Reports reports = std::move(*reports_);
+        reports_.reset();
+        return reports;
+    }
+
+private:
+    struct Job
+    {
+        ResultRow row;
+        std::vector<ChartColumn> earlier;
+    };
+
+    Reports build(Job& job) const
+    {
+        PageContext context = context_;
+        context.earlier = std::move(job.earlier);
+        Reports reports;
+        reports.textBytes = reportFileBytes(textResultReport(job.row));
+        reports.page = htmlResultPage(job.row, context);
+        reports.pageBytes = reportFileBytes(reports.page);
+        return reports;
+    }
+
+    void work()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            jobReady_.wait(lock, [&] { return quit_ || job_.has_value(); });
+            if (quit_)
+                return;
+            Job job = std::move(*job_);
+            job_.reset();
+            lock.unlock();
+            Reports reports = build(job);
+            lock.lock();
+            reports_.emplace(std::move(reports));
+            built_.notify_one();
+        }
+    }
+
+    const PageContext context_; // without the chart columns, which come with each student
+    std::mutex mutex_;
+    std::condition_variable jobReady_, built_;
+    std::optional<Job> job_;         // handed over, not yet begun
+    std::optional<Reports> reports_; // built, not yet taken
+    bool quit_ = false;
+    std::thread thread_; // last: it starts once the members it uses are made
+};
+
+// One student of the run as its thread read them, in the order met.
+struct Student
+{
+    QString derno, name;
+    QString address;       // the usable address; empty when the student is not mailed
+    bool building = false; // its reports were handed to the builder
+};
+
 class Run
 {
 public:
@@ -175,9 +288,11 @@ public:
 
 private:
     void refreshHeadings();
-    void handle(const QString& derno);
-    void recordNotMailed(const QString& derno, const QString& reason = {});
-    QString nameOfRow() const;
+    bool nextStudent(QString& derno);
+    void readAhead();
+    Student read(const QString& derno);
+    void mail(const Student& student, const Reports& reports);
+    void recordNotMailed(const Student& student, const QString& reason = {});
 
     dao::Database& mainDb_;
     dao::Database& parentDb_;
@@ -188,19 +303,20 @@ private:
     std::optional<ResultRow::Reader> rows_; // the rows of results_
     std::optional<ChartTables> chart_;
     QFile notMailedFile_;
-    PageContext page_;
+    QString textPath_, pagePath_;
     std::optional<MailSender> sender_; // one for the whole run
+    std::optional<ReportBuilder> builder_;
+    // The students read and not yet handled: at most one of them, the last, is building.
+    std::deque<Student> ahead_;
+    qsizetype chosenAt_ = 0; // the next item of chosenStudents
+    bool atFirstRow_ = true; // every student: the next row is the first
+    bool noMoreStudents_ = false;
 };
 
-QString Run::nameOfRow() const
+void Run::recordNotMailed(const Student& student, const QString& reason)
 {
-    return results_->value(QStringLiteral("E_Adi")).toString();
-}
-
-void Run::recordNotMailed(const QString& derno, const QString& reason)
-{
-    result_.notMailed << derno;
-    QString line = derno + u' ' + nameOfRow();
+    result_.notMailed << student.derno;
+    QString line = student.derno + u' ' + student.name;
     if (!reason.isEmpty())
         line += u' ' + reason;
     if (notMailedFile_.isOpen()) {
@@ -225,54 +341,84 @@ void Run::refreshHeadings()
         result_.examDate = date;
 }
 
-void Run::handle(const QString& derno)
+// Puts results_ on the run's next student: the next chosen one the table has, or the
+// next row when every student goes. False when there is none left.
+bool Run::nextStudent(QString& derno)
 {
-    if (result_.stopped) {
-        recordNotMailed(derno);
-        return;
+    if (noMoreStudents_)
+        return false;
+    if (!in_.chosenStudents.isEmpty()) {
+        while (chosenAt_ < in_.chosenStudents.size()) {
+            derno = in_.chosenStudents[chosenAt_++].left(5);
+            if (results_->seek(QStringLiteral("="), derno))
+                return true;
+        }
+    } else {
+        const bool more = atFirstRow_ ? results_->moveFirst() : results_->moveNext();
+        atFirstRow_ = false;
+        if (more && !results_->eof()) {
+            derno = results_->value(QStringLiteral("E_DERNO")).toString();
+            return true;
+        }
     }
-    if (!parents_ || !parents_->seek(QStringLiteral("="), derno)) {
-        recordNotMailed(derno);
-        return;
-    }
-    const QString address = parents_->value(QStringLiteral("ePostasi")).toString().trimmed();
-    if (!isSingleAddress(address)) {
-        recordNotMailed(derno);
-        return;
-    }
-    RunProgress progress;
-    progress.statusText = derno + u' ' + address;
+    noMoreStudents_ = true;
+    return false;
+}
 
-    const ResultRow row = rows_->current();
-    page_.earlier = chart_->columns(derno);
-    const QByteArray textBytes = reportFileBytes(textResultReport(row));
-    const QString page = htmlResultPage(row, page_);
-    const QByteArray pageBytes = reportFileBytes(page);
-    progress.reportText = page;
-    const QDir folder(in_.folder);
+// What the run knows of the student results_ is on; a student to mail has its reports
+// handed to the builder with the values read here.
+Student Run::read(const QString& derno)
+{
+    Student student;
+    student.derno = derno;
+    student.name = results_->value(QStringLiteral("E_Adi")).toString();
+    if (result_.stopped || !parents_ || !parents_->seek(QStringLiteral("="), derno))
+        return student;
+    const QString address = parents_->value(QStringLiteral("ePostasi")).toString().trimmed();
+    if (!isSingleAddress(address))
+        return student;
+    student.address = address;
+    student.building = true;
+    builder_->start(rows_->current(), chart_->columns(derno));
+    return student;
+}
+
+// Reads students up to and including the next one to mail (or to the last one).
+void Run::readAhead()
+{
+    QString derno;
+    while (nextStudent(derno)) {
+        ahead_.push_back(read(derno));
+        if (ahead_.back().building)
+            return;
+    }
+}
+
+void Run::mail(const Student& student, const Reports& reports)
+{
     // A report that cannot be written means this student is not mailed: the files
     // then hold nothing of another student's that could be taken for this one's.
-    if (!text::writeFileAtomically(folder.filePath(kTextReport), textBytes, nullptr, text::Sync::Unsynced) ||
-        !text::writeFileAtomically(folder.filePath(kPageReport), pageBytes, nullptr, text::Sync::Unsynced)) {
-        recordNotMailed(derno, QStringLiteral("(rapor dosyası yazılamadı)"));
+    if (!text::writeFileAtomically(textPath_, reports.textBytes, nullptr, text::Sync::Unsynced) ||
+        !text::writeFileAtomically(pagePath_, reports.pageBytes, nullptr, text::Sync::Unsynced)) {
+        recordNotMailed(student, QStringLiteral("(rapor dosyası yazılamadı)"));
         return;
     }
 
     MailMessage message;
     message.from = in_.settings.sender;
-    message.to = address;
+    message.to = student.address;
     message.subject = in_.settings.subject;
     message.body = in_.settings.message + u' ';
     message.attachments << Attachment{kTextReport, QStringLiteral("text/plain; charset=windows-1254"),
-                                      textBytes}
+                                      reports.textBytes}
                         << Attachment{kPageReport, QStringLiteral("text/html; charset=windows-1254"),
-                                      pageBytes};
+                                      reports.pageBytes};
     const SendResult sent = sender_->send(message);
     if (sent.outcome == SendOutcome::Sent) {
         ++result_.sent;
     } else {
         ++result_.sendFailures;
-        recordNotMailed(derno, QStringLiteral("(%1)").arg(sent.serverText));
+        recordNotMailed(student, QStringLiteral("(%1)").arg(sent.serverText));
         if (sent.outcome == SendOutcome::NoConnection || sent.outcome == SendOutcome::TlsFailed ||
             sent.outcome == SendOutcome::LoginRefused) {
             result_.stopped = true;
@@ -281,7 +427,7 @@ void Run::handle(const QString& derno)
         }
     }
     if (progress_)
-        progress_(progress);
+        progress_(RunProgress{student.derno + u' ' + student.address, reports.page});
 }
 
 RunResult Run::go()
@@ -291,8 +437,11 @@ RunResult Run::go()
         return result_;
 
     writeMailIni(in_.folder, in_.settings, in_.pictureBase);
-    notMailedFile_.setFileName(QDir(in_.folder).filePath(kNotMailed));
+    const QDir folder(in_.folder);
+    notMailedFile_.setFileName(folder.filePath(kNotMailed));
     notMailedFile_.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    textPath_ = folder.filePath(kTextReport);
+    pagePath_ = folder.filePath(kPageReport);
     refreshHeadings();
 
     SmtpSettings smtp;
@@ -315,25 +464,39 @@ RunResult Run::go()
     if (result_.tableOpened) {
         rows_.emplace(*results_);
         chart_.emplace(mainDb_, in_.chosenExams);
-        page_.institutionName = result_.institutionName;
-        page_.examDate = result_.examDate;
-        page_.rowCount = results_->recordCount();
-        page_.scienceCount = in_.scienceCount;
-        page_.mathCount = in_.mathCount;
-        page_.turkishCount = in_.turkishCount;
-        page_.socialCount = in_.socialCount;
-        page_.englishCount = in_.englishCount;
-        page_.pictureBase = in_.pictureBase;
-        if (!in_.chosenStudents.isEmpty()) {
-            for (const QString& item : in_.chosenStudents) {
-                const QString derno = item.left(5);
-                if (results_->seek(QStringLiteral("="), derno))
-                    handle(derno);
+        PageContext page;
+        page.institutionName = result_.institutionName;
+        page.examDate = result_.examDate;
+        page.rowCount = results_->recordCount();
+        page.scienceCount = in_.scienceCount;
+        page.mathCount = in_.mathCount;
+        page.turkishCount = in_.turkishCount;
+        page.socialCount = in_.socialCount;
+        page.englishCount = in_.englishCount;
+        page.pictureBase = in_.pictureBase;
+        builder_.emplace(std::move(page));
+
+        // The students go in the order met. While one is written and sent, the next one
+        // to mail is already read and its reports are building; the files are written
+        // only in that student's own turn, just before its message.
+        for (;;) {
+            if (ahead_.empty())
+                readAhead();
+            if (ahead_.empty())
+                break;
+            const Student student = std::move(ahead_.front());
+            ahead_.pop_front();
+            if (student.building) {
+                const Reports reports = builder_->take();
+                if (!result_.stopped) {
+                    readAhead();
+                    mail(student, reports);
+                    continue;
+                }
             }
-        } else {
-            for (bool more = results_->moveFirst(); more && !results_->eof(); more = results_->moveNext())
-                handle(results_->value(QStringLiteral("E_DERNO")).toString());
+            recordNotMailed(student);
         }
+        builder_.reset();
     }
     notMailedFile_.close();
     return result_;
