@@ -410,3 +410,119 @@ TEST_F(MailWindow, WindowsAreLaidOutAndReadable)
     form.runCommand(2); // İlk Kayıt
     test::expectLaidOut(&form, "frmVeli");
 }
+
+namespace {
+
+// A run of exam 8 over five students, the window left out: 00011, 00012, 00014 and 00015
+// have a parent's address, 00013 has none. While one student is sent, the next to mail
+// is already read and its reports are building.
+struct PipelinedRun : MailWindow
+{
+    PipelinedRun()
+    {
+        QList<QVariantMap> rows;
+        for (int no = 11; no <= 15; ++no)
+            rows << test::completeFenRow(QStringLiteral("000%1").arg(no), name(no));
+        EXPECT_TRUE(test::makeFenTable(*main(), "fen8", rows));
+        parents = db::prepareParentDatabase(folder.path());
+        EXPECT_TRUE(parents);
+        for (const int no : {11, 12, 14, 15})
+            test::addRow(parents.get(), "Veli",
+                         {{"Derno", QStringLiteral("000%1").arg(no)},
+                          {"Adi", "Veli"},
+                          {"ePostasi", QStringLiteral("veli%1@example.com").arg(no)}});
+    }
+
+    static QString name(int no) { return QStringLiteral("ÖĞRENCİ %1").arg(no); }
+
+    mail::RunInput input(const SmtpServer& server) const
+    {
+        mail::RunInput in;
+        in.folder = folder.path();
+        in.examNo = "8";
+        in.settings = {
+            "veli",         "gizli",          "127.0.0.1", QString::number(server.port()), "okul@example.com",
+            "Sınav sonucu", "Sonuç ektedir.", false};
+        in.institutionName = "Işık Dershanesi";
+        return in;
+    }
+
+    QStringList notMailedLines() const
+    {
+        return text::decode(fileBytes(file("gonderilmeyen.txt"))).split("\r\n", Qt::SkipEmptyParts);
+    }
+
+    std::unique_ptr<dao::Database> parents;
+};
+
+} // namespace
+
+TEST_F(PipelinedRun, AStopRecordsEveryStudentNotSentAndLeavesTheFilesOfTheLastOneTried)
+{
+    SKIP_WITHOUT_SERVER();
+    std::optional<SmtpServer> server(std::in_place, SmtpServer::Mode::Plain);
+    ASSERT_TRUE(server->running()) << server->error().toStdString();
+    const mail::RunInput in = input(*server);
+    QStringList shown, received;
+    // After the first message the server goes away: the second student's send finds no
+    // connection, while the fourth's reports are already built.
+    const mail::RunResult result = mail::runMailing(*main(), *parents, in, [&](const mail::RunProgress& p) {
+        shown << p.statusText;
+        EXPECT_TRUE(p.reportText.contains(name(shown.size() == 1 ? 11 : 12)));
+        if (server) {
+            for (const SmtpServer::Received& r : server->received())
+                received += r.rcptTo;
+            server.reset();
+        }
+    });
+
+    EXPECT_EQ(received, QStringList{"veli11@example.com"});
+    EXPECT_EQ(shown, (QStringList{"00011 veli11@example.com", "00012 veli12@example.com"}));
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.stopOutcome, mail::SendOutcome::NoConnection);
+    EXPECT_EQ(result.sent, 1);
+    EXPECT_EQ(result.sendFailures, 1);
+    EXPECT_EQ(result.notMailed, (QStringList{"00012", "00013", "00014", "00015"}));
+    const QStringList lines = notMailedLines();
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].startsWith("00012 " + name(12) + " (")) << lines[0].toStdString();
+    EXPECT_EQ(lines.mid(1), (QStringList{"00013 " + name(13), "00014 " + name(14), "00015 " + name(15)}));
+    // The reports on disk are those of the student whose send stopped the run, not of
+    // the one built ahead of it.
+    for (const char* report : {"SinavSonucu.txt", "SinavSonucu.htm"}) {
+        const QString written = text::decode(fileBytes(file(report)));
+        EXPECT_TRUE(written.contains(name(12))) << report;
+        EXPECT_FALSE(written.contains(name(14))) << report;
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList({"*.tmp", ".Sinav*"}, QDir::Files | QDir::Hidden), QStringList{});
+}
+
+TEST_F(PipelinedRun, AReportThatCannotBeWrittenMidRunMeansThatStudentIsNotMailed)
+{
+    SKIP_WITHOUT_SERVER();
+    SmtpServer server(SmtpServer::Mode::Plain);
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    int shown = 0;
+    // After the first message a folder takes the text report's name.
+    const mail::RunResult result =
+        mail::runMailing(*main(), *parents, input(server), [&](const mail::RunProgress&) {
+            ++shown;
+            ASSERT_TRUE(QFile::remove(file("SinavSonucu.txt")));
+            ASSERT_TRUE(QDir(folder.path()).mkdir("SinavSonucu.txt"));
+        });
+
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(result.stopped);
+    EXPECT_EQ(result.sent, 1);
+    EXPECT_EQ(result.notMailed, (QStringList{"00012", "00013", "00014", "00015"}));
+    const QString unwritten = " (rapor dosyası yazılamadı)";
+    EXPECT_EQ(notMailedLines(),
+              (QStringList{"00012 " + name(12) + unwritten, "00013 " + name(13),
+                           "00014 " + name(14) + unwritten, "00015 " + name(15) + unwritten}));
+    // The page on disk is still the one mailed with the first message.
+    const auto got = server.received();
+    ASSERT_EQ(got.size(), 1);
+    const auto parts = test::messageParts(got[0].raw);
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_EQ(fileBytes(file("SinavSonucu.htm")), parts[2].body);
+}
