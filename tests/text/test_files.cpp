@@ -176,6 +176,53 @@ TEST(WriteFileAtomically, ReadOnlyFolderKeepsTheOldFile)
     EXPECT_EQ(kuta::test::readBytes(path), QByteArray("eski"));
 }
 
+// A staged write changes nothing in the folder until it is committed, and commits
+// against the target as it is then.
+TEST(StagedFile, ReplacesOnlyWhenCommittedAndChecksTheTargetThen)
+{
+    kuta::test::TempFolder folder;
+    const QString path = folder.file("rapor.txt");
+    ASSERT_TRUE(kuta::test::writeBytes(path, "eski"));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadOther));
+    {
+        StagedFile staged(path, "yeni");
+        EXPECT_EQ(kuta::test::readBytes(path), QByteArray("eski"));
+        EXPECT_EQ(othersIn(folder.path(), {"rapor.txt"}), QStringList());
+        QString error;
+        ASSERT_TRUE(staged.commit(&error)) << error.toStdString();
+        EXPECT_EQ(kuta::test::readBytes(path), QByteArray("yeni"));
+        EXPECT_EQ(QFile::permissions(path) & 0x7077,
+                  (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther) & 0x7077);
+    }
+    // Never committed: nothing changes, nothing is left behind.
+    {
+        StagedFile dropped(path, "atılan");
+    }
+    {
+        StagedFile moved(folder.file("yeni.txt"), "taşınan");
+        StagedFile kept = std::move(moved);
+        ASSERT_TRUE(kept.commit());
+    }
+    EXPECT_EQ(kuta::test::readBytes(path), QByteArray("yeni"));
+    EXPECT_EQ(kuta::test::readBytes(folder.file("yeni.txt")), QByteArray("taşınan"));
+    EXPECT_EQ(othersIn(folder.path(), {"rapor.txt", "yeni.txt"}), QStringList());
+
+    // A folder that takes the name after the content was staged: refused as by
+    // writeFileAtomically, the folder kept.
+    StagedFile late(path, "geç");
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("rapor.txt"));
+    QString error;
+    EXPECT_FALSE(late.commit(&error));
+    EXPECT_EQ(error, QStringLiteral("Dosya yazılamadı: %1 (aynı adda bir klasör var)").arg(path));
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    // Staged where the folder is missing: the failure comes with the commit, in its words.
+    StagedFile nowhere(folder.file("yok/rapor.txt"), "x");
+    EXPECT_FALSE(nowhere.commit(&error));
+    EXPECT_TRUE(error.endsWith(QStringLiteral("(klasör yok)"))) << error.toStdString();
+}
+
 TEST(ReadFile, MissingOrFolder)
 {
     kuta::test::TempFolder folder;

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace kuta::text {
 
 namespace {
@@ -125,42 +127,94 @@ std::optional<QByteArray> readFile(const QString& path, QString* error)
     return bytes;
 }
 
+namespace {
+
+bool failWrite(QString* error, const QString& path, const QString& reason)
+{
+    setError(error, QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, reason));
+    return false;
+}
+
+// The file a write to `path` replaces, as things stand now.
+struct Target
+{
+    QByteArray name; // the file itself (where a symbolic link points)
+    QString path;    // the same, as a text
+    QString folder;
+    bool hadFile = false;
+    struct stat st = {};
+};
+
+// What is there now. A symbolic link keeps pointing at its file: the file it names is
+// replaced. False, with the reason, when the target may not be replaced.
+bool findTarget(const QString& path, Target& t, QString& reason)
+{
+    t.hadFile = ::lstat(QFile::encodeName(path).constData(), &t.st) == 0;
+    if (t.hadFile && S_ISLNK(t.st.st_mode)) {
+        const QFileInfo link(path);
+        t.path = link.exists() ? link.canonicalFilePath() : link.symLinkTarget();
+        t.hadFile = ::stat(QFile::encodeName(t.path).constData(), &t.st) == 0;
+    } else {
+        t.path = QFileInfo(path).absoluteFilePath();
+    }
+    t.name = QFile::encodeName(t.path);
+    const qsizetype slash = t.path.lastIndexOf(u'/');
+    t.folder = slash > 0 ? t.path.left(slash) : QStringLiteral("/");
+    if (t.hadFile && S_ISDIR(t.st.st_mode)) {
+        reason = QStringLiteral("aynı adda bir klasör var");
+        return false;
+    }
+    // A file the user may not write to is not replaced behind their back.
+    if (t.hadFile && ::access(t.name.constData(), W_OK) != 0) {
+        reason = QStringLiteral("dosya salt okunur");
+        return false;
+    }
+    // A file that is there has its folder; a new one needs it.
+    if (!t.hadFile && !QFileInfo(t.folder).isDir()) {
+        reason = QStringLiteral("klasör yok");
+        return false;
+    }
+    return true;
+}
+
+// The permissions the new content takes: the old file's, or those of a new file.
+mode_t modeFor(const Target& t)
+{
+    return t.hadFile ? (t.st.st_mode & 07777) : newFileMode();
+}
+
+// Unsynced: the old file goes and the unnamed file `fd` takes its name at once, with no
+// temporary name and rename between. Closes fd; false with errno set on failure.
+bool nameUnnamed(int fd, const Target& t)
+{
+    char self[40];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    if (t.hadFile)
+        ::unlink(t.name.constData());
+    const bool named = ::linkat(AT_FDCWD, self, AT_FDCWD, t.name.constData(), AT_SYMLINK_FOLLOW) == 0;
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return named;
+}
+
+} // namespace
+
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error, Sync sync)
 {
-    auto fail = [&](const QString& reason) {
-        setError(error, QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, reason));
-        return false;
-    };
-    // What is there now. A symbolic link keeps pointing at its file: the file it names
-    // is replaced.
-    struct stat st;
-    bool hadFile = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-    QString target;
-    if (hadFile && S_ISLNK(st.st_mode)) {
-        const QFileInfo link(path);
-        target = link.exists() ? link.canonicalFilePath() : link.symLinkTarget();
-        hadFile = ::stat(QFile::encodeName(target).constData(), &st) == 0;
-    } else {
-        target = QFileInfo(path).absoluteFilePath();
-    }
-    const QByteArray targetName = QFile::encodeName(target);
-    if (hadFile && S_ISDIR(st.st_mode))
-        return fail(QStringLiteral("aynı adda bir klasör var"));
-    // A file the user may not write to is not replaced behind their back.
-    if (hadFile && ::access(targetName.constData(), W_OK) != 0)
-        return fail(QStringLiteral("dosya salt okunur"));
-    const qsizetype slash = target.lastIndexOf(u'/');
-    const QString folder = slash > 0 ? target.left(slash) : QStringLiteral("/");
-    // A file that is there has its folder; a new one needs it.
-    if (!hadFile && !QFileInfo(folder).isDir())
-        return fail(QStringLiteral("klasör yok"));
+    auto fail = [&](const QString& reason) { return failWrite(error, path, reason); };
+    Target t;
+    QString reason;
+    if (!findTarget(path, t, reason))
+        return fail(reason);
 
     // The new content goes to a temporary file beside the target, private until it is
     // whole. It has no name while it is written where the system allows (nothing is left
     // behind should the program stop half-way); it gets one just before the rename.
-    const QByteArray tempStem = QFile::encodeName(folder + u'/' + u'.' + target.mid(slash + 1)) + '.';
+    const QByteArray tempStem =
+        QFile::encodeName(t.folder + u'/' + u'.' + t.path.mid(t.path.lastIndexOf(u'/') + 1)) + '.';
     QByteArray tempName; // empty while the file has no name
-    int fd = openUnnamed(QFile::encodeName(folder));
+    int fd = openUnnamed(QFile::encodeName(t.folder));
     if (fd < 0 && !useFreshName(tempStem, tempName, [&](const QByteArray& name) {
             fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             return fd >= 0;
@@ -179,13 +233,15 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         return fail(writeReason(err));
     }
     // The new content keeps the old file's permissions (a temporary file starts private).
-    ::fchmod(fd, hadFile ? (st.st_mode & 07777) : newFileMode());
+    ::fchmod(fd, modeFor(t));
     if (sync == Sync::Synced && ::fsync(fd) != 0) {
         const int err = errno;
         dropTemp();
         return fail(writeReason(err));
     }
     if (tempName.isEmpty()) {
+        if (sync == Sync::Unsynced)
+            return nameUnnamed(fd, t) || fail(systemReason(errno));
         char self[40];
         std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
         if (!useFreshName(tempStem, tempName, [&](const QByteArray& name) {
@@ -197,17 +253,79 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
             return fail(systemReason(err));
         }
     }
-    if (sync == Sync::Unsynced && hadFile)
-        ::unlink(targetName.constData());
-    if (::rename(tempName.constData(), targetName.constData()) != 0) {
+    if (sync == Sync::Unsynced && t.hadFile)
+        ::unlink(t.name.constData());
+    if (::rename(tempName.constData(), t.name.constData()) != 0) {
         const int err = errno;
         dropTemp();
         return fail(systemReason(err));
     }
     ::close(fd);
     if (sync == Sync::Synced)
-        syncFolder(folder);
+        syncFolder(t.folder);
     return true;
+}
+
+StagedFile::StagedFile(const QString& path, QByteArray bytes) : path_(path), bytes_(std::move(bytes))
+{
+    Target t;
+    QString reason;
+    if (!findTarget(path_, t, reason))
+        return; // commit() finds the same and says so
+    fd_ = openUnnamed(QFile::encodeName(t.folder));
+    if (fd_ < 0)
+        return;
+    folder_ = t.folder;
+    if (!writeAll(fd_, bytes_)) {
+        ::close(fd_);
+        fd_ = -1; // commit() writes again and gives the reason
+    }
+}
+
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : path_(std::move(other.path_)), bytes_(std::move(other.bytes_)), folder_(std::move(other.folder_)),
+      fd_(std::exchange(other.fd_, -1))
+{
+}
+
+StagedFile& StagedFile::operator=(StagedFile&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        path_ = std::move(other.path_);
+        bytes_ = std::move(other.bytes_);
+        folder_ = std::move(other.folder_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+StagedFile::~StagedFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool StagedFile::commit(QString* error)
+{
+    // Nothing staged (no unnamed files here, or the write failed): the whole write now.
+    if (fd_ < 0)
+        return writeFileAtomically(path_, bytes_, error, Sync::Unsynced);
+    const int fd = std::exchange(fd_, -1);
+    Target t;
+    QString reason;
+    if (!findTarget(path_, t, reason)) {
+        ::close(fd);
+        return failWrite(error, path_, reason);
+    }
+    // A link that now points into another folder: the content is written there.
+    if (t.folder != folder_) {
+        ::close(fd);
+        return writeFileAtomically(path_, bytes_, error, Sync::Unsynced);
+    }
+    ::fchmod(fd, modeFor(t));
+    return nameUnnamed(fd, t) || failWrite(error, path_, systemReason(errno));
 }
 
 } // namespace kuta::text

@@ -24,4 +24,32 @@ enum class Sync { Synced, Unsynced };
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                          Sync sync = Sync::Synced);
 
+// One file's new content written ahead of its turn, so that writeFileAtomically's work
+// is split: making the object writes the bytes to a file with no name in the target's
+// folder (on any thread; nothing appears in the folder), and commit() puts that file in
+// the target's place later, with the checks, failures and guarantees of
+// writeFileAtomically with Sync::Unsynced as things stand at that moment. Content never
+// committed leaves nothing behind. Where the system has no files without a name, or the
+// early write failed, commit() makes the whole write then.
+class StagedFile
+{
+public:
+    StagedFile(const QString& path, QByteArray bytes);
+    StagedFile(StagedFile&& other) noexcept;
+    StagedFile& operator=(StagedFile&& other) noexcept;
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    ~StagedFile();
+
+    const QByteArray& bytes() const { return bytes_; }
+    // Once only.
+    bool commit(QString* error = nullptr);
+
+private:
+    QString path_;
+    QByteArray bytes_;
+    QString folder_; // where the unnamed file was made
+    int fd_ = -1;    // the unnamed file holding bytes_, or -1
+};
+
 } // namespace kuta::text
