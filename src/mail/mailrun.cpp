@@ -168,20 +168,27 @@ std::vector<ChartColumn> chartColumns(dao::Database& mainDb, const QStringList& 
 namespace {
 
 // One student's reports, built in memory: exactly these bytes are written and attached.
+// They are staged beside their files (with no name there) and take the files' place
+// only when committed, in the student's own turn.
 struct Reports
 {
-    QByteArray textBytes, pageBytes;
-    QString page; // the page's text (what the progress shows)
+    text::StagedFile text, page;
+    QString pageText; // what the progress shows
 };
 
 // Builds students' reports on a thread of its own, one student at a time, while the
 // run's thread writes and sends the student before. The reports are plain functions of
-// the row and chart columns handed over, so the thread touches no database, file or
-// window; the run's thread reads those values and does everything else.
+// the row and chart columns handed over, so the thread touches no database or window;
+// of the files it only stages the new content, unnamed. The run's thread reads the
+// values, commits the files and sends.
 class ReportBuilder
 {
 public:
-    explicit ReportBuilder(PageContext context) : context_(std::move(context)), thread_([this] { work(); }) {}
+    ReportBuilder(PageContext context, QString textPath, QString pagePath)
+        : context_(std::move(context)), textPath_(std::move(textPath)), pagePath_(std::move(pagePath)),
+          thread_([this] { work(); })
+    {
+    }
 
     ~ReportBuilder()
     {
@@ -234,11 +241,10 @@ private:
     {
         PageContext context = context_;
         context.earlier = std::move(job.earlier);
-        Reports reports;
-        reports.textBytes = reportFileBytes(textResultReport(job.row));
-        reports.page = htmlResultPage(job.row, context);
-        reports.pageBytes = reportFileBytes(reports.page);
-        return reports;
+        QString page = htmlResultPage(job.row, context);
+        text::StagedFile pageFile(pagePath_, reportFileBytes(page));
+        return Reports{text::StagedFile(textPath_, reportFileBytes(textResultReport(job.row))),
+                       std::move(pageFile), std::move(page)};
     }
 
     void work()
@@ -259,6 +265,7 @@ private:
     }
 
     const PageContext context_; // without the chart columns, which come with each student
+    const QString textPath_, pagePath_;
     std::mutex mutex_;
     std::condition_variable jobReady_, built_;
     std::optional<Job> job_;         // handed over, not yet begun
@@ -291,7 +298,7 @@ private:
     bool nextStudent(QString& derno);
     void readAhead();
     Student read(const QString& derno);
-    void mail(const Student& student, const Reports& reports);
+    void mail(const Student& student, Reports& reports);
     void recordNotMailed(const Student& student, const QString& reason = {});
 
     dao::Database& mainDb_;
@@ -303,7 +310,6 @@ private:
     std::optional<ResultRow::Reader> rows_; // the rows of results_
     std::optional<ChartTables> chart_;
     QFile notMailedFile_;
-    QString textPath_, pagePath_;
     std::optional<MailSender> sender_; // one for the whole run
     std::optional<ReportBuilder> builder_;
     // The students read and not yet handled: at most one of them, the last, is building.
@@ -394,12 +400,11 @@ void Run::readAhead()
     }
 }
 
-void Run::mail(const Student& student, const Reports& reports)
+void Run::mail(const Student& student, Reports& reports)
 {
     // A report that cannot be written means this student is not mailed: the files
     // then hold nothing of another student's that could be taken for this one's.
-    if (!text::writeFileAtomically(textPath_, reports.textBytes, nullptr, text::Sync::Unsynced) ||
-        !text::writeFileAtomically(pagePath_, reports.pageBytes, nullptr, text::Sync::Unsynced)) {
+    if (!reports.text.commit() || !reports.page.commit()) {
         recordNotMailed(student, QStringLiteral("(rapor dosyası yazılamadı)"));
         return;
     }
@@ -410,9 +415,9 @@ void Run::mail(const Student& student, const Reports& reports)
     message.subject = in_.settings.subject;
     message.body = in_.settings.message + u' ';
     message.attachments << Attachment{kTextReport, QStringLiteral("text/plain; charset=windows-1254"),
-                                      reports.textBytes}
+                                      reports.text.bytes()}
                         << Attachment{kPageReport, QStringLiteral("text/html; charset=windows-1254"),
-                                      reports.pageBytes};
+                                      reports.page.bytes()};
     const SendResult sent = sender_->send(message);
     if (sent.outcome == SendOutcome::Sent) {
         ++result_.sent;
@@ -427,7 +432,7 @@ void Run::mail(const Student& student, const Reports& reports)
         }
     }
     if (progress_)
-        progress_(RunProgress{student.derno + u' ' + student.address, reports.page});
+        progress_(RunProgress{student.derno + u' ' + student.address, reports.pageText});
 }
 
 RunResult Run::go()
@@ -440,8 +445,6 @@ RunResult Run::go()
     const QDir folder(in_.folder);
     notMailedFile_.setFileName(folder.filePath(kNotMailed));
     notMailedFile_.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    textPath_ = folder.filePath(kTextReport);
-    pagePath_ = folder.filePath(kPageReport);
     refreshHeadings();
 
     SmtpSettings smtp;
@@ -474,11 +477,11 @@ RunResult Run::go()
         page.socialCount = in_.socialCount;
         page.englishCount = in_.englishCount;
         page.pictureBase = in_.pictureBase;
-        builder_.emplace(std::move(page));
+        builder_.emplace(std::move(page), folder.filePath(kTextReport), folder.filePath(kPageReport));
 
         // The students go in the order met. While one is written and sent, the next one
-        // to mail is already read and its reports are building; the files are written
-        // only in that student's own turn, just before its message.
+        // to mail is already read and its reports are building and staged, unnamed; they
+        // take the files' names only in that student's own turn, just before its message.
         for (;;) {
             if (ahead_.empty())
                 readAhead();
@@ -487,7 +490,7 @@ RunResult Run::go()
             const Student student = std::move(ahead_.front());
             ahead_.pop_front();
             if (student.building) {
-                const Reports reports = builder_->take();
+                Reports reports = builder_->take();
                 if (!result_.stopped) {
                     readAhead();
                     mail(student, reports);
