@@ -172,7 +172,7 @@ namespace {
 // only when committed, in the student's own turn.
 struct Reports
 {
-    text::StagedFile text, page;
+    text::StagedFile textFile, pageFile;
     QString pageText; // what the progress shows
 };
 
@@ -404,7 +404,7 @@ void Run::mail(const Student& student, Reports& reports)
 {
     // A report that cannot be written means this student is not mailed: the files
     // then hold nothing of another student's that could be taken for this one's.
-    if (!reports.text.commit() || !reports.page.commit()) {
+    if (!reports.textFile.commit() || !reports.pageFile.commit()) {
         recordNotMailed(student, QStringLiteral("(rapor dosyası yazılamadı)"));
         return;
     }
@@ -415,9 +415,9 @@ void Run::mail(const Student& student, Reports& reports)
     message.subject = in_.settings.subject;
     message.body = in_.settings.message + u' ';
     message.attachments << Attachment{kTextReport, QStringLiteral("text/plain; charset=windows-1254"),
-                                      reports.text.bytes()}
+                                      reports.textFile.bytes()}
                         << Attachment{kPageReport, QStringLiteral("text/html; charset=windows-1254"),
-                                      reports.page.bytes()};
+                                      reports.pageFile.bytes()};
     const SendResult sent = sender_->send(message);
     if (sent.outcome == SendOutcome::Sent) {
         ++result_.sent;
