@@ -418,7 +418,8 @@ void Run::mail(const Student& student, Reports& reports)
                                       reports.textFile.bytes()}
                         << Attachment{kPageReport, QStringLiteral("text/html; charset=windows-1254"),
                                       reports.pageFile.bytes()};
-    const SendResult sent = sender_->send(message);
+    // The next students are read while the message waits on the server.
+    const SendResult sent = sender_->send(message, [this] { readAhead(); });
     if (sent.outcome == SendOutcome::Sent) {
         ++result_.sent;
     } else {
@@ -479,9 +480,10 @@ RunResult Run::go()
         page.pictureBase = in_.pictureBase;
         builder_.emplace(std::move(page), folder.filePath(kTextReport), folder.filePath(kPageReport));
 
-        // The students go in the order met. While one is written and sent, the next one
-        // to mail is already read and its reports are building and staged, unnamed; they
+        // The students go in the order met. While one is sent, the next ones are read up
+        // to the next to mail, whose reports are then built and staged, unnamed; they
         // take the files' names only in that student's own turn, just before its message.
+        // (Where a send does not read ahead, ahead_ is empty and is filled here.)
         for (;;) {
             if (ahead_.empty())
                 readAhead();
@@ -492,7 +494,6 @@ RunResult Run::go()
             if (student.building) {
                 Reports reports = builder_->take();
                 if (!result_.stopped) {
-                    readAhead();
                     mail(student, reports);
                     continue;
                 }

@@ -155,7 +155,9 @@ TEST(SmtpTransport, RefusalsComeBackAsTheirOutcomeWithTheServersText)
 TEST(SmtpTransport, OneSenderSendsEachMessageOnItsOwn)
 {
     SKIP_WITHOUT_SERVER();
-    {
+    // Plainly, and with work done while each message waits on the server: the same
+    // dialogues, the work done once for every message that goes out.
+    for (const bool withWork : {false, true}) {
         SmtpServer server(SmtpServer::Mode::Plain);
         ASSERT_TRUE(server.running()) << server.error().toStdString();
         kuta::mail::MailSender sender(settingsFor(server));
@@ -163,10 +165,15 @@ TEST(SmtpTransport, OneSenderSendsEachMessageOnItsOwn)
                                 "a@example.com, b@example.com", "veli3@example.com"};
         const QList<SendOutcome> expected = {SendOutcome::Sent, SendOutcome::RecipientRefused,
                                              SendOutcome::Sent, SendOutcome::Other, SendOutcome::Sent};
+        QList<int> works;
         for (int i = 0; i < to.size(); ++i) {
-            const auto r = sender.send(sampleMessage(to[i]));
+            int done = 0;
+            const auto r = withWork ? sender.send(sampleMessage(to[i]), [&] { ++done; })
+                                    : sender.send(sampleMessage(to[i]));
+            works << done;
             EXPECT_EQ(r.outcome, expected[i]) << to[i].toStdString() << ": " << r.serverText.toStdString();
         }
+        EXPECT_EQ(works, withWork ? (QList<int>{1, 1, 1, 0, 1}) : QList<int>(5, 0));
         const auto got = server.received();
         ASSERT_EQ(got.size(), 3);
         QStringList peers;
@@ -190,7 +197,7 @@ TEST(SmtpTransport, OneSenderSendsEachMessageOnItsOwn)
         s.caFile.clear();
         kuta::mail::MailSender untrusted(s);
         for (int i = 0; i < 2; ++i) {
-            const auto r = trusted.send(sampleMessage());
+            const auto r = i == 0 ? trusted.send(sampleMessage()) : trusted.send(sampleMessage(), [] {});
             EXPECT_EQ(r.outcome, SendOutcome::Sent) << r.serverText.toStdString();
             EXPECT_EQ(untrusted.send(sampleMessage()).outcome, SendOutcome::TlsFailed);
         }

@@ -157,6 +157,33 @@ SendOutcome outcomeOf(CURLcode code, const QString& reason)
     return SendOutcome::Other;
 }
 
+// curl_easy_perform's transfer, run on the multi handle `multi` so that `work` can be
+// done once while the transfer waits on the server; the result is the transfer's.
+CURLcode performWhile(CURLM* multi, CURL* curl, const std::function<void()>& work)
+{
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    bool worked = false;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK || running == 0)
+            break;
+        if (!worked) {
+            worked = true;
+            work();
+        } else if (curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) {
+            break;
+        }
+    }
+    CURLcode code = CURLE_FAILED_INIT; // the multi handle failed before the transfer ended
+    int left = 0;
+    while (CURLMsg* done = curl_multi_info_read(multi, &left))
+        if (done->msg == CURLMSG_DONE && done->easy_handle == curl)
+            code = done->data.result;
+    curl_multi_remove_handle(multi, curl);
+    return code;
+}
+
 } // namespace
 
 QString mailboxAddress(const QString& text)
@@ -225,9 +252,16 @@ MailSender::~MailSender()
 {
     if (curl_)
         curl_easy_cleanup(static_cast<CURL*>(curl_));
+    if (multi_)
+        curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 SendResult MailSender::send(const MailMessage& message)
+{
+    return send(message, {});
+}
+
+SendResult MailSender::send(const MailMessage& message, const std::function<void()>& whileWaiting)
 {
     const SmtpSettings& settings = settings_;
     const QString from = mailboxAddress(message.from);
@@ -295,7 +329,11 @@ SendResult MailSender::send(const MailMessage& message)
     // The debug callback is how the server's answers are kept; it is never printed.
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
 
-    const CURLcode code = curl_easy_perform(curl);
+    if (whileWaiting && !multi_)
+        multi_ = curl_multi_init();
+    const CURLcode code = whileWaiting && multi_
+                              ? performWhile(static_cast<CURLM*>(multi_), curl, whileWaiting)
+                              : curl_easy_perform(curl);
     const QString reason = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
     // The handle keeps no pointer into this call's buffers, the list or the password.
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, static_cast<curl_slist*>(nullptr));

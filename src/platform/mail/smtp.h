@@ -22,6 +22,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace kuta::mail {
@@ -80,10 +81,16 @@ public:
     MailSender& operator=(const MailSender&) = delete;
 
     SendResult send(const MailMessage& message);
+    // The same dialogue and bytes, with `whileWaiting` done at most once on this thread
+    // while the message is under way and its transfer waits on the server (its answers
+    // are then read when the work is done): for work that would otherwise wait for the
+    // send. Not done when the message is refused before anything is sent.
+    SendResult send(const MailMessage& message, const std::function<void()>& whileWaiting);
 
 private:
     SmtpSettings settings_;
-    void* curl_ = nullptr; // CURL*
+    void* curl_ = nullptr;  // CURL*
+    void* multi_ = nullptr; // CURLM*, made for the first send with work while waiting
 };
 
 // The message as it goes on the wire (headers and MIME body, CR LF line ends).
