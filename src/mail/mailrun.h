@@ -12,6 +12,10 @@
 //    not mailed (with the reason in gonderilmeyen.txt). A refused login, a failed
 //    connection or TLS stops the run; every student not yet handled is recorded.
 //  - The password is handed to the transport only; no file receives it.
+//  - Every database read, file write, send and progress call happens on the calling
+//    thread, in the students' order; only the building of the reports is done ahead,
+//    on a thread of the run's own, while the student before is sent. A student's files
+//    take their new content only in that student's turn, just before its message.
 #pragma once
 
 #include "mail/resultreports.h"

@@ -415,7 +415,7 @@ namespace {
 
 // A run of exam 8 over five students, the window left out: 00011, 00012, 00014 and 00015
 // have a parent's address, 00013 has none. While one student is sent, the next to mail
-// is already read and its reports are building.
+// is read and its reports are built and staged.
 struct PipelinedRun : MailWindow
 {
     PipelinedRun()
@@ -465,7 +465,7 @@ TEST_F(PipelinedRun, AStopRecordsEveryStudentNotSentAndLeavesTheFilesOfTheLastOn
     const mail::RunInput in = input(*server);
     QStringList shown, received;
     // After the first message the server goes away: the second student's send finds no
-    // connection, while the fourth's reports are already built.
+    // connection, by when the fourth's reports may already be built and staged.
     const mail::RunResult result = mail::runMailing(*main(), *parents, in, [&](const mail::RunProgress& p) {
         shown << p.statusText;
         EXPECT_TRUE(p.reportText.contains(name(shown.size() == 1 ? 11 : 12)));
