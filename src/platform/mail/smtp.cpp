@@ -157,8 +157,9 @@ SendOutcome outcomeOf(CURLcode code, const QString& reason)
     return SendOutcome::Other;
 }
 
-// curl_easy_perform's transfer, run on the multi handle `multi` so that `work` can be
-// done once while the transfer waits on the server; the result is the transfer's.
+// One transfer on the multi handle `multi`, in the loop curl_easy_perform runs, with
+// `work` (when given) done once where the transfer first waits on the server; the
+// result is the transfer's.
 CURLcode performWhile(CURLM* multi, CURL* curl, const std::function<void()>& work)
 {
     if (curl_multi_add_handle(multi, curl) != CURLM_OK)
@@ -170,7 +171,8 @@ CURLcode performWhile(CURLM* multi, CURL* curl, const std::function<void()>& wor
             break;
         if (!worked) {
             worked = true;
-            work();
+            if (work)
+                work();
         } else if (curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) {
             break;
         }
@@ -246,6 +248,7 @@ MailSender::MailSender(SmtpSettings settings) : settings_(std::move(settings))
 {
     initCurlOnce();
     curl_ = curl_easy_init();
+    multi_ = curl_multi_init();
 }
 
 MailSender::~MailSender()
@@ -329,11 +332,8 @@ SendResult MailSender::send(const MailMessage& message, const std::function<void
     // The debug callback is how the server's answers are kept; it is never printed.
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
 
-    if (whileWaiting && !multi_)
-        multi_ = curl_multi_init();
-    const CURLcode code = whileWaiting && multi_
-                              ? performWhile(static_cast<CURLM*>(multi_), curl, whileWaiting)
-                              : curl_easy_perform(curl);
+    const CURLcode code =
+        multi_ ? performWhile(static_cast<CURLM*>(multi_), curl, whileWaiting) : curl_easy_perform(curl);
     const QString reason = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
     // The handle keeps no pointer into this call's buffers, the list or the password.
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, static_cast<curl_slist*>(nullptr));

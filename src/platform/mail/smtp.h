@@ -90,7 +90,7 @@ public:
 private:
     SmtpSettings settings_;
     void* curl_ = nullptr;  // CURL*
-    void* multi_ = nullptr; // CURLM*, made for the first send with work while waiting
+    void* multi_ = nullptr; // CURLM*: drives each transfer, so that work can go on while it waits
 };
 
 // The message as it goes on the wire (headers and MIME body, CR LF line ends).
