@@ -72,13 +72,16 @@ double rawLimit(dao::Database& db, const QString& path)
 {
     QElapsedTimer timer;
     timer.start();
-    const auto sheets = import::readLysSheetLines(path, db::lysSheetLayout(1));
+    const db::SheetLayout sheetLayout = db::lysSheetLayout(1);
+    const auto sheets = import::readLysSheetLines(path, sheetLayout);
     db::CreateLysResultTable(&db, 1, "rawlimit");
     const auto layout = db::lysResultLayout(1, "rawlimit");
     sqlite3_stmt* stmt = bench::prepareInsert(db, "rawlimit", layout.fields.size());
     sqlite3_exec(db.handle(), "BEGIN", nullptr, nullptr, nullptr);
     for (const auto& sheet : *sheets)
-        bench::insertRawRow(stmt, layout, [&](int i) { return sheet.fields.value(i % sheet.fields.size()); });
+        bench::insertRawRow(stmt, layout, [&](int i) {
+            return sheet.field(sheetLayout, size_t(i) % sheetLayout.columns.size());
+        });
     sqlite3_exec(db.handle(), "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_finalize(stmt);
     return double(timer.nsecsElapsed()) / 1e6;

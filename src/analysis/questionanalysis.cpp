@@ -1,11 +1,11 @@
 #include "analysis/questionanalysis.h"
 
 #include "app/appstate.h"
+#include "db/bulkinsert.h"
 #include "db/layouts.h"
 #include "db/schema.h"
 #include "exams/examdetails.h"
 #include "platform/dao/dao.h"
-#include "platform/dao/dbfiles.h"
 #include "platform/text/turkish.h"
 #include "platform/text/vb.h"
 #include "scoring/evaluation.h"
@@ -275,39 +275,11 @@ constexpr std::array<char, 128> kAscii = [] {
     return a;
 }();
 
-// A text bound as the data layer binds it: SQLite stores the UTF-8 it makes of the
-// UTF-16, which for valid UTF-16 is Qt's UTF-8, made once here.
-class BoundText
-{
-public:
-    explicit BoundText(const QString& text)
-        : text_(text), utf8_(QStringView(text).isValidUtf16() ? text.toUtf8() : QByteArray())
-    {
-    }
-    const QString& text() const { return text_; }
-    void bind(sqlite3_stmt* st, int parameter) const
-    {
-        if (text_.isEmpty() || !utf8_.isEmpty())
-            sqlite3_bind_text(st, parameter, utf8_.constData(), int(utf8_.size()), SQLITE_STATIC);
-        else
-            sqlite3_bind_text16(st, parameter, text_.utf16(), int(text_.size() * 2), SQLITE_STATIC);
-    }
-
-private:
-    QString text_;
-    QByteArray utf8_;
-};
-
-// Writes the rows of the target. The first row goes in through the data layer, which
-// gives it the rowid its rules give a new row (above every rowid a recordset held);
-// the others follow it through one prepared INSERT of the same fields, holding the
-// stored forms the data layer would give their values: the per-value conversions of
-// Recordset::setValue cost more than the writing itself. Every text the rows hold and
-// their largest count go through Recordset::setValue once beforehand, so a value the
-// table refuses stops the run with the data layer's reason, before any row is written.
-// The rows go in inside the caller's transaction, after the target was emptied or made
-// anew (which told every recordset of the file that its rows changed), and nothing reads
-// the table until the transaction ends.
+// Writes the rows of the target: the first through the data layer, the others through
+// one prepared INSERT of the same fields (db::BulkInsert), holding the stored forms the
+// data layer would give their values. Every text the rows hold and their largest count
+// go through Recordset::setValue once beforehand, so a value the table refuses stops
+// the run with the data layer's reason, before any row is written.
 class TargetWriter
 {
 public:
@@ -354,7 +326,7 @@ public:
             for (const Block& block : blocks) {
                 if (!target_.setValue(kitap_, block.booklet))
                     return false;
-                for (const BoundText& label : labels_)
+                for (const db::BoundText& label : labels_)
                     if (!target_.setValue(label_, label.text()))
                         return false;
                 if (!target_.setValue(sNo_, examNo_.text()) ||
@@ -383,25 +355,11 @@ public:
         }
         for (size_t k = 0; k < size_t(kStoredNumbers); ++k)
             numberParameter_[k] = map_ ? use(numberCol_[k]) : 0;
-        QStringList names, marks;
         const QStringList all = target_.fieldNames();
-        for (int ordinal : columns_) {
-            names << dao::Database::quoteName(all.value(ordinal));
-            marks << QStringLiteral("?%1").arg(marks.size() + 1);
-            // An unraised count left empty keeps the field's default, as a new row does.
+        // An unraised count left empty keeps the field's default, as a new row does.
+        for (int ordinal : columns_)
             defaults_.push_back(target_.fieldInfo(all.value(ordinal)).value_or(dao::Field{}).defaultValue);
-        }
-        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(dao::Database::quoteName(target_.tableName()),
-                                        names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))
-                                   .toUtf8();
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_.handle(), sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(st);
-            return failed();
-        }
-        insert_.reset(st);
-        return true;
+        return insert_.prepare(db_, target_, columns_);
     }
 
     // Adds the row of one cell: question `question` of subject `subject` of the block.
@@ -416,7 +374,7 @@ public:
             booklet_.emplace(block.booklet);
             group_.emplace(block.group);
         }
-        sqlite3_stmt* st = insert_.get();
+        sqlite3_stmt* st = insert_.statement();
         booklet_->bind(st, parameter_[0]);
         labels_[size_t(subject)].bind(st, parameter_[1]);
         sqlite3_bind_int(st, parameter_[2], question);
@@ -454,9 +412,7 @@ public:
         if (map_)
             for (size_t k = 0; k < size_t(kStoredNumbers); ++k)
                 sqlite3_bind_int(st, numberParameter_[k], map_->numbers[k][size_t(question - 1)]);
-        const int rc = sqlite3_step(st);
-        sqlite3_reset(st);
-        return rc == SQLITE_DONE || failed();
+        return insert_.insert();
     }
 
 private:
@@ -501,21 +457,11 @@ private:
         }
     }
 
-    // Leaves SQLite's reason with the database, as its own writes do (the cause, too, of a
-    // transaction SQLite ended on its own).
-    bool failed()
-    {
-        sqlite3* h = db_.handle();
-        return db_.fail(QStringLiteral("Kayıt eklenemedi: %1")
-                            .arg(dao::turkishSqliteMessage(sqlite3_extended_errcode(h),
-                                                           QString::fromUtf8(sqlite3_errmsg(h)))));
-    }
-
     dao::Database& db_;
     dao::Recordset& target_;
     bool byGroup_, nullUnraised_;
-    BoundText examNo_;
-    std::vector<BoundText> labels_;
+    db::BoundText examNo_;
+    std::vector<db::BoundText> labels_;
     std::array<int, 7> countCol_{}, percentCol_{};
     std::array<bool, 7> counted_{};
     int kitap_ = -1, label_ = -1, soruNo_ = -1, dogru_ = -1, grup_ = -1, sNo_ = -1;
@@ -524,10 +470,10 @@ private:
     const BookletMap* map_;
     std::array<int, kStoredNumbers> numberCol_{}, numberParameter_{};
     std::array<int, 7> countParameter_{}, percentParameter_{};
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> insert_{nullptr, sqlite3_finalize};
+    db::BulkInsert insert_;
     bool first_ = true;
     const Block* lastBlock_ = nullptr;
-    std::optional<BoundText> booklet_, group_;
+    std::optional<db::BoundText> booklet_, group_;
 };
 
 } // namespace

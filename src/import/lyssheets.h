@@ -5,12 +5,14 @@
 // Contract:
 //  - Lines as text::dataLines splits them: CR LF, a lone CR or a lone LF; an empty or
 //    blank line, one of NUL bytes only (the tail a reader program may leave) and the
-//    end-of-file mark 0x1A are no sheet. Every other line is a sheet, cut by the layout's columns: a field
-//    past the end of a short line is empty or shorter, characters past the last field
-//    are ignored. `length` tells whether the line had the layout's length; callers that
-//    score decide what to do with one that has not (the columns of such a line are not
-//    to be trusted).
+//    end-of-file mark 0x1A are no sheet. Every other line is a sheet, kept as read and cut
+//    by the layout's columns where a field is asked for: a field past the end of a short
+//    line is empty or shorter, characters past the last field are ignored. `length`
+//    tells whether the line had the layout's length; callers that score decide what to
+//    do with one that has not (the columns of such a line are not to be trusted).
 //  - A booklet field of exactly one blank becomes "A".
+//  - A sheet is its line alone, not a text per field: a run holds a hundred thousand of
+//    them, and each field is cut again where it is used.
 #pragma once
 
 #include "db/sheetcolumns.h"
@@ -25,14 +27,17 @@ namespace kuta::import {
 
 struct LysSheetLine
 {
-    int lineNo = 0;     // line of the file, from 1
-    int length = 0;     // characters of the line without its end
-    QStringList fields; // by the layout's columns: Ad, Soyad, E_GrNo, E_Derno, E_Kt, …, E_CepTel
+    int lineNo = 0; // line of the file, from 1
+    QString line;   // as read, without its end (a blank booklet made "A")
 
-    // The field of that layout column (no case); empty when the layout has none.
+    // Characters of the line without its end.
+    int length() const { return int(line.size()); }
+    // The field of layout column `column` (0-based) / of that layout column (no case);
+    // empty when the layout has none.
+    QString field(const db::SheetLayout& layout, size_t column) const;
     QString field(const db::SheetLayout& layout, const QString& name) const;
     // "Ad Soyad": each trimmed, joined by one blank (the evaluation's form).
-    QString joinedName() const;
+    QString joinedName(const db::SheetLayout& layout) const;
 };
 
 // The sheets of the file; no value (and *error set) when it cannot be read.

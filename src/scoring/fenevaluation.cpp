@@ -1,7 +1,9 @@
 // The Fen/SBS hooks of the evaluation skeleton: the extra points asked once, the sheets
 // read through the Fen/SBS transfer (its window, or the saved column layout when the
 // run has no windows), the booklets' keys, marking, scores, the shared ranks, and the
-// topic tallies written beside the result rows.
+// topic tallies written beside the result rows. As for YGS, the sheets are not kept:
+// each keeps what ranking and its row need, and the file is read again where the sheets
+// are scored and written.
 #include "app/appstate.h"
 #include "db/schema.h"
 #include "platform/dao/dao.h"
@@ -77,6 +79,7 @@ struct Scored
     FenRowScores scores;
     std::array<std::optional<float>, RankedScores> ranked; // as stored
     std::array<int, RankedScores> rank{}, groupRank{};
+    int group = 0; // GroupNumbers
 };
 
 // A Text field takes no empty text: an empty value stays Null, as the engine keeps it.
@@ -131,7 +134,8 @@ public:
         if (!askExtraPoints())
             return false;
         const import::TransferMemberInfo& member = import::transferMember(import::TransferMember::S2);
-        if (!readTransferSheets(state_, member, path, owner_, windows_, sheets_, error))
+        // The sheets are not kept: each is read again where it is scored and written.
+        if (!readTransferSheets(state_, member, path, owner_, windows_, sheets_, error, true))
             return false;
         slots_.clear();
         for (const char* name : kSlotFields)
@@ -154,17 +158,22 @@ public:
         return true;
     }
 
-    int sheetCount() const override { return int(sheets_.rows.size()); }
+    int sheetCount() const override { return sheets_.count(); }
 
     void scoreSheet(int i) override
     {
-        if (scored_.size() != sheets_.rows.size())
-            scored_.assign(sheets_.rows.size(), Scored{});
-        const std::vector<QString>& sheet = sheets_.rows[size_t(i)];
+        if (scored_.size() != size_t(sheets_.count()))
+            scored_.assign(size_t(sheets_.count()), Scored{});
         Scored& s = scored_[size_t(i)];
+        // A file that changed since it was read scores nothing: the write then stops.
+        const std::vector<QString>* row = sheets_.row(i);
+        if (!row)
+            return;
+        const std::vector<QString>& sheet = *row;
         s.booklet = sheetBookletIndex(value(sheet, Booklet), QStringLiteral("AB"));
         if (s.booklet < 0)
             return;
+        s.group = groups_.number(value(sheet, Group));
         std::array<QString, FenSubjects> answers;
         for (size_t j = 0; j < FenSubjects; ++j)
             answers[j] = value(sheet, Slot(FirstAnswer + int(j)));
@@ -181,11 +190,11 @@ public:
     void rank() override
     {
         std::vector<size_t> rows;
-        std::vector<QString> groups;
+        std::vector<int> groups;
         for (size_t i = 0; i < scored_.size(); ++i)
             if (scored_[i].booklet >= 0) {
                 rows.push_back(i);
-                groups.push_back(value(sheets_.rows[i], Group));
+                groups.push_back(scored_[i].group);
             }
         rankScores(scored_, rows, groups, RankedScores,
                    [](const Scored& s, size_t k) { return s.ranked[k]; });
@@ -199,9 +208,10 @@ public:
 
     bool writeSheet(int i, dao::Recordset& staging, dao::Recordset& result) override
     {
-        const std::vector<QString>& sheet = sheets_.rows[size_t(i)];
-        if (!sheets_.writeRow(i, staging, stagingOrd_))
+        const std::vector<QString>* row = sheets_.writeRow(i, staging, stagingOrd_);
+        if (!row)
             return false;
+        const std::vector<QString>& sheet = *row;
 
         const Scored& s = scored_[size_t(i)];
         if (s.booklet < 0) {
@@ -338,6 +348,7 @@ private:
     std::vector<int> slots_;
     TransferSheets sheets_;
     std::vector<Scored> scored_;
+    GroupNumbers groups_;
     NameLookup groupNames_, registerNames_;
     std::optional<FenTopicTally> tally_;
     std::vector<int> stagingOrd_, ord_;

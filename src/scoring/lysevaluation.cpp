@@ -55,6 +55,10 @@ public:
                 numberColumn_ = int(c);
             else if (field.compare(QLatin1String("E_Kt"), Qt::CaseInsensitive) == 0)
                 bookletColumn_ = int(c);
+            else if (field.compare(QLatin1String("E_Bolum"), Qt::CaseInsensitive) == 0)
+                sectionColumn_ = int(c);
+            else if (field.compare(QLatin1String("E_Kimlik"), Qt::CaseInsensitive) == 0)
+                identityColumn_ = int(c);
             for (size_t s = 0; s < test_.subjects.size(); ++s)
                 if (field.compare(QLatin1String(test_.subjects[s].stagingField), Qt::CaseInsensitive) == 0)
                     blockColumn_[s] = int(c);
@@ -96,8 +100,8 @@ public:
         QStringList wrong;
         int wrongCount = 0;
         for (const import::LysSheetLine& sheet : sheets_)
-            if (sheet.length != layout_.lineLength && ++wrongCount <= kListedLines)
-                wrong << QStringLiteral("%1. satır (%2 karakter)").arg(sheet.lineNo).arg(sheet.length);
+            if (sheet.length() != layout_.lineLength && ++wrongCount <= kListedLines)
+                wrong << QStringLiteral("%1. satır (%2 karakter)").arg(sheet.lineNo).arg(sheet.length());
         if (wrongCount == 0)
             return true;
         if (wrongCount > kListedLines)
@@ -161,12 +165,12 @@ public:
         LysNets nets;
         for (size_t j = 0; j < test_.subjects.size(); ++j) {
             // Keys are checked before: the scan meets no key that is no code.
-            scoreSubject(keys_[s.booklet][j], sheet.fields.value(blockColumn_[j]), counts_[j], limits_[j],
+            scoreSubject(keys_[s.booklet][j], field(sheet, blockColumn_[j]), counts_[j], limits_[j],
                          s.subjects[j]);
             s.nets[j] = Net(s.subjects[j].right, s.subjects[j].wrong, wrongsPerRight_);
             nets.test[size_t(lysNo_ - 1)][j] = s.nets[j];
         }
-        const QString number = sheet.fields.value(numberColumn_);
+        const QString number = field(sheet, numberColumn_);
         const LinkedNets::Values ygs = ygs_.find(number);
         std::copy(ygs.begin(), ygs.end(), nets.ygs.begin());
         for (const auto& [companion, table] : companions_) {
@@ -185,7 +189,7 @@ public:
         for (size_t i = 0; i < scored_.size(); ++i)
             if (scored_[i].booklet >= 0) {
                 rows.push_back(i);
-                groups.push_back(sheets_[i].fields.value(groupColumn_));
+                groups.push_back(field(sheets_[i], groupColumn_));
             }
         rankScores(scored_, rows, groups, test_.scores.size(),
                    [](const Scored& s, size_t k) { return s.scores[k]; });
@@ -202,28 +206,26 @@ public:
         const import::LysSheetLine& sheet = sheets_[size_t(i)];
         if (stagingOrd_.empty())
             ordinals(staging, result);
-        if (!staging.addNew() || !setText(staging, stagingOrd_[0], sheet.joinedName()))
+        const QString name = sheet.joinedName(layout_);
+        if (!staging.addNew() || !setText(staging, stagingOrd_[0], name))
             return false;
         for (size_t c = 2; c < layout_.columns.size(); ++c)
-            if (!setText(staging, stagingOrd_[c - 1], sheet.fields.value(qsizetype(c))))
+            if (!setText(staging, stagingOrd_[c - 1], sheet.field(layout_, c)))
                 return false;
         if (!staging.update())
             return false;
         const Scored& s = scored_[size_t(i)];
-        const QString number = sheet.fields.value(numberColumn_);
+        const QString number = field(sheet, numberColumn_);
         if (s.booklet < 0) {
-            leftOut_ << texts::leftOutSheet(number, text::Trim(sheet.joinedName()),
-                                            sheet.fields.value(bookletColumn_));
+            leftOut_ << texts::leftOutSheet(number, text::Trim(name), field(sheet, bookletColumn_));
             return true;
         }
         size_t o = 0;
         auto number_ = [&](double v) { return result.setValue(resultOrd_[o++], v); };
         auto words = [&](const QString& v) { return setText(result, resultOrd_[o++], v); };
-        bool ok = result.addNew() && words(state_.exam(type_).examNo) && words(sheet.joinedName()) &&
-                  words(sheet.fields.value(groupColumn_)) && words(number) &&
-                  words(sheet.fields.value(bookletColumn_)) &&
-                  words(sheet.field(layout_, QStringLiteral("E_Bolum"))) &&
-                  words(sheet.field(layout_, QStringLiteral("E_Kimlik")));
+        bool ok = result.addNew() && words(state_.exam(type_).examNo) && words(name) &&
+                  words(field(sheet, groupColumn_)) && words(number) && words(field(sheet, bookletColumn_)) &&
+                  words(field(sheet, sectionColumn_)) && words(field(sheet, identityColumn_));
         for (size_t j = 0; j < test_.subjects.size() && ok; ++j) {
             const LysSubject& subject = test_.subjects[j];
             const QString& marks = s.subjects[j].marks;
@@ -254,10 +256,16 @@ public:
     bool saysLeftOnEveryStop() const override { return true; }
 
 private:
+    // The field of layout column `column` (-1: none, empty), cut from the sheet's line.
+    QString field(const import::LysSheetLine& sheet, int column) const
+    {
+        return column < 0 ? QString() : sheet.field(layout_, size_t(column));
+    }
+
     // The booklet's index 0..4 ("a" is "A"); -1 for anything else.
     int bookletOf(const import::LysSheetLine& sheet) const
     {
-        return sheetBookletIndex(sheet.fields.value(bookletColumn_), kBooklets);
+        return sheetBookletIndex(field(sheet, bookletColumn_), kBooklets);
     }
 
     // The linked exams' nets, read once for the run.
@@ -299,7 +307,7 @@ private:
     int lysNo_;
     const LysTest& test_;
     db::SheetLayout layout_;
-    int groupColumn_ = 2, numberColumn_ = 3, bookletColumn_ = 4;
+    int groupColumn_ = 2, numberColumn_ = 3, bookletColumn_ = 4, sectionColumn_ = -1, identityColumn_ = -1;
     std::array<int, kMaxSubjects> blockColumn_{};
     int wrongsPerRight_ = 0;
     std::array<int, kMaxSubjects> counts_{}, limits_{};

@@ -150,24 +150,35 @@ LinkedNets LinkedNets::read(dao::Database& db, const QString& table, const QStri
     const int number = rs->fieldOrdinal(numberField);
     if (number < 0)
         return nets;
-    std::vector<std::vector<int>> ordinals;
+    // One query of the fields the nets need, not every field of every row: the number
+    // first, then each field of each sum that the table holds, by its place in the query.
+    const QStringList names = rs->fieldNames();
+    QStringList columns{dao::Database::quoteName(names.value(number))};
+    std::vector<std::vector<int>> places;
     for (const auto& sum : sums) {
         std::vector<int> parts;
         for (const QString& field : sum)
-            parts.push_back(rs->fieldOrdinal(field));
-        ordinals.push_back(std::move(parts));
+            if (const int o = rs->fieldOrdinal(field); o >= 0) {
+                parts.push_back(int(columns.size()));
+                columns << dao::Database::quoteName(names.value(o));
+            }
+        places.push_back(std::move(parts));
     }
+    rs.reset();
     nets.opened_ = true;
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-        const QString key = text::FoldTurkish(rs->value(number).toString());
+    auto rows = db.openQuery(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                                 .arg(columns.join(QStringLiteral(", ")), dao::Database::quoteName(table)));
+    if (!rows)
+        return nets;
+    for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
+        const QString key = text::FoldTurkish(rows->value(0).toString());
         if (nets.rows_.contains(key))
             continue; // the index finds the first row of a number
         Values values{};
-        for (size_t g = 0; g < ordinals.size() && g < values.size(); ++g) {
+        for (size_t g = 0; g < places.size() && g < values.size(); ++g) {
             float sum = 0;
-            for (int o : ordinals[g])
-                if (o >= 0)
-                    sum += rs->value(o).toFloat(); // Null counts as 0
+            for (int c : places[g])
+                sum += rows->value(c).toFloat(); // Null counts as 0
             values[g] = sum;
         }
         nets.rows_.insert(key, values);

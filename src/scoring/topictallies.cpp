@@ -1,7 +1,12 @@
 #include "scoring/topictallies.h"
 
+#include "db/bulkinsert.h"
 #include "platform/dao/dao.h"
 #include "platform/text/turkish.h"
+
+#include <sqlite3.h>
+
+#include <optional>
 
 namespace kuta::scoring {
 
@@ -104,31 +109,55 @@ bool replaceTopicTallies(dao::Database& db, const QString& table,
             return false;
         const QString names[] = {QStringLiteral("E_DERNO"), QStringLiteral("Sec_Kod"), QStringLiteral("Sor"),
                                  QStringLiteral("Dog"), QStringLiteral("Yan")};
-        int field[5];
-        for (int f = 0; f < 5; ++f)
-            field[f] = rs->fieldOrdinal(names[f]);
+        std::vector<int> field;
+        for (const QString& name : names)
+            field.push_back(rs->fieldOrdinal(name));
         auto size = [&](int f) {
             const auto info = rs->fieldInfo(names[f]);
             return info && info->size > 0 ? info->size : -1;
         };
         // Each text cut to its field once; an empty one stays Null (no value given).
         auto cut = [](const std::vector<QString>& texts, int size) {
-            std::vector<QVariant> values;
+            std::vector<std::optional<db::BoundText>> values;
             values.reserve(texts.size());
             for (const QString& text : texts)
-                values.push_back(text.isEmpty() ? QVariant() : QVariant(text.left(size)));
+                values.push_back(text.isEmpty() ? std::nullopt
+                                                : std::optional(db::BoundText(text.left(size))));
             return values;
         };
-        const std::vector<QVariant> numbers = cut(tallies.studentNos(), size(0)),
-                                    codes = cut(tallies.codes(), size(1));
-        for (const TopicTallies::Row& row : tallies.rows())
-            if (!rs->addNew() ||
-                (numbers[size_t(row.studentNo)].isValid() &&
-                 !rs->setValue(field[0], numbers[size_t(row.studentNo)])) ||
-                (codes[size_t(row.code)].isValid() && !rs->setValue(field[1], codes[size_t(row.code)])) ||
-                !rs->setValue(field[2], row.asked) || !rs->setValue(field[3], row.right) ||
-                !rs->setValue(field[4], row.wrong) || !rs->update())
+        const auto numbers = cut(tallies.studentNos(), size(0)), codes = cut(tallies.codes(), size(1));
+        const auto& rows = tallies.rows();
+        // The first row through the data layer; the counts are Single, stored rounded to float.
+        const TopicTallies::Row& first = rows.front();
+        const auto& firstNumber = numbers[size_t(first.studentNo)];
+        const auto& firstCode = codes[size_t(first.code)];
+        if (!rs->addNew() || (firstNumber && !rs->setValue(field[0], firstNumber->text())) ||
+            (firstCode && !rs->setValue(field[1], firstCode->text())) ||
+            !rs->setValue(field[2], first.asked) || !rs->setValue(field[3], first.right) ||
+            !rs->setValue(field[4], first.wrong) || !rs->update())
+            return false;
+        db::BulkInsert insert;
+        if (!insert.prepare(db, *rs, field))
+            return false;
+        sqlite3_stmt* st = insert.statement();
+        for (size_t r = 1; r < rows.size(); ++r) {
+            const TopicTallies::Row& row = rows[r];
+            const auto& number = numbers[size_t(row.studentNo)];
+            const auto& code = codes[size_t(row.code)];
+            if (number)
+                number->bind(st, 1);
+            else
+                sqlite3_bind_null(st, 1);
+            if (code)
+                code->bind(st, 2);
+            else
+                sqlite3_bind_null(st, 2);
+            sqlite3_bind_double(st, 3, double(float(row.asked)));
+            sqlite3_bind_double(st, 4, double(float(row.right)));
+            sqlite3_bind_double(st, 5, double(float(row.wrong)));
+            if (!insert.insert())
                 return false;
+        }
         return true;
     });
 }

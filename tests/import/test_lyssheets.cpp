@@ -61,11 +61,11 @@ TEST(LysSheetFile, LinesAreReadWithEveryLineEnd)
         ASSERT_TRUE(sheets);
         ASSERT_EQ(int(sheets->size()), c.sheets);
         for (const LysSheetLine& s : *sheets) {
-            EXPECT_EQ(s.length, 143);
+            EXPECT_EQ(s.length(), 143);
             EXPECT_EQ(s.field(layout, "E_Derno"), QStringLiteral(" 0042")); // blanks kept
             EXPECT_EQ(s.field(layout, "E_Kim"), QStringLiteral("EDC").leftJustified(30));
             EXPECT_EQ(s.field(layout, "E_CepTel"), QStringLiteral("5321234567"));
-            EXPECT_EQ(s.joinedName(), QStringLiteral("ALİ VELİ"));
+            EXPECT_EQ(s.joinedName(layout), QStringLiteral("ALİ VELİ"));
         }
     }
     EXPECT_FALSE(readLysSheetLines(f.folder.file("yok.dat"), layout));
@@ -85,13 +85,13 @@ TEST(LysSheetFile, ShortAndLongLinesAndTheBooklet)
     const LysSheetLine& blank = (*sheets)[0];
     EXPECT_EQ(blank.lineNo, 1);
     EXPECT_EQ(blank.field(layout, "E_Kt"), QStringLiteral("A")); // a blank booklet is A
-    EXPECT_EQ(blank.joinedName(), QStringLiteral("ALİ VELİ"));
+    EXPECT_EQ(blank.joinedName(layout), QStringLiteral("ALİ VELİ"));
     const LysSheetLine& cut = (*sheets)[1];
-    EXPECT_EQ(cut.length, 100);
+    EXPECT_EQ(cut.length(), 100);
     EXPECT_EQ(cut.field(layout, "E_Kt"), QStringLiteral("a")); // as read
     EXPECT_EQ(cut.field(layout, "E_Kim").size(), 27);
     EXPECT_EQ(cut.field(layout, "E_Biy"), QString());
     EXPECT_EQ(cut.field(layout, "E_CepTel"), QString());
-    EXPECT_EQ((*sheets)[2].length, 148);
+    EXPECT_EQ((*sheets)[2].length(), 148);
     EXPECT_EQ((*sheets)[2].field(layout, "E_CepTel"), QStringLiteral("5321234567"));
 }

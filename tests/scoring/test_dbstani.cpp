@@ -1,11 +1,18 @@
 // Scoring of DBS and TANI sheets, DBS topic tallies and the group keys of their ranks.
+#include "common/testutil.h"
+#include "db/schema.h"
+#include "platform/dao/dao.h"
 #include "scoring/dbsscoring.h"
 #include "scoring/ranks.h"
 #include "scoring/taniscoring.h"
+#include "scoring/topictallies.h"
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 using namespace kuta::scoring;
+using kuta::dao::Database;
 
 TEST(DbsScoring, QuestionRulesCountsAndMarkedAnswers)
 {
@@ -138,6 +145,73 @@ TEST(TopicTallies, CountPerStudentAndTopic)
     EXPECT_EQ(dbsTopicCode(QVariant()), "T");
     EXPECT_EQ(dbsTopicCode(QString("   ")), "T");
     EXPECT_EQ(dbsTopicCode(QString("7  ")), "7  "); // as stored
+}
+
+namespace {
+
+// Every row of the table in table order, each value with its stored type.
+QStringList storedRows(Database& db, const QString& table)
+{
+    QStringList rows;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT * FROM [%1] ORDER BY rowid").arg(table).toUtf8();
+    EXPECT_EQ(sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &st, nullptr), SQLITE_OK);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QStringList values;
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            values << QStringLiteral("%1:%2").arg(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_decltype(st, c))),
+                sqlite3_column_type(st, c) == SQLITE_NULL
+                    ? QStringLiteral("Null")
+                    : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))) + u'/' +
+                          QString::number(sqlite3_column_type(st, c)));
+        rows << values.join(u'|');
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+} // namespace
+
+// The rows of a run go in as the data layer would store them, each added through a
+// recordset: texts cut to their fields, an empty number Null, counts as Single.
+TEST(TopicTallies, WrittenAsTheDataLayerStoresThem)
+{
+    kuta::test::TempFolder folder;
+    Database db;
+    ASSERT_TRUE(db.create(folder.file("tally.mdb")));
+    TopicTallies tallies;
+    tallies.add("001", "T", Outcome::Right);
+    tallies.add("1234567", "İKİNCİ", Outcome::Right);
+    tallies.add("", "M", Outcome::Wrong);
+    tallies.add("ÇÖĞ", "T", TopicTally{70000, 40000, 30000});
+    tallies.add("001", "T", Outcome::Neither);
+    tallies.add("002", "", Outcome::Right);
+
+    // The same rows through the data layer, one recordset row each.
+    kuta::db::CreateTopicTallyTable(&db, "Madde2");
+    auto rs = db.openTable("Madde2");
+    for (const TopicTallies::Row& row : tallies.rows()) {
+        ASSERT_TRUE(rs->addNew());
+        if (!tallies.studentNo(row).isEmpty())
+            ASSERT_TRUE(rs->setValue("E_DERNO", tallies.studentNo(row).left(5)));
+        if (!tallies.code(row).isEmpty())
+            ASSERT_TRUE(rs->setValue("Sec_Kod", tallies.code(row).left(3)));
+        ASSERT_TRUE(rs->setValue("Sor", row.asked) && rs->setValue("Dog", row.right) &&
+                    rs->setValue("Yan", row.wrong) && rs->update());
+    }
+    rs.reset();
+
+    ASSERT_TRUE(db.beginTrans());
+    TopicTallies earlier;
+    earlier.add("999", "X", Outcome::Right);
+    ASSERT_TRUE(replaceTopicTallies(db, "Madde1", kuta::db::CreateTopicTallyTable, earlier));
+    ASSERT_TRUE(replaceTopicTallies(db, "Madde1", kuta::db::CreateTopicTallyTable, tallies));
+    ASSERT_TRUE(db.commitTrans());
+    const QStringList written = storedRows(db, "Madde1");
+    EXPECT_EQ(written.size(), 5);
+    EXPECT_EQ(written, storedRows(db, "Madde2"));
+    EXPECT_EQ(db.openTable("Madde1")->recordCount(), 5);
 }
 
 TEST(TaniScoring, CoursesPointsRatesAndTotal)

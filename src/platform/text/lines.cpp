@@ -143,11 +143,13 @@ bool DataLineReader::fill()
 bool DataLineReader::next(DataLine& line)
 {
     for (;;) {
+        // Read through a pointer: indexing the buffer itself checks for sharing at each byte.
+        const char* bytes = buffer_.constData();
         const qsizetype size = buffer_.size();
         qsizetype i = at_;
-        while (i < size && buffer_[i] != '\r' && buffer_[i] != '\n')
+        while (i < size && bytes[i] != '\r' && bytes[i] != '\n')
             ++i;
-        const bool ended = i < size && !(buffer_[i] == '\r' && i + 1 == size && read_ < end_);
+        const bool ended = i < size && !(bytes[i] == '\r' && i + 1 == size && read_ < end_);
         if (!ended && fill())
             continue; // the line (or its CR LF) goes on in the next block
         if (!error_.isEmpty())
@@ -156,16 +158,16 @@ bool DataLineReader::next(DataLine& line)
             return false; // the end of the sheets
         const qsizetype from = at_;
         at_ = i < size ? i + 1 : size;
-        if (i < size && buffer_[i] == '\r' && at_ < size && buffer_[at_] == '\n')
+        if (i < size && bytes[i] == '\r' && at_ < size && bytes[at_] == '\n')
             ++at_;
         ++lineNo_;
         bool blank = true;
         for (qsizetype k = from; k < i && blank; ++k)
-            blank = buffer_[k] == ' ' || buffer_[k] == '\0';
+            blank = bytes[k] == ' ' || bytes[k] == '\0';
         if (blank)
             continue;
         line.lineNo = lineNo_;
-        line.text = decode(QByteArray::fromRawData(buffer_.constData() + from, i - from), cp_);
+        line.text = decode(QByteArray::fromRawData(bytes + from, i - from), cp_);
         return true;
     }
 }
