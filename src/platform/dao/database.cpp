@@ -190,7 +190,7 @@ PragmaWhile bulkLoadSpill(sqlite3* db)
 {
     // cache_spill reads as the pages the cache may hold before it spills, 0 when it never
     // does. The bound is set in KiB (a negative number): a positive one is also read as
-    // on or off by its lowest byte, so that 256 pages would turn spilling off. The
+    // on or off by its lowest byte (32768 pages would turn spilling off). The
     // connections set no bound of their own: none (1 page) is set back, which leaves
     // the cache size as the bound again.
     const std::optional<qint64> old = pragmaNumber(db, "cache_spill");
