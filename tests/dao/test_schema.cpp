@@ -485,25 +485,37 @@ TEST(DaoDatabase, IndexesDeferredComeBackAndRollBackWithTheLoad)
     EXPECT_FALSE(s.db.withIndexesDeferred("Yok", [] { return true; }));
 }
 
-// The index builds after a bulk load sort with threads of SQLite's sorter: the
-// connection's own setting comes back once the indexes are built, and they order the rows.
-TEST(DaoDatabase, IndexesDeferredLeaveTheSorterThreadsAsTheyWere)
+// A bulk load keeps its dirty pages in memory up to a bound of its own, and the index
+// builds after it sort with threads of SQLite's sorter: the connection's own settings
+// come back once the indexes are built, after a load that fails too, and the indexes
+// order the rows.
+TEST(DaoDatabase, IndexesDeferredLeaveTheConnectionSettingsAsTheyWere)
 {
     StudentDb s;
-    auto threads = [&] {
+    auto pragma = [&](const char* name) {
         sqlite3_stmt* st = nullptr;
         qint64 value = -1;
-        if (sqlite3_prepare_v2(s.db.handle(), "PRAGMA threads", -1, &st, nullptr) == SQLITE_OK &&
+        if (sqlite3_prepare_v2(s.db.handle(), (QByteArray("PRAGMA ") + name).constData(), -1, &st, nullptr) ==
+                SQLITE_OK &&
             sqlite3_step(st) == SQLITE_ROW)
             value = sqlite3_column_int64(st, 0);
         sqlite3_finalize(st);
         return value;
     };
-    const qint64 before = threads();
+    const char* const settings[] = {"threads", "cache_spill", "cache_size", "temp_store"};
+    auto current = [&] {
+        std::vector<qint64> values;
+        for (const char* name : settings)
+            values.push_back(pragma(name));
+        return values;
+    };
+    const std::vector<qint64> before = current();
+    const qint64 spillBefore = pragma("cache_spill");
 
     ASSERT_TRUE(s.db.beginTrans());
     auto rs = s.db.openTable("Ogrenci");
     ASSERT_TRUE(s.db.withIndexesDeferred("Ogrenci", [&] {
+        EXPECT_GT(pragma("cache_spill"), spillBefore); // the load's own bound while the rows go in
         for (int i = 2000; i > 0; --i)
             if (!rs->addNew() ||
                 !rs->setValue("E_ADI", QStringLiteral("Öğrenci %1").arg(i, 5, 10, QChar('0'))) ||
@@ -511,12 +523,23 @@ TEST(DaoDatabase, IndexesDeferredLeaveTheSorterThreadsAsTheyWere)
                 return false;
         return true;
     })) << s.db.lastError().toStdString();
-    EXPECT_EQ(threads(), before);
+    EXPECT_EQ(current(), before);
     ASSERT_TRUE(s.db.commitTrans());
+    EXPECT_EQ(current(), before);
     auto ordered = s.db.openTable("Ogrenci");
     ASSERT_TRUE(ordered->setIndex("E_ADI"));
     const QStringList names = StudentDb::column(*ordered, "E_ADI");
     ASSERT_EQ(names.size(), 2000);
     EXPECT_EQ(names.first(), "Öğrenci 00001");
     EXPECT_EQ(names.last(), "Öğrenci 02000");
+
+    ASSERT_TRUE(s.db.beginTrans());
+    EXPECT_FALSE(s.db.withIndexesDeferred("Ogrenci", [&] {
+        s.db.execute("DELETE FROM [Ogrenci]");
+        return false; // the load gives up half way
+    }));
+    EXPECT_EQ(current(), before);
+    ASSERT_TRUE(s.db.rollback());
+    EXPECT_EQ(current(), before);
+    EXPECT_EQ(s.db.openTable("Ogrenci")->recordCount(), 2000);
 }

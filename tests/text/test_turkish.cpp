@@ -231,3 +231,51 @@ TEST(TurkishOrder, SortsAWordList)
               QStringList({"12", "Ahmet", "Âli", "Cem", "Çelik", "ılık", "Irmak", "Îmran", "İpek", "ipek",
                            "Ömer", "Quentin", "Ûmit", "Umut", "Ümit", "Wagner", "Xavier", "Zeki"}));
 }
+
+// The UTF-8 order skips the bytes two texts share: texts that differ inside a character
+// (the same first byte), that end inside one, or hold malformed bytes after a shared
+// beginning order as the same texts without it, and valid ones as their UTF-16 forms.
+TEST(TurkishOrder, Utf8TextsWithASharedBeginning)
+{
+    const QByteArray tails[] = {
+        "",
+        "A",
+        "I",
+        " ",
+        "\xC3\x87",     // Ç
+        "\xC3\x9C",     // Ü
+        "\xC3\xA7",     // ç
+        "\xC3",         // Ç cut short
+        "\xC5\x9E",     // Ş
+        "\x87",         // a stray continuation byte
+        "\xE2\x82\xAC", // €
+        "\xE2\x82",
+        "\xF0\x9D\x84\x9E",
+        "\xF0\x9D\x84",
+        "\xC3\x87x",
+        "\xC3x",
+    };
+    auto compare = [](const QByteArray& a, const QByteArray& b) {
+        return sign(CompareTurkishUtf8(a.constData(), a.size(), b.constData(), b.size()));
+    };
+    for (const QByteArray& head : {QByteArray("ÖĞRENCİ "), QByteArray("ab"), QByteArray("\xC3\x87")})
+        for (const QByteArray& a : tails)
+            for (const QByteArray& b : tails) {
+                SCOPED_TRACE((a.toHex() + " / " + b.toHex()).toStdString());
+                EXPECT_EQ(compare(head + a, head + b), compare(a, b));
+                if (a.isValidUtf8() && b.isValidUtf8()) {
+                    EXPECT_EQ(compare(a, b), CompareTurkish(QString::fromUtf8(a), QString::fromUtf8(b)));
+                }
+            }
+    struct Case
+    {
+        QByteArray a, b;
+        int order;
+    } cases[] = {
+        {"\xC3\x9C", "\xC3\xA7", 1}, // Ü after ç: their first bytes are the same
+        {"\xC3", "\xC3\x87", 1},     // a character cut short: a malformed byte, after the letters
+        {"\xC3\x87", "\xC3", -1},    {"ab\xC3", "ab\xC3\x87x", 1}, {"\x87", "\xC3\x87", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(compare(c.a, c.b), c.order) << c.a.toHex().constData() << " " << c.b.toHex().constData();
+}

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <thread>
 
 namespace kuta::dao::detail {
@@ -139,34 +140,66 @@ std::optional<qint64> pragmaNumber(sqlite3* db, const char* pragma)
     return sqlite3_column_int64(st.get(), 0);
 }
 
-// While the indexes of a table just filled are built, SQLite's sorter may use threads
-// of its own: a sort that outgrows the page cache is written out in parts, and other
-// threads sort the parts while the table is read on. The destructor sets the
-// connection's setting back.
-class IndexBuildThreads
+// Runs a pragma for the guard's lifetime and the one that undoes it after; an empty
+// pragma sets nothing.
+class PragmaWhile
 {
 public:
-    explicit IndexBuildThreads(sqlite3* db) : db_(db), old_(pragmaNumber(db, "threads"))
+    PragmaWhile(sqlite3* db, const QString& set, const QString& back) : db_(db), back_(back)
     {
-        const int threads = int(std::min(4u, std::max(1u, std::thread::hardware_concurrency()) - 1));
         QString ignored;
-        set_ =
-            old_ && threads > *old_ && run(db_, QStringLiteral("PRAGMA threads = %1").arg(threads), ignored);
+        set_ = !set.isEmpty() && run(db_, set, ignored);
     }
-    ~IndexBuildThreads()
+    ~PragmaWhile()
     {
         QString ignored;
         if (set_)
-            run(db_, QStringLiteral("PRAGMA threads = %1").arg(*old_), ignored);
+            run(db_, back_, ignored);
     }
-    IndexBuildThreads(const IndexBuildThreads&) = delete;
-    IndexBuildThreads& operator=(const IndexBuildThreads&) = delete;
+    PragmaWhile(const PragmaWhile&) = delete;
+    PragmaWhile& operator=(const PragmaWhile&) = delete;
 
 private:
     sqlite3* db_;
-    std::optional<qint64> old_;
+    QString back_;
     bool set_ = false;
 };
+
+// While the indexes of a table just filled are built, SQLite's sorter may use threads
+// of its own: a sort that outgrows the page cache is written out in parts, and other
+// threads sort the parts while the table is read on.
+PragmaWhile indexBuildThreads(sqlite3* db)
+{
+    const int threads = int(std::min(4u, std::max(1u, std::thread::hardware_concurrency()) - 1));
+    const std::optional<qint64> old = pragmaNumber(db, "threads");
+    if (!old || *old >= threads)
+        return {db, {}, {}};
+    return {db, QStringLiteral("PRAGMA threads = %1").arg(threads),
+            QStringLiteral("PRAGMA threads = %1").arg(*old)};
+}
+
+// A bulk load keeps up to this many KiB of dirty pages in memory before it writes some
+// out to the log: the rows of a table just filled and the indexes built after them stay
+// there, so that each index build reads the table from memory instead of from the log.
+// The page cache keeps its size, and so does the memory of the index builds' sorter,
+// which sorts parts of the cache's size (on threads of its own, see indexBuildThreads):
+// that keeps sorts of many rows fast.
+constexpr qint64 kBulkDirtyKib = 128 * 1024;
+
+PragmaWhile bulkLoadSpill(sqlite3* db)
+{
+    // cache_spill reads as the pages the cache may hold before it spills, 0 when it never
+    // does. The bound is set in KiB (a negative number): a positive one is also read as
+    // on or off by its lowest byte (32768 pages would turn spilling off). The
+    // connections set no bound of their own: none (1 page) is set back, which leaves
+    // the cache size as the bound again.
+    const std::optional<qint64> old = pragmaNumber(db, "cache_spill");
+    const qint64 pageSize = std::max<qint64>(512, pragmaNumber(db, "page_size").value_or(4096));
+    if (!old || *old == 0 || *old >= kBulkDirtyKib * 1024 / pageSize)
+        return {db, {}, {}};
+    return {db, QStringLiteral("PRAGMA cache_spill = %1").arg(-kBulkDirtyKib),
+            QStringLiteral("PRAGMA cache_spill = 1")};
+}
 
 } // namespace
 
@@ -657,6 +690,7 @@ bool Database::withIndexesDeferred(const QString& table, const std::function<boo
         }
     if (!names.isEmpty())
         schemaChanged();
+    const PragmaWhile spill = bulkLoadSpill(d_->db);
     const bool filled = fill();
     // When SQLite has ended the transaction, the dropped indexes came back with the undone
     // rows: nothing is built again, and the first error stays the reason. Otherwise they
@@ -664,7 +698,7 @@ bool Database::withIndexesDeferred(const QString& table, const std::function<boo
     // indexes; a fill that failed keeps its error as the reason.
     if (!d_->writable())
         return false;
-    IndexBuildThreads threads(d_->db);
+    const PragmaWhile threads = indexBuildThreads(d_->db);
     for (const QString& sql : statements)
         if (!run(d_->db, sql, error)) {
             schemaChanged();

@@ -3,6 +3,7 @@
 #include "platform/text/codepage.h"
 #include "platform/text/vb.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 
@@ -183,9 +184,25 @@ int CompareTurkishUtf8(const char* a, qsizetype na, const char* b, qsizetype nb)
         --nb;
     auto pa = reinterpret_cast<const unsigned char*>(a);
     auto pb = reinterpret_cast<const unsigned char*>(b);
-    return compareWeights(pa, pa + na, pb, pb + nb, [](const unsigned char*& p, const unsigned char* end) {
-        return *p < 0x80 ? kWeights[*p++] : weightOf(decodeUtf8(p, end));
-    });
+    // Equal bytes weigh alike: the comparison starts at the character holding the first
+    // byte that differs (or the end of the shorter text). A byte that is no continuation
+    // byte (10xxxxxx) always begins a character as decodeUtf8 reads them, malformed ones
+    // included, and a character cut short by that byte or by the end of its text reads
+    // as its first byte alone either way: from the first place where neither text holds
+    // a continuation byte, both read on exactly as they would from their starts.
+    const qsizetype common = std::min(na, nb);
+    qsizetype same = 0;
+    while (same < common && pa[same] == pb[same])
+        ++same;
+    auto continues = [](const unsigned char* p, qsizetype n, qsizetype i) {
+        return i < n && (p[i] & 0xC0) == 0x80;
+    };
+    while (same > 0 && (continues(pa, na, same) || continues(pb, nb, same)))
+        --same;
+    return compareWeights(pa + same, pa + na, pb + same, pb + nb,
+                          [](const unsigned char*& p, const unsigned char* end) {
+                              return *p < 0x80 ? kWeights[*p++] : weightOf(decodeUtf8(p, end));
+                          });
 }
 
 QString FoldTurkish(QStringView text)
