@@ -1,10 +1,10 @@
 // Helpers shared by the window tests.
 #pragma once
+#include <QApplication>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
-class QWidget;
+#include <QWidget>
 
 namespace kuta::test {
 
@@ -22,5 +22,18 @@ QStringList unreadableBoxes(const QWidget* root);
 // Expects every box of the window readable on its ground and every control directly on
 // it within the window. With KUTA_SCREENSHOTS=<folder> a picture <name>.png is kept there.
 void expectLaidOut(QWidget* window, const QString& name);
+
+// The window of class T on the screen, named `name` when a name is given (the last one
+// the application lists when there are several); null when none is shown.
+template <class T = QWidget>
+T* shownWindow(const QString& name = {})
+{
+    T* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<T*>(w);
+            window && window->isVisible() && (name.isEmpty() || window->objectName() == name))
+            shown = window;
+    return shown;
+}
 
 } // namespace kuta::test

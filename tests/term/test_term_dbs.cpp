@@ -242,10 +242,7 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
             t.click(QStringLiteral("Label15"));
             EXPECT_EQ(t.takeShown(), QStringList());
             t.click(QStringLiteral("Label40"));
-            QWidget* entry = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && w->objectName() == QLatin1String("KonuDBS"))
-                    entry = w;
+            QWidget* entry = test::shownWindow(QStringLiteral("KonuDBS"));
             ASSERT_NE(entry, nullptr);
             for (const QString& b : {QStringLiteral("A"), QStringLiteral("B")}) {
                 auto* bookletBox = ui::control<QComboBox>(entry, QStringLiteral("Combo3"));

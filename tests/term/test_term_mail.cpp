@@ -103,10 +103,7 @@ TEST(TermMail, AFenResultMailedToTheParents)
 
     // "e-Posta gönderimi".
     test::click(&ana, "Label50(1)");
-    mail::EPostaForm* form = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* f = qobject_cast<mail::EPostaForm*>(w); f && f->isVisible())
-            form = f;
+    auto* form = test::shownWindow<mail::EPostaForm>();
     ASSERT_NE(form, nullptr) << dialogs.texts().join('\n').toStdString();
     EXPECT_EQ(ui::control<QLabel>(form, "Label3")->text().toStdString(), "Gönderilecek e-Posta sayısı = 6");
 

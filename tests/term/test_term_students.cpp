@@ -117,9 +117,7 @@ TEST(TermStudents, TheImportedRosterNamesTheDbsList)
     test::click(&ana, "Label38"); // "Öğrenci &Aktar"
     auto* transfer = ana.findChild<students::TransferForm*>("transfer");
     if (!transfer)
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* t = qobject_cast<students::TransferForm*>(w); t && t->isVisible())
-                transfer = t;
+        transfer = test::shownWindow<students::TransferForm>();
     ASSERT_NE(transfer, nullptr);
     ui::control<QRadioButton>(transfer, "Option1(2)")->click(); // "Eski Bilgiler Silinsin"
     ui::control<QLineEdit>(transfer, "Text1")->setText("liste.txt");

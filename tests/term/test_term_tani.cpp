@@ -151,10 +151,7 @@ TEST(TermTani, FromTheFirstStartToTheRestoredFolder)
 
     // "Cevap": the keys of booklets A and B typed into the key window.
     t.click(QStringLiteral("Label46"));
-    QWidget* keys = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->objectName() == QLatin1String("TaniCevap"))
-            keys = w;
+    QWidget* keys = test::shownWindow(QStringLiteral("TaniCevap"));
     ASSERT_NE(keys, nullptr);
     const int keyBoxes[] = {4, 7, 6, 5};
     auto* booklet = ui::control<QComboBox>(keys, QStringLiteral("Combo3"));
