@@ -71,11 +71,12 @@ struct PreviewTable
     QString index; // the index to set: "{sort}" = the chosen sort index; empty = none
     Opening opening = Opening::BeforeCheck;
     int reportTable = 1;          // the report table it feeds, 1 = the first; 0 = opened, never bound
-    QString subreport;            // the subreport object whose table it feeds; empty = the report's
-    report::FieldSources sources; // for rows of another layout, from the schema catalogue
+    // The {} of the members below lets rows leave them out without a compiler warning.
+    QString subreport{};            // the subreport object whose table it feeds; empty = the report's
+    report::FieldSources sources{}; // for rows of another layout, from the schema catalogue
     // Set: the table is opened only when the member's choice value is this text (a
     // window whose source depends on the choice, such as the exam type).
-    QString choice;
+    QString choice{};
 };
 
 // What the preview reads from the program's shared state. The two functions are read
@@ -219,7 +220,7 @@ private:
         PreviewTable table;
         std::unique_ptr<dao::Recordset> recordset; // null: missing
         Missing missing = Missing::None;
-        QString name, index; // as opened: the exam number and the sort put in
+        QString name{}, index{}; // as opened: the exam number and the sort put in
     };
     QString refusalFor(const Opened& opened) const;
     dao::Database* database(PreviewDb db);
