@@ -222,8 +222,9 @@ void compareGolden(report::Report* report, const QString& file)
             << file.toStdString();
     }
     const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK");
-    if (!look.isEmpty())
+    if (!look.isEmpty()) {
         EXPECT_TRUE(report->exportPdf(QDir(look).filePath(file + ".pdf")));
+    }
 }
 
 TEST(AnalysisPages, EveryTemplateMatchesItsGoldenFirstPage)

@@ -31,9 +31,9 @@ void add(std::vector<Sheet>& sheets, int n, const Sheet& sheet)
 void expectCounts(const QVariantMap& row, const std::map<const char*, double>& expected)
 {
     for (const auto& [field, value] : expected) {
-        if (value < 0)
+        if (value < 0) {
             EXPECT_TRUE(isNull(row, field)) << field;
-        else {
+        } else {
             EXPECT_FALSE(isNull(row, field)) << field;
             EXPECT_NEAR(num(row, field), value, 0.005) << field;
         }
@@ -302,8 +302,9 @@ TEST(DbsAnalysis, RefusalsKeepBothTables)
         c.spoil(f);
         const auto result = f.run(ExamType::Dbs);
         EXPECT_EQ(result.outcome, c.outcome);
-        if (c.outcome == AnalysisOutcome::WriteFailed)
+        if (c.outcome == AnalysisOutcome::WriteFailed) {
             EXPECT_FALSE(result.detail.isEmpty());
+        }
         if (reading) {
             sqlite3_finalize(reading);
             reading = nullptr;

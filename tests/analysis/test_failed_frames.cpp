@@ -289,8 +289,9 @@ TEST(FailedQuestionLists, EachListMatchesItsGoldenPage)
             ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << c.templateName;
             EXPECT_EQ(QString::fromUtf8(golden.readAll()).toStdString(), pageList(r).toStdString());
         }
-        if (!look.isEmpty())
+        if (!look.isEmpty()) {
             EXPECT_TRUE(r->exportPdf(QDir(look).filePath(QString(c.templateName) + ".pdf")));
+        }
         f.closePreview();
     }
 }

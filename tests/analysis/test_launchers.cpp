@@ -101,8 +101,9 @@ TEST(AnalysisLaunchers, EachTypeAndAnswer)
         EXPECT_EQ(f.host->statusText(), c.status);
         EXPECT_EQ(f.host->statusTexts.contains(analysis::texts::Running), c.ran);
         EXPECT_EQ(f.requested, c.preview.isEmpty() ? QStringList{} : QStringList{c.preview});
-        if (!c.preview.isEmpty())
+        if (!c.preview.isEmpty()) {
             EXPECT_NE(f.preview(c.preview), nullptr);
+        }
         EXPECT_TRUE(f.host->panelsEnabled());
         EXPECT_TRUE(f.host->progress().isHidden());
     }
@@ -232,8 +233,9 @@ TEST(AnalysisLaunchers, StudentShowsThePreviewOfItsType)
         f.host->state().checkedExamType = type;
         analysis::StartStudentQuestionAnalysis(*f.host);
         EXPECT_EQ(f.requested, name.isEmpty() ? QStringList{} : QStringList{name}) << name.toStdString();
-        if (!name.isEmpty())
+        if (!name.isEmpty()) {
             EXPECT_EQ(f.host->state().lists.sort.caption, app::kDefaultSortText);
+        }
     }
 }
 

@@ -183,15 +183,19 @@ TEST(DaoModel, RandomOperationsOfTwoConnectionsKeepThePromisedOrder)
             ASSERT_EQ(v.rs->hasCurrent(), v.at == Walker::At::Row);
             if (v.at == Walker::At::Row) {
                 ASSERT_EQ(v.rs->bookmark(), v.place.rowid);
-                if (pick(3) == 0)
+                if (pick(3) == 0) {
                     ASSERT_EQ(v.rs->text("E_ADI"), model.rows.at(v.place.rowid));
+                }
             }
-            if (v.at == Walker::At::Eof)
+            if (v.at == Walker::At::Eof) {
                 ASSERT_TRUE(v.rs->eof());
-            if (v.at == Walker::At::Bof)
+            }
+            if (v.at == Walker::At::Bof) {
                 ASSERT_TRUE(v.rs->bof());
+            }
         }
-        if (step % 100 == 0)
+        if (step % 100 == 0) {
             ASSERT_EQ(walkers[0].rs->recordCount(), int(model.rows.size()));
+        }
     }
 }

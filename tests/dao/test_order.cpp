@@ -411,8 +411,9 @@ TEST(DaoOrder, ARemovedRowsPlaceIsItsKey)
                 } else {
                     ASSERT_TRUE(rs->hasCurrent());
                     EXPECT_EQ(rs->text("E_ADI"), expected);
-                    if (QString(expected) == c.removed)
+                    if (QString(expected) == c.removed) {
                         EXPECT_GT(rs->value("E_NO").toInt(), c.before.size()); // the one added
+                    }
                 }
             }
         }

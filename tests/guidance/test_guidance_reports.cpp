@@ -116,8 +116,9 @@ void compareWithGolden(report::Report* r, const QString& name)
             << name.toStdString();
     }
     const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK");
-    if (!look.isEmpty())
+    if (!look.isEmpty()) {
         EXPECT_TRUE(r->exportPdf(QDir(look).filePath(name + ".pdf")));
+    }
 }
 
 QVariantMap respondent(const QString& name, const QString& group, const QString& number)
@@ -283,9 +284,9 @@ TEST_F(GuidanceReports, AbkoAndKdeGiveEveryRespondentAPageWithBarsByTheirCaption
                 const int captionMiddle =
                     c.horizontal ? caption->rect.center().y() : caption->rect.center().x();
                 EXPECT_LE(std::abs(barMiddle - captionMiddle), 15) << b;
-                if (c.horizontal)
+                if (c.horizontal) {
                     EXPECT_GE(bar.left(), caption->rect.right()) << "right of its caption";
-                else
+                } else
                     EXPECT_LE(bar.bottom(), caption->rect.top()) << "above its caption";
             }
         }
@@ -297,8 +298,9 @@ TEST_F(GuidanceReports, AbkoAndKdeGiveEveryRespondentAPageWithBarsByTheirCaption
         EXPECT_TRUE(reports::lookAtPages(c.templateName, r->pages()).isEmpty());
         for (int p = 0; p < 3; ++p)
             for (const DrawItem& item : r->pages().pages[p].items)
-                if (item.kind != ItemKind::Line)
+                if (item.kind != ItemKind::Line) {
                     EXPECT_LE(item.rect.bottom(), r->pages().pageHeight) << item.name.toStdString();
+                }
         closePreview();
     }
 }
@@ -350,16 +352,17 @@ TEST_F(GuidanceReports, TheLogoFollowsTheSetting)
     for (const Case& c : cases) {
         state().settings.LogoOnLists = c.on;
         QFile::remove(folder.file("logo.bmp"));
-        if (c.file)
+        if (c.file) {
             ASSERT_TRUE(logo.save(folder.file("logo.bmp"), "BMP"));
+        }
         for (Questionnaire q : {Questionnaire::Sko, Questionnaire::Abko}) {
             SCOPED_TRACE(QString("%1 %2 %3").arg(c.on).arg(c.file).arg(int(q)).toStdString());
             report::Report* r = open(q, "3");
             ASSERT_NE(r, nullptr);
             const auto pictures = items(r, 0, "Picture1");
-            if (c.width == 0)
+            if (c.width == 0) {
                 EXPECT_TRUE(pictures.isEmpty());
-            else {
+            } else {
                 ASSERT_EQ(pictures.size(), 1);
                 EXPECT_EQ(pictures.first()->image.width(), c.width);
             }

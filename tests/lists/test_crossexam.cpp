@@ -131,9 +131,9 @@ TEST(CrossExamTables, TypesWithoutAllExamsListsDoNothing)
     // The next student-based list is the student one (said not ready while unbuilt).
     f.check(ExamType::Oss);
     f.host->runOpener(app::opener::ogrbaztum);
-    if (lists::isBuilt("PreListe2"))
+    if (lists::isBuilt("PreListe2")) {
         EXPECT_EQ(f.requested, QStringList{"PreListe2"});
-    else
+    } else
         EXPECT_EQ(f.dialogs.texts(), QStringList{app::NotReadyText});
     EXPECT_EQ(lists::gatherAllExams(f.state(), ExamType::Tani).outcome, lists::GatherResult::NotServed);
 }

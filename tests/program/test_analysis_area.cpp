@@ -88,6 +88,7 @@ TEST(ProgramAnalysis, KarisikGenelListsTheChosenBookletsOrder)
     EXPECT_EQ(order, (QStringList{"2", "3", "4", "1"}));
     EXPECT_EQ(inC, (QStringList{"0", "1", "2", "3"}));
     const QString look = qEnvironmentVariable("KUTA_PROGRAM_LOOK");
-    if (!look.isEmpty())
+    if (!look.isEmpty()) {
         EXPECT_TRUE(preview->report()->exportPdf(QDir(look).filePath("preFrekans2_C.pdf")));
+    }
 }

@@ -56,8 +56,9 @@ QStringList itemTexts(const RenderedReport& r, const QString& name)
 void keepToLookAt(Report& report, const QString& name)
 {
     const QString folder = qEnvironmentVariable("KUTA_REPORT_LOOK");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(report.exportPdf(folder + "/" + name + ".pdf"));
+    }
 }
 
 // The page each item of that name is on.

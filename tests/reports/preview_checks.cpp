@@ -35,8 +35,9 @@ void checkFirstPage(report::Report* report, const QString& folder)
             << name.toStdString();
     }
     const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK");
-    if (!look.isEmpty())
+    if (!look.isEmpty()) {
         EXPECT_TRUE(report->exportPdf(QDir(look).filePath(name + ".pdf")));
+    }
 }
 
 } // namespace kuta::reports::test

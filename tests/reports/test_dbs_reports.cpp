@@ -95,8 +95,9 @@ TEST(DbsReports, EveryDbsPreviewMatchesItsGoldenFirstPageAndPrintsEveryTextWhole
             EXPECT_EQ(QString::fromUtf8(golden.readAll()).toStdString(), page.toStdString())
                 << report.toStdString();
         }
-        if (!look.isEmpty())
+        if (!look.isEmpty()) {
             EXPECT_TRUE(o.report()->exportPdf(QDir(look).filePath(report + ".pdf")));
+        }
         for (const TextFitNote& note : textFitNotes(report, o.report()->pages()))
             smaller.append(
                 QString("%1.%2 p%3 \"%4\"").arg(note.report, note.object).arg(note.page).arg(note.text));

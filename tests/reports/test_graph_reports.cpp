@@ -49,8 +49,9 @@ void addStudentRow(dao::Database* db, const QString& table, const QVariantMap& r
     ASSERT_TRUE(rs) << table.toStdString();
     ASSERT_TRUE(rs->addNew());
     for (auto it = row.begin(); it != row.end(); ++it)
-        if (rs->fieldOrdinal(it.key()) >= 0)
+        if (rs->fieldOrdinal(it.key()) >= 0) {
             ASSERT_TRUE(rs->setValue(it.key(), it.value())) << it.key().toStdString();
+        }
     ASSERT_TRUE(rs->update()) << db->lastError().toStdString();
 }
 
@@ -266,9 +267,10 @@ TEST(GraphReports, EveryWindowMatchesItsGoldenPages)
             ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
             EXPECT_EQ(QString::fromUtf8(golden.readAll()).toStdString(), pages.toStdString());
         }
-        if (!look.isEmpty())
+        if (!look.isEmpty()) {
             EXPECT_TRUE(
                 preview->report()->exportPdf(QDir(look).filePath(preview->report()->name() + ".pdf")));
+        }
         preview->close();
     }
     EXPECT_TRUE(f.dialogs.texts().isEmpty()) << f.dialogs.texts().join('\n').toStdString();
@@ -538,8 +540,9 @@ TEST(GraphReports, CommandsOpenTheWindowOfTheCheckedTypeOrNothing)
                             {"DersGraf", ExamType::Fen, "preGenelF2"}};
     GraphFixture fresh;
     fresh.state().rs.FengenelRs = nullptr;
-    if (fresh.mainDb()->tableExists("fengenel"))
+    if (fresh.mainDb()->tableExists("fengenel")) {
         ASSERT_TRUE(fresh.mainDb()->dropTable("fengenel"));
+    }
     for (const Case& c : missing) {
         SCOPED_TRACE(c.window.toStdString());
         fresh.dialogs.clear();

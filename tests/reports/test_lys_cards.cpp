@@ -375,8 +375,9 @@ TEST(LysCards, RulersAnswerRowsAndTheUnevaluatedExam)
                 << fields[i];
         }
         // KUTA_REPORT_LOOK set to a folder keeps a PDF of each card there to look at.
-        if (const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK"); !look.isEmpty())
+        if (const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK"); !look.isEmpty()) {
             EXPECT_TRUE(r->exportPdf(QDir(look).filePath(r->name() + ".pdf")));
+        }
         QStringList labels;
         for (const char* label : {"Text5", "Text6", "Text1"})
             if (const DrawItem* item = r->pages().itemsNamed(label).value(0);

@@ -575,8 +575,9 @@ TEST(ReportTemplatePages, WideLogoKeepsItsProportionsCentredInItsBox)
     open(o, member("PreListeFT"), exam.context("E_Adi"));
     ASSERT_NE(o.report(), nullptr);
     const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK");
-    if (!look.isEmpty())
+    if (!look.isEmpty()) {
         EXPECT_TRUE(o.report()->exportPdf(QDir(look).filePath("ListeFT-logo.pdf")));
+    }
     const auto& items = o.report()->pages().pages.first().items;
     const auto picture =
         std::find_if(items.begin(), items.end(), [](const DrawItem& i) { return i.name == "Picture1"; });

@@ -211,9 +211,9 @@ TEST(TaniLists, TheIdentitySwitchPrintsTheNumberOrTheTcIdentityNumber)
             const QStringList numbers = texts(report, l.numberField), tcs = texts(report, "Field3");
             EXPECT_EQ(numbers.size(), id == 1 ? 6 : 0) << l.window;
             EXPECT_EQ(tcs.size(), id == 1 ? 0 : 6) << l.window;
-            if (id == 1)
+            if (id == 1) {
                 EXPECT_TRUE(numbers.contains("1001")) << l.window;
-            else
+            } else
                 EXPECT_TRUE(tcs.contains("11111111110")) << l.window;
         }
     // The one-course lists print both.

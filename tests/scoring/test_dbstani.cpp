@@ -193,10 +193,12 @@ TEST(TopicTallies, WrittenAsTheDataLayerStoresThem)
     auto rs = db.openTable("Madde2");
     for (const TopicTallies::Row& row : tallies.rows()) {
         ASSERT_TRUE(rs->addNew());
-        if (!tallies.studentNo(row).isEmpty())
+        if (!tallies.studentNo(row).isEmpty()) {
             ASSERT_TRUE(rs->setValue("E_DERNO", tallies.studentNo(row).left(5)));
-        if (!tallies.code(row).isEmpty())
+        }
+        if (!tallies.code(row).isEmpty()) {
             ASSERT_TRUE(rs->setValue("Sec_Kod", tallies.code(row).left(3)));
+        }
         ASSERT_TRUE(rs->setValue("Sor", row.asked) && rs->setValue("Dog", row.right) &&
                     rs->setValue("Yan", row.wrong) && rs->update());
     }

@@ -219,8 +219,9 @@ TEST(OssEvaluation, AFullDiskWhileWritingKeepsTheEarlierResults)
         SCOPED_TRACE(repeated ? "repeated evaluation" : "first evaluation");
         ScoringFixture f;
         f.prepareExam();
-        if (repeated)
+        if (repeated) {
             ASSERT_EQ(f.evaluate(f.writeData(ScoringFixture::fourSheets())).outcome, EvaluationOutcome::Done);
+        }
         const QVariantList results = f.column("SAY1PUAN");
         const QVariantList staging = f.column("E_DERNO", "OSGECICI");
         const size_t indexes = repeated ? f.db()->tableDef("oss12")->indexes().size() : 0;
@@ -246,8 +247,9 @@ TEST(OssEvaluation, AFullDiskWhileWritingKeepsTheEarlierResults)
                 EXPECT_EQ(f.column("SAY1PUAN"), results);
                 EXPECT_EQ(f.column("E_DERNO", "OSGECICI"), staging);
                 EXPECT_EQ(f.db()->tableExists("oss12"), repeated);
-                if (repeated)
+                if (repeated) {
                     EXPECT_EQ(f.db()->tableDef("oss12")->indexes().size(), indexes); // kept too
+                }
             });
     }
 }

@@ -150,8 +150,9 @@ TEST(TermYgs, AWholeTermThroughTheWindows)
         p.runAnalysis(QString::fromLatin1(button));
         EXPECT_EQ(p.takeShown(), QStringList{"Hesaplanacak mı?"});
         ASSERT_NE(TermProgram::shownPreview(), nullptr);
-        if (QByteArray(button) == "Command71")
+        if (QByteArray(button) == "Command71") {
             EXPECT_EQ(turkceFirst(TermProgram::shownPreview()), decimals(100.0 * rightOnFirst / 40, 2));
+        }
         printShown(p, QString::fromLatin1(button));
     }
 
