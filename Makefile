@@ -1,5 +1,6 @@
 # make run   installs what is missing, builds and starts KUTA on ./kuta-data
 # make test  installs what is missing, builds and runs every test
+# With the CI environment variable set (as in CI), warnings are errors.
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
@@ -15,6 +16,9 @@ deps:
 configure: deps
 	@if [ ! -f $(BUILD_DIR)/build.ninja ]; then \
 	  cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release; \
+	fi
+	@if [ -n "$$CI" ] && [ "$$CI" != false ]; then \
+	  cmake -S . -B $(BUILD_DIR) -DKUTA_WERROR=ON >/dev/null; \
 	fi
 
 build: configure

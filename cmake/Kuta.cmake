@@ -6,6 +6,17 @@
 # instead of each building its own.
 
 set(KUTA_WARNINGS -Wall -Wextra)
+# CI builds (the CI environment variable set) treat warnings as errors; a developer's
+# build only shows them. The Makefile turns it on also in a build folder made before.
+if(DEFINED ENV{CI} AND NOT "$ENV{CI}" STREQUAL "" AND NOT "$ENV{CI}" STREQUAL "false")
+  set(kuta_werror_default ON)
+else()
+  set(kuta_werror_default OFF)
+endif()
+option(KUTA_WERROR "Treat warnings of the program's own code as errors" ${kuta_werror_default})
+if(KUTA_WERROR)
+  list(APPEND KUTA_WARNINGS -Werror)
+endif()
 
 add_library(kuta_qt INTERFACE)
 target_link_libraries(kuta_qt INTERFACE
