@@ -10,11 +10,13 @@ output folder, reduced to the fewest changed bytes that still do it.
     /usr/bin/python3 tools/xlsfuzz/fuzz.py --kuta build/src/kuta --count 3000 --out /tmp/crashers
 
 The crashers worth keeping go to tests/students/fixtures/damaged/, where
-test_students reads each one through the reader process. Kept there: sst-flags.xls and
-sst-rich.xls (the 110-student workbook with the option byte of one shared string set to
-0xFF, or 0x0C: the library reads past its buffer and crashes) and dimensions.xls (the
-40-student one with a byte of the sheet's DIMENSIONS record changed, which the reader now
-refuses before the library opens it).
+test_students reads each one through the reader process. Kept there, each one byte
+away from a base of this script:
+  sst-flags.xls   workbook(110, 80), byte 1450 (option byte of the first shared string)
+                  0x01 -> 0xFF: the library reads past its buffer and crashes;
+  sst-rich.xls    workbook(110, 80), byte 1505 (option byte of the sixth) 0x00 -> 0x0C;
+  dimensions.xls  workbook(40), byte 1951 (in the sheet's DIMENSIONS record) 0x08 -> 0xFF:
+                  crashes the library, and is now refused before it opens the file.
 """
 import argparse
 import concurrent.futures
