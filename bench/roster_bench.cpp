@@ -125,8 +125,8 @@ int importWorkbook(const QString& file, const QString& reader)
     const double ms = t.nsecsElapsed() / 1e6;
     auto count = db.openQuery(QStringLiteral("SELECT COUNT(*) AS n FROM Ogrenci"));
     const int held = count && !count->eof() ? count->value(0).toInt() : -1;
-    std::printf("outcome %s, %d rows added, register holds %d rows, %.1f ms\n", outcomeName(r.outcome), r.added,
-                held, ms);
+    std::printf("outcome %s, %d rows added, register holds %d rows, %.1f ms\n", outcomeName(r.outcome),
+                r.added, held, ms);
     if (!r.reason.isEmpty())
         std::printf("reason: %s\n", qPrintable(r.reason));
     return 0;

@@ -272,10 +272,10 @@ namespace kuta::students {
 ImportResult importRoster(const ImportRequest& request, dao::Database* dbs)
 {
     ImportResult result;
-    const ReadResult read =
-        request.workbook
-            ? readRosterWorkbook(request.path, request.workbookColumns, request.separateSurname, request.reader)
-            : readRosterText(request.path, request.textColumns, request.separateSurname, request.lfOnly);
+    const ReadResult read = request.workbook ? readRosterWorkbook(request.path, request.workbookColumns,
+                                                                  request.separateSurname, request.reader)
+                                             : readRosterText(request.path, request.textColumns,
+                                                              request.separateSurname, request.lfOnly);
     if (!read.ok) {
         result.outcome = ImportOutcome::CannotRead;
         result.reason = read.reason;

@@ -151,7 +151,8 @@ TEST(Workbook, ReaderProcessFailures)
         return path;
     };
     // A whole answer for one column: "KXLS", 1 row, 1 column, a number cell, "DONE".
-    const QByteArray whole = R"(printf 'KXLS\001\000\000\000\001\000\000\000\001\000\000\000\000\000\000\360\077DONE')";
+    const QByteArray whole =
+        R"(printf 'KXLS\001\000\000\000\001\000\000\000\001\000\000\000\000\000\000\360\077DONE')";
     struct Case
     {
         const char* what;
@@ -203,7 +204,8 @@ TEST(Workbook, ReaderMemoryLimit)
     const office::SheetResult sheet = office::readFirstSheetApart(kWide, {1, 2, 3, 4}, reader);
     EXPECT_NE(sheet.outcome, office::SheetOutcome::Read);
     EXPECT_TRUE(sheet.rows.empty());
-    EXPECT_EQ(office::readFirstSheetApart(kWide, {1, 2, 3, 4}, builtReader()).outcome, office::SheetOutcome::Read);
+    EXPECT_EQ(office::readFirstSheetApart(kWide, {1, 2, 3, 4}, builtReader()).outcome,
+              office::SheetOutcome::Read);
 }
 
 // Workbooks that crash the workbook library inside its open: the reader process dies,

@@ -185,7 +185,8 @@ std::optional<std::vector<XlsRow>> readFirstSheet(const QString& path, const std
     file.close();
     if (const quint64 claimed = claimedCells(bytes);
         claimed > std::max(kClaimFloor, kClaimPerByte * quint64(bytes.size())))
-        return fail(QStringLiteral("%1 claims %2 cells in %3 bytes").arg(path).arg(claimed).arg(bytes.size()));
+        return fail(
+            QStringLiteral("%1 claims %2 cells in %3 bytes").arg(path).arg(claimed).arg(bytes.size()));
     const QByteArray name = QFile::encodeName(path);
     if (freexl_open(name.constData(), &handle) != FREEXL_OK)
         return fail(QStringLiteral("%1 is not an old-format Excel workbook").arg(path));
@@ -367,7 +368,8 @@ void setReaderProgram(const QString& path)
     programSetting() = path;
 }
 
-SheetResult readFirstSheetApart(const QString& path, const std::vector<int>& columns, const SheetReader& reader)
+SheetResult readFirstSheetApart(const QString& path, const std::vector<int>& columns,
+                                const SheetReader& reader)
 {
     SheetResult result;
     const auto fail = [&](SheetOutcome outcome, const QString& reason) {
@@ -389,13 +391,14 @@ SheetResult readFirstSheetApart(const QString& path, const std::vector<int>& col
     process.setStandardInputFile(QProcess::nullDevice());
     process.start();
     if (!process.waitForStarted(reader.timeoutMs))
-        return fail(SheetOutcome::NoReader,
-                    QStringLiteral("the workbook reader %1 cannot be started: %2").arg(program, process.errorString()));
+        return fail(SheetOutcome::NoReader, QStringLiteral("the workbook reader %1 cannot be started: %2")
+                                                .arg(program, process.errorString()));
     if (!process.waitForFinished(reader.timeoutMs)) {
         process.kill();
         process.waitForFinished(-1);
-        return fail(SheetOutcome::TimedOut,
-                    QStringLiteral("reading %1 took longer than %2 s").arg(path).arg(reader.timeoutMs / 1000.0));
+        return fail(
+            SheetOutcome::TimedOut,
+            QStringLiteral("reading %1 took longer than %2 s").arg(path).arg(reader.timeoutMs / 1000.0));
     }
     if (process.exitStatus() != QProcess::NormalExit)
         return fail(SheetOutcome::Crashed, QStringLiteral("the workbook reader crashed on %1").arg(path));
@@ -403,14 +406,18 @@ SheetResult readFirstSheetApart(const QString& path, const std::vector<int>& col
     const QString said = QString::fromUtf8(process.readAllStandardError()).trimmed();
     switch (process.exitCode()) {
     case 0: break;
-    case 2: return fail(SheetOutcome::Refused, said.isEmpty() ? QStringLiteral("%1 cannot be read").arg(path) : said);
+    case 2:
+        return fail(SheetOutcome::Refused,
+                    said.isEmpty() ? QStringLiteral("%1 cannot be read").arg(path) : said);
     default:
-        return fail(SheetOutcome::Failed,
-                    QStringLiteral("the workbook reader ended with code %1 on %2").arg(process.exitCode()).arg(path));
+        return fail(
+            SheetOutcome::Failed,
+            QStringLiteral("the workbook reader ended with code %1 on %2").arg(process.exitCode()).arg(path));
     }
     auto rows = decodeSheet(output, columns.size());
     if (!rows)
-        return fail(SheetOutcome::Malformed, QStringLiteral("the workbook reader gave no whole answer for %1").arg(path));
+        return fail(SheetOutcome::Malformed,
+                    QStringLiteral("the workbook reader gave no whole answer for %1").arg(path));
     result.rows = std::move(*rows);
     return result;
 }

@@ -40,8 +40,8 @@ std::optional<std::vector<XlsRow>> readFirstSheet(const QString& path, const std
 // How the reader process is started.
 struct SheetReader
 {
-    QString program;           // the executable with the reader mode; empty: readerProgram()
-    int timeoutMs = 30000;     // wall-clock limit of one read
+    QString program;                      // the executable with the reader mode; empty: readerProgram()
+    int timeoutMs = 30000;                // wall-clock limit of one read
     qint64 memoryLimit = qint64(1) << 30; // address space of the reader, in bytes
 };
 
