@@ -130,8 +130,8 @@ TEST(TransferWindow, WorkbookReadApart)
     const QString program = office::readerProgram();
     office::setReaderProgram(QStringLiteral(KUTA_PROGRAM));
     test::addRow(f.dbs(), "Ogrenci", {{"E_Adi", "ESKİ"}, {"E_Grno", "901"}, {"E_DERNO", "00001"}});
-    ASSERT_TRUE(
-        QFile::copy(QStringLiteral(STUDENTS_FIXTURES "/damaged/sst-flags.xls"), f.folder.file("Okul.xls")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(STUDENTS_FIXTURES "/damaged/record-length.xls"),
+                            f.folder.file("Okul.xls")));
     f.open();
     f.choose(2);
     f.choose(4);

@@ -15,6 +15,8 @@ away from a base of this script:
   sst-flags.xls   workbook(110, 80), byte 1450 (option byte of the first shared string)
                   0x01 -> 0xFF: the library reads past its buffer and crashes;
   sst-rich.xls    workbook(110, 80), byte 1505 (option byte of the sixth) 0x00 -> 0x0C;
+  record-length.xls  workbook(3), byte 1743 (the length of a record in the workbook's
+                  globals) 0x02 -> 0x6B: the records after it are read out of step;
   dimensions.xls  workbook(40), byte 1951 (in the sheet's DIMENSIONS record) 0x08 -> 0xFF:
                   crashes the library, and is now refused before it opens the file.
 """
