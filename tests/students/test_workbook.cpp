@@ -178,7 +178,10 @@ TEST(Workbook, ReaderProcessFailures)
     for (const Case& c : cases) {
         office::SheetReader reader;
         reader.program = c.program;
-        reader.timeoutMs = 1000;
+        // Only the slow reader meets a short limit; the others keep the default, so that
+        // a loaded machine does not turn them into time-outs.
+        if (c.outcome == office::SheetOutcome::TimedOut)
+            reader.timeoutMs = 500;
         const office::SheetResult sheet = office::readFirstSheetApart(kOkul, {1}, reader);
         EXPECT_EQ(sheet.outcome, c.outcome) << c.what << ": " << sheet.reason.toStdString();
         if (c.outcome == office::SheetOutcome::Read) {
