@@ -3,6 +3,12 @@
 // of a new installation's dbs.mdb, the old rows deleted first. The raw side reads the same
 // file once, cuts the same fields and inserts them with a prepared sqlite3 statement in one
 // transaction. Prints both times and the ratio (ours / raw).
+//
+// roster_bench --file F [--reader KUTA]: imports the workbook F into the register of a new
+// installation as "&Aktar" does in Excel mode with the window's default columns (the
+// workbook read by the program's reader process, KUTA the program to start) and prints
+// the outcome, the rows added and the rows the register then holds. Exit code 0 when the
+// import ran to an outcome, whatever it was.
 #include "benchfolder.h"
 #include "db/schema.h"
 #include "platform/dao/dao.h"
@@ -13,6 +19,7 @@
 
 #include <sqlite3.h>
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -83,11 +90,61 @@ int rawImport(dao::Database& db, const QString& path)
     return rows;
 }
 
+const char* outcomeName(students::ImportOutcome outcome)
+{
+    switch (outcome) {
+    case students::ImportOutcome::Imported: return "Imported";
+    case students::ImportOutcome::CannotRead: return "CannotRead";
+    case students::ImportOutcome::NoDatabase: return "NoDatabase";
+    case students::ImportOutcome::RowRefused: return "RowRefused";
+    case students::ImportOutcome::Failed: return "Failed";
+    }
+    return "?";
+}
+
+// The workbook import of one file, as "&Aktar" runs it with the window's defaults.
+int importWorkbook(const QString& file, const QString& reader)
+{
+    QTemporaryDir dir;
+    if (!bench::newInstallation(dir))
+        return 2;
+    dao::Database db;
+    if (!db.open(dir.filePath("dbs.mdb")))
+        return 2;
+    const students::TransferSettings defaults;
+    students::ImportRequest request;
+    request.workbook = true;
+    request.path = file;
+    for (int i = 0; i < 4; ++i)
+        request.workbookColumns[i] = defaults.workbookColumns[i].toInt();
+    request.groupOrder = students::defaultGroupOrder();
+    request.reader.program = reader;
+    QElapsedTimer t;
+    t.start();
+    const students::ImportResult r = students::importRoster(request, &db);
+    const double ms = t.nsecsElapsed() / 1e6;
+    auto count = db.openQuery(QStringLiteral("SELECT COUNT(*) AS n FROM Ogrenci"));
+    const int held = count && !count->eof() ? count->value(0).toInt() : -1;
+    std::printf("outcome %s, %d rows added, register holds %d rows, %.1f ms\n", outcomeName(r.outcome),
+                r.added, held, ms);
+    if (!r.reason.isEmpty())
+        std::printf("reason: %s\n", qPrintable(r.reason));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({"file", "Import this workbook as \"&Aktar\" does and print the outcome.", "F"});
+    parser.addOption({"reader", "The program whose reader mode reads the workbook.", "KUTA", KUTA_PROGRAM});
+    parser.addHelpOption();
+    parser.process(app);
+    if (parser.isSet("file"))
+        return importWorkbook(parser.value("file"), parser.value("reader"));
+
     QTemporaryDir dir;
     if (!bench::newInstallation(dir))
         return 1;

@@ -1,6 +1,7 @@
 // KUTA: practice-exam evaluation for schools and tutoring centres.
 #include "app/ana.h"
 #include "app/startup.h"
+#include "platform/office/xls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/translations.h"
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 
@@ -122,8 +124,18 @@ private:
 
 int main(int argc, char** argv)
 {
+    // The workbook reader mode: the program reads a workbook for itself in a process of
+    // its own (office::readFirstSheetApart), before any window system is touched.
+    if (argc >= 2 && std::strcmp(argv[1], kuta::office::kSheetReaderSwitch) == 0) {
+        QStringList arguments;
+        for (int i = 2; i < argc; ++i)
+            arguments << QFile::decodeName(argv[i]);
+        return kuta::office::runSheetReader(arguments);
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("KUTA");
+    kuta::office::setReaderProgram(QCoreApplication::applicationFilePath());
     kuta::ui::applyDefaultFont(app);
     // Qt's own dialogs and menus speak the user's language.
     kuta::ui::installQtTranslations(app);

@@ -119,11 +119,8 @@ namespace {
 
 // A cell as the import takes it: a number gives its plain digits, a text that reads as
 // a whole number gives that number ("00123" gives 123), other text is kept.
-QString cellText(const office::XlsRow& row, int column)
+QString cellText(const office::XlsCell& cell)
 {
-    if (column < 0 || column >= int(row.size()))
-        return {};
-    const office::XlsCell& cell = row[column];
     switch (cell.kind) {
     case office::XlsCell::Kind::Empty: return {};
     case office::XlsCell::Kind::Number: return text::CStr(cell.number);
@@ -140,21 +137,29 @@ QString cellText(const office::XlsRow& row, int column)
 
 } // namespace
 
-ReadResult readRosterWorkbook(const QString& path, const WorkbookColumns& cols, bool separateSurname)
+ReadResult readRosterWorkbook(const QString& path, const WorkbookColumns& cols, bool separateSurname,
+                              const office::SheetReader& reader)
 {
     ReadResult result;
-    const auto sheet = office::readFirstSheet(path, &result.reason);
-    if (!sheet)
+    // The reader builds the asked columns only: number, group, name and, when it stands
+    // apart, the surname (0-based; a column below the first gives empty cells).
+    std::vector<int> wanted{cols[0] - 1, cols[1] - 1, cols[2] - 1};
+    if (separateSurname)
+        wanted.push_back(cols[3] - 1);
+    office::SheetResult sheet = office::readFirstSheetApart(path, wanted, reader);
+    if (sheet.outcome != office::SheetOutcome::Read) {
+        result.reason = sheet.reason;
         return result;
+    }
     // Row 1 holds the headings and row 2 is skipped: students begin with row 3.
-    for (size_t r = 2; r < sheet->size(); ++r) {
-        const office::XlsRow& cells = (*sheet)[r];
+    for (size_t r = 2; r < sheet.rows.size(); ++r) {
+        const office::XlsRow& cells = sheet.rows[r];
         RawRow row;
-        row.number = cellText(cells, cols[0] - 1);
-        row.group = cellText(cells, cols[1] - 1);
-        row.name = cellText(cells, cols[2] - 1);
+        row.number = cellText(cells[0]);
+        row.group = cellText(cells[1]);
+        row.name = cellText(cells[2]);
         if (separateSurname)
-            row.surname = cellText(cells, cols[3] - 1);
+            row.surname = cellText(cells[3]);
         result.rows.push_back(row);
     }
     result.ok = true;
@@ -267,10 +272,10 @@ namespace kuta::students {
 ImportResult importRoster(const ImportRequest& request, dao::Database* dbs)
 {
     ImportResult result;
-    const ReadResult read =
-        request.workbook
-            ? readRosterWorkbook(request.path, request.workbookColumns, request.separateSurname)
-            : readRosterText(request.path, request.textColumns, request.separateSurname, request.lfOnly);
+    const ReadResult read = request.workbook ? readRosterWorkbook(request.path, request.workbookColumns,
+                                                                  request.separateSurname, request.reader)
+                                             : readRosterText(request.path, request.textColumns,
+                                                              request.separateSurname, request.lfOnly);
     if (!read.ok) {
         result.outcome = ImportOutcome::CannotRead;
         result.reason = read.reason;

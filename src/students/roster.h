@@ -13,6 +13,7 @@
 #pragma once
 
 #include "platform/dao/dao.h"
+#include "platform/office/xls.h"
 
 #include <QString>
 #include <QStringList>
@@ -70,9 +71,11 @@ ReadResult readRosterText(const QString& path, const TextColumns& cols, bool sep
 QStringList rosterLines(const QString& text, bool lfOnly);
 RawRow rawRowOfLine(const QString& line, const TextColumns& cols, bool separateSurname);
 
-// The workbook's first sheet: row 1 holds the headings, row 2 is skipped, students
-// come from row 3 on.
-ReadResult readRosterWorkbook(const QString& path, const WorkbookColumns& cols, bool separateSurname);
+// The workbook's first sheet, read in a reader process (office::readFirstSheetApart) so
+// that a damaged workbook cannot take the program down: row 1 holds the headings, row 2
+// is skipped, students come from row 3 on. Only the four columns are read.
+ReadResult readRosterWorkbook(const QString& path, const WorkbookColumns& cols, bool separateSurname,
+                              const office::SheetReader& reader = {});
 
 enum class StoreOutcome {
     Stored,
@@ -136,6 +139,7 @@ struct ImportRequest
     bool lfOnly = false;
     bool toOgrNo = false;
     int width = 5;
+    office::SheetReader reader; // how the workbook is read
 };
 
 enum class ImportOutcome {

@@ -1,4 +1,5 @@
 // The roster import window transfer, driven as a user drives it.
+#include "platform/office/xls.h"
 #include "platform/text/codepage.h"
 #include "students/transferform.h"
 #include "studentsfixture.h"
@@ -118,6 +119,32 @@ TEST(TransferWindow, RefusalsLeaveTheRegister)
     test::click(f.form.data(), "Command2");
     EXPECT_EQ(f.dialogs.lastText(), "Dosya Hatası   !!!\nÖğrenci listesi değişmedi.");
     EXPECT_EQ(f.names().size(), 1);
+}
+
+// "&Aktar" in Excel mode reads Okul.xls through the program's reader process: a workbook
+// that crashes the reader gives "Dosya Hatası   !!!" and the register stays as it was;
+// a whole one is imported.
+TEST(TransferWindow, WorkbookReadApart)
+{
+    TransferFixture f;
+    const QString program = office::readerProgram();
+    office::setReaderProgram(QStringLiteral(KUTA_PROGRAM));
+    test::addRow(f.dbs(), "Ogrenci", {{"E_Adi", "ESKİ"}, {"E_Grno", "901"}, {"E_DERNO", "00001"}});
+    ASSERT_TRUE(QFile::copy(QStringLiteral(STUDENTS_FIXTURES "/damaged/record-length.xls"),
+                            f.folder.file("Okul.xls")));
+    f.open();
+    f.choose(2);
+    f.choose(4);
+    test::click(f.form.data(), "Command2");
+    EXPECT_EQ(f.dialogs.lastText(), "Dosya Hatası   !!!\nÖğrenci listesi değişmedi.");
+    EXPECT_EQ(f.names(), QStringList{"901|00001|ESKİ"});
+
+    ASSERT_TRUE(QFile::remove(f.folder.file("Okul.xls")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(STUDENTS_FIXTURES "/okul.xls"), f.folder.file("Okul.xls")));
+    test::click(f.form.data(), "Command2");
+    EXPECT_EQ(f.dialogs.lastText(), "Dosya aktarma işlemi sona erdi\n3 öğrenci eklendi.");
+    EXPECT_EQ(f.names().size(), 3);
+    office::setReaderProgram(program);
 }
 
 TEST(TransferWindow, ImportsAndSaysHowManyAndSharedCodes)

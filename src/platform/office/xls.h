@@ -1,9 +1,17 @@
 // Old-format Excel workbooks (.xls, BIFF) read over freexl: the first sheet as rows of
 // cells. A cell is empty, a number or a text (dates come as their text). Only the old
 // format is read: an .xlsx or any other content is refused with a reason.
+//
+// freexl trusts the file: a damaged workbook can crash it or make it read past its
+// buffers. The program therefore never reads a workbook in its own process:
+// readFirstSheetApart starts the program again in its reader mode (runSheetReader),
+// under a time and memory limit, and takes the cells from its output. A reader that
+// crashes, runs out of time or memory, or writes anything but a whole answer gives no
+// rows and a reason; the caller's state is untouched.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -18,10 +26,56 @@ struct XlsCell
     QString text;
 };
 
+// The cells of one row, one for each column asked for, in the order asked.
 using XlsRow = std::vector<XlsCell>;
 
-// The first sheet's rows, each as wide as the sheet; no value (and *error set) when the
-// file cannot be read as an old-format workbook.
-std::optional<std::vector<XlsRow>> readFirstSheet(const QString& path, QString* error = nullptr);
+// The first sheet's rows, each holding the cells of `columns` (0-based; a column outside
+// the sheet gives empty cells); no value (and *error set) when the file cannot be read
+// as an old-format workbook. Only the asked columns are built, and rows after the last
+// one with a value in them are left out: what the file's dimensions claim beyond the
+// cells it really holds costs nothing.
+std::optional<std::vector<XlsRow>> readFirstSheet(const QString& path, const std::vector<int>& columns,
+                                                  QString* error = nullptr);
+
+// How the reader process is started.
+struct SheetReader
+{
+    QString program;                      // the executable with the reader mode; empty: readerProgram()
+    int timeoutMs = 30000;                // wall-clock limit of one read
+    qint64 memoryLimit = qint64(1) << 30; // address space of the reader, in bytes
+};
+
+// The executable started for a read when SheetReader::program is empty: the program
+// sets itself at its start. Empty until set: reads then fail with a reason.
+QString readerProgram();
+void setReaderProgram(const QString& path);
+
+enum class SheetOutcome {
+    Read,
+    Refused,   // the reader ran and found no old-format workbook (reason says why)
+    NoReader,  // no reader program, or it could not be started
+    Crashed,   // the reader ended by a signal (a crash, or the memory limit)
+    TimedOut,  // the reader ran past its time and was killed
+    Failed,    // the reader ended with an unexpected exit code
+    Malformed, // the reader's output is not a whole answer
+};
+
+struct SheetResult
+{
+    SheetOutcome outcome = SheetOutcome::Read;
+    std::vector<XlsRow> rows;
+    QString reason;
+};
+
+// readFirstSheet run in a reader process.
+SheetResult readFirstSheetApart(const QString& path, const std::vector<int>& columns,
+                                const SheetReader& reader = {});
+
+// The reader mode. `arguments` follow the mode's switch: FILE, the memory limit in bytes
+// and the columns ("1,2,4"; 0-based). Limits its own address space, reads the file with
+// readFirstSheet and writes the answer to standard output. Exit code 0: an answer was
+// written; 2: the file was refused (the reason on standard error); 3: bad arguments.
+int runSheetReader(const QStringList& arguments);
+inline constexpr const char* kSheetReaderSwitch = "--read-xls";
 
 } // namespace kuta::office
