@@ -166,7 +166,8 @@ int main(int argc, char** argv)
                                           mail::reportFileBytes(mail::textResultReport(row))}
                       << mail::Attachment{QStringLiteral("SinavSonucu.htm"),
                                           QStringLiteral("text/html; charset=windows-1254"),
-                                          mail::reportFileBytes(pageText), mail::picturesOfPage(pictures, pageText)};
+                                          mail::reportFileBytes(pageText),
+                                          mail::picturesOfPage(pictures, pageText)};
         messages << m;
     }
     std::printf("mail_bench: building the reports %.3f s\n", double(build.nsecsElapsed()) / 1e9);

@@ -355,8 +355,9 @@ void EPostaForm::runMailing()
         ui::msgBox(this, QStringLiteral("Gönderen adres ve konu tek satır olmalıdır."));
         return;
     case StartCheck::BadPictureServer:
-        ui::msgBox(this, QStringLiteral("Resim sunucusu http:// veya https:// ile başlayan bir adres olmalıdır "
-                                        "(boşluk ve tırnak içermeden)."));
+        ui::msgBox(this,
+                   QStringLiteral("Resim sunucusu http:// veya https:// ile başlayan bir adres olmalıdır "
+                                  "(boşluk ve tırnak içermeden)."));
         return;
     case StartCheck::Ok: break;
     }

@@ -192,7 +192,8 @@ QList<MimePart> messageParts(const QByteArray& raw)
         const auto [ph, pb] = splitHead(current);
         MimePart part;
         part.headers = parseHeaders(ph);
-        if (part.headers.value(QStringLiteral("content-type")).startsWith(QLatin1String("multipart/"), Qt::CaseInsensitive)) {
+        if (part.headers.value(QStringLiteral("content-type"))
+                .startsWith(QLatin1String("multipart/"), Qt::CaseInsensitive)) {
             parts << messageParts(current);
             return;
         }

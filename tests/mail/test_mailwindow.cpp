@@ -17,15 +17,15 @@
 
 #include <QCheckBox>
 #include <QColor>
-#include <QImage>
-#include <QSet>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -306,7 +306,8 @@ TEST_F(MailWindow, WithoutAPictureServerEachMessageCarriesThePicturesItsPageName
     EXPECT_TRUE(parts[2].headers.value("content-type").startsWith("text/html; charset=windows-1254"));
     EXPECT_TRUE(parts[2].headers.value("content-disposition").startsWith("inline"));
     EXPECT_TRUE(parts[2].headers.value("content-disposition").contains("SinavSonucu.htm"));
-    EXPECT_TRUE(parts[2].body.contains("<B>AY\xde" "E YILMAZ</B>"));
+    EXPECT_TRUE(parts[2].body.contains("<B>AY\xde"
+                                       "E YILMAZ</B>"));
 
     // The page parses; every picture it names is a part of the message, a JPEG; and the
     // message carries no picture the page does not name.
@@ -328,7 +329,8 @@ TEST_F(MailWindow, WithoutAPictureServerEachMessageCarriesThePicturesItsPageName
         named << id;
     }
     EXPECT_EQ(QSet<QString>(pictures.keyBegin(), pictures.keyEnd()), named);
-    EXPECT_EQ(named, (QSet<QString>{"beyaz.jpg@kuta.eposta", "mavi.jpg@kuta.eposta", "yesil.jpg@kuta.eposta"}));
+    EXPECT_EQ(named,
+              (QSet<QString>{"beyaz.jpg@kuta.eposta", "mavi.jpg@kuta.eposta", "yesil.jpg@kuta.eposta"}));
     EXPECT_EQ(sources[1], "cid:beyaz.jpg@kuta.eposta"); // exam 12 has no result table
     EXPECT_EQ(sources[3], "cid:mavi.jpg@kuta.eposta");
     EXPECT_EQ(pictures["yesil.jpg@kuta.eposta"], fileBytes(file("eposta/yesil.jpg")));

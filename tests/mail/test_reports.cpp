@@ -229,8 +229,9 @@ TEST_F(ResultReports, ChartPicturesComeFromTheServerOrByContentIdFromTheMessage)
     EXPECT_EQ(test::pageImageSources(serverPage), atServer);
     EXPECT_EQ(test::pageImageSources(insidePage), byContentId);
     // Apart from the addresses the pages are the same.
-    EXPECT_EQ(QString(serverPage).replace(QRegularExpression("http://resim.example.com/eposta/([a-z]+.jpg)"),
-                                          "cid:\\1@kuta.eposta"),
+    EXPECT_EQ(QString(serverPage)
+                  .replace(QRegularExpression("http://resim.example.com/eposta/([a-z]+.jpg)"),
+                           "cid:\\1@kuta.eposta"),
               insidePage);
     EXPECT_FALSE(serverPage.contains("cid:"));
 }

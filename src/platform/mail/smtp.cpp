@@ -195,7 +195,8 @@ QByteArray relatedParts(const Attachment& page, const QByteArray& outer)
     const QByteArray boundary = "=_rel" + outer;
     const QByteArray pageType = page.contentType.section(u';', 0, 0).trimmed().toLatin1();
     QByteArray out;
-    out += "Content-Type: multipart/related; type=\"" + pageType + "\"; boundary=\"" + boundary + "\"" + kCrLf;
+    out +=
+        "Content-Type: multipart/related; type=\"" + pageType + "\"; boundary=\"" + boundary + "\"" + kCrLf;
     out += kCrLf;
     auto part = [&](const QString& contentType, const QString& fileName, const QByteArray& bytes,
                     const QString& contentId) {
