@@ -148,6 +148,8 @@ int main(int argc, char** argv)
     auto rs = main.openTable(QStringLiteral("fen7"));
     rs->setIndex(QStringLiteral("E_DERNO"));
     const mail::ResultRow::Reader rows(*rs);
+    // No picture server: the chart's pictures go inside every message, as in the run.
+    const QList<mail::RelatedPart> pictures = mail::inlineChartPictures(in.folder);
     for (bool more = rs->moveFirst(); more && !rs->eof(); more = rs->moveNext()) {
         const mail::ResultRow row = rows.current();
         page.earlier =
@@ -158,12 +160,14 @@ int main(int argc, char** argv)
             QStringLiteral("veli%1@example.com").arg(rs->value(QStringLiteral("E_DERNO")).toString().toInt());
         m.subject = in.settings.subject;
         m.body = in.settings.message + u' ';
+        const QString pageText = mail::htmlResultPage(row, page);
         m.attachments << mail::Attachment{QStringLiteral("SinavSonucu.txt"),
                                           QStringLiteral("text/plain; charset=windows-1254"),
                                           mail::reportFileBytes(mail::textResultReport(row))}
                       << mail::Attachment{QStringLiteral("SinavSonucu.htm"),
                                           QStringLiteral("text/html; charset=windows-1254"),
-                                          mail::reportFileBytes(mail::htmlResultPage(row, page))};
+                                          mail::reportFileBytes(pageText),
+                                          mail::picturesOfPage(pictures, pageText)};
         messages << m;
     }
     std::printf("mail_bench: building the reports %.3f s\n", double(build.nsecsElapsed()) / 1e9);

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/ana.h"
+#include "app/chartpictures.h"
 #include "app/lyssor.h"
 #include "app/settings.h"
 #include "app/theme.h"
@@ -67,8 +68,9 @@ bool writeInstallationMark(const QString& folder)
 void completeInstallation(const QString& folder)
 {
     // The pictures are a comfort, not a condition: a picture that can't be written
-    // leaves its background empty.
+    // leaves its background empty, and the mail sends its chart pictures from within.
     installBuiltInThemes(folder);
+    installChartPictures(folder);
     QFile::remove(QDir(folder).filePath(InstallationMark));
 }
 

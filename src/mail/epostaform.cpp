@@ -70,7 +70,10 @@ EPostaForm::~EPostaForm() = default;
 
 void EPostaForm::build()
 {
-    setFixedSize(ui::twipsSize(11400, 8220));
+    // The settings' rows end with the picture server's; what stands below them is
+    // placed `down`, one row, lower.
+    constexpr int down = 510;
+    setFixedSize(ui::twipsSize(11400, 8220 + down));
     struct Box
     {
         int index;
@@ -80,7 +83,8 @@ void EPostaForm::build()
     };
     const Box boxes[] = {{0, 0, "Kullanıcı Adı", 240, 2400},   {1, 1, "Şifre", 750, 2400},
                          {2, 3, "Giden sunucu", 1260, 2400},   {3, 5, "SMTP Port", 1770, 975},
-                         {4, 8, "Gönderen adres", 2280, 2400}, {5, 9, "Konu", 2790, 2400}};
+                         {4, 8, "Gönderen adres", 2280, 2400}, {5, 9, "Konu", 2790, 2400},
+                         {7, 11, "Resim sunucusu", 3300, 2400}};
     for (const Box& b : boxes) {
         label(this, ui::arrayName(QStringLiteral("Label1"), b.labelIndex), QString::fromUtf8(b.caption), 120,
               b.top + 30, 1455);
@@ -96,17 +100,21 @@ void EPostaForm::build()
           1200, 4560, 480);
     label(this, QStringLiteral("Label1(6)"), QStringLiteral("İpucu: 25 veya 587 olabilir."), 2760, 1800,
           3000);
-    label(this, QStringLiteral("Label1(7)"), QStringLiteral("Mesaj"), 120, 3330, 1455);
+    text1_[7]->setPlaceholderText(QStringLiteral("http://"));
+    label(this, QStringLiteral("Label1(12)"),
+          QStringLiteral("Not: Boş bırakılırsa grafiğin resimleri her mesajın içinde gönderilir."), 4200,
+          3270, 4560, 480);
+    label(this, QStringLiteral("Label1(7)"), QStringLiteral("Mesaj"), 120, 3330 + down, 1455);
     message_ = ui::named(new QPlainTextEdit(this), QStringLiteral("Text1(6)"));
     message_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ui::placeTwips(message_, 1680, 3300, 6960, 1005);
+    ui::placeTwips(message_, 1680, 3300 + down, 6960, 1005);
     ssl_ = ui::named(new QCheckBox(QStringLiteral("SSL Kullanılsın"), this), QStringLiteral("Check1"));
-    ui::placeTwips(ssl_, 1680, 4380, 2400, 285);
+    ui::placeTwips(ssl_, 1680, 4380 + down, 2400, 285);
 
     // The exam panel: the other exams and the ones the chart draws.
     auto* frame4 = ui::named(new QFrame(this), QStringLiteral("Frame4"));
     frame4->setFrameShape(QFrame::StyledPanel);
-    ui::placeTwips(frame4, 120, 4740, 8520, 2175);
+    ui::placeTwips(frame4, 120, 4740 + down, 8520, 2175);
     const QString heading = QStringLiteral("Sınav No     Tarih");
     label(frame4, QStringLiteral("Label22(0)"), heading, 120, 90, 3000)
         ->setFont(QFont(QStringLiteral("Liberation Mono"), 9));
@@ -123,18 +131,18 @@ void EPostaForm::build()
     // Right column: the students not mailed, the count line and the commands.
     label(this, QStringLiteral("Label1(10)"), QStringLiteral("Gönderilemeyen"), 8880, 240, 2300);
     list1_ = list(this, QStringLiteral("List1"), 8880, 540, 2400, 3015);
-    label3_ = label(this, QStringLiteral("Label3"), kCountLine, 120, 7020, 5000);
-    label2_ = label(this, QStringLiteral("Label2"), QString(), 120, 7320, 8520);
+    label3_ = label(this, QStringLiteral("Label3"), kCountLine, 120, 7020 + down, 5000);
+    label2_ = label(this, QStringLiteral("Label2"), QString(), 120, 7320 + down, 8520);
     text2_ = ui::named(new QPlainTextEdit(this), QStringLiteral("Text2"));
     text2_->setReadOnly(true);
-    ui::placeTwips(text2_, 120, 7620, 8520, 435);
+    ui::placeTwips(text2_, 120, 7620 + down, 8520, 435);
 
     const std::tuple<const char*, const char*, int> commands[] = {
         {"Command2", "&Gönder", 3720},
         {"Command3", "&Veli Bilgi Girişi", 4200},
         {"Command4", "Öğrenci Seçimi", 4680},
         {"Command11", "En Son Gönderilemeyen", 5160},
-        {"Command1", "Çı&kış", 7650}};
+        {"Command1", "Çı&kış", 7650 + down}};
     for (const auto& [name, text, top] : commands)
         buttons_ << button(this, QString::fromLatin1(name), QString::fromUtf8(text), 8880, top, 2400);
     connect(buttons_[0], &QPushButton::clicked, this, &EPostaForm::runMailing);
@@ -149,12 +157,12 @@ void EPostaForm::build()
     frame1_->setAutoFillBackground(true);
     frame1_->setFrameShape(QFrame::StyledPanel);
     frame1_->hide();
-    list5_ = list(frame1_, QStringLiteral("List5"), 240, 240, 4200, 7080);
-    list6_ = list(frame1_, QStringLiteral("List6"), 6720, 240, 4200, 7080);
+    list5_ = list(frame1_, QStringLiteral("List5"), 240, 240, 4200, 7080 + down);
+    list6_ = list(frame1_, QStringLiteral("List6"), 6720, 240, 4200, 7080 + down);
     auto* add = button(frame1_, QStringLiteral("Command9"), QStringLiteral("&Ekle >>"), 4740, 2400);
     auto* remove = button(frame1_, QStringLiteral("Command10"), QStringLiteral("<< Çıka&r"), 4740, 2940);
-    auto* ok = button(frame1_, QStringLiteral("Command7"), QStringLiteral("&Tamam"), 6720, 7500);
-    auto* cancel = button(frame1_, QStringLiteral("Command5"), QStringLiteral("İ&ptal"), 9225, 7500);
+    auto* ok = button(frame1_, QStringLiteral("Command7"), QStringLiteral("&Tamam"), 6720, 7500 + down);
+    auto* cancel = button(frame1_, QStringLiteral("Command5"), QStringLiteral("İ&ptal"), 9225, 7500 + down);
     connect(add, &QPushButton::clicked, this, [this] { moveItem(list5_, list6_); });
     connect(remove, &QPushButton::clicked, this, [this] { moveItem(list6_, list5_); });
     connect(ok, &QPushButton::clicked, this, [this] {
@@ -224,7 +232,7 @@ void EPostaForm::firstActivation()
     text1_[4]->setText(ini.sender);
     text1_[5]->setText(ini.subject);
     ssl_->setChecked(ini.ssl != 0);
-    pictureBase_ = ini.pictureBase;
+    text1_[7]->setText(ini.pictureBase);
 
     dao::Database* main = state_.MainDb.get();
     auto constants = main ? main->openTable(QStringLiteral("sabit1")) : nullptr;
@@ -337,13 +345,19 @@ void EPostaForm::runMailing()
     in.folder = state_.programFolder;
     in.examNo = examNo_;
     in.settings = settings();
-    switch (checkStart(in.settings)) {
+    in.pictureBase = text1_[7]->text();
+    switch (checkStart(in.settings, in.pictureBase)) {
     case StartCheck::NoPassword: ui::msgBox(this, QStringLiteral("Şifrenizi girmediniz")); return;
     case StartCheck::BadPort:
         ui::msgBox(this, QStringLiteral("SMTP Port 1 ile 65535 arasında bir sayı olmalıdır."));
         return;
     case StartCheck::LineBreakInHeader:
         ui::msgBox(this, QStringLiteral("Gönderen adres ve konu tek satır olmalıdır."));
+        return;
+    case StartCheck::BadPictureServer:
+        ui::msgBox(this,
+                   QStringLiteral("Resim sunucusu http:// veya https:// ile başlayan bir adres olmalıdır "
+                                  "(boşluk ve tırnak içermeden)."));
         return;
     case StartCheck::Ok: break;
     }
@@ -360,7 +374,6 @@ void EPostaForm::runMailing()
     in.turkishCount = details_.counts.Turkish;
     in.socialCount = details_.counts.Social;
     in.englishCount = details_.counts.English;
-    in.pictureBase = pictureBase_;
     in.caFile = caFile_;
     in.implicitTls = implicitTls_;
 

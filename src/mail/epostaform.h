@@ -10,7 +10,8 @@
 //  - load() opens the result table (it must hold a row), sabit1 and veli.mdb; when one
 //    fails the opener says "Önemli bir dosya silinmiş" and shows nothing.
 //  - The settings come from ePosta.ini at the first showing; the password and the
-//    message are never read from or written to any file.
+//    message are never read from or written to any file. The picture server's box
+//    Text1(7) is kept on the file's seventh line.
 //  - At most three exams are chosen for the chart ("&Ekle >>" is disabled at three).
 //  - The count line shows how many students the run will handle.
 //  - While the run goes on, the window's buttons are disabled.
@@ -76,7 +77,6 @@ private:
     std::unique_ptr<dao::Database> parentDb_;
     int resultRows_ = 0;
     bool firstActivation_ = true;
-    QString pictureBase_;
     QString caFile_;
     std::optional<bool> implicitTls_;
     RunResult lastRun_;

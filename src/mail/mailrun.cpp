@@ -1,6 +1,7 @@
 // The result mailing run (see mailrun.h).
 #include "mail/mailrun.h"
 
+#include "app/chartpictures.h"
 #include "platform/dao/dao.h"
 #include "platform/text/codepage.h"
 #include "platform/text/files.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <condition_variable>
 #include <deque>
@@ -78,7 +80,15 @@ int portNumber(const QString& text)
     return n >= 1 && n <= 65535 ? n : 0;
 }
 
-StartCheck checkStart(const MailSettings& s)
+QString pictureServerBase(const QString& pictureServer)
+{
+    QString base = pictureServer.trimmed();
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    return base;
+}
+
+StartCheck checkStart(const MailSettings& s, const QString& pictureServer)
 {
     if (s.password.trimmed().isEmpty())
         return StartCheck::NoPassword;
@@ -86,6 +96,12 @@ StartCheck checkStart(const MailSettings& s)
         return StartCheck::BadPort;
     if (hasLineBreak(s.sender) || hasLineBreak(s.subject))
         return StartCheck::LineBreakInHeader;
+    // The address goes into the page between quotes, before "/eposta/".
+    static const QRegularExpression server(QStringLiteral("^https?://[^\\s/'\"<>\\\\]+(/[^\\s'\"<>\\\\]*)?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString base = pictureServer.trimmed();
+    if (!base.isEmpty() && !server.match(base).hasMatch())
+        return StartCheck::BadPictureServer;
     return StartCheck::Ok;
 }
 
@@ -156,6 +172,24 @@ private:
 };
 
 } // namespace
+
+QList<RelatedPart> inlineChartPictures(const QString& folder)
+{
+    QList<RelatedPart> pictures;
+    for (const QString& name : app::chartPictureNames())
+        pictures << RelatedPart{chartPictureContentId(name), name, QStringLiteral("image/jpeg"),
+                                app::chartPicture(folder, name)};
+    return pictures;
+}
+
+QList<RelatedPart> picturesOfPage(const QList<RelatedPart>& pictures, const QString& pageText)
+{
+    QList<RelatedPart> used;
+    for (const RelatedPart& picture : pictures)
+        if (pageText.contains(QStringLiteral("'cid:") + picture.contentId + u'\''))
+            used << picture;
+    return used;
+}
 
 std::vector<ChartColumn> chartColumns(dao::Database& mainDb, const QStringList& chosenExams,
                                       const QString& derno)
@@ -311,6 +345,7 @@ private:
     std::optional<ChartTables> chart_;
     QFile notMailedFile_;
     std::optional<MailSender> sender_; // one for the whole run
+    QList<RelatedPart> pictures_;      // the chart's, when they go inside the messages
     std::optional<ReportBuilder> builder_;
     // The students read and not yet handled: at most one of them, the last, is building.
     std::deque<Student> ahead_;
@@ -418,6 +453,8 @@ void Run::mail(const Student& student, Reports& reports)
                                       reports.textFile.bytes()}
                         << Attachment{kPageReport, QStringLiteral("text/html; charset=windows-1254"),
                                       reports.pageFile.bytes()};
+    // The pictures the page names by "cid:" go with it, and only those.
+    message.attachments.last().related = picturesOfPage(pictures_, reports.pageText);
     // The next students are read while the message waits on the server.
     const SendResult sent = sender_->send(message, [this] { readAhead(); });
     if (sent.outcome == SendOutcome::Sent) {
@@ -438,7 +475,7 @@ void Run::mail(const Student& student, Reports& reports)
 
 RunResult Run::go()
 {
-    result_.start = checkStart(in_.settings);
+    result_.start = checkStart(in_.settings, in_.pictureBase);
     if (result_.start != StartCheck::Ok)
         return result_;
 
@@ -477,7 +514,9 @@ RunResult Run::go()
         page.turkishCount = in_.turkishCount;
         page.socialCount = in_.socialCount;
         page.englishCount = in_.englishCount;
-        page.pictureBase = in_.pictureBase;
+        page.pictureBase = pictureServerBase(in_.pictureBase);
+        if (page.pictureBase.isEmpty())
+            pictures_ = inlineChartPictures(in_.folder);
         builder_.emplace(std::move(page), folder.filePath(kTextReport), folder.filePath(kPageReport));
 
         // The students go in the order met. While one is sent, the next ones are read up

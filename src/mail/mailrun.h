@@ -11,6 +11,9 @@
 //    out; a report that cannot be written, or a send that fails, records the student as
 //    not mailed (with the reason in gonderilmeyen.txt). A refused login, a failed
 //    connection or TLS stops the run; every student not yet handled is recorded.
+//  - Without a picture server, each message carries the chart pictures its page uses
+//    (from eposta/ of the program folder, else the built-in ones), and the page, as
+//    written to its file, names them by "cid:"; with one, the page names the server's.
 //  - The password is handed to the transport only; no file receives it.
 //  - Every database read, file write, send and progress call happens on the calling
 //    thread, in the students' order; only the building of the reports is done ahead,
@@ -51,8 +54,13 @@ MailIni readMailIni(const QString& folder);
 QByteArray mailIniBytes(const MailSettings& settings, const QString& pictureBase);
 bool writeMailIni(const QString& folder, const MailSettings& settings, const QString& pictureBase);
 
-enum class StartCheck { Ok, NoPassword, BadPort, LineBreakInHeader };
-StartCheck checkStart(const MailSettings& settings);
+enum class StartCheck { Ok, NoPassword, BadPort, LineBreakInHeader, BadPictureServer };
+// `pictureServer` is the text of the picture server's box: empty, or an address that
+// begins with "http://" or "https://" and holds no blank, quote or angle bracket.
+StartCheck checkStart(const MailSettings& settings, const QString& pictureServer = {});
+// The picture server's base address the page uses: the box's text trimmed, without a
+// "/" at its end ("" when the box is empty).
+QString pictureServerBase(const QString& pictureServer);
 // The port as a number 1-65535, 0 when the text is not one.
 int portNumber(const QString& text);
 
@@ -71,7 +79,7 @@ struct RunInput
     QStringList chosenExams;           // items of List3
     QString institutionName, examDate; // as the window opened, refreshed by the run from sabit1
     QString scienceCount, mathCount, turkishCount, socialCount, englishCount;
-    QString pictureBase;
+    QString pictureBase;             // the picture server's box; empty: the pictures go in each message
     QString caFile;                  // certificates to trust instead of the system store (tests)
     std::optional<bool> implicitTls; // tests: TLS from the first byte on a port other than 465
 };
@@ -105,6 +113,12 @@ RunResult runMailing(dao::Database& mainDb, dao::Database& parentDb, const RunIn
 QString closingText(const RunResult& result);
 // The message that names why the run stopped.
 QString stopMessage(const RunResult& result);
+
+// The chart pictures as they go inside messages: each with its Content-ID, from eposta/
+// of `folder`, else built in.
+QList<RelatedPart> inlineChartPictures(const QString& folder);
+// Those of `pictures` that the page names by "cid:".
+QList<RelatedPart> picturesOfPage(const QList<RelatedPart>& pictures, const QString& pageText);
 
 // The chart columns of the first three chosen exams for one student.
 std::vector<ChartColumn> chartColumns(dao::Database& mainDb, const QStringList& chosenExams,

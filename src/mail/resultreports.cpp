@@ -577,13 +577,11 @@ void appendAnswerRows(Page& p)
 
 void appendScoreChart(Page& p, const ResultRow& row, const PageContext& c)
 {
-    const QString white = QStringLiteral("<td><img src='") + c.pictureBase +
-                          QStringLiteral("/eposta/beyaz.jpg' width = 89></td>");
+    const QString white = QStringLiteral("<td><img src='") + chartPictureAddress(c, u"beyaz.jpg") +
+                          QStringLiteral("' width = 89></td>");
     auto barPicture = [&](QStringView file) {
         p.add(u"<img src='");
-        p.add(c.pictureBase);
-        p.add(u"/eposta/");
-        p.add(file);
+        p.add(chartPictureAddress(c, file));
         p.add(u"' height=");
     };
     auto height = [&](double score) { p.add(countForm(std::floor(score / 2.0))); };
@@ -631,6 +629,18 @@ void appendScoreChart(Page& p, const ResultRow& row, const PageContext& c)
 }
 
 } // namespace
+
+QString chartPictureContentId(QStringView file)
+{
+    return file.toString() + QStringLiteral("@kuta.eposta");
+}
+
+QString chartPictureAddress(const PageContext& context, QStringView file)
+{
+    if (context.pictureBase.isEmpty())
+        return QStringLiteral("cid:") + chartPictureContentId(file);
+    return context.pictureBase + QStringLiteral("/eposta/") + file.toString();
+}
 
 QString htmlResultPage(const ResultRow& row, const PageContext& context)
 {

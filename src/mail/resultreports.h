@@ -90,13 +90,22 @@ struct PageContext
     // Question counts as the exam's context holds them: science, mathematics,
     // Turkish, social studies, foreign language.
     QString scienceCount, mathCount, turkishCount, socialCount, englishCount;
-    QString pictureBase;              // base address of the picture server ("" for none)
+    // The picture server's base address ("http://okul.example.com"); the chart's
+    // pictures are its "/eposta/<file>". Empty for none: the pictures are then sent
+    // inside the message and the page names them "cid:<file>@kuta.eposta".
+    QString pictureBase;
     std::vector<ChartColumn> earlier; // the first three chosen exams, in list order
 };
 
 // The HTML page of one student: head, heading block, score table, answer rows,
 // success rates, score chart, "</BODY></HTML>".
 QString htmlResultPage(const ResultRow& row, const PageContext& context);
+
+// The Content-ID of a chart picture sent inside the message ("yesil.jpg@kuta.eposta"),
+// and the address the page gives a chart picture: on the picture server, or that
+// Content-ID as a "cid:" address when there is none.
+QString chartPictureContentId(QStringView file);
+QString chartPictureAddress(const PageContext& context, QStringView file);
 
 // A report as its file holds it: the text and one CR LF, in code page 1254.
 QByteArray reportFileBytes(const QString& text);

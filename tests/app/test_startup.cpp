@@ -2,6 +2,7 @@
 // recordsets in their groups, the "Önemli Bir dosya silinmiş" end, and the end of
 // the program closing the databases.
 #include "app/ana.h"
+#include "app/chartpictures.h"
 #include "app/lyssor.h"
 #include "app/startup.h"
 #include "app/theme.h"
@@ -121,8 +122,11 @@ TEST(Startup, NewFolderStartsWithBothDatabasesAndEveryRecordsetOpen)
     EXPECT_EQ(opened, QStringList{opener::FillExamPicker});
     EXPECT_EQ(ana->windowTitle(), "ÖSS  Sınav no girilmedi");
 
-    // A built-in theme is in place for the configured name to choose.
+    // A built-in theme is in place for the configured name to choose, and the pictures
+    // of the mail's chart for a school to put on its web server.
     EXPECT_TRUE(QFileInfo::exists(folder.file("Temalar/Doga/resimoss.jpg")));
+    for (const QString& picture : chartPictureNames())
+        EXPECT_FALSE(test::readBytes(folder.file("eposta/" + picture)).isEmpty()) << picture.toStdString();
 
     // A second start on the same folder is not a new installation and starts the same.
     ana.reset();
@@ -359,6 +363,8 @@ TEST(Startup, AFirstStartStoppedHalfWayIsCompletedByTheNext)
             for (const QString& theme : themeNames())
                 EXPECT_TRUE(QFileInfo::exists(QDir(themeFolder(folder.path(), theme)).filePath(picture)));
         }
+        for (const QString& picture : chartPictureNames())
+            EXPECT_TRUE(QFileInfo::exists(folder.file("eposta/" + picture))) << picture.toStdString();
         const QStringList files = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
         EXPECT_FALSE(files.join(",").contains(".yeni")) << files.join(",").toStdString();
         EXPECT_FALSE(files.join(",").contains(".kuta-")) << files.join(",").toStdString();

@@ -1,10 +1,18 @@
-// Themes: the built-in picture sets and the theme choice copying them.
+// Themes: the built-in picture sets and the theme choice copying them; the built-in
+// pictures of the result mail's chart.
+#include "app/chartpictures.h"
 #include "app/theme.h"
 #include "common/testutil.h"
 
+#include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSet>
+
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace kuta::app;
@@ -121,4 +129,39 @@ TEST(Theme, CopyDoesNotFollowIntoATargetFolder)
     EXPECT_TRUE(QFileInfo(dir.file("resimdbs.jpg")).isDir());
     EXPECT_EQ(readBytes(dir.file("resimoss.jpg")),
               readBytes(themeFolder(dir.path(), "Osmanli") + "/resimoss.jpg"));
+}
+
+TEST(ChartPictures, ANewInstallationGetsThemAndTheFolderOnesComeFirst)
+{
+    TempFolder dir;
+    QString error;
+    ASSERT_TRUE(installChartPictures(dir.path(), &error)) << error.toStdString();
+    EXPECT_EQ(chartPictureNames(),
+              (QStringList{"beyaz.jpg", "kirmizi.jpg", "mavi.jpg", "sari.jpg", "yesil.jpg"}));
+    QSet<QByteArray> distinct;
+    for (const QString& picture : chartPictureNames()) {
+        const QByteArray bytes = readBytes(dir.file("eposta/" + picture));
+        const QImage image = QImage::fromData(bytes, "JPEG");
+        ASSERT_FALSE(image.isNull()) << picture.toStdString();
+        EXPECT_EQ(image.width(), 89); // the width the page sets
+        EXPECT_LT(bytes.size(), 4096) << "they may travel inside every message";
+        EXPECT_EQ(chartPicture(dir.path(), picture), bytes);
+        distinct.insert(bytes);
+    }
+    EXPECT_EQ(distinct.size(), 5);
+    const QColor white = QImage::fromData(readBytes(dir.file("eposta/beyaz.jpg"))).pixelColor(40, 2);
+    EXPECT_GE(std::min({white.red(), white.green(), white.blue()}), 250);
+
+    // A school's own picture is kept and used; a missing or empty one gives the built-in.
+    const QByteArray builtInRed = readBytes(dir.file("eposta/kirmizi.jpg"));
+    ASSERT_TRUE(writeBytes(dir.file("eposta/yesil.jpg"), "okulun yesili"));
+    ASSERT_TRUE(QFile::remove(dir.file("eposta/mavi.jpg")));
+    ASSERT_TRUE(writeBytes(dir.file("eposta/kirmizi.jpg"), ""));
+    EXPECT_EQ(chartPicture(dir.path(), "yesil.jpg"), "okulun yesili");
+    EXPECT_EQ(chartPicture(dir.path(), "kirmizi.jpg"), builtInRed);
+    EXPECT_FALSE(chartPicture(dir.path(), "mavi.jpg").isEmpty());
+    EXPECT_TRUE(chartPicture(dir.path(), "../kbr.mdb").isEmpty());
+    ASSERT_TRUE(installChartPictures(dir.path()));
+    EXPECT_EQ(readBytes(dir.file("eposta/yesil.jpg")), "okulun yesili");
+    EXPECT_NE(readBytes(dir.file("eposta/mavi.jpg")), QByteArray());
 }

@@ -2,6 +2,10 @@
 
 #include "db/schema.h"
 
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+
 #include <gtest/gtest.h>
 
 namespace kuta::test {
@@ -102,6 +106,21 @@ bool makeFenTable(dao::Database& db, const QString& table, const QList<QVariantM
             return false;
     }
     return true;
+}
+
+QStringList pageImageSources(const QString& html)
+{
+    QTextDocument doc;
+    doc.setHtml(html);
+    QStringList sources;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat()) // one character per picture; alike ones may share a fragment
+                for (int i = 0; i < it.fragment().length(); ++i)
+                    sources << format.toImageFormat().name();
+        }
+    return sources;
 }
 
 } // namespace kuta::test

@@ -19,4 +19,8 @@ QVariantMap completeFenRow(const QString& derno = QStringLiteral("00123"),
 bool makeFenTable(dao::Database& db, const QString& table, const QList<QVariantMap>& rows,
                   const QStringList& dropFields = {});
 
+// The addresses of the pictures of an HTML page, in the order of the page, as Qt's HTML
+// reader finds them.
+QStringList pageImageSources(const QString& html);
+
 } // namespace kuta::test

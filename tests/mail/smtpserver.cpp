@@ -192,6 +192,11 @@ QList<MimePart> messageParts(const QByteArray& raw)
         const auto [ph, pb] = splitHead(current);
         MimePart part;
         part.headers = parseHeaders(ph);
+        if (part.headers.value(QStringLiteral("content-type"))
+                .startsWith(QLatin1String("multipart/"), Qt::CaseInsensitive)) {
+            parts << messageParts(current);
+            return;
+        }
         if (part.headers.value(QStringLiteral("content-transfer-encoding"))
                 .compare(QLatin1String("base64"), Qt::CaseInsensitive) == 0)
             part.body = QByteArray::fromBase64(QByteArray(pb).replace("\r\n", ""));

@@ -52,7 +52,8 @@ struct MimePart
     QMap<QString, QString> headers;
     QByteArray body;
 };
-// The top headers of a message (unfolded) and its parts (multipart/mixed).
+// The top headers of a message (unfolded) and its parts (multipart/mixed), those of a
+// nested multipart (multipart/related) in its place, in their order.
 QMap<QString, QString> messageHeaders(const QByteArray& raw);
 QList<MimePart> messageParts(const QByteArray& raw);
 // A header decoded from its RFC 2047 words.

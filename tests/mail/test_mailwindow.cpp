@@ -16,13 +16,16 @@
 #include "topics/recordeditorform.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +144,8 @@ TEST_F(MailWindow, OpensOnTheCurrentExamWithItsListsAndSettings)
     EXPECT_EQ(c<QLineEdit>(w, "Text1(2)")->text(), "smtp.example.com");
     EXPECT_EQ(c<QLineEdit>(w, "Text1(3)")->text(), "587");
     EXPECT_EQ(c<QLineEdit>(w, "Text1(5)")->text(), "Sonuç");
+    EXPECT_EQ(c<QLineEdit>(w, "Text1(7)")->text(), "http://resim.example.com");
+    EXPECT_EQ(c<QLabel>(w, "Label1(11)")->text(), "Resim sunucusu");
     EXPECT_TRUE(c<QLineEdit>(w, "Text1(1)")->text().isEmpty());
     EXPECT_TRUE(c<QCheckBox>(w, "Check1")->isChecked());
     EXPECT_EQ(c<QLabel>(w, "Label1(4)")->text(),
@@ -238,6 +243,10 @@ TEST_F(MailWindow, RunMailsWhomItCanAndRecordsTheRest)
         "E YILMAZ\r\n"));
     EXPECT_TRUE(parts[2].body.contains("<B>I\xfe\xfdk Dershanesi</B>")); // refreshed from the exam's own row
     EXPECT_TRUE(parts[2].body.contains("kirmizi.jpg' height= 137"));     // exam 3 drawn from fen3
+    // The picture server's box is set: the page names the server's pictures.
+    EXPECT_TRUE(parts[2].body.contains("<img src='http://resim.example.com/eposta/kirmizi.jpg' height="));
+    EXPECT_FALSE(parts[2].body.contains("cid:"));
+    EXPECT_TRUE(parts[2].headers.value("content-disposition").startsWith("attachment"));
     EXPECT_TRUE(parts[2].body.contains("<B>14.12.2026</B>"));
 
     // The others: no parent row, two addresses, a refused recipient (with the reason).
@@ -263,6 +272,83 @@ TEST_F(MailWindow, RunMailsWhomItCanAndRecordsTheRest)
     }
     // The shared heading values belong to the exam now current: untouched.
     EXPECT_EQ(current.details.institutionName, "Başka");
+    EXPECT_EQ(dialogs.count(), 0);
+}
+
+TEST_F(MailWindow, WithoutAPictureServerEachMessageCarriesThePicturesItsPageNames)
+{
+    SKIP_WITHOUT_SERVER();
+    SmtpServer server(SmtpServer::Mode::Plain);
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    // The school's own green bar in eposta/; the other pictures are the built-in ones.
+    QImage green(89, 10, QImage::Format_RGB32);
+    green.fill(QColor(0, 128, 0));
+    ASSERT_TRUE(QDir(folder.path()).mkpath("eposta"));
+    ASSERT_TRUE(green.save(file("eposta/yesil.jpg"), "JPEG"));
+    auto* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(c<QLineEdit>(w, "Text1(7)")->text().isEmpty());
+    fillSettings(w, server);
+    auto* list2 = c<QListWidget>(w, "List2");
+    for (const char* exam : {"  12", "   3"}) { // never evaluated, then the second bar (blue)
+        list2->setCurrentItem(list2->findItems(exam, Qt::MatchStartsWith).value(0));
+        test::click(w, "Command8");
+    }
+    test::click(w, "Command2");
+
+    auto got = server.received();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_TRUE(got[0].raw.contains("Content-Type: multipart/related; type=\"text/html\""));
+    auto parts = test::messageParts(got[0].raw);
+    ASSERT_GE(parts.size(), 3);
+    // The page is shown in the message, under its file name. (That the file holds the
+    // same bytes is the pipelined run's test: here a later student's send is tried.)
+    EXPECT_TRUE(parts[2].headers.value("content-type").startsWith("text/html; charset=windows-1254"));
+    EXPECT_TRUE(parts[2].headers.value("content-disposition").startsWith("inline"));
+    EXPECT_TRUE(parts[2].headers.value("content-disposition").contains("SinavSonucu.htm"));
+    EXPECT_TRUE(parts[2].body.contains("<B>AY\xde"
+                                       "E YILMAZ</B>"));
+
+    // The page parses; every picture it names is a part of the message, a JPEG; and the
+    // message carries no picture the page does not name.
+    const QStringList sources = test::pageImageSources(text::decode(parts[2].body));
+    ASSERT_EQ(sources.size(), 9);
+    QMap<QString, QByteArray> pictures; // by Content-ID
+    for (const test::MimePart& part : parts.mid(3)) {
+        EXPECT_TRUE(part.headers.value("content-type").startsWith("image/jpeg"));
+        const QString id = part.headers.value("content-id");
+        ASSERT_TRUE(id.startsWith('<') && id.endsWith('>')) << id.toStdString();
+        pictures[id.mid(1, id.size() - 2)] = part.body;
+    }
+    QSet<QString> named;
+    for (const QString& source : sources) {
+        ASSERT_TRUE(source.startsWith("cid:")) << source.toStdString();
+        const QString id = source.mid(4);
+        ASSERT_TRUE(pictures.contains(id)) << source.toStdString();
+        EXPECT_FALSE(QImage::fromData(pictures[id], "JPEG").isNull()) << source.toStdString();
+        named << id;
+    }
+    EXPECT_EQ(QSet<QString>(pictures.keyBegin(), pictures.keyEnd()), named);
+    EXPECT_EQ(named,
+              (QSet<QString>{"beyaz.jpg@kuta.eposta", "mavi.jpg@kuta.eposta", "yesil.jpg@kuta.eposta"}));
+    EXPECT_EQ(sources[1], "cid:beyaz.jpg@kuta.eposta"); // exam 12 has no result table
+    EXPECT_EQ(sources[3], "cid:mavi.jpg@kuta.eposta");
+    EXPECT_EQ(pictures["yesil.jpg@kuta.eposta"], fileBytes(file("eposta/yesil.jpg")));
+    // No server is kept: ePosta.ini has its six lines.
+    EXPECT_TRUE(fileBytes(file("ePosta.ini")).endsWith("\r\n 0 \r\n"));
+
+    // A server typed into the box: the page names its pictures and none travel with it;
+    // the box goes to the seventh line of ePosta.ini as typed.
+    c<QLineEdit>(w, "Text1(7)")->setText("https://okul.example.com/kuta/ ");
+    test::click(w, "Command2");
+    got = server.received();
+    ASSERT_EQ(got.size(), 2);
+    parts = test::messageParts(got[1].raw);
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_FALSE(got[1].raw.contains("multipart/related"));
+    EXPECT_EQ(test::pageImageSources(text::decode(parts[2].body)).value(3),
+              "https://okul.example.com/kuta/eposta/mavi.jpg");
+    EXPECT_TRUE(fileBytes(file("ePosta.ini")).endsWith("\r\n 0 \r\nhttps://okul.example.com/kuta/ \r\n"));
     EXPECT_EQ(dialogs.count(), 0);
 }
 
@@ -292,21 +378,29 @@ TEST_F(MailWindow, InputThatWouldChangeTheDialogueStopsTheRunBeforeAnything)
     ASSERT_TRUE(test::writeBytes(file("ePosta.ini"), "eski\r\n"));
     struct Case
     {
-        const char *password, *port, *subject, *message;
+        const char *password, *port, *subject, *pictureServer, *message;
     };
+    const char* const badServer =
+        "Resim sunucusu http:// veya https:// ile başlayan bir adres olmalıdır (boşluk ve tırnak içermeden).";
     const Case cases[] = {
-        {"   ", "25", "Konu", "Şifrenizi girmediniz"},
-        {"gizli", "", "Konu", "SMTP Port 1 ile 65535 arasında bir sayı olmalıdır."},
-        {"gizli", "70000", "Konu", "SMTP Port 1 ile 65535 arasında bir sayı olmalıdır."},
-        {"gizli", "25x", "Konu", "SMTP Port 1 ile 65535 arasında bir sayı olmalıdır."},
-        {"gizli", "25", "Konu\r\nBcc: x@example.com", "Gönderen adres ve konu tek satır olmalıdır."}};
+        {"   ", "25", "Konu", "", "Şifrenizi girmediniz"},
+        {"gizli", "", "Konu", "", "SMTP Port 1 ile 65535 arasında bir sayı olmalıdır."},
+        {"gizli", "70000", "Konu", "", "SMTP Port 1 ile 65535 arasında bir sayı olmalıdır."},
+        {"gizli", "25x", "Konu", "", "SMTP Port 1 ile 65535 arasında bir sayı olmalıdır."},
+        {"gizli", "25", "Konu\r\nBcc: x@example.com", "", "Gönderen adres ve konu tek satır olmalıdır."},
+        {"gizli", "25", "Konu", "okul.example.com", badServer},
+        {"gizli", "25", "Konu", "ftp://okul.example.com", badServer},
+        {"gizli", "25", "Konu", "http://", badServer},
+        {"gizli", "25", "Konu", "http://okul.example.com/x'onerror='y", badServer},
+        {"gizli", "25", "Konu", "http://okul example.com", badServer}};
     for (const Case& k : cases) {
         dialogs.clear();
         c<QLineEdit>(w, "Text1(1)")->setText(QString::fromUtf8(k.password));
         c<QLineEdit>(w, "Text1(3)")->setText(QString::fromUtf8(k.port));
         c<QLineEdit>(w, "Text1(5)")->setText(QString::fromUtf8(k.subject));
+        c<QLineEdit>(w, "Text1(7)")->setText(QString::fromUtf8(k.pictureServer));
         test::click(w, "Command2");
-        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(k.message)}) << k.port;
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(k.message)}) << k.port << k.pictureServer;
     }
     EXPECT_EQ(fileBytes(file("ePosta.ini")), "eski\r\n");
     EXPECT_FALSE(QFile::exists(file("gonderilmeyen.txt")));
@@ -523,6 +617,6 @@ TEST_F(PipelinedRun, AReportThatCannotBeWrittenMidRunMeansThatStudentIsNotMailed
     const auto got = server.received();
     ASSERT_EQ(got.size(), 1);
     const auto parts = test::messageParts(got[0].raw);
-    ASSERT_EQ(parts.size(), 3);
+    ASSERT_EQ(parts.size(), 5); // the body, the reports, the white and the green picture
     EXPECT_EQ(fileBytes(file("SinavSonucu.htm")), parts[2].body);
 }

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 
 using namespace kuta;
 using kuta::mail::ChartColumn;
@@ -184,6 +185,7 @@ TEST(ScoreChart, BarHeightsAndLabels)
         (void)unused;
         PageContext c;
         c.examDate = "14.12.2026";
+        c.pictureBase = "http://resim.example.com";
         c.earlier = {ChartColumn{true, true, double(float(score)), " 01.11.2026"}};
         const QVariantMap values{{"E_DERNO", "00001"}, {"E_TOPPUAN", double(float(score))}};
         const QString page = mail::htmlResultPage(ResultRow::fromMap(values), c);
@@ -195,10 +197,41 @@ TEST(ScoreChart, BarHeightsAndLabels)
     }
     // A row without a value and a table without the field.
     PageContext c;
+    c.pictureBase = "http://resim.example.com";
     c.earlier = {ChartColumn{true, true, QVariant(), " 01.11.2026"},
                  ChartColumn{true, false, {}, " 02.11.2026"}};
     const QString page = mail::htmlResultPage(ResultRow::fromMap({{"E_TOPPUAN", QVariant()}}), c);
     EXPECT_TRUE(page.contains("kirmizi.jpg' height= width = 89><center><p> 01.11.2026"));
     EXPECT_TRUE(page.contains("mavi.jpg' height= width = 89><center> 02.11.2026"));
     EXPECT_TRUE(page.contains("yesil.jpg' height= width = 89><center><p></center>"));
+}
+
+TEST_F(ResultReports, ChartPicturesComeFromTheServerOrByContentIdFromTheMessage)
+{
+    PageContext server = context();
+    server.earlier = {ChartColumn{true, true, 300.0, QStringLiteral(" 01.11.2026")},
+                      ChartColumn{} /* never evaluated */,
+                      ChartColumn{true, true, 275.0, QStringLiteral(" 15.11.2026")}};
+    PageContext inside = server;
+    inside.pictureBase.clear();
+    const QString serverPage = mail::htmlResultPage(row("fen7"), server);
+    const QString insidePage = mail::htmlResultPage(row("fen7"), inside);
+
+    // Both pages parse, and their nine cells hold the pictures in chart order.
+    const QStringList files = {"beyaz.jpg", "kirmizi.jpg", "beyaz.jpg", "beyaz.jpg", "beyaz.jpg",
+                               "sari.jpg",  "beyaz.jpg",   "yesil.jpg", "beyaz.jpg"};
+    QStringList atServer, byContentId;
+    for (const QString& file : files) {
+        atServer << "http://resim.example.com/eposta/" + file;
+        byContentId << "cid:" + file + "@kuta.eposta";
+        EXPECT_EQ(mail::chartPictureContentId(file), file + "@kuta.eposta");
+    }
+    EXPECT_EQ(test::pageImageSources(serverPage), atServer);
+    EXPECT_EQ(test::pageImageSources(insidePage), byContentId);
+    // Apart from the addresses the pages are the same.
+    EXPECT_EQ(QString(serverPage)
+                  .replace(QRegularExpression("http://resim.example.com/eposta/([a-z]+.jpg)"),
+                           "cid:\\1@kuta.eposta"),
+              insidePage);
+    EXPECT_FALSE(serverPage.contains("cid:"));
 }

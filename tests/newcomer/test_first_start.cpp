@@ -3,6 +3,7 @@
 // notice, leave a complete new installation behind, and start again on it the same way.
 // The program's start-up check (KUTA_START_CHECK) logs every window and dialog of the
 // start, answers each with its default, and ends the program once the main window is idle.
+#include "app/chartpictures.h"
 #include "app/theme.h"
 #include "common/testutil.h"
 
@@ -98,6 +99,9 @@ QStringList newInstallationContents()
         for (const QString& picture : app::themePictureNames())
             names << "Temalar/" + theme + "/" + picture;
     }
+    names << "eposta/"; // the pictures of the result mail's chart
+    for (const QString& picture : app::chartPictureNames())
+        names << "eposta/" + picture;
     names.sort();
     return names;
 }

@@ -153,7 +153,11 @@ TEST(TermMail, AFenResultMailedToTheParents)
         EXPECT_EQ(test::decodedHeader(test::messageHeaders(got[k].raw).value("subject")),
                   "Deneme sınavı sonucu");
         const auto parts = test::messageParts(got[k].raw);
-        ASSERT_EQ(parts.size(), 3);
+        // The body, both reports, and the chart's white and green pictures (no picture
+        // server is set: they travel with the page).
+        ASSERT_EQ(parts.size(), 5);
+        EXPECT_EQ(parts[4].headers.value("content-id"), "<yesil.jpg@kuta.eposta>");
+        EXPECT_EQ(parts[4].body, test::readBytes(program.folder.file("eposta/yesil.jpg")));
         // The text report: the student's name and the Fen rights and wrongs counted on
         // the sheet against the key (a blank is neither).
         const QString report = text::decode(parts[1].body);

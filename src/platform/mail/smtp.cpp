@@ -186,6 +186,36 @@ CURLcode performWhile(CURLM* multi, CURL* curl, const std::function<void()>& wor
     return code;
 }
 
+// A page and the parts it refers to by "cid:", as one multipart/related part of the
+// message whose boundary is `outer`: the page first (the root, shown in the message,
+// under its file name), then each part with its Content-ID.
+QByteArray relatedParts(const Attachment& page, const QByteArray& outer)
+{
+    // Neither boundary begins with the other, so no delimiter line is taken for the other's.
+    const QByteArray boundary = "=_rel" + outer;
+    const QByteArray pageType = page.contentType.section(u';', 0, 0).trimmed().toLatin1();
+    QByteArray out;
+    out +=
+        "Content-Type: multipart/related; type=\"" + pageType + "\"; boundary=\"" + boundary + "\"" + kCrLf;
+    out += kCrLf;
+    auto part = [&](const QString& contentType, const QString& fileName, const QByteArray& bytes,
+                    const QString& contentId) {
+        const QByteArray name = encodedHeader(fileName);
+        out += "--" + boundary + kCrLf;
+        out += "Content-Type: " + contentType.toLatin1() + "; name=\"" + name + "\"" + kCrLf;
+        if (!contentId.isEmpty())
+            out += "Content-ID: <" + contentId.toLatin1() + ">" + kCrLf;
+        out += "Content-Disposition: inline; filename=\"" + name + "\"" + kCrLf;
+        out += "Content-Transfer-Encoding: base64" + kCrLf + kCrLf;
+        out += base64Lines(bytes);
+    };
+    part(page.contentType, page.name, page.bytes, {});
+    for (const RelatedPart& r : page.related)
+        part(r.contentType, r.name, r.bytes, r.contentId);
+    out += "--" + boundary + "--" + kCrLf;
+    return out;
+}
+
 } // namespace
 
 QString mailboxAddress(const QString& text)
@@ -228,6 +258,11 @@ QByteArray mimeMessage(const MailMessage& message)
     out += "Content-Transfer-Encoding: base64" + kCrLf + kCrLf;
     out += base64Lines(message.body.toUtf8());
     for (const Attachment& a : message.attachments) {
+        if (!a.related.isEmpty()) {
+            out += "--" + boundary + kCrLf;
+            out += relatedParts(a, boundary);
+            continue;
+        }
         const QByteArray name = encodedHeader(a.name);
         out += "--" + boundary + kCrLf;
         out += "Content-Type: " + a.contentType.toLatin1() + "; name=\"" + name + "\"" + kCrLf;

@@ -12,7 +12,9 @@
 //    is only what the server sent.
 //  - The message is MIME: a text/plain UTF-8 body, the subject as an RFC 2047 word when
 //    it holds other than ASCII, a Date header, and the attachments base64-encoded from
-//    the bytes given, each with its own content type.
+//    the bytes given, each with its own content type. An attachment with related parts
+//    (a page and its pictures) goes as a multipart/related of the page, inline, and
+//    those parts, each with its Content-ID.
 //  - From, To and Subject holding CR or LF, or an address that is not one address, are
 //    refused before anything is sent (Other).
 #pragma once
@@ -40,11 +42,23 @@ struct SmtpSettings
     int timeoutSeconds = 60; // for the whole message
 };
 
+// A part that a page of the message refers to by "cid:<contentId>" (a picture).
+struct RelatedPart
+{
+    QString contentId;   // without angle brackets: "yesil.jpg@kuta.eposta"
+    QString name;        // file name shown to the reader
+    QString contentType; // "image/jpeg"
+    QByteArray bytes;
+};
+
 struct Attachment
 {
     QString name;        // file name shown to the reader
     QString contentType; // "text/plain; charset=windows-1254"
     QByteArray bytes;
+    // The parts this page refers to by "cid:". With any, the page goes inline, shown in
+    // the message, as the first part of a multipart/related that holds them after it.
+    QList<RelatedPart> related = {};
 };
 
 struct MailMessage
