@@ -134,8 +134,8 @@ TEST(OneBookletRule, LowerCaseBookletStoresTheLetterScoredWith)
         const QVariantMap capital = c.run("B");
         const QVariantMap small = c.run("b");
         ASSERT_FALSE(capital.isEmpty());
-        EXPECT_EQ(capital.value(c.bookletField), QVariant("B"));
-        EXPECT_EQ(small.value(c.bookletField), QVariant("B")) << "stored as scored, not as read";
+        EXPECT_EQ(capital.value(c.bookletField).toString(), "B");
+        EXPECT_EQ(small.value(c.bookletField).toString(), "B") << "stored as scored, not as read";
         // Scored with booklet B's key: the rest of the row, scores and marks, the same.
         for (auto it = capital.begin(); it != capital.end(); ++it)
             EXPECT_EQ(small.value(it.key()), it.value()) << it.key().toStdString();
