@@ -224,8 +224,9 @@ public:
         auto number_ = [&](double v) { return result.setValue(resultOrd_[o++], v); };
         auto words = [&](const QString& v) { return setText(result, resultOrd_[o++], v); };
         bool ok = result.addNew() && words(state_.exam(type_).examNo) && words(name) &&
-                  words(field(sheet, groupColumn_)) && words(number) && words(field(sheet, bookletColumn_)) &&
-                  words(field(sheet, sectionColumn_)) && words(field(sheet, identityColumn_));
+                  words(field(sheet, groupColumn_)) && words(number) &&
+                  words(QString(kBooklets[s.booklet])) && words(field(sheet, sectionColumn_)) &&
+                  words(field(sheet, identityColumn_));
         for (size_t j = 0; j < test_.subjects.size() && ok; ++j) {
             const LysSubject& subject = test_.subjects[j];
             const QString& marks = s.subjects[j].marks;

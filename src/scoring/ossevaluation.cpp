@@ -169,7 +169,7 @@ public:
         auto number = [&](double v) { return result.setValue(ord_[o++], v); };
         auto words = [&](const QString& v) { return setText(result, ord_[o++], v); };
         bool ok = result.addNew() && words(state_.exam(app::ExamType::Oss).examNo) && words(sheet.name) &&
-                  words(sheet.group) && words(sheet.studentNo) && words(sheet.booklet) &&
+                  words(sheet.group) && words(sheet.studentNo) && words(QString(kBooklets[s.booklet])) &&
                   words(sheet.section) && words(sheet.identity);
         for (int t = 0; t < OssTests && ok; ++t)
             ok = number(nets.right[t]) && number(nets.wrong[t]) && number(nets.test[t]);
@@ -211,9 +211,9 @@ private:
     // out.
     int score(const OssSheet& sheet)
     {
-        booklet_ = int(kBooklets.indexOf(sheet.booklet.toUpper()));
-        if (sheet.booklet.size() != 1 || booklet_ < 0)
-            return booklet_ = -1;
+        booklet_ = sheetBookletIndex(sheet.booklet, kBooklets);
+        if (booklet_ < 0)
+            return -1;
         // Keys are checked before: the scan meets no fault.
         scoreOssSheet(keys_[booklet_], sheet.answers, *map_, counts_);
         nets_ = ossNets(counts_, constants_.score.wrongsPerRight);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 
 #include <tuple>
@@ -337,5 +338,87 @@ TEST(YgsReports, PrePrintedCardsOffsetsAndHeights)
             EXPECT_EQ(tops[1] - tops[0], c.firstBand) << c.second.toStdString();
         }
         EXPECT_EQ(topsOf(o.report(), "Field2", 2).size(), 1);
+    }
+}
+
+// A student with 40 topics: every topic line of the topic cards prints, in order, inside
+// the page's body, none over another drawn item; the card goes on over the next page and
+// the next student's card starts on a fresh one.
+TEST(YgsReports, TopicCardsPrintEveryTopicLine)
+{
+    ExamFixture exam;
+    constexpr int kTopics = 40;
+    QStringList names;
+    {
+        kuta::dao::Database db;
+        ASSERT_TRUE(db.open(exam.folder.file("kbr.mdb")));
+        ASSERT_TRUE(db.execute("DELETE FROM MaddeY12 WHERE E_DERNO = '00001'"));
+        ASSERT_TRUE(db.execute("DELETE FROM Madde12 WHERE E_DERNO = '00001'"));
+        std::vector<QVariantMap> ygsTopics, fenTopics, ygsTally, fenTally;
+        for (int t = 1; t <= kTopics; ++t) {
+            const QString n = QString("%1").arg(t, 2, 10, QChar('0'));
+            names.append("Konu " + n);
+            const QString subject = QStringList{"Matematik", "Fen", "Türkçe"}[(t - 1) / 14];
+            ygsTopics.push_back({{"E_GrNo", "Y" + n}, {"E_GrAd", names.back()}, {"E_Ders", subject}});
+            fenTopics.push_back({{"E_GrNo", "K" + n}, {"E_GrAd", names.back()}, {"E_Ders", subject}});
+            const QVariantMap row{
+                {"E_DERNO", ExamFixture::number(1)}, {"Sor", 4}, {"Dog", t % 5}, {"Yan", 0}};
+            ygsTally.push_back(row);
+            ygsTally.back()["Sec_Kod"] = "Y" + n;
+            fenTally.push_back(row);
+            fenTally.back()["Sec_Kod"] = "K" + n;
+        }
+        insert(db, "KonularY", ygsTopics);
+        insert(db, "Konular", fenTopics);
+        insert(db, "MaddeY12", ygsTally);
+        insert(db, "Madde12", fenTally);
+    }
+    struct Case
+    {
+        const char* window;
+        const char* index;     // the first card is student 1's
+        const char* nameField; // the student's name on the card
+    };
+    for (const Case& c :
+         {Case{"PreKarneYGSMadde", "DERNO", "Field1"}, Case{"PreKarneYGSMaddeMatbu", "DERNO", "Field2"},
+          Case{"PreKarneFenMatbuTek", "E_Adi", "Field2"}}) {
+        Opened o;
+        show(o, c.window, exam.context(c.index));
+        Report* r = o.report();
+        ASSERT_NE(r, nullptr) << c.window;
+        const auto& rendered = r->pages();
+        const int bodyBottom = rendered.pageHeight - r->design().page.bottomMargin;
+        QStringList printed;
+        QList<int> cardPages;
+        for (int p = 0; p < rendered.pages.size(); ++p) {
+            const auto& items = rendered.pages[p].items;
+            for (const DrawItem& item : items) {
+                if (item.name != "Konu" || !item.text.startsWith("Konu "))
+                    continue;
+                printed.append(item.text);
+                cardPages.append(p);
+                EXPECT_LE(item.rect.bottom(), bodyBottom) << c.window << " " << item.text.toStdString();
+                for (const DrawItem& other : items)
+                    if (&other != &item && (other.kind == kuta::report::ItemKind::Text ||
+                                            other.kind == kuta::report::ItemKind::Field))
+                        EXPECT_FALSE(other.rect.intersects(item.rect))
+                            << c.window << " " << item.text.toStdString() << " under "
+                            << other.name.toStdString() << " " << other.text.toStdString();
+            }
+        }
+        EXPECT_EQ(printed, names) << c.window;
+        ASSERT_FALSE(cardPages.isEmpty());
+        EXPECT_EQ(cardPages.first(), 0) << c.window;
+        EXPECT_EQ(cardPages.last(), 1) << c.window << ": the card goes on over the next page";
+        // Page 2 holds the rest of the topics alone; every other page one card, at its place.
+        ASSERT_EQ(rendered.pages.size(), 31) << c.window;
+        const QList<int> firstCard = topsOf(r, c.nameField, 0);
+        ASSERT_EQ(firstCard.size(), 1) << c.window;
+        for (int p = 1; p < rendered.pages.size(); ++p)
+            EXPECT_EQ(topsOf(r, c.nameField, p), p == 1 ? QList<int>() : firstCard)
+                << c.window << " page " << p;
+        const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK");
+        if (!look.isEmpty())
+            EXPECT_TRUE(r->exportPdf(QDir(look).filePath(QString(c.window) + "-40.pdf")));
     }
 }

@@ -78,7 +78,7 @@ TEST(LysEvaluation, Lys1EndToEndWithLinkedExams)
     EXPECT_EQ(f.results("s_no"), (QVariantList{"12", "12", "12"}));
     EXPECT_EQ(f.results("Adi"), (QVariantList{"ALİ VELİ", "BERNA ", "CEYDA "}));
     EXPECT_EQ(f.results("DERNO"), (QVariantList{"1001 ", "1002 ", "1003 "}));
-    EXPECT_EQ(f.results("KT"), (QVariantList{"A", "b", "A"})); // as read; b scored with B's key
+    EXPECT_EQ(f.results("KT"), (QVariantList{"A", "B", "A"})); // b and the blank as scored
     EXPECT_EQ(f.results("MATD"), (QVariantList{10.0, 10.0, 4.0}));
     EXPECT_EQ(f.results("MATY"), (QVariantList{0.0, 0.0, 6.0}));
     EXPECT_EQ(f.results("MATN"), (QVariantList{10.0, 10.0, 2.5}));

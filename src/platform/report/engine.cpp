@@ -1395,6 +1395,9 @@ void RenderRun::placeBand(const Section& s)
     }
     beginBody();
     Band band = buildBand(inst);
+    // A band that draws nothing and takes no room (an empty header) leaves the page empty:
+    // a band after it that is taller than the page still starts on this page.
+    const bool drawsSomething = band.height > 0 || !band.items.isEmpty() || !band.frames.isEmpty();
     // A band taller than the page's room goes on over the next pages, cut between its
     // objects.
     while (!s.underlay && band.height > bodyBottom_ - y_) {
@@ -1415,7 +1418,7 @@ void RenderRun::placeBand(const Section& s)
     }
     openFrames(band, std::numeric_limits<int>::max(), y_);
     emitItems(band.items, t_.page.leftMargin, y_, pages_.back());
-    pageHasBody_ = true;
+    pageHasBody_ = pageHasBody_ || drawsSomething;
     lastPos_ = pos_;
     closeFrames(s.name, y_ + band.height);
     if (!s.underlay)
