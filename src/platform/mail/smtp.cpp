@@ -366,18 +366,25 @@ SendResult resultOf(CURLcode code, const QString& reason, const Dialogue& dialog
     return result;
 }
 
-// Drives one transfer on the multi handle `multi` to its end, in the loop
-// curl_easy_perform runs; the result is the transfer's.
-CURLcode drive(CURLM* multi, CURL* curl)
+// One transfer on the multi handle `multi`, in the loop curl_easy_perform runs, with
+// `work` (when given) done once where the transfer first waits on the server; the
+// result is the transfer's.
+CURLcode performWhile(CURLM* multi, CURL* curl, const std::function<void()>& work)
 {
     if (curl_multi_add_handle(multi, curl) != CURLM_OK)
         return CURLE_FAILED_INIT;
+    bool worked = false;
     for (;;) {
         int running = 0;
         if (curl_multi_perform(multi, &running) != CURLM_OK || running == 0)
             break;
-        if (curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK)
+        if (!worked) {
+            worked = true;
+            if (work)
+                work();
+        } else if (curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) {
             break;
+        }
     }
     CURLcode code = CURLE_FAILED_INIT; // the multi handle failed before the transfer ended
     int left = 0;
@@ -386,6 +393,12 @@ CURLcode drive(CURLM* multi, CURL* curl)
             code = done->data.result;
     curl_multi_remove_handle(multi, curl);
     return code;
+}
+
+// The same, with nothing done while it waits.
+CURLcode drive(CURLM* multi, CURL* curl)
+{
+    return performWhile(multi, curl, {});
 }
 
 } // namespace
@@ -446,31 +459,80 @@ SendResult sendMail(const SmtpSettings& settings, const MailMessage& message)
     return MailSender(settings).send(message);
 }
 
-// The sockets libcurl opened for the transfer under way, so that another thread can cut
-// the transfer off: a socket shut for reading ends at once whatever wait libcurl makes on
-// it, also the ones it makes inside a single call (the answers to "." and to QUIT).
+// The sockets libcurl opened for the transfer under way, and a watchdog thread (one for
+// the sender's life) that cuts the transfer off at its deadline: a socket shut for
+// reading ends at once whatever wait libcurl makes on it, also the ones it makes inside
+// a single call (the answers to "." and to QUIT), and the progress callback ends the
+// rest.
 struct MailSender::Sockets
 {
     std::mutex mutex;
+    std::condition_variable changed;
     std::vector<curl_socket_t> open;
-    bool cut = false;               // the transfer is cut off: a socket opened now is shut too
+    std::optional<Clock::time_point> deadline; // of the transfer under way
+    Clock::time_point watched{};                // what the watchdog waits for
+    CURLM* multi = nullptr;                     // woken when the transfer is cut off
+    bool cut = false;                           // the transfer is cut off: a socket opened now is shut too
+    bool quit = false;
     std::atomic<bool> abort{false}; // for libcurl's progress callback
+    std::thread watchdog;
 
-    void begin()
+    ~Sockets()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            quit = true;
+        }
+        changed.notify_one();
+        if (watchdog.joinable())
+            watchdog.join();
+    }
+
+    // A transfer begins, to end by `until`.
+    void arm(Clock::time_point until, CURLM* wake)
     {
         const std::lock_guard lock(mutex);
         open.clear(); // every socket of an earlier transfer has been closed
         cut = false;
         abort = false;
+        multi = wake;
+        deadline = until;
+        if (!watchdog.joinable())
+            watchdog = std::thread([this] { watch(); });
+        else if (watched == Clock::time_point{} || until < watched)
+            changed.notify_one();
     }
 
-    void cutOff()
+    // The transfer has ended; true when it was cut off.
+    bool disarm()
     {
         const std::lock_guard lock(mutex);
-        cut = true;
-        abort = true;
-        for (const curl_socket_t s : open)
-            ::shutdown(s, SHUT_RD);
+        deadline.reset();
+        return cut;
+    }
+
+    void watch()
+    {
+        std::unique_lock lock(mutex);
+        while (!quit) {
+            if (!deadline) {
+                watched = {};
+                changed.wait(lock);
+                continue;
+            }
+            if (Clock::now() < *deadline) {
+                watched = *deadline;
+                changed.wait_until(lock, watched);
+                continue;
+            }
+            cut = true;
+            abort = true;
+            for (const curl_socket_t s : open)
+                ::shutdown(s, SHUT_RD);
+            if (multi)
+                curl_multi_wakeup(multi);
+            deadline.reset();
+        }
     }
 
     static int opened(void* user, curl_socket_t s, curlsocktype)
@@ -526,52 +588,45 @@ SendResult MailSender::send(const MailMessage& message)
     return send(message, {});
 }
 
-// Runs the transfer set up on curl_ on a thread of its own, while this thread does
-// `whileWaiting` once and `events` every kEventsPeriod; when the deadline comes first,
-// the transfer is cut off and this thread waits for its end.
+// Runs the transfer set up on curl_ to its end, the watchdog armed with its deadline.
+// Without `events` it runs on this thread, which does `whileWaiting` where the transfer
+// first waits on the server. With `events` it runs on a thread of its own, while this
+// thread does `whileWaiting` once and then `events` every kEventsPeriod until it ends:
+// libcurl waits for some answers inside a single call, which no event would get past.
 int MailSender::perform(Transfer& transfer, const std::function<void()>& whileWaiting,
                         const std::function<void()>& events)
 {
     CURL* curl = static_cast<CURL*>(curl_);
     CURLM* multi = static_cast<CURLM*>(multi_);
-    sockets_->begin();
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool done = false;
+    sockets_->arm(transfer.deadline, multi);
     CURLcode code = CURLE_FAILED_INIT;
-    std::thread worker([&] {
-        const CURLcode result = multi ? drive(multi, curl) : curl_easy_perform(curl);
-        {
-            const std::lock_guard lock(mutex);
-            code = result;
-            done = true;
-        }
-        ended.notify_one();
-    });
-    if (whileWaiting)
-        whileWaiting();
-    std::unique_lock lock(mutex);
-    for (;;) {
-        const Clock::time_point now = Clock::now();
-        if (!transfer.cutOff && now >= transfer.deadline) {
-            transfer.cutOff = true;
-            sockets_->cutOff();
-            if (multi)
-                curl_multi_wakeup(multi);
-        }
-        Clock::time_point until = transfer.cutOff ? now + kEventsPeriod : transfer.deadline;
-        if (events)
-            until = std::min(until, now + kEventsPeriod);
-        if (ended.wait_until(lock, until, [&] { return done; }))
-            break;
-        if (events) {
+    if (!events) {
+        code = multi ? performWhile(multi, curl, whileWaiting) : curl_easy_perform(curl);
+    } else {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        std::thread worker([&] {
+            const CURLcode result = multi ? drive(multi, curl) : curl_easy_perform(curl);
+            {
+                const std::lock_guard lock(mutex);
+                code = result;
+                done = true;
+            }
+            ended.notify_one();
+        });
+        if (whileWaiting)
+            whileWaiting();
+        std::unique_lock lock(mutex);
+        while (!ended.wait_for(lock, kEventsPeriod, [&] { return done; })) {
             lock.unlock();
             events();
             lock.lock();
         }
+        lock.unlock();
+        worker.join();
     }
-    lock.unlock();
-    worker.join();
+    transfer.cutOff = sockets_->disarm();
     return code;
 }
 

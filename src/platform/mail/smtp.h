@@ -25,12 +25,12 @@
 //  - From, To and Subject holding CR or LF, or an address that is not one address, are
 //    refused before anything is sent (Other).
 //  - A message, with all its dialogue, takes at most `timeoutSeconds`: libcurl's transfer
-//    and response limits are set to what is left of it, and when it runs out the
-//    connection is cut off, whatever libcurl waits on. A message the server accepted
-//    (250 to the ".") is Sent even when its QUIT is then cut off; otherwise running out is
-//    TimedOut.
-//  - The transfer runs on a thread of the sender's own; the caller's thread waits for it,
-//    doing the caller's work meanwhile (see MailSender::send).
+//    and response limits are set to what is left of it, and when it runs out a watchdog
+//    thread (one for the sender's life) cuts the connection off, whatever libcurl waits
+//    on. A message the server accepted (250 to the ".") is Sent even when its QUIT is then
+//    cut off; otherwise running out is TimedOut.
+//  - The transfer runs on the caller's thread, or, when the caller has events to let
+//    through while it waits, on a thread of its own (see MailSender::send).
 //  - A failure the server did not refuse in words (4xx or 5xx) is told by what failed and
 //    after which step ("Bağlantı koptu, RCPT TO komutundan sonra (...)", "Zaman aşımı
 //    (60 sn), iletinin sonundan (.) sonra"), never by the last good answer.
