@@ -600,6 +600,7 @@ TEST_F(PipelinedRun, TheWindowAnswersWhileItMailsAndIptalStopsAfterTheMessageUnd
         EXPECT_FALSE(c<QPushButton>(w, "Command1")->isEnabled());
         EXPECT_FALSE(host.panelsEnabled());
         EXPECT_TRUE(c<QWidget>(w, "Frame5")->isVisible());
+        test::expectLaidOut(w, "ePosta_gonderim");
         w->close(); // refused while the run goes on
         EXPECT_TRUE(w->isVisible());
         test::click(w, "Command13");
