@@ -490,13 +490,13 @@ RunResult Run::go()
         // take the files' names only in that student's own turn, just before its message.
         // (Where a send does not read ahead, ahead_ is empty and is filled here.)
         for (;; ++handled_) {
-            // A cancel asked for while the student before was sent ends the run here.
-            if (!result_.cancelled && hooks_.cancelled && hooks_.cancelled())
-                result_.cancelled = true;
             if (ahead_.empty())
                 readAhead();
             if (ahead_.empty())
                 break;
+            // A cancel asked for while the student before was sent ends the run here.
+            if (!result_.cancelled && hooks_.cancelled && hooks_.cancelled())
+                result_.cancelled = true;
             const Student student = std::move(ahead_.front());
             ahead_.pop_front();
             if (student.building) {

@@ -21,9 +21,10 @@
 //  - The password is handed to the transport only; no file receives it.
 //  - Every database read, file write, send and progress call happens on the calling
 //    thread, in the students' order; only the building of the reports is done ahead,
-//    on a thread of the run's own, while the student before is sent (and the transfer of
-//    each message on the sender's own). A student's files take their new content only in
-//    that student's turn, just before its message.
+//    on a thread of the run's own, while the student before is sent (and, when the
+//    caller lets events through, the transfer of each message on the sender's own). A
+//    student's files take their new content only in that student's turn, just before its
+//    message.
 #pragma once
 
 #include "mail/resultreports.h"
