@@ -3,16 +3,19 @@
 
 #include "app/host.h"
 #include "app/openers.h"
+#include "app/progress.h"
 #include "db/schema.h"
 #include "mail/parentbook.h"
 #include "platform/dao/dao.h"
 #include "platform/text/lines.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
 #include "topics/recordeditorform.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
@@ -56,9 +59,9 @@ QListWidget* list(QWidget* parent, const QString& name, int left, int top, int w
 
 } // namespace
 
-EPostaForm::EPostaForm(app::AppState& state, QWidget* parent)
-    : QDialog(parent), state_(state), examNo_(state.exam(app::ExamType::Fen).examNo),
-      details_(state.exam(app::ExamType::Fen).details), text1_(QStringLiteral("Text1"))
+EPostaForm::EPostaForm(app::Host& host, QWidget* parent)
+    : QDialog(parent), host_(host), state_(host.state()), examNo_(state_.exam(app::ExamType::Fen).examNo),
+      details_(state_.exam(app::ExamType::Fen).details), text1_(QStringLiteral("Text1"))
 {
     setObjectName(QStringLiteral("ePosta"));
     setWindowTitle(QStringLiteral("e-Posta gönderimi"));
@@ -152,6 +155,17 @@ void EPostaForm::build()
     connect(buttons_[4], &QPushButton::clicked, this, &QDialog::close);
     buttons_ << addExam_ << removeExam_;
 
+    // While the run goes on: its "İptal", and how far it has come, over the middle of the
+    // exam panel (whose buttons wait meanwhile).
+    cancel_ = button(this, QStringLiteral("Command13"), QStringLiteral("İ&ptal"), 8880, 5640, 2400);
+    cancel_->setEnabled(false);
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        cancelRequested_ = true;
+        cancel_->setEnabled(false);
+    });
+    progress_ = new app::ProgressDisplay(this);
+    ui::placeTwips(progress_, 3465, 4740, 1815, 2175);
+
     // The student panel, over the whole window while shown.
     frame1_ = ui::named(new QFrame(this), QStringLiteral("Frame1"));
     frame1_->setAutoFillBackground(true);
@@ -211,6 +225,21 @@ void EPostaForm::setTransportForTests(const QString& caFile, std::optional<bool>
 {
     caFile_ = caFile;
     implicitTls_ = implicitTls;
+}
+
+void EPostaForm::reject()
+{
+    if (!running_)
+        QDialog::reject();
+}
+
+void EPostaForm::closeEvent(QCloseEvent* event)
+{
+    if (running_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void EPostaForm::showEvent(QShowEvent* event)
@@ -376,16 +405,37 @@ void EPostaForm::runMailing()
     in.englishCount = details_.counts.English;
     in.caFile = caFile_;
     in.implicitTls = implicitTls_;
+    in.messageTimeLimit = messageTimeLimit_;
 
+    // The window answers while the run goes on; no other long task starts meanwhile.
+    auto task = host_.panelLock().beginTask();
+    if (!task)
+        return;
     list1_->clear();
     for (QPushButton* b : buttons_)
         b->setEnabled(false);
-    lastRun_ = mail::runMailing(*state_.MainDb, *parentDb_, in, [this](const RunProgress& p) {
+    running_ = true;
+    cancelRequested_ = false;
+    cancel_->setEnabled(true);
+    progress_->ProgressTotal.reset();
+    progress_->ProgressDone = 0;
+    progress_->ProgressStart(app::ExamType::Fen);
+    progress_->raise();
+    RunHooks hooks;
+    hooks.progress = [this](const RunProgress& p) {
         text2_->setPlainText(p.reportText);
         label2_->setText(p.statusText);
-        label2_->repaint();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+        progress_->ProgressTotal = p.total;
+        progress_->ProgressDone = p.handled;
+        progress_->ProgressStep();
+    };
+    hooks.events = [&task] { task->processEvents(); };
+    hooks.cancelled = [this] { return cancelRequested_; };
+    lastRun_ = mail::runMailing(*state_.MainDb, *parentDb_, in, hooks);
+    task.reset();
+    running_ = false;
+    cancel_->setEnabled(false);
+    progress_->ProgressHide();
     for (QPushButton* b : buttons_)
         b->setEnabled(true);
     removeExam_->setEnabled(list3_->count() > 0);
@@ -426,7 +476,7 @@ void registerMailOpeners(app::OpenerRegistry& openers)
             (*open)->activateWindow();
             return;
         }
-        auto* window = new EPostaForm(host.state(), host.owner());
+        auto* window = new EPostaForm(host, host.owner());
         window->setAttribute(Qt::WA_DeleteOnClose);
         if (!window->load()) {
             ui::msgBox(host.owner(), kFileDeleted);

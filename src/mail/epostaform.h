@@ -14,7 +14,11 @@
 //    Text1(7) is kept on the file's seventh line.
 //  - At most three exams are chosen for the chart ("&Ekle >>" is disabled at three).
 //  - The count line shows how many students the run will handle.
-//  - While the run goes on, the window's buttons are disabled.
+//  - While the run goes on, the window's buttons are disabled and the main window's
+//    panels locked (a run does not start while another long task runs); the window
+//    keeps answering, shows how far the run has come (the progress display over the
+//    middle of the exam panel) and offers "İ&ptal" (Command13), which stops the run
+//    after the message under way. The window does not close while the run goes on.
 #pragma once
 
 #include "app/appstate.h"
@@ -34,13 +38,18 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace kuta::app {
+class Host;
+class ProgressDisplay;
+} // namespace kuta::app
+
 namespace kuta::mail {
 
 class EPostaForm : public QDialog
 {
     Q_OBJECT
 public:
-    EPostaForm(app::AppState& state, QWidget* parent = nullptr);
+    EPostaForm(app::Host& host, QWidget* parent = nullptr);
     ~EPostaForm() override;
 
     // Opens the tables; false when one of them is missing.
@@ -50,12 +59,17 @@ public:
 
     // The transport's trust and TLS mode (tests: a local server with its own CA).
     void setTransportForTests(const QString& caFile, std::optional<bool> implicitTls);
+    // The time each message may take, with its whole dialogue (60 seconds unless set).
+    void setMessageTimeLimit(int seconds) { messageTimeLimit_ = seconds; }
 
     // The last run's result (tests).
     const RunResult& lastRun() const { return lastRun_; }
 
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void build();
@@ -71,6 +85,7 @@ private:
     void showLastFailures();
     MailSettings settings() const;
 
+    app::Host& host_;
     app::AppState& state_;
     QString examNo_;
     app::ExamDetails details_; // of the window's exam, as it opened
@@ -80,6 +95,9 @@ private:
     QString caFile_;
     std::optional<bool> implicitTls_;
     RunResult lastRun_;
+    int messageTimeLimit_ = 60;
+    bool running_ = false;         // the mailing run goes on
+    bool cancelRequested_ = false; // "İptal" was clicked while it went on
 
     ui::ControlArray<QLineEdit> text1_;
     QPlainTextEdit* message_ = nullptr; // Text1(6)
@@ -89,6 +107,8 @@ private:
     QPlainTextEdit *text2_ = nullptr, *text3_ = nullptr;
     QFrame *frame1_ = nullptr, *frame2_ = nullptr;
     QPushButton *addExam_ = nullptr, *removeExam_ = nullptr;
+    QPushButton* cancel_ = nullptr; // Command13, "İptal" of the run
+    app::ProgressDisplay* progress_ = nullptr;
     QList<QPushButton*> buttons_;
 };
 

@@ -319,9 +319,8 @@ struct Student
 class Run
 {
 public:
-    Run(dao::Database& mainDb, dao::Database& parentDb, const RunInput& input,
-        const std::function<void(const RunProgress&)>& progress)
-        : mainDb_(mainDb), parentDb_(parentDb), in_(input), progress_(progress)
+    Run(dao::Database& mainDb, dao::Database& parentDb, const RunInput& input, const RunHooks& hooks)
+        : mainDb_(mainDb), parentDb_(parentDb), in_(input), hooks_(hooks)
     {
     }
 
@@ -338,8 +337,10 @@ private:
     dao::Database& mainDb_;
     dao::Database& parentDb_;
     const RunInput& in_;
-    const std::function<void(const RunProgress&)>& progress_;
+    const RunHooks& hooks_;
     RunResult result_;
+    int total_ = 0;   // students the run is to handle
+    int handled_ = 0; // students handled so far
     std::unique_ptr<dao::Recordset> results_, parents_;
     std::optional<ResultRow::Reader> rows_; // the rows of results_
     std::optional<ChartTables> chart_;
@@ -413,7 +414,7 @@ Student Run::read(const QString& derno)
     Student student;
     student.derno = derno;
     student.name = results_->value(QStringLiteral("E_Adi")).toString();
-    if (result_.stopped || !parents_ || !parents_->seek(QStringLiteral("="), derno))
+    if (result_.stopped || result_.cancelled || !parents_ || !parents_->seek(QStringLiteral("="), derno))
         return student;
     const QString address = parents_->value(QStringLiteral("ePostasi")).toString().trimmed();
     if (!isSingleAddress(address))
@@ -456,21 +457,23 @@ void Run::mail(const Student& student, Reports& reports)
     // The pictures the page names by "cid:" go with it, and only those.
     message.attachments.last().related = picturesOfPage(pictures_, reports.pageText);
     // The next students are read while the message waits on the server.
-    const SendResult sent = sender_->send(message, [this] { readAhead(); });
+    const SendResult sent = sender_->send(
+        message, [this] { readAhead(); }, hooks_.events);
     if (sent.outcome == SendOutcome::Sent) {
         ++result_.sent;
     } else {
         ++result_.sendFailures;
         recordNotMailed(student, QStringLiteral("(%1)").arg(sent.serverText));
         if (sent.outcome == SendOutcome::NoConnection || sent.outcome == SendOutcome::TlsFailed ||
-            sent.outcome == SendOutcome::LoginRefused) {
+            sent.outcome == SendOutcome::LoginRefused || sent.outcome == SendOutcome::TimedOut) {
             result_.stopped = true;
             result_.stopOutcome = sent.outcome;
             result_.stopText = sent.serverText;
         }
     }
-    if (progress_)
-        progress_(RunProgress{student.derno + u' ' + student.address, reports.pageText});
+    if (hooks_.progress)
+        hooks_.progress(
+            RunProgress{student.derno + u' ' + student.address, reports.pageText, handled_ + 1, total_});
 }
 
 RunResult Run::go()
@@ -493,6 +496,7 @@ RunResult Run::go()
     smtp.tls = in_.settings.ssl;
     smtp.caFile = in_.caFile;
     smtp.implicitTls = in_.implicitTls;
+    smtp.timeoutSeconds = in_.messageTimeLimit;
     sender_.emplace(std::move(smtp));
 
     // The exam's result table, opened afresh for this run.
@@ -503,6 +507,7 @@ RunResult Run::go()
         parents_.reset();
 
     if (result_.tableOpened) {
+        total_ = in_.chosenStudents.isEmpty() ? results_->recordCount() : int(in_.chosenStudents.size());
         rows_.emplace(*results_);
         chart_.emplace(mainDb_, in_.chosenExams);
         PageContext page;
@@ -523,21 +528,26 @@ RunResult Run::go()
         // to the next to mail, whose reports are then built and staged, unnamed; they
         // take the files' names only in that student's own turn, just before its message.
         // (Where a send does not read ahead, ahead_ is empty and is filled here.)
-        for (;;) {
+        for (;; ++handled_) {
             if (ahead_.empty())
                 readAhead();
             if (ahead_.empty())
                 break;
+            // A cancel asked for while the student before was sent ends the run here.
+            if (!result_.cancelled && hooks_.cancelled && hooks_.cancelled())
+                result_.cancelled = true;
             const Student student = std::move(ahead_.front());
             ahead_.pop_front();
             if (student.building) {
                 Reports reports = builder_->take();
-                if (!result_.stopped) {
+                if (!result_.stopped && !result_.cancelled) {
                     mail(student, reports);
                     continue;
                 }
             }
-            recordNotMailed(student);
+            recordNotMailed(student, result_.cancelled && !result_.stopped
+                                         ? QStringLiteral("(gönderim iptal edildi)")
+                                         : QString());
         }
         builder_.reset();
     }
@@ -550,11 +560,22 @@ RunResult Run::go()
 RunResult runMailing(dao::Database& mainDb, dao::Database& parentDb, const RunInput& input,
                      const std::function<void(const RunProgress&)>& progress)
 {
-    return Run(mainDb, parentDb, input, progress).go();
+    return runMailing(mainDb, parentDb, input, RunHooks{progress, {}, {}});
+}
+
+RunResult runMailing(dao::Database& mainDb, dao::Database& parentDb, const RunInput& input,
+                     const RunHooks& hooks)
+{
+    return Run(mainDb, parentDb, input, hooks).go();
 }
 
 QString closingText(const RunResult& result)
 {
+    if (result.cancelled)
+        return QStringLiteral("Gönderim iptal edildi. Gönderilen: %1, gönderilemeyen: %2. Gönderilmeyen "
+                              "listesini kontrol ediniz.")
+            .arg(result.sent)
+            .arg(result.notMailed.size());
     if (result.sendFailures == 0 && !result.stopped)
         return QStringLiteral("Tüm mesajlar tamam. Gönderilmeyen listesini kontrol ediniz.");
     return QStringLiteral("Gönderilen: %1, gönderilemeyen: %2. Gönderilmeyen listesini kontrol ediniz.")
@@ -570,6 +591,9 @@ QString stopMessage(const RunResult& result)
             .arg(result.stopText);
     case SendOutcome::TlsFailed:
         return QStringLiteral("Sunucuyla güvenli (SSL) bağlantı kurulamadı; gönderim durduruldu.\r%1")
+            .arg(result.stopText);
+    case SendOutcome::TimedOut:
+        return QStringLiteral("Giden sunucu zamanında yanıt vermedi; gönderim durduruldu.\r%1")
             .arg(result.stopText);
     default:
         return QStringLiteral("Giden sunucuya bağlanılamadı; gönderim durduruldu.\r%1").arg(result.stopText);

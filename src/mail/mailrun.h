@@ -10,15 +10,24 @@
 //    are built in memory, written to their files atomically, and exactly those bytes go
 //    out; a report that cannot be written, or a send that fails, records the student as
 //    not mailed (with the reason in gonderilmeyen.txt). A refused login, a failed
-//    connection or TLS stops the run; every student not yet handled is recorded.
+//    connection or TLS, or a server that does not answer in time stops the run; every
+//    student not yet handled is recorded.
 //  - Without a picture server, each message carries the chart pictures its page uses
 //    (from eposta/ of the program folder, else the built-in ones), and the page, as
 //    written to its file, names them by "cid:"; with one, the page names the server's.
+//  - Each message, with its whole dialogue, takes at most `messageTimeLimit` seconds.
+//  - While a message is under way the run does the caller's `events` every few
+//    hundredths of a second (a window lets its events through there). When `cancelled`
+//    says so, asked before each student, the run stops there: the message under way has
+//    gone, and every student not yet handled is recorded as not mailed ("gönderim iptal
+//    edildi").
 //  - The password is handed to the transport only; no file receives it.
 //  - Every database read, file write, send and progress call happens on the calling
 //    thread, in the students' order; only the building of the reports is done ahead,
-//    on a thread of the run's own, while the student before is sent. A student's files
-//    take their new content only in that student's turn, just before its message.
+//    on a thread of the run's own, while the student before is sent (and, when the
+//    caller lets events through, the transfer of each message on the sender's own). A
+//    student's files take their new content only in that student's turn, just before its
+//    message.
 #pragma once
 
 #include "mail/resultreports.h"
@@ -82,6 +91,7 @@ struct RunInput
     QString pictureBase;             // the picture server's box; empty: the pictures go in each message
     QString caFile;                  // certificates to trust instead of the system store (tests)
     std::optional<bool> implicitTls; // tests: TLS from the first byte on a port other than 465
+    int messageTimeLimit = 60;       // seconds for each message, with its whole dialogue
 };
 
 enum class StudentResult { Sent, NoParent, BadAddress, ReportNotWritten, SendFailed, NotReached };
@@ -90,6 +100,16 @@ struct RunProgress
 {
     QString statusText; // number, blank, address
     QString reportText; // the report last built (what Text2 shows)
+    int handled = 0;    // students handled so far, this one with them
+    int total = 0;      // students the run is to handle (chosen, or the rows of the table)
+};
+
+// What the caller does while the run goes on (each may be empty).
+struct RunHooks
+{
+    std::function<void(const RunProgress&)> progress; // after each student reaches the transport
+    std::function<void()> events;                     // again and again while a message is under way
+    std::function<bool()> cancelled;                  // asked before each student
 };
 
 struct RunResult
@@ -102,12 +122,15 @@ struct RunResult
     QString institutionName, examDate; // after the refresh from sabit1
     bool stopped = false;              // a refused login or a failed connection ended the run
     SendOutcome stopOutcome = SendOutcome::Sent;
-    QString stopText; // the server's or libcurl's text of that failure
+    QString stopText;       // the server's or libcurl's text of that failure
+    bool cancelled = false; // the caller cancelled the run before its end
 };
 
 // Runs the mailing. `progress` is called after each student reaches the transport.
 RunResult runMailing(dao::Database& mainDb, dao::Database& parentDb, const RunInput& input,
                      const std::function<void(const RunProgress&)>& progress = {});
+RunResult runMailing(dao::Database& mainDb, dao::Database& parentDb, const RunInput& input,
+                     const RunHooks& hooks);
 
 // The closing text of the status line.
 QString closingText(const RunResult& result);

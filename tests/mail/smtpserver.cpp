@@ -42,6 +42,43 @@ bool makeCertificates(const QString& folder)
                folder);
 }
 
+// Starts a server script and reads the port it prints; false with the reason.
+bool startServer(QProcess& process, const QStringList& args, const QString& folder, int& port, QString& error)
+{
+    // Whatever the server writes on stderr goes to a file: a pipe nobody reads would
+    // fill and stop it.
+    const QString log = QDir(folder).filePath(QStringLiteral("server.log"));
+    process.setStandardErrorFile(log);
+    process.start(kPython, args);
+    if (!process.waitForStarted(10000)) {
+        error = QStringLiteral("python3 did not start");
+        return false;
+    }
+    QByteArray out;
+    while (!out.contains('\n') && process.waitForReadyRead(20000))
+        out += process.readAllStandardOutput();
+    const auto m = QRegularExpression(QStringLiteral("PORT (\\d+)")).match(QString::fromLatin1(out));
+    if (m.hasMatch()) {
+        port = m.captured(1).toInt();
+        return true;
+    }
+    QFile f(log);
+    f.open(QIODevice::ReadOnly);
+    error = QStringLiteral("the SMTP server did not start: %1").arg(QString::fromLocal8Bit(f.readAll()));
+    return false;
+}
+
+void stopServer(QProcess* process)
+{
+    if (process && process->state() != QProcess::NotRunning) {
+        process->closeWriteChannel();
+        if (!process->waitForFinished(10000)) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+}
+
 } // namespace
 
 QString SmtpServer::unavailable()
@@ -73,37 +110,12 @@ SmtpServer::SmtpServer(Mode mode)
              << QDir(folder).filePath(QStringLiteral("server.key"));
     }
     process_ = std::make_unique<QProcess>();
-    // Whatever the server writes on stderr goes to a file: a pipe nobody reads would
-    // fill and stop it.
-    const QString log = QDir(folder).filePath(QStringLiteral("server.log"));
-    process_->setStandardErrorFile(log);
-    process_->start(kPython, args);
-    if (!process_->waitForStarted(10000)) {
-        error_ = QStringLiteral("python3 did not start");
-        return;
-    }
-    QByteArray out;
-    while (!out.contains('\n') && process_->waitForReadyRead(20000))
-        out += process_->readAllStandardOutput();
-    const auto m = QRegularExpression(QStringLiteral("PORT (\\d+)")).match(QString::fromLatin1(out));
-    if (m.hasMatch())
-        port_ = m.captured(1).toInt();
-    else {
-        QFile f(log);
-        f.open(QIODevice::ReadOnly);
-        error_ = QStringLiteral("the SMTP server did not start: %1").arg(QString::fromLocal8Bit(f.readAll()));
-    }
+    startServer(*process_, args, folder, port_, error_);
 }
 
 SmtpServer::~SmtpServer()
 {
-    if (process_ && process_->state() != QProcess::NotRunning) {
-        process_->closeWriteChannel();
-        if (!process_->waitForFinished(10000)) {
-            process_->kill();
-            process_->waitForFinished(5000);
-        }
-    }
+    stopServer(process_.get());
 }
 
 QString SmtpServer::caFile() const
@@ -130,6 +142,57 @@ QList<SmtpServer::Received> SmtpServer::received() const
         if (peer.open(QIODevice::ReadOnly))
             r.peer = QString::fromUtf8(peer.readAll()).trimmed();
         list << r;
+    }
+    return list;
+}
+
+QString RawSmtpServer::faultName(Fault fault)
+{
+    switch (fault) {
+    case Fault::None: return QStringLiteral("none");
+    case Fault::StallGreeting: return QStringLiteral("stall-greeting");
+    case Fault::StallRcpt: return QStringLiteral("stall-rcpt");
+    case Fault::StallDot: return QStringLiteral("stall-dot");
+    case Fault::StallQuit: return QStringLiteral("stall-quit");
+    case Fault::DropRcpt: return QStringLiteral("drop-rcpt");
+    case Fault::DropData: return QStringLiteral("drop-data");
+    case Fault::DropAfter354: return QStringLiteral("drop-after-354");
+    case Fault::DropDot: return QStringLiteral("drop-dot");
+    }
+    return {};
+}
+
+RawSmtpServer::RawSmtpServer(Fault fault, bool utf8, int lifetimeSeconds)
+{
+    QStringList args{QStringLiteral(KUTA_RAW_SMTP_SERVER_SCRIPT), dir_.path(), faultName(fault)};
+    if (utf8)
+        args << QStringLiteral("utf8");
+    args << QString::number(lifetimeSeconds);
+    process_ = std::make_unique<QProcess>();
+    startServer(*process_, args, dir_.path(), port_, error_);
+}
+
+RawSmtpServer::~RawSmtpServer()
+{
+    stopServer(process_.get());
+}
+
+QStringList RawSmtpServer::commands() const
+{
+    QFile f(QDir(dir_.path()).filePath(QStringLiteral("commands.log")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QList<QByteArray> RawSmtpServer::received() const
+{
+    QList<QByteArray> list;
+    for (int n = 1;; ++n) {
+        QFile eml(QDir(dir_.path()).filePath(QStringLiteral("%1.eml").arg(n)));
+        if (!eml.open(QIODevice::ReadOnly))
+            break;
+        list << eml.readAll();
     }
     return list;
 }

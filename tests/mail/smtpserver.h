@@ -1,6 +1,8 @@
-// A real SMTP server for the mail tests: aiosmtpd in a python3 child process on
-// 127.0.0.1 at a free port (tests/mail/smtp_server.py), plus a test CA and a server
-// certificate for 127.0.0.1 made with openssl. Accepted messages land in a folder.
+// SMTP servers for the mail tests, each a python3 child process on 127.0.0.1 at a free
+// port. SmtpServer is a real one: aiosmtpd (tests/mail/smtp_server.py), with a test CA
+// and a server certificate for 127.0.0.1 made with openssl; accepted messages land in a
+// folder. RawSmtpServer (tests/mail/raw_smtp_server.py) is a small hand-written one that
+// stalls or drops the connection at a chosen step, and logs the commands it was sent.
 #pragma once
 
 #include <QByteArray>
@@ -37,6 +39,43 @@ public:
         QString peer; // the client's address and port of the connection it came over
     };
     QList<Received> received() const;
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<QProcess> process_;
+    int port_ = 0;
+    QString error_;
+};
+
+class RawSmtpServer
+{
+public:
+    // What the server does wrong, at one step of every dialogue (see the script).
+    enum class Fault {
+        None,
+        StallGreeting,
+        StallRcpt,
+        StallDot,
+        StallQuit,
+        DropRcpt,
+        DropData,
+        DropAfter354,
+        DropDot
+    };
+    static QString faultName(Fault fault);
+
+    // `utf8`: SMTPUTF8 is offered. The server ends by itself after `lifetimeSeconds`.
+    explicit RawSmtpServer(Fault fault, bool utf8 = false, int lifetimeSeconds = 30);
+    ~RawSmtpServer();
+
+    bool running() const { return port_ > 0; }
+    int port() const { return port_; }
+    QString error() const { return error_; }
+
+    // The command lines received, "--" where a connection began (AUTH lines as "AUTH").
+    QStringList commands() const;
+    // The messages accepted, as received.
+    QList<QByteArray> received() const;
 
 private:
     QTemporaryDir dir_;

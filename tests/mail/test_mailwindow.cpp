@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -26,10 +27,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 using namespace kuta;
+using kuta::test::RawSmtpServer;
 using kuta::test::SmtpServer;
 
 namespace {
@@ -110,10 +113,15 @@ struct MailWindow : ::testing::Test, test::InstalledProgram
 
     void fillSettings(QWidget* w, const SmtpServer& server, const QString& password = "gizli")
     {
+        fillSettings(w, server.port(), password);
+    }
+
+    void fillSettings(QWidget* w, int port, const QString& password = "gizli")
+    {
         c<QLineEdit>(w, "Text1(0)")->setText("veli");
         c<QLineEdit>(w, "Text1(1)")->setText(password);
         c<QLineEdit>(w, "Text1(2)")->setText("127.0.0.1");
-        c<QLineEdit>(w, "Text1(3)")->setText(QString::number(server.port()));
+        c<QLineEdit>(w, "Text1(3)")->setText(QString::number(port));
         c<QLineEdit>(w, "Text1(4)")->setText("okul@example.com");
         c<QLineEdit>(w, "Text1(5)")->setText("Sınav sonucu");
         c<QPlainTextEdit>(w, "Text1(6)")->setPlainText("Sayın veli, sonuç ektedir.");
@@ -529,13 +537,15 @@ struct PipelinedRun : MailWindow
 
     static QString name(int no) { return QStringLiteral("ÖĞRENCİ %1").arg(no); }
 
-    mail::RunInput input(const SmtpServer& server) const
+    mail::RunInput input(const SmtpServer& server) const { return input(server.port()); }
+
+    mail::RunInput input(int port) const
     {
         mail::RunInput in;
         in.folder = folder.path();
         in.examNo = "8";
         in.settings = {
-            "veli",         "gizli",          "127.0.0.1", QString::number(server.port()), "okul@example.com",
+            "veli",         "gizli",          "127.0.0.1", QString::number(port), "okul@example.com",
             "Sınav sonucu", "Sonuç ektedir.", false};
         in.institutionName = "Işık Dershanesi";
         return in;
@@ -619,4 +629,101 @@ TEST_F(PipelinedRun, AReportThatCannotBeWrittenMidRunMeansThatStudentIsNotMailed
     const auto parts = test::messageParts(got[0].raw);
     ASSERT_EQ(parts.size(), 5); // the body, the reports, the white and the green picture
     EXPECT_EQ(fileBytes(file("SinavSonucu.htm")), parts[2].body);
+}
+
+// A server that drops the connection: each student's line names the step after which it
+// went, not the last good answer before it.
+TEST_F(PipelinedRun, ADroppedConnectionIsRecordedByWhatFailed)
+{
+    struct Case
+    {
+        RawSmtpServer::Fault fault;
+        const char* reason;
+    };
+    const Case cases[] = {{RawSmtpServer::Fault::DropRcpt, " (Bağlantı koptu, RCPT TO komutundan sonra)"},
+                          {RawSmtpServer::Fault::DropData, " (Bağlantı koptu, DATA komutundan sonra)"}};
+    for (const Case& k : cases) {
+        RawSmtpServer server(k.fault, false, 20);
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        const mail::RunResult result = mail::runMailing(*main(), *parents, input(server.port()));
+        EXPECT_FALSE(result.stopped);
+        EXPECT_EQ(result.sent, 0);
+        const QStringList lines = notMailedLines();
+        ASSERT_EQ(lines.size(), 5);
+        for (const int i : {0, 1, 3, 4}) {
+            EXPECT_EQ(lines[i],
+                      QStringLiteral("000%1 ").arg(11 + i) + name(11 + i) + QString::fromUtf8(k.reason));
+            EXPECT_FALSE(lines[i].contains("250 ok")) << lines[i].toStdString();
+        }
+        EXPECT_EQ(lines[2], "00013 " + name(13));
+    }
+}
+
+// The run lets the window's events through while a message waits: the window keeps
+// answering, shows how far the run has come, and "İptal" stops it after the message
+// under way, recording every student after it as not mailed. Each message here costs
+// its whole time limit: the server accepts it and never answers QUIT.
+TEST_F(PipelinedRun, TheWindowAnswersWhileItMailsAndIptalStopsAfterTheMessageUnderWay)
+{
+    RawSmtpServer server(RawSmtpServer::Fault::StallQuit, false, 20);
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    state().exam(app::ExamType::Fen).examNo = "8";
+    auto* w = open();
+    ASSERT_NE(w, nullptr);
+    w->setMessageTimeLimit(1);
+    fillSettings(w, server.port());
+    auto* iptal = c<QPushButton>(w, "Command13");
+    ASSERT_NE(iptal, nullptr);
+    EXPECT_EQ(iptal->text(), "İ&ptal");
+    EXPECT_FALSE(iptal->isEnabled());
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longestGap = 0;
+    bool clicked = false;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, clock.elapsed() - last);
+        last = clock.elapsed();
+        // The first message has been accepted and waits on QUIT: the run is under way.
+        if (clicked || !server.commands().contains("QUIT"))
+            return;
+        clicked = true;
+        EXPECT_TRUE(iptal->isEnabled());
+        EXPECT_FALSE(c<QPushButton>(w, "Command2")->isEnabled());
+        EXPECT_FALSE(c<QPushButton>(w, "Command1")->isEnabled());
+        EXPECT_FALSE(host.panelsEnabled());
+        EXPECT_TRUE(c<QWidget>(w, "Frame5")->isVisible());
+        test::expectLaidOut(w, "ePosta_gonderim");
+        w->close(); // refused while the run goes on
+        EXPECT_TRUE(w->isVisible());
+        test::click(w, "Command13");
+    });
+    ticks.start(20);
+    last = clock.elapsed();
+    test::click(w, "Command2");
+    ticks.stop();
+
+    EXPECT_TRUE(clicked);
+    EXPECT_LE(longestGap, 300);
+    const mail::RunResult& result = w->lastRun();
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_FALSE(result.stopped);
+    EXPECT_EQ(result.sent, 1);
+    EXPECT_EQ(server.received().size(), 1);
+    EXPECT_EQ(items(c<QListWidget>(w, "List1")), (QStringList{"00012", "00013", "00014", "00015"}));
+    const QString cancelled = " (gönderim iptal edildi)";
+    EXPECT_EQ(notMailedLines(),
+              (QStringList{"00012 " + name(12) + cancelled, "00013 " + name(13) + cancelled,
+                           "00014 " + name(14) + cancelled, "00015 " + name(15) + cancelled}));
+    EXPECT_EQ(
+        c<QLabel>(w, "Label2")->text(),
+        "Gönderim iptal edildi. Gönderilen: 1, gönderilemeyen: 4. Gönderilmeyen listesini kontrol ediniz.");
+    EXPECT_FALSE(iptal->isEnabled());
+    EXPECT_TRUE(c<QPushButton>(w, "Command2")->isEnabled());
+    EXPECT_FALSE(c<QWidget>(w, "Frame5")->isVisible());
+    EXPECT_TRUE(host.panelsEnabled());
+    EXPECT_EQ(dialogs.count(), 0);
+    w->close();
+    EXPECT_FALSE(w->isVisible());
 }

@@ -4,20 +4,41 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QTimeZone>
+#include <QUrl>
 
 #include <curl/curl.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace kuta::mail {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 const QByteArray kCrLf("\r\n");
 // libcurl's smallest upload buffer.
 constexpr long kUploadBufferBytes = 16 * 1024;
+// How long the caller's thread waits between two of its `events` while a message is
+// under way.
+constexpr auto kEventsPeriod = std::chrono::milliseconds(40);
+// Lines of a header are folded to keep within this.
+constexpr qsizetype kHeaderLine = 78;
+// Bytes of text in one RFC 2047 word: "=?UTF-8?B?" + 56 base64 characters + "?=" keeps a
+// word with "Subject: " or a leading blank within a line.
+constexpr qsizetype kWordBytes = 42;
 
 bool hasLineBreak(const QString& text)
 {
@@ -43,32 +64,154 @@ bool isAscii(const QString& text)
     return true;
 }
 
+bool isAsciiText(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 127)
+            return false;
+    return true;
+}
+
+// RFC 2047 base64 words of whole characters.
+QList<QByteArray> encodedWords(const QString& text)
+{
+    QList<QByteArray> words;
+    QByteArray chunk;
+    auto flush = [&] {
+        if (!chunk.isEmpty())
+            words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
+        chunk.clear();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QByteArray ch = text.mid(i, n).toUtf8();
+        if (chunk.size() + ch.size() > kWordBytes)
+            flush();
+        chunk += ch;
+        i += n - 1;
+    }
+    flush();
+    return words;
+}
+
 // An RFC 2047 header value: plain when it is printable ASCII, else base64 words of
 // whole characters, folded onto continuation lines.
 QByteArray encodedHeader(const QString& text)
 {
     if (isAscii(text))
         return text.toLatin1();
+    return encodedWords(text).join("\r\n ");
+}
+
+// A header line ("Name: value", unfolded) folded before its blanks so that its lines keep
+// within kHeaderLine characters wherever a blank allows it: a fold goes before a blank
+// that follows a character other than a blank and has one after it somewhere, never
+// right after the name.
+QByteArray foldedHeader(const QByteArray& line)
+{
+    const qsizetype start = line.indexOf(':') + 2;
+    qsizetype lastText = line.size() - 1;
+    while (lastText >= 0 && (line[lastText] == ' ' || line[lastText] == '\t'))
+        --lastText;
     QByteArray out;
-    QByteArray chunk;
-    auto flush = [&] {
-        if (chunk.isEmpty())
-            return;
-        if (!out.isEmpty())
-            out += "\r\n ";
-        out += "=?UTF-8?B?" + chunk.toBase64() + "?=";
-        chunk.clear();
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QByteArray ch = text.mid(i, n).toUtf8();
-        if (chunk.size() + ch.size() > 45)
-            flush();
-        chunk += ch;
-        i += n - 1;
+    qsizetype from = 0;  // where the line being made begins
+    qsizetype fold = -1; // the last place it could be folded
+    for (qsizetype i = start; i <= line.size(); ++i) {
+        const bool end = i == line.size();
+        if (!end && !(line[i] == ' ' && line[i - 1] != ' ' && line[i - 1] != '\t' && i < lastText))
+            continue;
+        if (i - from > kHeaderLine && fold > from) {
+            out += line.mid(from, fold - from) + kCrLf;
+            from = fold;
+        }
+        fold = i;
     }
-    flush();
-    return out;
+    return out + line.mid(from);
+}
+
+// Lines of a folded header.
+bool fitsLines(const QByteArray& header)
+{
+    for (const QByteArray& line : header.split('\n'))
+        if (line.size() - (line.endsWith('\r') ? 1 : 0) > kHeaderLine)
+            return false;
+    return true;
+}
+
+// An unstructured header (Subject): printable ASCII folded at its blanks, or RFC 2047
+// words when the text holds more than ASCII or has a run too long to fold.
+QByteArray unstructuredHeader(const QByteArray& name, const QString& text)
+{
+    if (isAscii(text)) {
+        const QByteArray plain = foldedHeader(name + ": " + text.toLatin1());
+        if (fitsLines(plain))
+            return plain;
+    }
+    return foldedHeader(name + ": " + encodedWords(text).join(' '));
+}
+
+bool isAtomText(QChar c)
+{
+    static const QString specials = QStringLiteral("!#$%&'*+-/=?^_`{|}~");
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+           specials.contains(c);
+}
+
+// The domain of an address in its ASCII (IDNA) form; empty when it has none.
+QString envelopeAddress(const QString& address)
+{
+    const qsizetype at = address.lastIndexOf(u'@');
+    const QString domain = address.mid(at + 1);
+    if (at < 0 || isAsciiText(domain))
+        return address;
+    const QByteArray ace = QUrl::toAce(domain);
+    return ace.isEmpty() ? QString() : address.left(at + 1) + QString::fromLatin1(ace);
+}
+
+// An address with more than ASCII before its "@" (SMTPUTF8 is needed for it).
+bool needsSmtpUtf8(const QString& address)
+{
+    return !isAsciiText(address.left(address.lastIndexOf(u'@')));
+}
+
+// The name of a sender text ("Ad <a@b>" gives "Ad", a quoted name without its quotes);
+// empty when the text is a bare address.
+QString mailboxName(const QString& text)
+{
+    const QString t = text.trimmed();
+    const qsizetype open = t.lastIndexOf(u'<');
+    if (open < 0 || t.lastIndexOf(u'>') < open)
+        return {};
+    QString name = t.left(open).trimmed();
+    if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"')) {
+        QString plain;
+        for (qsizetype i = 1; i < name.size() - 1; ++i) {
+            if (name[i] == u'\\' && i + 1 < name.size() - 1)
+                ++i;
+            plain += name[i];
+        }
+        name = plain;
+    }
+    return name;
+}
+
+// The From header: the name as a phrase of atoms, a quoted string, or RFC 2047 words.
+QByteArray fromHeader(const QString& text)
+{
+    const QByteArray address = envelopeAddress(mailboxAddress(text)).toUtf8();
+    const QString name = mailboxName(text);
+    if (name.isEmpty())
+        return "From: " + address;
+    QByteArray phrase;
+    if (!isAscii(name)) {
+        phrase = encodedWords(name).join(' ');
+    } else if (std::all_of(name.begin(), name.end(), [](QChar c) { return c == u' ' || isAtomText(c); }) &&
+               !name.contains(QStringLiteral("  "))) {
+        phrase = name.toLatin1();
+    } else {
+        phrase = '"' + name.toLatin1().replace('\\', "\\\\").replace('"', "\\\"") + '"';
+    }
+    return foldedHeader("From: " + phrase + " <" + address + ">");
 }
 
 // The Date header: RFC 5322 form with English names, whatever the locale.
@@ -78,7 +221,7 @@ QByteArray dateHeader(const QDateTime& when)
     const QLocale c = QLocale::c();
     const int offset = t.offsetFromUtc() / 60;
     const QString zone = QStringLiteral("%1%2%3")
-                             .arg(offset < 0 ? u'-' : u'+')
+                             .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
                              .arg(std::abs(offset) / 60, 2, 10, QChar(u'0'))
                              .arg(std::abs(offset) % 60, 2, 10, QChar(u'0'));
     return (c.toString(t, QStringLiteral("ddd, d MMM yyyy HH:mm:ss ")) + zone).toLatin1();
@@ -88,6 +231,7 @@ struct Upload
 {
     QByteArray bytes;
     qsizetype pos = 0;
+    bool done() const { return pos >= bytes.size(); } // libcurl has all of it; the "." follows
 };
 
 size_t readUpload(char* buffer, size_t size, size_t count, void* user)
@@ -101,23 +245,48 @@ size_t readUpload(char* buffer, size_t size, size_t count, void* user)
     return n;
 }
 
-// The server's answers: the first refusal (4xx or 5xx) and the last line.
-struct ServerText
+// What the dialogue has come to: the server's first refusal (4xx or 5xx) and last line,
+// the last command the program sent before QUIT, by its name only, and whether the
+// server's last answer to EHLO offered SMTPUTF8.
+struct Dialogue
 {
     QString refusal, last;
+    QString command; // "RCPT TO"; empty before the first
+    bool smtpUtf8 = false;
     QString text() const { return refusal.isEmpty() ? last : refusal; }
 };
 
-// Keeps what the server sent; nothing the program sent is looked at.
-int keepServerText(CURL*, curl_infotype type, char* data, size_t size, void* user)
+// Keeps what the server sent, and of what the program sent only the name of each
+// command: what follows it (addresses, and for AUTH the credentials) is not looked at.
+int watchDialogue(CURL*, curl_infotype type, char* data, size_t size, void* user)
 {
+    auto* dialogue = static_cast<Dialogue*>(user);
+    if (!dialogue)
+        return 0;
     if (type == CURLINFO_HEADER_IN) {
-        auto* kept = static_cast<ServerText*>(user);
         const QString line = QString::fromUtf8(data, qsizetype(size)).trimmed();
         if (!line.isEmpty())
-            kept->last = line;
-        if (kept->refusal.isEmpty() && (line.startsWith(u'4') || line.startsWith(u'5')))
-            kept->refusal = line;
+            dialogue->last = line;
+        if (dialogue->refusal.isEmpty() && (line.startsWith(u'4') || line.startsWith(u'5')))
+            dialogue->refusal = line;
+        if (dialogue->command == QLatin1String("EHLO") && line.startsWith(QLatin1String("250")) &&
+            line.mid(4).compare(QLatin1String("SMTPUTF8"), Qt::CaseInsensitive) == 0)
+            dialogue->smtpUtf8 = true;
+    } else if (type == CURLINFO_HEADER_OUT) {
+        static const char* const kCommands[][2] = {
+            {"EHLO", "EHLO"}, {"HELO", "HELO"},      {"STARTTLS", "STARTTLS"},
+            {"AUTH", "AUTH"}, {"MAIL", "MAIL FROM"}, {"RCPT", "RCPT TO"},
+            {"DATA", "DATA"}, {"NOOP", "NOOP"},      {"RSET", "RSET"}};
+        const QByteArray head(data, qsizetype(std::min<size_t>(size, 9)));
+        for (const auto& [name, shown] : kCommands) {
+            const qsizetype n = qsizetype(std::strlen(name));
+            if (head.startsWith(name) && (head.size() == n || !std::isalnum(uchar(head[n])))) {
+                dialogue->command = QString::fromLatin1(shown);
+                if (dialogue->command == QLatin1String("EHLO"))
+                    dialogue->smtpUtf8 = false;
+                break;
+            }
+        }
     }
     return 0;
 }
@@ -140,8 +309,8 @@ SendOutcome outcomeOf(CURLcode code, const QString& reason)
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_CONNECT:
-    case CURLE_OPERATION_TIMEDOUT:
     case CURLE_URL_MALFORMAT: return SendOutcome::NoConnection;
+    case CURLE_OPERATION_TIMEDOUT: return SendOutcome::TimedOut;
     case CURLE_USE_SSL_FAILED:
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
@@ -155,6 +324,46 @@ SendOutcome outcomeOf(CURLcode code, const QString& reason)
     if (reason.startsWith(QLatin1String("RCPT failed")))
         return SendOutcome::RecipientRefused;
     return SendOutcome::Other;
+}
+
+// Where the dialogue was when it failed with `code`.
+QString failedStep(CURLcode code, const Dialogue& dialogue, const Upload* upload)
+{
+    if (upload && upload->pos > 0)
+        return upload->done() && code != CURLE_SEND_ERROR ? QStringLiteral("iletinin sonundan (.) sonra")
+                                                          : QStringLiteral("ileti gönderilirken");
+    if (!dialogue.command.isEmpty())
+        return QStringLiteral("%1 komutundan sonra").arg(dialogue.command);
+    return dialogue.last.isEmpty() ? QStringLiteral("sunucudan yanıt gelmeden")
+                                   : QStringLiteral("sunucunun karşılamasından sonra");
+}
+
+// The result of a transfer that ended with `code`: the server's refusal when it refused
+// in words, else what failed and where.
+SendResult resultOf(CURLcode code, const QString& reason, const Dialogue& dialogue, const Upload* upload,
+                    bool cutOff, int limitSeconds)
+{
+    SendResult result;
+    result.outcome = code != CURLE_OK && cutOff ? SendOutcome::TimedOut : outcomeOf(code, reason);
+    switch (result.outcome) {
+    case SendOutcome::Sent: result.serverText = dialogue.last; break;
+    case SendOutcome::NoConnection:
+    case SendOutcome::TlsFailed: result.serverText = reason; break;
+    case SendOutcome::TimedOut:
+        result.serverText = QStringLiteral("Zaman aşımı (%1 sn), %2")
+                                .arg(limitSeconds)
+                                .arg(failedStep(code, dialogue, upload));
+        break;
+    default:
+        if (!dialogue.refusal.isEmpty())
+            result.serverText = dialogue.refusal;
+        else if (code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR || code == CURLE_GOT_NOTHING)
+            result.serverText = QStringLiteral("Bağlantı koptu, %1").arg(failedStep(code, dialogue, upload));
+        else
+            result.serverText = QStringLiteral("%1, %2").arg(reason, failedStep(code, dialogue, upload));
+        break;
+    }
+    return result;
 }
 
 // One transfer on the multi handle `multi`, in the loop curl_easy_perform runs, with
@@ -214,6 +423,10 @@ QByteArray relatedParts(const Attachment& page, const QByteArray& outer)
         part(r.contentType, r.name, r.bytes, r.contentId);
     out += "--" + boundary + "--" + kCrLf;
     return out;
+// The same, with nothing done while it waits.
+CURLcode drive(CURLM* multi, CURL* curl)
+{
+    return performWhile(multi, curl, {});
 }
 
 } // namespace
@@ -247,9 +460,9 @@ QByteArray mimeMessage(const MailMessage& message)
         "=_kuta_" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + "_";
     QByteArray out;
     out += "Date: " + dateHeader(message.date) + kCrLf;
-    out += "From: " + message.from.trimmed().toUtf8() + kCrLf;
-    out += "To: " + message.to.toUtf8() + kCrLf;
-    out += "Subject: " + encodedHeader(message.subject) + kCrLf;
+    out += fromHeader(message.from) + kCrLf;
+    out += "To: " + envelopeAddress(message.to).toUtf8() + kCrLf;
+    out += unstructuredHeader("Subject", message.subject) + kCrLf;
     out += "MIME-Version: 1.0" + kCrLf;
     out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"" + kCrLf;
     out += kCrLf;
@@ -279,7 +492,116 @@ SendResult sendMail(const SmtpSettings& settings, const MailMessage& message)
     return MailSender(settings).send(message);
 }
 
-MailSender::MailSender(SmtpSettings settings) : settings_(std::move(settings))
+// The sockets libcurl opened for the transfer under way, and a watchdog thread (one for
+// the sender's life) that cuts the transfer off at its deadline: a socket shut for
+// reading ends at once whatever wait libcurl makes on it, also the ones it makes inside
+// a single call (the answers to "." and to QUIT), and the progress callback ends the
+// rest.
+struct MailSender::Sockets
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<curl_socket_t> open;
+    std::optional<Clock::time_point> deadline; // of the transfer under way
+    Clock::time_point watched{};                // what the watchdog waits for
+    CURLM* multi = nullptr;                     // woken when the transfer is cut off
+    bool cut = false;                           // the transfer is cut off: a socket opened now is shut too
+    bool quit = false;
+    std::atomic<bool> abort{false}; // for libcurl's progress callback
+    std::thread watchdog;
+
+    ~Sockets()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            quit = true;
+        }
+        changed.notify_one();
+        if (watchdog.joinable())
+            watchdog.join();
+    }
+
+    // A transfer begins, to end by `until`.
+    void arm(Clock::time_point until, CURLM* wake)
+    {
+        const std::lock_guard lock(mutex);
+        open.clear(); // every socket of an earlier transfer has been closed
+        cut = false;
+        abort = false;
+        multi = wake;
+        deadline = until;
+        if (!watchdog.joinable())
+            watchdog = std::thread([this] { watch(); });
+        else if (watched == Clock::time_point{} || until < watched)
+            changed.notify_one();
+    }
+
+    // The transfer has ended; true when it was cut off.
+    bool disarm()
+    {
+        const std::lock_guard lock(mutex);
+        deadline.reset();
+        return cut;
+    }
+
+    void watch()
+    {
+        std::unique_lock lock(mutex);
+        while (!quit) {
+            if (!deadline) {
+                watched = {};
+                changed.wait(lock);
+                continue;
+            }
+            if (Clock::now() < *deadline) {
+                watched = *deadline;
+                changed.wait_until(lock, watched);
+                continue;
+            }
+            cut = true;
+            abort = true;
+            for (const curl_socket_t s : open)
+                ::shutdown(s, SHUT_RD);
+            if (multi)
+                curl_multi_wakeup(multi);
+            deadline.reset();
+        }
+    }
+
+    static int opened(void* user, curl_socket_t s, curlsocktype)
+    {
+        auto* self = static_cast<Sockets*>(user);
+        const std::lock_guard lock(self->mutex);
+        self->open.push_back(s);
+        if (self->cut)
+            ::shutdown(s, SHUT_RD);
+        return CURL_SOCKOPT_OK;
+    }
+
+    static int closed(void* user, curl_socket_t s)
+    {
+        auto* self = static_cast<Sockets*>(user);
+        const std::lock_guard lock(self->mutex);
+        self->open.erase(std::remove(self->open.begin(), self->open.end(), s), self->open.end());
+        return ::close(s);
+    }
+
+    static int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        return static_cast<Sockets*>(user)->abort ? 1 : 0;
+    }
+};
+
+// One transfer: its limit and what the dialogue came to.
+struct MailSender::Transfer
+{
+    Clock::time_point deadline;
+    Dialogue dialogue;
+    bool cutOff = false; // the limit ran out before the transfer ended
+};
+
+MailSender::MailSender(SmtpSettings settings)
+    : settings_(std::move(settings)), sockets_(std::make_unique<Sockets>())
 {
     initCurlOnce();
     curl_ = curl_easy_init();
@@ -299,12 +621,58 @@ SendResult MailSender::send(const MailMessage& message)
     return send(message, {});
 }
 
-SendResult MailSender::send(const MailMessage& message, const std::function<void()>& whileWaiting)
+// Runs the transfer set up on curl_ to its end, the watchdog armed with its deadline.
+// Without `events` it runs on this thread, which does `whileWaiting` where the transfer
+// first waits on the server. With `events` it runs on a thread of its own, while this
+// thread does `whileWaiting` once and then `events` every kEventsPeriod until it ends:
+// libcurl waits for some answers inside a single call, which no event would get past.
+int MailSender::perform(Transfer& transfer, const std::function<void()>& whileWaiting,
+                        const std::function<void()>& events)
+{
+    CURL* curl = static_cast<CURL*>(curl_);
+    CURLM* multi = static_cast<CURLM*>(multi_);
+    sockets_->arm(transfer.deadline, multi);
+    CURLcode code = CURLE_FAILED_INIT;
+    if (!events) {
+        code = multi ? performWhile(multi, curl, whileWaiting) : curl_easy_perform(curl);
+    } else {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        std::thread worker([&] {
+            const CURLcode result = multi ? drive(multi, curl) : curl_easy_perform(curl);
+            {
+                const std::lock_guard lock(mutex);
+                code = result;
+                done = true;
+            }
+            ended.notify_one();
+        });
+        if (whileWaiting)
+            whileWaiting();
+        std::unique_lock lock(mutex);
+        while (!ended.wait_for(lock, kEventsPeriod, [&] { return done; })) {
+            lock.unlock();
+            events();
+            lock.lock();
+        }
+        lock.unlock();
+        worker.join();
+    }
+    transfer.cutOff = sockets_->disarm();
+    return code;
+}
+
+SendResult MailSender::send(const MailMessage& message, const std::function<void()>& whileWaiting,
+                            const std::function<void()>& events)
 {
     const SmtpSettings& settings = settings_;
-    const QString from = mailboxAddress(message.from);
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::seconds(std::max(1, settings.timeoutSeconds));
+    const QString from = envelopeAddress(mailboxAddress(message.from));
+    const QString to = envelopeAddress(message.to);
     if (hasLineBreak(message.from) || hasLineBreak(message.subject) || !isSingleAddress(from) ||
-        !isSingleAddress(message.to))
+        !isSingleAddress(to))
         return {SendOutcome::Other, QStringLiteral("Geçersiz adres veya konu")};
     if (settings.port < 1 || settings.port > 65535 || settings.server.trimmed().isEmpty() ||
         hasLineBreak(settings.server))
@@ -312,8 +680,6 @@ SendResult MailSender::send(const MailMessage& message, const std::function<void
     CURL* curl = static_cast<CURL*>(curl_);
     if (!curl)
         return {SendOutcome::Other, QStringLiteral("libcurl")};
-    // Nothing of the previous message's options is left.
-    curl_easy_reset(curl);
 
     const bool implicitTls = settings.implicitTls.value_or(settings.port == 465);
     const QByteArray url =
@@ -323,30 +689,97 @@ SendResult MailSender::send(const MailMessage& message, const std::function<void
             .toUtf8();
     const QByteArray user = settings.user.toUtf8();
     QByteArray password = settings.password.toUtf8();
-    const QByteArray mailFrom = "<" + from.toUtf8() + ">";
-    const QByteArray rcpt = "<" + message.to.toUtf8() + ">";
     const QByteArray caFile = settings.caFile.toUtf8();
-    Upload upload{mimeMessage(message)};
-    ServerText serverText;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
-    curl_slist* recipients = curl_slist_append(nullptr, rcpt.constData());
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    // A connection of its own for every message, closed (QUIT) when it is sent: no
-    // message starts on a connection an earlier one left in any state.
-    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-    if (!implicitTls)
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(settings.tls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
-    if (!user.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+    // The options of every transfer of this message: the connection, the log-on, the
+    // limits (what is left of the message's) and the watch on the dialogue.
+    auto setUp = [&](Transfer& transfer) {
+        // Nothing of the previous transfer's options is left.
+        curl_easy_reset(curl);
+        errorBuffer[0] = 0;
+        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+        // A connection of its own for every transfer, closed (QUIT) when it ends: no
+        // message starts on a connection an earlier one left in any state.
+        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+        if (!implicitTls)
+            curl_easy_setopt(curl, CURLOPT_USE_SSL, long(settings.tls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!caFile.isEmpty())
+            curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+        if (!user.isEmpty()) {
+            curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+            curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+        }
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discardOutput);
+        curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, watchDialogue);
+        curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &transfer.dialogue);
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+        // libcurl's own limits, each within what is left of the message's: the transfer's,
+        // the connection's, and the wait for any one answer (which alone bounds the
+        // answer to QUIT); the cut-off below holds them all to the deadline.
+        const long leftMs = std::max<long>(
+            1, long(std::chrono::duration_cast<std::chrono::milliseconds>(transfer.deadline - Clock::now())
+                        .count()));
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, leftMs);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(20000L, leftMs));
+        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, std::max(1L, (leftMs + 999) / 1000));
+        curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, &Sockets::opened);
+        curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, sockets_.get());
+        curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &Sockets::closed);
+        curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, sockets_.get());
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Sockets::progress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, sockets_.get());
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        // The debug callback is how the dialogue is watched; it is never printed.
+        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    };
+    // The handle keeps no pointer into this call's buffers or the password.
+    auto tidy = [&] {
+        curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, static_cast<curl_slist*>(nullptr));
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, static_cast<char*>(nullptr));
+        curl_easy_setopt(curl, CURLOPT_DEBUGDATA, static_cast<void*>(nullptr));
+        curl_easy_setopt(curl, CURLOPT_READDATA, static_cast<void*>(nullptr));
+    };
+    auto reasonOf = [&](CURLcode code) {
+        return QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+    };
+
+    std::function<void()> work = whileWaiting;
+    // An address with more than ASCII before its "@" goes only where the server offers
+    // SMTPUTF8: its offer is read first, in a dialogue without a message (NOOP).
+    if (needsSmtpUtf8(from) || needsSmtpUtf8(to)) {
+        Transfer probe{deadline, {}, false};
+        setUp(probe);
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "NOOP");
+        const auto code = CURLcode(perform(probe, std::exchange(work, {}), events));
+        const QString reason = reasonOf(code);
+        tidy();
+        if (code != CURLE_OK) {
+            password.fill('\0');
+            return resultOf(code, reason, probe.dialogue, nullptr, probe.cutOff, settings.timeoutSeconds);
+        }
+        if (!probe.dialogue.smtpUtf8) {
+            password.fill('\0');
+            const bool recipient = needsSmtpUtf8(to);
+            return {recipient ? SendOutcome::RecipientRefused : SendOutcome::Other,
+                    QStringLiteral("%1 adresinde ASCII dışı karakter var ve sunucu SMTPUTF8 sunmuyor: %2")
+                        .arg(recipient ? QStringLiteral("Alıcı") : QStringLiteral("Gönderen"),
+                             recipient ? to : from)};
+        }
     }
+
+    Transfer transfer{deadline, {}, false};
+    setUp(transfer);
+    const QByteArray mailFrom = "<" + from.toUtf8() + ">";
+    const QByteArray rcpt = "<" + to.toUtf8() + ">";
+    Upload upload{mimeMessage(message)};
+    curl_slist* recipients = curl_slist_append(nullptr, rcpt.constData());
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, mailFrom.constData());
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
@@ -357,32 +790,13 @@ SendResult MailSender::send(const MailMessage& message, const std::function<void
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, readUpload);
     curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
     curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.bytes.size()));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discardOutput);
-    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, keepServerText);
-    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &serverText);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(settings.timeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    // The debug callback is how the server's answers are kept; it is never printed.
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
 
-    const CURLcode code =
-        multi_ ? performWhile(static_cast<CURLM*>(multi_), curl, whileWaiting) : curl_easy_perform(curl);
-    const QString reason = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
-    // The handle keeps no pointer into this call's buffers, the list or the password.
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, static_cast<curl_slist*>(nullptr));
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, static_cast<char*>(nullptr));
+    const auto code = CURLcode(perform(transfer, work, events));
+    const QString reason = reasonOf(code);
+    tidy();
     curl_slist_free_all(recipients);
     password.fill('\0');
-
-    SendResult result;
-    result.outcome = outcomeOf(code, reason);
-    const bool connectionFault =
-        result.outcome == SendOutcome::TlsFailed || result.outcome == SendOutcome::NoConnection;
-    result.serverText = connectionFault || serverText.text().isEmpty() ? reason : serverText.text();
-    return result;
+    return resultOf(code, reason, transfer.dialogue, &upload, transfer.cutOff, settings.timeoutSeconds);
 }
 
 } // namespace kuta::mail

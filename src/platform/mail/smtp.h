@@ -15,8 +15,27 @@
 //    the bytes given, each with its own content type. An attachment with related parts
 //    (a page and its pictures) goes as a multipart/related of the page, inline, and
 //    those parts, each with its Content-ID.
+//  - Its headers keep to RFC 5322: the Date's zone as a sign and four digits; a sender's
+//    name as it stands when it is a plain phrase, quoted when it holds other signs, as
+//    RFC 2047 words when it holds other than ASCII; long headers folded at their blanks
+//    onto lines of at most 78 characters (a subject that cannot be, as RFC 2047 words).
+//  - A domain of more than ASCII goes in its ASCII (IDNA) form, in the envelope and the
+//    headers. An address with more than ASCII before its "@" needs the server's SMTPUTF8:
+//    the server's offer is read first (a dialogue without a message), and without it the
+//    message is refused before any address is sent (RecipientRefused for the recipient,
+//    Other for the sender), with a text that says so.
 //  - From, To and Subject holding CR or LF, or an address that is not one address, are
 //    refused before anything is sent (Other).
+//  - A message, with all its dialogue, takes at most `timeoutSeconds`: libcurl's transfer
+//    and response limits are set to what is left of it, and when it runs out a watchdog
+//    thread (one for the sender's life) cuts the connection off, whatever libcurl waits
+//    on. A message the server accepted (250 to the ".") is Sent even when its QUIT is then
+//    cut off; otherwise running out is TimedOut.
+//  - The transfer runs on the caller's thread, or, when the caller has events to let
+//    through while it waits, on a thread of its own (see MailSender::send).
+//  - A failure the server did not refuse in words (4xx or 5xx) is told by what failed and
+//    after which step ("Bağlantı koptu, RCPT TO komutundan sonra (...)", "Zaman aşımı
+//    (60 sn), iletinin sonundan (.) sonra"), never by the last good answer.
 #pragma once
 
 #include <QByteArray>
@@ -25,6 +44,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kuta::mail {
@@ -39,7 +59,7 @@ struct SmtpSettings
     // TLS from the first byte; unset: on port 465 only.
     std::optional<bool> implicitTls;
     QString caFile;          // certificates to trust instead of the system store
-    int timeoutSeconds = 60; // for the whole message
+    int timeoutSeconds = 60; // for the whole message, from the call to its end
 };
 
 // A part that a page of the message refers to by "cid:<contentId>" (a picture).
@@ -71,12 +91,13 @@ struct MailMessage
     QDateTime date; // the Date header; invalid: the time of sending
 };
 
-enum class SendOutcome { Sent, NoConnection, TlsFailed, LoginRefused, RecipientRefused, Other };
+enum class SendOutcome { Sent, NoConnection, TlsFailed, LoginRefused, RecipientRefused, TimedOut, Other };
 
 struct SendResult
 {
     SendOutcome outcome = SendOutcome::Other;
-    QString serverText; // the server's last answer (or libcurl's reason when it said nothing)
+    // Sent: the server's last answer; refused: the server's refusal; else what failed.
+    QString serverText;
 };
 
 SendResult sendMail(const SmtpSettings& settings, const MailMessage& message);
@@ -96,15 +117,23 @@ public:
 
     SendResult send(const MailMessage& message);
     // The same dialogue and bytes, with `whileWaiting` done at most once on this thread
-    // while the message is under way and its transfer waits on the server (its answers
-    // are then read when the work is done): for work that would otherwise wait for the
-    // send. Not done when the message is refused before anything is sent.
-    SendResult send(const MailMessage& message, const std::function<void()>& whileWaiting);
+    // while the message is under way (its transfer goes on meanwhile): for work that would
+    // otherwise wait for the send. Not done when the message is refused before anything
+    // is sent. `events`, when given, is done on this thread again and again, some 25
+    // times a second, until the message is done: to let a window's events through.
+    SendResult send(const MailMessage& message, const std::function<void()>& whileWaiting,
+                    const std::function<void()>& events = {});
 
 private:
+    struct Sockets; // the sockets of the transfer under way, to cut it off
+    struct Transfer;
+    int perform(Transfer& transfer, const std::function<void()>& whileWaiting,
+                const std::function<void()>& events);
+
     SmtpSettings settings_;
     void* curl_ = nullptr;  // CURL*
-    void* multi_ = nullptr; // CURLM*: drives each transfer, so that work can go on while it waits
+    void* multi_ = nullptr; // CURLM*: drives each transfer, and is woken to cut one off
+    std::unique_ptr<Sockets> sockets_;
 };
 
 // The message as it goes on the wire (headers and MIME body, CR LF line ends).

@@ -1,0 +1,319 @@
+// The SMTP transport against servers that stall or drop the connection, addresses the
+// server must be told about (SMTPUTF8), and the message's headers read by a strict
+// RFC 5322 parser under time zones east and west of UTC.
+#include "platform/mail/smtp.h"
+#include "smtpserver.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+using kuta::mail::MailMessage;
+using kuta::mail::SendOutcome;
+using kuta::mail::SmtpSettings;
+using kuta::test::RawSmtpServer;
+using Fault = kuta::test::RawSmtpServer::Fault;
+
+namespace {
+
+#define SKIP_WITHOUT_PYTHON()                                                                                \
+    do {                                                                                                     \
+        if (!QFile::exists(QStringLiteral("/usr/bin/python3")))                                              \
+            GTEST_SKIP() << "no /usr/bin/python3";                                                           \
+    } while (0)
+
+MailMessage message(const QString& to = QStringLiteral("veli@example.com"))
+{
+    MailMessage m;
+    m.from = QStringLiteral("okul@example.com");
+    m.to = to;
+    m.subject = QStringLiteral("Sınav sonucu");
+    m.body = QStringLiteral("Sonuç ektedir. ");
+    m.attachments << kuta::mail::Attachment{QStringLiteral("SinavSonucu.txt"),
+                                            QStringLiteral("text/plain; charset=windows-1254"),
+                                            QByteArray("Ad\xfd\r\n.\r\n")};
+    return m;
+}
+
+SmtpSettings settingsFor(const RawSmtpServer& server, int limitSeconds = 20)
+{
+    SmtpSettings s;
+    s.server = QStringLiteral("127.0.0.1");
+    s.port = server.port();
+    s.user = QStringLiteral("veli");
+    s.password = QStringLiteral("gizli");
+    s.timeoutSeconds = limitSeconds;
+    return s;
+}
+
+} // namespace
+
+// A server that stops answering at any step costs a message no more than its limit; one
+// that has accepted the message (250 to the ".") and never answers QUIT has it sent.
+TEST(SmtpFaults, AStalledServerCostsAMessageNoMoreThanItsLimit)
+{
+    SKIP_WITHOUT_PYTHON();
+    struct Case
+    {
+        Fault fault;
+        SendOutcome outcome;
+        const char* where; // in the text of what failed
+    };
+    const Case cases[] = {
+        {Fault::StallGreeting, SendOutcome::TimedOut, "sunucudan yanıt gelmeden"},
+        {Fault::StallRcpt, SendOutcome::TimedOut, "RCPT TO komutundan sonra"},
+        {Fault::StallDot, SendOutcome::TimedOut, "iletinin sonundan (.) sonra"},
+        {Fault::StallQuit, SendOutcome::Sent, "250 2.0.0 accepted"},
+    };
+    for (const Case& k : cases) {
+        const QString name = RawSmtpServer::faultName(k.fault);
+        // Left alone, a stalled connection would last until the server ends.
+        RawSmtpServer server(k.fault, false, 10);
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        QElapsedTimer clock;
+        clock.start();
+        const auto r = kuta::mail::sendMail(settingsFor(server, 1), message());
+        const qint64 ms = clock.elapsed();
+        EXPECT_EQ(r.outcome, k.outcome) << name.toStdString() << ": " << r.serverText.toStdString();
+        EXPECT_GE(ms, 900) << name.toStdString();
+        EXPECT_LE(ms, 1400) << name.toStdString();
+        EXPECT_TRUE(r.serverText.contains(QString::fromUtf8(k.where))) << r.serverText.toStdString();
+        if (k.outcome == SendOutcome::TimedOut) {
+            EXPECT_TRUE(r.serverText.startsWith(QStringLiteral("Zaman aşımı (1 sn)")))
+                << r.serverText.toStdString();
+        }
+    }
+}
+
+// While a message waits on a stalled server, the caller's events go on every few
+// hundredths of a second, and the work to do while waiting is done once.
+TEST(SmtpFaults, WaitingLetsTheCallersEventsThrough)
+{
+    SKIP_WITHOUT_PYTHON();
+    for (const Fault fault : {Fault::StallDot, Fault::StallQuit}) {
+        RawSmtpServer server(fault, false, 10);
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        kuta::mail::MailSender sender(settingsFor(server, 1));
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0, longestGap = 0;
+        int events = 0, works = 0;
+        sender.send(
+            message(), [&] { ++works; },
+            [&] {
+                ++events;
+                longestGap = std::max(longestGap, clock.elapsed() - last);
+                last = clock.elapsed();
+            });
+        longestGap = std::max(longestGap, clock.elapsed() - last);
+        EXPECT_EQ(works, 1);
+        EXPECT_GE(events, 10) << RawSmtpServer::faultName(fault).toStdString();
+        EXPECT_LE(longestGap, 150) << RawSmtpServer::faultName(fault).toStdString();
+    }
+}
+
+// A connection the server drops is recorded by the step after which it went, never by
+// the last good answer before it.
+TEST(SmtpFaults, ADroppedConnectionSaysWhatFailed)
+{
+    SKIP_WITHOUT_PYTHON();
+    struct Case
+    {
+        Fault fault;
+        QStringList where; // one of them (a drop after 354 may meet the message on its way)
+    };
+    const Case cases[] = {
+        {Fault::DropRcpt, {"RCPT TO komutundan sonra"}},
+        {Fault::DropData, {"DATA komutundan sonra"}},
+        {Fault::DropAfter354, {"ileti gönderilirken", "iletinin sonundan (.) sonra"}},
+        {Fault::DropDot, {"iletinin sonundan (.) sonra"}},
+    };
+    for (const Case& k : cases) {
+        const std::string name = RawSmtpServer::faultName(k.fault).toStdString();
+        RawSmtpServer server(k.fault, false, 10);
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        const auto r = kuta::mail::sendMail(settingsFor(server), message());
+        EXPECT_EQ(r.outcome, SendOutcome::Other) << name << ": " << r.serverText.toStdString();
+        EXPECT_TRUE(r.serverText.startsWith(QStringLiteral("Bağlantı koptu, ")))
+            << r.serverText.toStdString();
+        EXPECT_TRUE(std::any_of(k.where.begin(), k.where.end(),
+                                [&](const QString& w) { return r.serverText.contains(w); }))
+            << name << ": " << r.serverText.toStdString();
+        EXPECT_FALSE(r.serverText.contains(QStringLiteral("250 ok")) || r.serverText.contains("354 go"))
+            << r.serverText.toStdString();
+    }
+}
+
+// An address with more than ASCII before its "@" goes only to a server that offers
+// SMTPUTF8; a domain of more than ASCII goes in its ASCII (IDNA) form.
+TEST(SmtpFaults, AnAddressBeyondAsciiNeedsTheServersSmtpUtf8)
+{
+    SKIP_WITHOUT_PYTHON();
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        bool utf8;
+        SendOutcome outcome;
+        const char* rcpt; // the RCPT TO line the server gets; none when refused
+    };
+    const Case cases[] = {
+        {"okul@example.com", "öğrenci@example.com", false, SendOutcome::RecipientRefused, nullptr},
+        {"müdür@example.com", "veli@example.com", false, SendOutcome::Other, nullptr},
+        {"okul@example.com", "öğrenci@example.com", true, SendOutcome::Sent, "RCPT TO:<öğrenci@example.com>"},
+        {"okul@example.com", "veli@örnek.com.tr", false, SendOutcome::Sent,
+         "RCPT TO:<veli@xn--rnek-4qa.com.tr>"},
+    };
+    for (const Case& k : cases) {
+        RawSmtpServer server(Fault::None, k.utf8, 10);
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        MailMessage m = message(QString::fromUtf8(k.to));
+        m.from = QString::fromUtf8(k.from);
+        const auto r = kuta::mail::sendMail(settingsFor(server), m);
+        EXPECT_EQ(r.outcome, k.outcome) << k.to << ": " << r.serverText.toStdString();
+        const QStringList commands = server.commands();
+        QStringList rcpts = commands.filter(QStringLiteral("RCPT"));
+        if (!k.rcpt) {
+            EXPECT_TRUE(rcpts.isEmpty()) << rcpts.join(u'|').toStdString();
+            EXPECT_TRUE(r.serverText.contains(QStringLiteral("SMTPUTF8"))) << r.serverText.toStdString();
+            EXPECT_TRUE(server.received().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(rcpts, QStringList{QString::fromUtf8(k.rcpt)});
+        ASSERT_EQ(server.received().size(), 1);
+        // SMTPUTF8 is asked for exactly when an address needs it.
+        const QStringList mail = commands.filter(QStringLiteral("MAIL FROM"));
+        ASSERT_EQ(mail.size(), 1);
+        EXPECT_EQ(mail[0].contains(QStringLiteral("SMTPUTF8")), k.utf8) << mail[0].toStdString();
+    }
+}
+
+namespace {
+
+// TZ for the life of the guard (the C library and Qt's local time follow it).
+class TimeZone
+{
+public:
+    explicit TimeZone(const char* zone) : old_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        ::tzset();
+    }
+    ~TimeZone()
+    {
+        if (had_)
+            qputenv("TZ", old_);
+        else
+            qunsetenv("TZ");
+        ::tzset();
+    }
+
+private:
+    QByteArray old_;
+    bool had_;
+};
+
+// What check_headers.py read from each message, in order.
+QList<QJsonObject> readStrictly(const QList<QByteArray>& messages, QString& error)
+{
+    QTemporaryDir dir;
+    QStringList files;
+    for (int i = 0; i < messages.size(); ++i) {
+        QFile f(dir.filePath(QStringLiteral("%1.eml").arg(i)));
+        if (!f.open(QIODevice::WriteOnly) || f.write(messages[i]) != messages[i].size())
+            return {};
+        files << f.fileName();
+    }
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            QStringList{QStringLiteral(KUTA_HEADER_CHECK_SCRIPT)} + files);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        error = QString::fromUtf8(p.readAllStandardError());
+        return {};
+    }
+    QList<QJsonObject> out;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+        if (!line.trimmed().isEmpty())
+            out << QJsonDocument::fromJson(line).object();
+    return out;
+}
+
+} // namespace
+
+// Every header of the message parses strictly: the Date's zone with its sign and the
+// offset of the zone the program runs in, a sender's name of any letters as RFC 2047
+// words, a long subject folded onto lines of at most 78 characters.
+TEST(SmtpFaults, HeadersAreReadStrictlyUnderEveryTimeZone)
+{
+    SKIP_WITHOUT_PYTHON();
+    QString words;
+    for (int i = 0; words.size() < 1500; ++i)
+        words += QStringLiteral("sonuc%1 ").arg(i);
+    words = words.left(1500);
+    struct Case
+    {
+        QString from, name, address, subject;
+        QDateTime date; // invalid: now
+    };
+    const QDateTime winter(QDate(2026, 1, 15), QTime(9, 30));
+    const QDateTime summer(QDate(2026, 7, 1), QTime(23, 59, 59));
+    const QList<Case> cases = {
+        {"okul@example.com", "", "okul@example.com", "Sınav sonucu", {}},
+        {"Işık Dershanesi <okul@example.com>", "Işık Dershanesi", "okul@example.com", "Sonuç", winter},
+        {"Okul (Merkez), Müdürlük <okul@example.com>", "Okul (Merkez), Müdürlük", "okul@example.com", "x",
+         summer},
+        {"A. Yilmaz <okul@example.com>", "A. Yilmaz", "okul@example.com", words, winter},
+        {"\"Okul \\\"Merkez\\\"\" <okul@example.com>", "Okul \"Merkez\"", "okul@example.com",
+         QString(1500, u'x'), summer},
+        {QStringLiteral("Öğretmenler Odası ") + QString(60, u'Ş') + " <okul@example.com>",
+         QStringLiteral("Öğretmenler Odası ") + QString(60, u'Ş'),
+         "okul@example.com",
+         QString(300, u'ğ') + words.left(200),
+         {}},
+    };
+    struct Zone
+    {
+        const char* tz;
+        int winterOffset, summerOffset;
+    };
+    for (const Zone& zone :
+         {Zone{"UTC", 0, 0}, Zone{"Europe/Istanbul", 180, 180}, Zone{"America/New_York", -300, -240}}) {
+        TimeZone tz(zone.tz);
+        QList<QByteArray> raw;
+        for (const Case& k : cases) {
+            MailMessage m = message();
+            m.from = k.from;
+            m.subject = k.subject;
+            m.date = k.date.isValid() ? QDateTime(k.date.date(), k.date.time()) : QDateTime();
+            raw << kuta::mail::mimeMessage(m);
+        }
+        QString error;
+        const QList<QJsonObject> read = readStrictly(raw, error);
+        ASSERT_EQ(read.size(), cases.size()) << error.toStdString();
+        const int now = int(QDateTime::currentDateTime().offsetFromUtc() / 60);
+        for (int i = 0; i < cases.size(); ++i) {
+            const Case& k = cases[i];
+            const QJsonObject& r = read[i];
+            const std::string where = std::string(zone.tz) + ", case " + std::to_string(i);
+            EXPECT_TRUE(r.value("problems").toArray().isEmpty())
+                << where << ": " << QJsonDocument(r.value("problems").toArray()).toJson().toStdString();
+            const int offset = !k.date.isValid()            ? now
+                               : k.date.date().month() == 1 ? zone.winterOffset
+                                                            : zone.summerOffset;
+            EXPECT_EQ(r.value("date_offset").toInt(-9999), offset) << where;
+            EXPECT_EQ(r.value("from_name").toString(), k.name) << where;
+            EXPECT_EQ(r.value("from_address").toString(), k.address) << where;
+            EXPECT_EQ(r.value("to").toString(), "veli@example.com") << where;
+            EXPECT_EQ(r.value("subject").toString(), k.subject) << where;
+        }
+    }
+}
