@@ -123,8 +123,10 @@ std::vector<AnalysisMember> buildMembers()
     v.push_back(dbsGroup);
 
     // YGS: two subjects in each pair of strings, 40 of the 50 positions of each read.
-    const AnalysisMember ygs = whole(ExamType::Ygs, QStringLiteral("FrekansY"), nullptr, QStringLiteral("KT"),
-                                     QStringLiteral("ABCDE"), kYgsSubjects, 40, UnraisedCount::Zero);
+    // Each run makes both tables when they are missing.
+    AnalysisMember ygs = whole(ExamType::Ygs, QStringLiteral("FrekansY"), nullptr, QStringLiteral("KT"),
+                               QStringLiteral("ABCDE"), kYgsSubjects, 40, UnraisedCount::Zero);
+    ygs.madeWhenMissing = {QStringLiteral("Frekans1Y"), QStringLiteral("FrekansY")};
     v.push_back(ygs);
     v.push_back(byGroup(ygs, QStringLiteral("Frekans1Y"), nullptr, QStringLiteral("Grno")));
     return v;
@@ -243,6 +245,18 @@ bool storedAs(const dao::TableDef& stored, const db::TableLayout& layout)
     return true;
 }
 
+db::DbKind dbKindOf(ExamType type)
+{
+    return app::info(type).db == app::WhichDb::Dbs ? db::DbKind::Dbs : db::DbKind::Main;
+}
+
+// Makes a table of the catalogue when it is missing; an existing one stays as it is.
+bool makeWhenMissing(dao::Database& db, ExamType type, const QString& name)
+{
+    const db::TableLayout* catalogue = db::catalogueTable(dbKindOf(type), name);
+    return catalogue && db::ops::createTableWhenMissing(&db, *catalogue);
+}
+
 // Makes a table an empty one of its catalogue layout, keeping the further fields a
 // stored table has (other tools' columns); inside the caller's transaction. A stored
 // table of that layout already is only emptied: changing no layout spares the schema
@@ -250,8 +264,7 @@ bool storedAs(const dao::TableDef& stored, const db::TableLayout& layout)
 // that cannot be dropped or emptied fails it.
 bool remakeTable(dao::Database& db, ExamType type, const QString& name)
 {
-    const db::DbKind kind = app::info(type).db == app::WhichDb::Dbs ? db::DbKind::Dbs : db::DbKind::Main;
-    const db::TableLayout* catalogue = db::catalogueTable(kind, name);
+    const db::TableLayout* catalogue = db::catalogueTable(dbKindOf(type), name);
     if (!catalogue)
         return false;
     db::TableLayout layout = *catalogue;
@@ -327,7 +340,7 @@ public:
                 if (!target_.setValue(kitap_, block.booklet))
                     return false;
                 for (const db::BoundText& label : labels_)
-                    if (!target_.setValue(label_, label.text()))
+                    if (!label.text().isEmpty() && !target_.setValue(label_, label.text()))
                         return false;
                 if (!target_.setValue(sNo_, examNo_.text()) ||
                     (byGroup_ && !block.group.isEmpty() && !target_.setValue(grup_, block.group)) ||
@@ -376,7 +389,12 @@ public:
         }
         sqlite3_stmt* st = insert_.statement();
         booklet_->bind(st, parameter_[0]);
-        labels_[size_t(subject)].bind(st, parameter_[1]);
+        // An empty label (a DBS exam without a course title) leaves SozelSayisal empty:
+        // the field takes no empty text.
+        if (labels_[size_t(subject)].text().isEmpty())
+            sqlite3_bind_null(st, parameter_[1]);
+        else
+            labels_[size_t(subject)].bind(st, parameter_[1]);
         sqlite3_bind_int(st, parameter_[2], question);
         const char16_t key = cell.key.unicode();
         if (cell.key.isNull())
@@ -421,7 +439,8 @@ private:
     bool addThroughRecordset(const Block& block, int subject, int question, const Cell& cell)
     {
         if (!target_.addNew() || !target_.setValue(kitap_, block.booklet) ||
-            !target_.setValue(label_, labels_[size_t(subject)].text()) ||
+            (!labels_[size_t(subject)].text().isEmpty() &&
+             !target_.setValue(label_, labels_[size_t(subject)].text())) ||
             !target_.setValue(soruNo_, question) ||
             (!cell.key.isNull() && !target_.setValue(dogru_, QString(cell.key))) ||
             !target_.setValue(sNo_, examNo_.text()) ||
@@ -748,6 +767,9 @@ AnalysisResult runQuestionAnalysis(app::AppState& state, ExamType type, Analysis
             *kept = db->openTable(m.target);
         return refuse(AnalysisOutcome::WriteFailed);
     }
+    for (const QString& table : m.madeWhenMissing)
+        if (!makeWhenMissing(*db, m.type, table))
+            return fail();
     if (!remakeTable(*db, m.type, m.target))
         return fail();
     auto target = db->openTable(m.target);

@@ -28,7 +28,8 @@
 //    transaction replaces the target table (made anew from the catalogue layout, the
 //    further fields a stored table has kept), so a refusal or a failed write keeps
 //    the previous analysis whole. The mapped table is made anew in the same
-//    transaction: a table that cannot be dropped fails the run and keeps both.
+//    transaction: a table that cannot be dropped fails the run and keeps both. The
+//    member's further tables (madeWhenMissing) are made there too when missing.
 //  - Every row records the exam it was counted for (S_No).
 //  - It reports progress once per result row through the steps (paced), and
 //    "Yüzdeler hesaplanıyor..." through steps.status before it writes.
@@ -37,6 +38,7 @@
 #include "app/examtype.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -75,7 +77,7 @@ struct AnalysisSubject
     // share a string, the second from position 51).
     int offset = 0;
     // The label is the exam's course title (the constants row's Ders1 and Ders2), cut
-    // to its first 15 characters.
+    // to its first 15 characters. An empty label is stored as an empty (Null) field.
     bool courseLabel = false;
 };
 
@@ -95,6 +97,9 @@ struct AnalysisMember
     QString readOrder;     // fields the result rows are read in the order of; empty: stored order
     QString mapped;        // the booklet-mapped table beside the target (one subject), if any
     QString mappedPreview; // the preview of the mapped table
+    // Tables of the catalogue every run makes when missing (an existing one keeps its
+    // layout and rows): the YGS runs make both YGS tables, so either preview finds its own.
+    QStringList madeWhenMissing;
 };
 
 // The open database of a type's tables (kbr.mdb or dbs.mdb); null while it is closed.

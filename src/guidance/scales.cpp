@@ -322,8 +322,10 @@ CountScores scoreCddo(QStringView answers, const CddoReference& reference)
     }
     for (int s = 0; s < 7; ++s) {
         const QString code = letters[s] + QString::number(cddoLevel(s, out.differing[size_t(s)]));
+        // A row without text (Null or "") leaves the comment empty, as a missing row does:
+        // the comment fields take no empty text.
         const auto it = reference.comments.constFind(CddoReference::codeKey(code));
-        if (it != reference.comments.constEnd())
+        if (it != reference.comments.constEnd() && !it.value().isEmpty())
             out.comments[size_t(s)] = it.value();
     }
     return out;

@@ -136,7 +136,8 @@ struct CddoReference
 int cddoLevel(int subScale, int score);
 
 // ÇDDÖ: agreeing and differing counts over questions 1-63, the score of a sub-scale
-// being its differing count, and the comment of its level when Yorum holds one.
+// being its differing count, and the comment of its level when Yorum holds one with
+// text (none otherwise).
 CountScores scoreCddo(QStringView answers, const CddoReference& reference);
 
 } // namespace kuta::guidance

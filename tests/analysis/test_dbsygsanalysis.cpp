@@ -185,6 +185,45 @@ TEST(DbsAnalysis, MappingEdgeCases)
     expectCounts(f.row("Frekans", "B", {}, title, 9, f.dbs()), {{"A", 2}, {"yuzdeA", 200.0 / 3}});
 }
 
+// An exam without a course title (Ders1 Null or the empty text, Ders2 likewise): both
+// runs count as ever, their rows carry an empty label.
+TEST(DbsAnalysis, AnEmptyCourseTitleLeavesTheLabelEmpty)
+{
+    const struct
+    {
+        const char* what;
+        QVariant title;
+        AnalysisScope scope;
+        const char* target;
+        const char* mapped;
+    } cases[] = {
+        {"Null, whole exam", QVariant(), AnalysisScope::Whole, "Frekans", "Frekans2"},
+        {"empty, whole exam", QStringLiteral(""), AnalysisScope::Whole, "Frekans", "Frekans2"},
+        {"Null, by group", QVariant(), AnalysisScope::ByGroup, "frekans1", "Frekans3"},
+        {"empty, by group", QStringLiteral(""), AnalysisScope::ByGroup, "frekans1", "Frekans3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnalysisFixture f;
+        f.addDbsConstants(3.0);
+        // The stored title as another tool may leave it: sabit takes no "" through the data layer.
+        ASSERT_TRUE(f.dbs()->execute("UPDATE sabit SET Ders1 = ?, Ders2 = ?", {c.title, c.title}));
+        f.addDbsKeys({{"sozel_a", QStringLiteral("ABC")}});
+        f.addDbsSheets(
+            {DbsSheet{"A", "1", QStringLiteral("ABD")}, DbsSheet{"A", "1", QStringLiteral("A C")}});
+        const auto result = f.run(ExamType::Dbs, c.scope);
+        ASSERT_EQ(result.outcome, AnalysisOutcome::Done) << result.detail.toStdString();
+        for (const char* table : {c.target, c.mapped}) {
+            const auto all = f.rows(QString::fromLatin1(table), f.dbs());
+            ASSERT_EQ(all.size(), 3) << table;
+            for (const QVariantMap& r : all)
+                EXPECT_TRUE(r.value("SozelSayisal").isNull()) << table;
+            expectCounts(all[2], {{"C", 1}, {"D", 1}, {"yuzdeC", 50}});
+            EXPECT_EQ(all[1].value("Dogru").toString(), "B") << table;
+        }
+    }
+}
+
 TEST(DbsAnalysis, WorkedExampleByGroup)
 {
     AnalysisFixture f;
@@ -404,6 +443,55 @@ TEST(YgsAnalysis, WorkedExampleByGroup)
     const auto all = f.rows("Frekans1Y");
     EXPECT_EQ(all[0].value("Grup").toString() + all[0].value("Kitap").toString(), "7B");
     EXPECT_EQ(all[160].value("Grup").toString() + all[160].value("Kitap").toString(), "7A");
+}
+
+// Either YGS run makes both YGS tables when they are missing; an existing one keeps its
+// layout and rows.
+TEST(YgsAnalysis, EachRunMakesBothTables)
+{
+    const struct
+    {
+        AnalysisScope scope;
+        const char* own;
+        const char* other;
+    } cases[] = {
+        {AnalysisScope::Whole, "FrekansY", "Frekans1Y"},
+        {AnalysisScope::ByGroup, "Frekans1Y", "FrekansY"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.own);
+        const QString own = QString::fromLatin1(c.own), other = QString::fromLatin1(c.other);
+        AnalysisFixture f;
+        f.addYgsSheets({YgsSheet{"A", "1", QStringLiteral("AB")}});
+        f.db()->dropTable("FrekansY");
+        f.db()->dropTable("Frekans1Y");
+        ASSERT_EQ(f.run(ExamType::Ygs, c.scope).outcome, AnalysisOutcome::Done);
+        EXPECT_EQ(f.rows(own).size(), 160);
+        ASSERT_TRUE(f.db()->tableExists(other));
+        EXPECT_TRUE(f.rows(other).isEmpty());
+        const auto def = f.db()->tableDef(other);
+        const db::TableLayout* layout = db::catalogueTable(db::DbKind::Main, other);
+        ASSERT_TRUE(def && layout);
+        QStringList stored, catalogue;
+        for (const dao::Field& field : def->fields())
+            stored << field.name;
+        for (const dao::Field& field : layout->fields)
+            catalogue << field.name;
+        EXPECT_EQ(stored, catalogue);
+        ASSERT_TRUE(def->index("Kitap"));
+        EXPECT_EQ(def->index("Kitap")->fields, layout->indexes.at(0).fields);
+
+        // A second run of the same scope: the other table, as another tool left it, stays.
+        ASSERT_TRUE(f.db()->dropTable(other));
+        ASSERT_TRUE(db::ops::createTableWhenMissing(
+            f.db(), db::TableLayout{other, {dao::text("Kitap", 1), dao::text("Eski", 5)}, {}}));
+        addRow(f.db(), other, {{"Kitap", "Z"}, {"Eski", "kalır"}});
+        ASSERT_EQ(f.run(ExamType::Ygs, c.scope).outcome, AnalysisOutcome::Done);
+        const auto kept = f.rows(other);
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(kept[0].value("Eski").toString(), "kalır");
+        EXPECT_EQ(f.db()->tableDef(other)->fields().size(), 2u);
+    }
 }
 
 // A sheet whose group number is blanks forms a group of its own, stored without a

@@ -193,6 +193,50 @@ TEST_F(Fixture, SkoAndCddoEvaluationsWriteCountsAndTexts)
     EXPECT_EQ(state().exam(app::ExamType::Oss).examNo, "");
 }
 
+// A comment row without text (Null, or the empty text where Yorumu takes it) leaves that
+// comment field Null, as a missing row does, and the rest of the row is saved.
+TEST_F(Fixture, ACddoCommentWithoutTextLeavesItsFieldEmpty)
+{
+    const struct
+    {
+        const char* what;
+        QVariant comment;
+    } cases[] = {
+        {"Null", QVariant()},
+        {"the empty text", QStringLiteral("")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db->execute("DELETE FROM Kategori") && db->execute("DELETE FROM Yorum"));
+        for (int q = 1; q <= 63; ++q)
+            test::addRow(db.get(), "Kategori",
+                         {{"SoruNo", QString::number(q)},
+                          {"Kategori", QString(QChar(u'A' + (q - 1) % 7))},
+                          {"Cevap", "E"}});
+        for (const QChar letter : QStringLiteral("ABCDEFG"))
+            test::addRow(db.get(), "Yorum",
+                         {{"Sec_Kod", QString(letter) + u'3'}, {"Yorumu", QString(letter) + " yorumu"}});
+        // The data layer keeps "" out of Yorumu; a supplied table may hold it all the same.
+        ASSERT_TRUE(db->execute("UPDATE Yorum SET Yorumu = ? WHERE Sec_Kod = 'A3'", {c.comment}));
+
+        dialogs.answer(ui::Answer::Ok); // the second case evaluates again
+        const QString file =
+            writeFile("cddo.dat", lines({sheetLine(Questionnaire::Cddo, "CAN", "5", QString(73, u'E'))}));
+        const auto result = evaluate(Questionnaire::Cddo, "3", file);
+        ASSERT_EQ(result.outcome, GuidanceOutcome::Done) << result.detail.toStdString();
+        auto rs = db->openTable("reh3");
+        ASSERT_TRUE(rs);
+        ASSERT_EQ(rs->recordCount(), 1);
+        rs->moveFirst();
+        EXPECT_TRUE(rs->value("AYorum").isNull());
+        EXPECT_EQ(rs->text("BYorum"), "B yorumu");
+        EXPECT_EQ(rs->text("GYorum"), "G yorumu");
+        EXPECT_EQ(rs->value("AD").toInt(), 9);
+        EXPECT_EQ(rs->value("APUAN").toInt(), 0);
+        EXPECT_EQ(rs->text("Adi").trimmed(), "CAN");
+    }
+}
+
 // Nothing changes until the file is read, the references are filled and every sheet is
 // scored: each stop leaves both tables as the previous run left them.
 TEST_F(Fixture, EveryStopLeavesBothTablesAsTheyWere)
