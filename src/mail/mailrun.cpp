@@ -6,11 +6,13 @@
 #include "platform/text/codepage.h"
 #include "platform/text/files.h"
 #include "platform/text/lines.h"
+#include "platform/text/turkish.h"
 #include "platform/text/vb.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QHash>
 
 #include <condition_variable>
 #include <deque>
@@ -29,6 +31,19 @@ const QString kPageReport = QStringLiteral("SinavSonucu.htm");
 bool hasLineBreak(const QString& text)
 {
     return text.contains(u'\r') || text.contains(u'\n');
+}
+
+// The text on one line: every control character (CR, LF, tab ...) and line or paragraph
+// separator becomes a blank.
+QString oneLine(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar::Category category = text.at(i).category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph)
+            text[i] = u' ';
+    }
+    return text;
 }
 
 } // namespace
@@ -313,8 +328,13 @@ struct Student
 {
     QString derno, name;
     QString address;       // the usable address; empty when the student is not mailed
+    QString reason;        // why the student is not mailed, when the list names it
     bool building = false; // its reports were handed to the builder
 };
+
+// A number that more than one row of the result table holds (two groups may give one
+// number): its parent can't be told which report is their child's, so none is sent.
+const QString kSharedNumber = QStringLiteral("(numara birden fazla öğrencide)");
 
 class Run
 {
@@ -328,6 +348,9 @@ public:
 
 private:
     void refreshHeadings();
+    void countNumbers();
+    bool sharedNumber(const QString& derno) const;
+    void seekChosenRow(const QString& derno, const QString& name);
     bool nextStudent(QString& derno);
     void readAhead();
     Student read(const QString& derno);
@@ -344,7 +367,8 @@ private:
     std::unique_ptr<dao::Recordset> results_, parents_;
     std::optional<ResultRow::Reader> rows_; // the rows of results_
     std::optional<ChartTables> chart_;
-    QFile notMailedFile_;
+    QHash<QString, int> numberRows_;   // rows of the result table per number, folded
+    QString notMailedText_;            // the lines of gonderilmeyen.txt
     std::optional<MailSender> sender_; // one for the whole run
     QList<RelatedPart> pictures_;      // the chart's, when they go inside the messages
     std::optional<ReportBuilder> builder_;
@@ -355,16 +379,16 @@ private:
     bool noMoreStudents_ = false;
 };
 
+// One line of the list and one item of List1, each on one line whatever the number, the
+// name or the server's reply holds.
 void Run::recordNotMailed(const Student& student, const QString& reason)
 {
-    result_.notMailed << student.derno;
-    QString line = student.derno + u' ' + student.name;
+    const QString derno = oneLine(student.derno);
+    result_.notMailed << derno;
+    notMailedText_ += derno + u' ' + oneLine(student.name);
     if (!reason.isEmpty())
-        line += u' ' + reason;
-    if (notMailedFile_.isOpen()) {
-        notMailedFile_.write(text::encode(line + QStringLiteral("\r\n"), text::CodePage::Cp1254));
-        notMailedFile_.flush();
-    }
+        notMailedText_ += u' ' + oneLine(reason);
+    notMailedText_ += QStringLiteral("\r\n");
 }
 
 void Run::refreshHeadings()
@@ -383,6 +407,39 @@ void Run::refreshHeadings()
         result_.examDate = date;
 }
 
+// Counts the rows of each number, compared as the index compares them.
+void Run::countNumbers()
+{
+    const int field = results_->fieldOrdinal(QStringLiteral("E_DERNO"));
+    if (field < 0)
+        return;
+    for (bool more = results_->moveFirst(); more && !results_->eof(); more = results_->moveNext()) {
+        const QVariant no = results_->value(field);
+        if (!no.isNull())
+            ++numberRows_[text::FoldTurkish(no.toString())];
+    }
+}
+
+bool Run::sharedNumber(const QString& derno) const
+{
+    return numberRows_.value(text::FoldTurkish(derno)) > 1;
+}
+
+// With results_ on the first row of a shared number, goes to the row of that number
+// with the chosen item's name, so that the row recorded is the one chosen; stays on the
+// first when none has it.
+void Run::seekChosenRow(const QString& derno, const QString& name)
+{
+    const QString key = text::FoldTurkish(derno);
+    const dao::Recordset::Bookmark first = results_->bookmark();
+    do {
+        if (results_->text(QStringLiteral("E_Adi")) == name)
+            return;
+    } while (results_->moveNext() && !results_->eof() &&
+             text::FoldTurkish(results_->value(QStringLiteral("E_DERNO")).toString()) == key);
+    results_->setBookmark(first);
+}
+
 // Puts results_ on the run's next student: the next chosen one the table has, or the
 // next row when every student goes. False when there is none left.
 bool Run::nextStudent(QString& derno)
@@ -391,9 +448,13 @@ bool Run::nextStudent(QString& derno)
         return false;
     if (!in_.chosenStudents.isEmpty()) {
         while (chosenAt_ < in_.chosenStudents.size()) {
-            derno = in_.chosenStudents[chosenAt_++].left(5);
-            if (results_->seek(QStringLiteral("="), derno))
+            const QString& item = in_.chosenStudents[chosenAt_++];
+            derno = item.left(5);
+            if (results_->seek(QStringLiteral("="), derno)) {
+                if (sharedNumber(derno))
+                    seekChosenRow(derno, item.mid(6));
                 return true;
+            }
         }
     } else {
         const bool more = atFirstRow_ ? results_->moveFirst() : results_->moveNext();
@@ -414,6 +475,10 @@ Student Run::read(const QString& derno)
     Student student;
     student.derno = derno;
     student.name = results_->value(QStringLiteral("E_Adi")).toString();
+    if (sharedNumber(derno)) {
+        student.reason = kSharedNumber;
+        return student;
+    }
     if (result_.stopped || result_.cancelled || !parents_ || !parents_->seek(QStringLiteral("="), derno))
         return student;
     const QString address = parents_->value(QStringLiteral("ePostasi")).toString().trimmed();
@@ -484,8 +549,6 @@ RunResult Run::go()
 
     writeMailIni(in_.folder, in_.settings, in_.pictureBase);
     const QDir folder(in_.folder);
-    notMailedFile_.setFileName(folder.filePath(kNotMailed));
-    notMailedFile_.open(QIODevice::WriteOnly | QIODevice::Truncate);
     refreshHeadings();
 
     SmtpSettings smtp;
@@ -508,6 +571,7 @@ RunResult Run::go()
 
     if (result_.tableOpened) {
         total_ = in_.chosenStudents.isEmpty() ? results_->recordCount() : int(in_.chosenStudents.size());
+        countNumbers();
         rows_.emplace(*results_);
         chart_.emplace(mainDb_, in_.chosenExams);
         PageContext page;
@@ -545,13 +609,19 @@ RunResult Run::go()
                     continue;
                 }
             }
-            recordNotMailed(student, result_.cancelled && !result_.stopped
+            recordNotMailed(student, !student.reason.isEmpty() ? student.reason
+                                     : result_.cancelled && !result_.stopped
                                          ? QStringLiteral("(gönderim iptal edildi)")
                                          : QString());
         }
         builder_.reset();
     }
-    notMailedFile_.close();
+    // The list takes the last run's place only when whole: where it can't be written
+    // (a full disk), the last run's list stays, never an empty or a cut one.
+    QString error;
+    if (!text::writeFileAtomically(folder.filePath(kNotMailed),
+                                   text::encode(notMailedText_, text::CodePage::Cp1254), &error))
+        result_.notMailedListError = error;
     return result_;
 }
 
@@ -571,16 +641,23 @@ RunResult runMailing(dao::Database& mainDb, dao::Database& parentDb, const RunIn
 
 QString closingText(const RunResult& result)
 {
+    // Every student not mailed counts, whatever the reason.
+    QString text;
     if (result.cancelled)
-        return QStringLiteral("Gönderim iptal edildi. Gönderilen: %1, gönderilemeyen: %2. Gönderilmeyen "
+        text = QStringLiteral("Gönderim iptal edildi. Gönderilen: %1, gönderilemeyen: %2. Gönderilmeyen "
                               "listesini kontrol ediniz.")
-            .arg(result.sent)
-            .arg(result.notMailed.size());
-    if (result.sendFailures == 0 && !result.stopped)
-        return QStringLiteral("Tüm mesajlar tamam. Gönderilmeyen listesini kontrol ediniz.");
-    return QStringLiteral("Gönderilen: %1, gönderilemeyen: %2. Gönderilmeyen listesini kontrol ediniz.")
-        .arg(result.sent)
-        .arg(result.notMailed.size());
+                   .arg(result.sent)
+                   .arg(result.notMailed.size());
+    else if (result.notMailed.isEmpty() && !result.stopped)
+        text = QStringLiteral("Tüm mesajlar tamam. Gönderilmeyen listesini kontrol ediniz.");
+    else
+        text = QStringLiteral("Gönderilen: %1, gönderilemeyen: %2. Gönderilmeyen listesini "
+                              "kontrol ediniz.")
+                   .arg(result.sent)
+                   .arg(result.notMailed.size());
+    if (!result.notMailedListError.isEmpty())
+        text += u' ' + result.notMailedListError;
+    return text;
 }
 
 QString stopMessage(const RunResult& result)

@@ -21,6 +21,12 @@
 //    says so, asked before each student, the run stops there: the message under way has
 //    gone, and every student not yet handled is recorded as not mailed ("gönderim iptal
 //    edildi").
+//  - A number that more than one row of the result table holds is never mailed: each
+//    such row is recorded with the reason. A chosen student is the row of its item
+//    (number and name).
+//  - gonderilmeyen.txt is written whole at the end of the run, replacing the last one
+//    atomically; numbers, names and reasons stand there and in notMailed on one line
+//    each, their control characters shown as blanks.
 //  - The password is handed to the transport only; no file receives it.
 //  - Every database read, file write, send and progress call happens on the calling
 //    thread, in the students' order; only the building of the reports is done ahead,
@@ -119,6 +125,7 @@ struct RunResult
     int sent = 0;
     int sendFailures = 0;
     QStringList notMailed;             // numbers, in the order met (List1)
+    QString notMailedListError;        // why gonderilmeyen.txt was not written ("" when it was)
     QString institutionName, examDate; // after the refresh from sabit1
     bool stopped = false;              // a refused login or a failed connection ended the run
     SendOutcome stopOutcome = SendOutcome::Sent;
@@ -132,7 +139,8 @@ RunResult runMailing(dao::Database& mainDb, dao::Database& parentDb, const RunIn
 RunResult runMailing(dao::Database& mainDb, dao::Database& parentDb, const RunInput& input,
                      const RunHooks& hooks);
 
-// The closing text of the status line.
+// The closing text of the status line: all well only when every student was mailed,
+// else the counts; and a list that could not be written says so.
 QString closingText(const RunResult& result);
 // The message that names why the run stopped.
 QString stopMessage(const RunResult& result);

@@ -138,14 +138,26 @@ QString plainNumberText(double value)
 
 namespace {
 
-QString scoreForm(double v)
+// A stored Single as the text report writes it: the number its seven significant
+// digits give. The page rounds that number, not the binary value behind it, so that
+// both reports agree: a Single 49.9035 is 49.90349960... in binary, which would round
+// down to 49,903 while the text report shows 49.9035.
+double shownSingle(double v)
 {
-    return text::FormatTr(v, QStringLiteral("#0.000"));
+    if (!std::isfinite(v))
+        return v;
+    return text::Val(text::CStrSingle(v));
 }
 
-QString netForm(double v)
+// The two forms of a number as shown (shownSingle of a stored value, or a sum of such).
+QString scoreForm(double shown)
 {
-    return text::FormatTr(v, QStringLiteral("#0.00"));
+    return text::FormatTr(shown, QStringLiteral("#0.000"));
+}
+
+QString netForm(double shown)
+{
+    return text::FormatTr(shown, QStringLiteral("#0.00"));
 }
 
 QString countForm(double v)
@@ -346,10 +358,10 @@ public:
                 return;
             null = null || v->isNull();
             if (!v->isNull())
-                total += v->toDouble();
+                total += shownSingle(v->toDouble());
         }
         if (!null)
-            formed(total, form);
+            formedNumber(total, form);
         text_ += closing;
     }
     QString& text() { return text_; }
@@ -364,11 +376,21 @@ private:
     }
     void formed(const QVariant& v, Form form)
     {
+        if (form == Form::Text)
+            appendEscaped(text_, v.toString());
+        else if (form == Form::Count)
+            text_ += countForm(v.toDouble()); // already the text report's form
+        else
+            formedNumber(shownSingle(v.toDouble()), form);
+    }
+    // A number as shown (see shownSingle) in a number form.
+    void formedNumber(double shown, Form form)
+    {
         switch (form) {
-        case Form::Text: appendEscaped(text_, v.toString()); break;
-        case Form::Count: text_ += countForm(v.toDouble()); break;
-        case Form::Score: text_ += scoreForm(v.toDouble()); break;
-        case Form::Net: text_ += netForm(v.toDouble()); break;
+        case Form::Text:
+        case Form::Count: text_ += countForm(shown); break;
+        case Form::Score: text_ += scoreForm(shown); break;
+        case Form::Net: text_ += netForm(shown); break;
         }
     }
 
@@ -584,7 +606,7 @@ void appendScoreChart(Page& p, const ResultRow& row, const PageContext& c)
         p.add(chartPictureAddress(c, file));
         p.add(u"' height=");
     };
-    auto height = [&](double score) { p.add(countForm(std::floor(score / 2.0))); };
+    auto height = [&](double score) { p.add(countForm(std::floor(shownSingle(score) / 2.0))); };
 
     p.add(u"<center>");
     p.add(u"<table height=350 width=801 border=1>");
@@ -604,7 +626,7 @@ void appendScoreChart(Page& p, const ResultRow& row, const PageContext& c)
             p.add(u" width = 89><center>");
             if (col->hasScore) {
                 if (value)
-                    p.add(scoreForm(col->score.toDouble()));
+                    p.add(scoreForm(shownSingle(col->score.toDouble())));
                 p.add(u"<p>");
             }
             p.addEscaped(col->dateLabel);

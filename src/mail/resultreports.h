@@ -8,6 +8,8 @@
 //    (the step that reads it is left out), a field it has may hold Null.
 //  - Numbers in the text report and counts in the page use plainNumberText; scores,
 //    nets and rates use the Turkish patterns "#0.000" and "#0.00" whatever the locale.
+//    The page rounds (half away from zero) and halves for the bars a stored number as
+//    the text report writes it, so that both reports agree on every number.
 //  - Text values put into the page are HTML-escaped (& < > "); every other byte of a
 //    value is copied unchanged.
 //  - Lines end with CR LF; the texts carry no final line break (the writer adds it).

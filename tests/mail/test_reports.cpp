@@ -235,3 +235,49 @@ TEST_F(ResultReports, ChartPicturesComeFromTheServerOrByContentIdFromTheMessage)
               insidePage);
     EXPECT_FALSE(serverPage.contains("cid:"));
 }
+
+// Both reports show one number: the page rounds (and halves for a bar) the Single as the
+// text report writes it, not the binary value behind it, which can lie just under a half.
+TEST(ResultPage, NumbersAgreeWithTheTextReport)
+{
+    const double belowThreeHundred = 300.0 - 1.0 / 32768; // a Single the text report writes as 300
+    struct Case
+    {
+        const char* field;
+        double value;
+        const char* textLine; // the text report's line, or nullptr when it has none
+        QString pagePiece;
+        int times; // how often the piece stands in the page
+    };
+    const QString netCell = "<TD ALIGN=RIGHT COLSPAN=6 NOWRAP><FONT SIZE=2 FACE='Arial'><B>";
+    const Case cases[] = {
+        {"E_FENPUAN", 49.9035, "Fen Puan               : 49.9035", "<B>49,904</B>", 1},
+        // A net and, alone among zeros, the sum of the nets beside it.
+        {"E_FN", 1.005, "Fen Net                : 1.005", "<B>1,01</B>", 2},
+        {"fenbas", 2.675, "Fen Başarı Yüzdesi     : 2.675", "Fen Bil.</FONT></TD>" + netCell + "2,68</B>", 1},
+        {"E_TOPPUAN", 49.9035, nullptr, "yesil.jpg' height= 24 width = 89><center>49,904<p>", 1},
+        {"E_TOPPUAN", belowThreeHundred, nullptr, "yesil.jpg' height= 150 width = 89><center>300,000<p>", 1},
+    };
+    for (const Case& k : cases) {
+        QVariantMap values{{"E_DERNO", "00001"}, {"E_FN", 0.0}, {"E_MN", 0.0},
+                           {"E_TN", 0.0},        {"E_SN", 0.0}, {"E_IN", 0.0}};
+        values[k.field] = double(float(k.value)); // as the data layer hands out a Single
+        const ResultRow row = ResultRow::fromMap(values);
+        PageContext c;
+        c.examDate = "14.12.2026";
+        c.pictureBase = "http://resim.example.com";
+        const QString page = mail::htmlResultPage(row, c);
+        EXPECT_EQ(page.count(k.pagePiece), k.times) << k.field << " " << k.value;
+        if (k.textLine)
+            EXPECT_TRUE(mail::textResultReport(row).contains(QString::fromUtf8(k.textLine) + "\r\n"))
+                << k.textLine;
+    }
+    // An earlier exam's bar and label.
+    PageContext c;
+    c.pictureBase = "http://resim.example.com";
+    c.earlier = {ChartColumn{true, true, double(float(belowThreeHundred)), " 01.11.2026"},
+                 ChartColumn{true, true, double(float(49.9035)), " 15.11.2026"}};
+    const QString page = mail::htmlResultPage(ResultRow::fromMap({{"E_TOPPUAN", 100.0}}), c);
+    EXPECT_TRUE(page.contains("kirmizi.jpg' height= 150 width = 89><center>300,000<p> 01.11.2026"));
+    EXPECT_TRUE(page.contains("mavi.jpg' height= 24 width = 89><center>49,904<p> 15.11.2026"));
+}

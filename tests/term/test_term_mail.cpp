@@ -140,7 +140,7 @@ TEST(TermMail, AFenResultMailedToTheParents)
     test::click(form, "Command2");
     EXPECT_EQ(program.takeShown(), QStringList());
     EXPECT_EQ(ui::control<QLabel>(form, "Label2")->text().toStdString(),
-              "Tüm mesajlar tamam. Gönderilmeyen listesini kontrol ediniz.");
+              "Gönderilen: 2, gönderilemeyen: 4. Gönderilmeyen listesini kontrol ediniz.");
 
     test::TermProgram::keepPicture(form, "ePosta");
     const auto got = server.received();
@@ -176,8 +176,8 @@ TEST(TermMail, AFenResultMailedToTheParents)
     const auto last = test::messageParts(got[1].raw);
     EXPECT_EQ(last[1].body, test::readBytes(program.folder.file("SinavSonucu.txt")));
     EXPECT_EQ(last[2].body, test::readBytes(program.folder.file("SinavSonucu.htm")));
-    // The students without a parent's address are listed as not mailed (no message
-    // failed, so the closing line says all messages went).
+    // The students without a parent's address are listed as not mailed (and counted by
+    // the closing line).
     const QStringList notMailed = fileText(program.folder.file("gonderilmeyen.txt")).split("\r\n");
     EXPECT_EQ(notMailed.size(), 5);
     EXPECT_EQ(notMailed.value(0).trimmed().toStdString(), "00002 BURAK ÖZ");

@@ -1,0 +1,256 @@
+// The mailing run without its window, on result tables made for the case: a number that
+// two rows hold, reports that cannot be written (a folder in a file's place, a full
+// disk), and names that hold control characters; what is sent, what gonderilmeyen.txt
+// and List1 receive, and the closing text.
+#include "mail/mailrun.h"
+#include "mailfixture.h"
+#include "smtpserver.h"
+
+#include "common/rows.h"
+#include "common/testutil.h"
+#include "db/schema.h"
+#include "platform/text/codepage.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace kuta;
+using kuta::test::SmtpServer;
+
+namespace {
+
+#define SKIP_WITHOUT_SERVER()                                                                                \
+    do {                                                                                                     \
+        const QString why = SmtpServer::unavailable();                                                       \
+        if (!why.isEmpty())                                                                                  \
+            GTEST_SKIP() << "no local SMTP server: " << why.toStdString();                                   \
+    } while (0)
+
+const QString kAllWell = QStringLiteral("Tüm mesajlar tamam. Gönderilmeyen listesini kontrol ediniz.");
+const QString kShared = QStringLiteral(" (numara birden fazla öğrencide)");
+const QString kUnwritten = QStringLiteral(" (rapor dosyası yazılamadı)");
+
+// A program folder with kbr.mdb (the result table fen7 of the given students) and
+// veli.mdb (a parent's address for each given number).
+struct Folder
+{
+    Folder(const QList<std::pair<QString, QString>>& students, const QStringList& parentNumbers)
+    {
+        EXPECT_TRUE(main.create(folder.file("kbr.mdb")));
+        QList<QVariantMap> rows;
+        for (const auto& [no, name] : students)
+            rows << test::completeFenRow(no, name);
+        EXPECT_TRUE(test::makeFenTable(main, "fen7", rows)) << main.lastError().toStdString();
+        parents = db::prepareParentDatabase(folder.path());
+        EXPECT_TRUE(parents);
+        for (const QString& no : parentNumbers)
+            test::addRow(parents.get(), "Veli",
+                         {{"Derno", no}, {"Adi", "Veli"}, {"ePostasi", "v" + no + "@example.com"}});
+    }
+
+    mail::RunResult run(const SmtpServer& server, const QStringList& chosen = {})
+    {
+        mail::RunInput in;
+        in.folder = folder.path();
+        in.examNo = "7";
+        in.settings = {
+            "veli",         "gizli",          "127.0.0.1", QString::number(server.port()), "okul@example.com",
+            "Sınav sonucu", "Sonuç ektedir.", false};
+        in.chosenStudents = chosen;
+        return mail::runMailing(main, *parents, in);
+    }
+
+    QByteArray bytes(const char* name) const
+    {
+        return test::readBytes(folder.file(QString::fromLatin1(name)));
+    }
+    QStringList notMailedLines() const
+    {
+        return text::decode(bytes("gonderilmeyen.txt")).split("\r\n", Qt::SkipEmptyParts);
+    }
+
+    test::TempFolder folder;
+    dao::Database main;
+    std::unique_ptr<dao::Database> parents;
+};
+
+QStringList recipients(const SmtpServer& server)
+{
+    QStringList to;
+    for (const SmtpServer::Received& r : server.received())
+        to += r.rcptTo;
+    return to;
+}
+
+// While it lives, no file of this process may grow: every write fails as on a full disk.
+class FullDisk
+{
+public:
+    FullDisk()
+    {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit none = old_;
+        none.rlim_cur = 0;
+        handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        set_ = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+    }
+    ~FullDisk()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, handler_);
+    }
+    bool set() const { return set_; }
+
+private:
+    rlimit old_{};
+    void (*handler_)(int) = nullptr;
+    bool set_ = false;
+};
+
+} // namespace
+
+// Two groups may give one number: the parent found by it can't be sent either report.
+TEST(MailRun, ANumberOfTwoRowsIsNeverMailed)
+{
+    SKIP_WITHOUT_SERVER();
+    struct Case
+    {
+        QStringList chosen;
+        QStringList sentTo;
+        QStringList lines; // gonderilmeyen.txt
+    };
+    const Case cases[] = {
+        {{},
+         {"v00011@example.com", "v00012@example.com"},
+         {"00007 IKIZ A" + kShared, "00007 IKIZ B" + kShared}},
+        {{"00007 IKIZ B"}, {}, {"00007 IKIZ B" + kShared}},
+        {{"00012 ÖĞRENCİ 12", "00007 IKIZ A", "00011 ÖĞRENCİ 11"},
+         {"v00012@example.com", "v00011@example.com"},
+         {"00007 IKIZ A" + kShared}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.chosen.join(", ").toStdString());
+        Folder f({{"00011", "ÖĞRENCİ 11"}, {"00007", "IKIZ A"}, {"00007", "IKIZ B"}, {"00012", "ÖĞRENCİ 12"}},
+                 {"00007", "00011", "00012"});
+        SmtpServer server(SmtpServer::Mode::Plain);
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        const mail::RunResult result = f.run(server, k.chosen);
+        EXPECT_EQ(recipients(server), k.sentTo);
+        EXPECT_EQ(result.sent, k.sentTo.size());
+        EXPECT_EQ(f.notMailedLines(), k.lines);
+        EXPECT_EQ(result.notMailed, QStringList(k.lines.size(), "00007"));
+        // Each message carries its own student's reports.
+        for (const SmtpServer::Received& r : server.received()) {
+            const auto parts = test::messageParts(r.raw);
+            ASSERT_EQ(parts.size(), 3);
+            const QString text = text::decode(parts[1].body);
+            EXPECT_TRUE(text.contains("No                     :" + r.rcptTo.value(0).mid(1, 5)))
+                << r.rcptTo.value(0).toStdString();
+            EXPECT_FALSE(text.contains("IKIZ"));
+        }
+        EXPECT_NE(mail::closingText(result), kAllWell);
+    }
+}
+
+// Reports that cannot be written leave every student not mailed: the closing text says
+// so, and gonderilmeyen.txt holds the list whole, or (on a full disk) the last one.
+TEST(MailRun, ReportsThatCannotBeWrittenAreCountedAndTheListIsNeverLostHalfWay)
+{
+    SKIP_WITHOUT_SERVER();
+    enum class Fault { TextReportFolder, PageFolder, ListFolder, FullDisk };
+    struct Case
+    {
+        const char* name;
+        Fault fault;
+        bool reportsWritten;
+    };
+    const Case cases[] = {{"SinavSonucu.txt a folder", Fault::TextReportFolder, false},
+                          {"SinavSonucu.htm a folder", Fault::PageFolder, false},
+                          {"gonderilmeyen.txt a folder", Fault::ListFolder, true},
+                          {"full disk", Fault::FullDisk, false}};
+    const QByteArray lastList = "00099 ESK\xdd L\xddSTE\r\n"; // the last run's, in code page 1254
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Folder f({{"00001", "AYŞE"}, {"00002", "BURAK"}, {"00003", "CEM"}}, {"00001", "00002", "00003"});
+        SmtpServer server(SmtpServer::Mode::Plain);
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        const QDir dir(f.folder.path());
+        switch (k.fault) {
+        case Fault::TextReportFolder: ASSERT_TRUE(dir.mkdir("SinavSonucu.txt")); break;
+        case Fault::PageFolder: ASSERT_TRUE(dir.mkdir("SinavSonucu.htm")); break;
+        case Fault::ListFolder: ASSERT_TRUE(dir.mkdir("gonderilmeyen.txt")); break;
+        case Fault::FullDisk:
+            ASSERT_TRUE(test::writeBytes(f.folder.file("gonderilmeyen.txt"), lastList));
+            break;
+        }
+        mail::RunResult result;
+        if (k.fault == Fault::FullDisk) {
+            const FullDisk full;
+            if (!full.set())
+                GTEST_SKIP() << "no file size limit can be set here";
+            result = f.run(server);
+        } else {
+            result = f.run(server);
+        }
+
+        const QStringList numbers{"00001", "00002", "00003"};
+        if (k.reportsWritten) {
+            EXPECT_EQ(recipients(server).size(), 3);
+            EXPECT_EQ(result.sent, 3);
+            EXPECT_TRUE(result.notMailed.isEmpty());
+            EXPECT_TRUE(mail::closingText(result).startsWith(kAllWell));
+        } else {
+            EXPECT_TRUE(server.received().isEmpty());
+            EXPECT_EQ(result.sent, 0);
+            EXPECT_EQ(result.notMailed, numbers);
+            EXPECT_TRUE(mail::closingText(result).startsWith(
+                "Gönderilen: 0, gönderilemeyen: 3. Gönderilmeyen listesini kontrol ediniz."))
+                << mail::closingText(result).toStdString();
+        }
+        switch (k.fault) {
+        case Fault::TextReportFolder:
+        case Fault::PageFolder:
+            EXPECT_EQ(f.notMailedLines(), (QStringList{"00001 AYŞE" + kUnwritten, "00002 BURAK" + kUnwritten,
+                                                       "00003 CEM" + kUnwritten}));
+            EXPECT_TRUE(result.notMailedListError.isEmpty());
+            break;
+        case Fault::ListFolder:
+        case Fault::FullDisk:
+            // The list could not be written: the status line says so, and the last list stays.
+            EXPECT_TRUE(result.notMailedListError.contains("gonderilmeyen.txt"));
+            EXPECT_TRUE(mail::closingText(result).endsWith(result.notMailedListError));
+            if (k.fault == Fault::FullDisk) {
+                EXPECT_EQ(f.bytes("gonderilmeyen.txt"), lastList);
+            }
+            break;
+        }
+        EXPECT_EQ(dir.entryList({"*.tmp", ".gonderilmeyen*"}, QDir::Files | QDir::Hidden), QStringList{});
+    }
+}
+
+// A number, a name or a server's reply never starts a line of gonderilmeyen.txt or an
+// item of List1 of its own.
+TEST(MailRun, ControlCharactersStandAsBlanksInTheListOfStudentsNotMailed)
+{
+    SKIP_WITHOUT_SERVER();
+    // None has a parent's address.
+    Folder f({{"00013", "X\r\n00099 BASKASI"},
+              {"00014", "Y\n00098 Z"},
+              {"00015", "A\tB\rC\x7f"
+                        "D"},
+              {"0\r\n16", "E"},
+              {"00017", QString("F") + QChar(0x2028) + "G"}},
+             {});
+    SmtpServer server(SmtpServer::Mode::Plain);
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    const mail::RunResult result = f.run(server);
+    EXPECT_EQ(result.notMailed, (QStringList{"0  16", "00013", "00014", "00015", "00017"}));
+    const QByteArray bytes = f.bytes("gonderilmeyen.txt");
+    EXPECT_EQ(bytes,
+              "0  16 E\r\n00013 X  00099 BASKASI\r\n00014 Y 00098 Z\r\n00015 A B C D\r\n00017 F G\r\n");
+}
