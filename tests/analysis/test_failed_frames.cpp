@@ -295,6 +295,38 @@ TEST(FailedQuestionLists, EachListMatchesItsGoldenPage)
     }
 }
 
+// "Sıra" restarts at every new group: after the students without a group number, and not
+// between group numbers that differ only by trailing blanks, which are one group.
+TEST(FailedQuestionLists, SiraRestartsWithEachGroup)
+{
+    const QVariant Null;
+    const QString key = "ABCDA";
+    const std::vector<FailedStudent> students = {
+        {Null, "101", "Ali Kaya", "A", "AB", key},       {Null, "102", "Ayşe Demir", "A", "AB", key},
+        {Null, "103", "Can Öztürk", "A", "AB", key},     {Null, "104", "Deniz Şahin", "A", "AB", key},
+        {Null, "105", "Elif Yıldız", "A", "AB", key},    {"04", "106", "Fatma Çelik", "A", "AB", key},
+        {"04 ", "107", "Gül Aydın", "A", "AB", key},     {"04", "108", "Hakan Er", "A", "AB", key},
+        {"05", "109", "İpek Tan", "A", "AB", key}};
+    for (ExamType type : {ExamType::Fen, ExamType::Oss}) {
+        FailedFixture f;
+        f.addStudents(type, students);
+        f.choose(type);
+        if (type == ExamType::Oss) {
+            f.widget<QLineEdit>("Text1(10)")->setText("3");
+            f.click("Command35");
+        } else {
+            f.widget<QComboBox>("Combo7")->setCurrentText("Türkçe");
+            f.widget<QComboBox>("Combo16")->setEditText("3");
+            f.click("Command34");
+        }
+        ASSERT_NE(f.preview(), nullptr) << f.dialogs.texts().join('\n').toStdString();
+        report::Report* r = f.preview()->report();
+        EXPECT_EQ(printed(r, "Field3").size(), 9) << int(type);
+        EXPECT_EQ(printed(r, "Field1"), QStringList({"1", "2", "3", "4", "5", "1", "2", "3", "1"})) << int(type);
+        f.closePreview();
+    }
+}
+
 // The list of an exam that was not evaluated says so and shows no window.
 TEST(FailedQuestionLists, AnExamNotEvaluatedIsSaidSo)
 {
