@@ -222,8 +222,8 @@ TEST(FailedQuestionFrames, ATypedQuestionStandsAsTyped)
         ExamType type;
         bool fromGraphsPane; // Command79 (DBS ranges) or the menu item (the design's ranges)
         const char* typed;
-        bool enter;          // Enter pressed after typing
-        const char* title;   // the list's title; "" none
+        bool enter;           // Enter pressed after typing
+        const char* title;    // the list's title; "" none
         const char* workbook; // the workbook's first and last question blocks; "" none
     } cases[] = {
         {ExamType::Dbs, true, "5", false, "Ders Okulu   5. soruyu yapamayan öğrenci listesi", ""},
@@ -373,10 +373,10 @@ TEST(FailedQuestionLists, SiraRestartsWithEachGroup)
     const QVariant Null;
     const QString key = "ABCDA";
     const std::vector<FailedStudent> students = {
-        {Null, "101", "Ali Kaya", "A", "AB", key},       {Null, "102", "Ayşe Demir", "A", "AB", key},
-        {Null, "103", "Can Öztürk", "A", "AB", key},     {Null, "104", "Deniz Şahin", "A", "AB", key},
-        {Null, "105", "Elif Yıldız", "A", "AB", key},    {"04", "106", "Fatma Çelik", "A", "AB", key},
-        {"04 ", "107", "Gül Aydın", "A", "AB", key},     {"04", "108", "Hakan Er", "A", "AB", key},
+        {Null, "101", "Ali Kaya", "A", "AB", key},    {Null, "102", "Ayşe Demir", "A", "AB", key},
+        {Null, "103", "Can Öztürk", "A", "AB", key},  {Null, "104", "Deniz Şahin", "A", "AB", key},
+        {Null, "105", "Elif Yıldız", "A", "AB", key}, {"04", "106", "Fatma Çelik", "A", "AB", key},
+        {"04 ", "107", "Gül Aydın", "A", "AB", key},  {"04", "108", "Hakan Er", "A", "AB", key},
         {"05", "109", "İpek Tan", "A", "AB", key}};
     for (ExamType type : {ExamType::Fen, ExamType::Oss}) {
         FailedFixture f;
@@ -393,7 +393,8 @@ TEST(FailedQuestionLists, SiraRestartsWithEachGroup)
         ASSERT_NE(f.preview(), nullptr) << f.dialogs.texts().join('\n').toStdString();
         report::Report* r = f.preview()->report();
         EXPECT_EQ(printed(r, "Field3").size(), 9) << int(type);
-        EXPECT_EQ(printed(r, "Field1"), QStringList({"1", "2", "3", "4", "5", "1", "2", "3", "1"})) << int(type);
+        EXPECT_EQ(printed(r, "Field1"), QStringList({"1", "2", "3", "4", "5", "1", "2", "3", "1"}))
+            << int(type);
         f.closePreview();
     }
 }

@@ -496,7 +496,8 @@ private:
     {
         const Node& x = *n.kids[0];
         const Node& y = *n.kids[1];
-        const bool pair = (x.op == Op::Field && y.op == Op::Previous) || (x.op == Op::Previous && y.op == Op::Field);
+        const bool pair =
+            (x.op == Op::Field && y.op == Op::Previous) || (x.op == Op::Previous && y.op == Op::Field);
         if (pair && x.a.compare(y.a, Qt::CaseInsensitive) == 0 && x.b.compare(y.b, Qt::CaseInsensitive) == 0)
             n.op = n.op == Op::Equal ? Op::SameAsPrevious : Op::ChangedFromPrevious;
     }
