@@ -117,6 +117,12 @@ FailedQuestionPane::FailedQuestionPane(app::Host& host, const FailedPaneSpec& sp
         case Kind::EditableCombo: {
             auto* combo = new QComboBox(this);
             combo->setEditable(c.kind == Kind::EditableCombo);
+            if (combo->isEditable()) {
+                // A typed question stands as typed: no completion turns "5" into the
+                // range "51 - 60", and Enter adds nothing to the items.
+                combo->setCompleter(nullptr);
+                combo->setInsertPolicy(QComboBox::NoInsert);
+            }
             combo->addItems(c.items);
             w = combo;
             if (c.role == Role::Subject)

@@ -10,6 +10,8 @@
 //    "Kapat" only hides its frame.
 //  - PrepareFailedQuestionChoice (Command79 of "Grafik ve Diğer Listeler") first empties
 //    Combo16, and for DBS fills it with the twelve ranges "1 - 10" .. "111 - 120".
+//    Combo16 takes typed text as typed (no completion from its items): a range is one
+//    chosen from its list or typed whole.
 //  - "Liste" reads the question (failedquestions.h); a question the kind does not take does
 //    nothing. Otherwise it takes the sort order of the type's list pane (DBS: by group and
 //    number) and shows the preview PreYapamayan with the request's row filter and title;

@@ -37,6 +37,16 @@ const FailedSubject* findSubject(FailedListKind kind, const QString& item)
     return nullptr;
 }
 
+// Whether the student of a result row failed question q: a marks or key field without a
+// value (Null) lists him under no question, as the row of a student who has no marks in
+// the subject has nothing to compare; otherwise failedMark on the question's characters.
+bool failedQuestion(const QVariant& key, const QVariant& marks, int q)
+{
+    if (!key.isValid() || key.isNull() || !marks.isValid() || marks.isNull())
+        return false;
+    return failedMark(scoring::charAt(key.toString(), q), scoring::charAt(marks.toString(), q));
+}
+
 } // namespace
 
 const QList<FailedSubject>& failedSubjects(FailedListKind kind)
@@ -108,8 +118,7 @@ report::Report::RowFilter failedRowFilter(const FailedQuestionRequest& request)
     return [=](const report::DataTable& rows, int row) {
         if (text::Trim(rows.value(row, bookletField).toString()) != booklet)
             return false;
-        return failedMark(scoring::charAt(rows.value(row, keyField).toString(), q),
-                          scoring::charAt(rows.value(row, marksField).toString(), q));
+        return failedQuestion(rows.value(row, keyField), rows.value(row, marksField), q);
     };
 }
 
@@ -148,8 +157,7 @@ lists::ExportResult writeFailedQuestionWorkbook(dao::Database& dbsDb, const QStr
             book.writeText(r + 2, c + 1, QString::fromUtf8(columns[c].heading), true);
         int n = 0;
         for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-            if (!failedMark(scoring::charAt(rs->text("E_CevFen"), q),
-                            scoring::charAt(rs->text("E_CEVSOS"), q)))
+            if (!failedQuestion(rs->value("E_CevFen"), rs->value("E_CEVSOS"), q))
                 continue;
             const int row = r + 3 + n;
             book.writeNumber(row, 1, ++n);

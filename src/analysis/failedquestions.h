@@ -11,7 +11,8 @@
 //  - A student failed a question when its key character is an answer-key code (A..O) and
 //    CheckAnswer does not accept the mark in upper case: a wrong option, a blank or an
 //    invalid mark. A cancelled ("X"), blank or other key character lists nobody. A key or
-//    mark string too short for the question reads a blank there.
+//    mark string too short for the question reads a blank there; a key or mark field
+//    without a value (Null) lists the student under no question.
 //  - The list preview keeps the rows of the chosen booklet whose student failed the
 //    question; the workbook lists every booklet, by the same rule.
 //  - The workbook opens the exam's DBS result table first and stops with NotEvaluated when

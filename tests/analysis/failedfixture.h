@@ -11,10 +11,13 @@
 namespace kuta::test {
 
 // One result row: group, number, name, booklet, then the marks and the key of one subject
-// (Fen/SBS Türkçe, ÖSS Sözel - 1, DBS the course).
+// (Fen/SBS Türkçe, ÖSS Sözel - 1, DBS the course). A group, marks or key without a value
+// (QVariant()) is stored as Null.
 struct FailedStudent
 {
-    QString group, number, name, booklet, marks, key;
+    QVariant group;
+    QString number, name, booklet;
+    QVariant marks, key;
 };
 
 struct FailedFixture : ListsFixture
@@ -56,7 +59,7 @@ struct FailedFixture : ListsFixture
                         {"DERNO", s.number},
                         {"Adi", s.name},
                         {"KT", s.booklet},
-                        {"Kimlik", "1000000" + s.number},
+                        {"Kimlik", QString("1000000" + s.number)},
                         {"C_Soz1", s.marks},
                         {"D_Soz1", s.key}});
             else

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,76 @@ TEST(FailedQuestionFrames, TheDbsRangeWritesTheWorkbook)
     EXPECT_EQ(f.dialogs.texts(), QStringList{"Yapamayan.xlsx isimli Excel dosyasi oluşturuldu"});
 }
 
+// The question box takes what the user types, key by key, as typed: a number is one
+// question even where a range of the box begins with it ("5", "2", "1"); a range is a
+// range when it is chosen from the list or typed whole.
+TEST(FailedQuestionFrames, ATypedQuestionStandsAsTyped)
+{
+    const struct
+    {
+        ExamType type;
+        bool fromGraphsPane; // Command79 (DBS ranges) or the menu item (the design's ranges)
+        const char* typed;
+        bool enter;           // Enter pressed after typing
+        const char* title;    // the list's title; "" none
+        const char* workbook; // the workbook's first and last question blocks; "" none
+    } cases[] = {
+        {ExamType::Dbs, true, "5", false, "Ders Okulu   5. soruyu yapamayan öğrenci listesi", ""},
+        {ExamType::Dbs, true, "2", true, "Ders Okulu   2. soruyu yapamayan öğrenci listesi", ""},
+        {ExamType::Dbs, true, "1", false, "Ders Okulu   1. soruyu yapamayan öğrenci listesi", ""},
+        {ExamType::Dbs, true, "21 - 25", false, "", "21|25"},
+        {ExamType::Dbs, true, "3-4", true, "", "3|4"},
+        {ExamType::Fen, false, "5", false, "Fen Bilgisi   5. soruyu yapamayan öğrenci listesi", ""},
+        {ExamType::Fen, false, "3", true, "Fen Bilgisi   3. soruyu yapamayan öğrenci listesi", ""},
+    };
+    for (const auto& c : cases) {
+        FailedFixture f;
+        f.addStudents(ExamType::Fen, students());
+        f.addStudents(ExamType::Dbs, students());
+        f.choose(c.type, c.fromGraphsPane);
+        auto* box = f.widget<QComboBox>("Combo16");
+        ASSERT_GT(box->count(), 0) << "the box holds its ranges";
+        box->setFocus();
+        box->lineEdit()->selectAll(); // what the box shows gives way to what is typed
+        QTest::keyClicks(box, QString::fromUtf8(c.typed));
+        if (c.enter)
+            QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(box->currentText(), QString::fromUtf8(c.typed)) << c.typed;
+        EXPECT_EQ(box->count(), 12) << c.typed << ": nothing added to the items";
+        f.click("Command34");
+        const QString path = f.folder.file("Yapamayan.xlsx");
+        if (*c.title) {
+            EXPECT_EQ(f.requested, QStringList{"PreYapamayan"}) << c.typed;
+            EXPECT_TRUE(f.documentsOpened.empty()) << c.typed << ": no workbook";
+            ASSERT_NE(f.preview(), nullptr) << c.typed;
+            EXPECT_EQ(printed(f.preview()->report(), "Text6"), QStringList{QString::fromUtf8(c.title)});
+            f.closePreview();
+        } else {
+            EXPECT_TRUE(f.requested.isEmpty()) << c.typed;
+            ASSERT_EQ(f.documentsOpened, std::vector<QString>{path}) << c.typed;
+            const Sheet sheet = readSheet(path);
+            const QStringList blocks = QString::fromUtf8(c.workbook).split('|');
+            EXPECT_EQ(sheet.at("A4"), blocks[0] + ". soruyu yapamayan öğrenci listesi") << c.typed;
+            QStringList titles;
+            for (auto it = sheet.cells.begin(); it != sheet.cells.end(); ++it)
+                if (it.key().startsWith('A') && it.value().endsWith(". soruyu yapamayan öğrenci listesi"))
+                    titles << it.value().section('.', 0, 0);
+            EXPECT_EQ(titles.size(), blocks[1].toInt() - blocks[0].toInt() + 1) << c.typed;
+            EXPECT_TRUE(titles.contains(blocks[1])) << c.typed;
+        }
+    }
+
+    // A range chosen from the list is the range.
+    FailedFixture f;
+    f.addStudents(ExamType::Dbs, students());
+    f.choose(ExamType::Dbs, true);
+    f.widget<QComboBox>("Combo16")->setCurrentIndex(4);
+    f.click("Command34");
+    ASSERT_EQ(f.documentsOpened.size(), 1u);
+    EXPECT_EQ(readSheet(f.documentsOpened.front()).at("A4"), "41. soruyu yapamayan öğrenci listesi");
+    EXPECT_TRUE(f.requested.isEmpty());
+}
+
 // "Kapat" hides its frame and gives back no lock it did not take: a list pane that holds
 // the panels keeps them locked.
 TEST(FailedQuestionFrames, KapatReleasesNoLockItDidNotTake)
@@ -292,6 +363,39 @@ TEST(FailedQuestionLists, EachListMatchesItsGoldenPage)
         if (!look.isEmpty()) {
             EXPECT_TRUE(r->exportPdf(QDir(look).filePath(QString(c.templateName) + ".pdf")));
         }
+        f.closePreview();
+    }
+}
+
+// "Sıra" restarts at every new group: after the students without a group number, and not
+// between group numbers that differ only by trailing blanks, which are one group.
+TEST(FailedQuestionLists, SiraRestartsWithEachGroup)
+{
+    const QVariant Null;
+    const QString key = "ABCDA";
+    const std::vector<FailedStudent> students = {
+        {Null, "101", "Ali Kaya", "A", "AB", key},    {Null, "102", "Ayşe Demir", "A", "AB", key},
+        {Null, "103", "Can Öztürk", "A", "AB", key},  {Null, "104", "Deniz Şahin", "A", "AB", key},
+        {Null, "105", "Elif Yıldız", "A", "AB", key}, {"04", "106", "Fatma Çelik", "A", "AB", key},
+        {"04 ", "107", "Gül Aydın", "A", "AB", key},  {"04", "108", "Hakan Er", "A", "AB", key},
+        {"05", "109", "İpek Tan", "A", "AB", key}};
+    for (ExamType type : {ExamType::Fen, ExamType::Oss}) {
+        FailedFixture f;
+        f.addStudents(type, students);
+        f.choose(type);
+        if (type == ExamType::Oss) {
+            f.widget<QLineEdit>("Text1(10)")->setText("3");
+            f.click("Command35");
+        } else {
+            f.widget<QComboBox>("Combo7")->setCurrentText("Türkçe");
+            f.widget<QComboBox>("Combo16")->setEditText("3");
+            f.click("Command34");
+        }
+        ASSERT_NE(f.preview(), nullptr) << f.dialogs.texts().join('\n').toStdString();
+        report::Report* r = f.preview()->report();
+        EXPECT_EQ(printed(r, "Field3").size(), 9) << int(type);
+        EXPECT_EQ(printed(r, "Field1"), QStringList({"1", "2", "3", "4", "5", "1", "2", "3", "1"}))
+            << int(type);
         f.closePreview();
     }
 }

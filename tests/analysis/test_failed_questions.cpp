@@ -112,6 +112,61 @@ TEST(FailedQuestions, TheRowFilterKeepsTheBookletsFailingRows)
     EXPECT_FALSE(analysis::failedRowFilter(request)(rows, 0));
 }
 
+// A student whose marks or key hold no value (Null) is listed under no question of the
+// subject, by every kind; read as blanks, Null marks listed him under every question whose
+// key is an option. Marks that are there but short still read blanks.
+TEST(FailedQuestions, NoMarksOrNoKeyListsNobody)
+{
+    const QVariant Null;
+    const struct
+    {
+        FailedListKind kind;
+        const char* subject;
+        const char *bookletField, *marksField, *keyField;
+    } kinds[] = {{FailedListKind::FenSbs, "Sosyal Bilgiler", "e_kt", "e_cevsos", "Dsos"},
+                 {FailedListKind::Oss, "Sözel - 1", "kt", "c_soz1", "D_soz1"},
+                 {FailedListKind::Dbs, "", "E_kt", "E_CEVSOS", "E_CevFen"}};
+    const struct
+    {
+        QVariant marks, key;
+        bool listed; // under each of questions 1..5 of the key "ABCDE"
+        const char* why;
+    } rows[] = {{Null, "ABCDE", false, "no marks"},
+                {"ABCDE", Null, false, "no key"},
+                {Null, Null, false, "neither"},
+                {"", "ABCDE", true, "empty marks read blanks"},
+                {"EDCBA", "ABCDE", true, "wrong everywhere but 3"},
+                {"ABCDE", "ABCDE", false, "right everywhere"}};
+    for (const auto& k : kinds) {
+        report::DataTable table({k.bookletField, k.marksField, k.keyField});
+        for (const auto& r : rows)
+            table.addRow({"A", r.marks, r.key});
+        for (int q = 1; q <= 5; ++q) {
+            const auto keep = analysis::failedRowFilter({k.kind, QString::fromUtf8(k.subject), "A", q});
+            for (int i = 0; i < table.rowCount(); ++i)
+                EXPECT_EQ(keep(table, i), rows[i].listed && !(i == 4 && q == 3))
+                    << int(k.kind) << " question " << q << ": " << rows[i].why;
+        }
+    }
+
+    // The workbook alike: Can's Null marks list him under no question, Ali's short ones
+    // under questions 3 to 5, Ayşe's Null key nowhere.
+    FailedFixture f;
+    f.addStudents(app::ExamType::Dbs, {{"10", "201", "Ali Kaya", "A", "AB", "ABCDE"},
+                                       {"10", "202", "Ayşe Demir", "A", "EDCBA", Null},
+                                       {"10", "203", "Can Öz", "A", Null, "ABCDE"}});
+    const QString path = f.folder.file("Yapamayan.xlsx");
+    const auto result = analysis::writeFailedQuestionWorkbook(*f.dbsDb(), "5", {1, 5}, {}, path);
+    ASSERT_EQ(result.outcome, lists::ExportOutcome::Done) << result.error.toStdString();
+    EXPECT_EQ(result.rows, 3);
+    const Sheet sheet = readSheet(path);
+    QStringList listed;
+    for (auto it = sheet.cells.begin(); it != sheet.cells.end(); ++it)
+        if (it.key().startsWith('D') && it.value() != "Ad Soyad")
+            listed << it.value();
+    EXPECT_EQ(listed, QStringList({"Ali Kaya", "Ali Kaya", "Ali Kaya"}));
+}
+
 std::vector<FailedStudent> dbsStudents()
 {
     // Keys of booklets A and B: question 2 is cancelled in A, question 3 blank in B.

@@ -497,6 +497,69 @@ TEST(ReportEngine, RunningValuesFollowPrintOrder)
     EXPECT_EQ(itemTexts(r, "F6"), QStringList(5, "1"));
 }
 
+// A field compared with its previous value changes exactly where a group of it begins:
+// Null is a group of its own, texts apart only by trailing blanks are one group. The row
+// numbers within groups restart there; a plain comparison with Null is false, and texts
+// compare by code elsewhere.
+TEST(ReportEngine, ChangeTestsFollowTheGroups)
+{
+    const char* json = R"J({
+      "name": "Sira",
+      "tables": [{"alias": "t", "fields": [{"name": "g", "type": "text"}, {"name": "n", "type": "text"}]}],
+      "groups": [{"field": "t.g"}],
+      "formulas": [
+        {"name": "basla", "text": ["numberVar bas;", "if OnFirstRecord then bas := 1",
+                                    "else if {t.g} <> Previous ({t.g}) then bas := RecordNumber", "else bas"]},
+        {"name": "sira", "text": "RecordNumber - {@basla} + 1"}],
+      "sections": [
+        {"name": "Section3", "kind": "details", "height": 200, "objects": [
+          {"name": "F1", "kind": "field", "source": "{@sira}"},
+          {"name": "F2", "kind": "field", "source": "if Previous ({T.G}) = {t.g} then \"=\" else \"new\""},
+          {"name": "F3", "kind": "field", "source": "if {t.g} <> \"004\" then \"x\" else \"-\""},
+          {"name": "F4", "kind": "field", "source": "{t.n}"}]}]})J";
+    QString error;
+    auto design = templateFromJson(QJsonDocument::fromJson(json).object(), &error);
+    ASSERT_TRUE(design) << error.toStdString();
+    const QVariant Null;
+    const struct
+    {
+        const char* what;
+        QList<QVariantList> rows; // g, n in print order
+        QStringList numbers, same, plain;
+    } cases[] = {
+        {"Null, then a group",
+         {{Null, "1"}, {Null, "2"}, {Null, "3"}, {Null, "4"}, {Null, "5"}, {"004", "6"}, {"004", "7"}},
+         {"1", "2", "3", "4", "5", "1", "2"},
+         {"new", "=", "=", "=", "=", "new", "="},
+         {"-", "-", "-", "-", "-", "-", "-"}},
+        {"trailing blanks",
+         {{"004", "1"}, {"004  ", "2"}, {"004", "3"}, {"005", "4"}},
+         {"1", "2", "3", "1"},
+         {"new", "=", "=", "new"},
+         {"-", "x", "-", "x"}},
+        {"groups of values",
+         {{"10", "1"}, {"11", "2"}, {"11", "3"}, {"12", "4"}},
+         {"1", "1", "2", "1"},
+         {"new", "new", "=", "new"},
+         {"x", "x", "x", "x"}},
+    };
+    for (const auto& c : cases) {
+        DataTable table({"g", "n"});
+        for (const QVariantList& row : c.rows)
+            table.addRow(std::vector<QVariant>(row.begin(), row.end()));
+        Report report(*design);
+        report.setDataSource(table);
+        const RenderedReport& r = report.pages();
+        QStringList order;
+        for (const QVariantList& row : c.rows)
+            order << row[1].toString();
+        ASSERT_EQ(itemTexts(r, "F4"), order) << c.what << ": the rows come in group order";
+        EXPECT_EQ(itemTexts(r, "F1"), c.numbers) << c.what;
+        EXPECT_EQ(itemTexts(r, "F2"), c.same) << c.what;
+        EXPECT_EQ(itemTexts(r, "F3"), c.plain) << c.what;
+    }
+}
+
 TEST(ReportEngine, FaultyFormulaIsReportedNotRendered)
 {
     auto design = templateFromJson(QJsonDocument::fromJson(R"J({"name": "Bozuk",

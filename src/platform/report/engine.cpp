@@ -176,23 +176,6 @@ QRect pictureRect(const QRect& box, const QSize& image)
 
 } // namespace
 
-int compareGroupValues(const QVariant& a, const QVariant& b)
-{
-    const bool na = isNull(a), nb = isNull(b);
-    if (na || nb)
-        return na == nb ? 0 : (na ? -1 : 1);
-    if (isNumber(a) && isNumber(b)) {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    if ((a.metaType().id() == QMetaType::QDate || a.metaType().id() == QMetaType::QDateTime) &&
-        (b.metaType().id() == QMetaType::QDate || b.metaType().id() == QMetaType::QDateTime)) {
-        const QDateTime x = a.toDateTime(), y = b.toDateTime();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    return text::CompareTurkish(a.toString(), b.toString());
-}
-
 // One printing of a section: copies of its objects that hooks may change.
 struct SectionInstance
 {
@@ -279,6 +262,7 @@ public:
     int recordNumber() override { return pos_ >= 0 ? pos_ + 1 : (record_ >= 0 ? record_ + 1 : 0); }
     int pageNumber() override { return pageNumber_; }
     bool onFirstRecord() override { return pos_ == 0; }
+    bool hasPreviousRecord() override { return pos_ > 0; }
     QVariant summary(const Formula& f, int summaryIndex) override;
     QVariant& variable(const QString& name) override { return variables_[name.toLower()]; }
 

@@ -42,6 +42,10 @@ enum class Op {
     LessEqual,
     Greater,
     GreaterEqual,
+    // {t.f} = Previous ({t.f}) and {t.f} <> Previous ({t.f}), either way round: kids
+    // are the two sides as written.
+    SameAsPrevious,
+    ChangedFromPrevious,
     Summary, // index = summary number
     IsNull,
     Mid,
@@ -481,7 +485,21 @@ private:
             }
             take();
             l = binary(op, std::move(l), parseAdditive());
+            if (op == Op::Equal || op == Op::NotEqual)
+                markChangeTest(*l);
         }
+    }
+
+    // A field compared with its own previous value tests for a change between records:
+    // it compares as the report's groups compare their values (see evaluation).
+    static void markChangeTest(Node& n)
+    {
+        const Node& x = *n.kids[0];
+        const Node& y = *n.kids[1];
+        const bool pair =
+            (x.op == Op::Field && y.op == Op::Previous) || (x.op == Op::Previous && y.op == Op::Field);
+        if (pair && x.a.compare(y.a, Qt::CaseInsensitive) == 0 && x.b.compare(y.b, Qt::CaseInsensitive) == 0)
+            n.op = n.op == Op::Equal ? Op::SameAsPrevious : Op::ChangedFromPrevious;
     }
 
     std::unique_ptr<Node> parseAdditive()
@@ -893,6 +911,16 @@ QVariant evaluateNode(const Node& n, const Formula& f, FormulaContext& ctx)
     case Op::LessEqual:
     case Op::Greater:
     case Op::GreaterEqual: return compare(n.op, kid(0), kid(1));
+    // A record has changed from the one printed before it exactly where a group of the
+    // field would begin: Null is a value of its own, texts compare without trailing
+    // blanks in the Turkish order. The first record has no record before it to compare.
+    case Op::SameAsPrevious:
+    case Op::ChangedFromPrevious: {
+        if (!ctx.hasPreviousRecord())
+            return false;
+        const bool same = compareGroupValues(kid(0), kid(1)) == 0;
+        return n.op == Op::SameAsPrevious ? same : !same;
+    }
     case Op::Summary: return ctx.summary(f, n.index);
     case Op::IsNull: return kid(0).isNull();
     case Op::Mid: {

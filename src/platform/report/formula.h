@@ -4,6 +4,14 @@
 // comparisons, if-then-else, number variables, a few text and number functions and the
 // summaries Sum/Average/Count/Maximum/Minimum over the report or per group.
 // A formula is parsed once into a tree; evaluation walks the tree with no text parsing.
+//
+// Comparisons with Null are false, and texts compare by character code; but a field
+// compared with its own previous value, {t.f} <> Previous ({t.f}) or with "=", is a test
+// for a change between records and compares as the report's groups do
+// (compareGroupValues): Null differs from every value but Null, and texts equal but for
+// trailing blanks are the same. A running number that restarts where that test says the
+// field changed restarts exactly where a group of the field begins. On the first record
+// both tests are false.
 
 #include <QDate>
 #include <QDateTime>
@@ -33,6 +41,8 @@ public:
     virtual int recordNumber() = 0;
     virtual int pageNumber() = 0;
     virtual bool onFirstRecord() = 0;
+    // True when a record was printed before the current one (Previous reads that one).
+    virtual bool hasPreviousRecord() { return !onFirstRecord(); }
     virtual QVariant summary(const Formula& f, int summaryIndex) = 0; // engine's computed value
     virtual QVariant& variable(const QString& name) = 0;              // number variables of statements
 };

@@ -1,5 +1,7 @@
 #include "platform/report/formula_value.h"
 
+#include "platform/text/turkish.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -121,6 +123,23 @@ std::optional<int> compareValues(const QVariant& a, const QVariant& b)
         return order(x, y);
     }
     return std::nullopt;
+}
+
+int compareGroupValues(const QVariant& a, const QVariant& b)
+{
+    const bool na = !a.isValid() || a.isNull(), nb = !b.isValid() || b.isNull();
+    if (na || nb)
+        return na == nb ? 0 : (na ? -1 : 1);
+    if (isNumber(a) && isNumber(b)) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if ((a.metaType().id() == QMetaType::QDate || a.metaType().id() == QMetaType::QDateTime) &&
+        (b.metaType().id() == QMetaType::QDate || b.metaType().id() == QMetaType::QDateTime)) {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return text::CompareTurkish(a.toString(), b.toString());
 }
 
 double roundHalfAway(double x, int decimals)
