@@ -47,6 +47,15 @@ private:
     QString error_;
 };
 
+// Skips the calling test (gtest's GTEST_SKIP) when no local SMTP server can be started
+// here.
+#define SKIP_WITHOUT_SERVER()                                                                                \
+    do {                                                                                                     \
+        const QString why = ::kuta::test::SmtpServer::unavailable();                                         \
+        if (!why.isEmpty())                                                                                  \
+            GTEST_SKIP() << "no local SMTP server: " << why.toStdString();                                   \
+    } while (0)
+
 class RawSmtpServer
 {
 public:

@@ -24,13 +24,6 @@ using kuta::test::SmtpServer;
 
 namespace {
 
-#define SKIP_WITHOUT_SERVER()                                                                                \
-    do {                                                                                                     \
-        const QString why = SmtpServer::unavailable();                                                       \
-        if (!why.isEmpty())                                                                                  \
-            GTEST_SKIP() << "no local SMTP server: " << why.toStdString();                                   \
-    } while (0)
-
 const QString kAllWell = QStringLiteral("Tüm mesajlar tamam. Gönderilmeyen listesini kontrol ediniz.");
 const QString kShared = QStringLiteral(" (numara birden fazla öğrencide)");
 const QString kUnwritten = QStringLiteral(" (rapor dosyası yazılamadı)");
@@ -147,7 +140,7 @@ TEST(MailRun, ANumberOfTwoRowsIsNeverMailed)
         // Each message carries its own student's reports.
         for (const SmtpServer::Received& r : server.received()) {
             const auto parts = test::messageParts(r.raw);
-            ASSERT_EQ(parts.size(), 3);
+            ASSERT_GE(parts.size(), 3); // the text report second (chart pictures may follow)
             const QString text = text::decode(parts[1].body);
             EXPECT_TRUE(text.contains("No                     :" + r.rcptTo.value(0).mid(1, 5)))
                 << r.rcptTo.value(0).toStdString();

@@ -130,13 +130,6 @@ struct MailWindow : ::testing::Test, test::InstalledProgram
     QString file(const char* name) const { return folder.file(QString::fromLatin1(name)); }
 };
 
-#define SKIP_WITHOUT_SERVER()                                                                                \
-    do {                                                                                                     \
-        const QString why = SmtpServer::unavailable();                                                       \
-        if (!why.isEmpty())                                                                                  \
-            GTEST_SKIP() << "no local SMTP server: " << why.toStdString();                                   \
-    } while (0)
-
 } // namespace
 
 TEST_F(MailWindow, OpensOnTheCurrentExamWithItsListsAndSettings)

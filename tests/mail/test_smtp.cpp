@@ -18,13 +18,6 @@ using kuta::test::SmtpServer;
 
 namespace {
 
-#define SKIP_WITHOUT_SERVER()                                                                                \
-    do {                                                                                                     \
-        const QString why = SmtpServer::unavailable();                                                       \
-        if (!why.isEmpty())                                                                                  \
-            GTEST_SKIP() << "no local SMTP server: " << why.toStdString();                                   \
-    } while (0)
-
 MailMessage sampleMessage(const QString& to = QStringLiteral("veli@example.com"))
 {
     MailMessage m;
