@@ -88,7 +88,7 @@ struct PagesFixture : AnalysisFixture
         fen.examDate = "15.03.2026";
         EXPECT_EQ(run(ExamType::Fen).outcome, analysis::AnalysisOutcome::Done);
         // The by-group rows as the Fen/SBS analysis by group writes them.
-        for (const QString& group : {"10", "11"})
+        for (const QString& group : QStringList{"10", "11"})
             addRow(db(), "frekans1F",
                    {{"Kitap", "A"},
                     {"Grup", group},
@@ -237,7 +237,7 @@ TEST(AnalysisPages, EveryTemplateMatchesItsGoldenFirstPage)
     for (const auto& [name, type] : windows)
         compareGolden(f.show(name, f.context(type)), name);
     for (const char* name : {"preFrekans2", "preFrekans3"})
-        for (const QString& order : {"A", "B", "C", "D", "E"})
+        for (const QString& order : QStringList{"A", "B", "C", "D", "E"})
             compareGolden(f.show(name, f.context(ExamType::Dbs, order)), QString(name) + "_" + order);
 }
 

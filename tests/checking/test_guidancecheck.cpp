@@ -42,15 +42,6 @@ const Member kMembers[] = {
     {"frmCDDO", 4, Questionnaire::Cddo, 110, 38, {6, 5}, false},
 };
 
-// The text of a line (code page 1254) and back.
-QString str(const QByteArray& bytes)
-{
-    return text::decode(bytes);
-}
-QByteArray bytes(const QString& s)
-{
-    return text::encode(s);
-}
 // A line filled with blanks (or cut) to the member's width.
 QByteArray fitted(const Member& m, const QByteArray& line)
 {
@@ -489,7 +480,7 @@ TEST_F(GuidanceCheckWindow, ReachedFromTheQuestionnaireWindow)
     EXPECT_FALSE(openers.has("frmOSGECICIp"));
     ASSERT_NE(checkMemberNamed("frmOSGECICIp"), nullptr);
     EXPECT_EQ(checkMemberNamed("frmOSGECICIp")->caption, "Okunan Kağıtların Kontrolü (PTE)");
-    for (const QString& name : {"frmOSGECICIr", "frmSKO", "frmCDDO"})
+    for (const QString& name : QStringList{"frmOSGECICIr", "frmSKO", "frmCDDO"})
         EXPECT_FALSE(app::namesNotBuiltYet().contains(name));
 }
 
@@ -510,7 +501,7 @@ TEST_F(GuidanceCheckWindow, ASheetCorrectedInSkoIsEvaluated)
     const auto result = evaluate(Questionnaire::Sko, "8", path);
     ASSERT_EQ(result.outcome, guidance::GuidanceOutcome::Done) << result.detail.toStdString();
     int corrected = 0, before = 0;
-    for (const QString& field : {"AD", "BD", "CD", "DD", "ED", "FD", "GD"}) {
+    for (const QString& field : QStringList{"AD", "BD", "CD", "DD", "ED", "FD", "GD"}) {
         corrected += column("sko8", field).at(1).toInt();
         before += column("sko8", field).at(0).toInt();
     }

@@ -220,7 +220,7 @@ TEST_F(GuidanceReports, CddoPrintsByNameAndALongCommentGrows)
     EXPECT_EQ(grown->text, longComment);
     const int growth = grown->rect.height() - plain->rect.height();
     EXPECT_GT(growth, 0);
-    for (const QString& below : {"TextB", "ScoreB", "CommentB", "TextG", "CommentG"}) {
+    for (const QString& below : QStringList{"TextB", "ScoreB", "CommentB", "TextG", "CommentG"}) {
         SCOPED_TRACE(below.toStdString());
         const DrawItem* moved = items(r, 1, below).value(0);
         const DrawItem* kept = items(r, 2, below).value(0);
@@ -320,7 +320,7 @@ TEST_F(GuidanceReports, AbkoPrintsTheParentsNoteAndTheDefinitions)
     EXPECT_EQ(line, (QStringList{"Yetenekler kısmında", ":", "Sözel, Sayısal", "İlgiler kısmında", ":",
                                  "Fen, Müzik"}));
     const int top = items(r, 0, "Text4").first()->rect.top();
-    for (const QString& name : {"Text5", "Field1", "Text6", "Text7", "Field2"})
+    for (const QString& name : QStringList{"Text5", "Field1", "Text6", "Text7", "Field2"})
         EXPECT_EQ(items(r, 0, name).first()->rect.top(), top) << "on one line";
     EXPECT_GT(items(r, 0, "Text8").first()->rect.top(), top);
     const DrawItem* definitions = items(r, 0, "Text9").value(0);
@@ -390,7 +390,7 @@ TEST_F(GuidanceReports, EmptyTablesAndSessionsNeverEvaluated)
 
         // Never evaluated; a table of that name without the index.
         ASSERT_TRUE(db->execute(QString("CREATE TABLE %1 (Adi TEXT)").arg(q.prefix + "8")));
-        for (const QString& session : {"9", "8"}) {
+        for (const QString& session : QStringList{"9", "8"}) {
             dialogs.clear();
             dialogs.answer(ui::Answer::Ok);
             EXPECT_EQ(open(q.id, session), nullptr) << session.toStdString();

@@ -402,11 +402,11 @@ TEST(TaniExcelList, TwentyFiveStudentsUnderTitleHeadingsAndAverages)
     const QMap<QString, int> styles = cellStyles(path);
     const auto formats = cellFormats(path);
     auto format = [&](const QString& cell) { return formats.value(styles.value(cell)); };
-    for (const QString& cell : {"A8", "C8", "D8", "AA8"})
+    for (const QString& cell : QStringList{"A8", "C8", "D8", "AA8"})
         EXPECT_TRUE(format(cell).first) << cell.toStdString();
-    for (const QString& cell : {"C4", "D7", "A9", "C9", "D9", "F9", "C34"})
+    for (const QString& cell : QStringList{"C4", "D7", "A9", "C9", "D9", "F9", "C34"})
         EXPECT_EQ(format(cell), qMakePair(false, QString())) << cell.toStdString();
-    for (const QString& cell : {"G9", "K9", "O9", "S9", "W9", "AA9", "G33", "D34", "AA34"})
+    for (const QString& cell : QStringList{"G9", "K9", "O9", "S9", "W9", "AA9", "G33", "D34", "AA34"})
         EXPECT_EQ(format(cell).second, "#,##0.00") << cell.toStdString();
     // Margins in inches (points / 72) and no logo without logo.bmp.
     const QByteArray sheet = test::unzipEntry(path, "xl/worksheets/sheet1.xml");

@@ -268,9 +268,10 @@ TEST(ResultPage, NumbersAgreeWithTheTextReport)
         c.pictureBase = "http://resim.example.com";
         const QString page = mail::htmlResultPage(row, c);
         EXPECT_EQ(page.count(k.pagePiece), k.times) << k.field << " " << k.value;
-        if (k.textLine)
+        if (k.textLine) {
             EXPECT_TRUE(mail::textResultReport(row).contains(QString::fromUtf8(k.textLine) + "\r\n"))
                 << k.textLine;
+        }
     }
     // An earlier exam's bar and label.
     PageContext c;

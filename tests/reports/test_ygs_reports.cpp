@@ -398,12 +398,14 @@ TEST(YgsReports, TopicCardsPrintEveryTopicLine)
                 printed.append(item.text);
                 cardPages.append(p);
                 EXPECT_LE(item.rect.bottom(), bodyBottom) << c.window << " " << item.text.toStdString();
-                for (const DrawItem& other : items)
+                for (const DrawItem& other : items) {
                     if (&other != &item && (other.kind == kuta::report::ItemKind::Text ||
-                                            other.kind == kuta::report::ItemKind::Field))
+                                            other.kind == kuta::report::ItemKind::Field)) {
                         EXPECT_FALSE(other.rect.intersects(item.rect))
                             << c.window << " " << item.text.toStdString() << " under "
                             << other.name.toStdString() << " " << other.text.toStdString();
+                    }
+                }
             }
         }
         EXPECT_EQ(printed, names) << c.window;
@@ -418,7 +420,8 @@ TEST(YgsReports, TopicCardsPrintEveryTopicLine)
             EXPECT_EQ(topsOf(r, c.nameField, p), p == 1 ? QList<int>() : firstCard)
                 << c.window << " page " << p;
         const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK");
-        if (!look.isEmpty())
+        if (!look.isEmpty()) {
             EXPECT_TRUE(r->exportPdf(QDir(look).filePath(QString(c.window) + "-40.pdf")));
+        }
     }
 }
