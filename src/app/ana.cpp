@@ -5,6 +5,7 @@
 #include "app/progress.h"
 #include "app/theme.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/geometry.h"
 
 #include <QAction>
@@ -261,7 +262,7 @@ void Ana::buildCommandPanel()
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         label->setWordWrap(true);
         connect(icon, &NavIcon::clicked, this, iconActions[i]);
-        connect(label, &NavLabel::clicked, this, iconActions[i]);
+        ui::makeCaptionOf(label, icon);
     }
 
     auto* line2 = new QFrame(frame18_);
@@ -366,7 +367,7 @@ void Ana::buildSidePanel()
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         label45_.add(i, label);
         connect(icon, &NavIcon::clicked, this, item.action);
-        connect(label, &NavLabel::clicked, this, item.action);
+        ui::makeCaptionOf(label, icon);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/text/turkish.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/filedialog.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/keybox.h"
 
@@ -102,13 +103,11 @@ QWidget* SheetCheckForm::addPicture(QWidget* parent, int imageNo, const QString&
     icon->setToolTip(caption.isEmpty() ? QStringLiteral("Ara") : caption);
     pictures_[imageNo] = icon;
     if (!caption.isEmpty()) {
-        // The caption beside the picture is part of the button: a click on it acts as
-        // the picture.
         auto* label = new app::NavLabel(caption, parent);
         label->setObjectName(QStringLiteral("lblImage%1").arg(imageNo));
         label->setGeometry(ui::twipsRect(left + width + 60, top + (height - 255) / 2, 975, 255));
         ui::setForeColour(label, member_.labelText);
-        connect(label, &app::NavLabel::clicked, icon, &app::NavLabel::clicked);
+        ui::makeCaptionOf(label, icon);
         pictureCaptions_[imageNo] = label;
     }
     return icon;

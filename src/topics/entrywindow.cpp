@@ -3,6 +3,7 @@
 
 #include "app/anawidgets.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/geometry.h"
 
 #include <QCloseEvent>
@@ -41,6 +42,7 @@ void EntryWindow::addCommands(const CommandPlaces& places)
         auto* label = new QLabel(QString::fromUtf8(caption), this);
         label->setObjectName(QStringLiteral("lblImage%1").arg(imageNo));
         ui::placeTwips(label, at.x() + 540, at.y() + 112, 1215, 255);
+        ui::makeCaptionOf(label, icon);
         return icon;
     };
     auto* save = add(8, "save", "Kaydet (F2)", places.save);

@@ -185,11 +185,12 @@ void RecordEditorForm::build()
         const bool right = member_.toolsAtRight && (c.imageNo == 11 || c.imageNo == 1);
         const int row = right ? (c.imageNo == 11 ? 0 : 1) : c.row, column = right ? 4 : c.column;
         const int left = 240 + columnStep * column, top = blockTop + rowStep * row;
-        addPicture(c.imageNo, QString::fromLatin1(c.kind), left, top, 480);
+        auto* icon = addPicture(c.imageNo, QString::fromLatin1(c.kind), left, top, 480);
         auto* label = ui::named(new QLabel(QString::fromUtf8(c.caption), this),
                                 ui::arrayName(QStringLiteral("Label1"), c.imageNo));
         ui::placeTwips(label, left + 540, top + 112, 900, 255);
         ui::setForeColour(label, member_.captions);
+        ui::makeCaptionOf(label, icon);
     }
     const int height = blockTop + rowStep * (member_.toolsAtRight ? 1 : 2) + 480 + 240;
     setFixedSize(ui::twipsSize(member_.width, height));
@@ -314,9 +315,8 @@ bool RecordEditorForm::eventFilter(QObject* watched, QEvent* event)
 {
     const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
     if (key && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        // Esc closes the window from any box (on its press; the release is dropped).
-        if (event->type() == QEvent::KeyPress)
-            reject();
+        // Esc typed into a box or the list stays there: the window keeps what was typed
+        // and closes on Esc only while no box has the focus.
         return true;
     }
     if (key && watched == list_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {

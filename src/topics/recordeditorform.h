@@ -5,10 +5,12 @@
 //
 // Contract:
 //  - Each command is a picture `Image1`..`Image11` with its caption `Label1(n)` beside
-//    it; only the picture reacts. A hidden command hides its picture, not its caption.
+//    it; a click on the caption acts as one on the picture. A hidden command hides its
+//    picture, not its caption, which then does nothing.
 //  - Every message and the question "Bu kayıt silinecek" go through ui::Dialogs.
-//  - Esc, wherever the focus is, "Çıkış" and the close box empty the boxes and close the
-//    window; nothing unsaved is written.
+//  - "Çıkış", the close box and Esc pressed while no box has the focus empty the boxes
+//    and close the window; nothing unsaved is written. Esc in a box or the list does
+//    nothing: what was typed stays.
 //  - A refused write or delete is reported; the window stays open as it was.
 #pragma once
 

@@ -89,9 +89,12 @@ void expectUnderRuler(const Ruled& r, QWidget* window)
                  letterCentre = (letter->first + letter->second) / 2;
     EXPECT_LT(std::abs(letterCentre - digitCentre), cell)
         << "digit 17 at " << digitCentre << ", character 17 at " << letterCentre << ", cell " << cell;
-    // The box draws its characters in the ruler's fixed-pitch font.
-    EXPECT_TRUE(QFontInfo(r.edit->font()).fixedPitch());
-    EXPECT_DOUBLE_EQ(QFontMetricsF(r.edit->font()).horizontalAdvance(u'W'), cell);
+    // The box draws its characters in the ruler's fixed-pitch font: its narrow and wide
+    // letters take one cell each in the face drawn, whatever the platform.
+    EXPECT_TRUE(ui::drawsFixedPitch(r.edit->font())) << QFontInfo(r.edit->font()).family().toStdString();
+    const QFontMetricsF drawn(r.edit->font());
+    for (const QChar c : QStringLiteral("IiMW.0"))
+        EXPECT_DOUBLE_EQ(drawn.horizontalAdvance(c), cell) << QString(c).toStdString();
 }
 
 } // namespace

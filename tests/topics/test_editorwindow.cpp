@@ -116,8 +116,9 @@ TEST(EditorWindow, MaxLengthsAndTheSubjectList)
     EXPECT_EQ(f.rows(f.main(), "Konular").last(), "ABC|" + QString(25, u'a') + "|-");
 }
 
-// Esc closes the window from any box; what was being added is not written.
-TEST(EditorWindow, EscClosesFromAnyBoxWritingNothing)
+// Esc typed into a box or the list leaves the window open with what was typed; Esc while
+// no box has the focus closes it, writing nothing.
+TEST(EditorWindow, EscInABoxKeepsTheTypingAndClosesOnlyOutsideTheBoxes)
 {
     for (const char* focused : {"txtFields(1)", "txtFields(0)", "Combo1"}) {
         SCOPED_TRACE(focused);
@@ -129,10 +130,42 @@ TEST(EditorWindow, EscClosesFromAnyBoxWritingNothing)
         QWidget* w = ui::control(f.form.get(), focused);
         w->setFocus();
         QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_TRUE(f.form->isVisible());
+        EXPECT_EQ(f.form->box(1)->text(), "9");
+        EXPECT_EQ(f.form->box(0)->text(), "Yarim");
+        EXPECT_EQ(QApplication::focusWidget(), w);
+
+        w->clearFocus();
+        QTest::keyClick(f.form.get(), Qt::Key_Escape);
         EXPECT_FALSE(f.form->isVisible());
         EXPECT_EQ(f.form->box(1)->text(), "");
         EXPECT_EQ(f.rows(f.main(), "Konular"), before);
     }
+}
+
+// Each command's caption acts as its picture when clicked on the window; a hidden
+// command's caption does nothing.
+TEST(EditorWindow, CaptionsActAsTheirPictures)
+{
+    FormFixture f;
+    auto clickCaption = [&](int imageNo) {
+        QWidget* caption = ui::control(f.form.get(), ui::arrayName("Label1", imageNo));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(ui::buttonOfCaption(caption), f.form->picture(imageNo));
+        const QPoint at = caption->mapTo(f.form.get(), caption->rect().center());
+        // Through the window, so that the click reaches whatever widget stands there.
+        QTest::mouseClick(f.form->windowHandle(), Qt::LeftButton, {}, at);
+    };
+    clickCaption(10); // "Sil", hidden while idle
+    EXPECT_TRUE(f.dialogs.texts().isEmpty());
+    clickCaption(7); // "Yeni Kayıt"
+    EXPECT_EQ(f.shownCommands(), (QList<int>{1, 8, 9, 11}));
+    f.type(1, "9");
+    f.type(0, "Yeni");
+    clickCaption(8); // "Kaydet"
+    EXPECT_EQ(f.rows(f.main(), "Konular").size(), 3);
+    clickCaption(1); // "Çıkış"
+    EXPECT_FALSE(f.form->isVisible());
 }
 
 TEST(EditorWindow, DeletingAsksFirst)

@@ -117,6 +117,55 @@ TEST(Geometry, FontsStandInWithLiberation)
     EXPECT_TRUE(QFontInfo(fixedFont()).fixedPitch());
 }
 
+// The answer-key font asks for a fixed pitch the way every platform's matcher honours, and
+// a proportional face is traded for the system's fixed-pitch font at the same size.
+TEST(Geometry, FixedFontIsFixedPitchWhateverTheFamilyGives)
+{
+    const QFont courier = layoutFont("Courier New", 9.75);
+    EXPECT_EQ(courier.styleHint(), QFont::TypeWriter);
+    EXPECT_TRUE(courier.fixedPitch());
+    for (const char* family : {"Liberation Sans", "Liberation Serif", "No Such Family"}) {
+        SCOPED_TRACE(family);
+        QFont proportional(QString::fromLatin1(family));
+        proportional.setPointSizeF(9.75);
+        const QFont fixed = fixedPitchFont(proportional);
+        EXPECT_FALSE(drawsFixedPitch(proportional));
+        EXPECT_TRUE(drawsFixedPitch(fixed)) << QFontInfo(fixed).family().toStdString();
+        EXPECT_DOUBLE_EQ(fixed.pointSizeF(), 9.75);
+        const QFontMetricsF metrics(fixed);
+        EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(u'I'), metrics.horizontalAdvance(u'M'));
+    }
+    for (double points : {8.25, 9.75, 12.0})
+        EXPECT_TRUE(drawsFixedPitch(fixedFont(points))) << points;
+}
+
+// A picture button's caption acts as the button while the button is shown and enabled.
+TEST(Controls, CaptionActsAsItsPictureButton)
+{
+    QWidget window;
+    auto* button = new QPushButton("x", &window);
+    auto* caption = new QLabel("Çıkış", &window);
+    button->setGeometry(0, 0, 30, 30);
+    caption->setGeometry(40, 0, 80, 20);
+    makeCaptionOf(caption, button);
+    EXPECT_EQ(buttonOfCaption(caption), button);
+    EXPECT_EQ(buttonOfCaption(button), nullptr);
+    window.show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    QTest::mouseClick(caption, Qt::LeftButton, {}, caption->rect().center());
+    EXPECT_EQ(clicks, 1);
+    QTest::mouseClick(caption, Qt::RightButton, {}, caption->rect().center());
+    EXPECT_EQ(clicks, 1);
+    button->setEnabled(false);
+    QTest::mouseClick(caption, Qt::LeftButton, {}, caption->rect().center());
+    EXPECT_EQ(clicks, 1);
+    button->setEnabled(true);
+    button->hide();
+    QTest::mouseClick(caption, Qt::LeftButton, {}, caption->rect().center());
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(Controls, ArrayNamesSplitBack)
 {
     EXPECT_EQ(arrayName("txtFields", 8), "txtFields(8)");

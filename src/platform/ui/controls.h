@@ -14,6 +14,8 @@
 #include <type_traits>
 #include <vector>
 
+class QLabel;
+
 namespace kuta::ui {
 
 // "Name(i)".
@@ -29,6 +31,14 @@ W* named(W* widget, const QString& name)
     widget->setObjectName(name);
     return widget;
 }
+
+// Makes `caption`, the label that names a picture button, part of that button: a left
+// click on the caption is a click on `button` (its press and release at its centre), so
+// that it runs what the button runs, while the button is shown and enabled. The caption
+// of a hidden or disabled button does nothing; the caption takes the button's cursor.
+void makeCaptionOf(QLabel* caption, QWidget* button);
+// The button a caption belongs to (makeCaptionOf); null for any other widget.
+QWidget* buttonOfCaption(const QWidget* caption);
 
 // Finds a named control below a parent (the whole tree).
 template <class W = QWidget>

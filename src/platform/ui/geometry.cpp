@@ -5,6 +5,8 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPalette>
@@ -154,8 +156,11 @@ QFont layoutFont(const QString& layoutName, double pointSize, bool bold, bool it
     font.setPointSizeF(pointSize > 0 ? pointSize : 8.25);
     font.setBold(bold);
     font.setItalic(italic);
-    if (font.family().contains(QLatin1String("Mono")))
-        font.setStyleHint(QFont::Monospace);
+    if (font.family().contains(QLatin1String("Mono"))) {
+        // TypeWriter is the hint every platform's font matcher honours for a fixed pitch.
+        font.setStyleHint(QFont::TypeWriter);
+        font.setFixedPitch(true);
+    }
     else if (font.family().contains(QLatin1String("Serif")) && !font.family().contains(QLatin1String("Sans")))
         font.setStyleHint(QFont::Serif);
     else
@@ -165,9 +170,36 @@ QFont layoutFont(const QString& layoutName, double pointSize, bool bold, bool it
 
 QFont fixedFont(double pointSize)
 {
-    QFont font = layoutFont(QStringLiteral("Courier New"), pointSize);
-    font.setFixedPitch(true);
-    return font;
+    return fixedPitchFont(layoutFont(QStringLiteral("Courier New"), pointSize));
+}
+
+bool drawsFixedPitch(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal cell = metrics.horizontalAdvance(u'0');
+    for (const QChar c : QStringLiteral("iIlMW.İŞ"))
+        if (metrics.horizontalAdvance(c) != cell)
+            return false;
+    return cell > 0;
+}
+
+QFont fixedPitchFont(const QFont& font)
+{
+    if (drawsFixedPitch(font))
+        return font;
+    // The system's fixed-pitch font, else the matcher's "monospace", at the same size.
+    QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont generic(QStringLiteral("monospace"));
+    for (QFont* candidate : {&system, &generic}) {
+        candidate->setPointSizeF(font.pointSizeF());
+        candidate->setBold(font.bold());
+        candidate->setItalic(font.italic());
+        candidate->setStyleHint(QFont::TypeWriter);
+        candidate->setFixedPitch(true);
+        if (drawsFixedPitch(*candidate))
+            return *candidate;
+    }
+    return system;
 }
 
 int fixedBoxWidth(const QFont& font, int characters)

@@ -62,8 +62,14 @@ void useSystemFace(QWidget* widget);
 QString fontFamily(const QString& layoutName);
 // A font by layout name and point size (fractional sizes such as 8.25 allowed).
 QFont layoutFont(const QString& layoutName, double pointSize, bool bold = false, bool italic = false);
-// The fixed-pitch font of answer-key boxes.
+// The fixed-pitch font of answer-key boxes: Courier New's stand-in, or the system's
+// fixed-pitch font where the platform draws that family in a proportional face.
 QFont fixedFont(double pointSize = 8.25);
+// True when the face drawn for `font` gives its narrow and wide letters, Turkish capitals
+// and digits one advance each, whatever the platform's font database says of the face.
+bool drawsFixedPitch(const QFont& font);
+// `font` when it draws fixed-pitch; else the system's fixed-pitch font at its size.
+QFont fixedPitchFont(const QFont& font);
 // Twips of a one-line box that shows `characters` characters of a fixed-pitch font whole,
 // its frame and margins included, so that its text never scrolls away from a ruler above.
 int fixedBoxWidth(const QFont& font, int characters);
