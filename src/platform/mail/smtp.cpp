@@ -423,6 +423,8 @@ QByteArray relatedParts(const Attachment& page, const QByteArray& outer)
         part(r.contentType, r.name, r.bytes, r.contentId);
     out += "--" + boundary + "--" + kCrLf;
     return out;
+}
+
 // The same, with nothing done while it waits.
 CURLcode drive(CURLM* multi, CURL* curl)
 {
