@@ -113,6 +113,9 @@ RecordEditor::RecordEditor(dao::Database* db, const EditorMember& member) : memb
 {
     if (db_)
         rows_ = db_->openTable(member_.table);
+    // An index the table lacks leaves the rows in the table's own order.
+    if (rows_ && !member_.orderIndex.isEmpty())
+        rows_->setIndex(member_.orderIndex);
     // The data source stands on its first row, which is not shown.
     if (rows_ && rows_->recordCount() > 0)
         rows_->moveFirst();
@@ -129,7 +132,8 @@ QString RecordEditor::text(const QString& field) const
 
 void RecordEditor::setText(const QString& field, const QString& text)
 {
-    const bool keyChanged = member_.liveSearch && field == member_.key().field && text != keyText();
+    const bool keyChanged = member_.liveSearch && field == member_.key().field && text != keyText() &&
+                            (member_.searchLength == 0 || text.size() == member_.searchLength);
     values_[field] = text;
     if (keyChanged) {
         liveSearch_ = true;
