@@ -40,11 +40,13 @@ EditorMember topicMember(const QString& formName, app::WhichDb db, const QString
     return m;
 }
 
-// What a box shows of a field: a number as its plain decimal text (12, 11.25).
+// What a box shows of a field: a text without the blanks that pad it to its field's
+// size (a padded text would fill the box and refuse typing), a number as its plain
+// decimal text (12, 11.25).
 QString shownText(dao::Recordset* rows, const EditorBox& box)
 {
     if (!box.number)
-        return rows->text(box.field);
+        return text::RTrim(rows->text(box.field));
     const QVariant v = rows->value(box.field);
     return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15);
 }
@@ -183,7 +185,7 @@ void RecordEditor::showCurrent()
     // Filling the key box is a change of its text like any other: the live search
     // runs (of two rows with one key it shows the first).
     if (member_.liveSearch)
-        setText(member_.key().field, rows_->text(member_.key().field));
+        setText(member_.key().field, shownText(rows_.get(), member_.key()));
 }
 
 EditorOutcome RecordEditor::move(int step)
