@@ -18,6 +18,8 @@ const topics::EditorMember& parentBookMember()
             {3, QStringLiteral("Veli e-Posta adresi"), 3, 2160, 1500, 4455, 285, 100,
              QStringLiteral("ePostasi")}};
         m.keyBox = 1;
+        m.searchLength = 5; // a whole student number
+        m.orderIndex = QStringLiteral("Derno");
         m.uniqueKey = true;
         m.duplicateText = QStringLiteral("Bu öğrenci numarasının velisi kayıtlı. Kaydı bulup düzeltiniz.");
         m.blankOptional = true;

@@ -112,14 +112,20 @@ void DbsTopicEntryForm::loadBookletTopics()
         if (const auto& stored = load.codes[size_t(q - 1)])
             codes_[size_t(q)] = listedCode(topics_, *stored);
     showRows();
+    markSaved();
 }
 
-bool DbsTopicEntryForm::save()
+QStringList DbsTopicEntryForm::enteredCodes() const
 {
     QStringList codes;
     for (int q = 1; q <= member_.questions; ++q)
         codes << codes_[size_t(q)];
-    return saveColumn(QString(), codes);
+    return codes;
+}
+
+bool DbsTopicEntryForm::save()
+{
+    return saveColumn(QString(), enteredCodes());
 }
 
 void DbsTopicEntryForm::clearBoxes()
@@ -139,6 +145,8 @@ bool DbsTopicEntryForm::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     const int j = boxes_.indexOf(watched);
+    if (j >= 0 && commandKey(event))
+        return true;
     if (j < 0)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {

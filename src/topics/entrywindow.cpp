@@ -7,6 +7,7 @@
 #include "platform/ui/geometry.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace kuta::topics {
@@ -70,6 +71,7 @@ bool EntryWindow::saveColumn(const QString& subject, const QStringList& codes)
                                           state_.exam(member_.type).examNo, column, codes);
     switch (saved.outcome) {
     case MapOutcome::Done:
+        savedCodes_ = codes;
         image8_->hide();
         label4_->setText(QStringLiteral("Kaydedildi"));
         return true;
@@ -90,8 +92,39 @@ bool EntryWindow::saveColumn(const QString& subject, const QStringList& codes)
     return false;
 }
 
+bool EntryWindow::commandKey(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_F2 && key != Qt::Key_F10)
+        return false;
+    // Acted on at the press; the release is dropped, so that it counts as no typing.
+    if (event->type() == QEvent::KeyRelease)
+        return true;
+    if (key == Qt::Key_F10)
+        close();
+    else if (image8_ && image8_->isVisibleTo(this))
+        save();
+    return true;
+}
+
+void EntryWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (!commandKey(event))
+        QWidget::keyPressEvent(event);
+}
+
 void EntryWindow::closeEvent(QCloseEvent* event)
 {
+    if (hasUnsavedChanges()) {
+        const ui::Answer answer = ui::msgBox(this, QStringLiteral("Değişiklikler kaydedilsin mi?"),
+                                             ui::Buttons::YesNoCancel, ui::Icon::Question);
+        if (answer == ui::Answer::Cancel || (answer == ui::Answer::Yes && !save())) {
+            event->ignore();
+            return;
+        }
+    }
     panels_.reset();
     QWidget::closeEvent(event);
 }

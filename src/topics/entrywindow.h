@@ -34,6 +34,10 @@ public:
 
     virtual bool save() = 0;       // "Kaydet"
     virtual void clearBoxes() = 0; // "Temizle"
+    // The codes the boxes hold now, one per question.
+    virtual QStringList enteredCodes() const = 0;
+    // True when the boxes differ from what was last loaded or saved.
+    bool hasUnsavedChanges() const { return enteredCodes() != savedCodes_; }
 
 protected:
     // Twips of the commands and the status line.
@@ -50,7 +54,14 @@ protected:
     // when every question was written, else a message and nothing written.
     bool saveColumn(const QString& subject, const QStringList& codes);
     virtual void bookletChosen() = 0;
+    // What the boxes hold now is what the table holds.
+    void markSaved() { savedCodes_ = enteredCodes(); }
 
+    // F2 saves as "Kaydet (F2)" does while it is shown; F10 closes.
+    void keyPressEvent(QKeyEvent* event) override;
+    // The same for a key event of a box the window watches: true (handled) for F2 and F10.
+    bool commandKey(QEvent* event);
+    // Closing with unsaved entries asks "Değişiklikler kaydedilsin mi?".
     void closeEvent(QCloseEvent* event) override;
 
     app::AppState& state_;
@@ -60,6 +71,7 @@ protected:
     ui::ControlArray<QComboBox> boxes_;
     QLabel* image8_ = nullptr;
     QLabel* label4_ = nullptr;
+    QStringList savedCodes_;
 };
 
 } // namespace kuta::topics

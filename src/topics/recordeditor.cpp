@@ -40,11 +40,13 @@ EditorMember topicMember(const QString& formName, app::WhichDb db, const QString
     return m;
 }
 
-// What a box shows of a field: a number as its plain decimal text (12, 11.25).
+// What a box shows of a field: a text without the blanks that pad it to its field's
+// size (a padded text would fill the box and refuse typing), a number as its plain
+// decimal text (12, 11.25).
 QString shownText(dao::Recordset* rows, const EditorBox& box)
 {
     if (!box.number)
-        return rows->text(box.field);
+        return text::RTrim(rows->text(box.field));
     const QVariant v = rows->value(box.field);
     return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15);
 }
@@ -113,6 +115,9 @@ RecordEditor::RecordEditor(dao::Database* db, const EditorMember& member) : memb
 {
     if (db_)
         rows_ = db_->openTable(member_.table);
+    // An index the table lacks leaves the rows in the table's own order.
+    if (rows_ && !member_.orderIndex.isEmpty())
+        rows_->setIndex(member_.orderIndex);
     // The data source stands on its first row, which is not shown.
     if (rows_ && rows_->recordCount() > 0)
         rows_->moveFirst();
@@ -129,7 +134,8 @@ QString RecordEditor::text(const QString& field) const
 
 void RecordEditor::setText(const QString& field, const QString& text)
 {
-    const bool keyChanged = member_.liveSearch && field == member_.key().field && text != keyText();
+    const bool keyChanged = member_.liveSearch && field == member_.key().field && text != keyText() &&
+                            (member_.searchLength == 0 || text.size() == member_.searchLength);
     values_[field] = text;
     if (keyChanged) {
         liveSearch_ = true;
@@ -179,7 +185,7 @@ void RecordEditor::showCurrent()
     // Filling the key box is a change of its text like any other: the live search
     // runs (of two rows with one key it shows the first).
     if (member_.liveSearch)
-        setText(member_.key().field, rows_->text(member_.key().field));
+        setText(member_.key().field, shownText(rows_.get(), member_.key()));
 }
 
 EditorOutcome RecordEditor::move(int step)

@@ -89,6 +89,8 @@ struct EditorMember
 
     // What some members differ in.
     bool liveSearch = true;      // a change of the key box's text searches
+    int searchLength = 0;        // the live search runs only on a key text this long (0: any)
+    QString orderIndex;          // the index the rows are browsed in (none: the table's order)
     int prefixBox = -1;          // a box whose own "Ara" finds rows beginning with its text, hit after hit
     bool blankOptional = false;  // an empty optional box is saved (and shown) as a single blank
     bool showFirst = false;      // opening shows the first row

@@ -100,6 +100,7 @@ void TopicEntryForm::showStoredTopics()
     for (int k = 0; k < member_.questions; ++k)
         if (load.codes[size_t(k)])
             chooseCode(box(k), *load.codes[size_t(k)]);
+    markSaved();
 }
 
 void TopicEntryForm::refreshSaveImage()
@@ -112,12 +113,17 @@ void TopicEntryForm::refreshSaveImage()
     image8_->setVisible(any);
 }
 
-bool TopicEntryForm::save()
+QStringList TopicEntryForm::enteredCodes() const
 {
     QStringList codes;
     for (QComboBox* box : boxes_.widgets())
         codes << chosenCode(box);
-    return saveColumn(combo2_->currentText(), codes);
+    return codes;
+}
+
+bool TopicEntryForm::save()
+{
+    return saveColumn(combo2_->currentText(), enteredCodes());
 }
 
 void TopicEntryForm::clearBoxes()
@@ -130,6 +136,8 @@ void TopicEntryForm::clearBoxes()
 bool TopicEntryForm::eventFilter(QObject* watched, QEvent* event)
 {
     const int k = boxes_.indexOf(watched);
+    if (k >= 0 && commandKey(event))
+        return true;
     if (k < 0)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {

@@ -36,6 +36,7 @@ public:
     void chooseBooklet(const QString& booklet);
     bool save() override;
     void clearBoxes() override;
+    QStringList enteredCodes() const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

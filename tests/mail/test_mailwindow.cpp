@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -470,6 +471,44 @@ TEST_F(MailWindow, AddressBookRefusesASecondRowOfOneStudent)
     EXPECT_EQ(dialogs.count(), 1);
     ASSERT_TRUE(rows->setIndex("Derno") && rows->seek("=", QVariant("00009")));
     EXPECT_EQ(rows->value("ePostasi").toString(), " ");
+}
+
+// The book browses in student-number order whatever order the rows were added in, and
+// its automatic search waits for a whole five-character number.
+TEST_F(MailWindow, AddressBookBrowsesByNumberAndSearchesWholeNumbers)
+{
+    auto parents = db::prepareParentDatabase(folder.path());
+    ASSERT_TRUE(parents);
+    test::addRow(parents.get(), "Veli", {{"Derno", "00002"}, {"Adi", "İkinci"}, {"ePostasi", "c@d.e"}});
+    test::addRow(parents.get(), "Veli", {{"Derno", "1234"}, {"Adi", "Kısa"}, {"ePostasi", "k@d.e"}});
+    topics::RecordEditorForm form(state(), mail::parentBookMember(), nullptr, parents.get());
+    form.show();
+    QStringList order;
+    form.runCommand(2); // İlk Kayıt
+    order << form.box(1)->text();
+    for (int i = 0; i < 4; ++i) {
+        form.runCommand(4); // Sonraki
+        order << form.box(1)->text();
+    }
+    EXPECT_EQ(order, (QStringList{"00001", "00002", "00003", "00004", "1234"}));
+    form.runCommand(5); // Son Kayıt
+    EXPECT_EQ(form.box(1)->text(), "1234");
+    EXPECT_EQ(dialogs.count(), 0);
+
+    struct Typed
+    {
+        const char* text;
+        const char* name; // what the name box shows after typing
+    };
+    for (const Typed& t : {Typed{"1234", ""}, Typed{"0000", ""}, Typed{"00002", "İkinci"}, Typed{"00009", ""}}) {
+        SCOPED_TRACE(t.text);
+        form.runCommand(9); // Temizle
+        form.box(1)->setFocus();
+        QTest::keyClicks(form.box(1), QString::fromUtf8(t.text));
+        EXPECT_EQ(form.box(1)->text(), QString::fromUtf8(t.text));
+        EXPECT_EQ(form.box(0)->text(), QString::fromUtf8(t.name));
+    }
+    EXPECT_EQ(dialogs.count(), 0);
 }
 
 TEST(ParentDatabase, StartUpMakesVeliWhenMissing)

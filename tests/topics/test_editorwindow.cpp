@@ -251,3 +251,22 @@ TEST(CodeGrid, AnEmptyListAndTypingIntoACell)
     grid.close();
     EXPECT_EQ(f.rows(f.main(), "Konular"), QStringList{"1|Sayılar|Matematik"});
 }
+
+// Texts stored padded with blanks to their field's size show without the padding, so
+// a box filled by the live search still takes typing; the table keeps the padding.
+TEST(EditorWindow, PaddedTextsShowTrimmedAndTakeTyping)
+{
+    FormFixture f;
+    f.setTopics(f.main(), "Konular", {{"M", "Matematik Diğer          ", "Matematik"}});
+    f.form = std::make_unique<RecordEditorForm>(f.state(), topics::konularMember(), f.host.owner());
+    f.form->show();
+    f.command(7); // Yeni Kayıt
+    f.type(1, "M");
+    EXPECT_EQ(f.form->box(0)->text(), "Matematik Diğer");
+    f.type(1, "M01"); // no such code: the boxes keep what they show
+    f.form->box(0)->setFocus();
+    f.form->box(0)->end(false);
+    QTest::keyClicks(f.form->box(0), " 2");
+    EXPECT_EQ(f.form->box(0)->text(), "Matematik Diğer 2");
+    EXPECT_EQ(f.rows(f.main(), "Konular").first(), "M|Matematik Diğer          |Matematik");
+}

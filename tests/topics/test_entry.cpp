@@ -321,3 +321,57 @@ TEST(DbsTopicEntry, BookletColumnsAndClearing)
         EXPECT_TRUE(cell.endsWith("= ")) << cell.toStdString();
     EXPECT_EQ(f.mapColumn(f.dbs(), "KonuD5", "TurC").first(), "1=K3");
 }
+
+// F2 saves and F10 closes, as the captions say; closing with unsaved entries asks
+// "Değişiklikler kaydedilsin mi?": İptal keeps the window, Hayır drops the entries,
+// Evet saves them. A window whose entries are saved closes without a word.
+TEST(TopicEntryKeys, F2SavesF10ClosesAndUnsavedWorkIsAskedFor)
+{
+    auto run = [](auto& f, auto open, const QString& first, const QString& second, auto codeOf) {
+        auto form = open();
+        EntryFixture::choose(form->box(0), first);
+        form->box(0)->setFocus();
+        QTest::keyClick(form->box(0), Qt::Key_F2);
+        EXPECT_EQ(form->status()->text(), "Kaydedildi");
+        QTest::keyClick(form->box(0), Qt::Key_F10); // saved: no question
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(f.dialogs.count(), 0);
+
+        form = open();
+        EXPECT_EQ(form->box(0)->currentText(), first);
+        EntryFixture::choose(form->box(1), second);
+        form->box(0)->setFocus();
+        f.dialogs.answer(ui::Answer::Cancel);
+        QTest::keyClick(form->box(0), Qt::Key_F10);
+        EXPECT_EQ(f.dialogs.lastText(), "Değişiklikler kaydedilsin mi?");
+        EXPECT_EQ(f.dialogs.log().last().buttons, ui::Buttons::YesNoCancel);
+        EXPECT_TRUE(form->isVisible());
+        f.dialogs.answer(ui::Answer::No);
+        form->close();
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(codeOf(*open(), 1), "");
+
+        form = open();
+        EntryFixture::choose(form->box(1), second);
+        f.dialogs.answer(ui::Answer::Yes);
+        form->close();
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(f.dialogs.count(), 3);
+        EXPECT_EQ(codeOf(*open(), 1), codeOf(*form, 1));
+        EXPECT_NE(codeOf(*form, 1), "");
+    };
+    {
+        SCOPED_TRACE("KonuGirisY");
+        EntryFixture f;
+        run(
+            f, [&] { return f.open(); }, QStringLiteral("Paragraf"), QStringLiteral("Genel"),
+            [](TopicEntryForm& form, int k) { return form.box(k)->currentData().toString(); });
+    }
+    {
+        SCOPED_TRACE("KonuDBS");
+        DbsEntryFixture f;
+        run(
+            f, [&] { return f.open(); }, QStringLiteral("Sayılar"), QStringLiteral("Hücre"),
+            [](DbsTopicEntryForm& form, int k) { return form.code(k + 1); });
+    }
+}
