@@ -154,6 +154,7 @@ std::array<ExamTypeInfo, 11> buildTable()
     ygs.constantsTable = QStringLiteral("sabit2");
     ygs.keyTable = QStringLiteral("cevap2");
     ygs.stagingTable = QStringLiteral("YGGecici");
+    ygs.sheetLetters = text::SheetLetters::Cp857Letters;
     ygs.constantsRs = &S::Sabit2Rs;
     ygs.keyRs = &S::Cevap2Rs;
     ygs.stagingRs = &S::YggeciciRs;
@@ -215,6 +216,7 @@ std::array<ExamTypeInfo, 11> buildTable()
     fen.resultPrefix = QStringLiteral("fen");
     fen.examTablePrefixes = {QStringLiteral("Konu"), QStringLiteral("Madde")};
     fen.booklets = QStringLiteral("AB");
+    fen.sheetLetters = text::SheetLetters::Cp857Letters;
     fen.constantsOpener = opener::frmSabitSBS;
     fen.keyOpener = opener::FenKeyPane;
     fen.checkOpener = opener::frmOSGECICI;
@@ -269,6 +271,7 @@ std::array<ExamTypeInfo, 11> buildTable()
     dbs.examTablePrefixes = {QStringLiteral("KonuD"), QStringLiteral("Madde")};
     dbs.pointsTable = QStringLiteral("PuanTablo");
     dbs.booklets = QStringLiteral("ABCDEF");
+    dbs.sheetLetters = text::SheetLetters::Cp857Letters;
     dbs.constantsOpener = opener::frmSABITd;
     dbs.keyOpener = opener::DbsKeyPane;
     dbs.checkOpener = opener::frmDBSGECICI;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "app/examcontext.h"
+#include "platform/text/lines.h"
 
 #include <QColor>
 #include <QString>
@@ -84,6 +85,11 @@ struct ExamTypeInfo
     QStringList examTablePrefixes; // the topic map and topic tally tables, prefix + number
     QString pointsTable;           // the question points kept per exam (rows by s_no)
     QString booklets;              // booklet letters, "ABCDE"
+    // How its evaluation takes the letters of a sheet line, and so how its check window
+    // shows them: YGS, Fen/SBS and DBS read their sheets through a column-layout member,
+    // which takes the code page 857 letters as Turkish letters; ÖSS, LYS and TANI read the
+    // lines as they are.
+    text::SheetLetters sheetLetters = text::SheetLetters::AsRead;
 
     // ---- windows: names of their entry points (empty: the type has none)
     QString constantsOpener, keyOpener, checkOpener, topicEntryOpener, topicCodeOpener;

@@ -351,6 +351,7 @@ bool SheetCheckForm::openDataFile()
         return false;
     }
     loaded_ = true;
+    loadedLines_ = std::move(result.lines);
     rows_->moveFirst();
     ShowAnswerRecord();
     return true;
@@ -359,6 +360,7 @@ bool SheetCheckForm::openDataFile()
 void SheetCheckForm::showImported(const QString& path)
 {
     path_ = path;
+    loadedLines_ = {}; // rows the import stored: written from their values
     if (frame_)
         frame_->setTitle(path);
     rows_ = db_ ? db_->openTable(member_.layout(state_).table) : nullptr;
@@ -746,7 +748,7 @@ bool SheetCheckForm::writeBack()
     WriteResult result;
     {
         ui::BusyCursor busy;
-        result = writeSheetFile(*db_, member_, state_, path_);
+        result = writeSheetFile(*db_, member_, state_, path_, &loadedLines_);
     }
     if (result.outcome != WriteOutcome::Failed) {
         skipWriteBack_ = true;

@@ -18,8 +18,10 @@
 //  - The ÖSS frame: showImported() shows the rows the "Kontrol" import put into OSGECICI.
 //  - Every close ("Çıkış", Esc, the close box, the end of the program) first writes the
 //    staging table back into the data file, once; a table that was never loaded is not
-//    written. When the file can't be written it keeps its old content, the user is told
-//    so and the window stays open unless the user chooses to leave it unwritten.
+//    written. What nobody edited goes back as the bytes it was read from; an edited field
+//    is written in the file's code page. When the file can't be written it keeps its old
+//    content, the user is told so and the window stays open unless the user chooses to
+//    leave it unwritten.
 //  - The panels stay locked (holdPanels) until the window closes; then closed() is sent.
 //  - Searches take the typed text as a parameter: a number search compares the student
 //    number, a name search finds the names that begin with the text (letters of any case,
@@ -35,6 +37,7 @@
 #include "app/appstate.h"
 #include "app/host.h"
 #include "checking/checkmembers.h"
+#include "checking/sheetfile.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/controls.h"
@@ -125,6 +128,7 @@ private:
     dao::Database* db_ = nullptr;
     std::unique_ptr<dao::Recordset> rows_;
     QString path_;
+    LoadedLines loadedLines_;    // the file as loaded: unedited fields go back byte for byte
     bool loaded_ = false;        // the table holds the file's sheets: it may be written back
     bool skipWriteBack_ = false; // written (or nothing to write): the close writes nothing
     bool newRecordMode_ = false;

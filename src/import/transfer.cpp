@@ -243,7 +243,8 @@ QList<text::DataLine> sheetLines(const QString& path, const ColumnLayout& layout
 {
     QList<text::DataLine> lines;
     result = forEachSheetLine(path, layout, [&](const text::DataLine& line) {
-        lines.append(text::DataLine{line.lineNo, text::OemToAnsiTurkish(line.text)});
+        lines.append(
+            text::DataLine{line.lineNo, text::sheetLineText(line.text, text::SheetLetters::Cp857Letters)});
     });
     if (result.outcome != TransferOutcome::Stored)
         return {};
@@ -312,7 +313,7 @@ const QStringList& SheetLineValues::fields() const
 
 const std::vector<QString>& SheetLineValues::values(const QString& line)
 {
-    return d_->converter.convert(text::OemToAnsiTurkish(line));
+    return d_->converter.convert(text::sheetLineText(line, text::SheetLetters::Cp857Letters));
 }
 
 TransferResult readSheetFile(const TransferMemberInfo& member, const QString& path,
@@ -488,7 +489,7 @@ SampleLine readSampleLine(const QString& path, int lineNo)
         text.truncate(lf);
         s.crLfLineEnds = false;
     }
-    s.text = text::OemToAnsiTurkish(text);
+    s.text = text::sheetLineText(text, text::SheetLetters::Cp857Letters);
     s.outcome = s.text.isEmpty() ? SampleOutcome::Empty : SampleOutcome::Shown;
     return s;
 }

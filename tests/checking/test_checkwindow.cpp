@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
+#include <iterator>
 
 using namespace kuta;
 using namespace kuta::checking;
@@ -125,6 +127,70 @@ TEST(CheckWindow, EveryMemberBrowsesEditsAndWritesBack)
         EXPECT_TRUE(lines[0].startsWith(text::encode(QStringLiteral("AYŞE"))));
         EXPECT_TRUE(lines[2].startsWith(text::encode(QStringLiteral("YENİ"))));
         EXPECT_EQ(lines[2].mid(c.booklet - 1, 1), "B");
+    }
+}
+
+// A reader's file in code page 857. Every window shows a sheet as the evaluation of its
+// type reads it: YGS, Fen/SBS and DBS take the code page 857 letters as Turkish letters,
+// ÖSS, TANI and LYS read the bytes as they are. At the write-back an edited name is
+// written in the file's code page (857 where the window took letters of it), so the
+// window opened again shows what was typed, and every byte nobody edited goes back as it
+// was, bytes that decode to no letter included.
+TEST(CheckWindow, EveryMemberShowsTheLettersAsItsEvaluationReadsThem)
+{
+    const struct
+    {
+        ExamType type;
+        bool cp857Letters;
+    } cases[] = {{ExamType::Ygs, true},   {ExamType::Fen, true},   {ExamType::Sbs, true},
+                 {ExamType::Dbs, true},   {ExamType::Oss, false},  {ExamType::Tani, false},
+                 {ExamType::Lys1, false}, {ExamType::Lys2, false}, {ExamType::Lys3, false},
+                 {ExamType::Lys4, false}};
+    const auto cp857 = [](const QString& s) { return text::encode(s, text::CodePage::Cp857); };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(app::info(k.type).itemCaption.toStdString());
+        const ExamType own = k.type == ExamType::Sbs ? ExamType::Fen : k.type;
+        const Columns& c = *std::find_if(std::begin(kColumns), std::end(kColumns),
+                                         [&](const Columns& col) { return col.type == own; });
+        test::CheckingFixture f;
+        QByteArray ayse = sheet(c, "", "10", "ABC");
+        ayse.replace(c.name - 1, 4, cp857(QStringLiteral("AYŞE")));
+        QByteArray ozgur = sheet(c, "", "11", "ABC");
+        ozgur.replace(c.name - 1, 5, cp857(QStringLiteral("ÖZGÜR")));
+        QByteArray odd = sheet(c, "ODD", "12", "ABC");
+        const QByteArray oddBytes("\x8f\x9d\xff\xd0\xa6\x00\x81", 7);
+        odd.replace(c.answers + 3, oddBytes.size(), oddBytes);
+        const QString path = f.dataFile(ayse + "\r\n" + ozgur + "\r\n" + odd + "\r\n");
+
+        SheetCheckForm* w = f.open(k.type, path);
+        ASSERT_NE(w, nullptr);
+        const auto shown = [&](const QString& name) {
+            return k.cp857Letters ? name : text::decode(cp857(name), text::CodePage::Cp1254);
+        };
+        EXPECT_TRUE(w->box(0)->text().startsWith(shown(QStringLiteral("AYŞE"))))
+            << w->box(0)->text().toStdString();
+        w->box(c.answerBox)->setText("EDC");
+        ASSERT_TRUE(w->save());
+        click(w, "Image4");
+        EXPECT_TRUE(w->box(0)->text().startsWith(shown(QStringLiteral("ÖZGÜR"))));
+        w->box(0)->setText(QStringLiteral("ŞÜKRÜ"));
+        ASSERT_TRUE(w->save());
+        click(w, "Image1");
+        ASSERT_EQ(f.form(), nullptr);
+
+        QByteArray edited = ayse;
+        edited.replace(c.answers - 1, 3, "EDC");
+        QByteArray renamed = ozgur;
+        renamed.replace(c.name - 1, 5,
+                        text::encode(QStringLiteral("ŞÜKRÜ"),
+                                     k.cp857Letters ? text::CodePage::Cp857 : text::CodePage::Cp1254));
+        EXPECT_EQ(test::readBytes(path), edited + "\r\n" + renamed + "\r\n" + odd + "\r\n");
+
+        w = f.open(k.type, path);
+        ASSERT_NE(w, nullptr);
+        click(w, "Image4");
+        EXPECT_TRUE(w->box(0)->text().startsWith(QStringLiteral("ŞÜKRÜ")));
+        click(w, "Image1");
     }
 }
 

@@ -189,6 +189,40 @@ TEST_F(GuidanceCheckWindow, OpenAndCloseAloneRewritesEveryLine)
     }
 }
 
+// A line of blanks is a sheet of blanks in every guidance window: a row whose boxes show
+// its blanks, written back at the line's width, a short one filled out, so that every
+// later record stays where the evaluation reads it. An empty line gives no row.
+TEST_F(GuidanceCheckWindow, ALineOfBlanksIsARowWrittenBackAtItsWidth)
+{
+    for (const Member& m : kMembers) {
+        SCOPED_TRACE(m.form.toStdString());
+        const QByteArray a = sheetLine(m.q, "AYŞE", "11", "ABCD");
+        const QByteArray b = sheetLine(m.q, "BORA", "12", "DCBA");
+        const QByteArray blanks(m.length, ' ');
+        const QString path = writeFile(m.form + ".dat", a + "\r\n" + blanks + "\r\n\r\n" +
+                                                            QByteArray(7, ' ') + "\r\n" + b + "\r\n");
+        SheetCheckForm* w = open(m, path);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(rows(table(m)), 4);
+        click(w, "Image4");
+        EXPECT_EQ(w->box(0)->text(), QString(19, u' '));
+        EXPECT_EQ(w->box(6)->text(), QString(50, u' '));
+        click(w, "Image4");
+        EXPECT_EQ(w->box(0)->text(), QString(7, u' '));
+        click(w, "Image4");
+        EXPECT_TRUE(w->box(0)->text().startsWith("BORA"));
+        w->close();
+        EXPECT_EQ(test::readBytes(path), a + "\r\n" + blanks + "\r\n" + blanks + "\r\n" + b + "\r\n");
+
+        const guidance::SheetRecords read =
+            guidance::readSheetRecords(path, guidance::questionnaire(m.q).sheet(), false);
+        ASSERT_EQ(read.outcome, guidance::SheetRecords::Outcome::Read);
+        ASSERT_FALSE(read.records.empty());
+        EXPECT_EQ(read.records.back().recordNo, 4);
+        EXPECT_TRUE(read.line(read.records.size() - 1).startsWith("BORA"));
+    }
+}
+
 // Saving: a missing required box stores nothing and leaves blanks in the empty optional
 // boxes; the ÇDDÖ boxes give 30 answers, 20 blanks and then the 23 answers of the second.
 TEST_F(GuidanceCheckWindow, SaveFillsEveryFieldToItsWidth)

@@ -86,6 +86,12 @@ TEST(Lines, DataFileLines)
     for (const DataLineCase& c : dataLineCases())
         EXPECT_EQ(shown(dataLines(QString::fromLatin1(c.bytes))), c.lines) << c.what;
     EXPECT_EQ(printableText(QStringLiteral("AL\x01İ\x1a\u0081 x")), QStringLiteral("AL?İ?? x"));
+
+    // Where a line of blanks is a sheet, only an empty line is none; the end of the file
+    // is found as before.
+    EXPECT_EQ(shown(dataLines(QString::fromLatin1(QByteArray("a\r\n   \r\n\r\n\0\0\nb\r\n\x1a", 17)),
+                              BlankLines::Sheet)),
+              (QStringList{"1:a", "2:   ", QStringLiteral("4:") + QString(2, QChar(0)), "5:b"}));
 }
 
 // The reader that holds a block of the file at a time splits it as dataLines does, a line

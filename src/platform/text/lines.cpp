@@ -1,6 +1,7 @@
 #include "platform/text/lines.h"
 
 #include "platform/text/files.h"
+#include "platform/text/turkish.h"
 
 #include <QFileInfo>
 
@@ -42,7 +43,7 @@ QStringList splitLines(const QString& text)
     return split(text, QChar(u'\r'), QChar(u'\n'));
 }
 
-QList<DataLine> dataLines(const QString& text)
+QList<DataLine> dataLines(const QString& text, BlankLines blanks)
 {
     // The end-of-file mark, with any line ends around it, closes the file.
     qsizetype n = text.size();
@@ -53,6 +54,10 @@ QList<DataLine> dataLines(const QString& text)
     qsizetype from = 0;
     auto take = [&](qsizetype to) {
         ++lineNo;
+        if (blanks == BlankLines::Sheet && to > from) {
+            lines.append(DataLine{lineNo, text.mid(from, to - from)});
+            return;
+        }
         for (qsizetype i = from; i < to; ++i) {
             const QChar c = text[i];
             if (c != u' ' && c != QChar(0)) {
@@ -73,6 +78,11 @@ QList<DataLine> dataLines(const QString& text)
     if (from < n)
         take(n);
     return lines;
+}
+
+QString sheetLineText(const QString& line, SheetLetters letters)
+{
+    return letters == SheetLetters::Cp857Letters ? OemToAnsiTurkish(line) : line;
 }
 
 bool DataLineReader::open(const QString& path, CodePage cp, QString* error)

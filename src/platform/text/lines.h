@@ -28,12 +28,31 @@ struct DataLine
     QString text;
 };
 
+// What a line of blanks (or of the NUL bytes a reader program may leave) is to a reader.
+enum class BlankLines {
+    NoSheet, // every reader's rule
+    Sheet,   // the guidance check windows: only an empty line is no sheet
+};
+
 // The sheet lines of a data file's text: CR LF, a lone CR and a lone LF each end a line,
 // and the last line needs no end. A line that is empty or holds only blanks (or the NUL
 // bytes a reader program may leave) is no sheet; 0x1A bytes (the old end-of-file mark)
 // at the end of the file are no sheet either. Line numbers count every line of the
 // file, skipped ones included, so a message can name the line the user sees.
-QList<DataLine> dataLines(const QString& text);
+// With BlankLines::Sheet a line of blanks or NULs is a sheet too; an empty one is not.
+QList<DataLine> dataLines(const QString& text, BlankLines blanks = BlankLines::NoSheet);
+
+// How a reader takes the letters of a sheet line read in code page 1254 (one byte, one
+// character, as every reader reads it).
+enum class SheetLetters {
+    AsRead,      // the line as it is
+    Cp857Letters // the twelve Turkish letters of code page 857 become those letters
+                 // (OemToAnsiTurkish), as the column-layout windows read the reader's files
+};
+
+// The text of a sheet line by the rule; the result has the line's length, so columns
+// stay where they were.
+QString sheetLineText(const QString& line, SheetLetters letters);
 
 // The sheet lines of a data file read one after the other, split exactly as dataLines
 // splits the file's text, holding only a block of the file at a time: a file of a
