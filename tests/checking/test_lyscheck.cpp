@@ -154,8 +154,9 @@ TEST(LysCheckWindow, EditsAndWritesTheFileBackByteForByte)
         w->box(7)->setText(QStringLiteral("KAYA-YILMAZ"));
         w->box(5)->setText(QStringLiteral("EDCBA"));
         EXPECT_TRUE(w->save());
+        // The booklet shown as "A" was not edited: it goes back blank, as it was read
+        // (every evaluation reads a blank booklet as A).
         ayse.soyad = "KAYA-YILMAZ";
-        ayse.kt = "A";
         ayse.answers[1] = "EDCBA";
 
         // A new sheet without a surname: its boxes are filled with blanks.
