@@ -215,13 +215,10 @@ TEST(GraphCommands, OpenThePreviewOfTheCheckedType)
         QString preview;
     };
     const Case cases[] = {
-        {"pugrgraf", ExamType::Sbs, "preToplamF"},
-        {"pugrgraf", ExamType::Dbs, "preToplamD"},
-        {"degrgraf", ExamType::Dbs, ""},
-        {"DersGraf", ExamType::Oss, ""},
-        {"DersGraf", ExamType::Ygs, "preGenelYGS2"},
-        {"degrgraf", ExamType::Lys1, ""},
-        {"degrgraf", ExamType::Oss, "preGenel"},
+        {"pugrgraf", ExamType::Sbs, "preToplamF"}, {"pugrgraf", ExamType::Dbs, "preToplamD"},
+        {"degrgraf", ExamType::Dbs, ""},           {"DersGraf", ExamType::Oss, ""},
+        {"DersGraf", ExamType::Ygs, ""}, // no exam evaluated: no page (see CrossExamTables)
+        {"degrgraf", ExamType::Lys1, ""},          {"degrgraf", ExamType::Oss, "preGenel"},
     };
     for (const Case& c : cases) {
         test::ListsFixture f;
@@ -232,7 +229,9 @@ TEST(GraphCommands, OpenThePreviewOfTheCheckedType)
         // A graph not built yet says so; a built one opens, or says the exam was not
         // evaluated when its table is missing; a type without the graph opens nothing.
         QStringList said;
-        if (!c.preview.isEmpty() && !lists::isBuilt(c.preview))
+        if (c.command == "DersGraf" && c.type == ExamType::Ygs)
+            said = {lists::isBuilt("preGenelYGS2") ? lists::kNoExamForGraphText : app::NotReadyText};
+        else if (!c.preview.isEmpty() && !lists::isBuilt(c.preview))
             said = {app::NotReadyText};
         else if (!c.preview.isEmpty() && !lists::ListsArea::of(*f.host).previews().find(c.preview))
             said = {reports::kNotEvaluatedMessage};
