@@ -3,6 +3,7 @@
 #include "lists/listpanes.h"
 #include "lists/paneactions.h"
 #include "listsfixture.h"
+#include "platform/ui/geometry.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -198,6 +199,12 @@ TEST(ListPanes, DbsSecondExamOpensTheTwoExamList)
     }
     auto* choice = f.widget("Frame13(1)");
     ASSERT_TRUE(choice && choice->isHidden() == false);
+    // Drawn over the list buttons: its own opaque face, not the buttons showing through.
+    EXPECT_TRUE(choice->autoFillBackground());
+    EXPECT_EQ(choice->palette().color(QPalette::Window), ui::vbColour(0x8000000F));
+    EXPECT_EQ(choice->palette().color(QPalette::Window).alpha(), 255);
+    EXPECT_EQ(choice->grab().toImage().pixelColor(choice->width() / 2, choice->height() - 4),
+              ui::vbColour(0x8000000F));
     auto* combo = f.widget<QComboBox>("Combo12(1)");
     ASSERT_EQ(combo->count(), 2); // never the current exam
     combo->setCurrentIndex(1);
