@@ -23,6 +23,7 @@ TEST(GridFooters, EveryGridNamesItsRowInTurkish)
         test::addRow(state.MainDb.get(), "YGGecici", {{"E_Adi", name}});
         test::addRow(state.MainDb.get(), "FNGECICI", {{"E_Adi", name}});
         test::addRow(state.DbsDb.get(), "OSGECICI", {{"E_Adi", name}});
+        test::addRow(state.MainDb.get(), "L2Gecici", {{"E_Adi", name}});
     }
     struct Case
     {
@@ -39,6 +40,8 @@ TEST(GridFooters, EveryGridNamesItsRowInTurkish)
          [&]() -> QDialog* { return new FinalCheckGrid(state, GridMember::FrmGridF, 1, p.ana.get()); }},
         {"FrmGridD",
          [&]() -> QDialog* { return new FinalCheckGrid(state, GridMember::FrmGridD, 1, p.ana.get()); }},
+        {"frmGridLYSS",
+         [&]() -> QDialog* { return new FinalCheckGrid(state, GridMember::frmGridLYSS, 1, p.ana.get(), 2); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
