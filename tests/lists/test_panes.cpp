@@ -203,8 +203,9 @@ TEST(ListPanes, DbsSecondExamOpensTheTwoExamList)
     EXPECT_TRUE(choice->autoFillBackground());
     EXPECT_EQ(choice->palette().color(QPalette::Window), ui::vbColour(0x8000000F));
     EXPECT_EQ(choice->palette().color(QPalette::Window).alpha(), 255);
-    EXPECT_EQ(choice->grab().toImage().pixelColor(choice->width() / 2, choice->height() - 4),
-              ui::vbColour(0x8000000F));
+    const QImage drawn = choice->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(choice->width() / 2, choice->height() - 4).alpha(), 255);
+    EXPECT_EQ(drawn.pixelColor(choice->width() - 3, 2), ui::vbColour(0x8000000F)); // beside the title
     auto* combo = f.widget<QComboBox>("Combo12(1)");
     ASSERT_EQ(combo->count(), 2); // never the current exam
     combo->setCurrentIndex(1);
