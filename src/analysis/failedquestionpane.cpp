@@ -274,7 +274,7 @@ void FailedQuestionPane::writeWorkbook(QuestionRange range)
     const lists::ExportResult result =
         writeFailedQuestionWorkbook(*state.DbsDb, exam.examNo, range, texts, path);
     if (lists::showExportOutcome(this, result) && openDocument && !openDocument(path))
-        ui::msgBox(this, lists::workbookDoneMessage(kFailedWorkbook));
+        ui::msgBox(this, lists::workbookDoneMessage(path));
 }
 
 void registerFailedQuestionOpeners(app::OpenerRegistry& openers)

@@ -189,6 +189,9 @@ SecondExamChoice::SecondExamChoice(app::AppState& state, QWidget* parent)
     : QGroupBox(QStringLiteral("Sınav Seçimi"), parent), state_(state)
 {
     setObjectName(QStringLiteral("Frame13(1)"));
+    // Shown over the list buttons of the DBS pane: a face of its own, so that the
+    // buttons under it do not show through.
+    ui::setBackColour(this, ui::vbColour(0x80000000 | 15)); // button face
     ui::placeTwips(this, 0, 0, 6255, 1935);
     combo_ = makeNumberCombo(this, QStringLiteral("Combo12(1)"));
     ui::placeTwips(combo_, 240, 480, 5775, 315);

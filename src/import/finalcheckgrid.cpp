@@ -183,8 +183,7 @@ FinalCheckGrid::FinalCheckGrid(app::AppState& state, GridMember member, int posi
     data_->setDatabase(db);
     data_->setRecordSource(lys ? lysGridSource(lysNo) : info_.recordSource);
     data_->setReadOnly(info_.editing == GridMemberInfo::Editing::None);
-    connect(data_, &ui::DataControl::reposition, this,
-            [this] { data_->setCaption(QStringLiteral("Kayıt: %1").arg(data_->absolutePosition() + 1)); });
+    data_->showRowNumber();
     connect(data_, &ui::DataControl::error, this, [this](ui::DataErrorEvent* event) {
         if (info_.errors != GridMemberInfo::Errors::Message)
             return;

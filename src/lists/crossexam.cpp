@@ -194,6 +194,19 @@ GatherResult gatherAllExams(app::AppState& state, app::ExamType type)
     return result;
 }
 
+GatherResult gatherForDisplay(app::Host& host, app::ExamType type)
+{
+    GatherResult result;
+    {
+        ui::BusyCursor busy;
+        result = gatherAllExams(host.state(), type);
+    }
+    if (result.outcome == GatherResult::Failed)
+        ui::msgBox(host.owner(), QStringLiteral("Tüm sınavlar listesi hazırlanamadı: ") + result.error,
+                   ui::Buttons::Ok, ui::Icon::Critical);
+    return result;
+}
+
 namespace {
 
 void runAllExams(app::Host& host)
@@ -208,16 +221,8 @@ void runAllExams(app::Host& host)
     const QString preview = allExamsPreview(type, byGroup);
     if (sayNotReady(host.owner(), {preview}))
         return; // the table is gathered only for a list that can show it
-    GatherResult result;
-    {
-        ui::BusyCursor busy;
-        result = gatherAllExams(state, type);
-    }
-    if (result.outcome == GatherResult::Failed) {
-        ui::msgBox(host.owner(), QStringLiteral("Tüm sınavlar listesi hazırlanamadı: ") + result.error,
-                   ui::Buttons::Ok, ui::Icon::Critical);
+    if (gatherForDisplay(host, type).outcome == GatherResult::Failed)
         return;
-    }
     ListsArea::of(host).showPreview(preview, type, true);
 }
 

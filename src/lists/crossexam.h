@@ -38,6 +38,10 @@ const QStringList& crossExamFields(app::ExamType type);
 
 GatherResult gatherAllExams(app::AppState& state, app::ExamType type);
 
+// gatherAllExams under the busy pointer for a list or graph about to show the table; a
+// failure is told over the host's window ("Tüm sınavlar listesi hazırlanamadı: …").
+GatherResult gatherForDisplay(app::Host& host, app::ExamType type);
+
 // The previews of the all-exams lists of a type (student-based, group-based); empty
 // for a type without.
 QString allExamsPreview(app::ExamType type, bool byGroup);

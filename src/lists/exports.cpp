@@ -236,6 +236,36 @@ ExportResult writeDbsExcelList(dao::Database& dbsDb, const QString& examNo, cons
     return closed(book, t.result);
 }
 
+ExportResult writeDbsNumberPoints(dao::Database& dbsDb, const QString& examNo, const QString& sortIndex,
+                                  const DbsNumberPointsTexts& texts, const QString& path)
+{
+    OpenedTable t = openResult(dbsDb, QStringLiteral("oss"), examNo);
+    if (!t.rs)
+        return t.result;
+    if (!t.rs->setIndex(sortIndex))
+        return {ExportOutcome::MissingIndex, 0, sortIndex};
+
+    office::XlsxWriter book(path);
+    book.writeText(1, 1, texts.institution, true);
+    book.writeText(2, 1, texts.title, true);
+    book.writeText(3, 1, QStringLiteral("Sıralama Şekli"));
+    book.writeText(3, 2, texts.sortCaption);
+    book.writeText(4, 1, texts.courseTitle, true);
+    book.setColumnWidth(1, 16.57);
+    book.setColumnWidth(2, 8.43);
+    book.writeText(kNumberPointsHeadingRow, 1, QStringLiteral("No"), true);
+    book.writeText(kNumberPointsHeadingRow, 2, QStringLiteral("Puan"), true);
+    const CellField number(*t.rs, QStringLiteral("E_DERNO")), points(*t.rs, QStringLiteral("E_SOSPUAN"));
+    int row = kNumberPointsHeadingRow;
+    for (t.rs->moveFirst(); !t.rs->eof(); t.rs->moveNext()) {
+        ++row;
+        book.writeValue(row, 1, number.value(*t.rs));
+        book.writeValue(row, 2, points.value(*t.rs), QStringLiteral("#0.00"));
+        ++t.result.rows;
+    }
+    return closed(book, t.result);
+}
+
 const QStringList& fenWorkbookFields()
 {
     static const QStringList fields{

@@ -1,6 +1,7 @@
 // The outputs of the list panes that write files, as plain functions over the data
 // layer: the DBS text file of numbers and points, the DBS mark workbook MEM.xlsx, the
-// DBS Excel list, the Fen/SBS results workbook Sonuc.xlsx and the TANI Excel list. Each opens the exam's
+// DBS Excel list, the DBS number-and-points workbook, the Fen/SBS results workbook
+// Sonuc.xlsx and the TANI Excel list. Each opens the exam's
 // result table first and stops with NotEvaluated when it is missing; nothing is written
 // then. Files are written whole or not at all (temporary file renamed into place).
 #pragma once
@@ -63,6 +64,21 @@ struct DbsListTexts
 };
 ExportResult writeDbsExcelList(dao::Database& dbsDb, const QString& examNo, const QString& sortIndex,
                                const DbsListTexts& texts, const QString& path);
+
+// The DBS number-and-points workbook ("Numara Not Excel"): the heading block of the DBS
+// list (institution, title, sort order, course) in rows 1 to 4, the captions "No" and
+// "Puan" in row 6 and one row per student from row 7, in the order of `sortIndex`
+// (MissingIndex when the table lacks it).
+struct DbsNumberPointsTexts
+{
+    QString institution; // DbsInstitutionName
+    QString title;       // the list's title line
+    QString sortCaption; // SortCaption
+    QString courseTitle; // DbsCourseTitle
+};
+inline constexpr int kNumberPointsHeadingRow = 6;
+ExportResult writeDbsNumberPoints(dao::Database& dbsDb, const QString& examNo, const QString& sortIndex,
+                                  const DbsNumberPointsTexts& texts, const QString& path);
 
 // The fields of the Fen/SBS results workbook, in column order (31).
 const QStringList& fenWorkbookFields();

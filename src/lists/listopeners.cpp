@@ -6,8 +6,9 @@
 #include "lists/detailcard.h"
 #include "lists/listpanes.h"
 #include "lists/listsarea.h"
-#include "lists/tanilist.h"
 #include "lists/lyskarneler.h"
+#include "lists/tanilist.h"
+#include "platform/ui/dialogs.h"
 
 namespace kuta::lists {
 
@@ -16,11 +17,14 @@ namespace {
 using app::ExamType;
 
 // The graph commands: the preview each opens per exam type (Fen and SBS alike); a type
-// not listed opens nothing.
+// not listed opens nothing. A graph over all exams of the type draws the cross-exam
+// table, which it gathers first as the all-exams lists do, so that it never draws what
+// an older gathering left (or nothing, before the first).
 struct GraphRow
 {
     QString command;
     QList<QPair<ExamType, QString>> previews;
+    bool allExams;
 };
 
 const QList<GraphRow>& graphTable()
@@ -31,14 +35,17 @@ const QList<GraphRow>& graphTable()
           {ExamType::Fen, "preToplamF"},
           {ExamType::Sbs, "preToplamF"},
           {ExamType::Ygs, "preToplamYGS"},
-          {ExamType::Dbs, "preToplamD"}}},
+          {ExamType::Dbs, "preToplamD"}},
+         false},
         {app::opener::degrgraf,
          {{ExamType::Oss, "preGenel"},
           {ExamType::Fen, "preGenelF"},
           {ExamType::Sbs, "preGenelF"},
-          {ExamType::Ygs, "preGenelYGS"}}},
+          {ExamType::Ygs, "preGenelYGS"}},
+         false},
         {app::opener::DersGraf,
-         {{ExamType::Fen, "preGenelF2"}, {ExamType::Sbs, "preGenelF2"}, {ExamType::Ygs, "preGenelYGS2"}}},
+         {{ExamType::Fen, "preGenelF2"}, {ExamType::Sbs, "preGenelF2"}, {ExamType::Ygs, "preGenelYGS2"}},
+         true},
     };
     return rows;
 }
@@ -48,8 +55,23 @@ void showGraph(app::Host& host, const QString& command)
     host.setStatusText(QString());
     const ExamType type = host.state().checkedExamType;
     const QString preview = graphPreview(command, type);
-    if (!preview.isEmpty())
-        ListsArea::of(host).showPreview(preview, type);
+    if (preview.isEmpty())
+        return;
+    bool allExams = false;
+    for (const GraphRow& row : graphTable())
+        allExams = allExams || (row.command == command && row.allExams);
+    if (allExams) {
+        if (sayNotReady(host.owner(), {preview}))
+            return; // the table is gathered only for a graph that can draw it
+        const GatherResult gathered = gatherForDisplay(host, type);
+        if (gathered.outcome == GatherResult::Failed)
+            return;
+        if (gathered.rows == 0) {
+            ui::msgBox(host.owner(), kNoExamForGraphText);
+            return;
+        }
+    }
+    ListsArea::of(host).showPreview(preview, type);
 }
 
 } // namespace

@@ -31,6 +31,14 @@ QString missingIndexMessage(const QString& index)
         .arg(index);
 }
 
+// The title line of the DBS lists: date, (for the group lists the course text,) number.
+QString dbsListTitle(const app::ExamContext& exam, bool withDescription)
+{
+    return exam.details.examDate + " Tarihinde yapılan " +
+           (withDescription ? exam.details.description + " " : QString()) + exam.examNo.trimmed() +
+           " numaralı Ders Başarı Sınavı";
+}
+
 // The DBS list reports handed to the report engine's output (a PDF file the user names).
 void dbsListReport(ListPane& pane, const QString& templateName, bool withGroups)
 {
@@ -72,9 +80,7 @@ void dbsListReport(ListPane& pane, const QString& templateName, bool withGroups)
     list->setText(QStringLiteral("Text19"), d.institutionName);
     list->setText(QStringLiteral("Text17"), d.courseTitle);
     list->setText(QStringLiteral("Text25"), state.lists.sort.caption);
-    list->setText(QStringLiteral("Text23"), d.examDate + " Tarihinde yapılan " +
-                                                (withGroups ? d.description + " " : QString()) +
-                                                exam.examNo.trimmed() + " numaralı Ders Başarı Sınavı");
+    list->setText(QStringLiteral("Text23"), dbsListTitle(exam, withGroups));
     // The heading's logo, as the list's preview window prints it.
     for (const reports::PreviewMember& m : reports::previewMembers())
         if (m.templateName == templateName && !m.logoSection.isEmpty()) {
@@ -108,12 +114,43 @@ void dbsScoreTextFile(ListPane& pane)
         ui::msgBox(&pane, textFileDoneMessage(path));
 }
 
+// "Numara Not Excel": student numbers and points in a workbook the user names, under the
+// heading block of the DBS list.
+void dbsNumberPoints(ListPane& pane)
+{
+    app::AppState& state = pane.state();
+    const app::ExamContext& exam = state.exam(app::ExamType::Dbs);
+    if (!state.DbsDb || findResultTable(*state.DbsDb, QStringLiteral("oss"), exam.examNo).isEmpty()) {
+        ui::msgBox(&pane, reports::kNotEvaluatedMessage);
+        return;
+    }
+    ui::FileRequest request;
+    request.owner = &pane;
+    request.title = QStringLiteral("Excel Dosyası Kaydet");
+    request.initialDir = QDir(state.programFolder).filePath(QStringLiteral("NumaraNot.xlsx"));
+    request.filters = {QStringLiteral("Excel Dosyaları (*.xlsx)")};
+    request.defaultSuffix = QStringLiteral("xlsx");
+    // The save dialog asks before an existing file is replaced.
+    const QString path = ui::Dialogs::current().saveFile(request);
+    if (path.isEmpty())
+        return;
+    DbsNumberPointsTexts texts;
+    texts.institution = exam.details.institutionName;
+    texts.title = dbsListTitle(exam, false);
+    texts.sortCaption = state.lists.sort.caption;
+    texts.courseTitle = exam.details.courseTitle;
+    const ExportResult result =
+        writeDbsNumberPoints(*state.DbsDb, exam.examNo, state.lists.sort.indexName, texts, path);
+    if (showExportOutcome(&pane, result))
+        ui::msgBox(&pane, workbookDoneMessage(path));
+}
+
 void workbook(ListPane& pane, const QString& fileName,
               const std::function<ExportResult(const QString& path)>& write)
 {
     const QString path = QDir(pane.state().programFolder).filePath(fileName);
     if (showExportOutcome(&pane, write(path)))
-        ui::msgBox(&pane, workbookDoneMessage(fileName));
+        ui::msgBox(&pane, workbookDoneMessage(path));
 }
 
 void dbsExcelList(ListPane& pane)
@@ -135,7 +172,7 @@ void dbsExcelList(ListPane& pane)
     const ExportResult result =
         writeDbsExcelList(*state.DbsDb, exam.examNo, state.lists.sort.indexName, texts, path);
     if (showExportOutcome(&pane, result) && pane.openDocument && !pane.openDocument(path))
-        ui::msgBox(&pane, workbookDoneMessage(QStringLiteral("Liste.xlsx")));
+        ui::msgBox(&pane, workbookDoneMessage(path));
 }
 
 // Frame1(1) "Bilgiler": the offsets of the pre-printed YGS cards.
@@ -224,7 +261,6 @@ QStringList dbsOutputReports(int index)
     switch (index) {
     case 0: return {QStringLiteral("ListeD"), QStringLiteral("ListeD1")};
     case 3: return {kTwoExamList};
-    case 4: return {QStringLiteral("ListeDNoNot")};
     default: return {};
     }
 }
@@ -242,9 +278,9 @@ bool showExportOutcome(QWidget* parent, const ExportResult& result)
     return false;
 }
 
-QString workbookDoneMessage(const QString& fileName)
+QString workbookDoneMessage(const QString& path)
 {
-    return fileName + " isimli Excel dosyasi oluşturuldu";
+    return QDir::toNativeSeparators(path) + " isimli Excel dosyasi oluşturuldu";
 }
 
 QString textFileDoneMessage(const QString& path)
@@ -269,7 +305,7 @@ void runDbsOutput(ListPane& pane, int index)
         if (auto* choice = pane.findChild<exams::SecondExamChoice*>())
             choice->open();
         break;
-    case 4: dbsListReport(pane, dbsOutputReports(4).front(), false); break;
+    case 4: dbsNumberPoints(pane); break;
     case 5: dbsExcelList(pane); break;
     default: break;
     }

@@ -36,7 +36,9 @@ struct ExportResult;
 bool showExportOutcome(QWidget* parent, const ExportResult& result);
 
 // Texts of the outputs.
-QString workbookDoneMessage(const QString& fileName); // "<name> isimli Excel dosyasi oluşturuldu"
+// The whole path of the file written, so that the user finds its folder:
+// "<path> isimli Excel dosyasi oluşturuldu", "<path> isimli dosya oluşturuldu".
+QString workbookDoneMessage(const QString& path);
 QString textFileDoneMessage(const QString& path);
 
 } // namespace kuta::lists

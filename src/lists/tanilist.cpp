@@ -243,7 +243,7 @@ void TaniListWindow::exportWorkbook()
     const ExportResult result = writeTaniExcelList(*state.MainDb, exam.examNo, texts, path);
     busy.release();
     if (showExportOutcome(this, result) && openDocument && !openDocument(path))
-        ui::msgBox(this, workbookDoneMessage(kWorkbook));
+        ui::msgBox(this, workbookDoneMessage(path));
 }
 
 void ShowTaniListe(app::Host& host)

@@ -152,7 +152,11 @@ ReadResult readRosterWorkbook(const QString& path, const WorkbookColumns& cols, 
         return result;
     }
     // Row 1 holds the headings and row 2 is skipped: students begin with row 3.
-    for (size_t r = 2; r < sheet.rows.size(); ++r) {
+    if (sheet.rows.size() >= size_t(kFirstWorkbookStudentRow)) {
+        result.firstRow = kFirstWorkbookStudentRow;
+        result.lastRow = int(sheet.rows.size());
+    }
+    for (size_t r = kFirstWorkbookStudentRow - 1; r < sheet.rows.size(); ++r) {
         const office::XlsRow& cells = sheet.rows[r];
         RawRow row;
         row.number = cellText(cells[0]);
@@ -281,6 +285,8 @@ ImportResult importRoster(const ImportRequest& request, dao::Database* dbs)
         result.reason = read.reason;
         return result;
     }
+    result.firstRow = read.firstRow;
+    result.lastRow = read.lastRow;
     const QString order = request.groupOrder.isEmpty() ? turkishAlphabet() : request.groupOrder;
     std::vector<RegisterRow> rows;
     rows.reserve(read.rows.size());

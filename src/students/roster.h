@@ -62,6 +62,9 @@ struct ReadResult
     bool ok = false;
     QString reason; // why the source could not be read
     std::vector<RawRow> rows;
+    // A workbook: the first and last sheet row (from 1) the students came from; 0 when
+    // the sheet has no row past the headings.
+    int firstRow = 0, lastRow = 0;
 };
 
 // A text roster in code page 857: a line ends at CR LF or CR, and at a lone LF as well
@@ -73,7 +76,9 @@ RawRow rawRowOfLine(const QString& line, const TextColumns& cols, bool separateS
 
 // The workbook's first sheet, read in a reader process (office::readFirstSheetApart) so
 // that a damaged workbook cannot take the program down: row 1 holds the headings, row 2
-// is skipped, students come from row 3 on. Only the four columns are read.
+// is skipped, students come from row 3 on (rosters kept for the program are laid out
+// so). Only the four columns are read.
+inline constexpr int kFirstWorkbookStudentRow = 3;
 ReadResult readRosterWorkbook(const QString& path, const WorkbookColumns& cols, bool separateSurname,
                               const office::SheetReader& reader = {});
 
@@ -156,7 +161,8 @@ struct ImportResult
     int added = 0;
     int refusedRow = 0;
     QString reason;
-    QStringList sharedCodes; // group texts that got one code
+    QStringList sharedCodes;       // group texts that got one code
+    int firstRow = 0, lastRow = 0; // a workbook: the sheet rows read (ReadResult)
 };
 
 // Reads the source whole, then stores its rows (and deletes the old ones when asked) in

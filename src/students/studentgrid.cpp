@@ -45,8 +45,7 @@ StudentGrid::StudentGrid(app::AppState& state, int position, QWidget* owner) : Q
     data_->setRecordSource(QStringLiteral("OgrenciDB"));
     data_->setReadOnly(true);
     // The bar names the row the grid stands on, counted from 1.
-    connect(data_, &ui::DataControl::reposition, this,
-            [this] { data_->setCaption(QStringLiteral("Record: %1").arg(data_->absolutePosition() + 1)); });
+    data_->showRowNumber();
     // A table the control cannot read is named to the user in the program's words,
     // not in the control's own.
     connect(data_, &ui::DataControl::error, this, [this](ui::DataErrorEvent* event) {

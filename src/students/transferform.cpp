@@ -26,6 +26,19 @@ int leading(const QLineEdit* box)
     return text::CInt(text::Val(box->text()));
 }
 
+// The sheet rows a workbook import read, for its closing message.
+QString workbookRowsText(int firstRow, int lastRow)
+{
+    const QString headings = QStringLiteral("%1: 1. ve 2. satır başlık sayıldı; ").arg(kWorkbook);
+    if (firstRow <= 0)
+        return headings +
+               QStringLiteral("%1. satırdan itibaren öğrenci bulunamadı.").arg(kFirstWorkbookStudentRow);
+    if (firstRow == lastRow)
+        return headings + QStringLiteral("öğrenci %1. satırdan okundu.").arg(firstRow);
+    return headings +
+           QStringLiteral("öğrenciler %1. satırdan %2. satıra kadar okundu.").arg(firstRow).arg(lastRow);
+}
+
 } // namespace
 
 TransferForm::TransferForm(app::AppState& state, QWidget* parent)
@@ -276,6 +289,10 @@ void TransferForm::transfer()
     case ImportOutcome::Imported: {
         QString text = QStringLiteral("Dosya aktarma işlemi sona erdi") + br +
                        QStringLiteral("%1 öğrenci eklendi.").arg(result.added);
+        // Row 2 of the workbook is never a student: a roster that starts there loses
+        // its first student, so the rows read are named.
+        if (workbook)
+            text += br + workbookRowsText(result.firstRow, result.lastRow);
         if (!result.sharedCodes.isEmpty())
             text += br + QStringLiteral("Aynı grup kodunu alan gruplar:") + br + result.sharedCodes.join(br);
         ui::msgBox(this, text);

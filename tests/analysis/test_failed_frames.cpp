@@ -209,7 +209,8 @@ TEST(FailedQuestionFrames, TheDbsRangeWritesTheWorkbook)
     // A desktop without a program for it: the workbook is still there, and said so.
     f.frame("Frame11")->openDocument = [](const QString&) { return false; };
     f.click("Command34");
-    EXPECT_EQ(f.dialogs.texts(), QStringList{"Yapamayan.xlsx isimli Excel dosyasi oluşturuldu"});
+    EXPECT_EQ(f.dialogs.texts(),
+              QStringList{f.folder.file("Yapamayan.xlsx") + " isimli Excel dosyasi oluşturuldu"});
 }
 
 // The question box takes what the user types, key by key, as typed: a number is one

@@ -1,6 +1,7 @@
 // The all-exams lists: three exams of a type gathered into its cross-exam table, one
 // of them never evaluated; the preview each command asks for.
 #include "lists/crossexam.h"
+#include "lists/listopeners.h"
 #include "listsfixture.h"
 
 using namespace kuta;
@@ -105,6 +106,50 @@ INSTANTIATE_TEST_SUITE_P(Types, CrossExam,
                          [](const ::testing::TestParamInfo<TypeCase>& info) {
                              return app::info(info.param.type).itemName.toStdString();
                          });
+
+// "Sınavlara Göre Grup-Ders Grafiği" draws the cross-exam table: it gathers the exams
+// itself, so that the graph shows every evaluated exam without an all-exams list run
+// first, and says what is missing rather than opening an empty page when none has results.
+TEST(CrossExamTables, GraphOverAllExamsGathersThemFirst)
+{
+    struct Case
+    {
+        ExamType type;
+        QString constants, prefix, nameField, preview;
+    };
+    const Case cases[] = {
+        {ExamType::Ygs, "sabit2", "ygs", "Adi", "preGenelYGS2"},
+        {ExamType::Sbs, "sabit1", "fen", "E_Adi", "preGenelF2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preview.toStdString());
+        test::ListsFixture f;
+        f.check(c.type);
+        const QString table = app::info(c.type).allExamsTable;
+        if (!lists::isBuilt(c.preview)) {
+            f.host->runOpener(app::opener::DersGraf);
+            EXPECT_EQ(f.dialogs.texts(), QStringList{app::NotReadyText});
+            continue;
+        }
+        // No exam evaluated yet: said, no page.
+        f.addExam(f.mainDb(), c.constants, "1", QDate(2024, 1, 1));
+        f.host->runOpener(app::opener::DersGraf);
+        EXPECT_EQ(f.dialogs.texts(), QStringList{lists::kNoExamForGraphText});
+        EXPECT_TRUE(f.requested.isEmpty());
+
+        // Exam 1 evaluated, no all-exams list ever run: the graph has its rows.
+        const db::TableLayout layout =
+            c.prefix == "ygs" ? db::ygsResultLayout(c.prefix + "1") : db::fenResultLayout(c.prefix + "1");
+        f.makeTable(f.mainDb(), layout);
+        for (const char* name : {"Ayşe", "Berk"})
+            test::addRow(f.mainDb(), c.prefix + "1", {{"s_no", "1"}, {c.nameField, QString::fromUtf8(name)}});
+        f.dialogs.clear();
+        f.host->runOpener(app::opener::DersGraf);
+        EXPECT_EQ(test::column(f.mainDb(), table, c.nameField), (QStringList{"Ayşe", "Berk"}));
+        EXPECT_EQ(f.requested, QStringList{c.preview});
+        EXPECT_FALSE(f.dialogs.texts().contains(lists::kNoExamForGraphText));
+    }
+}
 
 TEST(CrossExamTables, FenTableIsMadeAnewAndKeptOpen)
 {

@@ -103,7 +103,7 @@ TEST(DbsOutputs, AnExamNotEvaluatedWritesNothing)
 {
     DbsFixture f("8");
     f.showLists(ExamType::Dbs);
-    for (const char* button : {"Command28(1)", "Command28(2)", "Command28(5)"}) {
+    for (const char* button : {"Command28(1)", "Command28(2)", "Command28(4)", "Command28(5)"}) {
         f.dialogs.clear();
         f.click(button);
         EXPECT_EQ(f.dialogs.texts(), QStringList{reports::kNotEvaluatedMessage}) << button;
@@ -119,7 +119,7 @@ TEST(MemWorkbook, GroupThenRankOrderWithTheMarksOfTwentyFiveQuestions)
     f.showLists(ExamType::Dbs);
     f.widget<QComboBox>("Combo6(0)")->setCurrentText("Adı Soyadı"); // ignored
     f.click("Command28(1)");
-    EXPECT_EQ(f.dialogs.lastText(), "MEM.xlsx isimli Excel dosyasi oluşturuldu");
+    EXPECT_EQ(f.dialogs.lastText(), f.folder.file("MEM.xlsx") + " isimli Excel dosyasi oluşturuldu");
     const test::Sheet s = test::readSheet(f.folder.file("MEM.xlsx"));
     ASSERT_TRUE(s.ok);
     EXPECT_EQ(s.at("A1"), "Grup");
@@ -184,6 +184,86 @@ TEST(DbsExcelList, TitleHeadingsStudentsAndAverages)
     EXPECT_GT(s.widths.value(4), s.widths.value(3));
 }
 
+// "Numara Not Excel": a workbook the user names, with the heading block of the DBS list,
+// the captions "No" and "Puan" and the students in the pane's order; the message gives
+// the whole path.
+TEST(DbsNumberPoints, HeadingBlockCaptionsAndStudentsInTheChosenOrder)
+{
+    DbsFixture f;
+    f.state().exam(ExamType::Dbs).details.institutionName = "Atatürk Lisesi";
+    f.makeExam("5", kStudents);
+    f.showLists(ExamType::Dbs);
+    f.widget<QComboBox>("Combo6(0)")->setCurrentText("Puan");
+    const QString path = f.folder.file("sonuclar/numara.xlsx");
+    ASSERT_TRUE(QDir(f.folder.path()).mkdir("sonuclar"));
+    f.dialogs.answerFile(path);
+    f.click("Command28(4)");
+    ASSERT_EQ(f.dialogs.log().size(), 2);
+    const ui::ScriptedDialogs::Shown& asked = f.dialogs.log().at(0);
+    EXPECT_EQ(asked.kind, ui::ScriptedDialogs::Kind::SaveFile);
+    EXPECT_EQ(asked.request.filters, QStringList{"Excel Dosyaları (*.xlsx)"});
+    EXPECT_EQ(asked.request.defaultSuffix, "xlsx");
+    EXPECT_EQ(f.dialogs.lastText(), path + " isimli Excel dosyasi oluşturuldu");
+
+    const test::Sheet s = test::readSheet(path);
+    ASSERT_TRUE(s.ok);
+    EXPECT_EQ(s.at("A1"), "Atatürk Lisesi");
+    EXPECT_EQ(s.at("A2"), "12.03.2024 Tarihinde yapılan 5 numaralı Ders Başarı Sınavı");
+    EXPECT_EQ(s.at("A3"), "Sıralama Şekli");
+    EXPECT_EQ(s.at("B3"), f.state().lists.sort.caption);
+    EXPECT_FALSE(s.at("B3").isEmpty());
+    EXPECT_EQ(s.at("A4"), "10. Sınıf Matematik");
+    EXPECT_EQ(s.at("A6"), "No");
+    EXPECT_EQ(s.at("B6"), "Puan");
+    // Rank order: Ali, Zeynep, Çağrı; numbers stay texts with their zeros.
+    EXPECT_EQ(s.at("A7"), "123456789");
+    EXPECT_EQ(s.at("B7"), "87.5");
+    EXPECT_EQ(s.at("A8"), "00123");
+    EXPECT_DOUBLE_EQ(s.at("B8").toDouble(), 87.4);
+    EXPECT_EQ(s.at("A9"), "77");
+    EXPECT_FALSE(s.cells.contains("A10"));
+
+    // Cancelled: nothing written, nothing said.
+    f.dialogs.clear();
+    ASSERT_TRUE(QFile::remove(path));
+    f.click("Command28(4)");
+    EXPECT_EQ(f.dialogs.count(), 1);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// Text fields come padded to their width; no workbook carries the blanks at the right.
+TEST(DbsOutputs, TextCellsCarryNoPaddingBlanks)
+{
+    DbsFixture f;
+    f.makeExam("5", {{"1  ", "Ali Veli                  ", "00123     ", 25, 2, 24.5, 87.5, 1, 1, "ABCDE"}});
+    f.showLists(ExamType::Dbs);
+    f.widget<lists::ListPane>("Frame9")->openDocument = [](const QString&) { return true; };
+    struct Case
+    {
+        const char* button;
+        const char* file;
+        QStringList cells; // cells holding the name, the number or the group
+    };
+    const Case cases[] = {
+        {"Command28(1)", "MEM.xlsx", {"A2", "B2"}},
+        {"Command28(4)", "numara.xlsx", {"A7"}},
+        {"Command28(5)", "Liste.xlsx", {"B8", "C8", "D8"}},
+    };
+    const QMap<QString, QString> expected{{"MEM.xlsx/A2", "1"},        {"MEM.xlsx/B2", "Ali Veli"},
+                                          {"numara.xlsx/A7", "00123"}, {"Liste.xlsx/B8", "1"},
+                                          {"Liste.xlsx/C8", "00123"},  {"Liste.xlsx/D8", "Ali Veli"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        f.dialogs.clear();
+        f.dialogs.answerFile(f.folder.file(c.file));
+        f.click(c.button);
+        const test::Sheet s = test::readSheet(f.folder.file(c.file));
+        ASSERT_TRUE(s.ok);
+        for (const QString& cell : c.cells)
+            EXPECT_EQ(s.at(cell), expected.value(QString(c.file) + "/" + cell)) << cell.toStdString();
+    }
+}
+
 TEST(DbsExcelList, AnEmptyExamHasNoAveragesRow)
 {
     DbsFixture f;
@@ -214,7 +294,7 @@ TEST(FenWorkbook, ThirtyOneFieldsPerStudentInTheChosenOrder)
     f.showLists(ExamType::Fen);
     f.widget<QComboBox>("Combo4")->setCurrentText("Grup No (Toplam)");
     f.click("Command32");
-    EXPECT_EQ(f.dialogs.lastText(), "Sonuc.xlsx isimli Excel dosyasi oluşturuldu");
+    EXPECT_EQ(f.dialogs.lastText(), f.folder.file("Sonuc.xlsx") + " isimli Excel dosyasi oluşturuldu");
     const test::Sheet s = test::readSheet(f.folder.file("Sonuc.xlsx"));
     ASSERT_TRUE(s.ok);
     EXPECT_EQ(s.at("A1"), "Adı Soyadı");

@@ -3,6 +3,7 @@
 #include "lists/listpanes.h"
 #include "lists/paneactions.h"
 #include "listsfixture.h"
+#include "platform/ui/geometry.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -198,6 +199,13 @@ TEST(ListPanes, DbsSecondExamOpensTheTwoExamList)
     }
     auto* choice = f.widget("Frame13(1)");
     ASSERT_TRUE(choice && choice->isHidden() == false);
+    // Drawn over the list buttons: its own opaque face, not the buttons showing through.
+    EXPECT_TRUE(choice->autoFillBackground());
+    EXPECT_EQ(choice->palette().color(QPalette::Window), ui::vbColour(0x8000000F));
+    EXPECT_EQ(choice->palette().color(QPalette::Window).alpha(), 255);
+    const QImage drawn = choice->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(choice->width() / 2, choice->height() - 4).alpha(), 255);
+    EXPECT_EQ(drawn.pixelColor(choice->width() - 3, 2), ui::vbColour(0x8000000F)); // beside the title
     auto* combo = f.widget<QComboBox>("Combo12(1)");
     ASSERT_EQ(combo->count(), 2); // never the current exam
     combo->setCurrentIndex(1);
@@ -215,13 +223,10 @@ TEST(GraphCommands, OpenThePreviewOfTheCheckedType)
         QString preview;
     };
     const Case cases[] = {
-        {"pugrgraf", ExamType::Sbs, "preToplamF"},
-        {"pugrgraf", ExamType::Dbs, "preToplamD"},
-        {"degrgraf", ExamType::Dbs, ""},
-        {"DersGraf", ExamType::Oss, ""},
-        {"DersGraf", ExamType::Ygs, "preGenelYGS2"},
-        {"degrgraf", ExamType::Lys1, ""},
-        {"degrgraf", ExamType::Oss, "preGenel"},
+        {"pugrgraf", ExamType::Sbs, "preToplamF"}, {"pugrgraf", ExamType::Dbs, "preToplamD"},
+        {"degrgraf", ExamType::Dbs, ""},           {"DersGraf", ExamType::Oss, ""},
+        {"DersGraf", ExamType::Ygs, ""}, // no exam evaluated: no page (see CrossExamTables)
+        {"degrgraf", ExamType::Lys1, ""},          {"degrgraf", ExamType::Oss, "preGenel"},
     };
     for (const Case& c : cases) {
         test::ListsFixture f;
@@ -232,7 +237,9 @@ TEST(GraphCommands, OpenThePreviewOfTheCheckedType)
         // A graph not built yet says so; a built one opens, or says the exam was not
         // evaluated when its table is missing; a type without the graph opens nothing.
         QStringList said;
-        if (!c.preview.isEmpty() && !lists::isBuilt(c.preview))
+        if (c.command == "DersGraf" && c.type == ExamType::Ygs)
+            said = {lists::isBuilt("preGenelYGS2") ? lists::kNoExamForGraphText : app::NotReadyText};
+        else if (!c.preview.isEmpty() && !lists::isBuilt(c.preview))
             said = {app::NotReadyText};
         else if (!c.preview.isEmpty() && !lists::ListsArea::of(*f.host).previews().find(c.preview))
             said = {reports::kNotEvaluatedMessage};

@@ -474,5 +474,6 @@ TEST(TaniExcelList, TheDesktopFailingToOpenItSaysWhereItIs)
     auto* w = f.open();
     w->openDocument = [](const QString&) { return false; };
     f.click("Command4");
-    EXPECT_EQ(f.dialogs.texts(), QStringList{"TaniListe.xlsx isimli Excel dosyasi oluşturuldu"});
+    EXPECT_EQ(f.dialogs.texts(),
+              QStringList{f.folder.file("TaniListe.xlsx") + " isimli Excel dosyasi oluşturuldu"});
 }

@@ -142,7 +142,11 @@ TEST(TransferWindow, WorkbookReadApart)
     ASSERT_TRUE(QFile::remove(f.folder.file("Okul.xls")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(STUDENTS_FIXTURES "/okul.xls"), f.folder.file("Okul.xls")));
     test::click(f.form.data(), "Command2");
-    EXPECT_EQ(f.dialogs.lastText(), "Dosya aktarma işlemi sona erdi\n3 öğrenci eklendi.");
+    // Row 2 of the sheet holds a student the import never takes: the message names the
+    // rows read, so the user sees it.
+    EXPECT_EQ(f.dialogs.lastText(), "Dosya aktarma işlemi sona erdi\n3 öğrenci eklendi.\n"
+                                    "Okul.xls: 1. ve 2. satır başlık sayıldı; öğrenciler 3. satırdan 5. "
+                                    "satıra kadar okundu.");
     EXPECT_EQ(f.names().size(), 3);
     office::setReaderProgram(program);
 }

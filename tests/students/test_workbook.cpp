@@ -99,6 +99,8 @@ TEST(Workbook, RosterFromTheThirdRow)
     const ReadResult read = readRosterWorkbook(kOkul, {2, 3, 4, 5}, true, builtReader());
     ASSERT_TRUE(read.ok) << read.reason.toStdString();
     ASSERT_EQ(read.rows.size(), 3u);
+    EXPECT_EQ(read.firstRow, 3); // row 2 ("ATLANAN SATIR") is not read
+    EXPECT_EQ(read.lastRow, 5);
     EXPECT_EQ(read.rows[0].number, "123"); // the text "00123" as a number
     EXPECT_EQ(read.rows[0].group, "9A");
     EXPECT_EQ(read.rows[0].name, QStringLiteral("ÇİĞDEM"));

@@ -12,6 +12,7 @@
 // The numbers checked are worked out here from the sheets written, by the arithmetic
 // the comments state: one student's rights, net, score and rank, and one question's
 // percentage of right answers.
+#include "../lists/listsfixture.h"
 #include "analysis/failedquestionpane.h"
 #include "checking/sheetcheckform.h"
 #include "common/gridutil.h"
@@ -384,16 +385,18 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
             ui::control<QComboBox>(lists, QStringLiteral("Combo6(0)"))
                 ->setCurrentText(QStringLiteral("Öğrenci No"));
 
-            // The lists' files: "Liste Dosya" and "Numara Not" as PDF, the score text file,
-            // the MEM workbook and the Excel list.
-            for (const char* button : {"Command28(0)", "Command28(4)"}) {
-                SCOPED_TRACE(button);
-                const QString pdf = t.out.file(QStringLiteral("%1-%2.pdf").arg(button).arg(exam));
-                t.printing.path = pdf;
-                test::click(lists, button);
-                EXPECT_EQ(t.takeShown(), QStringList());
-                EXPECT_GE(pdfPageCount(pdf), 1);
-            }
+            // The lists' files: "Liste Dosya" as PDF, "Numara Not" as a workbook, the score
+            // text file, the MEM workbook and the Excel list.
+            const QString pdf = t.out.file(QStringLiteral("Command28(0)-%1.pdf").arg(exam));
+            t.printing.path = pdf;
+            test::click(lists, QStringLiteral("Command28(0)"));
+            EXPECT_EQ(t.takeShown(), QStringList());
+            EXPECT_GE(pdfPageCount(pdf), 1);
+            const QString numbers = t.out.file(QStringLiteral("numara%1.xlsx").arg(exam));
+            t.dialogs.answerFile(numbers).answer(ui::Answer::Ok);
+            test::click(lists, QStringLiteral("Command28(4)"));
+            EXPECT_EQ(t.takeShown(), QStringList{lists::workbookDoneMessage(numbers)});
+            EXPECT_EQ(test::readSheet(numbers).at(QStringLiteral("A6")), QStringLiteral("No"));
             const QString textFile = t.out.file(QStringLiteral("puan%1.txt").arg(exam));
             t.dialogs.answerFile(textFile).answer(ui::Answer::Ok);
             test::click(lists, QStringLiteral("Command28(2)"));
@@ -401,7 +404,8 @@ TEST(TermDbs, BothPointRulesFromTheFirstStartToTheRestoredFolder)
             EXPECT_TRUE(test::readBytes(textFile).contains("10001"));
             t.dialogs.answer(ui::Answer::Ok);
             test::click(lists, QStringLiteral("Command28(1)"));
-            EXPECT_EQ(t.takeShown(), QStringList{lists::workbookDoneMessage(QStringLiteral("MEM.xlsx"))});
+            EXPECT_EQ(t.takeShown(), QStringList{lists::workbookDoneMessage(t.state().programFolder +
+                                                                            QStringLiteral("/MEM.xlsx"))});
             EXPECT_TRUE(
                 test::readBytes(t.state().programFolder + QStringLiteral("/MEM.xlsx")).startsWith("PK"));
             test::click(lists, QStringLiteral("Command28(5)"));

@@ -269,7 +269,8 @@ TEST(TermFen, AWholeTermThroughTheWindows)
     }
     p.dialogs.answer(ui::Answer::Ok);
     test::click(pane, "Command32");
-    EXPECT_EQ(p.takeShown(), QStringList{"Sonuc.xlsx isimli Excel dosyasi oluşturuldu"});
+    EXPECT_EQ(p.takeShown(), QStringList{QDir(p.programFolder).filePath("Sonuc.xlsx") +
+                                         " isimli Excel dosyasi oluşturuldu"});
     const test::Sheet workbook = test::readSheet(QDir(p.programFolder).filePath("Sonuc.xlsx"));
     ASSERT_TRUE(workbook.ok);
     int row = 2;

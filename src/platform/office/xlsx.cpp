@@ -95,9 +95,15 @@ void XlsxWriter::setColumnWidth(int column, double width)
 
 void XlsxWriter::writeText(int row, int column, const QString& text, bool bold)
 {
-    if (isOpen() && row >= 1 && column >= 1)
-        worksheet_write_string(d_->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
-                               text.toUtf8().constData(), bold ? d_->bold : nullptr);
+    if (!isOpen() || row < 1 || column < 1)
+        return;
+    // Text fields come padded to their width ("Ali Veli      "); the blanks at the right
+    // would follow the name into every formula and filter of the sheet.
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    worksheet_write_string(d_->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
+                           QStringView(text).left(end).toUtf8().constData(), bold ? d_->bold : nullptr);
 }
 
 void XlsxWriter::writeNumber(int row, int column, double value, const QString& numberFormat)

@@ -1,8 +1,9 @@
 // Excel workbooks written as .xlsx (libxlsxwriter): one sheet, cells addressed as
-// Excel counts them (row 1, column 1 = A1), texts, numbers, formulas with a number
-// format, column widths, page margins and a picture. The workbook is written to a
-// temporary file in the target's folder and renamed over the target on close, so
-// that a failure never leaves a half-written workbook and an older one stays whole.
+// Excel counts them (row 1, column 1 = A1), texts (trimmed at the right), numbers,
+// formulas with a number format, column widths, page margins and a picture. The
+// workbook is written to a temporary file in the target's folder and renamed over the
+// target on close, so that a failure never leaves a half-written workbook and an older
+// one stays whole.
 //
 // Contract: every write returns false (and keeps the first failure for close()) when
 // the workbook could not be started; close() writes the file and names the real cause
@@ -30,6 +31,7 @@ public:
     void setMargins(double left, double right, double top, double bottom);
     // Width of a column in Excel's character units.
     void setColumnWidth(int column, double width);
+    // A text without its blanks at the right (the padding of fixed-width fields).
     void writeText(int row, int column, const QString& text, bool bold = false);
     // A number, shown with the number format when one is given ("#,##0.00").
     void writeNumber(int row, int column, double value, const QString& numberFormat = {});

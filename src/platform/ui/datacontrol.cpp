@@ -177,6 +177,12 @@ void DataControl::setCaption(const QString& caption)
     caption_->setText(caption);
 }
 
+void DataControl::showRowNumber()
+{
+    connect(this, &DataControl::reposition, this,
+            [this] { setCaption(QStringLiteral("Kayıt: %1").arg(absolutePosition() + 1)); });
+}
+
 void DataControl::reportError(const QString& message)
 {
     DataErrorEvent event;

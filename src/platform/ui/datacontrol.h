@@ -107,6 +107,9 @@ public:
 
     QString caption() const;
     void setCaption(const QString& caption);
+    // From now on the caption names the current row after every move, counted from 1:
+    // "Kayıt: 3" ("Kayıt: 0" with no current row). Every grid window's bar reads so.
+    void showRowNumber();
 
     // Binds a line box to a field: it shows the field's text and its edits are
     // saved with the row. An empty box is saved as Null (or as the empty text where
