@@ -316,7 +316,8 @@ TEST(YgsReports, PrePrintedCardsOffsetsAndHeights)
         open(again, window, 0, 0);
         EXPECT_EQ(place(again.report(), "Field2"), QPoint(left + 1080, margin + 650)) << "a second opening";
     }
-    // Five students: bands 8400, 7432, 8400, 7432, 8400 on three sheets; 0 keeps 8450.
+    // Five students: bands 8400, 7432, 8400, 7432, 8400 on three sheets; 0 keeps 8450; 3000
+    // is less than the card's own 7412 down to its footnote, which it keeps.
     {
         kuta::dao::Database db;
         ASSERT_TRUE(db.open(exam.folder.file("kbr.mdb")));
@@ -327,7 +328,8 @@ TEST(YgsReports, PrePrintedCardsOffsetsAndHeights)
         QString second;
         int firstBand;
     };
-    for (const Case& c : {Case{"8400", 8400}, Case{"0", 8450}, Case{"", 8450}, Case{"-300", 8450}}) {
+    for (const Case& c : {Case{"8400", 8400}, Case{"0", 8450}, Case{"", 8450}, Case{"-300", 8450},
+                          Case{"3000", 7412}}) {
         Opened o;
         open(o, "PreKarneYGSyarimMatbu", 0, 0, c.second);
         const auto& pages = o.report()->pages().pages;
