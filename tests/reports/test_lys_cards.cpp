@@ -515,7 +515,10 @@ TEST(LysCards, TheFiveHalfPageTemplatesShareTheFrame)
             ASSERT_EQ(tops.size(), 2);
             EXPECT_EQ(tops[1] - tops[0], 8400);
         }
-        EXPECT_EQ(r->pages().itemsNamed("Text42").value(0)->text, c.title);
+        const DrawItem* title = r->pages().itemsNamed("Text42").value(0);
+        EXPECT_EQ(title->text, c.title);
+        EXPECT_EQ(title->rect.width(), 2760);
+        EXPECT_EQ(std::pair(title->font.size, title->font.bold), std::pair(10.0, true));
         EXPECT_EQ(r->pages().itemsNamed("Text76").value(0)->text.size(), c.ruler);
         EXPECT_EQ(r->pages().itemsNamed("Text2").value(0)->text,
                   "Doğru cevaplar büyük harfle, yanlış cevaplar küçük harfle gösterilmiştir.");
