@@ -578,8 +578,9 @@ TEST(LysCards, EveryHalfPageCardStaysWholeOnItsSheet)
                 ASSERT_EQ(footnotes.size(), names.size()) << "each card's footnote on its own sheet";
                 for (int k = 0; k < names.size(); ++k)
                     EXPECT_EQ(footnotes[k] - names[k], 7192 - 650);
-                if (names.size() == 2)
+                if (names.size() == 2) {
                     EXPECT_EQ(names[1] - names[0], c.firstBand);
+                }
             }
         }
     }
