@@ -561,6 +561,11 @@ TEST(LysCards, EveryHalfPageCardStaysWholeOnItsSheet)
             addCardOffsetHook(*r, "Section3", 0, c.top);
             addHalfCardHeightHook(*r, "Section3", c.second);
             ASSERT_TRUE(r->render()) << r->lastError().toStdString();
+            // KUTA_REPORT_LOOK set to a folder keeps a PDF of the short second offset there.
+            if (const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK");
+                !look.isEmpty() && c.second == 3000 && c.top == 0) {
+                EXPECT_TRUE(r->exportPdf(QDir(look).filePath(QString(name) + "-3000.pdf")));
+            }
             const auto& rendered = r->pages();
             ASSERT_EQ(rendered.pages.size(), 3);
             for (int p = 0; p < 3; ++p) {
