@@ -475,6 +475,21 @@ std::optional<int> typedHeight(const QString& typed, int least)
 
 } // namespace
 
+int lowestObjectBottom(report::SectionFormat& f, const QStringList& names)
+{
+    int lowest = 0;
+    auto take = [&lowest](const report::ReportObject* o) {
+        if (o)
+            lowest = std::max(lowest, o->rect.top() + o->rect.height());
+    };
+    if (names.isEmpty())
+        for (int i = 0; i < f.objectCount(); ++i)
+            take(f.object(i));
+    for (const QString& name : names)
+        take(f.object(name));
+    return lowest;
+}
+
 void addPrintOffsetHook(report::Report& report, const QString& section, const QString& offsetField,
                         const QString& heightField, const QStringList& staying)
 {
@@ -483,10 +498,7 @@ void addPrintOffsetHook(report::Report& report, const QString& section, const QS
         // hundredth card sits where the first does. The objects that stay in place keep
         // their room: a card never ends above its own tally, which would print under the
         // next card.
-        int keptBottom = 0;
-        for (const QString& name : staying)
-            if (const report::ReportObject* o = f.object(name))
-                keptBottom = std::max(keptBottom, o->rect.top() + o->rect.height());
+        const int keptBottom = staying.isEmpty() ? 0 : lowestObjectBottom(f, staying);
         if (!heightField.isEmpty())
             if (const auto height = typedHeight(f.value(heightField).toString(), 1))
                 f.setHeight(std::max(keptBottom, *height));
@@ -506,10 +518,7 @@ void addPrintOffsetHook(report::Report& report, const QString& section, const QS
 void addBandHeightHook(report::Report& report, const QString& section, const QString& parameter)
 {
     report.addFormatHook(section, [parameter](report::SectionFormat& f) {
-        int lowest = 0;
-        for (int i = 0; i < f.objectCount(); ++i)
-            lowest = std::max(lowest, f.object(i)->rect.top() + f.object(i)->rect.height());
-        if (const auto height = typedHeight(f.parameter(parameter).toString(), lowest))
+        if (const auto height = typedHeight(f.parameter(parameter).toString(), lowestObjectBottom(f)))
             f.setHeight(*height);
     });
 }

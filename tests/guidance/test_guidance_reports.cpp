@@ -301,6 +301,14 @@ TEST_F(GuidanceReports, AbkoAndKdeGiveEveryRespondentAPageWithBarsByTheirCaption
                 if (item.kind != ItemKind::Line) {
                     EXPECT_LE(item.rect.bottom(), r->pages().pageHeight) << item.name.toStdString();
                 }
+        if (c.q == Questionnaire::Kde) {
+            // The heading of the values stands above their first caption, clear of it.
+            const DrawItem* heading = items(r, 0, "Text3").value(0);
+            const DrawItem* first = items(r, 0, "Caption15").value(0);
+            ASSERT_TRUE(heading && first);
+            EXPECT_EQ(heading->text, "Değerler");
+            EXPECT_LE(heading->rect.bottom(), first->rect.top());
+        }
         closePreview();
     }
 }

@@ -172,6 +172,25 @@ QString no(int s)
     return ExamFixture::number(s);
 }
 
+const char* const kHalfPageTemplates[] = {"KarneYGSyarimMatbu", "KarneLYS1yarimMatbu", "KarneLYS2yarimMatbu",
+                                           "KarneLYS3yarimMatbu", "KarneLYS4yarimMatbu"};
+
+// Five students of two groups, in the order 1, 2, 1, 2, 1, for the first table of an A5
+// card: the name, group and student number as the result table calls them.
+DataTable fiveStudents(const Report& r)
+{
+    const auto& design = r.design();
+    QStringList columns;
+    for (int i = 1; i <= 3; ++i) {
+        const auto& field = design.tables[0].fields[i];
+        columns.append(field.source.isEmpty() ? field.name : field.source);
+    }
+    DataTable rows(columns);
+    for (int s = 1; s <= 5; ++s)
+        rows.addRow({QString("ÖĞRENCİ %1").arg(s), QString::number(2 - s % 2), QString("0000%1").arg(s)});
+    return rows;
+}
+
 } // namespace
 
 // Part of the program's member rows: each card passes the lint with its linked tables as
@@ -477,15 +496,7 @@ TEST(LysCards, TheFiveHalfPageTemplatesShareTheFrame)
             EXPECT_TRUE(links.contains(c.tables[0] + ".e_derno>" + c.tables[t] +
                                        (c.tables[t] == "OSMASTERYGS" ? ".DERNO" : ".e_derno")))
                 << links.join(' ').toStdString();
-        // Five students of two groups, in the order 1, 2, 1, 2, 1.
-        QStringList columns; // the name, group and student number as the result table calls them
-        for (int i = 1; i <= 3; ++i) {
-            const auto& field = design.tables[0].fields[i];
-            columns.append(field.source.isEmpty() ? field.name : field.source);
-        }
-        DataTable rows(columns);
-        for (int s = 1; s <= 5; ++s)
-            rows.addRow({QString("ÖĞRENCİ %1").arg(s), QString::number(2 - s % 2), QString("0000%1").arg(s)});
+        const DataTable rows = fiveStudents(*r);
         r->setDataSource(rows, 1);
         addHalfCardHeightHook(*r, "Section3", 8400);
         ParameterAnswers parameters;
@@ -504,7 +515,10 @@ TEST(LysCards, TheFiveHalfPageTemplatesShareTheFrame)
             ASSERT_EQ(tops.size(), 2);
             EXPECT_EQ(tops[1] - tops[0], 8400);
         }
-        EXPECT_EQ(r->pages().itemsNamed("Text42").value(0)->text, c.title);
+        const DrawItem* title = r->pages().itemsNamed("Text42").value(0);
+        EXPECT_EQ(title->text, c.title);
+        EXPECT_EQ(title->rect.width(), 2760);
+        EXPECT_EQ(std::pair(title->font.size, title->font.bold), std::pair(10.0, true));
         EXPECT_EQ(r->pages().itemsNamed("Text76").value(0)->text.size(), c.ruler);
         EXPECT_EQ(r->pages().itemsNamed("Text2").value(0)->text,
                   "Doğru cevaplar büyük harfle, yanlış cevaplar küçük harfle gösterilmiştir.");
@@ -520,5 +534,59 @@ TEST(LysCards, TheFiveHalfPageTemplatesShareTheFrame)
         ASSERT_TRUE(one->render());
         EXPECT_EQ(one->pages().pages.size(), 1);
         EXPECT_EQ(one->pages().itemsNamed("Field2").size(), 1);
+    }
+}
+
+// Whatever "İkinci Karne" holds, every A5 card prints whole on one sheet: a first card given
+// less room than its own objects takes room down to its lowest object (the footnote, where
+// the top offset moved it), so the third card goes to the next sheet instead of running
+// past the paper's edge. Two cards a sheet, five students on three sheets.
+TEST(LysCards, EveryHalfPageCardStaysWholeOnItsSheet)
+{
+    struct Case
+    {
+        int second, top, firstBand;
+    };
+    const Case cases[] = {
+        {3000, 0, 7412}, {3000, 150, 7562}, {0, 0, 8450},      {-300, 0, 8450},
+        {-300, -200, 8450}, {7400, 0, 7412}, {7400, 150, 7562}, {8400, 0, 8400},
+    };
+    loadReportTemplates();
+    for (const char* name : kHalfPageTemplates) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QString("%1 second %2 top %3").arg(name).arg(c.second).arg(c.top).toStdString());
+            auto r = Report::open(name);
+            ASSERT_TRUE(r);
+            r->setDataSource(fiveStudents(*r), 1);
+            addCardOffsetHook(*r, "Section3", 0, c.top);
+            addHalfCardHeightHook(*r, "Section3", c.second);
+            ASSERT_TRUE(r->render()) << r->lastError().toStdString();
+            // KUTA_REPORT_LOOK set to a folder keeps a PDF of the short second offset there.
+            if (const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK");
+                !look.isEmpty() && c.second == 3000 && c.top == 0) {
+                EXPECT_TRUE(r->exportPdf(QDir(look).filePath(QString(name) + "-3000.pdf")));
+            }
+            const auto& rendered = r->pages();
+            ASSERT_EQ(rendered.pages.size(), 3);
+            for (int p = 0; p < 3; ++p) {
+                QList<int> names, footnotes;
+                for (const DrawItem& item : rendered.pages[p].items) {
+                    EXPECT_GE(item.rect.top(), 0) << item.name.toStdString() << " on sheet " << p + 1;
+                    EXPECT_LE(item.rect.bottom(), rendered.pageHeight)
+                        << item.name.toStdString() << " on sheet " << p + 1;
+                    if (item.name == "Field2")
+                        names.append(item.rect.top());
+                    if (item.name == "Text2")
+                        footnotes.append(item.rect.top());
+                }
+                ASSERT_EQ(names.size(), p < 2 ? 2 : 1) << "sheet " << p + 1;
+                ASSERT_EQ(footnotes.size(), names.size()) << "each card's footnote on its own sheet";
+                for (int k = 0; k < names.size(); ++k)
+                    EXPECT_EQ(footnotes[k] - names[k], 7192 - 650);
+                if (names.size() == 2) {
+                    EXPECT_EQ(names[1] - names[0], c.firstBand);
+                }
+            }
+        }
     }
 }

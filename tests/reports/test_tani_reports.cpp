@@ -103,6 +103,11 @@ TEST(TaniLists, EveryFamilyMatchesItsGoldenFirstPageAndPrintsEveryTextWhole)
         ASSERT_NE(report, nullptr);
         EXPECT_TRUE(report->lastError().isEmpty()) << report->lastError().toStdString();
         checkFirstPage(report, goldenFolder());
+        // The one-course lists print the institution, as all their objects, in 10 pt.
+        if (QStringList{"PreListeT1", "PreListeT1G", "PreListeT1GC", "PreListeT5"}.contains(c.window)) {
+            for (const kuta::report::DrawItem* item : report->pages().itemsNamed("Text19"))
+                EXPECT_EQ(std::pair(item->font.size, item->font.bold), std::pair(10.0, true)) << c.window;
+        }
         for (const TextFitNote& note : textFitNotes(report->name(), report->pages()))
             smaller.append(
                 QString("%1.%2 p%3 \"%4\"").arg(note.report, note.object).arg(note.page).arg(note.text));

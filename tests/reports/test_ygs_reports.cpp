@@ -316,7 +316,8 @@ TEST(YgsReports, PrePrintedCardsOffsetsAndHeights)
         open(again, window, 0, 0);
         EXPECT_EQ(place(again.report(), "Field2"), QPoint(left + 1080, margin + 650)) << "a second opening";
     }
-    // Five students: bands 8400, 7432, 8400, 7432, 8400 on three sheets; 0 keeps 8450.
+    // Five students: bands 8400, 7432, 8400, 7432, 8400 on three sheets; 0 keeps 8450; 3000
+    // is less than the card's own 7412 down to its footnote, which it keeps.
     {
         kuta::dao::Database db;
         ASSERT_TRUE(db.open(exam.folder.file("kbr.mdb")));
@@ -327,7 +328,8 @@ TEST(YgsReports, PrePrintedCardsOffsetsAndHeights)
         QString second;
         int firstBand;
     };
-    for (const Case& c : {Case{"8400", 8400}, Case{"0", 8450}, Case{"", 8450}, Case{"-300", 8450}}) {
+    for (const Case& c : {Case{"8400", 8400}, Case{"0", 8450}, Case{"", 8450}, Case{"-300", 8450},
+                          Case{"3000", 7412}}) {
         Opened o;
         open(o, "PreKarneYGSyarimMatbu", 0, 0, c.second);
         const auto& pages = o.report()->pages().pages;
@@ -422,6 +424,50 @@ TEST(YgsReports, TopicCardsPrintEveryTopicLine)
         const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK");
         if (!look.isEmpty()) {
             EXPECT_TRUE(r->exportPdf(QDir(look).filePath(QString(c.window) + "-40.pdf")));
+        }
+    }
+}
+
+// The looks as printed: the general lists' column captions 10 pt bold, the page numbers of
+// the main-subject lists bold (the general list's stays regular), and the topic card's
+// percentage in the 10 pt of its row, on the row's top, so both stand on one baseline.
+TEST(YgsReports, CaptionsPageNumbersAndPercentagesPrintInTheirFonts)
+{
+    struct Case
+    {
+        const char* window;
+        const char* object;
+        double size;
+        bool bold;
+    };
+    const Case cases[] = {
+        {"PreListeYGS", "Text1", 10, true},        {"PreListeYGS", "Text4", 10, true},
+        {"PreListeYGS", "Text8", 10, true},        {"PreListeYGS", "Text18", 10, true},
+        {"PreListeYGS", "Text27", 10, true},       {"PreListeYGS", "Field90", 10, false},
+        {"PreListeYGSTC", "Text29", 10, true},     {"PreListeYGSTC", "Text4", 10, true},
+        {"PreListeYGSTC", "Text13", 10, true},     {"preListeYGS12", "Field90", 10, true},
+        {"preListeYGS34", "Field90", 10, true},    {"preListeYGS56", "Field90", 10, true},
+        {"PreTum3YGS", "Field90", 10, true},       {"PreTum4YGS", "Field90", 10, true},
+        {"PreTum4YGSgr", "Field90", 10, true},     {"PreKarneYGSMadde", "Yuzde", 10, false},
+        {"PreKarneYGSMadde", "Konu", 10, false},   {"PreKarneYGSMaddeMatbu", "Yuzde", 7, false},
+    };
+    ExamFixture exam;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 %2").arg(c.window, c.object).toStdString());
+        Opened o;
+        show(o, c.window, exam.context(QString(c.window) == "PreTum4YGSgr" ? "gder1" : "DERNO"));
+        ASSERT_NE(o.report(), nullptr);
+        const auto items = o.report()->pages().itemsNamed(c.object);
+        ASSERT_FALSE(items.isEmpty());
+        for (const DrawItem* item : items) {
+            EXPECT_EQ(item->font.size, c.size);
+            EXPECT_EQ(item->font.bold, c.bold);
+        }
+        if (QString(c.object) == "Yuzde") {
+            const auto rows = o.report()->pages().itemsNamed("Soru");
+            ASSERT_EQ(rows.size(), items.size());
+            for (int i = 0; i < items.size(); ++i)
+                EXPECT_EQ(items[i]->rect.top(), rows[i]->rect.top()) << "the percentage on its row's top";
         }
     }
 }
