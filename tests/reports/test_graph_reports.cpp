@@ -532,8 +532,9 @@ TEST(GraphReports, CommandsOpenTheWindowOfTheCheckedTypeOrNothing)
         closePreviews();
     }
 
-    // Not evaluated: the exam's result table missing, the Fen/SBS across-exam table never
-    // gathered. The message, and no window.
+    // Not evaluated: the exam's result table missing; for the graph over all exams, which
+    // gathers the across-exam table itself, no exam with results. The message, and no
+    // window.
     const Case missing[] = {{"pugrgraf", ExamType::Oss, "preToplam"},
                             {"degrgraf", ExamType::Ygs, "preGenelYGS"},
                             {"pugrgraf", ExamType::Dbs, "preToplamD"},
@@ -548,7 +549,9 @@ TEST(GraphReports, CommandsOpenTheWindowOfTheCheckedTypeOrNothing)
         fresh.dialogs.clear();
         fresh.check(c.type, "13");
         fresh.host->runOpener(c.command);
-        EXPECT_EQ(fresh.dialogs.texts(), QStringList{reports::kNotEvaluatedMessage});
+        EXPECT_EQ(fresh.dialogs.texts(),
+                  QStringList{c.command == "DersGraf" ? lists::kNoExamForGraphText
+                                                      : reports::kNotEvaluatedMessage});
         EXPECT_EQ(lists::ListsArea::of(*fresh.host).previews().find(c.window), nullptr);
     }
 }
