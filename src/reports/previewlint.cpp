@@ -211,7 +211,8 @@ QStringList lookAtGroupPages(const report::Template& design, const report::Rende
             else if (s->kind != SectionKind::GroupHeader)
                 other = true;
         }
-        if (other || footers.isEmpty() || !details)
+        // A report without printing rows (a chart per group) has no row to take along.
+        if (other || footers.isEmpty() || !details || details->suppress || details->height == 0)
             continue;
         int top = pageFooterTop, height = details->height;
         for (const auto& [item, s] : body)

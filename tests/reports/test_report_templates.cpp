@@ -617,7 +617,7 @@ kuta::report::DataTable sampleRows(const kuta::report::TableDef& table, int stud
             else if (f.type == "text" && name == "s_no")
                 row.push_back(QStringLiteral("12"));
             else if (f.type == "text")
-                row.push_back(ExamFixture::name(r).left(f.width > 0 ? f.width : 20));
+                row.push_back(ExamFixture::name((student - 1) % ExamFixture::kStudents + 1).left(f.width > 0 ? f.width : 20));
             else
                 row.push_back(r * 7.25);
         }

@@ -307,7 +307,7 @@ private:
     std::pair<int, int> chartScope(const Section& s, int level) const;
     void placeBand(const Section& s);
     void keepTogether(int pos);
-    std::vector<const Section*> sectionsAt(int pos, int fromLevel) const;
+    std::vector<const Section*> sectionsAt(int pos) const;
     int blockHeight(const std::vector<const Section*>& sections);
     int freshRoom();
     void newPage();
@@ -370,6 +370,18 @@ private:
     // page repeats its headers marked to repeat.
     std::vector<bool> open_;
     bool repeating_ = false;
+    // Instances measured ahead to keep sections together, taken up when they print for
+    // the same record on the same page, so that hooks format each printing once.
+    struct Measured
+    {
+        const Section* section;
+        int pos;
+        qsizetype page;
+        SectionInstance inst;
+    };
+    std::vector<Measured> measured_;
+    SectionInstance& measuredInstance(const Section& s);
+    SectionInstance instanceToPlace(const Section& s);
 };
 
 const Formula* RenderRun::compiled(const QString& text)
@@ -1378,7 +1390,7 @@ void RenderRun::placeBand(const Section& s)
         breakPending_ = false;
         newPage();
     }
-    SectionInstance inst = makeInstance(s);
+    SectionInstance inst = instanceToPlace(s);
     if (y_ + measureBand(inst) > bodyBottom_ && pageHasBody_) {
         newPage();
         inst = makeInstance(s); // hooks see the new page
@@ -1416,22 +1428,22 @@ void RenderRun::placeBand(const Section& s)
         breakPending_ = true;
 }
 
-// The sections printed for the record at `pos`: the headers of the groups it begins (of
-// `fromLevel` and inside), its details, the footers of the groups it ends (innermost first).
-std::vector<const Section*> RenderRun::sectionsAt(int pos, int fromLevel) const
+// The sections printed for the record at `pos`: the headers of the groups it begins, its
+// details, the footers of the groups it ends (innermost first).
+std::vector<const Section*> RenderRun::sectionsAt(int pos) const
 {
     std::vector<const Section*> out;
     const int levels = int(t_.groups.size());
     const auto groupAt = [&](int l) -> const GroupInstance& {
         return groups_[size_t(l)][size_t(groupOf_[size_t(l)][size_t(pos)])];
     };
-    for (int l = fromLevel; l < levels; ++l)
+    for (int l = 0; l < levels; ++l)
         if (groupAt(l).first == pos)
             for (const Section* s : sectionsOf(SectionKind::GroupHeader, l + 1))
                 out.push_back(s);
     for (const Section* s : sectionsOf(SectionKind::Details))
         out.push_back(s);
-    for (int l = levels - 1; l >= fromLevel; --l)
+    for (int l = levels - 1; l >= 0; --l)
         if (groupAt(l).last == pos)
             for (const Section* s : sectionsOf(SectionKind::GroupFooter, l + 1))
                 out.push_back(s);
@@ -1445,13 +1457,32 @@ int RenderRun::blockHeight(const std::vector<const Section*>& sections)
     for (const Section* s : sections) {
         if (suppressed(*s))
             continue;
-        SectionInstance inst = makeInstance(*s);
-        const int height = measureBand(inst);
+        const int height = measureBand(measuredInstance(*s));
         bottom = std::max(bottom, y + height);
         if (!s->underlay)
             y += height;
     }
     return std::max(y, bottom);
+}
+
+SectionInstance& RenderRun::measuredInstance(const Section& s)
+{
+    for (Measured& m : measured_)
+        if (m.section == &s && m.pos == pos_ && m.page == pages_.size())
+            return m.inst;
+    measured_.push_back({&s, pos_, pages_.size(), makeInstance(s)});
+    return measured_.back().inst;
+}
+
+SectionInstance RenderRun::instanceToPlace(const Section& s)
+{
+    for (auto it = measured_.begin(); it != measured_.end(); ++it)
+        if (it->section == &s && it->pos == pos_ && it->page == pages_.size()) {
+            SectionInstance inst = std::move(it->inst);
+            measured_.erase(it);
+            return inst;
+        }
+    return makeInstance(s);
 }
 
 // The room a new page gives its body: below its page headers and the headers repeated
@@ -1519,7 +1550,7 @@ void RenderRun::keepTogether(int pos)
         std::optional<int> fresh;
         for (int p = g.first; p <= g.last && height <= limit; ++p) {
             setPosition(p);
-            height += blockHeight(sectionsAt(p, l));
+            height += blockHeight(sectionsAt(p)); // with the headers of groups it opens
             if (height > limit && !fresh) {
                 fresh = freshRoom();
                 limit = std::max(limit, *fresh);
@@ -1538,7 +1569,7 @@ void RenderRun::keepTogether(int pos)
 
     std::vector<const Section*> row, tail;
     bool begins = false;
-    for (const Section* s : sectionsAt(pos, 0)) {
+    for (const Section* s : sectionsAt(pos)) {
         if (s->kind == SectionKind::GroupHeader)
             begins = true;
         (s->kind == SectionKind::GroupFooter ? tail : row).push_back(s);
@@ -1592,6 +1623,7 @@ RenderedReport RenderRun::layout()
     open_.assign(size_t(levels), false);
     for (int p = 0; p < count; ++p) {
         setPosition(p);
+        measured_.clear();
         keepTogether(p);
         for (int l = 0; l < levels; ++l)
             if (groups_[size_t(l)][size_t(groupOf_[size_t(l)][size_t(p)])].first == p) {
