@@ -2,7 +2,10 @@
 
 #include "db/layouts.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 namespace kuta::reports {
 
@@ -125,6 +128,105 @@ QStringList lookAtPages(const QString& reportName, const report::RenderedReport&
                                 .arg(reportName)
                                 .arg(note.page)
                                 .arg(note.object, note.text));
+    return problems;
+}
+
+QStringList lookAtGroupPages(const report::Template& design, const report::RenderedReport& pages)
+{
+    using report::SectionKind;
+    QStringList problems;
+    QHash<QString, const report::Section*> sections; // by lower-case name
+    for (const report::Section& s : design.sections)
+        sections.insert(s.name.toLower(), &s);
+    const auto sectionOf = [&](const report::DrawItem& item) { return sections.value(item.section.toLower()); };
+    // The group levels whose headers print something somewhere in the report.
+    QSet<int> printing;
+    for (const report::Page& page : pages.pages)
+        for (const report::DrawItem& item : page.items)
+            if (const report::Section* s = sectionOf(item); s && s->kind == SectionKind::GroupHeader)
+                printing.insert(s->group);
+    const report::Section* details = nullptr;
+    for (const report::Section& s : design.sections)
+        if (s.kind == SectionKind::Details && !details)
+            details = &s;
+    const auto name = [&](const report::Section& s) {
+        const report::GroupDef& g = design.groups.value(s.group - 1);
+        return s.kind == SectionKind::ReportFooter ? QString("rapor sonu %1").arg(s.name)
+                                                   : QString("%1 grubunun (%2.%3) %4 bölümü")
+                                                         .arg(s.group)
+                                                         .arg(g.alias, g.field, s.name);
+    };
+    for (int p = 1; p < pages.pages.size(); ++p) {
+        // The page's body from its top: the items of the sections between page header and
+        // page footer.
+        std::vector<std::pair<const report::DrawItem*, const report::Section*>> body;
+        int pageFooterTop = pages.pageHeight - pages.margins.bottom();
+        for (const report::DrawItem& item : pages.pages[p].items) {
+            const report::Section* s = sectionOf(item);
+            if (!s)
+                continue;
+            if (s->kind == SectionKind::PageFooter)
+                pageFooterTop = std::min(pageFooterTop, item.rect.top());
+            else if (s->kind != SectionKind::PageHeader && s->kind != SectionKind::ReportHeader)
+                body.emplace_back(&item, s);
+        }
+        if (body.empty())
+            continue;
+        std::stable_sort(body.begin(), body.end(), [](const auto& a, const auto& b) {
+            return a.first->rect.top() < b.first->rect.top();
+        });
+        // The headers at the top of the page, then the first other section.
+        QSet<int> headed;
+        const report::Section* first = nullptr;
+        for (const auto& [item, s] : body) {
+            if (s->kind != SectionKind::GroupHeader) {
+                first = s;
+                break;
+            }
+            headed.insert(s->group);
+        }
+        if (!first)
+            continue;
+        int goesOn = 0; // the levels 1 … goesOn go on from the page before
+        if (first->kind == SectionKind::Details)
+            goesOn = int(design.groups.size());
+        else if (first->kind == SectionKind::GroupFooter)
+            goesOn = first->group;
+        for (int level = 1; level <= goesOn; ++level)
+            if (printing.contains(level) && !headed.contains(level)) {
+                const report::GroupDef& g = design.groups[level - 1];
+                problems.append(QString("%1: sayfa %2, %3 grubu (%4.%5) başlığı olmadan sürüyor")
+                                    .arg(design.name)
+                                    .arg(p + 1)
+                                    .arg(level)
+                                    .arg(g.alias, g.field));
+            }
+        // Footers alone: nothing but footers (and headers repeated above them) on the page,
+        // where the row before them had room too.
+        QSet<const report::Section*> footers;
+        bool other = false;
+        for (const auto& [item, s] : body) {
+            if (s->kind == SectionKind::GroupFooter || s->kind == SectionKind::ReportFooter)
+                footers.insert(s);
+            else if (s->kind != SectionKind::GroupHeader)
+                other = true;
+        }
+        // A report without printing rows (a chart per group) has no row to take along.
+        if (other || footers.isEmpty() || !details || details->suppress || details->height == 0)
+            continue;
+        int top = pageFooterTop, height = details->height;
+        for (const auto& [item, s] : body)
+            if (footers.contains(s))
+                top = std::min(top, item->rect.top());
+        for (const report::Section* s : footers)
+            height += s->height;
+        if (top + height <= pageFooterTop)
+            for (const report::Section* s : footers)
+                problems.append(QString("%1: sayfa %2, %3 tek başına; önceki satırla birlikte sığardı")
+                                    .arg(design.name)
+                                    .arg(p + 1)
+                                    .arg(name(*s)));
+    }
     return problems;
 }
 

@@ -39,4 +39,10 @@ QList<TextFitNote> textFitNotes(const QString& reportName, const report::Rendere
 // and naming the page, the object and the text; empty when every text prints whole.
 QStringList lookAtPages(const QString& reportName, const report::RenderedReport& pages);
 
+// The look pass of the pages of a grouped report: one message per page that goes on with a
+// group without that group's heading (a group header that prints somewhere in the report),
+// and per page on which a footer (a group's or the report's) stands alone below the page
+// header though the row before it would have fitted there with it.
+QStringList lookAtGroupPages(const report::Template& design, const report::RenderedReport& pages);
+
 } // namespace kuta::reports

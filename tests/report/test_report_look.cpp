@@ -156,6 +156,189 @@ TEST(ReportLook, GroupHeaderKeepsWithItsFirstRow)
     }
 }
 
+namespace {
+
+// The page (0-based) of each text printed, in order; texts printed twice keep their first.
+QHash<QString, int> pageOfTexts(const RenderedReport& r)
+{
+    QHash<QString, int> pages;
+    for (int p = 0; p < r.pages.size(); ++p)
+        for (const DrawItem& item : r.pages[p].items)
+            if (!pages.contains(item.text))
+                pages.insert(item.text, p);
+    return pages;
+}
+
+// A list on pages 5000 twips high (body 4000, of which a page header of 400): room for 12
+// rows of 300, or a group heading of 600 and 10 rows. `header` and `footer` are the group
+// header's and footer's keys beyond their kind, `more` further sections.
+Template groupedList(const QString& header, const QString& footer = {}, const QString& more = {})
+{
+    return design(QString(R"J({"name": "Groups",
+      "page": {"width": 11906, "height": 5000, "margins": {"top": 500, "bottom": 500, "left": 500, "right": 500}},
+      "tables": [{"alias": "t", "fields": [{"name": "g", "type": "text"}, {"name": "ad", "type": "text"}]}],
+      "groups": [{"field": "t.g"}],
+      "sections": [
+        {"name": "PH", "kind": "pageHeader", "height": 400, "objects": [
+          {"name": "Page", "source": "PageNumber", "at": [0, 0, 1000, 240]}]},
+        {"name": "GH", "kind": "groupHeader", "group": 1, "height": 600, %1 "objects": [
+          {"name": "Title", "groupName": 1, "at": [0, 0, 3000, 240]},
+          {"name": "Caption", "text": "Adı Soyadı", "at": [0, 300, 3000, 240]}]},
+        {"name": "D", "kind": "details", "height": 300, "objects": [
+          {"name": "Ad", "source": "{t.ad}", "at": [0, 0, 3000, 240]}]},
+        {"name": "GF", "kind": "groupFooter", "group": 1, "height": 300, %2 "objects": [
+          {"name": "Average", "text": "Ortalamalar", "at": [0, 0, 3000, 240]}]} %3]})J")
+                      .arg(header, footer, more));
+}
+
+DataTable groupRows(const QList<QPair<QString, int>>& groups)
+{
+    DataTable data({"g", "ad"});
+    for (const auto& [g, n] : groups)
+        for (int i = 1; i <= n; ++i)
+            data.addRow({g, QString("%1%2").arg(g).arg(i)});
+    return data;
+}
+
+} // namespace
+
+// A group header marked to repeat heads every page its group goes on to, with the group's
+// own name, below the page header; unmarked, it prints once.
+TEST(ReportLook, GroupHeaderMarkedToRepeatHeadsEveryPageOfItsGroup)
+{
+    for (const bool repeat : {true, false}) {
+        Report report(groupedList(repeat ? R"("repeat": true,)" : ""));
+        report.setDataSource(groupRows({{"A", 25}, {"B", 1}}));
+        const RenderedReport& r = report.pages();
+        ASSERT_TRUE(report.isRendered());
+        QStringList heads; // per page: the titles printed on it, and what follows the page header
+        for (const Page& page : r.pages) {
+            QStringList texts;
+            for (const DrawItem& item : page.items)
+                if (item.section == "GH" && item.name == "Title")
+                    texts.append(item.text);
+            heads.append(texts.join(','));
+        }
+        if (repeat) {
+            // A: 10 rows on page 1, 10 under the repeated heading on page 2, 5 and its
+            // footer on page 3, where B begins.
+            EXPECT_EQ(heads, QStringList({"A", "A", "A,B"}));
+            const Page& second = r.pages[1];
+            int titleTop = -1, firstRowTop = 1 << 30;
+            for (const DrawItem& item : second.items) {
+                if (item.name == "Title")
+                    titleTop = item.rect.top();
+                if (item.name == "Ad")
+                    firstRowTop = std::min(firstRowTop, item.rect.top());
+            }
+            EXPECT_EQ(titleTop, 500 + 400) << "right below the page header";
+            EXPECT_EQ(firstRowTop, 500 + 400 + 600);
+        } else {
+            EXPECT_EQ(heads.first(), "A");
+            EXPECT_EQ(heads[1], "");
+        }
+    }
+}
+
+// A group's last row goes over with the group's footer, and the report's last row with the
+// report footer, when the footer has no room left below it; a footer too tall to go with
+// its row on a new page prints where it falls.
+TEST(ReportLook, FootersKeepWithTheRowBeforeThem)
+{
+    const QString reportFooter =
+        R"(, {"name": "RF", "kind": "reportFooter", "height": %1, "objects": [
+          {"name": "Total", "text": "Genel", "at": [0, 0, 3000, 240]}]})";
+    struct Case
+    {
+        const char* what;
+        int rows, reportFooterHeight;
+        QString lastRow, footerText;
+        int expectedPage;
+    };
+    // 10 rows fill page 1 below the heading: the footer of a group of 10 has no room.
+    const Case cases[] = {
+        {"group footer", 10, 0, "A10", "Ortalamalar", 1},
+        {"room for both", 9, 0, "A9", "Ortalamalar", 0},
+        // 9 rows and the group footer fill page 1: the report footer takes the last row along
+        // (and with it the group footer).
+        {"report footer", 9, 300, "A9", "Genel", 1},
+        // Row, group footer and a report footer of 3500 are taller than a page's body: the
+        // row and its group footer stay, the report footer goes on alone.
+        {"too tall to go along", 9, 3500, "A9", "Ortalamalar", 0},
+    };
+    for (const Case& c : cases) {
+        Report report(groupedList("", "", c.reportFooterHeight > 0 ? reportFooter.arg(c.reportFooterHeight) : ""));
+        report.setDataSource(groupRows({{"A", c.rows}}));
+        const RenderedReport& r = report.pages();
+        ASSERT_TRUE(report.isRendered());
+        const auto pages = pageOfTexts(r);
+        EXPECT_EQ(pages.value(c.lastRow, -1), c.expectedPage) << c.what;
+        EXPECT_EQ(pages.value(c.footerText, -1), c.expectedPage) << c.what;
+        EXPECT_EQ(pages.value(c.lastRow), pages.value("Ortalamalar")) << c.what;
+    }
+}
+
+// A group marked to keep together starts on a new page when it does not fit the room left
+// but fits a page; one taller than a page starts where it falls.
+TEST(ReportLook, GroupMarkedToKeepTogetherStartsOnANewPageWhole)
+{
+    Report report(groupedList(R"("keepTogether": true,)"));
+    // A takes 600 + 5 rows + 300 = 2400 of 3600; B (2400) does not fit below it; C is
+    // taller than a page and follows B directly.
+    report.setDataSource(groupRows({{"A", 5}, {"B", 5}, {"C", 14}}));
+    const RenderedReport& r = report.pages();
+    ASSERT_TRUE(report.isRendered());
+    const auto pages = pageOfTexts(r);
+    EXPECT_EQ(pages.value("A5"), 0);
+    EXPECT_EQ(pages.value("B1"), 1);
+    EXPECT_EQ(pages.value("B5"), 1);
+    EXPECT_EQ(pages.value("C1"), 1) << "a group taller than a page starts where it falls";
+}
+
+// A card (details) and its chart band (the student's group footer) print on one page: the
+// report header stands alone on the first page when the three don't fit together.
+TEST(ReportLook, CardKeepsWithItsChartBand)
+{
+    const Template t = design(R"J({"name": "Cards",
+      "page": {"width": 11906, "height": 16838, "margins": {"top": 360, "bottom": 360, "left": 360, "right": 360}},
+      "tables": [{"alias": "t", "fields": [{"name": "no", "type": "text"}]}],
+      "groups": [{"field": "t.no"}],
+      "sections": [
+        {"name": "RH", "kind": "reportHeader", "height": 4360, "objects": [
+          {"name": "Head", "text": "Karne", "at": [0, 0, 3000, 240]}]},
+        {"name": "Card", "kind": "details", "height": 6170, "objects": [
+          {"name": "No", "source": "{t.no}", "at": [0, 0, 3000, 240]}]},
+        {"name": "Charts", "kind": "groupFooter", "group": 1, "height": 9515, "objects": [
+          {"name": "Of", "source": "{t.no}", "at": [0, 0, 3000, 240]}]}]})J");
+    Report report(t);
+    report.setDataSource(makeTable({"no"}, {{"1"}, {"2"}, {"3"}}));
+    const RenderedReport& r = report.pages();
+    ASSERT_TRUE(report.isRendered());
+    ASSERT_EQ(r.pages.size(), 4);
+    EXPECT_EQ(r.pages[0].items.size(), 1) << "the report header alone";
+    for (int p = 1; p < 4; ++p) {
+        const QStringList texts = r.texts(p);
+        EXPECT_EQ(texts, QStringList({QString::number(p), QString::number(p)})) << "page " << p + 1;
+    }
+}
+
+// Only a group header repeats or keeps its group together.
+TEST(ReportLook, RepeatAndKeepTogetherOnlyOnAGroupHeader)
+{
+    for (const QString& key : QStringList{"repeat", "keepTogether"}) {
+        QString error;
+        const auto t = templateFromJson(
+            QJsonDocument::fromJson(QString(R"J({"name": "X", "tables": [{"alias": "t"}], "sections": [
+              {"name": "D", "kind": "details", "height": 300, "%1": true}]})J")
+                                        .arg(key)
+                                        .toUtf8())
+                .object(),
+            &error);
+        EXPECT_FALSE(t) << key.toStdString();
+        EXPECT_TRUE(error.contains("grup başlığı")) << error.toStdString();
+    }
+}
+
 // A picture of other proportions than its box is as large as fits, centred, undistorted.
 TEST(ReportLook, PicturesKeepTheirProportionsCentredInTheirBox)
 {

@@ -308,7 +308,9 @@ TEST(DbsReports, AllExamsListFramesEachStudentsExams)
     EXPECT_LT(boxes[0]->rect.top(), r->pages().itemsNamed("Field20")[0]->rect.top());
     EXPECT_GT(boxes[0]->rect.bottom(), lines[2]->rect.bottom());
     EXPECT_LT(boxes[0]->rect.bottom(), lines[3]->rect.top());
-    EXPECT_EQ(texts(r, "Field16"), QStringList({"1", "2", "3"}));
+    // The class heading: once per class, and again on the page each of classes 2 and 3
+    // goes on to.
+    EXPECT_EQ(texts(r, "Field16"), QStringList({"1", "2", "2", "3", "3"}));
 }
 
 TEST(DbsReports, CardsCountsKeysByBookletChartAndTopics)

@@ -596,24 +596,28 @@ namespace {
 // Rows for a template no window shows, made from its own field list: texts as long as
 // their width allows, numbers of a list's usual size; the exam, group and student
 // numbers, text fields, as the program stores them (3 digits of group, 5 of student).
-kuta::report::DataTable sampleRows(const kuta::report::TableDef& table)
+// `students` in three groups, each with `rowsEach` rows (one per exam in the lists across
+// exams).
+kuta::report::DataTable sampleRows(const kuta::report::TableDef& table, int students = ExamFixture::kStudents,
+                                   int rowsEach = 1)
 {
     QStringList fields;
     for (const auto& f : table.fields)
         fields.append(f.name);
     kuta::report::DataTable rows(fields);
-    for (int r = 1; r <= ExamFixture::kStudents; ++r) {
+    for (int r = 1; r <= students * rowsEach; ++r) {
+        const int student = (r - 1) / rowsEach + 1;
         std::vector<QVariant> row;
         for (const auto& f : table.fields) {
             const QString name = f.name.toLower();
             if (f.type == "text" && name.endsWith("grno"))
-                row.push_back(QString::number(100 + r % 3));
+                row.push_back(QString::number(100 + student % 3));
             else if (f.type == "text" && name.endsWith("derno"))
-                row.push_back(QString::number(10000 + r));
+                row.push_back(QString::number(10000 + student));
             else if (f.type == "text" && name == "s_no")
                 row.push_back(QStringLiteral("12"));
             else if (f.type == "text")
-                row.push_back(ExamFixture::name(r).left(f.width > 0 ? f.width : 20));
+                row.push_back(ExamFixture::name((student - 1) % ExamFixture::kStudents + 1).left(f.width > 0 ? f.width : 20));
             else
                 row.push_back(r * 7.25);
         }
@@ -765,3 +769,45 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
     for (const QString& key : tooNarrow.keys())
         EXPECT_TRUE(smaller.count(key)) << key.toStdString() << " fits now: take it off the list";
 }
+
+// Every template of the template folder over lists of several lengths (one row per student,
+// and two, as in the lists across exams), every page: a page that goes on with a group
+// begins with the group's heading, and no footer stands alone at the top of a page when the
+// row before it had room there too. Over rows made from each template's own field list, so
+// a template added later is held to the same rule at once.
+TEST(ReportTemplatePages, EveryGroupedTemplateKeepsItsHeadingsAndFooters)
+{
+    const QStringList files =
+        QDir(QStringLiteral(KUTA_SOURCE_DIR) + "/src/reports/templates").entryList({"*.json"}, QDir::Files);
+    ASSERT_GE(files.size(), 46);
+    struct Length
+    {
+        int students, rowsEach;
+    };
+    // KUTA_REPORT_LOOK set to a folder keeps a PDF of each rendering there (of the templates
+    // KUTA_REPORT_LOOK_ONLY names, a comma list, when set).
+    const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK");
+    const QStringList only = qEnvironmentVariable("KUTA_REPORT_LOOK_ONLY").split(',', Qt::SkipEmptyParts);
+    QStringList problems;
+    for (const QString& file : files) {
+        const QString name = QFileInfo(file).completeBaseName();
+        for (const Length length : {Length{30, 1}, Length{100, 1}, Length{360, 1}, Length{40, 2}}) {
+            QString error;
+            auto report = Report::open(name, &error);
+            ASSERT_TRUE(report) << error.toStdString();
+            for (int t = 0; t < report->design().tables.size(); ++t)
+                report->setDataSource(sampleRows(report->design().tables[t], length.students, length.rowsEach),
+                                      t + 1);
+            ParameterAnswers defaults;
+            ASSERT_TRUE(report->render()) << report->lastError().toStdString();
+            if (!look.isEmpty() && (only.isEmpty() || only.contains(name))) {
+                EXPECT_TRUE(report->exportPdf(
+                    QDir(look).filePath(QString("%1-%2x%3.pdf").arg(name).arg(length.students).arg(length.rowsEach))));
+            }
+            for (const QString& problem : lookAtGroupPages(report->design(), report->pages()))
+                problems.append(QString("%1 öğrenci × %2: %3").arg(length.students).arg(length.rowsEach).arg(problem));
+        }
+    }
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+}
+

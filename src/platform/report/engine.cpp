@@ -306,8 +306,12 @@ private:
     QList<QPair<int, int>> chartSlots(const SectionInstance& inst, const ReportObject& o) const;
     std::pair<int, int> chartScope(const Section& s, int level) const;
     void placeBand(const Section& s);
-    void keepWithFirstRow(const std::vector<const Section*>& headers,
-                          const std::vector<const Section*>& details);
+    void keepTogether(int pos);
+    std::vector<const Section*> sectionsAt(int pos) const;
+    int blockHeight(const std::vector<const Section*>& sections);
+    int freshRoom();
+    void newPage();
+    void repeatHeaders();
     void beginBody();
     void openFrames(Band& band, int upTo, int y);
     void closeFrames(const QString& section, int bottom);
@@ -362,6 +366,22 @@ private:
     std::vector<std::pair<const Section*, int>> footer_; // section, y
     int lastPos_ = -1;                                   // last record printed on the page
     std::vector<OpenFrame> frames_;
+    // Per group level: a group has printed its headers and not yet its footers, so a new
+    // page repeats its headers marked to repeat.
+    std::vector<bool> open_;
+    bool repeating_ = false;
+    // Instances measured ahead to keep sections together, taken up when they print for
+    // the same record on the same page, so that hooks format each printing once.
+    struct Measured
+    {
+        const Section* section;
+        int pos;
+        qsizetype page;
+        SectionInstance inst;
+    };
+    std::vector<Measured> measured_;
+    SectionInstance& measuredInstance(const Section& s);
+    SectionInstance instanceToPlace(const Section& s);
 };
 
 const Formula* RenderRun::compiled(const QString& text)
@@ -1368,13 +1388,11 @@ void RenderRun::placeBand(const Section& s)
         s.newPageBefore || (!s.newPageBeforeIf.isEmpty() && truthy(evaluate(s.newPageBeforeIf)));
     if ((before && pageHasBody_) || breakPending_) {
         breakPending_ = false;
-        finishPage();
-        startPage(false);
+        newPage();
     }
-    SectionInstance inst = makeInstance(s);
+    SectionInstance inst = instanceToPlace(s);
     if (y_ + measureBand(inst) > bodyBottom_ && pageHasBody_) {
-        finishPage();
-        startPage(false);
+        newPage();
         inst = makeInstance(s); // hooks see the new page
     }
     beginBody();
@@ -1396,8 +1414,7 @@ void RenderRun::placeBand(const Section& s)
         y_ += cut;
         pageHasBody_ = true;
         lastPos_ = pos_;
-        finishPage();
-        startPage(false);
+        newPage();
         beginBody();
     }
     openFrames(band, std::numeric_limits<int>::max(), y_);
@@ -1411,29 +1428,173 @@ void RenderRun::placeBand(const Section& s)
         breakPending_ = true;
 }
 
-// A group's headers keep with its first detail row: when the headers and that row don't
-// fit in the room left on the page, the page ends before the headers, so that a heading
-// never prints alone at the foot of a page.
-void RenderRun::keepWithFirstRow(const std::vector<const Section*>& headers,
-                                 const std::vector<const Section*>& details)
+// The sections printed for the record at `pos`: the headers of the groups it begins, its
+// details, the footers of the groups it ends (innermost first).
+std::vector<const Section*> RenderRun::sectionsAt(int pos) const
 {
-    if (flat_ || headers.empty() || !pageHasBody_ || breakPending_)
-        return;
+    std::vector<const Section*> out;
+    const int levels = int(t_.groups.size());
+    const auto groupAt = [&](int l) -> const GroupInstance& {
+        return groups_[size_t(l)][size_t(groupOf_[size_t(l)][size_t(pos)])];
+    };
+    for (int l = 0; l < levels; ++l)
+        if (groupAt(l).first == pos)
+            for (const Section* s : sectionsOf(SectionKind::GroupHeader, l + 1))
+                out.push_back(s);
+    for (const Section* s : sectionsOf(SectionKind::Details))
+        out.push_back(s);
+    for (int l = levels - 1; l >= 0; --l)
+        if (groupAt(l).last == pos)
+            for (const Section* s : sectionsOf(SectionKind::GroupFooter, l + 1))
+                out.push_back(s);
+    return out;
+}
+
+// The room the sections take printed one under the other at the current record.
+int RenderRun::blockHeight(const std::vector<const Section*>& sections)
+{
     int y = 0, bottom = 0;
-    for (const auto* sections : {&headers, &details})
-        for (const Section* s : *sections) {
-            if (suppressed(*s))
-                continue;
-            SectionInstance inst = makeInstance(*s);
-            const int height = measureBand(inst);
-            bottom = std::max(bottom, y + height);
-            if (!s->underlay)
-                y += height;
-        }
-    if (y_ + std::max(y, bottom) > bodyBottom_) {
-        finishPage();
-        startPage(false);
+    for (const Section* s : sections) {
+        if (suppressed(*s))
+            continue;
+        const int height = measureBand(measuredInstance(*s));
+        bottom = std::max(bottom, y + height);
+        if (!s->underlay)
+            y += height;
     }
+    return std::max(y, bottom);
+}
+
+SectionInstance& RenderRun::measuredInstance(const Section& s)
+{
+    for (Measured& m : measured_)
+        if (m.section == &s && m.pos == pos_ && m.page == pages_.size())
+            return m.inst;
+    measured_.push_back({&s, pos_, pages_.size(), makeInstance(s)});
+    return measured_.back().inst;
+}
+
+SectionInstance RenderRun::instanceToPlace(const Section& s)
+{
+    for (auto it = measured_.begin(); it != measured_.end(); ++it)
+        if (it->section == &s && it->pos == pos_ && it->page == pages_.size()) {
+            SectionInstance inst = std::move(it->inst);
+            measured_.erase(it);
+            return inst;
+        }
+    return makeInstance(s);
+}
+
+// The room a new page gives its body: below its page headers and the headers repeated
+// there for the groups going on.
+int RenderRun::freshRoom()
+{
+    std::vector<const Section*> top = sectionsOf(SectionKind::PageHeader);
+    for (size_t l = 0; l < open_.size(); ++l)
+        if (open_[l])
+            for (const Section* s : sectionsOf(SectionKind::GroupHeader, int(l) + 1))
+                if (s->repeat)
+                    top.push_back(s);
+    return bodyBottom_ - t_.page.topMargin - blockHeight(top);
+}
+
+void RenderRun::newPage()
+{
+    finishPage();
+    startPage(false);
+    repeatHeaders();
+}
+
+// The headers of the groups going on from the page before, those marked to repeat, at the
+// top of the new page's body. They alone do not make the page one with a body: the band
+// that follows them is never sent on to a further page.
+void RenderRun::repeatHeaders()
+{
+    if (repeating_)
+        return;
+    repeating_ = true;
+    for (size_t l = 0; l < open_.size(); ++l)
+        if (open_[l])
+            for (const Section* s : sectionsOf(SectionKind::GroupHeader, int(l) + 1))
+                if (s->repeat)
+                    placeBand(*s);
+    repeating_ = false;
+    pageHasBody_ = false;
+}
+
+// Before the record at `pos` prints, the page ends early where what belongs together
+// would otherwise part:
+// - a group whose header is marked to keep together starts on a new page when the whole
+//   group does not fit the room left but fits a new page;
+// - the headers of the groups the record begins keep with its row, so that a heading
+//   never prints alone at the foot of a page;
+// - the record's row keeps with the footers of the groups it ends and, the last record,
+//   with the report footer, as many of them as fit a new page with it, so that a footer
+//   (the averages) never prints alone at the top of a page.
+void RenderRun::keepTogether(int pos)
+{
+    if (flat_ || !pageHasBody_ || breakPending_)
+        return;
+    const int levels = int(t_.groups.size());
+    for (int l = 0; l < levels; ++l) {
+        const GroupInstance& g = groups_[size_t(l)][size_t(groupOf_[size_t(l)][size_t(pos)])];
+        const auto headers = sectionsOf(SectionKind::GroupHeader, l + 1);
+        if (g.first != pos ||
+            std::none_of(headers.begin(), headers.end(), [](const Section* s) { return s->keepTogether; }))
+            continue;
+        // Formulas of the records looked at ahead may set variables: they start again from
+        // here when the records print.
+        const auto variables = variables_;
+        const int left = bodyBottom_ - y_;
+        int height = 0, limit = left;
+        std::optional<int> fresh;
+        for (int p = g.first; p <= g.last && height <= limit; ++p) {
+            setPosition(p);
+            height += blockHeight(sectionsAt(p)); // with the headers of groups it opens
+            if (height > limit && !fresh) {
+                fresh = freshRoom();
+                limit = std::max(limit, *fresh);
+            }
+        }
+        setPosition(pos);
+        variables_ = variables;
+        if (height <= left)
+            return;
+        if (height <= limit) {
+            newPage();
+            return;
+        }
+        break; // taller than a page: the rules of its rows hold
+    }
+
+    std::vector<const Section*> row, tail;
+    bool begins = false;
+    for (const Section* s : sectionsAt(pos)) {
+        if (s->kind == SectionKind::GroupHeader)
+            begins = true;
+        (s->kind == SectionKind::GroupFooter ? tail : row).push_back(s);
+    }
+    if (pos == int(seq_.size()) - 1)
+        for (const Section* s : sectionsOf(SectionKind::ReportFooter))
+            tail.push_back(s);
+    if (!begins && tail.empty())
+        return;
+    int kept = 0; // the footers that go with the row
+    int height = blockHeight(row);
+    if (!tail.empty() && y_ + blockHeight(tail) + height > bodyBottom_) {
+        const int room = freshRoom();
+        std::vector<const Section*> block = row;
+        for (const Section* s : tail) {
+            block.push_back(s);
+            const int h = blockHeight(block);
+            if (h > room)
+                break;
+            ++kept;
+            height = h;
+        }
+    }
+    if ((begins || kept > 0) && y_ + height > bodyBottom_)
+        newPage();
 }
 
 RenderedReport RenderRun::layout()
@@ -1459,22 +1620,25 @@ RenderedReport RenderRun::layout()
         startPage(true);
     }
     const auto details = sectionsOf(SectionKind::Details);
+    open_.assign(size_t(levels), false);
     for (int p = 0; p < count; ++p) {
         setPosition(p);
-        std::vector<const Section*> headers;
+        measured_.clear();
+        keepTogether(p);
         for (int l = 0; l < levels; ++l)
-            if (groups_[size_t(l)][size_t(groupOf_[size_t(l)][size_t(p)])].first == p)
+            if (groups_[size_t(l)][size_t(groupOf_[size_t(l)][size_t(p)])].first == p) {
                 for (const Section* s : sectionsOf(SectionKind::GroupHeader, l + 1))
-                    headers.push_back(s);
-        keepWithFirstRow(headers, details);
-        for (const Section* s : headers)
-            placeBand(*s);
+                    placeBand(*s);
+                open_[size_t(l)] = true;
+            }
         for (const Section* s : details)
             placeBand(*s);
         for (int l = levels - 1; l >= 0; --l)
-            if (groups_[size_t(l)][size_t(groupOf_[size_t(l)][size_t(p)])].last == p)
+            if (groups_[size_t(l)][size_t(groupOf_[size_t(l)][size_t(p)])].last == p) {
                 for (const Section* s : sectionsOf(SectionKind::GroupFooter, l + 1))
                     placeBand(*s);
+                open_[size_t(l)] = false;
+            }
     }
     for (const Section* s : sectionsOf(SectionKind::ReportFooter))
         placeBand(*s);

@@ -143,6 +143,8 @@ const KeySpec kSectionKeys[] = {{"name", Text},
                                 {"underlay", Flag},
                                 {"newPageBefore", FlagOrFormula},
                                 {"newPageAfter", FlagOrFormula},
+                                {"repeat", Flag},
+                                {"keepTogether", Flag},
                                 {"objects", List},
                                 {"defaults", Object},
                                 {"remove", Flag}};
@@ -760,6 +762,11 @@ std::optional<Template> templateFromJson(const QJsonObject& json, QString* error
         s.underlay = o["underlay"].toBool();
         flagOrFormula(o["newPageBefore"], s.newPageBefore, s.newPageBeforeIf);
         flagOrFormula(o["newPageAfter"], s.newPageAfter, s.newPageAfterIf);
+        s.repeat = o["repeat"].toBool();
+        s.keepTogether = o["keepTogether"].toBool();
+        if ((s.repeat || s.keepTogether) && s.kind != SectionKind::GroupHeader)
+            return fail(QString("Yalnızca grup başlığı sayfada tekrarlanır ve grubunu bir arada tutar: %1")
+                            .arg(s.name));
         const auto d = o["defaults"].toObject();
         if (!check(d, kDefaultKeys, s.name + "/defaults") ||
             !check(d["font"], kFontKeys, s.name + "/defaults/font"))

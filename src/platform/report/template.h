@@ -212,6 +212,11 @@ struct Section
     QString newPageBeforeIf;
     bool newPageAfter = false;
     QString newPageAfterIf;
+    // Group headers: printed again at the top of every page the group goes on to.
+    bool repeat = false;
+    // Group headers: the whole group starts on a new page when it does not fit the room
+    // left but fits a page of its own.
+    bool keepTogether = false;
     QList<ReportObject> objects;
     const ReportObject* object(const QString& name) const;
 };
