@@ -2,6 +2,7 @@
 #include "checkfixture.h"
 #include "checking/sheetfile.h"
 #include "common/diskfaults.h"
+#include "common/rows.h"
 #include "platform/text/codepage.h"
 
 #include <QDir>
@@ -149,6 +150,33 @@ TEST(SheetFile, LineEndsAndBytesAreKept)
     EXPECT_EQ(f.roundTrip(ExamType::Oss, a + "\n" + b + "\r" + c, &loaded),
               a + "\r\n" + b + "\r\n" + c + "\r\n");
     EXPECT_EQ(loaded.rows, 3);
+}
+
+// Given the lines of its load, the write gives every field nobody changed back as its
+// bytes and writes a changed field, and a row added later, in the file's code page: 857
+// where the load took letters of it, else 1254.
+TEST(SheetFile, UnchangedFieldsKeepTheirBytesAndNewOnesTakeTheFilesCodePage)
+{
+    FileFixture f;
+    const CheckMember& m = *checkMemberFor(ExamType::Dbs);
+    dao::Database& db = *f.state().DbsDb;
+    for (const text::CodePage cp : {text::CodePage::Cp857, text::CodePage::Cp1254}) {
+        SCOPED_TRACE(int(cp));
+        QByteArray first = line(149, {{24, "00001"}, {29, "A"}, {30, "ABCD"}});
+        first.replace(0, 11, text::encode(QStringLiteral("GÜL ÖZDEMİR"), cp));
+        first.replace(40, 3, QByteArray("\x8f\x00\xff", 3));
+        const QString path = f.dataFile(first + "\r\n");
+        const LoadResult l = loadSheetFile(db, m, f.state(), path);
+        ASSERT_EQ(l.outcome, LoadOutcome::Loaded) << l.error.toStdString();
+        EXPECT_EQ(l.lines.codePage, cp);
+        test::addRow(&db, "OSGECICI",
+                     {{"E_Adi", QStringLiteral("ŞEN")}, {"E_DERNO", "00002"}, {"E_Kt", "B"}});
+        const WriteResult w = writeSheetFile(db, m, f.state(), path, &l.lines);
+        ASSERT_EQ(w.outcome, WriteOutcome::Written) << w.error.toStdString();
+        QByteArray added = line(149, {{24, "00002"}, {29, "B"}});
+        added.replace(0, 3, text::encode(QStringLiteral("ŞEN"), cp));
+        EXPECT_EQ(test::readBytes(path), first + "\r\n" + added + "\r\n");
+    }
 }
 
 TEST(SheetFile, EmptyTableAndLongValues)
