@@ -322,6 +322,34 @@ TEST(ReportLook, CardKeepsWithItsChartBand)
     }
 }
 
+// A report header that draws nothing leaves no blank page: the first card and its charts
+// open the first page, without the header's empty room.
+TEST(ReportLook, AnEmptyReportHeaderLeavesNoBlankPage)
+{
+    const Template t = design(R"J({"name": "Cards",
+      "page": {"width": 11906, "height": 16838, "margins": {"top": 360, "bottom": 360, "left": 360, "right": 360}},
+      "tables": [{"alias": "t", "fields": [{"name": "no", "type": "text"}]}],
+      "groups": [{"field": "t.no"}],
+      "sections": [
+        {"name": "RH", "kind": "reportHeader", "height": 4360, "objects": []},
+        {"name": "Card", "kind": "details", "height": 6170, "objects": [
+          {"name": "No", "source": "{t.no}", "at": [0, 0, 3000, 240]}]},
+        {"name": "Charts", "kind": "groupFooter", "group": 1, "height": 9515, "objects": [
+          {"name": "Of", "source": "{t.no}", "at": [0, 0, 3000, 240]}]},
+        {"name": "PF", "kind": "pageFooter", "height": 240, "objects": [
+          {"name": "Page", "source": "PageNumber", "at": [0, 0, 1000, 240]}]}]})J");
+    Report report(t);
+    report.setDataSource(makeTable({"no"}, {{"1"}, {"2"}, {"3"}}));
+    const RenderedReport& r = report.pages();
+    ASSERT_TRUE(report.isRendered());
+    ASSERT_EQ(r.pages.size(), 3);
+    for (int p = 0; p < 3; ++p) {
+        const QString n = QString::number(p + 1);
+        EXPECT_EQ(r.texts(p), QStringList({n, n, n})) << "page " << p + 1;
+    }
+    EXPECT_EQ(first(r, "No")->rect.top(), 360) << "the card opens the page";
+}
+
 // Only a group header repeats or keeps its group together.
 TEST(ReportLook, RepeatAndKeepTogetherOnlyOnAGroupHeader)
 {

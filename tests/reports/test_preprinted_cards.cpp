@@ -175,6 +175,40 @@ TEST(PrePrintedCards, OffsetAndHeightTypedAtTheRunPlaceEveryCardAlike)
     }
 }
 
+// A second-card place that leaves no room for two cards a sheet: each card prints with its
+// own chart band under it, the card moving on to the next sheet whole.
+TEST(PrePrintedCards, ACardKeepsItsChartBandWhateverTheSecondCardPlace)
+{
+    ExamFixture exam;
+    for (const char* height : {"7400", "8000", "6900"}) {
+        Opened o;
+        open(o, "PreKarneMatbu2", exam, QString(), height);
+        if (!o.report())
+            continue;
+        const auto names = topsByPage(o.report(), objectShowing(o.report(), "{osmaster.Adi}"));
+        const auto charts = topsByPage(o.report(), "Graph1");
+        const int pageBottom = o.report()->pages().pageHeight - o.report()->design().page.bottomMargin;
+        int cards = 0;
+        for (const auto& [page, tops] : names) {
+            cards += int(tops.size());
+            ASSERT_TRUE(charts.count(page)) << height << ": page " << page + 1 << " has no charts";
+            const QList<int>& chartTops = charts.at(page);
+            ASSERT_EQ(chartTops.size(), tops.size()) << height << ": page " << page + 1;
+            for (int i = 0; i < tops.size(); ++i) {
+                EXPECT_GT(chartTops[i], tops[i]) << height << ": the charts under their card";
+                if (i + 1 < tops.size()) {
+                    EXPECT_LT(chartTops[i], tops[i + 1]) << height << ": above the next card";
+                }
+            }
+        }
+        EXPECT_EQ(charts.size(), names.size()) << height << ": no page of charts alone";
+        EXPECT_EQ(cards, 30) << height;
+        for (const auto& page : o.report()->pages().pages)
+            for (const DrawItem& item : page.items)
+                EXPECT_LE(item.rect.bottom(), pageBottom) << height << ": " << item.name.toStdString();
+    }
+}
+
 // The tally card: the card moves, its item analysis stays at 8520 under it and prints whole.
 TEST(PrePrintedCards, TallyCardKeepsTheAnalysisInPlace)
 {

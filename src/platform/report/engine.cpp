@@ -311,6 +311,7 @@ private:
     int blockHeight(const std::vector<const Section*>& sections);
     int freshRoom();
     void newPage();
+    void breakToKeep();
     void repeatHeaders();
     void beginBody();
     void openFrames(Band& band, int upTo, int y);
@@ -1489,11 +1490,16 @@ SectionInstance RenderRun::instanceToPlace(const Section& s)
 // there for the groups going on.
 int RenderRun::freshRoom()
 {
-    std::vector<const Section*> top = sectionsOf(SectionKind::PageHeader);
+    // A section printed under the others (a form picture the size of the page) takes no
+    // room from the body.
+    std::vector<const Section*> top;
+    for (const Section* s : sectionsOf(SectionKind::PageHeader))
+        if (!s->underlay)
+            top.push_back(s);
     for (size_t l = 0; l < open_.size(); ++l)
         if (open_[l])
             for (const Section* s : sectionsOf(SectionKind::GroupHeader, int(l) + 1))
-                if (s->repeat)
+                if (s->repeat && !s->underlay)
                     top.push_back(s);
     return bodyBottom_ - t_.page.topMargin - blockHeight(top);
 }
@@ -1503,6 +1509,21 @@ void RenderRun::newPage()
     finishPage();
     startPage(false);
     repeatHeaders();
+}
+
+// The page ends early to keep what belongs together. A page that has drawn nothing yet
+// (only the room of an empty report header) is not left blank: it starts again without
+// that room, so what is kept together opens the first page.
+void RenderRun::breakToKeep()
+{
+    if (pages_.size() == 1 && pages_.back().items.isEmpty() && frames_.empty()) {
+        pages_.removeLast();
+        --pageNumber_;
+        startPage(false);
+        repeatHeaders();
+        return;
+    }
+    newPage();
 }
 
 // The headers of the groups going on from the page before, those marked to repeat, at the
@@ -1561,7 +1582,7 @@ void RenderRun::keepTogether(int pos)
         if (height <= left)
             return;
         if (height <= limit) {
-            newPage();
+            breakToKeep();
             return;
         }
         break; // taller than a page: the rules of its rows hold
@@ -1594,7 +1615,7 @@ void RenderRun::keepTogether(int pos)
         }
     }
     if ((begins || kept > 0) && y_ + height > bodyBottom_)
-        newPage();
+        breakToKeep();
 }
 
 RenderedReport RenderRun::layout()
