@@ -309,6 +309,7 @@ private:
     void keepTogether(int pos);
     std::vector<const Section*> sectionsAt(int pos) const;
     int blockHeight(const std::vector<const Section*>& sections);
+    std::vector<const Section*> repeatedHeaders() const;
     int freshRoom();
     void newPage();
     void breakToKeep();
@@ -1486,21 +1487,28 @@ SectionInstance RenderRun::instanceToPlace(const Section& s)
     return makeInstance(s);
 }
 
+// The headers marked to repeat of the groups going on, outermost first.
+std::vector<const Section*> RenderRun::repeatedHeaders() const
+{
+    std::vector<const Section*> out;
+    for (size_t l = 0; l < open_.size(); ++l)
+        if (open_[l])
+            for (const Section* s : sectionsOf(SectionKind::GroupHeader, int(l) + 1))
+                if (s->repeat)
+                    out.push_back(s);
+    return out;
+}
+
 // The room a new page gives its body: below its page headers and the headers repeated
 // there for the groups going on.
 int RenderRun::freshRoom()
 {
+    std::vector<const Section*> top = sectionsOf(SectionKind::PageHeader);
+    for (const Section* s : repeatedHeaders())
+        top.push_back(s);
     // A section printed under the others (a form picture the size of the page) takes no
     // room from the body.
-    std::vector<const Section*> top;
-    for (const Section* s : sectionsOf(SectionKind::PageHeader))
-        if (!s->underlay)
-            top.push_back(s);
-    for (size_t l = 0; l < open_.size(); ++l)
-        if (open_[l])
-            for (const Section* s : sectionsOf(SectionKind::GroupHeader, int(l) + 1))
-                if (s->repeat && !s->underlay)
-                    top.push_back(s);
+    std::erase_if(top, [](const Section* s) { return s->underlay; });
     return bodyBottom_ - t_.page.topMargin - blockHeight(top);
 }
 
@@ -1534,11 +1542,8 @@ void RenderRun::repeatHeaders()
     if (repeating_)
         return;
     repeating_ = true;
-    for (size_t l = 0; l < open_.size(); ++l)
-        if (open_[l])
-            for (const Section* s : sectionsOf(SectionKind::GroupHeader, int(l) + 1))
-                if (s->repeat)
-                    placeBand(*s);
+    for (const Section* s : repeatedHeaders())
+        placeBand(*s);
     repeating_ = false;
     pageHasBody_ = false;
 }

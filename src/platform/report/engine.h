@@ -7,6 +7,7 @@
 // viewer does that) or put it out as PDF.
 
 #include "datatable.h"
+#include "formula_value.h" // compareGroupValues, the order of groups and sorts
 #include "page.h"
 #include "template.h"
 
@@ -178,10 +179,5 @@ private:
     const Report* parent_ = nullptr; // the report a subreport sits in
     QString error_;
 };
-
-// Compares two values as groups and sorts order them: Null first, numbers by value,
-// dates by date, texts in the Turkish order of the data layer's indexes
-// (text::CompareTurkish), so a list grouped by a field prints in its index order.
-int compareGroupValues(const QVariant& a, const QVariant& b);
 
 } // namespace kuta::report

@@ -26,10 +26,9 @@ QString valueToText(const QVariant& v);
 // side is Null or the two cannot be compared.
 std::optional<int> compareValues(const QVariant& a, const QVariant& b);
 
-// Compares two values as groups and sorts order them (also declared in engine.h for the
-// engine's users): Null first, numbers by value, dates by date, texts in the Turkish order
-// of the data layer's indexes (text::CompareTurkish, trailing blanks aside), so a list
-// grouped by a field prints in its index order.
+// Compares two values as groups and sorts order them: Null first, numbers by value, dates
+// by date, texts in the Turkish order of the data layer's indexes (text::CompareTurkish,
+// trailing blanks aside), so a list grouped by a field prints in its index order.
 int compareGroupValues(const QVariant& a, const QVariant& b);
 
 // Rounds to the given number of decimals, halves away from zero; negative decimals round to
