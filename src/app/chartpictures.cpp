@@ -3,7 +3,6 @@
 #include "platform/text/files.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <mutex>
@@ -23,8 +22,7 @@ namespace {
 QByteArray builtIn(const QString& name)
 {
     initChartPictureResources();
-    QFile in(QStringLiteral(":/eposta/") + name);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    return text::readFile(QStringLiteral(":/eposta/") + name).value_or(QByteArray());
 }
 
 } // namespace
@@ -46,15 +44,10 @@ QByteArray chartPicture(const QString& programFolder, const QString& name)
 {
     if (!chartPictureNames().contains(name))
         return {};
-    const QFileInfo info(QDir(chartPictureFolder(programFolder)).filePath(name));
-    if (info.isFile()) {
-        QFile in(info.filePath());
-        if (in.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = in.readAll();
-            if (in.error() == QFileDevice::NoError && !bytes.isEmpty())
-                return bytes;
-        }
-    }
+    const QString path = QDir(chartPictureFolder(programFolder)).filePath(name);
+    if (QFileInfo(path).isFile())
+        if (const auto bytes = text::readFile(path); bytes && !bytes->isEmpty())
+            return *bytes;
     return builtIn(name);
 }
 

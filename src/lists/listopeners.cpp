@@ -50,6 +50,14 @@ const QList<GraphRow>& graphTable()
     return rows;
 }
 
+const GraphRow* graphRow(const QString& command)
+{
+    for (const GraphRow& row : graphTable())
+        if (row.command == command)
+            return &row;
+    return nullptr;
+}
+
 void showGraph(app::Host& host, const QString& command)
 {
     host.setStatusText(QString());
@@ -57,10 +65,7 @@ void showGraph(app::Host& host, const QString& command)
     const QString preview = graphPreview(command, type);
     if (preview.isEmpty())
         return;
-    bool allExams = false;
-    for (const GraphRow& row : graphTable())
-        allExams = allExams || (row.command == command && row.allExams);
-    if (allExams) {
+    if (graphRow(command)->allExams) { // a command with a preview has its row
         if (sayNotReady(host.owner(), {preview}))
             return; // the table is gathered only for a graph that can draw it
         const GatherResult gathered = gatherForDisplay(host, type);
@@ -78,11 +83,10 @@ void showGraph(app::Host& host, const QString& command)
 
 QString graphPreview(const QString& command, ExamType type)
 {
-    for (const GraphRow& row : graphTable())
-        if (row.command == command)
-            for (const auto& [t, preview] : row.previews)
-                if (t == type)
-                    return preview;
+    if (const GraphRow* row = graphRow(command))
+        for (const auto& [t, preview] : row->previews)
+            if (t == type)
+                return preview;
     return {};
 }
 

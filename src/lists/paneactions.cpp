@@ -91,22 +91,31 @@ void dbsListReport(ListPane& pane, const QString& templateName, bool withGroups)
     list->prepareOutput(&pane);
 }
 
+// The file a DBS output goes to, as the user names it in the save dialog of `request`
+// (which asks before an existing file is replaced); empty when the exam has no results
+// (told with the not-evaluated message, before any dialog) or the user cancels.
+QString dbsOutputPath(ListPane& pane, ui::FileRequest request)
+{
+    app::AppState& state = pane.state();
+    if (!state.DbsDb ||
+        findResultTable(*state.DbsDb, QStringLiteral("oss"), state.exam(app::ExamType::Dbs).examNo).isEmpty()) {
+        ui::msgBox(&pane, reports::kNotEvaluatedMessage);
+        return {};
+    }
+    request.owner = &pane;
+    return ui::Dialogs::current().saveFile(request);
+}
+
 void dbsScoreTextFile(ListPane& pane)
 {
     app::AppState& state = pane.state();
     const QString examNo = state.exam(app::ExamType::Dbs).examNo;
-    if (!state.DbsDb || findResultTable(*state.DbsDb, QStringLiteral("oss"), examNo).isEmpty()) {
-        ui::msgBox(&pane, reports::kNotEvaluatedMessage);
-        return;
-    }
     ui::FileRequest request;
-    request.owner = &pane;
     request.title = QStringLiteral("Dosya Kaydet");
     request.initialDir = state.programFolder;
     request.filters = {QStringLiteral("Metin Dosyaları (*.txt)"), QStringLiteral("Tüm Dosyalar (*)")};
     request.defaultSuffix = QStringLiteral("txt");
-    // The save dialog asks before an existing file is replaced.
-    const QString path = ui::Dialogs::current().saveFile(request);
+    const QString path = dbsOutputPath(pane, request);
     if (path.isEmpty())
         return;
     const ExportResult result = writeDbsScoreText(*state.DbsDb, examNo, state.settings.StudentNoLength, path);
@@ -120,18 +129,12 @@ void dbsNumberPoints(ListPane& pane)
 {
     app::AppState& state = pane.state();
     const app::ExamContext& exam = state.exam(app::ExamType::Dbs);
-    if (!state.DbsDb || findResultTable(*state.DbsDb, QStringLiteral("oss"), exam.examNo).isEmpty()) {
-        ui::msgBox(&pane, reports::kNotEvaluatedMessage);
-        return;
-    }
     ui::FileRequest request;
-    request.owner = &pane;
     request.title = QStringLiteral("Excel Dosyası Kaydet");
     request.initialDir = QDir(state.programFolder).filePath(QStringLiteral("NumaraNot.xlsx"));
     request.filters = {QStringLiteral("Excel Dosyaları (*.xlsx)")};
     request.defaultSuffix = QStringLiteral("xlsx");
-    // The save dialog asks before an existing file is replaced.
-    const QString path = ui::Dialogs::current().saveFile(request);
+    const QString path = dbsOutputPath(pane, request);
     if (path.isEmpty())
         return;
     DbsNumberPointsTexts texts;

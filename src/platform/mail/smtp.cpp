@@ -395,6 +395,21 @@ CURLcode performWhile(CURLM* multi, CURL* curl, const std::function<void()>& wor
     return code;
 }
 
+// One base64 part of a multipart body, from its delimiter line: its type and file name,
+// its Content-ID when it has one, shown "inline" or as an "attachment".
+void appendPart(QByteArray& out, const QByteArray& boundary, const QString& contentType, const QString& fileName,
+                const QByteArray& bytes, const char* disposition, const QString& contentId = {})
+{
+    const QByteArray name = encodedHeader(fileName);
+    out += "--" + boundary + kCrLf;
+    out += "Content-Type: " + contentType.toLatin1() + "; name=\"" + name + "\"" + kCrLf;
+    if (!contentId.isEmpty())
+        out += "Content-ID: <" + contentId.toLatin1() + ">" + kCrLf;
+    out += QByteArray("Content-Disposition: ") + disposition + "; filename=\"" + name + "\"" + kCrLf;
+    out += "Content-Transfer-Encoding: base64" + kCrLf + kCrLf;
+    out += base64Lines(bytes);
+}
+
 // A page and the parts it refers to by "cid:", as one multipart/related part of the
 // message whose boundary is `outer`: the page first (the root, shown in the message,
 // under its file name), then each part with its Content-ID.
@@ -407,20 +422,9 @@ QByteArray relatedParts(const Attachment& page, const QByteArray& outer)
     out +=
         "Content-Type: multipart/related; type=\"" + pageType + "\"; boundary=\"" + boundary + "\"" + kCrLf;
     out += kCrLf;
-    auto part = [&](const QString& contentType, const QString& fileName, const QByteArray& bytes,
-                    const QString& contentId) {
-        const QByteArray name = encodedHeader(fileName);
-        out += "--" + boundary + kCrLf;
-        out += "Content-Type: " + contentType.toLatin1() + "; name=\"" + name + "\"" + kCrLf;
-        if (!contentId.isEmpty())
-            out += "Content-ID: <" + contentId.toLatin1() + ">" + kCrLf;
-        out += "Content-Disposition: inline; filename=\"" + name + "\"" + kCrLf;
-        out += "Content-Transfer-Encoding: base64" + kCrLf + kCrLf;
-        out += base64Lines(bytes);
-    };
-    part(page.contentType, page.name, page.bytes, {});
+    appendPart(out, boundary, page.contentType, page.name, page.bytes, "inline");
     for (const RelatedPart& r : page.related)
-        part(r.contentType, r.name, r.bytes, r.contentId);
+        appendPart(out, boundary, r.contentType, r.name, r.bytes, "inline", r.contentId);
     out += "--" + boundary + "--" + kCrLf;
     return out;
 }
@@ -478,12 +482,7 @@ QByteArray mimeMessage(const MailMessage& message)
             out += relatedParts(a, boundary);
             continue;
         }
-        const QByteArray name = encodedHeader(a.name);
-        out += "--" + boundary + kCrLf;
-        out += "Content-Type: " + a.contentType.toLatin1() + "; name=\"" + name + "\"" + kCrLf;
-        out += "Content-Disposition: attachment; filename=\"" + name + "\"" + kCrLf;
-        out += "Content-Transfer-Encoding: base64" + kCrLf + kCrLf;
-        out += base64Lines(a.bytes);
+        appendPart(out, boundary, a.contentType, a.name, a.bytes, "attachment");
     }
     out += "--" + boundary + "--" + kCrLf;
     return out;
