@@ -97,8 +97,8 @@ void dbsListReport(ListPane& pane, const QString& templateName, bool withGroups)
 QString dbsOutputPath(ListPane& pane, ui::FileRequest request)
 {
     app::AppState& state = pane.state();
-    if (!state.DbsDb ||
-        findResultTable(*state.DbsDb, QStringLiteral("oss"), state.exam(app::ExamType::Dbs).examNo).isEmpty()) {
+    const QString& examNo = state.exam(app::ExamType::Dbs).examNo;
+    if (!state.DbsDb || findResultTable(*state.DbsDb, QStringLiteral("oss"), examNo).isEmpty()) {
         ui::msgBox(&pane, reports::kNotEvaluatedMessage);
         return {};
     }

@@ -397,8 +397,9 @@ CURLcode performWhile(CURLM* multi, CURL* curl, const std::function<void()>& wor
 
 // One base64 part of a multipart body, from its delimiter line: its type and file name,
 // its Content-ID when it has one, shown "inline" or as an "attachment".
-void appendPart(QByteArray& out, const QByteArray& boundary, const QString& contentType, const QString& fileName,
-                const QByteArray& bytes, const char* disposition, const QString& contentId = {})
+void appendPart(QByteArray& out, const QByteArray& boundary, const QString& contentType,
+                const QString& fileName, const QByteArray& bytes, const char* disposition,
+                const QString& contentId = {})
 {
     const QByteArray name = encodedHeader(fileName);
     out += "--" + boundary + kCrLf;

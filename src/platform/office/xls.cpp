@@ -80,20 +80,21 @@ std::optional<QByteArray> workbookStream(const QByteArray& file)
         for (qsizetype i = 0; i < sectorSize; i += 4)
             fat.push_back(le32(file, *at + i));
     }
-    // A chain of sectors read as one stream, at most `limit` bytes.
-    const auto chain = [&](quint32 start, const std::vector<quint32>& table, qsizetype unit,
-                           const std::function<std::optional<qsizetype>(quint32)>& place,
-                           qsizetype limit) -> std::optional<QByteArray> {
+    // A chain of units of `from` (sectors of the file, or pieces of the root's stream) read
+    // as one stream, at most `limit` bytes.
+    const auto chain = [](const QByteArray& from, quint32 start, const std::vector<quint32>& table,
+                          qsizetype unit, const std::function<std::optional<qsizetype>(quint32)>& place,
+                          qsizetype limit) -> std::optional<QByteArray> {
         QByteArray out;
         for (quint32 n = start, hops = 0; n < table.size() && out.size() < limit; n = table[n], ++hops) {
             const auto at = place(n);
             if (!at || hops > table.size())
                 return std::nullopt;
-            out.append(file.constData() + *at, unit);
+            out.append(from.constData() + *at, unit);
         }
         return out.left(limit);
     };
-    const auto directory = chain(le32(file, 0x30), fat, sectorSize, sector, file.size());
+    const auto directory = chain(file, le32(file, 0x30), fat, sectorSize, sector, file.size());
     if (!directory || directory->size() < 128)
         return std::nullopt;
     std::optional<QByteArray> ministream;
@@ -107,17 +108,17 @@ std::optional<QByteArray> workbookStream(const QByteArray& file)
         const QString name = QString::fromUtf16(
             reinterpret_cast<const char16_t*>(directory->constData() + entry), nameBytes / 2 - 1);
         if (type == 5 && entry == 0) // the root: its stream holds the small streams
-            ministream = chain(start, fat, sectorSize, sector, size);
+            ministream = chain(file, start, fat, sectorSize, sector, size);
         if (type != 2 || (name != QLatin1String("Workbook") && name != QLatin1String("Book")))
             continue;
         if (size > file.size())
             return std::nullopt;
         if (size >= le32(file, 0x38))
-            return chain(start, fat, sectorSize, sector, size);
+            return chain(file, start, fat, sectorSize, sector, size);
         // A small stream lies in 64-byte pieces of the root's stream.
         if (!ministream)
             return std::nullopt;
-        const auto miniFatBytes = chain(le32(file, 0x3C), fat, sectorSize, sector, file.size());
+        const auto miniFatBytes = chain(file, le32(file, 0x3C), fat, sectorSize, sector, file.size());
         if (!miniFatBytes)
             return std::nullopt;
         std::vector<quint32> miniFat;
@@ -128,15 +129,7 @@ std::optional<QByteArray> workbookStream(const QByteArray& file)
             const qsizetype at = qsizetype(n) * 64;
             return at + 64 <= root.size() ? std::optional(at) : std::nullopt;
         };
-        // The pieces are taken from the root's stream, not from the file.
-        QByteArray out;
-        for (quint32 n = start, hops = 0; n < miniFat.size() && out.size() < size; n = miniFat[n], ++hops) {
-            const auto at = piece(n);
-            if (!at || hops > miniFat.size())
-                return std::nullopt;
-            out.append(root.constData() + *at, 64);
-        }
-        return out.left(size);
+        return chain(root, start, miniFat, 64, piece, size);
     }
     return std::nullopt;
 }
