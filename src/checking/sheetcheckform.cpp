@@ -6,9 +6,9 @@
 #include "checking/sheetfile.h"
 #include "import/finalcheckgrid.h"
 #include "platform/text/turkish.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/filedialog.h"
-#include "platform/ui/controls.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/keybox.h"
 
@@ -351,7 +351,7 @@ bool SheetCheckForm::openDataFile()
         return false;
     }
     loaded_ = true;
-    loadedLines_ = std::move(result.lines);
+    sheets_ = std::move(result.sheets);
     rows_->moveFirst();
     ShowAnswerRecord();
     return true;
@@ -360,13 +360,15 @@ bool SheetCheckForm::openDataFile()
 void SheetCheckForm::showImported(const QString& path)
 {
     path_ = path;
-    loadedLines_ = {}; // rows the import stored: written from their values
     if (frame_)
         frame_->setTitle(path);
     rows_ = db_ ? db_->openTable(member_.layout(state_).table) : nullptr;
-    loaded_ = rows_ != nullptr;
-    if (!rows_)
+    // The rows the import stored, written from their values, over the file it read.
+    sheets_ = {};
+    loaded_ = rows_ && readSheets(*db_, member_, state_, sheets_);
+    if (!loaded_)
         return;
+    noteSheetFile(path, sheets_);
     rows_->moveFirst();
     ShowAnswerRecord();
 }
@@ -568,8 +570,12 @@ void SheetCheckForm::showTable()
     goToShownRow(); // the grid opens on the sheet the form shows
     const int position = rows_->hasCurrent() ? rows_->absolutePosition() : -1;
     QWidget* owner = member_.pane ? host_.owner() : this;
+    // What the user changes in the grid is the window's own when the table holds its rows.
+    const bool own = tableHoldsSheets(*db_, member_, state_, sheets_);
     const int chosen =
         import::showFinalCheckGrid(state_, *member_.grid, position, owner, app::info(member_.type).lysNo);
+    if (own)
+        readSheets(*db_, member_, state_, sheets_);
     // The grid may have changed the rows: the row it hands back is shown, once.
     if (chosen < 0 || isEmptyTable())
         return;
@@ -667,6 +673,7 @@ bool SheetCheckForm::save()
     }
     rows_->setBookmark(rows_->lastModified());
     shown_ = rows_->bookmark();
+    keepRow(*rows_, member_, state_, sheets_);
     newRecordMode_ = false;
     setAvailable({10, 8}, false);
     setAvailable({6, 7, 2, 3, 4, 5, 12}, true);
@@ -681,12 +688,14 @@ void SheetCheckForm::deleteRecord()
     if (answer != ui::Answer::Ok || !goToShownRow())
         return; // only the sheet the form shows is ever deleted
     ui::BusyCursor busy;
+    const dao::Recordset::Bookmark removed = *shown_;
     if (!rows_->remove()) {
         busy.release();
         ui::msgBox(this, QStringLiteral("Kayıt silinemedi.") + state_.messages.LineBreak + db_->lastError(),
                    ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
+    sheets_.rows.erase(removed);
     shown_.reset();
     if (rows_->recordCount() <= 0) {
         ClearAnswerRecordForm();
@@ -748,17 +757,39 @@ bool SheetCheckForm::writeBack()
     WriteResult result;
     {
         ui::BusyCursor busy;
-        result = writeSheetFile(*db_, member_, state_, path_, &loadedLines_);
-    }
-    if (result.outcome != WriteOutcome::Failed) {
-        skipWriteBack_ = true;
-        return true;
+        result = writeBackSheets(*db_, member_, state_, path_, sheets_);
     }
     const QString br = state_.messages.LineBreak;
+    if (result.outcome == WriteOutcome::Written || result.outcome == WriteOutcome::KeptFile) {
+        skipWriteBack_ = true;
+        QStringList notes;
+        if (result.outcome == WriteOutcome::Written) {
+            if (result.otherRows)
+                notes << QStringLiteral("Pencere açıkken kağıt tablosuna başka bir pencereden başka kağıtlar "
+                                        "yüklenmiş; %1 dosyasına yalnızca bu pencerenin kağıtları yazıldı.")
+                             .arg(path_);
+            if (result.keptSheets > 0)
+                notes << QStringLiteral(
+                             "Pencere açıkken %1 dosyasına %2 kağıt eklenmiş; bu kağıtlar dosyanın "
+                             "sonunda korundu.")
+                             .arg(path_)
+                             .arg(result.keptSheets);
+            if (result.fileGone)
+                notes << QStringLiteral(
+                             "Pencere açıkken %1 dosyası silinmiş; kağıtlar dosyaya yeniden yazıldı.")
+                             .arg(path_);
+        }
+        if (!notes.isEmpty())
+            ui::msgBox(this, notes.join(br), ui::Buttons::Ok, ui::Icon::Information);
+        return true;
+    }
+    const QString cause =
+        result.outcome == WriteOutcome::FileChanged
+            ? QStringLiteral("Pencere açıkken %1 dosyası başka bir programca değiştirilmiş.").arg(path_)
+            : result.error;
     const ui::Answer stay = ui::msgBox(
         this,
-        result.error + br + QStringLiteral("Dosya olduğu gibi kaldı; düzeltmeler henüz dosyaya yazılmadı.") +
-            br +
+        cause + br + QStringLiteral("Dosya olduğu gibi kaldı; düzeltmeler henüz dosyaya yazılmadı.") + br +
             QStringLiteral("Pencerede kalmak için Tamam'ı, dosyaya yazmadan kapatmak için İptal'i tıklatın."),
         ui::Buttons::OkCancel, ui::Icon::Warning);
     if (stay == ui::Answer::Ok) {

@@ -17,9 +17,14 @@
 //    when no file is loaded the window closes without writing anything.
 //  - The ÖSS frame: showImported() shows the rows the "Kontrol" import put into OSGECICI.
 //  - Every close ("Çıkış", Esc, the close box, the end of the program) first writes the
-//    staging table back into the data file, once; a table that was never loaded is not
-//    written. What nobody edited goes back as the bytes it was read from; an edited field
-//    is written in the file's code page. When the file can't be written it keeps its old
+//    window's sheets back into the data file, once: the rows this window loaded, saved
+//    and deleted, whatever another window loaded into the staging table meanwhile, and
+//    only over the file as it was loaded (sheetfile.h: sheets another program added at
+//    its end are kept after them, a file changed otherwise is not written over). A table
+//    that was never loaded is not written. What nobody edited goes back as the bytes it
+//    was read from; an edited field is written in the file's code page. The user is told
+//    of another window's rows, of kept sheets and of a file written again after it was
+//    removed. When the file can't be written, or was changed otherwise, it keeps its
 //    content, the user is told so and the window stays open unless the user chooses to
 //    leave it unwritten.
 //  - The panels stay locked (holdPanels) until the window closes; then closed() is sent.
@@ -128,7 +133,7 @@ private:
     dao::Database* db_ = nullptr;
     std::unique_ptr<dao::Recordset> rows_;
     QString path_;
-    LoadedLines loadedLines_;    // the file as loaded: unedited fields go back byte for byte
+    CheckedSheets sheets_;       // the window's rows and its file as loaded: what a close writes
     bool loaded_ = false;        // the table holds the file's sheets: it may be written back
     bool skipWriteBack_ = false; // written (or nothing to write): the close writes nothing
     bool newRecordMode_ = false;
