@@ -35,9 +35,10 @@ void readValues(const dao::Recordset& rs, const std::vector<int>& ordinals, QStr
         values[qsizetype(f)] = ordinals[f] >= 0 ? rs.value(ordinals[f]).toString() : QString();
 }
 
-QByteArray digestOf(const QByteArray& bytes)
+// A digest of a file's bytes: enough to tell whether a file changed meanwhile.
+QByteArray digestOf(QByteArrayView bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
 }
 
 bool endsLine(char c)
@@ -45,43 +46,73 @@ bool endsLine(char c)
     return c == '\n' || c == '\r';
 }
 
-// The same rows (bookmarks) with the same values.
-bool sameRows(const CheckedSheets& a, const CheckedSheets& b)
+// Builds the file's bytes one line per row, each ended by CR LF.
+class LineWriter
 {
-    return a.rows.size() == b.rows.size() &&
-           std::equal(a.rows.begin(), a.rows.end(), b.rows.begin(), [](const auto& x, const auto& y) {
-               return x.first == y.first && x.second.values == y.second.values;
-           });
-}
+public:
+    LineWriter(const CheckMember& member, const app::AppState& state, text::CodePage codePage, qsizetype rows)
+        : codec_(member.layout(state)), codePage_(codePage), pieces_(codec_.fields().size())
+    {
+        trimmed_ = member.trimmedOnWrite.isEmpty() ? -1 : codec_.fieldIndex(member.trimmedOnWrite);
+        bytes_.reserve(rows * (codec_.layout().lineLength + 2));
+    }
 
-// The lines of the sheets, in table order, each ended by CR LF: the bytes of the file.
-QByteArray composeLines(const CheckMember& member, const app::AppState& state, const CheckedSheets& sheets)
-{
-    const import::SheetLineCodec codec(member.layout(state));
-    const int trimmed = member.trimmedOnWrite.isEmpty() ? -1 : codec.fieldIndex(member.trimmedOnWrite);
-    // The line is made of bytes, one character each (Latin-1), so that the codec cuts and
-    // fills the fields of a loaded line's bytes and of an edited field's encoding alike.
-    QByteArray bytes;
-    bytes.reserve(qsizetype(sheets.rows.size()) * (codec.layout().lineLength + 2));
-    QStringList read, pieces(codec.fields().size());
-    for (const auto& [bookmark, row] : sheets.rows) {
-        if (row.loaded)
-            codec.cut(QString::fromLatin1(row.bytes), read);
-        for (qsizetype f = 0; f < pieces.size(); ++f) {
-            const QString value = row.values.value(f);
+    // A row by its values; `loaded`: the row as loaded, whose unedited fields go back as
+    // the bytes they were read from.
+    void add(const QStringList& values, const CheckedSheets::Row* loaded)
+    {
+        // The line is made of bytes, one character each (Latin-1), so that the codec cuts
+        // and fills the fields of a loaded line's bytes and of an edited field's encoding alike.
+        if (loaded)
+            codec_.cut(QString::fromLatin1(loaded->bytes), read_);
+        for (qsizetype f = 0; f < pieces_.size(); ++f) {
+            const QString value = values.value(f);
             // Blanks at the end are the field's filling: a value stored again with more
             // or fewer of them is the same value.
-            if (row.loaded && text::RTrim(value) == text::RTrim(row.stored.value(f))) {
-                pieces[f] = read[f];
+            if (loaded && text::RTrim(value) == text::RTrim(loaded->stored.value(f))) {
+                pieces_[f] = read_[f];
                 continue;
             }
-            pieces[f] =
-                QString::fromLatin1(text::encode(f == trimmed ? value.trimmed() : value, sheets.codePage));
+            pieces_[f] =
+                QString::fromLatin1(text::encode(f == trimmed_ ? value.trimmed() : value, codePage_));
         }
-        bytes += codec.compose(pieces).toLatin1();
-        bytes += "\r\n";
+        bytes_ += codec_.compose(pieces_).toLatin1();
+        bytes_ += "\r\n";
+        ++lines_;
     }
-    return bytes;
+
+    QByteArray& bytes() { return bytes_; }
+    int lines() const { return lines_; }
+
+private:
+    const import::SheetLineCodec codec_;
+    const text::CodePage codePage_;
+    int trimmed_ = -1;
+    QStringList read_, pieces_;
+    QByteArray bytes_;
+    int lines_ = 0;
+};
+
+// Whether the staging table holds exactly `sheets` (the same rows with the same values);
+// none when the table can't be read.
+std::optional<bool> tableMatches(dao::Database& db, const CheckMember& member, const app::AppState& state,
+                                 const CheckedSheets& sheets)
+{
+    const import::SheetLineCodec codec(member.layout(state));
+    std::unique_ptr<dao::Recordset> rs = db.openTable(codec.layout().table);
+    if (!rs)
+        return std::nullopt;
+    const std::vector<int> ordinals = ordinalsOf(*rs, codec);
+    QStringList values;
+    auto it = sheets.rows.begin();
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext(), ++it) {
+        if (it == sheets.rows.end() || it->first != rs->bookmark())
+            return false;
+        readValues(*rs, ordinals, values);
+        if (values != it->second.values)
+            return false;
+    }
+    return it == sheets.rows.end();
 }
 
 } // namespace
@@ -217,8 +248,7 @@ void keepRow(const dao::Recordset& rs, const CheckMember& member, const app::App
 bool tableHoldsSheets(dao::Database& db, const CheckMember& member, const app::AppState& state,
                       const CheckedSheets& sheets)
 {
-    CheckedSheets now;
-    return readSheets(db, member, state, now) && sameRows(now, sheets);
+    return tableMatches(db, member, state, sheets).value_or(false);
 }
 
 void noteSheetFile(const QString& path, CheckedSheets& sheets)
@@ -232,20 +262,33 @@ WriteResult writeSheetFile(dao::Database& db, const CheckMember& member, const a
                            const QString& path, const CheckedSheets* loaded)
 {
     WriteResult result;
-    CheckedSheets sheets;
-    if (loaded) {
-        sheets.rows = loaded->rows;
-        sheets.codePage = loaded->codePage;
-    }
-    if (!readSheets(db, member, state, sheets, &result.error))
+    const import::SheetLineCodec codec(member.layout(state));
+    std::unique_ptr<dao::Recordset> rs = db.openTable(codec.layout().table);
+    if (!rs) {
+        result.error = db.lastError();
         return result;
-    if (sheets.rows.empty() && member.emptyTableKeepsFile) {
+    }
+    if (rs->recordCount() <= 0 && member.emptyTableKeepsFile) {
         result.outcome = WriteOutcome::KeptFile;
         return result;
     }
-    if (!text::writeFileAtomically(path, composeLines(member, state, sheets), &result.error))
+    const std::vector<int> ordinals = ordinalsOf(*rs, codec);
+    LineWriter lines(member, state, loaded ? loaded->codePage : text::CodePage::Cp1254, rs->recordCount());
+    QStringList values;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        readValues(*rs, ordinals, values);
+        const CheckedSheets::Row* was = nullptr;
+        if (loaded) {
+            const auto it = loaded->rows.find(rs->bookmark());
+            if (it != loaded->rows.end() && it->second.loaded)
+                was = &it->second;
+        }
+        lines.add(values, was);
+    }
+    rs.reset();
+    if (!text::writeFileAtomically(path, lines.bytes(), &result.error))
         return result;
-    result.lines = int(sheets.rows.size());
+    result.lines = lines.lines();
     result.outcome = WriteOutcome::Written;
     return result;
 }
@@ -255,9 +298,7 @@ WriteResult writeBackSheets(dao::Database& db, const CheckMember& member, const 
 {
     WriteResult result;
     // The table is only looked at: the window's sheets are written whatever it holds.
-    CheckedSheets table;
-    result.otherRows = readSheets(db, member, state, table) && !sameRows(table, sheets);
-    table = {};
+    result.otherRows = tableMatches(db, member, state, sheets) == false;
     if (sheets.rows.empty() && member.emptyTableKeepsFile) {
         result.outcome = WriteOutcome::KeptFile;
         return result;
@@ -272,8 +313,9 @@ WriteResult writeBackSheets(dao::Database& db, const CheckMember& member, const 
             const std::optional<QByteArray> now = text::readFile(path, &result.error);
             if (!now)
                 return result;
-            const QByteArray loadedPart = now->left(sheets.fileSize);
-            if (now->size() < sheets.fileSize || digestOf(loadedPart) != sheets.fileDigest) {
+            const QByteArrayView loadedPart =
+                QByteArrayView(*now).first(std::min<qsizetype>(now->size(), sheets.fileSize));
+            if (loadedPart.size() < sheets.fileSize || digestOf(loadedPart) != sheets.fileDigest) {
                 result.outcome = WriteOutcome::FileChanged;
                 return result;
             }
@@ -291,9 +333,13 @@ WriteResult writeBackSheets(dao::Database& db, const CheckMember& member, const 
                 int(text::dataLines(text::decode(added, text::CodePage::Cp1254), member.blankLines).size());
         }
     }
-    if (!text::writeFileAtomically(path, composeLines(member, state, sheets) + added, &result.error))
+    LineWriter lines(member, state, sheets.codePage, qsizetype(sheets.rows.size()));
+    for (const auto& [bookmark, row] : sheets.rows)
+        lines.add(row.values, row.loaded ? &row : nullptr);
+    lines.bytes() += added;
+    if (!text::writeFileAtomically(path, lines.bytes(), &result.error))
         return result;
-    result.lines = int(sheets.rows.size());
+    result.lines = lines.lines();
     result.outcome = WriteOutcome::Written;
     return result;
 }
