@@ -6,11 +6,13 @@
 #include "checking/sheetfile.h"
 #include "import/finalcheckgrid.h"
 #include "platform/text/turkish.h"
+#include "platform/text/vb.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/filedialog.h"
-#include "platform/ui/controls.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/keybox.h"
+#include "platform/ui/unsaved.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -21,8 +23,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include <algorithm>
+#include <utility>
 
 namespace kuta::checking {
 
@@ -155,6 +159,7 @@ void SheetCheckForm::build()
         colours.setColor(QPalette::Base, QColor(255, 255, 255));
         box->setPalette(colours);
         boxes_.add(b.index, box);
+        connect(box, &QLineEdit::textChanged, this, &SheetCheckForm::boxEdited);
         const int width = boxWidth(box->font(), limit, b.fixedPitch);
         box->setGeometry(ui::twipsRect(boxLeft, y, width, boxHeight));
         if (!b.caption.isEmpty()) {
@@ -234,9 +239,12 @@ void SheetCheckForm::build()
         command1_ = ui::named(new QPushButton(QStringLiteral("Kaydetmeden Çık"), host), "Command1");
         ui::useSystemFace(command1_);
         command1_->setGeometry(ui::twipsRect(legendLeft, keyTop + 555, 2655, 435));
-        // The boxes' unstored edits are dropped; the stored rows are written back as on
-        // every close.
-        connect(command1_, &QPushButton::clicked, this, [this] { close(); });
+        // The boxes' unstored edits are dropped without a question; the stored rows are
+        // written back as on every close.
+        connect(command1_, &QPushButton::clicked, this, [this] {
+            closingQuietly_ = true;
+            close();
+        });
     }
 
     // The buttons in two rows at the bottom.
@@ -351,7 +359,7 @@ bool SheetCheckForm::openDataFile()
         return false;
     }
     loaded_ = true;
-    loadedLines_ = std::move(result.lines);
+    sheets_ = std::move(result.sheets);
     rows_->moveFirst();
     ShowAnswerRecord();
     return true;
@@ -360,13 +368,15 @@ bool SheetCheckForm::openDataFile()
 void SheetCheckForm::showImported(const QString& path)
 {
     path_ = path;
-    loadedLines_ = {}; // rows the import stored: written from their values
     if (frame_)
         frame_->setTitle(path);
     rows_ = db_ ? db_->openTable(member_.layout(state_).table) : nullptr;
-    loaded_ = rows_ != nullptr;
-    if (!rows_)
+    // The rows the import stored, written from their values, over the file it read.
+    sheets_ = {};
+    loaded_ = rows_ && readSheets(*db_, member_, state_, sheets_);
+    if (!loaded_)
         return;
+    noteSheetFile(path, sheets_);
     rows_->moveFirst();
     ShowAnswerRecord();
 }
@@ -375,16 +385,56 @@ void SheetCheckForm::showImported(const QString& path)
 
 QString SheetCheckForm::fieldText(const RecordBox& b) const
 {
-    QString text = rows_->text(b.field).mid(b.offset, member_.limit(b, state_));
-    return b.trimmedShown ? text.trimmed() : text;
+    return rows_->text(b.field).mid(b.offset, member_.limit(b, state_));
+}
+
+QString SheetCheckForm::boxValue(const RecordBox& b) const
+{
+    const QString text = box(b.index)->text();
+    return text == shownTexts_.value(b.index) ? shownPieces_.value(b.index) : text;
+}
+
+void SheetCheckForm::markShown()
+{
+    shownTexts_.clear();
+    shownPieces_.clear();
+    for (const RecordBox& b : member_.boxes) {
+        shownTexts_[b.index] = box(b.index)->text();
+        shownPieces_[b.index] = fieldText(b);
+    }
+}
+
+bool SheetCheckForm::hasUnsavedTyping() const
+{
+    if (!shown_ && !newRecordMode_)
+        return false; // an emptied form holds at most the text of a search
+    for (const RecordBox& b : member_.boxes)
+        if (box(b.index)->text() != shownTexts_.value(b.index))
+            return true;
+    return false;
+}
+
+void SheetCheckForm::boxEdited()
+{
+    // Typing into the sheet shown after a save offers "Kaydet" again.
+    if (!filling_ && shown_ && !newRecordMode_ && hasUnsavedTyping())
+        setAvailable({8}, true);
 }
 
 void SheetCheckForm::ShowAnswerRecord()
 {
     if (!rows_ || !rows_->hasCurrent())
         return;
-    for (const RecordBox& b : member_.boxes)
-        box(b.index)->setText(fieldText(b));
+    {
+        // Without the blanks that fill the piece to its width: a box full of them would
+        // take no typing.
+        const QScopedValueRollback<bool> filling(filling_, true);
+        for (const RecordBox& b : member_.boxes) {
+            const QString piece = fieldText(b);
+            box(b.index)->setText(b.trimmedShown ? piece.trimmed() : text::RTrim(piece));
+        }
+    }
+    markShown();
     shown_ = rows_->bookmark();
     // A sheet shown from the table is never stored again as a new one.
     newRecordMode_ = false;
@@ -397,8 +447,13 @@ void SheetCheckForm::ClearAnswerRecordForm()
         nameSearchActive_ = false;
         nameSearchText_.clear();
     }
-    for (QLineEdit* b : boxes_.widgets())
-        b->clear();
+    {
+        const QScopedValueRollback<bool> filling(filling_, true);
+        for (QLineEdit* b : boxes_.widgets())
+            b->clear();
+    }
+    shownTexts_.clear();
+    shownPieces_.clear();
     shown_.reset();
     setAvailable({10, 8}, false);
     setAvailable({6, 7, 2, 3, 4, 5, 12}, true);
@@ -485,7 +540,7 @@ void SheetCheckForm::lastRecord()
 
 void SheetCheckForm::findByNumber()
 {
-    const QString text = box(member_.numberBox)->text();
+    const QString text = boxValue(*member_.box(member_.numberBox));
     if (text.isEmpty())
         return;
     if (isEmptyTable()) {
@@ -510,7 +565,7 @@ void SheetCheckForm::findByName()
     if (nameSearchActive_) {
         text = nameSearchText_;
     } else {
-        text = box(member_.nameBox)->text();
+        text = boxValue(*member_.box(member_.nameBox));
         nameSearchText_ = text;
         if (!isEmptyTable())
             rows_->moveFirst();
@@ -568,8 +623,12 @@ void SheetCheckForm::showTable()
     goToShownRow(); // the grid opens on the sheet the form shows
     const int position = rows_->hasCurrent() ? rows_->absolutePosition() : -1;
     QWidget* owner = member_.pane ? host_.owner() : this;
+    // What the user changes in the grid is the window's own when the table holds its rows.
+    const bool own = tableHoldsSheets(*db_, member_, state_, sheets_);
     const int chosen =
         import::showFinalCheckGrid(state_, *member_.grid, position, owner, app::info(member_.type).lysNo);
+    if (own)
+        readSheets(*db_, member_, state_, sheets_);
     // The grid may have changed the rows: the row it hands back is shown, once.
     if (chosen < 0 || isEmptyTable())
         return;
@@ -602,18 +661,22 @@ void SheetCheckForm::newRecord()
 bool SheetCheckForm::save()
 {
     bool missing = false;
-    for (const RecordBox& b : member_.boxes)
-        if (b.required && box(b.index)->text().isEmpty())
-            missing = true;
-    for (const RecordBox& b : member_.boxes)
-        if (b.fillWhenEmpty > 0 && box(b.index)->text().isEmpty())
-            box(b.index)->setText(QString(b.fillWhenEmpty, u' '));
+    std::map<int, QString> texts;
+    for (const RecordBox& b : member_.boxes) {
+        QString text = boxValue(b);
+        missing = missing || (b.required && text.isEmpty());
+        // An empty box that stands for blanks is stored as them; the box itself stays
+        // empty, ready for typing.
+        if (b.fillWhenEmpty > 0 && text.isEmpty())
+            text = QString(b.fillWhenEmpty, u' ');
+        texts[b.index] = text;
+    }
     if (missing) {
         ui::msgBox(this, QStringLiteral("Eksik bilgi girişi yaptınız"));
         return false;
     }
     if (member_.saveChecksBooklet) {
-        const QString booklet = box(member_.bookletBox)->text();
+        const QString booklet = texts[member_.bookletBox];
         if (booklet.size() != 1 || !app::info(member_.type).booklets.contains(booklet[0])) {
             ui::msgBox(this, QStringLiteral("Kitapçık türünü kontrol edin"));
             box(member_.bookletBox)->setFocus();
@@ -637,7 +700,7 @@ bool SheetCheckForm::save()
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const RecordBox* a, const RecordBox* b) { return a->offset < b->offset; });
     for (const RecordBox* b : ordered) {
-        const QString text = b->padTo > 0 ? padded(box(b->index)->text(), b->padTo) : box(b->index)->text();
+        const QString text = b->padTo > 0 ? padded(texts[b->index], b->padTo) : texts[b->index];
         auto it =
             std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == b->field; });
         if (it == values.end())
@@ -667,6 +730,8 @@ bool SheetCheckForm::save()
     }
     rows_->setBookmark(rows_->lastModified());
     shown_ = rows_->bookmark();
+    keepRow(*rows_, member_, state_, sheets_);
+    markShown(); // the boxes keep what was typed: the sheet as now stored
     newRecordMode_ = false;
     setAvailable({10, 8}, false);
     setAvailable({6, 7, 2, 3, 4, 5, 12}, true);
@@ -681,12 +746,14 @@ void SheetCheckForm::deleteRecord()
     if (answer != ui::Answer::Ok || !goToShownRow())
         return; // only the sheet the form shows is ever deleted
     ui::BusyCursor busy;
+    const dao::Recordset::Bookmark removed = *shown_;
     if (!rows_->remove()) {
         busy.release();
         ui::msgBox(this, QStringLiteral("Kayıt silinemedi.") + state_.messages.LineBreak + db_->lastError(),
                    ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
+    sheets_.rows.erase(removed);
     shown_.reset();
     if (rows_->recordCount() <= 0) {
         ClearAnswerRecordForm();
@@ -700,11 +767,12 @@ void SheetCheckForm::deleteRecord()
 
 void SheetCheckForm::assignAsKey()
 {
-    const QString booklet = box(member_.bookletBox)->text();
+    const RecordBox* bookletBox = member_.box(member_.bookletBox);
+    const QString booklet = bookletBox ? boxValue(*bookletBox) : QString();
     QStringList answers;
     std::vector<keys::SheetKeyPart> parts;
     for (const KeyBox& k : member_.keyBoxes) {
-        answers << box(k.box)->text();
+        answers << boxValue(*member_.box(k.box));
         parts.push_back(k.part);
     }
     const keys::SheetKeyResult result =
@@ -748,17 +816,39 @@ bool SheetCheckForm::writeBack()
     WriteResult result;
     {
         ui::BusyCursor busy;
-        result = writeSheetFile(*db_, member_, state_, path_, &loadedLines_);
-    }
-    if (result.outcome != WriteOutcome::Failed) {
-        skipWriteBack_ = true;
-        return true;
+        result = writeBackSheets(*db_, member_, state_, path_, sheets_);
     }
     const QString br = state_.messages.LineBreak;
+    if (result.outcome == WriteOutcome::Written || result.outcome == WriteOutcome::KeptFile) {
+        skipWriteBack_ = true;
+        QStringList notes;
+        if (result.outcome == WriteOutcome::Written) {
+            if (result.otherRows)
+                notes << QStringLiteral("Pencere açıkken kağıt tablosuna başka bir pencereden başka kağıtlar "
+                                        "yüklenmiş; %1 dosyasına yalnızca bu pencerenin kağıtları yazıldı.")
+                             .arg(path_);
+            if (result.keptSheets > 0)
+                notes << QStringLiteral(
+                             "Pencere açıkken %1 dosyasına %2 kağıt eklenmiş; bu kağıtlar dosyanın "
+                             "sonunda korundu.")
+                             .arg(path_)
+                             .arg(result.keptSheets);
+            if (result.fileGone)
+                notes << QStringLiteral(
+                             "Pencere açıkken %1 dosyası silinmiş; kağıtlar dosyaya yeniden yazıldı.")
+                             .arg(path_);
+        }
+        if (!notes.isEmpty())
+            ui::msgBox(this, notes.join(br), ui::Buttons::Ok, ui::Icon::Information);
+        return true;
+    }
+    const QString cause =
+        result.outcome == WriteOutcome::FileChanged
+            ? QStringLiteral("Pencere açıkken %1 dosyası başka bir programca değiştirilmiş.").arg(path_)
+            : result.error;
     const ui::Answer stay = ui::msgBox(
         this,
-        result.error + br + QStringLiteral("Dosya olduğu gibi kaldı; düzeltmeler henüz dosyaya yazılmadı.") +
-            br +
+        cause + br + QStringLiteral("Dosya olduğu gibi kaldı; düzeltmeler henüz dosyaya yazılmadı.") + br +
             QStringLiteral("Pencerede kalmak için Tamam'ı, dosyaya yazmadan kapatmak için İptal'i tıklatın."),
         ui::Buttons::OkCancel, ui::Icon::Warning);
     if (stay == ui::Answer::Ok) {
@@ -772,7 +862,9 @@ bool SheetCheckForm::writeBack()
 
 void SheetCheckForm::closeEvent(QCloseEvent* event)
 {
-    if (!writeBack()) {
+    const bool quietly = std::exchange(closingQuietly_, false);
+    if ((!quietly && hasUnsavedTyping() && !ui::mayCloseUnsaved(this, [this] { return save(); })) ||
+        !writeBack()) {
         event->ignore();
         return;
     }
@@ -787,8 +879,10 @@ void SheetCheckForm::closeEvent(QCloseEvent* event)
 void SheetCheckForm::keyPressEvent(QKeyEvent* event)
 {
     if (!member_.pane && event->key() == Qt::Key_Escape) {
-        ClearAnswerRecordForm();
-        close();
+        // Esc typed into a box stays there, and so does the typing: the window closes on
+        // Esc only while no box has the focus.
+        if (boxes_.indexOf(focusWidget()) < 0)
+            close();
         return;
     }
     QWidget::keyPressEvent(event);

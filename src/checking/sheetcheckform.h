@@ -16,20 +16,34 @@
 //  - Windows: openDataFile() asks for the data file and loads it (the first activation);
 //    when no file is loaded the window closes without writing anything.
 //  - The ÖSS frame: showImported() shows the rows the "Kontrol" import put into OSGECICI.
-//  - Every close ("Çıkış", Esc, the close box, the end of the program) first writes the
-//    staging table back into the data file, once; a table that was never loaded is not
-//    written. What nobody edited goes back as the bytes it was read from; an edited field
-//    is written in the file's code page. When the file can't be written it keeps its old
-//    content, the user is told so and the window stays open unless the user chooses to
-//    leave it unwritten.
+//  - Every box shows its piece of the sheet without the blanks that fill it to its width
+//    (a box full of them would take no typing); what a box shows untouched stands for its
+//    piece as stored, blanks and all, so a save stores an untouched box as it was.
+//  - "Kaydet" is offered again as soon as a box of the shown sheet differs from its row.
+//    A close ("Çıkış", Esc, the close box, the end of the program) while a box differs
+//    from the shown sheet's row, or after "Yeni Kayıt" while a box holds a text, asks
+//    "Değişiklikler kaydedilsin mi?": Evet saves first (a refused save keeps the window
+//    open), Hayır drops the typing, İptal keeps the window.
+//  - Esc closes the window only while no box has the focus; typed into a box it does
+//    nothing, so the typing stays.
+//  - Every close then writes the window's sheets back into the data file, once: the rows
+//    this window loaded, saved and deleted, whatever another window loaded into the
+//    staging table meanwhile, and only over the file as it was loaded (sheetfile.h:
+//    sheets another program added at its end are kept after them, a file changed
+//    otherwise is not written over). A table that was never loaded is not written. What
+//    nobody edited goes back as the bytes it was read from; an edited field is written in
+//    the file's code page. The user is told of another window's rows, of kept sheets and
+//    of a file written again after it was removed. When the file can't be written, or
+//    was changed otherwise, it keeps its content, the user is told so and the window
+//    stays open unless the user chooses to leave it unwritten.
 //  - The panels stay locked (holdPanels) until the window closes; then closed() is sent.
 //  - Searches take the typed text as a parameter: a number search compares the student
 //    number, a name search finds the names that begin with the text (letters of any case,
 //    the typed "*", "?", "#", "[" and "'" as themselves).
 //  - The table view's chosen row is shown once, when the grid window returns; coming
 //    back to the window otherwise keeps its row and what its boxes hold.
-//  - "Kaydetmeden Çık" (members with it) closes as "Çıkış" does: what the boxes hold
-//    unstored is dropped, the stored rows are written back.
+//  - "Kaydetmeden Çık" (members with it) closes as "Çıkış" does, without the question:
+//    what the boxes hold unstored is dropped, the stored rows are written back.
 //  - "Kaydet" refuses a missing required box ("Eksik bilgi girişi yaptınız") and, for
 //    members that check it, a booklet that is not one of the type's letters.
 #pragma once
@@ -42,6 +56,7 @@
 #include "platform/ui/busy.h"
 #include "platform/ui/controls.h"
 
+#include <QHash>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -81,6 +96,8 @@ public:
     bool nameSearchActive() const { return nameSearchActive_; }
     // The row the form shows, when it shows one.
     std::optional<dao::Recordset::Bookmark> shownRow() const { return shown_; }
+    // True when a box differs from the shown sheet's row, or after "Yeni Kayıt" holds a text.
+    bool hasUnsavedTyping() const;
 
     // The operations of the buttons.
     void ShowAnswerRecord();
@@ -113,7 +130,13 @@ private:
     bool isEmptyTable() const;
     void afterMove();
     bool goToShownRow();
+    // The piece of the current row a box shows, as stored.
     QString fieldText(const RecordBox& b) const;
+    // What a box stands for: its piece as stored while it shows it untouched, else its text.
+    QString boxValue(const RecordBox& b) const;
+    // What the boxes hold now stands for the current row's pieces as stored.
+    void markShown();
+    void boxEdited();
     // Writes the table back; false when the window is to stay open.
     bool writeBack();
     void showNoFile(const QString& text);
@@ -128,13 +151,18 @@ private:
     dao::Database* db_ = nullptr;
     std::unique_ptr<dao::Recordset> rows_;
     QString path_;
-    LoadedLines loadedLines_;    // the file as loaded: unedited fields go back byte for byte
+    CheckedSheets sheets_;       // the window's rows and its file as loaded: what a close writes
     bool loaded_ = false;        // the table holds the file's sheets: it may be written back
     bool skipWriteBack_ = false; // written (or nothing to write): the close writes nothing
     bool newRecordMode_ = false;
     bool nameSearchActive_ = false;
     QString nameSearchText_;
     std::optional<dao::Recordset::Bookmark> shown_;
+    // By box index: what each box showed of the form's sheet, and that sheet's pieces as
+    // stored (none after "Yeni Kayıt" and when the form shows nothing).
+    QHash<int, QString> shownTexts_, shownPieces_;
+    bool filling_ = false;        // the boxes are being filled by code, not typed into
+    bool closingQuietly_ = false; // "Kaydetmeden Çık": the close asks nothing
     ui::PanelHold panels_;
 
     QGroupBox* frame_ = nullptr;

@@ -16,10 +16,17 @@
 // Writing builds one line per row, in table order, through the member's layout (each
 // field cut or blank-filled to its width; Null as blanks), each ended by CR LF, and puts
 // the whole file in place at once (a temporary file in the same folder renamed over it):
-// on any failure the old file stays as it was. Given the lines of the load, a field that
+// on any failure the old file stays as it was. Given the sheets of the load, a field that
 // still holds what the load stored goes back as the bytes it was read from, whatever they
 // were; a field that was edited, and every row added later, is written in the file's code
 // page (code page 857 when the load took letters of it, else 1254).
+//
+// A window's close writes back only what the window loaded (writeBackSheets): its own
+// sheets as it last left them, not whatever the staging table holds by then (another
+// window may have loaded another file into it), and only over the file as it was loaded.
+// Sheets another program added at the end of the file meanwhile are kept after the
+// written ones; a file changed in any other way is not written over; a file removed
+// meanwhile is written again. The result says which of these happened.
 #pragma once
 
 #include "checking/checkmembers.h"
@@ -27,10 +34,10 @@
 #include "platform/text/codepage.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 
 namespace kuta::checking {
@@ -41,17 +48,23 @@ enum class LoadOutcome {
     Failed,    // the database refused: the table is unchanged
 };
 
-// The file as it was loaded: what a write-back needs to give unedited fields back byte
-// for byte.
-struct LoadedLines
+// The sheets of a checking window: every row of the staging table as the window last
+// left it (loaded, saved, deleted or changed in its table view), with the line each
+// loaded row was read from, and the data file as the load read it.
+struct CheckedSheets
 {
     struct Row
     {
-        QByteArray bytes;   // the line's bytes, without its line end
-        QStringList stored; // each field's value as the table held it after the load
+        QStringList values;  // each field's value (by the layout's fields; Null as empty)
+        bool loaded = false; // read from the file; else added later, or stored by the import
+        QByteArray bytes;    // loaded rows: the line's bytes, without its line end
+        QStringList stored;  // loaded rows: each field's value as the load stored it
     };
     text::CodePage codePage = text::CodePage::Cp1254; // the code page an edited field is written in
-    QHash<qint64, Row> rows;                          // by the row's bookmark
+    std::map<qint64, Row> rows;                       // by the row's bookmark: in table order
+    // The data file as it was read: its length (-1: not known) and digest.
+    qint64 fileSize = -1;
+    QByteArray fileDigest;
 };
 
 struct LoadResult
@@ -59,16 +72,31 @@ struct LoadResult
     LoadOutcome outcome = LoadOutcome::Failed;
     int rows = 0;
     QString error;
-    LoadedLines lines; // set when Loaded
+    CheckedSheets sheets; // set when Loaded
 };
 
 LoadResult loadSheetFile(dao::Database& db, const CheckMember& member, const app::AppState& state,
                          const QString& path);
 
+// The staging table's rows as `sheets` (false, with the reason in *error, when the table
+// can't be read: `sheets` is unchanged). A row `sheets` held keeps the line it was loaded from.
+bool readSheets(dao::Database& db, const CheckMember& member, const app::AppState& state,
+                CheckedSheets& sheets, QString* error = nullptr);
+// The current row of `rs` (after a save) as one of `sheets`.
+void keepRow(const dao::Recordset& rs, const CheckMember& member, const app::AppState& state,
+             CheckedSheets& sheets);
+// True when the staging table holds exactly `sheets`: the same rows with the same values.
+bool tableHoldsSheets(dao::Database& db, const CheckMember& member, const app::AppState& state,
+                      const CheckedSheets& sheets);
+// Notes the data file as it is now as the file of `sheets` (the ÖSS frame, whose import
+// read it); a file that can't be read is not known.
+void noteSheetFile(const QString& path, CheckedSheets& sheets);
+
 enum class WriteOutcome {
     Written,
-    KeptFile, // no rows, and the member keeps the file as it is
-    Failed,   // nothing written: the file keeps its old content
+    KeptFile,    // no rows, and the member keeps the file as it is
+    FileChanged, // writeBackSheets: the file changed since the load; it is left as it is
+    Failed,      // nothing written: the file keeps its old content
 };
 
 struct WriteResult
@@ -76,12 +104,19 @@ struct WriteResult
     WriteOutcome outcome = WriteOutcome::Failed;
     int lines = 0;
     QString error;
+    // writeBackSheets, when Written:
+    int keptSheets = 0;     // sheets added to the file meanwhile, kept after the written ones
+    bool fileGone = false;  // the file had been removed meanwhile and was written again
+    bool otherRows = false; // the staging table held rows the window did not load or store
 };
 
-// `loaded`: the lines of the load that filled the table (null: every field is written
-// from its value, in code page 1254).
+// Writes the staging table as it is. `loaded`: the sheets of the load that filled the
+// table (null: every field is written from its value, in code page 1254).
 WriteResult writeSheetFile(dao::Database& db, const CheckMember& member, const app::AppState& state,
-                           const QString& path, const LoadedLines* loaded = nullptr);
+                           const QString& path, const CheckedSheets* loaded = nullptr);
+// A window's write-back: `sheets` over the file they were loaded from.
+WriteResult writeBackSheets(dao::Database& db, const CheckMember& member, const app::AppState& state,
+                            const QString& path, const CheckedSheets& sheets);
 
 // The database of a member's staging table (kbr.mdb or dbs.mdb); null while it is closed,
 // and for the guidance members, whose window opens its own.

@@ -2,9 +2,10 @@
 #include "topics/entrywindow.h"
 
 #include "app/anawidgets.h"
-#include "platform/ui/dialogs.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
+#include "platform/ui/unsaved.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -117,13 +118,9 @@ void EntryWindow::keyPressEvent(QKeyEvent* event)
 
 void EntryWindow::closeEvent(QCloseEvent* event)
 {
-    if (hasUnsavedChanges()) {
-        const ui::Answer answer = ui::msgBox(this, QStringLiteral("Değişiklikler kaydedilsin mi?"),
-                                             ui::Buttons::YesNoCancel, ui::Icon::Question);
-        if (answer == ui::Answer::Cancel || (answer == ui::Answer::Yes && !save())) {
-            event->ignore();
-            return;
-        }
+    if (hasUnsavedChanges() && !ui::mayCloseUnsaved(this, [this] { return save(); })) {
+        event->ignore();
+        return;
     }
     panels_.reset();
     QWidget::closeEvent(event);

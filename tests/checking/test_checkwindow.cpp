@@ -462,17 +462,18 @@ TEST(CheckWindow, OssFrameWritesItsLinesBack)
     const Columns& c = kColumns[4];
     QByteArray bytes;
     for (int i = 0; i < 120; ++i)
-        bytes +=
-            line(279,
-                 {{1, "ÖĞRENCİ " + QByteArray::number(i)}, {22, QByteArray::number(i)}, {160, "ABCDE"}}) +
-            "\r\n";
+        bytes += line(279, {{1, "ÖĞRENCİ " + QByteArray::number(i)},
+                            {22, QByteArray::number(i)},
+                            {29, i == 0 ? "98765432109" : ""},
+                            {160, "ABCDE"}}) +
+                 "\r\n";
     const QString path = f.dataFile(bytes);
     SheetCheckForm* w = f.open(c.type, path);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(f.host.pane(app::WorkPane::OssCheck), w);
     EXPECT_EQ(w->titledFrame()->objectName(), "Frame2");
     EXPECT_EQ(w->titledFrame()->title(), path);
-    EXPECT_EQ(w->box(8)->text(), "ABCDE" + QString(25, ' '));
+    EXPECT_EQ(w->box(8)->text(), "ABCDE");
     EXPECT_FALSE(f.host.panelsEnabled());
 
     // A move hides both "Ara"; "Temizle" brings them back.

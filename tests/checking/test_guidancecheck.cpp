@@ -112,7 +112,7 @@ TEST_F(GuidanceCheckWindow, EveryMemberBrowsesEditsAndWritesBack)
         EXPECT_EQ(w->objectName(), m.form);
         EXPECT_TRUE(w->isModal());
         EXPECT_EQ(rows(table(m)), 4);
-        EXPECT_EQ(w->box(0)->text(), QStringLiteral("AYŞE") + QString(15, u' '));
+        EXPECT_EQ(w->box(0)->text(), QStringLiteral("AYŞE"));
 
         dialogs.clear();
         click(w, "Image3"); // "Önceki" on the first row
@@ -205,10 +205,12 @@ TEST_F(GuidanceCheckWindow, ALineOfBlanksIsARowWrittenBackAtItsWidth)
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(rows(table(m)), 4);
         click(w, "Image4");
-        EXPECT_EQ(w->box(0)->text(), QString(19, u' '));
-        EXPECT_EQ(w->box(6)->text(), QString(50, u' '));
+        EXPECT_TRUE(w->shownRow().has_value());
+        EXPECT_EQ(w->box(0)->text(), "");
+        EXPECT_EQ(w->box(6)->text(), "");
         click(w, "Image4");
-        EXPECT_EQ(w->box(0)->text(), QString(7, u' '));
+        EXPECT_EQ(w->rows()->absolutePosition(), 2);
+        EXPECT_EQ(w->box(0)->text(), "");
         click(w, "Image4");
         EXPECT_TRUE(w->box(0)->text().startsWith("BORA"));
         w->close();
@@ -223,8 +225,9 @@ TEST_F(GuidanceCheckWindow, ALineOfBlanksIsARowWrittenBackAtItsWidth)
     }
 }
 
-// Saving: a missing required box stores nothing and leaves blanks in the empty optional
-// boxes; the ÇDDÖ boxes give 30 answers, 20 blanks and then the 23 answers of the second.
+// Saving: a missing required box stores nothing; the empty optional boxes are stored as
+// blanks and stay empty; the ÇDDÖ boxes give 30 answers, 20 blanks and then the 23
+// answers of the second.
 TEST_F(GuidanceCheckWindow, SaveFillsEveryFieldToItsWidth)
 {
     const Member& abko = kMembers[0];
@@ -238,20 +241,19 @@ TEST_F(GuidanceCheckWindow, SaveFillsEveryFieldToItsWidth)
     EXPECT_FALSE(w->save()); // no "Cinsiyet"
     EXPECT_EQ(dialogs.lastText(), "Eksik bilgi girişi yaptınız");
     EXPECT_EQ(rows("FNGECICI"), 1);
-    EXPECT_EQ(w->box(9)->text(), QString(10, u' '));
-    EXPECT_EQ(w->box(8)->text(), QString(11, u' '));
-    EXPECT_EQ(w->box(6)->text(), QString(50, u' '));
-    EXPECT_EQ(w->box(10)->text(), QString(30, u' '));
+    for (int box : {9, 8, 6, 10})
+        EXPECT_EQ(w->box(box)->text(), "") << box;
     w->box(3)->setText(" "); // a blank counts as filled
     ASSERT_TRUE(w->save());
     EXPECT_EQ(column("FNGECICI", "E_CevFen").last(), QString(230, u' '));
+    EXPECT_EQ(column("FNGECICI", "E_TelNo").last(), QString(10, u' '));
     w->close();
 
     const Member& cddo = kMembers[2];
     w = open(cddo, writeFile("c.dat", sheetLine(cddo.q, "CAN", "5", QString(40, u'A')) + "\r\n"));
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->box(6)->text(), QString(40, u'A') + QString(10, u' '));
-    EXPECT_EQ(w->box(5)->text(), QString(23, u' '));
+    EXPECT_EQ(w->box(6)->text(), QString(40, u'A'));
+    EXPECT_EQ(w->box(5)->text(), "");
     EXPECT_EQ(w->box(5)->maxLength(), 23);
     w->box(6)->setText(QString(30, u'B'));
     w->box(5)->setText(QString(23, u'C'));

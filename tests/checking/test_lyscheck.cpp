@@ -102,8 +102,7 @@ TEST(LysCheckWindow, EditsAndWritesTheFileBackByteForByte)
         EXPECT_FALSE(f.host.panelsEnabled());
         EXPECT_EQ(w->rows()->recordCount(), 4);
         EXPECT_EQ(f.boxTexts(w, {0, 7, 1, 2, 3, 4, 8, 9}),
-                  (QStringList{padded("ALİ", 10), padded("VELİ", 11), "12  ", "00101", "A", "1",
-                               "12345678901", "5321234567"}));
+                  (QStringList{"ALİ", "VELİ", "12", "00101", "A", "1", "12345678901", "5321234567"}));
         for (size_t i = 0; i < ali.answers.size(); ++i)
             EXPECT_EQ(w->box(kSubjectBoxes[i])->text(), QString::fromLatin1(ali.answers[i])) << i;
 
@@ -111,7 +110,7 @@ TEST(LysCheckWindow, EditsAndWritesTheFileBackByteForByte)
         click(w, "Image3");
         EXPECT_EQ(f.dialogs.lastText(), "Dosyadaki İlk Kayıt");
         click(w, "Image5");
-        EXPECT_EQ(w->box(0)->text(), padded("AYŞEGÜL", 10));
+        EXPECT_EQ(w->box(0)->text(), QString::fromUtf8("AYŞEGÜL"));
         click(w, "Image4");
         EXPECT_EQ(f.dialogs.lastText(), "Dosyadaki Son Kayıt");
         EXPECT_TRUE(f.shown(w, 8) && f.shown(w, 10));
@@ -121,24 +120,24 @@ TEST(LysCheckWindow, EditsAndWritesTheFileBackByteForByte)
         click(w, "Image9");
         w->box(0)->setText(QStringLiteral("o'n"));
         click(w, "Image12");
-        EXPECT_EQ(f.boxTexts(w, {0, 7}), (QStringList{padded("O'NEİL", 10), padded("ÇAKIR", 11)}));
+        EXPECT_EQ(f.boxTexts(w, {0, 7}), (QStringList{"O'NEİL", "ÇAKIR"}));
         // A prefix walks its names, then ends on the last one found.
         click(w, "Image9");
         w->box(0)->setText(QStringLiteral("ayşe"));
         click(w, "Image12");
-        EXPECT_EQ(w->box(0)->text(), padded("AYŞE", 10));
+        EXPECT_EQ(w->box(0)->text(), QString::fromUtf8("AYŞE"));
         EXPECT_EQ(w->box(3)->text(), "A"); // the blank booklet
         click(w, "Image12");
-        EXPECT_EQ(w->box(0)->text(), padded("AYŞEGÜL", 10));
+        EXPECT_EQ(w->box(0)->text(), QString::fromUtf8("AYŞEGÜL"));
         f.dialogs.clear();
         click(w, "Image12");
         EXPECT_EQ(f.dialogs.lastText(), "Aradığınız Kayıt Bulunamadı");
-        EXPECT_EQ(w->box(0)->text(), padded("AYŞEGÜL", 10));
+        EXPECT_EQ(w->box(0)->text(), QString::fromUtf8("AYŞEGÜL"));
         // The number keeps its leading blanks.
         click(w, "Image9");
         w->box(2)->setText(QStringLiteral("  103"));
         click(w, "Image6");
-        EXPECT_EQ(w->box(0)->text(), padded("AYŞE", 10));
+        EXPECT_EQ(w->box(0)->text(), QString::fromUtf8("AYŞE"));
         // A name search without a text leaves the form where it was: "Sonraki" goes on
         // from the sheet shown.
         w->box(0)->clear();
@@ -146,9 +145,9 @@ TEST(LysCheckWindow, EditsAndWritesTheFileBackByteForByte)
         click(w, "Image12");
         EXPECT_EQ(f.dialogs.count(), 0);
         click(w, "Image4");
-        EXPECT_EQ(w->box(0)->text(), padded("AYŞEGÜL", 10));
+        EXPECT_EQ(w->box(0)->text(), QString::fromUtf8("AYŞEGÜL"));
         click(w, "Image3");
-        EXPECT_EQ(w->box(0)->text(), padded("AYŞE", 10));
+        EXPECT_EQ(w->box(0)->text(), QString::fromUtf8("AYŞE"));
 
         // Edit the surname and the second subject of the sheet shown.
         w->box(7)->setText(QStringLiteral("KAYA-YILMAZ"));
@@ -159,7 +158,7 @@ TEST(LysCheckWindow, EditsAndWritesTheFileBackByteForByte)
         ayse.soyad = "KAYA-YILMAZ";
         ayse.answers[1] = "EDCBA";
 
-        // A new sheet without a surname: its boxes are filled with blanks.
+        // A new sheet without a surname: the field is stored as blanks, the box stays empty.
         click(w, "Image7");
         EXPECT_TRUE(w->newRecordMode());
         w->box(0)->setText(QStringLiteral("YENİ"));
@@ -168,7 +167,8 @@ TEST(LysCheckWindow, EditsAndWritesTheFileBackByteForByte)
         w->box(3)->setText(QStringLiteral("E"));
         EXPECT_TRUE(w->save());
         EXPECT_FALSE(w->newRecordMode());
-        EXPECT_EQ(w->box(7)->text(), QString(11, u' '));
+        EXPECT_EQ(w->box(7)->text(), "");
+        EXPECT_EQ(w->rows()->text("E_Adi"), QStringLiteral("YENİ") + QString(17, u' '));
         const Sheet yeni{"YENİ", "", "9", "00999", "E", "", "", {}, ""};
 
         // Delete the first sheet: the next one is shown.
@@ -176,7 +176,7 @@ TEST(LysCheckWindow, EditsAndWritesTheFileBackByteForByte)
         f.dialogs.answer(ui::Answer::Ok);
         click(w, "Image10");
         EXPECT_EQ(f.dialogs.lastText(), "Bu kayıt silinecek");
-        EXPECT_EQ(w->box(0)->text(), padded("O'NEİL", 10));
+        EXPECT_EQ(w->box(0)->text(), QString::fromUtf8("O'NEİL"));
 
         click(w, "Image1");
         EXPECT_EQ(f.form(), nullptr);
@@ -214,7 +214,7 @@ TEST(LysCheckWindow, ANameSearchStartsAgainWithTheShownName)
         click(w, "Image12");
         EXPECT_EQ(f.dialogs.lastText(),
                   c.row < 0 ? QStringLiteral("Aradığınız Kayıt Bulunamadı") : QString());
-        EXPECT_EQ(w->box(0)->text(), padded(c.ad, 10));
+        EXPECT_EQ(w->box(0)->text(), QString::fromUtf8(c.ad));
         if (c.row >= 0) {
             EXPECT_EQ(w->rows()->absolutePosition(), c.row);
         }
@@ -222,7 +222,7 @@ TEST(LysCheckWindow, ANameSearchStartsAgainWithTheShownName)
 }
 
 // "Kaydet" needs Ad, group, number and booklet, and the booklet must be one of A-E;
-// the empty optional boxes take their blanks first.
+// the empty optional boxes are stored as blanks and stay empty, ready for typing.
 TEST(LysCheckWindow, SaveNeedsTheIdentityAndABookletLetter)
 {
     for (const LysTest& t : kLysTests) {
@@ -238,10 +238,9 @@ TEST(LysCheckWindow, SaveNeedsTheIdentityAndABookletLetter)
         EXPECT_FALSE(w->save());
         EXPECT_EQ(f.dialogs.lastText(), "Eksik bilgi girişi yaptınız");
         const db::SheetLayout layout = db::lysSheetLayout(t.lysNo);
-        EXPECT_EQ(f.boxTexts(w, {7, 4, 8, 9}),
-                  (QStringList{QString(11, u' '), " ", QString(11, u' '), QString(10, u' ')}));
+        EXPECT_EQ(f.boxTexts(w, {7, 4, 8, 9}), (QStringList{"", "", "", ""}));
         for (size_t i = 0; i + 8 < layout.columns.size(); ++i)
-            EXPECT_EQ(w->box(kSubjectBoxes[i])->text(), QString(layout.columns[7 + i].width, u' '));
+            EXPECT_EQ(w->box(kSubjectBoxes[i])->text(), "");
 
         w->box(0)->setText("CAN");
         for (const char* booklet : {"F", " ", "b"}) {
@@ -255,6 +254,8 @@ TEST(LysCheckWindow, SaveNeedsTheIdentityAndABookletLetter)
         EXPECT_TRUE(w->save());
         EXPECT_EQ(w->rows()->recordCount(), 2);
         EXPECT_EQ(w->rows()->text("E_Adi"), padded("CAN", 21));
+        EXPECT_EQ(w->rows()->text("E_Kimlik"), QString(11, u' '));
+        EXPECT_EQ(w->rows()->text("E_Bolum"), " ");
     }
 }
 
@@ -301,7 +302,7 @@ TEST(LysCheckWindow, TheShownSheetBecomesItsBookletsKey)
         f.dialogs.answer(ui::Answer::Ok);
         click(w, "Command24");
         EXPECT_EQ(w->rows()->recordCount(), 1);
-        EXPECT_EQ(w->box(0)->text(), padded("ÖĞRENCİ", 10));
+        EXPECT_EQ(w->box(0)->text(), QString::fromUtf8("ÖĞRENCİ"));
         click(w, "Image1");
         EXPECT_EQ(test::readBytes(f.folder.file("sinav.dat")), lysFile(t.lysNo, {next}));
     }
@@ -338,7 +339,7 @@ TEST(LysCheckWindow, TheGridShowsTheWindowsOwnTable)
         EXPECT_EQ(source, QStringLiteral("L%1Gecici").arg(t.lysNo));
         EXPECT_EQ(colour, w->member().back);
         EXPECT_EQ(opened, 1);
-        EXPECT_EQ(w->box(0)->text(), padded("ÜÇ", 10));
+        EXPECT_EQ(w->box(0)->text(), QString::fromUtf8("ÜÇ"));
 
         w->box(1)->setText("99");
         QEvent activate(QEvent::WindowActivate);

@@ -168,10 +168,10 @@ TEST(SheetFile, UnchangedFieldsKeepTheirBytesAndNewOnesTakeTheFilesCodePage)
         const QString path = f.dataFile(first + "\r\n");
         const LoadResult l = loadSheetFile(db, m, f.state(), path);
         ASSERT_EQ(l.outcome, LoadOutcome::Loaded) << l.error.toStdString();
-        EXPECT_EQ(l.lines.codePage, cp);
+        EXPECT_EQ(l.sheets.codePage, cp);
         test::addRow(&db, "OSGECICI",
                      {{"E_Adi", QStringLiteral("ŞEN")}, {"E_DERNO", "00002"}, {"E_Kt", "B"}});
-        const WriteResult w = writeSheetFile(db, m, f.state(), path, &l.lines);
+        const WriteResult w = writeSheetFile(db, m, f.state(), path, &l.sheets);
         ASSERT_EQ(w.outcome, WriteOutcome::Written) << w.error.toStdString();
         QByteArray added = line(149, {{24, "00002"}, {29, "B"}});
         added.replace(0, 3, text::encode(QStringLiteral("ŞEN"), cp));

@@ -196,8 +196,9 @@ TEST(TermFen, AWholeTermThroughTheWindows)
     test::click(check, "Image6"); // "Ara" by number
     ASSERT_TRUE(check->box(0)->text().startsWith(students[8].name)) << check->box(0)->text().toStdString();
     QLineEdit* turkce = check->box(6);
-    ASSERT_EQ(turkce->text().left(kQuestions), test::markedAnswers(kKeys[0], 10, 0, 4));
-    QString corrected = turkce->text();
+    // The box shows the answers without the blanks after the last mark.
+    QString corrected = turkce->text().leftJustified(kQuestions);
+    ASSERT_EQ(corrected.left(kQuestions), test::markedAnswers(kKeys[0], 10, 0, 4));
     corrected[10] = kKeys[0][10];
     test::typeInto(turkce, corrected);
     p.keepPicture(check->window(), "sbs-check");

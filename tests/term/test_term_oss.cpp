@@ -143,8 +143,9 @@ TEST(TermOss, AWholeTermThroughTheWindows)
     test::click(check, "Image6"); // "Ara" by number
     ASSERT_TRUE(check->box(0)->text().startsWith(students[7].name)) << check->box(0)->text().toStdString();
     QLineEdit* matematik = check->box(6); // "Matematik - 1"
-    ASSERT_EQ(matematik->text(), test::markedAnswers(kMatematikKey, 27, 1));
-    QString corrected = matematik->text();
+    // The box shows the answers without the blanks after the last mark.
+    QString corrected = matematik->text().leftJustified(30);
+    ASSERT_EQ(corrected, test::markedAnswers(kMatematikKey, 27, 1));
     corrected[29] = kMatematikKey[29];
     test::typeInto(matematik, corrected);
     p.keepPicture(check->window(), "oss-check");
