@@ -9,6 +9,7 @@
 #include "platform/ui/datacontrol.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
+#include "platform/ui/unsaved.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -486,9 +487,7 @@ void ConstantsForm::keyPressEvent(QKeyEvent* event)
 void ConstantsForm::closeEvent(QCloseEvent* event)
 {
     if (!closingQuietly_ && hasUnsavedChanges()) {
-        const ui::Answer answer = ui::msgBox(this, QStringLiteral("Değişiklikler kaydedilsin mi?"),
-                                             ui::Buttons::YesNoCancel, ui::Icon::Question);
-        if (answer == ui::Answer::Cancel || (answer == ui::Answer::Yes && !storeChanges())) {
+        if (!ui::mayCloseUnsaved(this, [this] { return storeChanges(); })) {
             event->ignore();
             return;
         }
