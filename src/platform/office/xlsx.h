@@ -24,7 +24,8 @@ namespace kuta::office {
 class XlsxWriter
 {
 public:
-    explicit XlsxWriter(const QString& path, const QString& sheetName = QStringLiteral("Sheet1"));
+    // The sheet takes the program's name unless it is given another.
+    explicit XlsxWriter(const QString& path, const QString& sheetName = QStringLiteral("Karvel"));
     ~XlsxWriter();
     XlsxWriter(const XlsxWriter&) = delete;
     XlsxWriter& operator=(const XlsxWriter&) = delete;
