@@ -164,7 +164,7 @@ ExportResult writeMemWorkbook(dao::Database& dbsDb, const QString& examNo, const
         return t.result;
     if (!t.rs->setIndex(QStringLiteral("GrupSos")))
         return {ExportOutcome::MissingIndex, 0, QStringLiteral("GrupSos")};
-    office::XlsxWriter book(path);
+    office::XlsxWriter book(path, QStringLiteral("Karvel"));
     book.writeText(1, 1, QStringLiteral("Grup"), true);
     book.writeText(1, 2, QStringLiteral("Adı Soyadı"), true);
     for (int q = 1; q <= 25; ++q)
@@ -245,7 +245,7 @@ ExportResult writeDbsNumberPoints(dao::Database& dbsDb, const QString& examNo, c
     if (!t.rs->setIndex(sortIndex))
         return {ExportOutcome::MissingIndex, 0, sortIndex};
 
-    office::XlsxWriter book(path);
+    office::XlsxWriter book(path, QStringLiteral("Karvel"));
     book.writeText(1, 1, texts.institution, true);
     book.writeText(2, 1, texts.title, true);
     book.writeText(3, 1, QStringLiteral("Sıralama Şekli"));
@@ -290,7 +290,7 @@ ExportResult writeFenResultsWorkbook(dao::Database& mainDb, const QString& examN
         "Fen Puanı",       "Mat Puanı",   "Türkçe Puanı", "Sosyal Puanı", "Toplam Puan",   "Fen Sıra",
         "Mat Sıra",        "Türkçe Sıra", "Sosyal Sıra",  "Toplam Sıra",  "Fen Grup Sıra", "Mat Grup Sıra",
         "Türkçe Grup Sıra"};
-    office::XlsxWriter book(path);
+    office::XlsxWriter book(path, QStringLiteral("Karvel"));
     const QStringList& fields = fenWorkbookFields();
     for (int c = 0; c < fields.size(); ++c)
         book.writeText(1, c + 1, headings.at(c), true);

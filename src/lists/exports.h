@@ -48,7 +48,7 @@ ExportResult writeDbsScoreText(dao::Database& dbsDb, const QString& examNo, int 
 
 // "D" for a right mark (codes 64..90 of code page 1254), "" for a blank, "Y" otherwise.
 QString dbsMark(QChar mark);
-// MEM.xlsx: a heading row, then group, name and the marks of questions 1..25 per
+// MEM.xlsx (sheet "Karvel"): a heading row, then group, name and the marks of questions 1..25 per
 // student, in group and rank order (index GrupSos).
 ExportResult writeMemWorkbook(dao::Database& dbsDb, const QString& examNo, const QString& path);
 
@@ -65,7 +65,7 @@ struct DbsListTexts
 ExportResult writeDbsExcelList(dao::Database& dbsDb, const QString& examNo, const QString& sortIndex,
                                const DbsListTexts& texts, const QString& path);
 
-// The DBS number-and-points workbook ("Numara Not Excel"): the heading block of the DBS
+// The DBS number-and-points workbook ("Numara Not Excel", sheet "Karvel"): the heading block of the DBS
 // list (institution, title, sort order, course) in rows 1 to 4, the captions "No" and
 // "Puan" in row 6 and one row per student from row 7, in the order of `sortIndex`
 // (MissingIndex when the table lacks it).
@@ -82,7 +82,7 @@ ExportResult writeDbsNumberPoints(dao::Database& dbsDb, const QString& examNo, c
 
 // The fields of the Fen/SBS results workbook, in column order (31).
 const QStringList& fenWorkbookFields();
-// Sonuc.xlsx: a heading row, then the 31 fields per student in the order of
+// Sonuc.xlsx (sheet "Karvel"): a heading row, then the 31 fields per student in the order of
 // `sortIndex` (stored order when the table lacks it).
 ExportResult writeFenResultsWorkbook(dao::Database& mainDb, const QString& examNo, const QString& sortIndex,
                                      const QString& path);

@@ -475,4 +475,17 @@ TEST(Startup, AReadOnlyDatabaseOrAFullDiskIsNamed)
         EXPECT_TRUE(dialogs.lastText().endsWith("disk dolu")) << dialogs.lastText().toStdString();
         EXPECT_TRUE(isNewInstallation(folder.path()));
     }
+    {
+        // An installation on a disk that filled while the program was closed: SQLite
+        // can't make the databases' shared memory, and calls that an I/O error.
+        test::TempFolder folder;
+        makeInstallation(folder);
+        test::DiskFaults faults;
+        faults.fullDiskFromTheStart(folder.path());
+        ui::ScriptedDialogs dialogs;
+        OpenerRegistry openers;
+        EXPECT_EQ(startProgram(folder.path(), &openers, quietStart()), nullptr);
+        EXPECT_EQ(dialogs.texts().join(u'|').toStdString(),
+                  ("Önemli Bir dosya silinmiş\n" + folder.file("kbr.mdb") + ": disk dolu").toStdString());
+    }
 }

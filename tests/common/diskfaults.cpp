@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@ struct Faults
 {
     QStringList readOnlyFiles;
     QStringList fullFolders;
+    QStringList noSharedMemory; // folders where no shared-memory file can be made
     QStringList countedFolders; // where write number `failingWrite` fails
     int failingWrite = 0;
     int writesSeen = 0;
@@ -44,6 +46,7 @@ struct FaultFile
     sqlite3_file* real;
     bool full;
     bool counted;
+    bool noSharedMemory;
 };
 
 sqlite3_file* realOf(sqlite3_file* f)
@@ -109,6 +112,11 @@ int xDeviceCharacteristics(sqlite3_file* f)
 }
 int xShmMap(sqlite3_file* f, int i, int size, int extend, void volatile** p)
 {
+    // What the system answers, and SQLite makes of it, when the file can't grow.
+    if (active && reinterpret_cast<FaultFile*>(f)->noSharedMemory) {
+        errno = ENOSPC;
+        return SQLITE_IOERR_SHMSIZE;
+    }
     return realOf(f)->pMethods->xShmMap(realOf(f), i, size, extend, p);
 }
 int xShmLock(sqlite3_file* f, int offset, int n, int flags)
@@ -158,6 +166,7 @@ int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, 
         flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
     ff->full = active && !path.isEmpty() && inFolder(path, active->fullFolders);
     ff->counted = active && !path.isEmpty() && inFolder(path, active->countedFolders);
+    ff->noSharedMemory = active && !path.isEmpty() && inFolder(path, active->noSharedMemory);
     const int rc = real->xOpen(real, name, ff->real, flags, outFlags);
     if (rc != SQLITE_OK) {
         sqlite3_free(ff->real);
@@ -207,6 +216,12 @@ void DiskFaults::readOnlyFile(const QString& path)
 void DiskFaults::fullDisk(const QString& folder)
 {
     active->fullFolders << folder;
+}
+
+void DiskFaults::fullDiskFromTheStart(const QString& folder)
+{
+    active->fullFolders << folder;
+    active->noSharedMemory << folder;
 }
 
 void DiskFaults::failWrite(const QString& folder, int n)

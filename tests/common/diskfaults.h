@@ -27,6 +27,9 @@ public:
 
     void readOnlyFile(const QString& path);
     void fullDisk(const QString& folder);
+    // As fullDisk, and a database opened in the folder cannot make its shared-memory
+    // file either, as on a disk that was full before the program started.
+    void fullDiskFromTheStart(const QString& folder);
     // The n-th write (1-based) into the folder, all its files together, fails as on a
     // full disk; the writes before and after it go through, as when the undone work
     // freed the room again.

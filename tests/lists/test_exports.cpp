@@ -122,6 +122,7 @@ TEST(MemWorkbook, GroupThenRankOrderWithTheMarksOfTwentyFiveQuestions)
     EXPECT_EQ(f.dialogs.lastText(), f.folder.file("MEM.xlsx") + " isimli Excel dosyasi oluşturuldu");
     const test::Sheet s = test::readSheet(f.folder.file("MEM.xlsx"));
     ASSERT_TRUE(s.ok);
+    EXPECT_EQ(s.name, "Karvel");
     EXPECT_EQ(s.at("A1"), "Grup");
     EXPECT_EQ(s.at("B1"), "Adı Soyadı");
     EXPECT_EQ(s.at("C1"), "1");
@@ -207,6 +208,7 @@ TEST(DbsNumberPoints, HeadingBlockCaptionsAndStudentsInTheChosenOrder)
 
     const test::Sheet s = test::readSheet(path);
     ASSERT_TRUE(s.ok);
+    EXPECT_EQ(s.name, "Karvel");
     EXPECT_EQ(s.at("A1"), "Atatürk Lisesi");
     EXPECT_EQ(s.at("A2"), "12.03.2024 Tarihinde yapılan 5 numaralı Ders Başarı Sınavı");
     EXPECT_EQ(s.at("A3"), "Sıralama Şekli");
@@ -297,6 +299,7 @@ TEST(FenWorkbook, ThirtyOneFieldsPerStudentInTheChosenOrder)
     EXPECT_EQ(f.dialogs.lastText(), f.folder.file("Sonuc.xlsx") + " isimli Excel dosyasi oluşturuldu");
     const test::Sheet s = test::readSheet(f.folder.file("Sonuc.xlsx"));
     ASSERT_TRUE(s.ok);
+    EXPECT_EQ(s.name, "Karvel");
     EXPECT_EQ(s.at("A1"), "Adı Soyadı");
     EXPECT_EQ(s.at("AE1"), "Türkçe Grup Sıra");
     EXPECT_FALSE(s.cells.contains("AF1"));
@@ -349,8 +352,10 @@ TEST(DbsOutputs, AWorkbookThatCannotBeReplacedIsNamed)
     ASSERT_TRUE(QDir(f.folder.path()).mkdir("MEM.xlsx")); // in the way of the new workbook
     f.showLists(ExamType::Dbs);
     f.click("Command28(1)");
-    EXPECT_TRUE(f.dialogs.lastText().contains("MEM.xlsx")) << f.dialogs.lastText().toStdString();
-    EXPECT_FALSE(f.dialogs.lastText().contains("oluşturuldu"));
+    // In the words of every file write.
+    EXPECT_EQ(
+        f.dialogs.texts().join(u'|').toStdString(),
+        ("Dosya yazılamadı: " + f.folder.file("MEM.xlsx") + " (aynı adda bir klasör var)").toStdString());
     EXPECT_TRUE(QFileInfo(f.folder.file("MEM.xlsx")).isDir());
     EXPECT_EQ(QDir(f.folder.path()).entryList({"*.xlsx"}, QDir::Files | QDir::Hidden), QStringList());
 }

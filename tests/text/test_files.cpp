@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -124,9 +127,8 @@ TEST(WriteFileAtomically, WriteErrorKeepsTheOldFileAndRemovesTheTemporary)
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(written);
     EXPECT_TRUE(error.contains(QStringLiteral("veri.dat"))) << error.toStdString();
-    // The short write gives the system's reason for it.
-    EXPECT_TRUE(error.endsWith(QStringLiteral("(%1)").arg(QString::fromLocal8Bit(std::strerror(EFBIG)))))
-        << error.toStdString();
+    // The short write gives the system's reason for it, in the user's words.
+    EXPECT_EQ(error.toStdString(), writeFailure(path, QStringLiteral("dosya çok büyük")).toStdString());
     EXPECT_EQ(kuta::test::readBytes(path), QByteArray("eski içerik"));
     EXPECT_EQ(othersIn(folder.path(), {"veri.dat"}), QStringList());
 }
@@ -150,6 +152,30 @@ TEST(WriteFileAtomically, AFullDiskIsNamed)
     EXPECT_EQ(kuta::test::readBytes(path), QByteArray("eski içerik"));
     EXPECT_EQ(othersIn(small, {"veri.dat"}), QStringList());
     ::umount2(point.constData(), MNT_DETACH);
+}
+
+// A write stopped dead between naming its copy and the rename (a kill, a power cut)
+// leaves the copy: the next write of the same file removes it, but not the copy of a
+// write under way (it holds a lock on it) nor another file's.
+TEST(WriteFileAtomically, RemovesTheCopiesAStoppedWriteLeft)
+{
+    kuta::test::TempFolder folder;
+    const QString path = folder.file("MEM.xlsx");
+    ASSERT_TRUE(kuta::test::writeBytes(path, "eski"));
+    const QString left = folder.file(".MEM.xlsx.AbC123.tmp");
+    const QString held = folder.file(".MEM.xlsx.XyZ789.tmp");
+    const QString others = folder.file(".Liste.xlsx.AbC123.tmp");
+    for (const QString& copy : {left, held, others})
+        ASSERT_TRUE(kuta::test::writeBytes(copy, "yarım"));
+    const int lock = ::open(QFile::encodeName(held).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    QString error;
+    ASSERT_TRUE(writeFileAtomically(path, "yeni", &error)) << error.toStdString();
+    ::close(lock);
+    EXPECT_EQ(kuta::test::readBytes(path), QByteArray("yeni"));
+    EXPECT_EQ(othersIn(folder.path(), {"MEM.xlsx"}).join(u' ').toStdString(),
+              ".Liste.xlsx.AbC123.tmp .MEM.xlsx.XyZ789.tmp");
 }
 
 TEST(WriteFileAtomically, ReadOnlyFolderKeepsTheOldFile)

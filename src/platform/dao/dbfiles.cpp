@@ -1,6 +1,7 @@
 #include "platform/dao/dbfiles.h"
 
 #include "platform/dao/dao_internal.h"
+#include "platform/text/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -222,8 +224,7 @@ QString fileProblem(const QString& path, const QString& openError)
             return QStringLiteral("dosya salt okunur; yazılamıyor");
         // A damaged file fails as soon as its table list is read.
         if (probe.db && probe.exec("SELECT count(*) FROM sqlite_master") != SQLITE_OK)
-            return turkishSqliteMessage(sqlite3_extended_errcode(probe.db),
-                                        QString::fromUtf8(sqlite3_errmsg(probe.db)));
+            return connectionError(probe.db);
     }
     const QString cause = fileWriteProblem(path, {});
     if (!cause.isEmpty())
@@ -337,6 +338,15 @@ void stopPoint(const char* point)
 }
 
 // ---- SQLite's messages in the user's language
+
+QString connectionError(sqlite3* db)
+{
+    const int code = sqlite3_extended_errcode(db);
+    const int system = sqlite3_system_errno(db);
+    if ((code & 0xff) == SQLITE_IOERR && (system == ENOSPC || system == EDQUOT))
+        return text::writeReason(system);
+    return turkishSqliteMessage(code, QString::fromUtf8(sqlite3_errmsg(db)));
+}
 
 QString turkishSqliteMessage(int code, const QString& english)
 {

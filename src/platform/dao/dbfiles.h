@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+struct sqlite3;
+
 namespace kuta::dao {
 
 // "-wal", "-shm" and "-journal" beside `path`.
@@ -72,6 +74,12 @@ bool switchFiles(const QString& folder, const QList<FileMove>& moves, QString* e
 bool finishFileSwitch(const QString& folder, QString* error = nullptr);
 // True when a switch cut short waits in `folder`.
 bool fileSwitchPending(const QString& folder);
+
+// The message of the last failure of the connection `db`, as turkishSqliteMessage gives
+// it, except that an I/O error the system gave for a full disk is named as the full
+// disk ("disk dolu", as every file write names it): SQLite reports a disk too full for
+// the shared-memory file of a database it opens as an I/O error.
+QString connectionError(sqlite3* db);
 
 // SQLite's message for a result code in the user's language: the common causes
 // (disk full, read-only, not a database, in use ...) by their code, a few frequent

@@ -598,8 +598,7 @@ QString displayText(const QVariant& v, FieldType type)
 
 QString sqliteError(sqlite3* db)
 {
-    return db ? turkishSqliteMessage(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)))
-              : QStringLiteral("Veritabanı açık değil.");
+    return db ? connectionError(db) : QStringLiteral("Veritabanı açık değil.");
 }
 
 } // namespace kuta::dao::detail

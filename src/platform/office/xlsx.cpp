@@ -1,31 +1,244 @@
 #include "platform/office/xlsx.h"
 
+#include "platform/text/files.h"
+
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QTemporaryFile>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
 
 #include <xlsxwriter.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
+#include <optional>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kuta::office {
 
 namespace {
+
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
+constexpr char kSheetPart[] = "xl/worksheets/sheet1.xml";
+constexpr char kSharedTextsPart[] = "xl/sharedStrings.xml";
+
+quint32 le16(const char* p)
+{
+    return quint32(quint8(p[0])) | quint32(quint8(p[1])) << 8;
 }
+
+quint32 le32(const char* p)
+{
+    return le16(p) | le16(p + 2) << 16;
+}
+
+// One part of a zip archive as its central directory records it.
+struct ZipPart
+{
+    QByteArray name;
+    quint32 method = 0;
+    quint32 stored = 0; // bytes in the archive
+    quint32 size = 0;   // bytes once inflated
+    qsizetype data = 0; // where its bytes start
+};
+
+// The parts of the zip archive `zip`; none when its directory or a part's header is not
+// where the directory says, or a part runs past the directory.
+std::optional<std::vector<ZipPart>> zipParts(QByteArrayView zip)
+{
+    constexpr qsizetype kEndSize = 22, kEntrySize = 46, kLocalSize = 30;
+    const char* z = zip.data();
+    qsizetype end = zip.size() - kEndSize;
+    while (end >= 0 && le32(z + end) != 0x06054b50)
+        --end;
+    if (end < 0)
+        return std::nullopt;
+    const quint32 count = le16(z + end + 10), directory = le32(z + end + 16);
+    if (directory + qsizetype(le32(z + end + 12)) > end)
+        return std::nullopt;
+    std::vector<ZipPart> parts;
+    qsizetype at = directory;
+    for (quint32 i = 0; i < count; ++i) {
+        if (at + kEntrySize > end || le32(z + at) != 0x02014b50)
+            return std::nullopt;
+        ZipPart part;
+        part.method = le16(z + at + 10);
+        part.stored = le32(z + at + 20);
+        part.size = le32(z + at + 24);
+        const qsizetype nameLength = le16(z + at + 28);
+        const qsizetype local = le32(z + at + 42);
+        if (at + kEntrySize + nameLength > end || local + kLocalSize > directory ||
+            le32(z + local) != 0x04034b50)
+            return std::nullopt;
+        part.name = QByteArray(z + at + kEntrySize, nameLength);
+        part.data = local + kLocalSize + le16(z + local + 26) + le16(z + local + 28);
+        if (part.data + qsizetype(part.stored) > directory)
+            return std::nullopt;
+        parts.push_back(part);
+        at += kEntrySize + nameLength + le16(z + at + 30) + le16(z + at + 32);
+    }
+    return parts;
+}
+
+// Hands the inflated bytes of a part to `take`, piece by piece; false when its data is
+// damaged or inflates to another size than recorded.
+template <typename Take>
+bool inflatePart(QByteArrayView zip, const ZipPart& part, Take take)
+{
+    const char* in = zip.data() + part.data;
+    if (part.method == 0) {
+        take(QByteArrayView(in, part.stored));
+        return part.stored == part.size;
+    }
+    if (part.method != Z_DEFLATED)
+        return false;
+    z_stream z = {};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+        return false;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
+    z.avail_in = part.stored;
+    std::vector<char> buffer(256 * 1024);
+    quint64 total = 0;
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(buffer.data());
+        z.avail_out = uInt(buffer.size());
+        rc = inflate(&z, Z_NO_FLUSH);
+        const qsizetype n = qsizetype(buffer.size() - z.avail_out);
+        if (n == 0 && rc == Z_OK)
+            rc = Z_BUF_ERROR; // the input ended before the stream did
+        total += quint64(n);
+        if (n > 0)
+            take(QByteArrayView(buffer.data(), n));
+    }
+    inflateEnd(&z);
+    return rc == Z_STREAM_END && total == part.size;
+}
+
+// A large XML part read as it is inflated: how often a tag stands in it, its first
+// and its last bytes.
+struct Scan
+{
+    int tags = 0;
+    QByteArray head, tail;
+};
+
+std::optional<Scan> scanPart(QByteArrayView zip, const ZipPart& part, QByteArrayView tag)
+{
+    constexpr qsizetype kKept = 512;
+    Scan scan;
+    QByteArray window; // the tail of what came before, then the new piece
+    const bool inflated = inflatePart(zip, part, [&](QByteArrayView piece) {
+        if (scan.head.size() < kKept)
+            scan.head += piece.first(std::min(piece.size(), kKept - scan.head.size()));
+        // A tag within the tail carried over was counted with its own piece.
+        const qsizetype from = std::max<qsizetype>(0, window.size() - tag.size() + 1);
+        window += piece;
+        const char* at = window.constData() + from;
+        const char* const end = window.constData() + window.size();
+        while (
+            (at = static_cast<const char*>(::memmem(at, size_t(end - at), tag.data(), size_t(tag.size()))))) {
+            ++scan.tags;
+            at += tag.size();
+        }
+        window.remove(0, window.size() - kKept);
+    });
+    if (!inflated)
+        return std::nullopt;
+    scan.tail = window.trimmed();
+    return scan;
+}
+
+// Whether the workbook `zip` holds all that was written into it: every part inflates
+// whole; the sheet ends as a sheet does and holds one row for each of the `rows` rows
+// that got cells; the shared texts end as they should and hold as many texts as they
+// say; every other XML part reads to its end; each picture has the size it was given.
+// The library keeps the parts in temporary files while it writes and does not check
+// those writes: a disk that fills shows here as a part cut short.
+bool wholeWorkbook(QByteArrayView zip, int rows, const std::vector<QByteArray>& pictures)
+{
+    const auto parts = zipParts(zip);
+    if (!parts)
+        return false;
+    bool sheetSeen = false, workbookSeen = false;
+    for (const ZipPart& part : *parts) {
+        if (part.name == kSheetPart) {
+            const auto scan = scanPart(zip, part, "<row ");
+            if (!scan || scan->tags != rows || !scan->tail.endsWith("</worksheet>"))
+                return false;
+            sheetSeen = true;
+        } else if (part.name == kSharedTextsPart) {
+            const auto scan = scanPart(zip, part, "<si>");
+            static const QRegularExpression said(QStringLiteral("<sst [^>]*uniqueCount=\"(\\d+)\""));
+            const auto match = scan ? said.match(QString::fromUtf8(scan->head)) : QRegularExpressionMatch();
+            if (!match.hasMatch() || match.captured(1).toInt() != scan->tags ||
+                !scan->tail.endsWith("</sst>"))
+                return false;
+        } else if (part.name.endsWith(".xml") || part.name.endsWith(".rels")) {
+            QByteArray text;
+            if (!inflatePart(zip, part, [&](QByteArrayView piece) { text += piece; }))
+                return false;
+            QXmlStreamReader xml(text);
+            while (!xml.atEnd())
+                xml.readNext();
+            if (xml.hasError())
+                return false;
+            workbookSeen = workbookSeen || part.name == "xl/workbook.xml";
+        } else {
+            if (!inflatePart(zip, part, [](QByteArrayView) {}))
+                return false;
+            if (part.name.startsWith("xl/media/") &&
+                std::none_of(pictures.begin(), pictures.end(),
+                             [&](const QByteArray& p) { return p.size() == qsizetype(part.size); }))
+                return false;
+        }
+    }
+    return sheetSeen && workbookSeen;
+}
+
+// The whole content of the file open as `fd`; none (errno set) when it cannot be read.
+std::optional<QByteArray> readDescriptor(int fd)
+{
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0)
+        return std::nullopt;
+    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return std::nullopt;
+        }
+        done += n;
+    }
+    return bytes;
+}
+
+} // namespace
 
 struct XlsxWriter::Impl
 {
     QString path;
-    QString tempPath;
+    int file = -1;      // the workbook as the library writes it: a file in memory
+    QByteArray partDir; // where the library keeps the parts while it writes
     lxw_workbook* workbook = nullptr;
     lxw_worksheet* sheet = nullptr;
     lxw_format* bold = nullptr;
     std::map<QString, lxw_format*> numberFormats;
     std::vector<QByteArray> pictures; // kept until the workbook is written
+    std::vector<bool> rowsWithCells;  // by row number, from 0
+    int rows = 0;
     QString error;
 
     lxw_format* numberFormat(const QString& pattern)
@@ -40,26 +253,40 @@ struct XlsxWriter::Impl
         }
         return it->second;
     }
+
+    // Counts the row of a cell the library took.
+    void cellWritten(lxw_error result, lxw_row_t row)
+    {
+        if (result != LXW_NO_ERROR)
+            return;
+        if (rowsWithCells.size() <= row)
+            rowsWithCells.resize(std::max<size_t>(row + 1, rowsWithCells.size() * 2));
+        if (!rowsWithCells[row]) {
+            rowsWithCells[row] = true;
+            ++rows;
+        }
+    }
 };
 
 XlsxWriter::XlsxWriter(const QString& path, const QString& sheetName) : d_(std::make_unique<Impl>())
 {
     d_->path = path;
-    // A free name beside the target, so that the rename stays within one file system.
-    {
-        QTemporaryFile probe(QFileInfo(path).absolutePath() + "/.kuta-XXXXXX.xlsx");
-        probe.setAutoRemove(false);
-        if (!probe.open()) {
-            d_->error = QStringLiteral("%1 klasörüne yazılamıyor.")
-                            .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
-            return;
-        }
-        d_->tempPath = probe.fileName();
+    // The library writes the workbook to a file by its name: a file in memory, by its
+    // name under /proc, which the shared file writer puts in place once it is checked.
+    d_->file = ::memfd_create("kuta-xlsx", MFD_CLOEXEC);
+    if (d_->file < 0) {
+        d_->error = text::writeFailure(path, text::writeReason(errno));
+        return;
     }
-    d_->workbook = workbook_new(d_->tempPath.toUtf8().constData());
+    const QByteArray output = "/proc/self/fd/" + QByteArray::number(d_->file);
+    // The parts go to temporary files beside the target, on the disk that is to take
+    // the workbook: a disk too full for them is too full for the workbook.
+    d_->partDir = QFile::encodeName(QFileInfo(path).absolutePath());
+    lxw_workbook_options options = {};
+    options.tmpdir = d_->partDir.data();
+    d_->workbook = workbook_new_opt(output.constData(), &options);
     if (!d_->workbook) {
-        QFile::remove(d_->tempPath);
-        d_->error = QStringLiteral("%1 oluşturulamadı.").arg(QDir::toNativeSeparators(path));
+        d_->error = text::writeFailure(path, text::writeReason(ENOMEM));
         return;
     }
     d_->sheet = workbook_add_worksheet(d_->workbook, sheetName.toUtf8().constData());
@@ -69,11 +296,10 @@ XlsxWriter::XlsxWriter(const QString& path, const QString& sheetName) : d_(std::
 
 XlsxWriter::~XlsxWriter()
 {
-    if (d_->workbook) {
-        // Not closed by the caller: nothing is kept.
-        workbook_close(d_->workbook);
-        QFile::remove(d_->tempPath);
-    }
+    if (d_->workbook)
+        workbook_close(d_->workbook); // not closed by the caller: nothing is kept
+    if (d_->file >= 0)
+        ::close(d_->file);
 }
 
 bool XlsxWriter::isOpen() const
@@ -102,15 +328,20 @@ void XlsxWriter::writeText(int row, int column, const QString& text, bool bold)
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1).isSpace())
         --end;
-    worksheet_write_string(d_->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
-                           QStringView(text).left(end).toUtf8().constData(), bold ? d_->bold : nullptr);
+    if (end == 0)
+        return; // no cell for a text of blanks
+    d_->cellWritten(worksheet_write_string(d_->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
+                                           QStringView(text).left(end).toUtf8().constData(),
+                                           bold ? d_->bold : nullptr),
+                    lxw_row_t(row - 1));
 }
 
 void XlsxWriter::writeNumber(int row, int column, double value, const QString& numberFormat)
 {
     if (isOpen() && row >= 1 && column >= 1)
-        worksheet_write_number(d_->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), value,
-                               d_->numberFormat(numberFormat));
+        d_->cellWritten(worksheet_write_number(d_->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), value,
+                                               d_->numberFormat(numberFormat)),
+                        lxw_row_t(row - 1));
 }
 
 void XlsxWriter::writeValue(int row, int column, const QVariant& value, const QString& numberFormat)
@@ -136,8 +367,9 @@ void XlsxWriter::writeValue(int row, int column, const QVariant& value, const QS
 void XlsxWriter::writeFormula(int row, int column, const QString& formula, const QString& numberFormat)
 {
     if (isOpen() && row >= 1 && column >= 1)
-        worksheet_write_formula(d_->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
-                                formula.toUtf8().constData(), d_->numberFormat(numberFormat));
+        d_->cellWritten(worksheet_write_formula(d_->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
+                                                formula.toUtf8().constData(), d_->numberFormat(numberFormat)),
+                        lxw_row_t(row - 1));
 }
 
 bool XlsxWriter::insertPicture(const QString& file, double left, double top, double width, double height)
@@ -175,26 +407,22 @@ bool XlsxWriter::close(QString* error)
     };
     if (!d_->workbook)
         return fail(d_->error);
+    errno = 0;
     const lxw_error result = workbook_close(d_->workbook);
+    const int err = errno;
     d_->workbook = nullptr;
     d_->sheet = nullptr;
     if (result != LXW_NO_ERROR) {
-        QFile::remove(d_->tempPath);
-        return fail(QStringLiteral("%1 yazılamadı: %2")
-                        .arg(QDir::toNativeSeparators(d_->path), QString::fromUtf8(lxw_strerror(result))));
+        // The library gives no cause of its own; the system's, where it left one.
+        const int cause = result == LXW_ERROR_MEMORY_MALLOC_FAILED ? ENOMEM : err ? err : ENOSPC;
+        return fail(text::writeFailure(d_->path, text::writeReason(cause)));
     }
-    if (QFile::exists(d_->path) && !QFile::remove(d_->path)) {
-        QFile::remove(d_->tempPath);
-        return fail(
-            QStringLiteral(
-                "%1 yerine yenisi yazılamadı; dosya başka bir programda açıksa kapatıp tekrar deneyin.")
-                .arg(QDir::toNativeSeparators(d_->path)));
-    }
-    if (!QFile::rename(d_->tempPath, d_->path)) {
-        QFile::remove(d_->tempPath);
-        return fail(QStringLiteral("%1 yazılamadı.").arg(QDir::toNativeSeparators(d_->path)));
-    }
-    return true;
+    const std::optional<QByteArray> bytes = readDescriptor(d_->file);
+    if (!bytes)
+        return fail(text::writeFailure(d_->path, text::writeReason(errno)));
+    if (!wholeWorkbook(*bytes, d_->rows, d_->pictures))
+        return fail(text::writeFailure(d_->path, text::writeReason(ENOSPC)));
+    return text::writeFileAtomically(d_->path, *bytes, error);
 }
 
 QString XlsxWriter::columnLetter(int column)

@@ -1,13 +1,17 @@
 // Excel workbooks written as .xlsx (libxlsxwriter): one sheet, cells addressed as
 // Excel counts them (row 1, column 1 = A1), texts (trimmed at the right), numbers,
-// formulas with a number format, column widths, page margins and a picture. The
-// workbook is written to a temporary file in the target's folder and renamed over the
-// target on close, so that a failure never leaves a half-written workbook and an older
-// one stays whole.
+// formulas with a number format, column widths, page margins and a picture.
 //
-// Contract: every write returns false (and keeps the first failure for close()) when
-// the workbook could not be started; close() writes the file and names the real cause
-// of a failure (the folder cannot be written, the old file cannot be replaced).
+// Contract: a workbook is written whole or not at all. The library builds it in memory
+// (keeping its parts in temporary files beside the target meanwhile, so that they take
+// room on the target's disk); close() reads it back and checks that every part is
+// whole (the sheet holds a row for every row that got cells), then hands it to the
+// shared file writer, which puts it in place with one rename over the old file: a new
+// workbook gets the permissions of any new file, a replaced one keeps its own, a
+// read-only target is refused. A failure leaves the old workbook as it was and names
+// its cause as every file write does ("Dosya yazılamadı: <path> (disk dolu)"); a part
+// cut short is named as the full disk it comes from. Every write returns quietly when
+// the workbook could not be started; close() then gives the cause.
 #pragma once
 
 #include <QString>
@@ -20,7 +24,8 @@ namespace kuta::office {
 class XlsxWriter
 {
 public:
-    explicit XlsxWriter(const QString& path, const QString& sheetName = QStringLiteral("Sheet1"));
+    // The sheet takes the program's name unless it is given another.
+    explicit XlsxWriter(const QString& path, const QString& sheetName = QStringLiteral("Karvel"));
     ~XlsxWriter();
     XlsxWriter(const XlsxWriter&) = delete;
     XlsxWriter& operator=(const XlsxWriter&) = delete;
@@ -31,7 +36,8 @@ public:
     void setMargins(double left, double right, double top, double bottom);
     // Width of a column in Excel's character units.
     void setColumnWidth(int column, double width);
-    // A text without its blanks at the right (the padding of fixed-width fields).
+    // A text without its blanks at the right (the padding of fixed-width fields); no
+    // cell for a text of blanks.
     void writeText(int row, int column, const QString& text, bool bold = false);
     // A number, shown with the number format when one is given ("#,##0.00").
     void writeNumber(int row, int column, double value, const QString& numberFormat = {});
@@ -44,7 +50,7 @@ public:
     // file cannot be read; the workbook goes on without it.
     bool insertPicture(const QString& file, double left, double top, double width, double height);
 
-    // Writes the workbook. False with the cause in *error.
+    // Writes the workbook. False with the message of the cause in *error.
     bool close(QString* error = nullptr);
 
     // The column name of a column number as Excel names them: "A" … "Z", "AA" … "AZ",

@@ -5,10 +5,13 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,18 +27,37 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
-QString systemReason(int err)
-{
-    return QString::fromLocal8Bit(std::strerror(err));
-}
+} // namespace
 
-// Why a write failed, in the words the program uses for a full disk.
 QString writeReason(int err)
 {
-    if (err == ENOSPC || err == EDQUOT)
-        return QStringLiteral("disk dolu");
-    return systemReason(err);
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("disk dolu");
+    case EACCES:
+    case EPERM: return QStringLiteral("erişim izni yok");
+    case EROFS: return QStringLiteral("disk salt okunur");
+    case EIO: return QStringLiteral("disk okuma/yazma hatası");
+    case EFBIG: return QStringLiteral("dosya çok büyük");
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("klasör yok");
+    case EISDIR: return QStringLiteral("aynı adda bir klasör var");
+    case ENAMETOOLONG: return QStringLiteral("dosya adı çok uzun");
+    case EBUSY:
+    case ETXTBSY: return QStringLiteral("dosya kullanımda");
+    case ENOMEM: return QStringLiteral("bellek yetersiz");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("açık dosya sayısı sınırda");
+    default: return QString::fromLocal8Bit(std::strerror(err));
+    }
 }
+
+QString writeFailure(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, reason);
+}
+
+namespace {
 
 // Writes all of `bytes` to the descriptor; false with errno set when it can't.
 bool writeAll(int fd, const QByteArray& bytes)
@@ -94,6 +116,45 @@ bool useFreshName(const QByteArray& stem, QByteArray& name, Use use)
     return false;
 }
 
+// Whether `name` is one useFreshName gives for `prefix`.
+bool isFreshName(QByteArrayView name, QByteArrayView prefix)
+{
+    if (name.size() != prefix.size() + 10 || !name.startsWith(prefix) || !name.endsWith(".tmp"))
+        return false;
+    for (const char c : name.sliced(prefix.size(), 6))
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+// Removes the temporary copies of a target (the names useFreshName gives for `stem`)
+// that a write stopped dead left behind. A write under way holds a lock on its copy
+// from its start to its rename, so a copy that can be locked belongs to no one.
+void removeLeftovers(const QByteArray& stem)
+{
+    const qsizetype slash = stem.lastIndexOf('/');
+    const QByteArray folder = stem.left(slash);
+    const QByteArrayView prefix = QByteArrayView(stem).sliced(slash + 1);
+    DIR* dir = ::opendir(folder.isEmpty() ? "/" : folder.constData());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isFreshName(entry->d_name, prefix))
+            continue;
+        const QByteArray name = folder + '/' + entry->d_name;
+        const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held = {}, named = {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+            ::lstat(name.constData(), &named) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino)
+            ::unlink(name.constData());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 // A file with no name in `folder`, open for writing (-1 where the system has none such:
 // it gets a name through /proc).
 int openUnnamed(const QByteArray& folder)
@@ -131,7 +192,7 @@ namespace {
 
 bool failWrite(QString* error, const QString& path, const QString& reason)
 {
-    setError(error, QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, reason));
+    setError(error, writeFailure(path, reason));
     return false;
 }
 
@@ -164,8 +225,9 @@ bool findTarget(const QString& path, Target& t, QString& reason)
         reason = QStringLiteral("aynı adda bir klasör var");
         return false;
     }
-    // A file the user may not write to is not replaced behind their back.
-    if (t.hadFile && ::access(t.name.constData(), W_OK) != 0) {
+    // A file the user may not write to is not replaced behind their back; one that
+    // nobody may write to is read-only to the superuser too.
+    if (t.hadFile && (::access(t.name.constData(), W_OK) != 0 || (t.st.st_mode & 0222) == 0)) {
         reason = QStringLiteral("dosya salt okunur");
         return false;
     }
@@ -215,11 +277,15 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         QFile::encodeName(t.folder + u'/' + u'.' + t.path.mid(t.path.lastIndexOf(u'/') + 1)) + '.';
     QByteArray tempName; // empty while the file has no name
     int fd = openUnnamed(QFile::encodeName(t.folder));
+    if (sync == Sync::Synced || fd < 0)
+        removeLeftovers(tempStem);
     if (fd < 0 && !useFreshName(tempStem, tempName, [&](const QByteArray& name) {
             fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             return fd >= 0;
         }))
-        return fail(systemReason(errno));
+        return fail(writeReason(errno));
+    // Held until the rename: the copy is this write's, not one left behind.
+    ::flock(fd, LOCK_EX);
     // On failure the temporary file goes.
     auto dropTemp = [&] {
         if (!tempName.isEmpty())
@@ -241,7 +307,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     }
     if (tempName.isEmpty()) {
         if (sync == Sync::Unsynced)
-            return nameUnnamed(fd, t) || fail(systemReason(errno));
+            return nameUnnamed(fd, t) || fail(writeReason(errno));
         char self[40];
         std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
         if (!useFreshName(tempStem, tempName, [&](const QByteArray& name) {
@@ -250,7 +316,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
             const int err = errno;
             tempName.clear();
             dropTemp();
-            return fail(systemReason(err));
+            return fail(writeReason(err));
         }
     }
     if (sync == Sync::Unsynced && t.hadFile)
@@ -258,7 +324,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     if (::rename(tempName.constData(), t.name.constData()) != 0) {
         const int err = errno;
         dropTemp();
-        return fail(systemReason(err));
+        return fail(writeReason(err));
     }
     ::close(fd);
     if (sync == Sync::Synced)
@@ -325,7 +391,7 @@ bool StagedFile::commit(QString* error)
         return writeFileAtomically(path_, bytes_, error, Sync::Unsynced);
     }
     ::fchmod(fd, modeFor(t));
-    return nameUnnamed(fd, t) || failWrite(error, path_, systemReason(errno));
+    return nameUnnamed(fd, t) || failWrite(error, path_, writeReason(errno));
 }
 
 } // namespace kuta::text

@@ -9,12 +9,23 @@ namespace kuta::text {
 // The file's bytes; no value (and *error set to a Turkish message) when it cannot be read.
 std::optional<QByteArray> readFile(const QString& path, QString* error = nullptr);
 
+// Why a file could not be written, in the user's words, by the system's error number:
+// "disk dolu" (a full disk or quota), "erişim izni yok", "disk salt okunur", "disk
+// okuma/yazma hatası", "dosya çok büyük", "klasör yok" ...; the system's own text for
+// the rare rest. Every file the program writes names its causes with these.
+QString writeReason(int err);
+// The message of a file that could not be written: "Dosya yazılamadı: <path> (<reason>)".
+QString writeFailure(const QString& path, const QString& reason);
+
 // Writes `bytes` to a temporary file in the target's folder, flushes and syncs it, and
 // renames it over the target, so the target holds either its old or its new content,
 // never a part. A new file gets the usual permissions, an existing one keeps its own.
-// A target the process may not write to (read-only file) is refused like a failed write.
-// On failure the old file is untouched, the temporary file removed, *error set to a
-// Turkish message, and false returned.
+// A target that may not be written to (a read-only file: no write permission for
+// anyone, or none for this process) is refused like a failed write, and so is a folder
+// of the target's name ("aynı adda bir klasör var"). On failure the old file is
+// untouched, the temporary file removed, *error set to writeFailure's message, and
+// false returned. Temporary copies of the same target that an earlier write stopped
+// dead left behind (a kill, a power cut) are removed; a write under way keeps its own.
 // Unsynced leaves out the syncs and removes the old file just before the new one takes
 // its name (a rename over an existing file makes ext4 flush it): a reader finds the old
 // content, no file, or the new content, never a part, but a power cut may lose it. For
