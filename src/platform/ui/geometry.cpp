@@ -160,8 +160,8 @@ QFont layoutFont(const QString& layoutName, double pointSize, bool bold, bool it
         // TypeWriter is the hint every platform's font matcher honours for a fixed pitch.
         font.setStyleHint(QFont::TypeWriter);
         font.setFixedPitch(true);
-    }
-    else if (font.family().contains(QLatin1String("Serif")) && !font.family().contains(QLatin1String("Sans")))
+    } else if (font.family().contains(QLatin1String("Serif")) &&
+               !font.family().contains(QLatin1String("Sans")))
         font.setStyleHint(QFont::Serif);
     else
         font.setStyleHint(QFont::SansSerif);
