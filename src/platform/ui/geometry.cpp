@@ -8,11 +8,14 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -171,7 +174,46 @@ QFont layoutFont(const QString& layoutName, double pointSize, bool bold, bool it
 
 QFont fixedFont(double pointSize)
 {
-    return fixedPitchFont(layoutFont(QStringLiteral("Courier New"), pointSize));
+    const QFont font = fixedPitchFont(layoutFont(QStringLiteral("Courier New"), pointSize));
+    if (showsTurkishMarks(font))
+        return font;
+    // At some sizes the face's light hinting sets the dots and breves right on their
+    // capitals; its full hinting keeps a line between them.
+    QFont hinted = font;
+    hinted.setHintingPreference(QFont::PreferFullHinting);
+    return drawsFixedPitch(hinted) && showsTurkishMarks(hinted) ? hinted : font;
+}
+
+bool showsTurkishMarks(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const int size = 2 * metrics.height();
+    // The rows of a capital drawn dark enough to read as its ink.
+    const auto inkRows = [&](QChar capital) {
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(metrics.height() / 2, metrics.height() + metrics.ascent() / 2),
+                         QString(capital));
+        painter.end();
+        std::vector<bool> rows(size_t(size), false);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size && !rows[size_t(y)]; ++x)
+                rows[size_t(y)] = qGray(image.pixel(x, y)) < 160;
+        return rows;
+    };
+    for (const auto& [plain, marked] : {std::pair{u'I', u'İ'}, {u'U', u'Ü'}, {u'O', u'Ö'}, {u'G', u'Ğ'}}) {
+        const std::vector<bool> letter = inkRows(QChar(plain)), withMark = inkRows(QChar(marked));
+        const auto letterTop = std::find(letter.begin(), letter.end(), true) - letter.begin();
+        const auto markTop = std::find(withMark.begin(), withMark.end(), true) - withMark.begin();
+        // The mark's ink, then a line without ink, then the letter.
+        if (markTop >= letterTop || std::find(withMark.begin() + markTop, withMark.begin() + letterTop,
+                                              false) == withMark.begin() + letterTop)
+            return false;
+    }
+    return true;
 }
 
 bool drawsFixedPitch(const QFont& font)

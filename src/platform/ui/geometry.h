@@ -75,8 +75,12 @@ QString fontFamily(const QString& layoutName);
 // A font by layout name and point size (fractional sizes such as 8.25 allowed).
 QFont layoutFont(const QString& layoutName, double pointSize, bool bold = false, bool italic = false);
 // The fixed-pitch font of answer-key boxes: Courier New's stand-in, or the system's
-// fixed-pitch font where the platform draws that family in a proportional face.
+// fixed-pitch font where the platform draws that family in a proportional face; hinted
+// so that the Turkish capitals show their marks where the face allows it.
 QFont fixedFont(double pointSize = 8.25);
+// True when İ, Ü, Ö and Ğ drawn in `font` show their dot, dieresis and breve apart from
+// the letter, a line without ink between (İ not read as I).
+bool showsTurkishMarks(const QFont& font);
 // True when the face drawn for `font` gives its narrow and wide letters, Turkish capitals
 // and digits one advance each, whatever the platform's font database says of the face.
 bool drawsFixedPitch(const QFont& font);
