@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <optional>
 
 namespace kuta::analysis {
@@ -175,14 +174,12 @@ int countOf(const QVariant& value, int most)
     return ok && n > 0 ? std::min(int(n), most) : 0;
 }
 
-// A question number of PuanTablo: the leading number of its text, 0 when it holds
-// none or no whole number a question can bear.
+// A question number of PuanTablo: the leading number of its text as a 16-bit whole
+// number, halves to the even neighbour ("3.5" is 4, "-3" is -3); 0 when the text holds
+// none or one beyond that range.
 int questionNumber(const QVariant& value)
 {
-    if (value.isNull())
-        return 0;
-    const double n = text::Val(value.toString());
-    return n >= 1 && n <= 32767 && n == std::floor(n) ? int(n) : 0;
+    return value.isNull() ? 0 : text::CInt(text::Val(value.toString()));
 }
 
 // The exam's rows of PuanTablo read once: booklet A's questions 1..n mapped to their

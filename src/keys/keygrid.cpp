@@ -172,8 +172,7 @@ std::optional<QString> runKeyGrid(QWidget* owner, const KeyGridRequest& request)
     const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     if (screen) {
         const QRect area = screen->availableGeometry();
-        grid.move(std::max(area.left(), std::min(area.left() + ui::twips(9195), area.right() - grid.width())),
-                  area.top());
+        ui::placeFrame(&grid, QPoint(area.left() + ui::twips(9195), area.top()), owner);
     }
     if (grid.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -370,6 +370,10 @@ EditorOutcome RecordEditor::save()
     auto write = [&](const QString& field) {
         // An empty text is no value: a field that refuses the empty text stays Null.
         const QString value = text(field);
+        // A box still showing the row's text (shown without its padding blanks) leaves
+        // the field as stored.
+        if (!adding_ && value == text::RTrim(rows_->text(field)))
+            return;
         if (ok && !rows_->setValue(field, value.isEmpty() ? QVariant() : QVariant(value))) {
             ok = false;
             refused = field;

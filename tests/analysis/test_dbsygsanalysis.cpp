@@ -185,6 +185,46 @@ TEST(DbsAnalysis, MappingEdgeCases)
     expectCounts(f.row("Frekans", "B", {}, title, 9, f.dbs()), {{"A", 2}, {"yuzdeA", 200.0 / 3}});
 }
 
+// A booklet's question number is the leading number of its text rounded to a whole
+// number, halves to the even one; a booklet-B mark at that number counts in the row of
+// its booklet-A question, in the whole exam's mapped table and in the groups' alike.
+TEST(DbsAnalysis, BookletNumbersAreTheirTextsRoundedToWholeNumbers)
+{
+    const struct
+    {
+        const char* b; // the PuanTablo text of booklet B
+        int number;    // SoruNoB
+        int markedAt;  // where the booklet-B student marks, 0: nowhere it counts
+    } numbers[] = {
+        {"3.5", 4, 4}, {"2.5", 2, 2}, {"-3", -3, 0}, {"6 ", 6, 6},
+        {"7.", 7, 7},  {"8x", 8, 8},  {"x", 0, 0},   {"1E9", 0, 0},
+    };
+    const int questions = int(std::size(numbers));
+    for (const auto& [scope, table] :
+         {std::pair{AnalysisScope::Whole, "Frekans2"}, std::pair{AnalysisScope::ByGroup, "Frekans3"}}) {
+        SCOPED_TRACE(table);
+        AnalysisFixture f;
+        f.addDbsConstants(double(questions));
+        f.addDbsKeys({{"sozel_a", QString(questions, u'A')}, {"sozel_b", QString(questions, u'A')}});
+        std::vector<DbsSheet> sheets;
+        for (int q = 1; q <= questions; ++q) {
+            f.addPuan(QString::number(q), {QString::fromLatin1(numbers[q - 1].b)});
+            if (numbers[q - 1].markedAt > 0)
+                sheets.push_back(DbsSheet{"B", "1", markAt(numbers[q - 1].markedAt, u'C', questions)});
+        }
+        f.addDbsSheets(sheets);
+        ASSERT_EQ(f.run(ExamType::Dbs, scope).outcome, AnalysisOutcome::Done);
+        const auto mapped = f.rows(QString::fromLatin1(table), f.dbs());
+        ASSERT_EQ(mapped.size(), size_t(questions));
+        for (int q = 1; q <= questions; ++q) {
+            SCOPED_TRACE(numbers[q - 1].b);
+            const QVariantMap& row = mapped[size_t(q - 1)];
+            EXPECT_EQ(row.value("SoruNoB").toInt(), numbers[q - 1].number);
+            expectCounts(row, {{"C", numbers[q - 1].markedAt > 0 ? 1 : 0}});
+        }
+    }
+}
+
 // An exam without a course title (Ders1 Null or the empty text, Ders2 likewise): both
 // runs count as ever, their rows carry an empty label.
 TEST(DbsAnalysis, AnEmptyCourseTitleLeavesTheLabelEmpty)

@@ -7,7 +7,10 @@
 #include "platform/ui/geometry.h"
 
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
+
+#include <algorithm>
 
 using namespace kuta;
 using namespace kuta::test;
@@ -210,6 +213,54 @@ TEST(KeyPanes, PreparedKeysOfFenAndSbs)
     f.click("Command11");
     EXPECT_FALSE(f.ana->panelLock().isLocked());
     EXPECT_EQ(f.dialogs.unscripted(), 0);
+}
+
+namespace {
+
+// The rows of a box's inner area (its frame left out) that its text inks.
+std::vector<bool> inkRows(QLineEdit* box, const QString& text)
+{
+    box->setText(text);
+    const QImage image = box->grab().toImage();
+    std::vector<bool> rows(size_t(image.height()), false);
+    for (int y = 2; y < image.height() - 2; ++y)
+        for (int x = 2; x < image.width() - 2 && !rows[size_t(y)]; ++x)
+            rows[size_t(y)] = qGray(image.pixel(x, y)) < 160;
+    return rows;
+}
+
+int firstInk(const std::vector<bool>& rows)
+{
+    return int(std::find(rows.begin(), rows.end(), true) - rows.begin());
+}
+
+} // namespace
+
+// A key box shows the dot of İ, the dieresis of Ü and Ö and the breve of Ğ whole, above
+// their letters with a line between, inside the box: İ is not read as I.
+TEST(KeyPanes, TurkishCapitalsShowTheirMarks)
+{
+    for (const PaneCase& c : kPanes) {
+        SCOPED_TRACE(c.frame);
+        KeyFixture f;
+        f.choose(c.type, "12");
+        f.ana->runOpener(app::opener::ShowAnswerKeyEditor);
+        auto* box = f.widget<QLineEdit>(ui::arrayName("txtFields", c.firstBox));
+        ASSERT_NE(box, nullptr);
+        box->clearFocus(); // no caret in the picture
+        for (const auto& [plain, marked] : {std::pair{"I", "İ"}, {"U", "Ü"}, {"O", "Ö"}, {"G", "Ğ"}}) {
+            SCOPED_TRACE(marked);
+            const std::vector<bool> letter = inkRows(box, plain);
+            const std::vector<bool> withMark = inkRows(box, marked);
+            const int letterTop = firstInk(letter), markTop = firstInk(withMark);
+            ASSERT_LT(letterTop, int(letter.size())) << "nothing drawn";
+            EXPECT_LT(markTop, letterTop) << "no mark above the letter";
+            EXPECT_GT(markTop, 2) << "the mark reaches the box's frame";
+            EXPECT_TRUE(std::find(withMark.begin() + std::min(markTop, letterTop),
+                                  withMark.begin() + letterTop, false) != withMark.begin() + letterTop)
+                << "the mark touches the letter (rows " << markTop << " and " << letterTop << ")";
+        }
+    }
 }
 
 // Pictures of the four panes for a look against their layouts: written when

@@ -270,3 +270,26 @@ TEST(EditorWindow, PaddedTextsShowTrimmedAndTakeTyping)
     EXPECT_EQ(f.form->box(0)->text(), "Matematik Diğer 2");
     EXPECT_EQ(f.rows(f.main(), "Konular").first(), "M|Matematik Diğer          |Matematik");
 }
+
+// A row saved again keeps what it stored in the boxes left alone: a padded code and name
+// stay padded through two saves, while the subject and then the name typed anew are
+// stored as typed.
+TEST(EditorWindow, SavingAgainKeepsThePaddedTextsLeftAlone)
+{
+    FormFixture f;
+    f.setTopics(f.main(), "Konular", {{"M  ", "Matematik Diğer          ", "Matematik"}});
+    f.form = std::make_unique<RecordEditorForm>(f.state(), topics::konularMember(), f.host.owner());
+    f.form->show();
+    f.type(1, "M");
+    ASSERT_EQ(f.form->box(0)->text(), "Matematik Diğer");
+    f.form->list()->setCurrentIndex(f.form->list()->findText("Fen"));
+    emit f.form->list()->activated(f.form->list()->currentIndex());
+    f.command(8); // Kaydet
+    EXPECT_EQ(f.rows(f.main(), "Konular"), QStringList{"M  |Matematik Diğer          |Fen"});
+    f.command(8); // again, nothing typed
+    EXPECT_EQ(f.rows(f.main(), "Konular"), QStringList{"M  |Matematik Diğer          |Fen"});
+    f.type(0, "Geometri");
+    f.command(8);
+    EXPECT_EQ(f.rows(f.main(), "Konular"), QStringList{"M  |Geometri|Fen"});
+    EXPECT_EQ(f.dialogs.unscripted(), 0);
+}

@@ -8,12 +8,16 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kuta::ui {
 
@@ -160,8 +164,8 @@ QFont layoutFont(const QString& layoutName, double pointSize, bool bold, bool it
         // TypeWriter is the hint every platform's font matcher honours for a fixed pitch.
         font.setStyleHint(QFont::TypeWriter);
         font.setFixedPitch(true);
-    }
-    else if (font.family().contains(QLatin1String("Serif")) && !font.family().contains(QLatin1String("Sans")))
+    } else if (font.family().contains(QLatin1String("Serif")) &&
+               !font.family().contains(QLatin1String("Sans")))
         font.setStyleHint(QFont::Serif);
     else
         font.setStyleHint(QFont::SansSerif);
@@ -170,7 +174,46 @@ QFont layoutFont(const QString& layoutName, double pointSize, bool bold, bool it
 
 QFont fixedFont(double pointSize)
 {
-    return fixedPitchFont(layoutFont(QStringLiteral("Courier New"), pointSize));
+    const QFont font = fixedPitchFont(layoutFont(QStringLiteral("Courier New"), pointSize));
+    if (showsTurkishMarks(font))
+        return font;
+    // At some sizes the face's light hinting sets the dots and breves right on their
+    // capitals; its full hinting keeps a line between them.
+    QFont hinted = font;
+    hinted.setHintingPreference(QFont::PreferFullHinting);
+    return drawsFixedPitch(hinted) && showsTurkishMarks(hinted) ? hinted : font;
+}
+
+bool showsTurkishMarks(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const int size = 2 * metrics.height();
+    // The rows of a capital drawn dark enough to read as its ink.
+    const auto inkRows = [&](QChar capital) {
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(metrics.height() / 2, metrics.height() + metrics.ascent() / 2),
+                         QString(capital));
+        painter.end();
+        std::vector<bool> rows(size_t(size), false);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size && !rows[size_t(y)]; ++x)
+                rows[size_t(y)] = qGray(image.pixel(x, y)) < 160;
+        return rows;
+    };
+    for (const auto& [plain, marked] : {std::pair{u'I', u'İ'}, {u'U', u'Ü'}, {u'O', u'Ö'}, {u'G', u'Ğ'}}) {
+        const std::vector<bool> letter = inkRows(QChar(plain)), withMark = inkRows(QChar(marked));
+        const auto letterTop = std::find(letter.begin(), letter.end(), true) - letter.begin();
+        const auto markTop = std::find(withMark.begin(), withMark.end(), true) - withMark.begin();
+        // The mark's ink, then a line without ink, then the letter.
+        if (markTop >= letterTop || std::find(withMark.begin() + markTop, withMark.begin() + letterTop,
+                                              false) == withMark.begin() + letterTop)
+            return false;
+    }
+    return true;
 }
 
 bool drawsFixedPitch(const QFont& font)
@@ -226,13 +269,56 @@ QScreen* screenOf(const QWidget* window, const QWidget* over)
     return window->screen() ? window->screen() : QGuiApplication::primaryScreen();
 }
 
-// A top-level window's move() places the top left corner of its frame.
-void moveInside(QWidget* window, QScreen* screen)
+// The frame a window has around its inner area, as far as the window system has told it.
+QMargins knownFrame(const QWidget* window)
 {
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    QRect frame = window->frameGeometry();
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                    frame.bottom() - inner.bottom());
+}
+
+// A shown window of the program that the window system decorates as it does `window`.
+bool decoratedLikeWindows(const QWidget* window)
+{
+    const Qt::WindowType type = window->windowType();
+    return window->isWindow() && window->isVisible() && (type == Qt::Window || type == Qt::Dialog) &&
+           !window->windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+// Moves a window so that its frame's top left corner comes to `corner`, its frame being
+// `frame` around its inner area.
+void moveFrameTo(QWidget* window, QPoint corner, const QMargins& frame)
+{
+    // move() places the inner area at the point plus the frame the window knows of; a
+    // window not yet shown may know none yet, and the window system then draws the frame
+    // around the inner area where it stands.
+    const QPoint known = window->geometry().topLeft() - window->pos();
+    window->move(corner + QPoint(frame.left(), frame.top()) - known);
+}
+
+} // namespace
+
+QMargins frameMargins(const QWidget* window, const QWidget* over)
+{
+    if (!window || window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return {};
+    const QMargins own = knownFrame(window);
+    if (!own.isNull())
+        return own;
+    std::vector<const QWidget*> shown;
+    if (over)
+        shown.push_back(over->window());
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        shown.push_back(other);
+    for (const QWidget* other : shown)
+        if (other != window && decoratedLikeWindows(other) && !knownFrame(other).isNull())
+            return knownFrame(other);
+    return {};
+}
+
+QRect frameWithin(QRect frame, const QRect& area)
+{
     if (frame.right() > area.right())
         frame.moveRight(area.right());
     if (frame.bottom() > area.bottom())
@@ -241,33 +327,40 @@ void moveInside(QWidget* window, QScreen* screen)
         frame.moveLeft(area.left());
     if (frame.top() < area.top())
         frame.moveTop(area.top());
-    window->move(frame.topLeft());
+    return frame;
 }
 
-} // namespace
+void placeFrame(QWidget* window, QPoint corner, const QWidget* over)
+{
+    if (!window)
+        return;
+    window->winId();
+    const QMargins frame = frameMargins(window, over);
+    QRect placed(corner, window->size().grownBy(frame));
+    if (const QScreen* screen = screenOf(window, over))
+        placed = frameWithin(placed, screen->availableGeometry());
+    moveFrameTo(window, placed.topLeft(), frame);
+}
 
 void centreWindow(QWidget* window, const QWidget* over)
 {
     if (!window)
         return;
-    // The window exists on the window system first, so that its frame is known.
     window->winId();
-    QScreen* screen = screenOf(window, over);
+    const QScreen* screen = screenOf(window, over);
     const QRect target = over && over->isVisible() ? over->window()->frameGeometry()
                          : screen                  ? screen->availableGeometry()
                                                    : QRect();
-    if (target.isValid()) {
-        QRect frame = window->frameGeometry();
+    QRect frame(window->pos(), window->size().grownBy(frameMargins(window, over)));
+    if (target.isValid())
         frame.moveCenter(target.center());
-        window->move(frame.topLeft());
-    }
-    moveInside(window, screen);
+    placeFrame(window, frame.topLeft(), over);
 }
 
 void keepOnScreen(QWidget* window)
 {
     if (window)
-        moveInside(window, screenOf(window, nullptr));
+        placeFrame(window, window->frameGeometry().topLeft());
 }
 
 } // namespace kuta::ui

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMargins>
 #include <QRect>
 #include <QString>
 
@@ -31,8 +32,19 @@ void placeTwips(QWidget* widget, int left, int top, int width, int height);
 // that its frame lies whole within the available area of its screen (a window larger
 // than that area keeps its top left corner on it). Call it before showing the window.
 void centreWindow(QWidget* window, const QWidget* over = nullptr);
+// Places a window with the top left corner of its frame at `corner`, moved as little as
+// needed to lie whole within the available area of its screen (that of `over` when shown).
+void placeFrame(QWidget* window, QPoint corner, const QWidget* over = nullptr);
 // Only the second step: moves a window back onto its screen where it reaches over an edge.
 void keepOnScreen(QWidget* window);
+// The frame the window system draws around a window's inner area (title bar, borders).
+// Most window systems tell it only once they show the window; until then it is taken to
+// be the frame of `over`'s window, else of another shown window of the program, else none.
+// A frameless window has none.
+QMargins frameMargins(const QWidget* window, const QWidget* over = nullptr);
+// `frame` moved as little as needed to lie whole within `area`; a frame larger than the
+// area keeps its top left corner on it.
+QRect frameWithin(QRect frame, const QRect& area);
 
 // A packed colour 0x00BBGGRR, or a system colour 0x800000nn (the Windows system
 // colour index nn: button face, window, window text, ...), to a QColor. An unknown
@@ -63,8 +75,12 @@ QString fontFamily(const QString& layoutName);
 // A font by layout name and point size (fractional sizes such as 8.25 allowed).
 QFont layoutFont(const QString& layoutName, double pointSize, bool bold = false, bool italic = false);
 // The fixed-pitch font of answer-key boxes: Courier New's stand-in, or the system's
-// fixed-pitch font where the platform draws that family in a proportional face.
+// fixed-pitch font where the platform draws that family in a proportional face; hinted
+// so that the Turkish capitals show their marks where the face allows it.
 QFont fixedFont(double pointSize = 8.25);
+// True when İ, Ü, Ö and Ğ drawn in `font` show their dot, dieresis and breve apart from
+// the letter, a line without ink between (İ not read as I).
+bool showsTurkishMarks(const QFont& font);
 // True when the face drawn for `font` gives its narrow and wide letters, Turkish capitals
 // and digits one advance each, whatever the platform's font database says of the face.
 bool drawsFixedPitch(const QFont& font);

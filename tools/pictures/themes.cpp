@@ -1,10 +1,10 @@
-// Draws the nine background pictures of each of the seven themes of KUTA.
+// The nine background pictures of each of the seven themes of KUTA.
 // Every picture is drawn here from shapes and gradients, so the sets are our own.
 // The nine pictures of a theme share its motif; the picture index varies the
 // palette and the arrangement, so the exam types look related but not alike.
-// Usage: themepics <output folder>   (writes <folder>/<Theme>/<picture>.jpg)
+#include "pictures.h"
+
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -12,8 +12,6 @@
 #include <QRadialGradient>
 #include <QRandomGenerator>
 #include <QtMath>
-
-#include <cstdio>
 
 namespace {
 
@@ -348,15 +346,8 @@ const Theme kThemes[] = {{"Doga", drawDoga},       {"Kediler", drawKediler},    
 
 } // namespace
 
-int main(int argc, char** argv)
+bool drawThemes(const QDir& out)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: themepics <output folder>\n");
-        return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
     int seed = 1;
     for (const Theme& theme : kThemes) {
         out.mkpath(QString::fromLatin1(theme.name));
@@ -368,12 +359,9 @@ int main(int argc, char** argv)
             QRandomGenerator rnd(seed++ * 7919);
             theme.draw(p, k, rnd);
             p.end();
-            const QString path = out.filePath(QString::fromLatin1(theme.name) + '/' + kPictures[k]);
-            if (!img.save(path, "JPEG", 80)) {
-                std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-                return 1;
-            }
+            if (!saveJpeg(img, out.filePath(QString::fromLatin1(theme.name) + '/' + kPictures[k]), 80))
+                return false;
         }
     }
-    return 0;
+    return true;
 }

@@ -1,17 +1,14 @@
-// Draws the five pictures of the score chart in the result mail's HTML page: a white
+// The five pictures of the score chart in the result mail's HTML page: a white
 // filler and four bars (red, blue, yellow, green). The page stretches a bar to the
 // height of its score and sets every picture 89 pixels wide, so a bar is shaded across
 // its width only and looks the same at any height: a rounded, lit column with a
 // darker rim. The pictures are kept small, as they may travel inside every message.
-// Usage: epostapics <output folder>   (writes <folder>/<name>.jpg)
+#include "pictures.h"
+
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
-
-#include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -48,34 +45,17 @@ QImage bar(const QColor& colour)
     return img;
 }
 
-bool save(const QImage& img, const QDir& out, const char* file)
-{
-    const QString path = out.filePath(QString::fromLatin1(file));
-    if (!img.save(path, "JPEG", 92)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
-int main(int argc, char** argv)
+bool drawMailBars(const QDir& out)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: epostapics <output folder>\n");
-        return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
     out.mkpath(QStringLiteral("."));
     QImage white(W, WhiteH, QImage::Format_RGB32);
     white.fill(Qt::white);
-    if (!save(white, out, "beyaz.jpg"))
-        return 1;
+    if (!saveJpeg(white, out.filePath(QStringLiteral("beyaz.jpg")), 92))
+        return false;
     for (const Bar& b : kBars)
-        if (!save(bar(b.colour), out, b.file))
-            return 1;
-    return 0;
+        if (!saveJpeg(bar(b.colour), out.filePath(QString::fromLatin1(b.file)), 92))
+            return false;
+    return true;
 }
