@@ -282,6 +282,7 @@ void TransferForm::transfer()
     request.lfOnly = lfOnly_;
     request.toOgrNo = state_.students.TransferToDbs == 1;
     request.width = state_.students.TransferNumberWidth > 0 ? state_.students.TransferNumberWidth : 5;
+    request.reader.program = state_.students.WorkbookReader;
     const ImportResult result = importRoster(request, state_.DbsDb.get());
 
     const QString br = state_.messages.LineBreak;

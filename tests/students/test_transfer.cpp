@@ -127,8 +127,7 @@ TEST(TransferWindow, RefusalsLeaveTheRegister)
 TEST(TransferWindow, WorkbookReadApart)
 {
     TransferFixture f;
-    const QString program = office::readerProgram();
-    office::setReaderProgram(QStringLiteral(KUTA_PROGRAM));
+    f.state().students.WorkbookReader = QStringLiteral(KUTA_PROGRAM);
     test::addRow(f.dbs(), "Ogrenci", {{"E_Adi", "ESKİ"}, {"E_Grno", "901"}, {"E_DERNO", "00001"}});
     ASSERT_TRUE(QFile::copy(QStringLiteral(STUDENTS_FIXTURES "/damaged/record-length.xls"),
                             f.folder.file("Okul.xls")));
@@ -148,7 +147,6 @@ TEST(TransferWindow, WorkbookReadApart)
                                     "Okul.xls: 1. ve 2. satır başlık sayıldı; öğrenciler 3. satırdan 5. "
                                     "satıra kadar okundu.");
     EXPECT_EQ(f.names().size(), 3);
-    office::setReaderProgram(program);
 }
 
 TEST(TransferWindow, ImportsAndSaysHowManyAndSharedCodes)

@@ -194,11 +194,8 @@ TEST(Workbook, ReaderProcessFailures)
             EXPECT_FALSE(sheet.reason.isEmpty()) << c.what;
         }
     }
-    // Without a program set, nothing is started.
-    const QString set = office::readerProgram();
-    office::setReaderProgram({});
+    // Without a program given, nothing is started.
     EXPECT_EQ(office::readFirstSheetApart(kOkul, {1}).outcome, office::SheetOutcome::NoReader);
-    office::setReaderProgram(set);
 }
 
 // The reader limits its own memory: a read that cannot fit gives no rows.

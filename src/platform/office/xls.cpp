@@ -1,7 +1,8 @@
 #include "platform/office/xls.h"
 
+#include "platform/process/child.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QtEndian>
 
 #include <freexl.h>
@@ -343,23 +344,7 @@ std::optional<std::vector<XlsRow>> decodeSheet(const QByteArray& in, size_t colu
     return rows;
 }
 
-QString& programSetting()
-{
-    static QString program;
-    return program;
-}
-
 } // namespace
-
-QString readerProgram()
-{
-    return programSetting();
-}
-
-void setReaderProgram(const QString& path)
-{
-    programSetting() = path;
-}
 
 SheetResult readFirstSheetApart(const QString& path, const std::vector<int>& columns,
                                 const SheetReader& reader)
@@ -371,33 +356,33 @@ SheetResult readFirstSheetApart(const QString& path, const std::vector<int>& col
         result.rows.clear();
         return result;
     };
-    const QString program = reader.program.isEmpty() ? readerProgram() : reader.program;
-    if (program.isEmpty())
+    if (reader.program.isEmpty())
         return fail(SheetOutcome::NoReader, QStringLiteral("no workbook reader is set"));
     QStringList numbers;
     for (const int c : columns)
         numbers << QString::number(c);
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments({QString::fromLatin1(kSheetReaderSwitch), path, QString::number(reader.memoryLimit),
-                          numbers.join(u',')});
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start();
-    if (!process.waitForStarted(reader.timeoutMs))
-        return fail(SheetOutcome::NoReader, QStringLiteral("the workbook reader %1 cannot be started: %2")
-                                                .arg(program, process.errorString()));
-    if (!process.waitForFinished(reader.timeoutMs)) {
-        process.kill();
-        process.waitForFinished(-1);
+    process::ChildLimits limits;
+    limits.timeoutMs = reader.timeoutMs;
+    const process::ChildResult run =
+        process::runChild(reader.program,
+                          {QString::fromLatin1(kSheetReaderSwitch), path, QString::number(reader.memoryLimit),
+                           numbers.join(u',')},
+                          limits, reader.waiting);
+    switch (run.outcome) {
+    case process::ChildOutcome::Exited: break;
+    case process::ChildOutcome::NotStarted:
+        return fail(
+            SheetOutcome::NoReader,
+            QStringLiteral("the workbook reader %1 cannot be started: %2").arg(reader.program, run.error));
+    case process::ChildOutcome::Crashed:
+        return fail(SheetOutcome::Crashed, QStringLiteral("the workbook reader crashed on %1").arg(path));
+    case process::ChildOutcome::TimedOut:
         return fail(
             SheetOutcome::TimedOut,
             QStringLiteral("reading %1 took longer than %2 s").arg(path).arg(reader.timeoutMs / 1000.0));
     }
-    if (process.exitStatus() != QProcess::NormalExit)
-        return fail(SheetOutcome::Crashed, QStringLiteral("the workbook reader crashed on %1").arg(path));
-    const QByteArray output = process.readAllStandardOutput();
-    const QString said = QString::fromUtf8(process.readAllStandardError()).trimmed();
-    switch (process.exitCode()) {
+    const QString said = QString::fromUtf8(run.errors).trimmed();
+    switch (run.exitCode) {
     case 0: break;
     case 2:
         return fail(SheetOutcome::Refused,
@@ -405,9 +390,9 @@ SheetResult readFirstSheetApart(const QString& path, const std::vector<int>& col
     default:
         return fail(
             SheetOutcome::Failed,
-            QStringLiteral("the workbook reader ended with code %1 on %2").arg(process.exitCode()).arg(path));
+            QStringLiteral("the workbook reader ended with code %1 on %2").arg(run.exitCode).arg(path));
     }
-    auto rows = decodeSheet(output, columns.size());
+    auto rows = decodeSheet(run.output, columns.size());
     if (!rows)
         return fail(SheetOutcome::Malformed,
                     QStringLiteral("the workbook reader gave no whole answer for %1").arg(path));

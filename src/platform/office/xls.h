@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,23 +38,21 @@ using XlsRow = std::vector<XlsCell>;
 std::optional<std::vector<XlsRow>> readFirstSheet(const QString& path, const std::vector<int>& columns,
                                                   QString* error = nullptr);
 
-// How the reader process is started.
+// How the reader process is started: the program itself in its reader mode, as a child
+// process (process::runChild).
 struct SheetReader
 {
-    QString program;                      // the executable with the reader mode; empty: readerProgram()
+    QString program;                      // the executable with the reader mode; empty: none
     int timeoutMs = 30000;                // wall-clock limit of one read
     qint64 memoryLimit = qint64(1) << 30; // address space of the reader, in bytes
+    // Called about every 50 ms while the reader runs, with the milliseconds it has run.
+    std::function<void(int elapsedMs)> waiting;
 };
-
-// The executable started for a read when SheetReader::program is empty: the program
-// sets itself at its start. Empty until set: reads then fail with a reason.
-QString readerProgram();
-void setReaderProgram(const QString& path);
 
 enum class SheetOutcome {
     Read,
     Refused,   // the reader ran and found no old-format workbook (reason says why)
-    NoReader,  // no reader program, or it could not be started
+    NoReader,  // no reader program given, or it could not be started
     Crashed,   // the reader ended by a signal (a crash, or the memory limit)
     TimedOut,  // the reader ran past its time and was killed
     Failed,    // the reader ended with an unexpected exit code

@@ -1,0 +1,64 @@
+#include "platform/process/child.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+
+namespace kuta::process {
+
+namespace {
+
+constexpr int kSliceMs = 50;
+
+} // namespace
+
+ChildResult runChild(const QString& program, const QStringList& arguments, const ChildLimits& limits,
+                     const std::function<void(int elapsedMs)>& waiting)
+{
+    ChildResult result;
+    QProcess child;
+    child.setProgram(program);
+    child.setArguments(arguments);
+    child.setStandardInputFile(QProcess::nullDevice());
+    child.start();
+    if (!child.waitForStarted(limits.timeoutMs)) {
+        result.outcome = ChildOutcome::NotStarted;
+        result.error = child.errorString();
+        return result;
+    }
+    const auto stop = [&](ChildOutcome outcome) {
+        child.kill();
+        child.waitForFinished(-1);
+        result.outcome = outcome;
+        result.output.clear();
+        return result;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    qint64 called = 0;
+    for (;;) {
+        const bool running = child.state() != QProcess::NotRunning;
+        // Returns on the first piece of output, at the end, or after a slice.
+        if (running)
+            child.waitForReadyRead(kSliceMs);
+        result.output += child.readAllStandardOutput();
+        const QByteArray errors = child.readAllStandardError();
+        result.errors += errors.left(kErrorLimit - result.errors.size());
+        if (!running)
+            break;
+        if (clock.elapsed() >= limits.timeoutMs)
+            return stop(ChildOutcome::TimedOut);
+        if (waiting && clock.elapsed() - called >= kSliceMs) {
+            called = clock.elapsed();
+            waiting(int(called));
+        }
+    }
+    if (child.exitStatus() != QProcess::NormalExit) {
+        result.outcome = ChildOutcome::Crashed;
+        result.output.clear();
+        return result;
+    }
+    result.exitCode = child.exitCode();
+    return result;
+}
+
+} // namespace kuta::process

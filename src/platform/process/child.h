@@ -1,0 +1,47 @@
+// Programs run as child processes under limits: for work the program does not trust to
+// its own process, such as reading a damaged workbook with a library that may crash on
+// it. The child's output is taken whole once it has ended.
+//
+// Contract of runChild:
+//  - The program kills the child when `timeoutMs` has passed.
+//  - Standard input is empty. Standard error is kept up to kErrorLimit bytes, the rest
+//    dropped.
+//  - `waiting`, when set, is called about every 50 ms while the child runs, with the
+//    milliseconds since it started: the caller lets its window answer and shows progress.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace kuta::process {
+
+inline constexpr qsizetype kErrorLimit = 64 * 1024;
+
+struct ChildLimits
+{
+    int timeoutMs = 30000;
+};
+
+enum class ChildOutcome {
+    Exited,     // ended on its own; exitCode holds its code
+    NotStarted, // could not be started (error says why)
+    Crashed,    // ended by a signal
+    TimedOut,   // ran past its limit and was killed
+};
+
+struct ChildResult
+{
+    ChildOutcome outcome = ChildOutcome::Exited;
+    int exitCode = 0;
+    QByteArray output; // standard output; empty unless the child ended on its own
+    QByteArray errors; // standard error, cut to kErrorLimit
+    QString error;     // why it could not be started
+};
+
+ChildResult runChild(const QString& program, const QStringList& arguments, const ChildLimits& limits = {},
+                     const std::function<void(int elapsedMs)>& waiting = {});
+
+} // namespace kuta::process
