@@ -3,11 +3,19 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include <sys/prctl.h>
+
+#include <csignal>
+#include <unistd.h>
+
 namespace kuta::process {
 
 namespace {
 
 constexpr int kSliceMs = 50;
+// The child's own alarm rings this long after the limit: the program's kill comes first
+// whenever the program is there to give it.
+constexpr int kAlarmGraceSeconds = 2;
 
 } // namespace
 
@@ -19,6 +27,17 @@ ChildResult runChild(const QString& program, const QStringList& arguments, const
     child.setProgram(program);
     child.setArguments(arguments);
     child.setStandardInputFile(QProcess::nullDevice());
+    // Run in the child between fork and exec, where only async-signal-safe calls may be
+    // made; the death signal and the alarm both outlive the exec. A parent that died
+    // before prctl took effect has left the child to another parent already.
+    const pid_t parent = getpid();
+    const unsigned int alarmSeconds = unsigned((limits.timeoutMs + 999) / 1000 + kAlarmGraceSeconds);
+    child.setChildProcessModifier([parent, alarmSeconds] {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        alarm(alarmSeconds);
+    });
     child.start();
     if (!child.waitForStarted(limits.timeoutMs)) {
         result.outcome = ChildOutcome::NotStarted;

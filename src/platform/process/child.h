@@ -3,7 +3,12 @@
 // it. The child's output is taken whole once it has ended.
 //
 // Contract of runChild:
-//  - The program kills the child when `timeoutMs` has passed.
+//  - The child ends with the program: it is killed when the program dies, however it
+//    dies (a crash, kill -9), also when that happens while the child is being started.
+//  - The child ends with its time limit: the program kills it when `timeoutMs` has
+//    passed, and the child carries an alarm of its own that ends it two seconds later
+//    whatever it is blocked on (the opening of a pipe nobody writes, say) and whatever
+//    the program does meanwhile.
 //  - Standard input is empty. Standard error is kept up to kErrorLimit bytes, the rest
 //    dropped.
 //  - `waiting`, when set, is called about every 50 ms while the child runs, with the
