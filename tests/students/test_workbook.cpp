@@ -5,6 +5,7 @@
 #include "platform/office/xlsx.h"
 #include "students/roster.h"
 #include "studentsfixture.h"
+#include "workbookbytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,6 +92,125 @@ TEST(Workbook, ClaimedDimensionsAreBounded)
     const office::SheetResult forged = office::readFirstSheetApart(kForged, {1, 2, 3, 4}, builtReader());
     EXPECT_EQ(forged.outcome, office::SheetOutcome::Refused);
     EXPECT_TRUE(forged.rows.empty());
+}
+
+namespace {
+
+// okul.xls as bytes, to be forged in place.
+struct Okul
+{
+    QByteArray bytes = test::readBytes(kOkul);
+    // The sheet's DIMENSIONS record (id 0x0200, 14 bytes), and the directory entry of the
+    // stream Workbook (the second one of the directory).
+    qsizetype dimensions = bytes.indexOf(QByteArray("\x00\x02\x0e\x00", 4));
+    qsizetype workbookEntry = (qsizetype(test::get32(bytes, 0x30)) + 1) * 512 + 128;
+    // The allocation table, whose entries 0 to 7 chain the stream's sectors.
+    qsizetype table = (qsizetype(test::get32(bytes, 0x4C)) + 1) * 512;
+
+    // The record claims `rows` by `columns` in its 32-bit form; its length field says `length`.
+    Okul& claim(quint32 rows, quint16 columns, quint16 length = 14)
+    {
+        test::put16(bytes, dimensions + 2, length);
+        test::put32(bytes, dimensions + 4, 0);
+        test::put32(bytes, dimensions + 8, rows);
+        test::put16(bytes, dimensions + 12, 0);
+        test::put16(bytes, dimensions + 14, columns);
+        return *this;
+    }
+    Okul& set16(qsizetype at, quint16 value)
+    {
+        test::put16(bytes, at, value);
+        return *this;
+    }
+    Okul& set32(qsizetype at, quint32 value)
+    {
+        test::put32(bytes, at, value);
+        return *this;
+    }
+    // The records of okul.xls's workbook stream, kept in its first eight sectors.
+    QByteArray stream() const { return test::recordsFrom(bytes.mid(512, 4096)); }
+};
+
+} // namespace
+
+// What the file cannot hold is refused before the workbook library reads it, whichever
+// form the header or the DIMENSIONS record takes: no huge allocation, no walk through
+// billions of rows.
+TEST(Workbook, ForgedClaimsAreRefused)
+{
+    const Okul okul;
+    const qsizetype entry = okul.workbookEntry;
+    struct Case
+    {
+        const char* what;
+        QByteArray file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"65536 rows by 256 columns", Okul().claim(65536, 256).bytes, "claims 16777216 cells"},
+        {"the same in a record of 12 bytes", Okul().claim(65536, 256, 12).bytes, "claims 16777216 cells"},
+        {"the same in a record of 10 bytes", Okul().claim(65536, 256, 10).bytes, "claims 16777216 cells"},
+        {"4294967295 rows of no column", Okul().claim(0xFFFFFFFF, 0, 12).bytes, "claims 4294967295 rows"},
+        {"the same in a record of 14 bytes", Okul().claim(0xFFFFFFFF, 0).bytes, "claims 4294967295 rows"},
+        {"70000 rows of one column", Okul().claim(70000, 1).bytes, "claims 70000 rows"},
+        {"300 columns", Okul().claim(5, 300).bytes, "claims 300 columns"},
+        {"small sectors of 128 bytes", Okul().claim(65536, 256).set16(0x20, 7).bytes, "small streams"},
+        {"a small-stream limit of 1 MB", Okul().claim(65536, 256).set32(0x38, 1 << 20).bytes,
+         "small streams"},
+        {"a stream longer than the file", Okul().claim(65536, 256).set32(entry + 0x78, 100000000).bytes,
+         "workbook stream of 100000000 bytes"},
+        {"a small stream where the root has none", Okul().claim(65536, 256).set32(entry + 0x78, 4000).bytes,
+         "cannot be followed"},
+        {"version 4 with sectors of 512 bytes", Okul().claim(65536, 256).set16(0x1A, 4).bytes,
+         "compound header"},
+        {"a directory outside the file", Okul().claim(65536, 256).set32(0x30, 4000).bytes, "no directory"},
+        {"a chain that runs in a circle", Okul().claim(65536, 256).set32(okul.table + 7 * 4, 0).bytes,
+         "cannot be followed"},
+    };
+    test::TempFolder folder;
+    for (const Case& c : cases) {
+        const QString path = folder.file(QStringLiteral("Okul.xls"));
+        ASSERT_TRUE(test::writeBytes(path, c.file));
+        QString error;
+        EXPECT_FALSE(office::readFirstSheet(path, {1, 2, 3, 4}, &error)) << c.what;
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << c.what << ": " << error.toStdString();
+        const office::SheetResult sheet = office::readFirstSheetApart(path, {1, 2, 3, 4}, builtReader());
+        EXPECT_EQ(sheet.outcome, office::SheetOutcome::Refused)
+            << c.what << ": " << sheet.reason.toStdString();
+        EXPECT_TRUE(sheet.rows.empty()) << c.what;
+    }
+}
+
+// What a sheet of the format may hold is still read, and the check follows either place
+// a workbook stream may lie in.
+TEST(Workbook, ClaimsASheetMayHoldAreRead)
+{
+    const QByteArray stream = Okul().stream();
+    struct Case
+    {
+        const char* what;
+        QByteArray file;
+    };
+    const Case cases[] = {
+        {"okul.xls", Okul().bytes},
+        {"1000 rows by 256 columns", Okul().claim(1000, 256).bytes},
+        {"the most rows a sheet has", Okul().claim(65536, 5).bytes},
+        {"the stream in the root's small sectors", test::compoundFile(stream)},
+        {"the stream in sectors of its own", test::compoundFile(stream.leftJustified(4096, '\0'))},
+    };
+    test::TempFolder folder;
+    for (const Case& c : cases) {
+        const QString path = folder.file(QStringLiteral("Okul.xls"));
+        ASSERT_TRUE(test::writeBytes(path, c.file));
+        QString error;
+        const auto sheet = office::readFirstSheet(path, {1, 2, 3, 4}, &error);
+        ASSERT_TRUE(sheet) << c.what << ": " << error.toStdString();
+        ASSERT_EQ(sheet->size(), 5u) << c.what; // the rows after the last value are left out
+        EXPECT_EQ((*sheet)[2][2].text, QStringLiteral("ÇİĞDEM")) << c.what;
+        EXPECT_EQ(office::readFirstSheetApart(path, {1, 2, 3, 4}, builtReader()).outcome,
+                  office::SheetOutcome::Read)
+            << c.what;
+    }
 }
 
 TEST(Workbook, RosterFromTheThirdRow)

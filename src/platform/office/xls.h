@@ -32,9 +32,9 @@ using XlsRow = std::vector<XlsCell>;
 
 // The first sheet's rows, each holding the cells of `columns` (0-based; a column outside
 // the sheet gives empty cells); no value (and *error set) when the file cannot be read
-// as an old-format workbook. Only the asked columns are built, and rows after the last
-// one with a value in them are left out: what the file's dimensions claim beyond the
-// cells it really holds costs nothing.
+// as an old-format workbook, or claims what it cannot hold (workbookRefusal,
+// xlscheck.h). Only the asked columns are built, and rows after the last one with a
+// value in them are left out.
 std::optional<std::vector<XlsRow>> readFirstSheet(const QString& path, const std::vector<int>& columns,
                                                   QString* error = nullptr);
 
