@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 using namespace kuta;
@@ -29,6 +31,24 @@ office::SheetReader builtReader()
     office::SheetReader reader;
     reader.program = QStringLiteral(KUTA_PROGRAM);
     return reader;
+}
+
+// A shell script standing in for the reader.
+QString readerScript(const test::TempFolder& folder, const QString& name, const QByteArray& body)
+{
+    const QString path = folder.file(name);
+    EXPECT_TRUE(test::writeBytes(path, "#!/bin/sh\n" + body + "\n"));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// The peak resident size in KB of this process (RUSAGE_SELF), or of the largest of its
+// ended children (RUSAGE_CHILDREN).
+long peakKb(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_maxrss;
 }
 
 QStringList damagedWorkbooks()
@@ -213,6 +233,111 @@ TEST(Workbook, ClaimsASheetMayHoldAreRead)
     }
 }
 
+// One 8000-character shared text in the number, group and name columns of 3500 rows: the
+// reader answers only the characters the register keeps, so neither it nor the program
+// holds the texts whole, and the register gets what the whole texts would give it.
+TEST(Workbook, AHugeSharedTextCostsNoMoreThanItsFields)
+{
+    QString huge;
+    while (huge.size() < 8000)
+        huge += QStringLiteral("AYSE YILMAZ ");
+    huge.truncate(8000);
+    std::vector<std::vector<QString>> rows{
+        {QStringLiteral("Sıra"), QStringLiteral("Numara"), QStringLiteral("Şube"), QStringLiteral("Adı")},
+        {}};
+    for (int i = 0; i < 3500; ++i)
+        rows.push_back({QString(), huge, huge, huge});
+    test::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("Okul.xls"));
+    ASSERT_TRUE(test::writeBytes(path, test::compoundFile(test::workbookOf(Okul().stream(), rows))));
+
+    const long before = peakKb(RUSAGE_SELF);
+    const ReadResult read = readRosterWorkbook(path, {2, 3, 4, 5}, false, builtReader());
+    ASSERT_TRUE(read.ok) << read.reason.toStdString();
+    ASSERT_EQ(read.rows.size(), 3500u);
+    EXPECT_LT(peakKb(RUSAGE_SELF) - before, 64 * 1024) << "the program held the texts";
+    EXPECT_LT(peakKb(RUSAGE_CHILDREN), 160 * 1024) << "the reader held the texts";
+
+    RawRow whole;
+    whole.number = whole.group = whole.name = huge;
+    for (const int width : {5, 16}) {
+        const RegisterRow expected = registerRow(whole, width, defaultGroupOrder());
+        const RegisterRow stored = registerRow(read.rows.back(), width, defaultGroupOrder());
+        EXPECT_EQ(stored.number, expected.number);
+        EXPECT_EQ(stored.name, expected.name);
+        EXPECT_EQ(stored.group, expected.group);
+    }
+}
+
+// Texts longer than the reader keeps, at the edges of the cut: the blanks at a text's
+// ends go before it is cut, and a cut text is not trimmed again.
+TEST(Workbook, CutTextsAreStoredAsTheWholeOnes)
+{
+    const QString blanks(40, u' ');
+    struct Case
+    {
+        const char* what;
+        QString number, group, name, surname;
+        const char* storedNumber;
+        QString storedName;
+    };
+    const Case cases[] = {
+        {"a text of 17 characters, not a number", QStringLiteral("000000000000012 X"), QStringLiteral("9A"),
+         QStringLiteral("ALİ"), QString(), "00000", QStringLiteral("ALİ                 ")},
+        {"a number behind 40 blanks", blanks + QStringLiteral("4512"), QStringLiteral("9A"),
+         QStringLiteral("ALİ"), QString(), "04512", QStringLiteral("ALİ                 ")},
+        {"a name cut at two blanks", QStringLiteral("7"), QStringLiteral("9A"),
+         QStringLiteral("ABCDEFGHIJKLMNOPQR  STUVWXYZ"), QStringLiteral("KAYA"), "00007",
+         QStringLiteral("ABCDEFGHIJKLMNOPQR  ")},
+        {"a name among blanks and a long surname", QStringLiteral("8"), QStringLiteral("9A"),
+         blanks + QStringLiteral("ALİ") + blanks, QStringLiteral("ÇOKUZUNSOYADLIÖĞRENCİLERİ"), "00008",
+         QStringLiteral("ALİ ÇOKUZUNSOYADLIÖĞ")},
+    };
+    std::vector<std::vector<QString>> rows{{QStringLiteral("Sıra")}, {}};
+    for (const Case& c : cases)
+        rows.push_back({QString(), c.number, c.group, c.name, c.surname});
+    test::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("Okul.xls"));
+    ASSERT_TRUE(test::writeBytes(path, test::compoundFile(test::workbookOf(Okul().stream(), rows))));
+    const ReadResult read = readRosterWorkbook(path, {2, 3, 4, 5}, true, builtReader());
+    ASSERT_TRUE(read.ok) << read.reason.toStdString();
+    ASSERT_EQ(read.rows.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const RegisterRow stored = registerRow(read.rows[i], 5, defaultGroupOrder());
+        EXPECT_EQ(stored.number, QLatin1String(cases[i].storedNumber)) << cases[i].what;
+        EXPECT_EQ(stored.name, cases[i].storedName) << cases[i].what;
+        EXPECT_EQ(stored.group, "901") << cases[i].what;
+    }
+}
+
+// A reader that answers more than its columns allow is stopped as it writes: the program
+// holds no more than the limit, and the answer counts as malformed.
+TEST(Workbook, TheAnswerIsNoLongerThanItsColumnsAllow)
+{
+    test::TempFolder folder;
+    struct Case
+    {
+        const char* what;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"200 MB of answer", "exec head -c 200000000 /dev/zero"},
+        // One row of one column: a text of 30 characters where 20 are asked.
+        {"a text longer than its column",
+         R"(printf 'KXLS\001\000\000\000\001\000\000\000\002\036\000\000\000AAAAAAAAAAAAAAAAAAAAAAAAAAAAAADONE')"},
+    };
+    for (const Case& c : cases) {
+        office::SheetReader reader;
+        reader.program = readerScript(folder, QStringLiteral("reader"), c.body);
+        const long before = peakKb(RUSAGE_SELF);
+        const office::SheetResult sheet = office::readFirstSheetApart(kOkul, {{1, 20}}, reader);
+        EXPECT_EQ(sheet.outcome, office::SheetOutcome::Malformed)
+            << c.what << ": " << sheet.reason.toStdString();
+        EXPECT_TRUE(sheet.rows.empty()) << c.what;
+        EXPECT_LT(peakKb(RUSAGE_SELF) - before, 32 * 1024) << c.what;
+    }
+}
+
 TEST(Workbook, RosterFromTheThirdRow)
 {
     // Ayrı, the default columns: number B, group C, name D, surname E.
@@ -267,10 +392,7 @@ TEST(Workbook, ReaderProcessFailures)
 {
     test::TempFolder folder;
     const auto script = [&](const QString& name, const QByteArray& body) {
-        const QString path = folder.file(name);
-        EXPECT_TRUE(test::writeBytes(path, "#!/bin/sh\n" + body + "\n"));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return path;
+        return readerScript(folder, name, body);
     };
     // A whole answer for one column: "KXLS", 1 row, 1 column, a number cell, "DONE".
     const QByteArray whole =

@@ -4,8 +4,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QtEndian>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace kuta::test {
@@ -43,6 +46,94 @@ inline QByteArray recordsFrom(const QByteArray& stream, qsizetype at = 0)
     while (end + 4 <= stream.size() && (get16(stream, end) != 0 || get16(stream, end + 2) != 0))
         end += 4 + get16(stream, end + 2);
     return stream.mid(at, end - at);
+}
+
+// The records of a stream, each as its id and its data.
+inline std::vector<std::pair<quint16, QByteArray>> records(const QByteArray& stream)
+{
+    std::vector<std::pair<quint16, QByteArray>> out;
+    for (qsizetype at = 0; at + 4 <= stream.size(); at += 4 + get16(stream, at + 2))
+        out.emplace_back(get16(stream, at), stream.mid(at + 4, get16(stream, at + 2)));
+    return out;
+}
+
+// A workbook stream of one sheet holding `rows` of texts (an empty text: no cell), made
+// from the records of `model`, a workbook stream of one sheet: its globals with a new
+// shared-string table, its sheet's records before the first row and after the last
+// cell, a DIMENSIONS record of the new size, and a LABELSST record for every text.
+inline QByteArray workbookOf(const QByteArray& model, const std::vector<std::vector<QString>>& rows)
+{
+    constexpr quint16 kEof = 0x000A, kBoundSheet = 0x0085, kSst = 0x00FC, kBof = 0x0809, kDimensions = 0x0200,
+                      kRow = 0x0208, kWindow2 = 0x023E, kLabelSst = 0x00FD;
+    // The shared strings, each text once, 8-bit where it can be.
+    QStringList strings;
+    QByteArray table(8, '\0'), cells;
+    quint32 total = 0;
+    int columns = 0;
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+            const QString& text = rows[r][c];
+            columns = std::max(columns, int(c) + 1);
+            if (text.isEmpty())
+                continue;
+            if (!strings.contains(text)) {
+                strings << text;
+                const bool wide =
+                    std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() > 0xFF; });
+                QByteArray head(3, '\0');
+                put16(head, 0, quint16(text.size()));
+                head[2] = wide ? 1 : 0;
+                table += head;
+                for (const QChar ch : text) {
+                    table += char(ch.unicode() & 0xFF);
+                    if (wide)
+                        table += char(ch.unicode() >> 8);
+                }
+            }
+            QByteArray cell(10, '\0');
+            put16(cell, 0, quint16(r));
+            put16(cell, 2, quint16(c));
+            put16(cell, 4, 0x11);
+            put32(cell, 6, quint32(strings.indexOf(text)));
+            cells += record(kLabelSst, cell);
+            ++total;
+        }
+    put32(table, 0, total);
+    put32(table, 4, quint32(strings.size()));
+    Q_ASSERT(table.size() <= 8224); // one record, no CONTINUE
+
+    const auto parts = records(model);
+    QByteArray globals, head, tail;
+    QByteArray boundSheet;
+    enum { Globals, Head, Cells, Tail } part = Globals;
+    for (const auto& [id, data] : parts) {
+        if (part == Globals && id == kBof && !globals.isEmpty())
+            part = Head;
+        if (part == Head && (id == kRow || id == kLabelSst))
+            part = Cells;
+        if (part == Cells && id == kWindow2)
+            part = Tail;
+        if (part == Globals) {
+            if (id == kBoundSheet)
+                boundSheet = data;
+            else if (id != kSst && id != kEof)
+                globals += record(id, data);
+        } else if (part == Head) {
+            QByteArray changed = data;
+            if (id == kDimensions) {
+                put32(changed, 4, quint32(rows.size()));
+                put16(changed, 10, quint16(columns));
+            }
+            head += record(id, changed);
+        } else if (part == Tail) {
+            tail += record(id, data);
+        }
+    }
+    // The sheet begins after the globals, the sheet's entry and the table.
+    const qsizetype sheetAt = globals.size() + 4 + boundSheet.size() + 4 + table.size() + 4;
+    put32(boundSheet, 0, quint32(sheetAt));
+    return globals + record(kBoundSheet, boundSheet) + record(kSst, table) + record(kEof, {}) + head + cells +
+           tail;
 }
 
 // A compound file of 512-byte sectors whose directory holds the root and the stream

@@ -17,7 +17,7 @@
 
 namespace kuta::office {
 
-std::optional<std::vector<XlsRow>> readFirstSheet(const QString& path, const std::vector<int>& columns,
+std::optional<std::vector<XlsRow>> readFirstSheet(const QString& path, const std::vector<XlsColumn>& columns,
                                                   QString* error)
 {
     const void* handle = nullptr;
@@ -61,7 +61,7 @@ std::optional<std::vector<XlsRow>> readFirstSheet(const QString& path, const std
         XlsRow row(columns.size());
         bool any = false;
         for (size_t i = 0; i < columns.size(); ++i) {
-            const int c = columns[i];
+            const int c = columns[i].index;
             if (c < 0 || c >= int(columnCount))
                 continue;
             FreeXL_CellValue value;
@@ -84,6 +84,10 @@ std::optional<std::vector<XlsRow>> readFirstSheet(const QString& path, const std
             case FREEXL_CELL_TIME:
                 cell.kind = XlsCell::Kind::Text;
                 cell.text = QString::fromUtf8(value.value.text_value);
+                // A copy of the kept characters: a cut in place would keep the whole
+                // text's room.
+                if (const int most = columns[i].maxChars; most > 0)
+                    cell.text = QStringView(cell.text).trimmed().left(most).toString();
                 break;
             default: break;
             }
@@ -145,7 +149,7 @@ QByteArray encodeSheet(const std::vector<XlsRow>& rows, size_t columns)
 }
 
 // Reads an answer; no value unless it is whole, of the asked width and nothing follows.
-std::optional<std::vector<XlsRow>> decodeSheet(const QByteArray& in, size_t columns)
+std::optional<std::vector<XlsRow>> decodeSheet(const QByteArray& in, const std::vector<XlsColumn>& columns)
 {
     qsizetype at = 0;
     const auto take = [&](qsizetype n) -> const char* {
@@ -164,11 +168,12 @@ std::optional<std::vector<XlsRow>> decodeSheet(const QByteArray& in, size_t colu
     const char* head = take(4);
     quint32 rowCount = 0, columnCount = 0;
     if (!head || std::memcmp(head, kHead, 4) != 0 || !u32(&rowCount) || !u32(&columnCount) ||
-        rowCount > kSheetRows || columnCount != columns || columnCount > kSheetColumns)
+        rowCount > kSheetRows || columnCount != columns.size() || columnCount > kSheetColumns)
         return std::nullopt;
     std::vector<XlsRow> rows(rowCount, XlsRow(columnCount));
     for (XlsRow& row : rows)
-        for (XlsCell& cell : row) {
+        for (size_t i = 0; i < row.size(); ++i) {
+            XlsCell& cell = row[i];
             const char* kind = take(1);
             if (!kind)
                 return std::nullopt;
@@ -192,6 +197,8 @@ std::optional<std::vector<XlsRow>> decodeSheet(const QByteArray& in, size_t colu
                     return std::nullopt;
                 cell.kind = XlsCell::Kind::Text;
                 cell.text = QString::fromUtf8(p, qsizetype(length));
+                if (columns[i].maxChars > 0 && cell.text.size() > columns[i].maxChars)
+                    return std::nullopt;
                 break;
             }
             default: return std::nullopt;
@@ -203,9 +210,19 @@ std::optional<std::vector<XlsRow>> decodeSheet(const QByteArray& in, size_t colu
     return rows;
 }
 
+// The longest answer the reader may give for `columns`: every row a sheet has, every
+// text at its most characters, three bytes of UTF-8 each.
+qint64 answerLimit(const std::vector<XlsColumn>& columns)
+{
+    qint64 row = 0;
+    for (const XlsColumn& column : columns)
+        row += 1 + std::max<qint64>(8, 4 + 3 * qint64(column.maxChars > 0 ? column.maxChars : kMaxCellText));
+    return 3 * 4 + row * kSheetRows + 4;
+}
+
 } // namespace
 
-SheetResult readFirstSheetApart(const QString& path, const std::vector<int>& columns,
+SheetResult readFirstSheetApart(const QString& path, const std::vector<XlsColumn>& columns,
                                 const SheetReader& reader)
 {
     SheetResult result;
@@ -218,10 +235,12 @@ SheetResult readFirstSheetApart(const QString& path, const std::vector<int>& col
     if (reader.program.isEmpty())
         return fail(SheetOutcome::NoReader, QStringLiteral("no workbook reader is set"));
     QStringList numbers;
-    for (const int c : columns)
-        numbers << QString::number(c);
+    for (const XlsColumn& column : columns)
+        numbers << (column.maxChars > 0 ? QStringLiteral("%1:%2").arg(column.index).arg(column.maxChars)
+                                        : QString::number(column.index));
     process::ChildLimits limits;
     limits.timeoutMs = reader.timeoutMs;
+    limits.outputLimit = answerLimit(columns);
     const process::ChildResult run =
         process::runChild(reader.program,
                           {QString::fromLatin1(kSheetReaderSwitch), path, QString::number(reader.memoryLimit),
@@ -239,6 +258,10 @@ SheetResult readFirstSheetApart(const QString& path, const std::vector<int>& col
         return fail(
             SheetOutcome::TimedOut,
             QStringLiteral("reading %1 took longer than %2 s").arg(path).arg(reader.timeoutMs / 1000.0));
+    case process::ChildOutcome::TooMuchOutput:
+        return fail(
+            SheetOutcome::Malformed,
+            QStringLiteral("the workbook reader's answer for %1 is longer than its columns allow").arg(path));
     }
     const QString said = QString::fromUtf8(run.errors).trimmed();
     switch (run.exitCode) {
@@ -251,7 +274,7 @@ SheetResult readFirstSheetApart(const QString& path, const std::vector<int>& col
             SheetOutcome::Failed,
             QStringLiteral("the workbook reader ended with code %1 on %2").arg(run.exitCode).arg(path));
     }
-    auto rows = decodeSheet(run.output, columns.size());
+    auto rows = decodeSheet(run.output, columns);
     if (!rows)
         return fail(SheetOutcome::Malformed,
                     QStringLiteral("the workbook reader gave no whole answer for %1").arg(path));
@@ -274,12 +297,16 @@ int runSheetReader(const QStringList& arguments)
         if (setrlimit(RLIMIT_AS, &memory) != 0)
             return 3;
     }
-    std::vector<int> columns;
-    for (const QString& number : arguments[2].split(u',', Qt::SkipEmptyParts)) {
-        const int c = number.toInt(&ok);
-        if (!ok || columns.size() >= kSheetColumns)
+    std::vector<XlsColumn> columns;
+    for (const QString& column : arguments[2].split(u',', Qt::SkipEmptyParts)) {
+        const QStringList parts = column.split(u':');
+        const int index = parts[0].toInt(&ok);
+        if (!ok || parts.size() > 2 || columns.size() >= kSheetColumns)
             return 3;
-        columns.push_back(c);
+        const int most = parts.size() == 2 ? parts[1].toInt(&ok) : 0;
+        if (!ok || most < 0 || most > kMaxCellText)
+            return 3;
+        columns.emplace_back(index, most);
     }
     QString error;
     const auto rows = readFirstSheet(arguments[0], columns, &error);

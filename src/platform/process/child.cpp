@@ -56,12 +56,15 @@ ChildResult runChild(const QString& program, const QStringList& arguments, const
     qint64 called = 0;
     for (;;) {
         const bool running = child.state() != QProcess::NotRunning;
-        // Returns on the first piece of output, at the end, or after a slice.
+        // Returns on the first piece of output, at the end, or after a slice: what the
+        // child writes is taken piece by piece, so the limit is checked as it grows.
         if (running)
             child.waitForReadyRead(kSliceMs);
         result.output += child.readAllStandardOutput();
         const QByteArray errors = child.readAllStandardError();
         result.errors += errors.left(kErrorLimit - result.errors.size());
+        if (result.output.size() > limits.outputLimit)
+            return stop(ChildOutcome::TooMuchOutput);
         if (!running)
             break;
         if (clock.elapsed() >= limits.timeoutMs)

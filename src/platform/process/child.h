@@ -9,8 +9,9 @@
 //    passed, and the child carries an alarm of its own that ends it two seconds later
 //    whatever it is blocked on (the opening of a pipe nobody writes, say) and whatever
 //    the program does meanwhile.
-//  - Standard input is empty. Standard error is kept up to kErrorLimit bytes, the rest
-//    dropped.
+//  - Standard input is empty. Standard output is kept up to `outputLimit` bytes: a child
+//    that writes more is killed and gives TooMuchOutput, so the program never holds much
+//    more than the limit. Standard error is kept up to kErrorLimit bytes, the rest dropped.
 //  - `waiting`, when set, is called about every 50 ms while the child runs, with the
 //    milliseconds since it started: the caller lets its window answer and shows progress.
 #pragma once
@@ -28,13 +29,15 @@ inline constexpr qsizetype kErrorLimit = 64 * 1024;
 struct ChildLimits
 {
     int timeoutMs = 30000;
+    qint64 outputLimit = qint64(64) << 20;
 };
 
 enum class ChildOutcome {
-    Exited,     // ended on its own; exitCode holds its code
-    NotStarted, // could not be started (error says why)
-    Crashed,    // ended by a signal
-    TimedOut,   // ran past its limit and was killed
+    Exited,        // ended on its own; exitCode holds its code
+    NotStarted,    // could not be started (error says why)
+    Crashed,       // ended by a signal
+    TimedOut,      // ran past its limit and was killed
+    TooMuchOutput, // wrote more than the output limit and was killed
 };
 
 struct ChildResult
