@@ -287,11 +287,20 @@ namespace kuta::students {
 
 ImportResult importRoster(const ImportRequest& request, dao::Database* dbs)
 {
+    return storeImport(request, readRoster(request), dbs);
+}
+
+ReadResult readRoster(const ImportRequest& request)
+{
+    return request.workbook
+               ? readRosterWorkbook(request.path, request.workbookColumns, request.separateSurname,
+                                    request.reader)
+               : readRosterText(request.path, request.textColumns, request.separateSurname, request.lfOnly);
+}
+
+ImportResult storeImport(const ImportRequest& request, const ReadResult& read, dao::Database* dbs)
+{
     ImportResult result;
-    const ReadResult read = request.workbook ? readRosterWorkbook(request.path, request.workbookColumns,
-                                                                  request.separateSurname, request.reader)
-                                             : readRosterText(request.path, request.textColumns,
-                                                              request.separateSurname, request.lfOnly);
     if (!read.ok) {
         result.outcome = ImportOutcome::CannotRead;
         result.reason = read.reason;

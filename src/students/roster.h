@@ -169,5 +169,9 @@ struct ImportResult
 // Reads the source whole, then stores its rows (and deletes the old ones when asked) in
 // one transaction.
 ImportResult importRoster(const ImportRequest& request, dao::Database* dbs);
+// The two steps of importRoster, for a window that lets events through while the
+// source is read (and so takes the database only once it has been read).
+ReadResult readRoster(const ImportRequest& request);
+ImportResult storeImport(const ImportRequest& request, const ReadResult& read, dao::Database* dbs);
 
 } // namespace kuta::students
