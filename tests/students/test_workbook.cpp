@@ -23,7 +23,7 @@ const QString kOkul = QStringLiteral(STUDENTS_FIXTURES "/okul.xls");
 // 65536 rows by 256 columns (made by fixtures/make_okul_xls.py).
 const QString kWide = QStringLiteral(STUDENTS_FIXTURES "/okul-wide.xls");
 const QString kForged = QStringLiteral(STUDENTS_FIXTURES "/okul-forged.xls");
-// Workbooks that crash the workbook library (found by tools/xlsfuzz/fuzz.py).
+// Workbooks found to crash the workbook library (by tools/xlsfuzz/fuzz.py).
 const QString kDamaged = QStringLiteral(STUDENTS_FIXTURES "/damaged");
 
 office::SheetReader builtReader()
@@ -452,9 +452,10 @@ TEST(Workbook, ReaderMemoryLimit)
               office::SheetOutcome::Read);
 }
 
-// Workbooks that crash the workbook library inside its open: the reader process dies,
-// the import says it cannot read the file and the register keeps its rows, also when
-// the old rows were to be deleted.
+// Workbooks once found to crash the workbook library: whether the library crashes on
+// them or refuses them, and whether the check before it refuses them already, none is
+// read as a roster and none takes the program down: the import says it cannot read the
+// file and the register keeps its rows, also when the old rows were to be deleted.
 TEST(Workbook, DamagedWorkbooksLeaveTheRegister)
 {
     const QStringList files = damagedWorkbooks();
@@ -462,11 +463,11 @@ TEST(Workbook, DamagedWorkbooksLeaveTheRegister)
     test::StudentsFixture f;
     ASSERT_TRUE(f.dbs()->execute("DELETE FROM Ogrenci"));
     test::addRow(f.dbs(), "Ogrenci", {{"E_Adi", "ESKİ"}, {"E_Grno", "901"}, {"E_DERNO", "00001"}});
-    int crashed = 0;
     for (const QString& file : files) {
         const office::SheetResult sheet = office::readFirstSheetApart(file, {1, 2, 3, 4}, builtReader());
         EXPECT_NE(sheet.outcome, office::SheetOutcome::Read) << file.toStdString();
-        crashed += sheet.outcome == office::SheetOutcome::Crashed;
+        EXPECT_TRUE(sheet.rows.empty()) << file.toStdString();
+        EXPECT_FALSE(sheet.reason.isEmpty()) << file.toStdString();
         ImportRequest request;
         request.workbook = true;
         request.path = file;
@@ -477,8 +478,6 @@ TEST(Workbook, DamagedWorkbooksLeaveTheRegister)
         EXPECT_EQ(result.outcome, ImportOutcome::CannotRead) << file.toStdString();
         EXPECT_EQ(result.added, 0);
     }
-    // The fixtures are kept for the crashes: they must still bring the reader down.
-    EXPECT_GE(crashed, 1) << "no fixture crashes the workbook library any more";
     auto rows = f.dbs()->openTable("Ogrenci");
     int count = 0;
     for (rows->moveFirst(); !rows->eof(); rows->moveNext())
