@@ -4,10 +4,12 @@
 //
 // freexl trusts the file: a damaged workbook can crash it or make it read past its
 // buffers. The program therefore never reads a workbook in its own process:
-// readFirstSheetApart starts the program again in its reader mode (runSheetReader),
-// under a time and memory limit, and takes the cells from its output. A reader that
-// crashes, runs out of time or memory, or writes anything but a whole answer gives no
-// rows and a reason; the caller's state is untouched.
+// readFirstSheetApart starts the program again in its reader mode (runSheetReader) as
+// a child process (process::runChild: it ends with the program and with its time
+// limit), under a memory limit, and takes the cells from its output. A reader that
+// crashes, runs out of time or memory, or writes anything but a whole answer (or more
+// than the asked columns allow) gives no rows and a reason; the caller's state is
+// untouched.
 #pragma once
 
 #include <QString>
