@@ -258,6 +258,9 @@ void TransferForm::check()
     showSampleWindow(scroll_->value());
 }
 
+// The read of Okul.xls as a long task of the program; nothing when another one runs.
+// The display counts the share of the reader's time limit used: how far the reader has
+// come cannot be seen from here, how long the wait can last can.
 std::optional<ReadResult> TransferForm::readWorkbook(ImportRequest& request)
 {
     auto task = host_.panelLock().beginTask();
