@@ -135,7 +135,6 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("KUTA");
-    kuta::office::setReaderProgram(QCoreApplication::applicationFilePath());
     kuta::ui::applyDefaultFont(app);
     // Qt's own dialogs and menus speak the user's language.
     kuta::ui::installQtTranslations(app);
@@ -171,6 +170,8 @@ int main(int argc, char** argv)
     auto ana = kuta::app::startProgram(folder, &openers, options);
     if (!ana)
         return termination.requested() ? 0 : 1;
+    // Workbooks are read by this program in its reader mode (see the start of main).
+    ana->state().students.WorkbookReader = QCoreApplication::applicationFilePath();
     if (startCheck)
         startCheck->endWhenIdle(ana.get());
     return QApplication::exec();

@@ -100,11 +100,13 @@ struct MessageValues
     QString LineBreak = QStringLiteral("\r");       // breaks the lines of message boxes
 };
 
-// Students: written by "Öğrenci Aktar", read by the roster import.
+// Students: written by "Öğrenci Aktar", read by the roster import; the program whose
+// reader mode reads Okul.xls for the import (the program itself, set at start).
 struct StudentValues
 {
     int TransferToDbs = 0;
     int TransferNumberWidth = 0;
+    QString WorkbookReader;
 };
 
 // Exam administration: the folder of the last backup chosen in this run, where

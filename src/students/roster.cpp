@@ -117,19 +117,29 @@ ReadResult readRosterText(const QString& path, const TextColumns& cols, bool sep
 
 namespace {
 
-// A cell as the import takes it: a number gives its plain digits, a text that reads as
-// a whole number gives that number ("00123" gives 123), other text is kept.
+// The most characters of a cell the import can store, asked of the reader so that a
+// cell with a huge text costs no more than its field. A number: 16, the widest the
+// register keeps (E_OgrNo; a text of more than 15 digits stays a text, cut to the
+// number's width). A name or a surname: 20, the whole of E_Adi. A group text: 50, as long
+// as a group's name in the program; the group code is made of its first characters and
+// the message of shared codes shows it.
+constexpr int kNumberChars = 16;
+constexpr int kNameChars = 20;
+constexpr int kGroupChars = 50;
+
+// A cell as the import takes it (a text comes without the blanks at its ends, from the
+// reader): a number gives its plain digits, a text that reads as a whole number gives
+// that number ("00123" gives 123), other text is kept.
 QString cellText(const office::XlsCell& cell)
 {
     switch (cell.kind) {
     case office::XlsCell::Kind::Empty: return {};
     case office::XlsCell::Kind::Number: return text::CStr(cell.number);
     case office::XlsCell::Kind::Text: {
-        const QString trimmed = cell.text.trimmed();
-        bool whole = !trimmed.isEmpty() && trimmed.size() <= 15;
-        for (const QChar ch : trimmed)
+        bool whole = !cell.text.isEmpty() && cell.text.size() <= 15;
+        for (const QChar ch : cell.text)
             whole = whole && ch >= u'0' && ch <= u'9';
-        return whole ? QString::number(trimmed.toLongLong()) : trimmed;
+        return whole ? QString::number(cell.text.toLongLong()) : cell.text;
     }
     }
     return {};
@@ -142,10 +152,12 @@ ReadResult readRosterWorkbook(const QString& path, const WorkbookColumns& cols, 
 {
     ReadResult result;
     // The reader builds the asked columns only: number, group, name and, when it stands
-    // apart, the surname (0-based; a column below the first gives empty cells).
-    std::vector<int> wanted{cols[0] - 1, cols[1] - 1, cols[2] - 1};
+    // apart, the surname (0-based; a column below the first gives empty cells), each as
+    // wide as what the register keeps of it.
+    std::vector<office::XlsColumn> wanted{
+        {cols[0] - 1, kNumberChars}, {cols[1] - 1, kGroupChars}, {cols[2] - 1, kNameChars}};
     if (separateSurname)
-        wanted.push_back(cols[3] - 1);
+        wanted.emplace_back(cols[3] - 1, kNameChars);
     office::SheetResult sheet = office::readFirstSheetApart(path, wanted, reader);
     if (sheet.outcome != office::SheetOutcome::Read) {
         result.reason = sheet.reason;
@@ -275,11 +287,20 @@ namespace kuta::students {
 
 ImportResult importRoster(const ImportRequest& request, dao::Database* dbs)
 {
+    return storeImport(request, readRoster(request), dbs);
+}
+
+ReadResult readRoster(const ImportRequest& request)
+{
+    return request.workbook
+               ? readRosterWorkbook(request.path, request.workbookColumns, request.separateSurname,
+                                    request.reader)
+               : readRosterText(request.path, request.textColumns, request.separateSurname, request.lfOnly);
+}
+
+ImportResult storeImport(const ImportRequest& request, const ReadResult& read, dao::Database* dbs)
+{
     ImportResult result;
-    const ReadResult read = request.workbook ? readRosterWorkbook(request.path, request.workbookColumns,
-                                                                  request.separateSurname, request.reader)
-                                             : readRosterText(request.path, request.textColumns,
-                                                              request.separateSurname, request.lfOnly);
     if (!read.ok) {
         result.outcome = ImportOutcome::CannotRead;
         result.reason = read.reason;

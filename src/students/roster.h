@@ -77,7 +77,8 @@ RawRow rawRowOfLine(const QString& line, const TextColumns& cols, bool separateS
 // The workbook's first sheet, read in a reader process (office::readFirstSheetApart) so
 // that a damaged workbook cannot take the program down: row 1 holds the headings, row 2
 // is skipped, students come from row 3 on (rosters kept for the program are laid out
-// so). Only the four columns are read.
+// so). Only the four columns are read, and of each only as many characters as the
+// register can keep from it.
 inline constexpr int kFirstWorkbookStudentRow = 3;
 ReadResult readRosterWorkbook(const QString& path, const WorkbookColumns& cols, bool separateSurname,
                               const office::SheetReader& reader = {});
@@ -168,5 +169,9 @@ struct ImportResult
 // Reads the source whole, then stores its rows (and deletes the old ones when asked) in
 // one transaction.
 ImportResult importRoster(const ImportRequest& request, dao::Database* dbs);
+// The two steps of importRoster, for a window that lets events through while the
+// source is read (and so takes the database only once it has been read).
+ReadResult readRoster(const ImportRequest& request);
+ImportResult storeImport(const ImportRequest& request, const ReadResult& read, dao::Database* dbs);
 
 } // namespace kuta::students

@@ -136,7 +136,7 @@ void registerStudentOpeners(app::OpenerRegistry& openers)
     auto open = std::make_shared<QPointer<TransferForm>>();
     openers.set(app::opener::transfer, [open](app::Host& host) {
         if (!*open) {
-            *open = new TransferForm(host.state(), host.owner());
+            *open = new TransferForm(host, host.owner());
             ui::centreWindow(*open, host.owner());
         }
         (*open)->show();

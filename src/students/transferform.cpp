@@ -1,12 +1,15 @@
 #include "students/transferform.h"
 
+#include "app/progress.h"
 #include "platform/text/codepage.h"
 #include "platform/text/files.h"
 #include "platform/text/turkish.h"
 #include "platform/text/vb.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -41,8 +44,8 @@ QString workbookRowsText(int firstRow, int lastRow)
 
 } // namespace
 
-TransferForm::TransferForm(app::AppState& state, QWidget* parent)
-    : QWidget(parent, Qt::Window), state_(state), options_(QStringLiteral("Option1")),
+TransferForm::TransferForm(app::Host& host, QWidget* parent)
+    : QWidget(parent, Qt::Window), host_(host), state_(host.state()), options_(QStringLiteral("Option1")),
       textBoxes_(QStringLiteral("Text2")), workbookBoxes_(QStringLiteral("Text4")),
       rulers_(QStringLiteral("Label2")), previews_(QStringLiteral("Label3")),
       captions_(QStringLiteral("Label1"))
@@ -158,17 +161,21 @@ void TransferForm::build()
               720, 480 + 480 * i + 30, 1935, 255);
         place(workbookBoxes_.add(i, new QLineEdit(workbookFrame_)), 2760, 480 + 480 * i, 735, 315);
     }
+    // Shown while the workbook is read.
+    progress_ = new app::ProgressDisplay(workbookFrame_);
+    place(progress_, 4320, 480, 1815, 2175);
+    progress_->hide();
 
-    auto* run = ui::named(new QPushButton(QStringLiteral("&Aktar"), this), QStringLiteral("Command2"));
-    place(run, 8880, 5940, 1575, 495);
-    auto* exit = ui::named(new QPushButton(QStringLiteral("Çı&kış"), this), QStringLiteral("Command3"));
-    place(exit, 10680, 5940, 1575, 495);
+    run_ = ui::named(new QPushButton(QStringLiteral("&Aktar"), this), QStringLiteral("Command2"));
+    place(run_, 8880, 5940, 1575, 495);
+    exit_ = ui::named(new QPushButton(QStringLiteral("Çı&kış"), this), QStringLiteral("Command3"));
+    place(exit_, 10680, 5940, 1575, 495);
     setFixedSize(ui::twipsSize(12615, 6720));
 
     connect(file_, &QLineEdit::textChanged, this, [this] { nameChanged_ = true; });
     connect(check_, &QPushButton::clicked, this, [this] { check(); });
-    connect(run, &QPushButton::clicked, this, [this] { transfer(); });
-    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+    connect(run_, &QPushButton::clicked, this, [this] { transfer(); });
+    connect(exit_, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void TransferForm::applyOptions()
@@ -251,6 +258,42 @@ void TransferForm::check()
     showSampleWindow(scroll_->value());
 }
 
+// The read of Okul.xls as a long task of the program; nothing when another one runs.
+// The display counts the share of the reader's time limit used: how far the reader has
+// come cannot be seen from here, how long the wait can last can.
+std::optional<ReadResult> TransferForm::readWorkbook(ImportRequest& request)
+{
+    auto task = host_.panelLock().beginTask();
+    if (!task)
+        return std::nullopt;
+    reading_ = true;
+    for (QPushButton* button : {check_, run_, exit_})
+        button->setEnabled(false);
+    progress_->ProgressTotal = request.reader.timeoutMs;
+    progress_->ProgressDone = 0;
+    progress_->ProgressStart(state_.checkedExamType);
+    progress_->raise();
+    request.reader.waiting = [this, &task](int elapsedMs) {
+        progress_->ProgressDone = elapsedMs;
+        progress_->ProgressStep();
+        task->processEvents();
+    };
+    ReadResult read = readRoster(request);
+    progress_->ProgressHide();
+    for (QPushButton* button : {check_, run_, exit_})
+        button->setEnabled(true);
+    reading_ = false;
+    return read;
+}
+
+void TransferForm::closeEvent(QCloseEvent* event)
+{
+    if (reading_)
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
+}
+
 void TransferForm::transfer()
 {
     const bool workbook = options_[4]->isChecked();
@@ -282,7 +325,12 @@ void TransferForm::transfer()
     request.lfOnly = lfOnly_;
     request.toOgrNo = state_.students.TransferToDbs == 1;
     request.width = state_.students.TransferNumberWidth > 0 ? state_.students.TransferNumberWidth : 5;
-    const ImportResult result = importRoster(request, state_.DbsDb.get());
+    request.reader.program = state_.students.WorkbookReader;
+    const std::optional<ReadResult> read = workbook ? readWorkbook(request) : readRoster(request);
+    if (!read)
+        return;
+    // The database is taken after the read: events ran meanwhile.
+    const ImportResult result = storeImport(request, *read, state_.DbsDb.get());
 
     const QString br = state_.messages.LineBreak;
     switch (result.outcome) {

@@ -8,9 +8,14 @@
 //    is pressed again.
 //  - The closing message names the outcome: the rows added (and the group texts that
 //    share a code), or why nothing was stored; the register is then as it was.
+//  - While Okul.xls is read (in the reader process) the window answers: its progress
+//    display counts the share of the reader's time limit used, its buttons are off, it
+//    cannot be closed, and the main window's panels are locked as for any long task
+//    (none other starts meanwhile; "&Aktar" does nothing while one runs).
 #pragma once
 
 #include "app/appstate.h"
+#include "app/host.h"
 #include "platform/ui/controls.h"
 #include "students/roster.h"
 
@@ -20,8 +25,14 @@
 #include <QRadioButton>
 #include <QWidget>
 
+#include <optional>
+
 class QGroupBox;
 class QScrollBar;
+
+namespace kuta::app {
+class ProgressDisplay;
+}
 
 namespace kuta::students {
 
@@ -29,7 +40,7 @@ class TransferForm : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TransferForm(app::AppState& state, QWidget* parent = nullptr);
+    explicit TransferForm(app::Host& host, QWidget* parent = nullptr);
 
     // "Ko&ntrol" and "&Aktar".
     void check();
@@ -39,18 +50,26 @@ public:
     bool lfOnlyFile() const { return lfOnly_; }
     bool fileNameChanged() const { return nameChanged_; }
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void build();
+    std::optional<ReadResult> readWorkbook(ImportRequest& request);
     void applyOptions();
     void refreshPreviews();
     void showSampleWindow(int start);
     void clearSamplePreview();
     QString path(const QString& name) const;
 
+    app::Host& host_;
     app::AppState& state_;
     QLineEdit* file_ = nullptr;
     QLineEdit* order_ = nullptr;
     QPushButton* check_ = nullptr;
+    QPushButton* run_ = nullptr;
+    QPushButton* exit_ = nullptr;
+    app::ProgressDisplay* progress_ = nullptr;
     QGroupBox* textFrame_ = nullptr;
     QGroupBox* workbookFrame_ = nullptr;
     QScrollBar* scroll_ = nullptr;
@@ -63,6 +82,7 @@ private:
     QString sample_, units_, tens_;
     bool lfOnly_ = false;
     bool nameChanged_ = false;
+    bool reading_ = false;
 };
 
 } // namespace kuta::students

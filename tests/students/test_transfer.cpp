@@ -1,5 +1,5 @@
 // The roster import window transfer, driven as a user drives it.
-#include "platform/office/xls.h"
+#include "app/progress.h"
 #include "platform/text/codepage.h"
 #include "students/transferform.h"
 #include "studentsfixture.h"
@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
+
+#include <vector>
 
 using namespace kuta;
 using students::TransferForm;
@@ -26,7 +29,7 @@ struct TransferFixture : test::StudentsFixture
     }
     void open()
     {
-        form = new TransferForm(state());
+        form = new TransferForm(host);
         form->show();
     }
     ~TransferFixture() { delete form.data(); }
@@ -127,8 +130,7 @@ TEST(TransferWindow, RefusalsLeaveTheRegister)
 TEST(TransferWindow, WorkbookReadApart)
 {
     TransferFixture f;
-    const QString program = office::readerProgram();
-    office::setReaderProgram(QStringLiteral(KUTA_PROGRAM));
+    f.state().students.WorkbookReader = QStringLiteral(KUTA_PROGRAM);
     test::addRow(f.dbs(), "Ogrenci", {{"E_Adi", "ESKİ"}, {"E_Grno", "901"}, {"E_DERNO", "00001"}});
     ASSERT_TRUE(QFile::copy(QStringLiteral(STUDENTS_FIXTURES "/damaged/record-length.xls"),
                             f.folder.file("Okul.xls")));
@@ -148,7 +150,57 @@ TEST(TransferWindow, WorkbookReadApart)
                                     "Okul.xls: 1. ve 2. satır başlık sayıldı; öğrenciler 3. satırdan 5. "
                                     "satıra kadar okundu.");
     EXPECT_EQ(f.names().size(), 3);
-    office::setReaderProgram(program);
+}
+
+// While Okul.xls is read the window answers and shows the program's progress display;
+// its buttons are off, it cannot be closed, and the main window's panels are locked.
+TEST(TransferWindow, WorkbookReadShowsItsProgress)
+{
+    TransferFixture f;
+    // A reader that takes two seconds, then answers a sheet of no rows in three columns.
+    const QString reader = f.folder.file(QStringLiteral("reader"));
+    ASSERT_TRUE(test::writeBytes(
+        reader, "#!/bin/sh\nsleep 2\nprintf 'KXLS\\000\\000\\000\\000\\003\\000\\000\\000DONE'\n"));
+    QFile::setPermissions(reader, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    f.state().students.WorkbookReader = reader;
+    f.open();
+    f.choose(4);
+    auto* progress = f.form->findChild<app::ProgressDisplay*>();
+    ASSERT_TRUE(progress);
+    const auto enabled = [&](const char* name) {
+        return ui::control(f.form.data(), QLatin1String(name))->isEnabled();
+    };
+
+    struct Seen
+    {
+        bool progress, run, exit, panels, open;
+    };
+    std::vector<Seen> seen;
+    QTimer probe;
+    probe.setInterval(20);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        f.form->close();
+        seen.push_back({progress->isVisible(), enabled("Command2"), enabled("Command3"),
+                        f.host.panelsEnabled(), f.form->isVisible()});
+    });
+    probe.start();
+    test::click(f.form.data(), "Command2");
+    probe.stop();
+
+    ASSERT_FALSE(seen.empty()) << "the window did not answer while the workbook was read";
+    for (const Seen& s : seen) {
+        EXPECT_TRUE(s.progress);
+        EXPECT_FALSE(s.run);
+        EXPECT_FALSE(s.exit);
+        EXPECT_FALSE(s.panels);
+        EXPECT_TRUE(s.open);
+    }
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_TRUE(enabled("Command2"));
+    EXPECT_TRUE(f.host.panelsEnabled());
+    EXPECT_EQ(f.dialogs.lastText(),
+              "Dosya aktarma işlemi sona erdi\n0 öğrenci eklendi.\nOkul.xls: 1. ve 2. satır "
+              "başlık sayıldı; 3. satırdan itibaren öğrenci bulunamadı.");
 }
 
 TEST(TransferWindow, ImportsAndSaysHowManyAndSharedCodes)

@@ -5,9 +5,12 @@
 #include "platform/office/xlsx.h"
 #include "students/roster.h"
 #include "studentsfixture.h"
+#include "workbookbytes.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +23,7 @@ const QString kOkul = QStringLiteral(STUDENTS_FIXTURES "/okul.xls");
 // 65536 rows by 256 columns (made by fixtures/make_okul_xls.py).
 const QString kWide = QStringLiteral(STUDENTS_FIXTURES "/okul-wide.xls");
 const QString kForged = QStringLiteral(STUDENTS_FIXTURES "/okul-forged.xls");
-// Workbooks that crash the workbook library (found by tools/xlsfuzz/fuzz.py).
+// Workbooks found to crash the workbook library (by tools/xlsfuzz/fuzz.py).
 const QString kDamaged = QStringLiteral(STUDENTS_FIXTURES "/damaged");
 
 office::SheetReader builtReader()
@@ -28,6 +31,24 @@ office::SheetReader builtReader()
     office::SheetReader reader;
     reader.program = QStringLiteral(KUTA_PROGRAM);
     return reader;
+}
+
+// A shell script standing in for the reader.
+QString readerScript(const test::TempFolder& folder, const QString& name, const QByteArray& body)
+{
+    const QString path = folder.file(name);
+    EXPECT_TRUE(test::writeBytes(path, "#!/bin/sh\n" + body + "\n"));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// The peak resident size in KB of this process (RUSAGE_SELF), or of the largest of its
+// ended children (RUSAGE_CHILDREN).
+long peakKb(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_maxrss;
 }
 
 QStringList damagedWorkbooks()
@@ -93,6 +114,230 @@ TEST(Workbook, ClaimedDimensionsAreBounded)
     EXPECT_TRUE(forged.rows.empty());
 }
 
+namespace {
+
+// okul.xls as bytes, to be forged in place.
+struct Okul
+{
+    QByteArray bytes = test::readBytes(kOkul);
+    // The sheet's DIMENSIONS record (id 0x0200, 14 bytes), and the directory entry of the
+    // stream Workbook (the second one of the directory).
+    qsizetype dimensions = bytes.indexOf(QByteArray("\x00\x02\x0e\x00", 4));
+    qsizetype workbookEntry = (qsizetype(test::get32(bytes, 0x30)) + 1) * 512 + 128;
+    // The allocation table, whose entries 0 to 7 chain the stream's sectors.
+    qsizetype table = (qsizetype(test::get32(bytes, 0x4C)) + 1) * 512;
+
+    // The record claims `rows` by `columns` in its 32-bit form; its length field says `length`.
+    Okul& claim(quint32 rows, quint16 columns, quint16 length = 14)
+    {
+        test::put16(bytes, dimensions + 2, length);
+        test::put32(bytes, dimensions + 4, 0);
+        test::put32(bytes, dimensions + 8, rows);
+        test::put16(bytes, dimensions + 12, 0);
+        test::put16(bytes, dimensions + 14, columns);
+        return *this;
+    }
+    Okul& set16(qsizetype at, quint16 value)
+    {
+        test::put16(bytes, at, value);
+        return *this;
+    }
+    Okul& set32(qsizetype at, quint32 value)
+    {
+        test::put32(bytes, at, value);
+        return *this;
+    }
+    // The records of okul.xls's workbook stream, kept in its first eight sectors.
+    QByteArray stream() const { return test::recordsFrom(bytes.mid(512, 4096)); }
+};
+
+} // namespace
+
+// What the file cannot hold is refused before the workbook library reads it, whichever
+// form the header or the DIMENSIONS record takes: no huge allocation, no walk through
+// billions of rows.
+TEST(Workbook, ForgedClaimsAreRefused)
+{
+    const Okul okul;
+    const qsizetype entry = okul.workbookEntry;
+    struct Case
+    {
+        const char* what;
+        QByteArray file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"65536 rows by 256 columns", Okul().claim(65536, 256).bytes, "claims 16777216 cells"},
+        {"the same in a record of 12 bytes", Okul().claim(65536, 256, 12).bytes, "claims 16777216 cells"},
+        {"the same in a record of 10 bytes", Okul().claim(65536, 256, 10).bytes, "claims 16777216 cells"},
+        {"4294967295 rows of no column", Okul().claim(0xFFFFFFFF, 0, 12).bytes, "claims 4294967295 rows"},
+        {"the same in a record of 14 bytes", Okul().claim(0xFFFFFFFF, 0).bytes, "claims 4294967295 rows"},
+        {"70000 rows of one column", Okul().claim(70000, 1).bytes, "claims 70000 rows"},
+        {"300 columns", Okul().claim(5, 300).bytes, "claims 300 columns"},
+        {"small sectors of 128 bytes", Okul().claim(65536, 256).set16(0x20, 7).bytes, "small streams"},
+        {"a small-stream limit of 1 MB", Okul().claim(65536, 256).set32(0x38, 1 << 20).bytes,
+         "small streams"},
+        {"a stream longer than the file", Okul().claim(65536, 256).set32(entry + 0x78, 100000000).bytes,
+         "workbook stream of 100000000 bytes"},
+        {"a small stream where the root has none", Okul().claim(65536, 256).set32(entry + 0x78, 4000).bytes,
+         "cannot be followed"},
+        {"version 4 with sectors of 512 bytes", Okul().claim(65536, 256).set16(0x1A, 4).bytes,
+         "compound header"},
+        {"a directory outside the file", Okul().claim(65536, 256).set32(0x30, 4000).bytes, "no directory"},
+        {"a chain that runs in a circle", Okul().claim(65536, 256).set32(okul.table + 7 * 4, 0).bytes,
+         "cannot be followed"},
+    };
+    test::TempFolder folder;
+    for (const Case& c : cases) {
+        const QString path = folder.file(QStringLiteral("Okul.xls"));
+        ASSERT_TRUE(test::writeBytes(path, c.file));
+        QString error;
+        EXPECT_FALSE(office::readFirstSheet(path, {1, 2, 3, 4}, &error)) << c.what;
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << c.what << ": " << error.toStdString();
+        const office::SheetResult sheet = office::readFirstSheetApart(path, {1, 2, 3, 4}, builtReader());
+        EXPECT_EQ(sheet.outcome, office::SheetOutcome::Refused)
+            << c.what << ": " << sheet.reason.toStdString();
+        EXPECT_TRUE(sheet.rows.empty()) << c.what;
+    }
+}
+
+// What a sheet of the format may hold is still read, and the check follows either place
+// a workbook stream may lie in.
+TEST(Workbook, ClaimsASheetMayHoldAreRead)
+{
+    const QByteArray stream = Okul().stream();
+    struct Case
+    {
+        const char* what;
+        QByteArray file;
+    };
+    const Case cases[] = {
+        {"okul.xls", Okul().bytes},
+        {"1000 rows by 256 columns", Okul().claim(1000, 256).bytes},
+        {"the most rows a sheet has", Okul().claim(65536, 5).bytes},
+        {"the stream in the root's small sectors", test::compoundFile(stream)},
+        {"the stream in sectors of its own", test::compoundFile(stream.leftJustified(4096, '\0'))},
+    };
+    test::TempFolder folder;
+    for (const Case& c : cases) {
+        const QString path = folder.file(QStringLiteral("Okul.xls"));
+        ASSERT_TRUE(test::writeBytes(path, c.file));
+        QString error;
+        const auto sheet = office::readFirstSheet(path, {1, 2, 3, 4}, &error);
+        ASSERT_TRUE(sheet) << c.what << ": " << error.toStdString();
+        ASSERT_EQ(sheet->size(), 5u) << c.what; // the rows after the last value are left out
+        EXPECT_EQ((*sheet)[2][2].text, QStringLiteral("ÇİĞDEM")) << c.what;
+        EXPECT_EQ(office::readFirstSheetApart(path, {1, 2, 3, 4}, builtReader()).outcome,
+                  office::SheetOutcome::Read)
+            << c.what;
+    }
+}
+
+// One 8000-character shared text in the number, group and name columns of 3500 rows: the
+// reader answers only the characters the register keeps, so neither it nor the program
+// holds the texts whole, and the register gets what the whole texts would give it.
+TEST(Workbook, AHugeSharedTextCostsNoMoreThanItsFields)
+{
+    QString huge;
+    while (huge.size() < 8000)
+        huge += QStringLiteral("AYSE YILMAZ ");
+    huge.truncate(8000);
+    std::vector<std::vector<QString>> rows{
+        {QStringLiteral("Sıra"), QStringLiteral("Numara"), QStringLiteral("Şube"), QStringLiteral("Adı")},
+        {}};
+    for (int i = 0; i < 3500; ++i)
+        rows.push_back({QString(), huge, huge, huge});
+    test::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("Okul.xls"));
+    ASSERT_TRUE(test::writeBytes(path, test::compoundFile(test::workbookOf(Okul().stream(), rows))));
+
+    const long before = peakKb(RUSAGE_SELF);
+    const ReadResult read = readRosterWorkbook(path, {2, 3, 4, 5}, false, builtReader());
+    ASSERT_TRUE(read.ok) << read.reason.toStdString();
+    ASSERT_EQ(read.rows.size(), 3500u);
+    EXPECT_LT(peakKb(RUSAGE_SELF) - before, 64 * 1024) << "the program held the texts";
+    EXPECT_LT(peakKb(RUSAGE_CHILDREN), 160 * 1024) << "the reader held the texts";
+
+    RawRow whole;
+    whole.number = whole.group = whole.name = huge;
+    for (const int width : {5, 16}) {
+        const RegisterRow expected = registerRow(whole, width, defaultGroupOrder());
+        const RegisterRow stored = registerRow(read.rows.back(), width, defaultGroupOrder());
+        EXPECT_EQ(stored.number, expected.number);
+        EXPECT_EQ(stored.name, expected.name);
+        EXPECT_EQ(stored.group, expected.group);
+    }
+}
+
+// Texts longer than the reader keeps, at the edges of the cut: the blanks at a text's
+// ends go before it is cut, and a cut text is not trimmed again.
+TEST(Workbook, CutTextsAreStoredAsTheWholeOnes)
+{
+    const QString blanks(40, u' ');
+    struct Case
+    {
+        const char* what;
+        QString number, group, name, surname;
+        const char* storedNumber;
+        QString storedName;
+    };
+    const Case cases[] = {
+        {"a text of 17 characters, not a number", QStringLiteral("000000000000012 X"), QStringLiteral("9A"),
+         QStringLiteral("ALİ"), QString(), "00000", QStringLiteral("ALİ                 ")},
+        {"a number behind 40 blanks", blanks + QStringLiteral("4512"), QStringLiteral("9A"),
+         QStringLiteral("ALİ"), QString(), "04512", QStringLiteral("ALİ                 ")},
+        {"a name cut at two blanks", QStringLiteral("7"), QStringLiteral("9A"),
+         QStringLiteral("ABCDEFGHIJKLMNOPQR  STUVWXYZ"), QStringLiteral("KAYA"), "00007",
+         QStringLiteral("ABCDEFGHIJKLMNOPQR  ")},
+        {"a name among blanks and a long surname", QStringLiteral("8"), QStringLiteral("9A"),
+         blanks + QStringLiteral("ALİ") + blanks, QStringLiteral("ÇOKUZUNSOYADLIÖĞRENCİLERİ"), "00008",
+         QStringLiteral("ALİ ÇOKUZUNSOYADLIÖĞ")},
+    };
+    std::vector<std::vector<QString>> rows{{QStringLiteral("Sıra")}, {}};
+    for (const Case& c : cases)
+        rows.push_back({QString(), c.number, c.group, c.name, c.surname});
+    test::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("Okul.xls"));
+    ASSERT_TRUE(test::writeBytes(path, test::compoundFile(test::workbookOf(Okul().stream(), rows))));
+    const ReadResult read = readRosterWorkbook(path, {2, 3, 4, 5}, true, builtReader());
+    ASSERT_TRUE(read.ok) << read.reason.toStdString();
+    ASSERT_EQ(read.rows.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const RegisterRow stored = registerRow(read.rows[i], 5, defaultGroupOrder());
+        EXPECT_EQ(stored.number, QLatin1String(cases[i].storedNumber)) << cases[i].what;
+        EXPECT_EQ(stored.name, cases[i].storedName) << cases[i].what;
+        EXPECT_EQ(stored.group, "901") << cases[i].what;
+    }
+}
+
+// A reader that answers more than its columns allow is stopped as it writes: the program
+// holds no more than the limit, and the answer counts as malformed.
+TEST(Workbook, TheAnswerIsNoLongerThanItsColumnsAllow)
+{
+    test::TempFolder folder;
+    struct Case
+    {
+        const char* what;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"200 MB of answer", "exec head -c 200000000 /dev/zero"},
+        // One row of one column: a text of 30 characters where 20 are asked.
+        {"a text longer than its column",
+         R"(printf 'KXLS\001\000\000\000\001\000\000\000\002\036\000\000\000AAAAAAAAAAAAAAAAAAAAAAAAAAAAAADONE')"},
+    };
+    for (const Case& c : cases) {
+        office::SheetReader reader;
+        reader.program = readerScript(folder, QStringLiteral("reader"), c.body);
+        const long before = peakKb(RUSAGE_SELF);
+        const office::SheetResult sheet = office::readFirstSheetApart(kOkul, {{1, 20}}, reader);
+        EXPECT_EQ(sheet.outcome, office::SheetOutcome::Malformed)
+            << c.what << ": " << sheet.reason.toStdString();
+        EXPECT_TRUE(sheet.rows.empty()) << c.what;
+        EXPECT_LT(peakKb(RUSAGE_SELF) - before, 32 * 1024) << c.what;
+    }
+}
+
 TEST(Workbook, RosterFromTheThirdRow)
 {
     // Ayrı, the default columns: number B, group C, name D, surname E.
@@ -147,10 +392,7 @@ TEST(Workbook, ReaderProcessFailures)
 {
     test::TempFolder folder;
     const auto script = [&](const QString& name, const QByteArray& body) {
-        const QString path = folder.file(name);
-        EXPECT_TRUE(test::writeBytes(path, "#!/bin/sh\n" + body + "\n"));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return path;
+        return readerScript(folder, name, body);
     };
     // A whole answer for one column: "KXLS", 1 row, 1 column, a number cell, "DONE".
     const QByteArray whole =
@@ -194,11 +436,8 @@ TEST(Workbook, ReaderProcessFailures)
             EXPECT_FALSE(sheet.reason.isEmpty()) << c.what;
         }
     }
-    // Without a program set, nothing is started.
-    const QString set = office::readerProgram();
-    office::setReaderProgram({});
+    // Without a program given, nothing is started.
     EXPECT_EQ(office::readFirstSheetApart(kOkul, {1}).outcome, office::SheetOutcome::NoReader);
-    office::setReaderProgram(set);
 }
 
 // The reader limits its own memory: a read that cannot fit gives no rows.
@@ -213,9 +452,10 @@ TEST(Workbook, ReaderMemoryLimit)
               office::SheetOutcome::Read);
 }
 
-// Workbooks that crash the workbook library inside its open: the reader process dies,
-// the import says it cannot read the file and the register keeps its rows, also when
-// the old rows were to be deleted.
+// Workbooks once found to crash the workbook library: whether the library crashes on
+// them or refuses them, and whether the check before it refuses them already, none is
+// read as a roster and none takes the program down: the import says it cannot read the
+// file and the register keeps its rows, also when the old rows were to be deleted.
 TEST(Workbook, DamagedWorkbooksLeaveTheRegister)
 {
     const QStringList files = damagedWorkbooks();
@@ -223,11 +463,11 @@ TEST(Workbook, DamagedWorkbooksLeaveTheRegister)
     test::StudentsFixture f;
     ASSERT_TRUE(f.dbs()->execute("DELETE FROM Ogrenci"));
     test::addRow(f.dbs(), "Ogrenci", {{"E_Adi", "ESKİ"}, {"E_Grno", "901"}, {"E_DERNO", "00001"}});
-    int crashed = 0;
     for (const QString& file : files) {
         const office::SheetResult sheet = office::readFirstSheetApart(file, {1, 2, 3, 4}, builtReader());
         EXPECT_NE(sheet.outcome, office::SheetOutcome::Read) << file.toStdString();
-        crashed += sheet.outcome == office::SheetOutcome::Crashed;
+        EXPECT_TRUE(sheet.rows.empty()) << file.toStdString();
+        EXPECT_FALSE(sheet.reason.isEmpty()) << file.toStdString();
         ImportRequest request;
         request.workbook = true;
         request.path = file;
@@ -238,8 +478,6 @@ TEST(Workbook, DamagedWorkbooksLeaveTheRegister)
         EXPECT_EQ(result.outcome, ImportOutcome::CannotRead) << file.toStdString();
         EXPECT_EQ(result.added, 0);
     }
-    // The fixtures are kept for the crashes: they must still bring the reader down.
-    EXPECT_GE(crashed, 1) << "no fixture crashes the workbook library any more";
     auto rows = f.dbs()->openTable("Ogrenci");
     int count = 0;
     for (rows->moveFirst(); !rows->eof(); rows->moveNext())

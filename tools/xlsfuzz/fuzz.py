@@ -16,7 +16,9 @@ away from a base of this script:
                   0x01 -> 0xFF: the library reads past its buffer and crashes;
   sst-rich.xls    workbook(110, 80), byte 1505 (option byte of the sixth) 0x00 -> 0x0C;
   record-length.xls  workbook(3), byte 1743 (the length of a record in the workbook's
-                  globals) 0x02 -> 0x6B: the records after it are read out of step;
+                  globals) 0x02 -> 0x6B: the records after it are read out of step (one
+                  of them a DIMENSIONS record claiming more rows than a sheet has, so it
+                  is now refused before the library opens the file);
   dimensions.xls  workbook(40), byte 1951 (in the sheet's DIMENSIONS record) 0x08 -> 0xFF:
                   crashes the library, and is now refused before it opens the file.
 """

@@ -1,7 +1,9 @@
 #include "platform/office/xls.h"
 
+#include "platform/office/xlscheck.h"
+#include "platform/process/child.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QtEndian>
 
 #include <freexl.h>
@@ -15,151 +17,7 @@
 
 namespace kuta::office {
 
-namespace {
-
-// What a sheet may claim: the cells of its DIMENSIONS record (rows times columns, from
-// the first) are allocated whole by freexl when it opens the file, 16 bytes each, filled
-// one by one, whether the file holds them or not. A claim is accepted up to a floor that
-// any real roster stays under, or up to a number of cells in proportion to the file's
-// size beyond that.
-constexpr quint64 kClaimFloor = quint64(1) << 20;
-constexpr quint64 kClaimPerByte = 16;
-
-quint32 le32(const QByteArray& bytes, qsizetype at)
-{
-    return qFromLittleEndian<quint32>(bytes.constData() + at);
-}
-quint16 le16(const QByteArray& bytes, qsizetype at)
-{
-    return qFromLittleEndian<quint16>(bytes.constData() + at);
-}
-
-// The stream "Workbook" (or "Book") of a compound file, or nothing when the file is not
-// one that can be followed here; every offset and chain is checked against the file.
-std::optional<QByteArray> workbookStream(const QByteArray& file)
-{
-    static const char kSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
-    if (file.size() < 512 || std::memcmp(file.constData(), kSignature, 8) != 0)
-        return std::nullopt;
-    const int shift = le16(file, 0x1E);
-    const int miniShift = le16(file, 0x20);
-    if ((shift != 9 && shift != 12) || miniShift != 6)
-        return std::nullopt;
-    const qsizetype sectorSize = qsizetype(1) << shift;
-    const quint32 sectors = quint32((file.size() - 512 + sectorSize - 1) / sectorSize);
-    const auto sector = [&](quint32 n) -> std::optional<qsizetype> {
-        if (n >= sectors)
-            return std::nullopt;
-        const qsizetype at = (qsizetype(n) + 1) << shift;
-        return at + sectorSize <= file.size() ? std::optional(at) : std::nullopt;
-    };
-    // The allocation table, from the sectors listed in the header (and the chained list
-    // of further table sectors of a large file).
-    std::vector<quint32> fatSectors;
-    for (int i = 0; i < 109; ++i)
-        fatSectors.push_back(le32(file, 0x4C + 4 * i));
-    quint32 more = le32(file, 0x44);
-    for (quint32 hops = 0; more < sectors && hops < sectors && fatSectors.size() <= sectors; ++hops) {
-        const auto at = sector(more);
-        if (!at)
-            return std::nullopt;
-        const int perSector = int(sectorSize / 4) - 1;
-        for (int i = 0; i < perSector; ++i)
-            fatSectors.push_back(le32(file, *at + 4 * i));
-        more = le32(file, *at + 4 * perSector);
-    }
-    std::vector<quint32> fat;
-    for (const quint32 n : fatSectors) {
-        if (fat.size() >= sectors)
-            break; // the table has an entry for every sector already
-        if (n >= sectors)
-            continue; // free or end marks
-        const auto at = sector(n);
-        if (!at)
-            return std::nullopt;
-        for (qsizetype i = 0; i < sectorSize; i += 4)
-            fat.push_back(le32(file, *at + i));
-    }
-    // A chain of units of `from` (sectors of the file, or pieces of the root's stream) read
-    // as one stream, at most `limit` bytes.
-    const auto chain = [](const QByteArray& from, quint32 start, const std::vector<quint32>& table,
-                          qsizetype unit, const std::function<std::optional<qsizetype>(quint32)>& place,
-                          qsizetype limit) -> std::optional<QByteArray> {
-        QByteArray out;
-        for (quint32 n = start, hops = 0; n < table.size() && out.size() < limit; n = table[n], ++hops) {
-            const auto at = place(n);
-            if (!at || hops > table.size())
-                return std::nullopt;
-            out.append(from.constData() + *at, unit);
-        }
-        return out.left(limit);
-    };
-    const auto directory = chain(file, le32(file, 0x30), fat, sectorSize, sector, file.size());
-    if (!directory || directory->size() < 128)
-        return std::nullopt;
-    std::optional<QByteArray> ministream;
-    for (qsizetype entry = 0; entry + 128 <= directory->size(); entry += 128) {
-        const quint16 nameBytes = le16(*directory, entry + 0x40);
-        const int type = quint8(directory->at(entry + 0x42));
-        const quint32 start = le32(*directory, entry + 0x74);
-        const qint64 size = le32(*directory, entry + 0x78);
-        if (nameBytes < 2 || nameBytes > 64)
-            continue;
-        const QString name = QString::fromUtf16(
-            reinterpret_cast<const char16_t*>(directory->constData() + entry), nameBytes / 2 - 1);
-        if (type == 5 && entry == 0) // the root: its stream holds the small streams
-            ministream = chain(file, start, fat, sectorSize, sector, size);
-        if (type != 2 || (name != QLatin1String("Workbook") && name != QLatin1String("Book")))
-            continue;
-        if (size > file.size())
-            return std::nullopt;
-        if (size >= le32(file, 0x38))
-            return chain(file, start, fat, sectorSize, sector, size);
-        // A small stream lies in 64-byte pieces of the root's stream.
-        if (!ministream)
-            return std::nullopt;
-        const auto miniFatBytes = chain(file, le32(file, 0x3C), fat, sectorSize, sector, file.size());
-        if (!miniFatBytes)
-            return std::nullopt;
-        std::vector<quint32> miniFat;
-        for (qsizetype i = 0; i + 4 <= miniFatBytes->size(); i += 4)
-            miniFat.push_back(le32(*miniFatBytes, i));
-        const QByteArray root = *ministream;
-        const auto piece = [&](quint32 n) -> std::optional<qsizetype> {
-            const qsizetype at = qsizetype(n) * 64;
-            return at + 64 <= root.size() ? std::optional(at) : std::nullopt;
-        };
-        return chain(root, start, miniFat, 64, piece, size);
-    }
-    return std::nullopt;
-}
-
-// The most cells a sheet of the workbook claims in its DIMENSIONS record; 0 when none is
-// found or the file cannot be followed (freexl then judges it alone).
-quint64 claimedCells(const QByteArray& file)
-{
-    const auto stream = workbookStream(file);
-    if (!stream)
-        return 0;
-    quint64 most = 0;
-    for (qsizetype at = 0; at + 4 <= stream->size();) {
-        const quint16 id = le16(*stream, at);
-        const quint16 length = le16(*stream, at + 2);
-        const qsizetype data = at + 4;
-        if (data + length > stream->size())
-            break;
-        if (id == 0x0200 && length >= 14) // BIFF8: 32-bit rows
-            most = std::max(most, quint64(le32(*stream, data + 4)) * le16(*stream, data + 10));
-        else if (id == 0x0200 && length >= 10) // BIFF5: 16-bit rows
-            most = std::max(most, quint64(le16(*stream, data + 2)) * le16(*stream, data + 6));
-        at = data + length;
-    }
-    return most;
-}
-
-} // namespace
-
-std::optional<std::vector<XlsRow>> readFirstSheet(const QString& path, const std::vector<int>& columns,
+std::optional<std::vector<XlsRow>> readFirstSheet(const QString& path, const std::vector<XlsColumn>& columns,
                                                   QString* error)
 {
     const void* handle = nullptr;
@@ -170,16 +28,14 @@ std::optional<std::vector<XlsRow>> readFirstSheet(const QString& path, const std
             *error = why;
         return std::nullopt;
     };
-    // A claim beyond what the file's size bears is refused before freexl pays for it.
+    // What the file cannot hold is refused before freexl pays for it.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("%1 cannot be opened").arg(path));
     const QByteArray bytes = file.readAll();
     file.close();
-    if (const quint64 claimed = claimedCells(bytes);
-        claimed > std::max(kClaimFloor, kClaimPerByte * quint64(bytes.size())))
-        return fail(
-            QStringLiteral("%1 claims %2 cells in %3 bytes").arg(path).arg(claimed).arg(bytes.size()));
+    if (const QString refusal = workbookRefusal(bytes, path); !refusal.isEmpty())
+        return fail(refusal);
     const QByteArray name = QFile::encodeName(path);
     if (freexl_open(name.constData(), &handle) != FREEXL_OK)
         return fail(QStringLiteral("%1 is not an old-format Excel workbook").arg(path));
@@ -191,6 +47,12 @@ std::optional<std::vector<XlsRow>> readFirstSheet(const QString& path, const std
     if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK ||
         freexl_worksheet_dimensions(handle, &rowCount, &columnCount) != FREEXL_OK)
         return fail(QStringLiteral("the first sheet of %1 cannot be read").arg(path));
+    // The walk below goes through every row the library reports: never more than a sheet has.
+    if (rowCount > kSheetRows || columnCount > kSheetColumns)
+        return fail(QStringLiteral("the first sheet of %1 claims %2 rows and %3 columns")
+                        .arg(path)
+                        .arg(rowCount)
+                        .arg(columnCount));
     // The dimensions are what the file claims; rows are kept only up to the last one
     // that holds a value in the asked columns, so their number is bounded by the cell
     // records the file really has.
@@ -199,7 +61,7 @@ std::optional<std::vector<XlsRow>> readFirstSheet(const QString& path, const std
         XlsRow row(columns.size());
         bool any = false;
         for (size_t i = 0; i < columns.size(); ++i) {
-            const int c = columns[i];
+            const int c = columns[i].index;
             if (c < 0 || c >= int(columnCount))
                 continue;
             FreeXL_CellValue value;
@@ -222,6 +84,10 @@ std::optional<std::vector<XlsRow>> readFirstSheet(const QString& path, const std
             case FREEXL_CELL_TIME:
                 cell.kind = XlsCell::Kind::Text;
                 cell.text = QString::fromUtf8(value.value.text_value);
+                // A copy of the kept characters: a cut in place would keep the whole
+                // text's room.
+                if (const int most = columns[i].maxChars; most > 0)
+                    cell.text = QStringView(cell.text).trimmed().left(most).toString();
                 break;
             default: break;
             }
@@ -243,8 +109,6 @@ namespace {
 
 constexpr char kHead[] = "KXLS";
 constexpr char kTail[] = "DONE";
-constexpr quint32 kMaxRows = 65536; // the most rows an old-format sheet has
-constexpr quint32 kMaxColumns = 256;
 
 void putU32(QByteArray& out, quint32 value)
 {
@@ -285,7 +149,7 @@ QByteArray encodeSheet(const std::vector<XlsRow>& rows, size_t columns)
 }
 
 // Reads an answer; no value unless it is whole, of the asked width and nothing follows.
-std::optional<std::vector<XlsRow>> decodeSheet(const QByteArray& in, size_t columns)
+std::optional<std::vector<XlsRow>> decodeSheet(const QByteArray& in, const std::vector<XlsColumn>& columns)
 {
     qsizetype at = 0;
     const auto take = [&](qsizetype n) -> const char* {
@@ -304,11 +168,12 @@ std::optional<std::vector<XlsRow>> decodeSheet(const QByteArray& in, size_t colu
     const char* head = take(4);
     quint32 rowCount = 0, columnCount = 0;
     if (!head || std::memcmp(head, kHead, 4) != 0 || !u32(&rowCount) || !u32(&columnCount) ||
-        rowCount > kMaxRows || columnCount != columns || columnCount > kMaxColumns)
+        rowCount > kSheetRows || columnCount != columns.size() || columnCount > kSheetColumns)
         return std::nullopt;
     std::vector<XlsRow> rows(rowCount, XlsRow(columnCount));
     for (XlsRow& row : rows)
-        for (XlsCell& cell : row) {
+        for (size_t i = 0; i < row.size(); ++i) {
+            XlsCell& cell = row[i];
             const char* kind = take(1);
             if (!kind)
                 return std::nullopt;
@@ -332,6 +197,8 @@ std::optional<std::vector<XlsRow>> decodeSheet(const QByteArray& in, size_t colu
                     return std::nullopt;
                 cell.kind = XlsCell::Kind::Text;
                 cell.text = QString::fromUtf8(p, qsizetype(length));
+                if (columns[i].maxChars > 0 && cell.text.size() > columns[i].maxChars)
+                    return std::nullopt;
                 break;
             }
             default: return std::nullopt;
@@ -343,25 +210,19 @@ std::optional<std::vector<XlsRow>> decodeSheet(const QByteArray& in, size_t colu
     return rows;
 }
 
-QString& programSetting()
+// The longest answer the reader may give for `columns`: every row a sheet has, every
+// text at its most characters, three bytes of UTF-8 each.
+qint64 answerLimit(const std::vector<XlsColumn>& columns)
 {
-    static QString program;
-    return program;
+    qint64 row = 0;
+    for (const XlsColumn& column : columns)
+        row += 1 + std::max<qint64>(8, 4 + 3 * qint64(column.maxChars > 0 ? column.maxChars : kMaxCellText));
+    return 3 * 4 + row * kSheetRows + 4;
 }
 
 } // namespace
 
-QString readerProgram()
-{
-    return programSetting();
-}
-
-void setReaderProgram(const QString& path)
-{
-    programSetting() = path;
-}
-
-SheetResult readFirstSheetApart(const QString& path, const std::vector<int>& columns,
+SheetResult readFirstSheetApart(const QString& path, const std::vector<XlsColumn>& columns,
                                 const SheetReader& reader)
 {
     SheetResult result;
@@ -371,33 +232,39 @@ SheetResult readFirstSheetApart(const QString& path, const std::vector<int>& col
         result.rows.clear();
         return result;
     };
-    const QString program = reader.program.isEmpty() ? readerProgram() : reader.program;
-    if (program.isEmpty())
+    if (reader.program.isEmpty())
         return fail(SheetOutcome::NoReader, QStringLiteral("no workbook reader is set"));
     QStringList numbers;
-    for (const int c : columns)
-        numbers << QString::number(c);
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments({QString::fromLatin1(kSheetReaderSwitch), path, QString::number(reader.memoryLimit),
-                          numbers.join(u',')});
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start();
-    if (!process.waitForStarted(reader.timeoutMs))
-        return fail(SheetOutcome::NoReader, QStringLiteral("the workbook reader %1 cannot be started: %2")
-                                                .arg(program, process.errorString()));
-    if (!process.waitForFinished(reader.timeoutMs)) {
-        process.kill();
-        process.waitForFinished(-1);
+    for (const XlsColumn& column : columns)
+        numbers << (column.maxChars > 0 ? QStringLiteral("%1:%2").arg(column.index).arg(column.maxChars)
+                                        : QString::number(column.index));
+    process::ChildLimits limits;
+    limits.timeoutMs = reader.timeoutMs;
+    limits.outputLimit = answerLimit(columns);
+    const process::ChildResult run =
+        process::runChild(reader.program,
+                          {QString::fromLatin1(kSheetReaderSwitch), path, QString::number(reader.memoryLimit),
+                           numbers.join(u',')},
+                          limits, reader.waiting);
+    switch (run.outcome) {
+    case process::ChildOutcome::Exited: break;
+    case process::ChildOutcome::NotStarted:
+        return fail(
+            SheetOutcome::NoReader,
+            QStringLiteral("the workbook reader %1 cannot be started: %2").arg(reader.program, run.error));
+    case process::ChildOutcome::Crashed:
+        return fail(SheetOutcome::Crashed, QStringLiteral("the workbook reader crashed on %1").arg(path));
+    case process::ChildOutcome::TimedOut:
         return fail(
             SheetOutcome::TimedOut,
             QStringLiteral("reading %1 took longer than %2 s").arg(path).arg(reader.timeoutMs / 1000.0));
+    case process::ChildOutcome::TooMuchOutput:
+        return fail(
+            SheetOutcome::Malformed,
+            QStringLiteral("the workbook reader's answer for %1 is longer than its columns allow").arg(path));
     }
-    if (process.exitStatus() != QProcess::NormalExit)
-        return fail(SheetOutcome::Crashed, QStringLiteral("the workbook reader crashed on %1").arg(path));
-    const QByteArray output = process.readAllStandardOutput();
-    const QString said = QString::fromUtf8(process.readAllStandardError()).trimmed();
-    switch (process.exitCode()) {
+    const QString said = QString::fromUtf8(run.errors).trimmed();
+    switch (run.exitCode) {
     case 0: break;
     case 2:
         return fail(SheetOutcome::Refused,
@@ -405,9 +272,9 @@ SheetResult readFirstSheetApart(const QString& path, const std::vector<int>& col
     default:
         return fail(
             SheetOutcome::Failed,
-            QStringLiteral("the workbook reader ended with code %1 on %2").arg(process.exitCode()).arg(path));
+            QStringLiteral("the workbook reader ended with code %1 on %2").arg(run.exitCode).arg(path));
     }
-    auto rows = decodeSheet(output, columns.size());
+    auto rows = decodeSheet(run.output, columns);
     if (!rows)
         return fail(SheetOutcome::Malformed,
                     QStringLiteral("the workbook reader gave no whole answer for %1").arg(path));
@@ -430,12 +297,16 @@ int runSheetReader(const QStringList& arguments)
         if (setrlimit(RLIMIT_AS, &memory) != 0)
             return 3;
     }
-    std::vector<int> columns;
-    for (const QString& number : arguments[2].split(u',', Qt::SkipEmptyParts)) {
-        const int c = number.toInt(&ok);
-        if (!ok || columns.size() >= kMaxColumns)
+    std::vector<XlsColumn> columns;
+    for (const QString& column : arguments[2].split(u',', Qt::SkipEmptyParts)) {
+        const QStringList parts = column.split(u':');
+        const int index = parts[0].toInt(&ok);
+        if (!ok || parts.size() > 2 || columns.size() >= kSheetColumns)
             return 3;
-        columns.push_back(c);
+        const int most = parts.size() == 2 ? parts[1].toInt(&ok) : 0;
+        if (!ok || most < 0 || most > kMaxCellText)
+            return 3;
+        columns.emplace_back(index, most);
     }
     QString error;
     const auto rows = readFirstSheet(arguments[0], columns, &error);

@@ -4,15 +4,18 @@
 //
 // freexl trusts the file: a damaged workbook can crash it or make it read past its
 // buffers. The program therefore never reads a workbook in its own process:
-// readFirstSheetApart starts the program again in its reader mode (runSheetReader),
-// under a time and memory limit, and takes the cells from its output. A reader that
-// crashes, runs out of time or memory, or writes anything but a whole answer gives no
-// rows and a reason; the caller's state is untouched.
+// readFirstSheetApart starts the program again in its reader mode (runSheetReader) as
+// a child process (process::runChild: it ends with the program and with its time
+// limit), under a memory limit, and takes the cells from its output. A reader that
+// crashes, runs out of time or memory, or writes anything but a whole answer (or more
+// than the asked columns allow) gives no rows and a reason; the caller's state is
+// untouched.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,31 +32,42 @@ struct XlsCell
 // The cells of one row, one for each column asked for, in the order asked.
 using XlsRow = std::vector<XlsCell>;
 
+// A column to read (0-based) and the most characters of a text kept from it. 0 takes a
+// text as it stands; otherwise a text comes without the white space at its ends, cut
+// to its first `maxChars` characters, as a field of that width keeps it: a cell with a
+// huge text then costs no more than the field.
+struct XlsColumn
+{
+    XlsColumn(int index, int maxChars = 0) : index(index), maxChars(maxChars) {}
+    int index = 0;
+    int maxChars = 0;
+};
+// The longest text a cell of the format holds.
+inline constexpr int kMaxCellText = 32767;
+
 // The first sheet's rows, each holding the cells of `columns` (0-based; a column outside
 // the sheet gives empty cells); no value (and *error set) when the file cannot be read
-// as an old-format workbook. Only the asked columns are built, and rows after the last
-// one with a value in them are left out: what the file's dimensions claim beyond the
-// cells it really holds costs nothing.
-std::optional<std::vector<XlsRow>> readFirstSheet(const QString& path, const std::vector<int>& columns,
+// as an old-format workbook, or claims what it cannot hold (workbookRefusal,
+// xlscheck.h). Only the asked columns are built, and rows after the last one with a
+// value in them are left out.
+std::optional<std::vector<XlsRow>> readFirstSheet(const QString& path, const std::vector<XlsColumn>& columns,
                                                   QString* error = nullptr);
 
-// How the reader process is started.
+// How the reader process is started: the program itself in its reader mode, as a child
+// process (process::runChild).
 struct SheetReader
 {
-    QString program;                      // the executable with the reader mode; empty: readerProgram()
+    QString program;                      // the executable with the reader mode; empty: none
     int timeoutMs = 30000;                // wall-clock limit of one read
     qint64 memoryLimit = qint64(1) << 30; // address space of the reader, in bytes
+    // Called about every 50 ms while the reader runs, with the milliseconds it has run.
+    std::function<void(int elapsedMs)> waiting;
 };
-
-// The executable started for a read when SheetReader::program is empty: the program
-// sets itself at its start. Empty until set: reads then fail with a reason.
-QString readerProgram();
-void setReaderProgram(const QString& path);
 
 enum class SheetOutcome {
     Read,
     Refused,   // the reader ran and found no old-format workbook (reason says why)
-    NoReader,  // no reader program, or it could not be started
+    NoReader,  // no reader program given, or it could not be started
     Crashed,   // the reader ended by a signal (a crash, or the memory limit)
     TimedOut,  // the reader ran past its time and was killed
     Failed,    // the reader ended with an unexpected exit code
@@ -67,12 +81,15 @@ struct SheetResult
     QString reason;
 };
 
-// readFirstSheet run in a reader process.
-SheetResult readFirstSheetApart(const QString& path, const std::vector<int>& columns,
+// readFirstSheet run in a reader process. The answer is taken only up to the size the
+// columns allow (every row a sheet has, every text at its most characters): a reader
+// that says more gives Malformed, so the program never holds more than that.
+SheetResult readFirstSheetApart(const QString& path, const std::vector<XlsColumn>& columns,
                                 const SheetReader& reader = {});
 
 // The reader mode. `arguments` follow the mode's switch: FILE, the memory limit in bytes
-// and the columns ("1,2,4"; 0-based). Limits its own address space, reads the file with
+// and the columns, 0-based, each with its most characters after a colon where it has a
+// limit ("1:16,2,4:20"). Limits its own address space, reads the file with
 // readFirstSheet and writes the answer to standard output. Exit code 0: an answer was
 // written; 2: the file was refused (the reason on standard error); 3: bad arguments.
 int runSheetReader(const QStringList& arguments);
