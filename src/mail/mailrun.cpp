@@ -11,8 +11,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <condition_variable>
 #include <deque>
@@ -27,11 +27,6 @@ const QString kIni = QStringLiteral("ePosta.ini");
 const QString kNotMailed = QStringLiteral("gonderilmeyen.txt");
 const QString kTextReport = QStringLiteral("SinavSonucu.txt");
 const QString kPageReport = QStringLiteral("SinavSonucu.htm");
-
-bool hasLineBreak(const QString& text)
-{
-    return text.contains(u'\r') || text.contains(u'\n');
-}
 
 // The text on one line: every control character (CR, LF, tab ...) and line or paragraph
 // separator becomes a blank.
