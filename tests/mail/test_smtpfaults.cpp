@@ -376,6 +376,10 @@ TEST(SmtpFaults, HeadersAreReadStrictlyUnderEveryTimeZone)
          "okul@example.com",
          QString(300, u'ğ') + words.left(200),
          {}},
+        // Names with a run too long to fold at a blank: as words, whatever signs they hold.
+        {QString(1200, u'A') + " <okul@example.com>", QString(1200, u'A'), "okul@example.com", "x", winter},
+        {"\"Okul " + QString(300, u'(') + "\" <okul@example.com>", "Okul " + QString(300, u'('),
+         "okul@example.com", "x", summer},
     };
     struct Zone
     {

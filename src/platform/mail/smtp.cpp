@@ -198,23 +198,27 @@ QString mailboxName(const QString& text)
     return name;
 }
 
-// The From header: the name as a phrase of atoms, a quoted string, or RFC 2047 words.
+// The From header: the name as a phrase of atoms or a quoted string, folded at its
+// blanks; as RFC 2047 words when it holds other than printable ASCII or has a run too
+// long to fold.
 QByteArray fromHeader(const QString& text)
 {
     const QByteArray address = envelopeAddress(mailboxAddress(text)).toUtf8();
     const QString name = mailboxName(text);
     if (name.isEmpty())
         return "From: " + address;
-    QByteArray phrase;
-    if (!isPrintableAscii(name)) {
-        phrase = encodedWords(name).join(' ');
-    } else if (std::all_of(name.begin(), name.end(), [](QChar c) { return c == u' ' || isAtomText(c); }) &&
-               !name.contains(QStringLiteral("  "))) {
-        phrase = name.toLatin1();
-    } else {
-        phrase = '"' + name.toLatin1().replace('\\', "\\\\").replace('"', "\\\"") + '"';
+    const QByteArray mailbox = " <" + address + ">";
+    if (isPrintableAscii(name)) {
+        const bool atoms =
+            std::all_of(name.begin(), name.end(), [](QChar c) { return c == u' ' || isAtomText(c); }) &&
+            !name.contains(QStringLiteral("  "));
+        const QByteArray phrase =
+            atoms ? name.toLatin1() : '"' + name.toLatin1().replace('\\', "\\\\").replace('"', "\\\"") + '"';
+        const QByteArray plain = foldedHeader("From: " + phrase + mailbox);
+        if (fitsLines(plain))
+            return plain;
     }
-    return foldedHeader("From: " + phrase + " <" + address + ">");
+    return foldedHeader("From: " + encodedWords(name).join(' ') + mailbox);
 }
 
 // The Date header: RFC 5322 form with English names, whatever the locale.

@@ -18,7 +18,8 @@
 //  - Its headers keep to RFC 5322: the Date's zone as a sign and four digits; a sender's
 //    name as it stands when it is a plain phrase, quoted when it holds other signs, as
 //    RFC 2047 words when it holds other than ASCII; long headers folded at their blanks
-//    onto lines of at most 78 characters (a subject that cannot be, as RFC 2047 words).
+//    onto lines of at most 78 characters (a subject or a sender's name that cannot be,
+//    as RFC 2047 words).
 //  - A domain of more than ASCII goes in its ASCII (IDNA) form, in the envelope and the
 //    headers. An address with more than ASCII before its "@" needs the server's SMTPUTF8:
 //    the server's offer is read from its answer to EHLO, and without it the message is
