@@ -164,7 +164,7 @@ void EPostaForm::build()
         cancel_->setEnabled(false);
     });
     progress_ = new app::ProgressDisplay(this);
-    ui::placeTwips(progress_, 3465, 4740, 1815, 2175);
+    ui::placeTwips(progress_, 3465, 4740 + down, 1815, 2175);
 
     // The student panel, over the whole window while shown.
     frame1_ = ui::named(new QFrame(this), QStringLiteral("Frame1"));

@@ -766,6 +766,12 @@ TEST_F(PipelinedRun, TheWindowAnswersWhileItMailsAndIptalStopsAfterTheMessageUnd
         EXPECT_FALSE(c<QPushButton>(w, "Command1")->isEnabled());
         EXPECT_FALSE(host.panelsEnabled());
         EXPECT_TRUE(c<QWidget>(w, "Frame5")->isVisible());
+        // The progress display stands over the middle of the exam panel.
+        const QRect panel = c<QWidget>(w, "Frame4")->geometry();
+        const QRect shown = c<QWidget>(w, "Frame5")->geometry();
+        EXPECT_TRUE(panel.contains(shown)) << shown.y() << " in " << panel.y() << "-" << panel.bottom();
+        EXPECT_LE(std::abs(shown.center().x() - panel.center().x()), 2);
+        EXPECT_LE(std::abs(shown.center().y() - panel.center().y()), 2);
         test::expectLaidOut(w, "ePosta_gonderim");
         w->close(); // refused while the run goes on
         EXPECT_TRUE(w->isVisible());
