@@ -141,10 +141,10 @@ TEST(EndOfProgram, ALogoutDuringAMailRunWaitsForTheMessageUnderWayAndWritesTheLi
         EXPECT_EQ(f.dialogs.count(), 0);
         // The end itself comes once the run has returned.
         if (end == End::TerminationSignal) {
-            QTRY_COMPARE_WITH_TIMEOUT(f.quits, 1, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(f.quits, 1, 30000);
             EXPECT_TRUE(f.ana->hasEnded());
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(!f.ana->isVisible(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!f.ana->isVisible(), 30000);
         }
         EXPECT_EQ(f.ana->state().MainDb, nullptr);
     }

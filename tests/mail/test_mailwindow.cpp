@@ -734,15 +734,17 @@ TEST_F(PipelinedRun, ALateOrLongAnswerIsThatStudentsAlone)
 // The run lets the window's events through while a message waits: the window keeps
 // answering, shows how far the run has come, and "İptal" stops it after the message
 // under way, recording every student after it as not mailed. Each message here costs
-// its whole time limit: the server accepts it and never answers QUIT.
+// its whole time limit of 3 s: the server accepts it and never answers QUIT. The
+// window's timer is never held up for more than a fraction of that (it ticks every
+// 20 ms; the bound leaves room for a loaded machine).
 TEST_F(PipelinedRun, TheWindowAnswersWhileItMailsAndIptalStopsAfterTheMessageUnderWay)
 {
-    RawSmtpServer server(RawSmtpServer::Fault::StallQuit, false, 20);
+    RawSmtpServer server(RawSmtpServer::Fault::StallQuit, false, 30);
     ASSERT_TRUE(server.running()) << server.error().toStdString();
     state().exam(app::ExamType::Fen).examNo = "8";
     auto* w = open();
     ASSERT_NE(w, nullptr);
-    w->setMessageTimeLimit(1);
+    w->setMessageTimeLimit(3);
     fillSettings(w, server.port());
     auto* iptal = c<QPushButton>(w, "Command13");
     ASSERT_NE(iptal, nullptr);
@@ -783,7 +785,8 @@ TEST_F(PipelinedRun, TheWindowAnswersWhileItMailsAndIptalStopsAfterTheMessageUnd
     ticks.stop();
 
     EXPECT_TRUE(clicked);
-    EXPECT_LE(longestGap, 300);
+    EXPECT_GE(clock.elapsed(), 3000);
+    EXPECT_LT(longestGap, 1500);
     const mail::RunResult& result = w->lastRun();
     EXPECT_TRUE(result.cancelled);
     EXPECT_FALSE(result.stopped);

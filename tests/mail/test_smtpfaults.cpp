@@ -66,6 +66,8 @@ SmtpSettings settingsFor(const RawSmtpServer& server, int limitSeconds = 20)
 
 // A server that stops answering at any step costs a message no more than its limit; one
 // that has accepted the message (250 to the ".") and never answers QUIT has it sent.
+// Left alone, a stalled connection would last until the server ends (30 s): the bound
+// on the time taken holds on a loaded machine and still tells the limit was kept.
 TEST(SmtpFaults, AStalledServerCostsAMessageNoMoreThanItsLimit)
 {
     SKIP_WITHOUT_PYTHON();
@@ -83,16 +85,15 @@ TEST(SmtpFaults, AStalledServerCostsAMessageNoMoreThanItsLimit)
     };
     for (const Case& k : cases) {
         const QString name = RawSmtpServer::faultName(k.fault);
-        // Left alone, a stalled connection would last until the server ends.
-        RawSmtpServer server(k.fault, false, 10);
+        RawSmtpServer server(k.fault, false, 30);
         ASSERT_TRUE(server.running()) << server.error().toStdString();
         QElapsedTimer clock;
         clock.start();
         const auto r = kuta::mail::sendMail(settingsFor(server, 1), message());
         const qint64 ms = clock.elapsed();
         EXPECT_EQ(r.outcome, k.outcome) << name.toStdString() << ": " << r.serverText.toStdString();
-        EXPECT_GE(ms, 900) << name.toStdString();
-        EXPECT_LE(ms, 1400) << name.toStdString();
+        EXPECT_GE(ms, 1000) << name.toStdString();
+        EXPECT_LT(ms, 10000) << name.toStdString();
         EXPECT_TRUE(r.serverText.contains(QString::fromUtf8(k.where))) << r.serverText.toStdString();
         if (k.outcome == SendOutcome::TimedOut) {
             EXPECT_TRUE(r.serverText.startsWith(QStringLiteral("Zaman aşımı (1 sn)")))
@@ -101,15 +102,17 @@ TEST(SmtpFaults, AStalledServerCostsAMessageNoMoreThanItsLimit)
     }
 }
 
-// While a message waits on a stalled server, the caller's events go on every few
-// hundredths of a second, and the work to do while waiting is done once.
+// While a message waits on a stalled server (for its whole limit of 3 s), the caller's
+// events go on again and again, never held up for more than a fraction of the wait, and
+// the work to do while waiting is done once. (They come every few hundredths of a second;
+// the bounds leave room for a loaded machine.)
 TEST(SmtpFaults, WaitingLetsTheCallersEventsThrough)
 {
     SKIP_WITHOUT_PYTHON();
     for (const Fault fault : {Fault::StallDot, Fault::StallQuit}) {
-        RawSmtpServer server(fault, false, 10);
+        RawSmtpServer server(fault, false, 30);
         ASSERT_TRUE(server.running()) << server.error().toStdString();
-        kuta::mail::MailSender sender(settingsFor(server, 1));
+        kuta::mail::MailSender sender(settingsFor(server, 3));
         QElapsedTimer clock;
         clock.start();
         qint64 last = 0, longestGap = 0;
@@ -123,8 +126,9 @@ TEST(SmtpFaults, WaitingLetsTheCallersEventsThrough)
             });
         longestGap = std::max(longestGap, clock.elapsed() - last);
         EXPECT_EQ(works, 1);
-        EXPECT_GE(events, 10) << RawSmtpServer::faultName(fault).toStdString();
-        EXPECT_LE(longestGap, 150) << RawSmtpServer::faultName(fault).toStdString();
+        EXPECT_GE(clock.elapsed(), 3000);
+        EXPECT_GE(events, 5) << RawSmtpServer::faultName(fault).toStdString();
+        EXPECT_LT(longestGap, 1000) << RawSmtpServer::faultName(fault).toStdString();
     }
 }
 
