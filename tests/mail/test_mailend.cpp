@@ -95,16 +95,16 @@ struct InstalledMainWindow
 
 } // namespace
 
-// Asked to end while the first message waits on the server (its "." is answered after a
-// second), the program lets that message finish, and ends the run there: no crash, the
-// list of this run written with every student not mailed and why, no message box, and
-// only then the databases closed and the program ended.
+// Asked to end while the first message is under way (the server answers its "." after
+// two seconds), the program lets that message finish, and ends the run there: no crash,
+// the list of this run written with every student not mailed and why, no message box,
+// and only then the databases closed and the program ended.
 TEST(EndOfProgram, ALogoutDuringAMailRunWaitsForTheMessageUnderWayAndWritesTheList)
 {
     enum class End { TerminationSignal, SessionEnd };
     for (const End end : {End::TerminationSignal, End::SessionEnd}) {
         SCOPED_TRACE(end == End::TerminationSignal ? "SIGTERM" : "session end");
-        RawSmtpServer server(QStringLiteral("slow-dot=1"), false, 30);
+        RawSmtpServer server(QStringLiteral("slow-dot=2"), false, 30);
         ASSERT_TRUE(server.running()) << server.error().toStdString();
         InstalledMainWindow f;
         app::TerminationWatch watch;

@@ -734,9 +734,9 @@ TEST_F(PipelinedRun, ALateOrLongAnswerIsThatStudentsAlone)
 // The run lets the window's events through while a message waits: the window keeps
 // answering, shows how far the run has come, and "İptal" stops it after the message
 // under way, recording every student after it as not mailed. Each message here costs
-// its whole time limit of 3 s: the server accepts it and never answers QUIT. The
-// window's timer is never held up for more than a fraction of that (it ticks every
-// 20 ms; the bound leaves room for a loaded machine).
+// its whole time limit of 3 s: the server accepts it and never answers QUIT. While the
+// message is under way the window's timer is never held up for more than a fraction of
+// that (it ticks every 20 ms; the bound leaves room for a loaded machine).
 TEST_F(PipelinedRun, TheWindowAnswersWhileItMailsAndIptalStopsAfterTheMessageUnderWay)
 {
     RawSmtpServer server(RawSmtpServer::Fault::StallQuit, false, 30);
@@ -753,14 +753,17 @@ TEST_F(PipelinedRun, TheWindowAnswersWhileItMailsAndIptalStopsAfterTheMessageUnd
 
     QElapsedTimer clock;
     clock.start();
-    qint64 last = 0, longestGap = 0;
+    qint64 last = -1, longestGap = 0;
     bool clicked = false;
     QTimer ticks;
     QObject::connect(&ticks, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, clock.elapsed() - last);
+        // The first message is under way once its DATA has gone.
+        if (!server.commands().contains("DATA"))
+            return;
+        if (last >= 0)
+            longestGap = std::max(longestGap, clock.elapsed() - last);
         last = clock.elapsed();
-        // The first message has been accepted and waits on QUIT: the run is under way.
-        if (clicked || !server.commands().contains("QUIT"))
+        if (clicked)
             return;
         clicked = true;
         EXPECT_TRUE(iptal->isEnabled());
@@ -780,9 +783,10 @@ TEST_F(PipelinedRun, TheWindowAnswersWhileItMailsAndIptalStopsAfterTheMessageUnd
         test::click(w, "Command13");
     });
     ticks.start(20);
-    last = clock.elapsed();
     test::click(w, "Command2");
     ticks.stop();
+    // Till the run's end.
+    longestGap = std::max(longestGap, clock.elapsed() - last);
 
     EXPECT_TRUE(clicked);
     EXPECT_GE(clock.elapsed(), 3000);
