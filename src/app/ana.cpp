@@ -4,8 +4,8 @@
 #include "app/caption.h"
 #include "app/progress.h"
 #include "app/theme.h"
-#include "platform/ui/dialogs.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
 
 #include <QAction>
@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QSessionManager>
 #include <QTimer>
+
+#include <utility>
 
 namespace kuta::app {
 
@@ -97,7 +99,19 @@ Ana::Ana(std::unique_ptr<AppState> state, OpenerRegistry* openers, QWidget* pare
     // cleanly whichever way the program ends.
     connect(qApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager&) { sessionEnding_ = true; });
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { state_->closeAll(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (!afterTask(&Ana::closeDatabases))
+            closeDatabases();
+    });
+    // An end put off while a long task ran is carried out once it has ended, from the
+    // event loop, when the task's caller has finished with what it read.
+    connect(
+        panelLock_.get(), &ui::PanelLock::taskEnded, this,
+        [this] {
+            if (const auto then = std::exchange(afterTask_, nullptr))
+                (this->*then)();
+        },
+        Qt::QueuedConnection);
 }
 
 Ana::~Ana()
@@ -780,8 +794,27 @@ bool Ana::finishOssCheck()
     return !check || !check->isVisible() || check->close();
 }
 
+bool Ana::afterTask(void (Ana::*then)())
+{
+    if (!panelLock_->isTaskRunning())
+        return false;
+    if (!afterTask_)
+        afterTask_ = then;
+    panelLock_->requestStop();
+    return true;
+}
+
+void Ana::closeDatabases()
+{
+    state_->closeAll();
+}
+
 void Ana::EndProgram()
 {
+    // A long task under way (it lets events through, which is how this call came) reads
+    // the databases: it is asked to stop, and the program ends once it has.
+    if (afterTask(&Ana::EndProgram))
+        return;
     // Nothing is left half-written: the ÖSS sheet check writes its data file back, then
     // every recordset and both databases are closed before the program ends; other
     // open windows are not asked.
@@ -796,6 +829,9 @@ void Ana::EndProgram()
 void Ana::endSession()
 {
     sessionEnding_ = true;
+    // As in EndProgram: a long task under way stops first.
+    if (afterTask(&Ana::endSession))
+        return;
     finishOssCheck(); // the session ends whatever it answers
     state_->closeAll();
     close();
@@ -804,8 +840,9 @@ void Ana::endSession()
 void Ana::closeEvent(QCloseEvent* event)
 {
     // The close box is refused: the program ends through "Çıkış". A desktop
-    // logout or shutdown is let through, with the databases closed.
-    if (sessionEnding_) {
+    // logout or shutdown is let through, with the databases closed (after a long task
+    // under way has stopped).
+    if (sessionEnding_ && !afterTask(&Ana::endSession)) {
         state_->closeAll();
         event->accept();
         return;

@@ -124,6 +124,8 @@ public:
 
     // Lets the window close, as the desktop's logout or shutdown needs: the
     // databases are closed first. Every other close request is refused.
+    // While a long task runs (it lets events through and reads the databases), this and
+    // EndProgram ask it to stop and are carried out once it has ended.
     void endSession();
 
 protected:
@@ -147,6 +149,10 @@ private:
     // Closes the ÖSS sheet check, which writes its data file back; false when it stays open.
     bool finishOssCheck();
     bool isPaneVisible(WorkPane role) const;
+    // True when a long task runs: it is asked to stop, and `then` is done once it has
+    // ended (the first end asked for stands).
+    bool afterTask(void (Ana::*then)());
+    void closeDatabases();
 
     std::unique_ptr<AppState> state_;
     std::unique_ptr<OpenerRegistry> ownOpeners_;
@@ -164,6 +170,7 @@ private:
     bool firstActivationQueued_ = false;
     bool sessionEnding_ = false;
     bool ended_ = false;
+    void (Ana::*afterTask_)() = nullptr; // the end put off until the running task has ended
     QString themeBeforeSettings_;
 
     QMenu* sinav_ = nullptr;

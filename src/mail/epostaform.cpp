@@ -164,7 +164,7 @@ void EPostaForm::build()
         cancel_->setEnabled(false);
     });
     progress_ = new app::ProgressDisplay(this);
-    ui::placeTwips(progress_, 3465, 4740, 1815, 2175);
+    ui::placeTwips(progress_, 3465, 4740 + down, 1815, 2175);
 
     // The student panel, over the whole window while shown.
     frame1_ = ui::named(new QFrame(this), QStringLiteral("Frame1"));
@@ -431,7 +431,11 @@ void EPostaForm::runMailing()
     };
     hooks.events = [&task] { task->processEvents(); };
     hooks.cancelled = [this] { return cancelRequested_; };
+    // The program's end (a logout, a shutdown) waits for the message under way, then
+    // the run ends and writes its list before the databases are closed.
+    hooks.ending = [&task] { return task->stopRequested(); };
     lastRun_ = mail::runMailing(*state_.MainDb, *parentDb_, in, hooks);
+    const bool programEnding = task->stopRequested();
     task.reset();
     running_ = false;
     cancel_->setEnabled(false);
@@ -449,7 +453,7 @@ void EPostaForm::runMailing()
         current.details.institutionName = lastRun_.institutionName;
         current.details.examDate = lastRun_.examDate;
     }
-    if (lastRun_.stopped)
+    if (lastRun_.stopped && !programEnding)
         ui::msgBox(this, stopMessage(lastRun_), ui::Buttons::Ok, ui::Icon::Critical);
     label2_->setText(closingText(lastRun_));
 }

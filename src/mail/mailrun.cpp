@@ -11,8 +11,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <condition_variable>
 #include <deque>
@@ -27,11 +27,6 @@ const QString kIni = QStringLiteral("ePosta.ini");
 const QString kNotMailed = QStringLiteral("gonderilmeyen.txt");
 const QString kTextReport = QStringLiteral("SinavSonucu.txt");
 const QString kPageReport = QStringLiteral("SinavSonucu.htm");
-
-bool hasLineBreak(const QString& text)
-{
-    return text.contains(u'\r') || text.contains(u'\n');
-}
 
 // The text on one line: every control character (CR, LF, tab ...) and line or paragraph
 // separator becomes a blank.
@@ -327,10 +322,24 @@ private:
 struct Student
 {
     QString derno, name;
-    QString address;       // the usable address; empty when the student is not mailed
+    QString address;       // the usable address; empty when the student has none
     QString reason;        // why the student is not mailed, when the list names it
     bool building = false; // its reports were handed to the builder
 };
+
+// Why a student with an address was not mailed when the run ended before its turn.
+QString stopReason(SendOutcome outcome)
+{
+    switch (outcome) {
+    case SendOutcome::LoginRefused:
+        return QStringLiteral("(gönderim durduruldu: kullanıcı adı veya şifre kabul edilmedi)");
+    case SendOutcome::TlsFailed:
+        return QStringLiteral("(gönderim durduruldu: güvenli (SSL) bağlantı kurulamadı)");
+    default: return QStringLiteral("(gönderim durduruldu: giden sunucuya bağlanılamadı)");
+    }
+}
+const QString kCancelled = QStringLiteral("(gönderim iptal edildi)");
+const QString kProgramEnding = QStringLiteral("(program kapatıldığı için gönderilmedi)");
 
 // A number that more than one row of the result table holds (two groups may give one
 // number): its parent can't be told which report is their child's, so none is sent.
@@ -356,6 +365,8 @@ private:
     Student read(const QString& derno);
     void mail(const Student& student, Reports& reports);
     void recordNotMailed(const Student& student, const QString& reason = {});
+    void askToGoOn();
+    void halt(const QString& reason);
 
     dao::Database& mainDb_;
     dao::Database& parentDb_;
@@ -377,6 +388,9 @@ private:
     qsizetype chosenAt_ = 0; // the next item of chosenStudents
     bool atFirstRow_ = true; // every student: the next row is the first
     bool noMoreStudents_ = false;
+    // Why every student with an address not yet mailed is not: the run was stopped,
+    // cancelled or ended with the program. Empty while the run goes on.
+    QString haltReason_;
 };
 
 // One line of the list and one item of List1, each on one line whatever the number, the
@@ -479,12 +493,15 @@ Student Run::read(const QString& derno)
         student.reason = kSharedNumber;
         return student;
     }
-    if (result_.stopped || result_.cancelled || !parents_ || !parents_->seek(QStringLiteral("="), derno))
+    if (!parents_ || !parents_->seek(QStringLiteral("="), derno))
         return student;
     const QString address = parents_->value(QStringLiteral("ePostasi")).toString().trimmed();
     if (!isSingleAddress(address))
         return student;
     student.address = address;
+    // Once the run is halted, a student is only read for the reason it is listed with.
+    if (!haltReason_.isEmpty())
+        return student;
     student.building = true;
     builder_->start(rows_->current(), chart_->columns(derno));
     return student;
@@ -498,6 +515,28 @@ void Run::readAhead()
         ahead_.push_back(read(derno));
         if (ahead_.back().building)
             return;
+    }
+}
+
+// The run halts once: the first reason stands for every student after it.
+void Run::halt(const QString& reason)
+{
+    if (haltReason_.isEmpty())
+        haltReason_ = reason;
+}
+
+// A cancel, or the program's end, asked for while the student before was sent ends the
+// run here.
+void Run::askToGoOn()
+{
+    if (!haltReason_.isEmpty())
+        return;
+    if (hooks_.ending && hooks_.ending()) {
+        result_.ended = true;
+        halt(kProgramEnding);
+    } else if (hooks_.cancelled && hooks_.cancelled()) {
+        result_.cancelled = true;
+        halt(kCancelled);
     }
 }
 
@@ -529,11 +568,14 @@ void Run::mail(const Student& student, Reports& reports)
     } else {
         ++result_.sendFailures;
         recordNotMailed(student, QStringLiteral("(%1)").arg(sent.serverText));
+        // A failed send is that student's, a time-out too; only a server that cannot be
+        // reached or used at all (no connection, no TLS, the login refused) stops the run.
         if (sent.outcome == SendOutcome::NoConnection || sent.outcome == SendOutcome::TlsFailed ||
-            sent.outcome == SendOutcome::LoginRefused || sent.outcome == SendOutcome::TimedOut) {
+            sent.outcome == SendOutcome::LoginRefused) {
             result_.stopped = true;
             result_.stopOutcome = sent.outcome;
             result_.stopText = sent.serverText;
+            halt(stopReason(sent.outcome));
         }
     }
     if (hooks_.progress)
@@ -597,22 +639,20 @@ RunResult Run::go()
                 readAhead();
             if (ahead_.empty())
                 break;
-            // A cancel asked for while the student before was sent ends the run here.
-            if (!result_.cancelled && hooks_.cancelled && hooks_.cancelled())
-                result_.cancelled = true;
+            askToGoOn();
             const Student student = std::move(ahead_.front());
             ahead_.pop_front();
             if (student.building) {
                 Reports reports = builder_->take();
-                if (!result_.stopped && !result_.cancelled) {
+                if (haltReason_.isEmpty()) {
                     mail(student, reports);
                     continue;
                 }
             }
-            recordNotMailed(student, !student.reason.isEmpty() ? student.reason
-                                     : result_.cancelled && !result_.stopped
-                                         ? QStringLiteral("(gönderim iptal edildi)")
-                                         : QString());
+            // A student without an address is listed as such, whatever halted the run.
+            recordNotMailed(student, !student.reason.isEmpty()   ? student.reason
+                                     : student.address.isEmpty() ? QString()
+                                                                 : haltReason_);
         }
         builder_.reset();
     }
@@ -630,7 +670,7 @@ RunResult Run::go()
 RunResult runMailing(dao::Database& mainDb, dao::Database& parentDb, const RunInput& input,
                      const std::function<void(const RunProgress&)>& progress)
 {
-    return runMailing(mainDb, parentDb, input, RunHooks{progress, {}, {}});
+    return runMailing(mainDb, parentDb, input, RunHooks{progress, {}, {}, {}});
 }
 
 RunResult runMailing(dao::Database& mainDb, dao::Database& parentDb, const RunInput& input,
@@ -643,7 +683,12 @@ QString closingText(const RunResult& result)
 {
     // Every student not mailed counts, whatever the reason.
     QString text;
-    if (result.cancelled)
+    if (result.ended)
+        text = QStringLiteral("Program kapanırken gönderim durduruldu. Gönderilen: %1, gönderilemeyen: %2. "
+                              "Gönderilmeyen listesini kontrol ediniz.")
+                   .arg(result.sent)
+                   .arg(result.notMailed.size());
+    else if (result.cancelled)
         text = QStringLiteral("Gönderim iptal edildi. Gönderilen: %1, gönderilemeyen: %2. Gönderilmeyen "
                               "listesini kontrol ediniz.")
                    .arg(result.sent)
@@ -668,9 +713,6 @@ QString stopMessage(const RunResult& result)
             .arg(result.stopText);
     case SendOutcome::TlsFailed:
         return QStringLiteral("Sunucuyla güvenli (SSL) bağlantı kurulamadı; gönderim durduruldu.\r%1")
-            .arg(result.stopText);
-    case SendOutcome::TimedOut:
-        return QStringLiteral("Giden sunucu zamanında yanıt vermedi; gönderim durduruldu.\r%1")
             .arg(result.stopText);
     default:
         return QStringLiteral("Giden sunucuya bağlanılamadı; gönderim durduruldu.\r%1").arg(result.stopText);

@@ -8,19 +8,24 @@
 //    window opened on), never the exam current meanwhile.
 //  - A student is mailed only with a usable address (trimmed, one address); both reports
 //    are built in memory, written to their files atomically, and exactly those bytes go
-//    out; a report that cannot be written, or a send that fails, records the student as
-//    not mailed (with the reason in gonderilmeyen.txt). A refused login, a failed
-//    connection or TLS, or a server that does not answer in time stops the run; every
-//    student not yet handled is recorded.
+//    out; a report that cannot be written, or a send that fails (a time-out too),
+//    records the student as not mailed, with the reason in gonderilmeyen.txt, and the
+//    run goes on. Only a server that cannot be reached or used at all (no connection,
+//    no TLS, the login refused) stops the run.
+//  - Every student not mailed stands in the list with the reason: a student without a
+//    usable address by the number and the name alone, every other with the reason in
+//    brackets; after a stop, a cancel or the program's end, each student with an
+//    address not yet mailed by that ("gönderim durduruldu: ...", "gönderim iptal
+//    edildi", "program kapatıldığı için gönderilmedi").
 //  - Without a picture server, each message carries the chart pictures its page uses
 //    (from eposta/ of the program folder, else the built-in ones), and the page, as
 //    written to its file, names them by "cid:"; with one, the page names the server's.
 //  - Each message, with its whole dialogue, takes at most `messageTimeLimit` seconds.
 //  - While a message is under way the run does the caller's `events` every few
-//    hundredths of a second (a window lets its events through there). When `cancelled`
-//    says so, asked before each student, the run stops there: the message under way has
-//    gone, and every student not yet handled is recorded as not mailed ("gönderim iptal
-//    edildi").
+//    hundredths of a second (a window lets its events through there). When `ending` or
+//    `cancelled` says so, asked before each student, the run stops there: the message
+//    under way has gone, every student not yet handled is recorded as not mailed, and
+//    gonderilmeyen.txt is written as at every end.
 //  - A number that more than one row of the result table holds is never mailed: each
 //    such row is recorded with the reason. A chosen student is the row of its item
 //    (number and name).
@@ -115,7 +120,8 @@ struct RunHooks
 {
     std::function<void(const RunProgress&)> progress; // after each student reaches the transport
     std::function<void()> events;                     // again and again while a message is under way
-    std::function<bool()> cancelled;                  // asked before each student
+    std::function<bool()> cancelled;                  // asked before each student: "İptal"
+    std::function<bool()> ending;                     // asked before each student: the program ends
 };
 
 struct RunResult
@@ -127,10 +133,11 @@ struct RunResult
     QStringList notMailed;             // numbers, in the order met (List1)
     QString notMailedListError;        // why gonderilmeyen.txt was not written ("" when it was)
     QString institutionName, examDate; // after the refresh from sabit1
-    bool stopped = false;              // a refused login or a failed connection ended the run
+    bool stopped = false;              // a refused login, or a server not reached, ended the run
     SendOutcome stopOutcome = SendOutcome::Sent;
     QString stopText;       // the server's or libcurl's text of that failure
     bool cancelled = false; // the caller cancelled the run before its end
+    bool ended = false;     // the program's end stopped the run before its end
 };
 
 // Runs the mailing. `progress` is called after each student reaches the transport.

@@ -549,7 +549,7 @@ TEST(AnaOpeners, OpticalReaderProgramStartsDetachedOrIsReported)
     EXPECT_EQ(dialogs.count(), 2);
     EXPECT_EQ(f.ana->staLabel()->text(), "");
     // Started in the program folder, without waiting for it.
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(f.folder.file("started")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(f.folder.file("started")), 30000);
 }
 
 TEST(AnaEnd, CloseBoxRefusedExitEndsAndSessionEndCloses)

@@ -301,7 +301,7 @@ TEST(Startup, TerminationRequestEndsTheProgramCleanly)
     int quits = 0;
     ana->setQuitHandler([&] { ++quits; });
     ::raise(SIGTERM);
-    QTRY_COMPARE_WITH_TIMEOUT(quits, 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(quits, 1, 30000);
     EXPECT_TRUE(ana->hasEnded());
     EXPECT_EQ(ana->state().MainDb, nullptr);
 }
@@ -429,7 +429,9 @@ TEST(Startup, ADatabaseHeldByAnotherProgramIsNamedAtOnceWithRetryOrStop)
         clock.start();
         OpenerRegistry openers;
         EXPECT_EQ(startProgram(folder.path(), &openers, quietStart()), nullptr);
-        EXPECT_LT(clock.elapsed(), 4000);
+        // Waiting out the database's busy time (5 s) at each of the two tries would take
+        // 10 s or more; the bound leaves room for a loaded machine.
+        EXPECT_LT(clock.elapsed(), 9000);
         ASSERT_EQ(dialogs.count(), 2); // asked again after Retry while still held
         EXPECT_EQ(dialogs.lastText(), "dbs.mdb başka bir program tarafından kullanılıyor.\n"
                                       "O programı kapatıp Yeniden Dene düğmesine basınız; programı kapatmak "

@@ -210,7 +210,9 @@ TEST(Compaction, AFileHeldElsewhereOrDamagedStaysAsItWas)
     QElapsedTimer clock;
     clock.start();
     f.ana->runOpener(app::opener::CompactAndBackUp);
-    EXPECT_LT(clock.elapsed(), 4000);
+    // Waiting out the database's busy time (5 s) at each of the two tries would take
+    // 10 s or more; the bound leaves room for a loaded machine.
+    EXPECT_LT(clock.elapsed(), 9000);
     EXPECT_EQ(f.ana->staLabel()->text(), "Dosya Düzenleme işlemi yapılmadı.");
     ASSERT_EQ(f.dialogs.count(), 2);
     EXPECT_EQ(f.dialogs.lastText(), "dbs.mdb başka bir program tarafından kullanılıyor.\n"

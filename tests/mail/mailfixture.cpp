@@ -108,6 +108,27 @@ bool makeFenTable(dao::Database& db, const QString& table, const QList<QVariantM
     return true;
 }
 
+QString fiveStudentName(int no)
+{
+    return QStringLiteral("ÖĞRENCİ %1").arg(no);
+}
+
+void makeFiveStudents(dao::Database& main, dao::Database& parents)
+{
+    QList<QVariantMap> rows;
+    for (int no = 11; no <= 15; ++no)
+        rows << completeFenRow(QStringLiteral("000%1").arg(no), fiveStudentName(no));
+    EXPECT_TRUE(makeFenTable(main, "fen8", rows));
+    for (const int no : {11, 12, 14, 15}) {
+        auto veli = parents.openTable(QStringLiteral("Veli"));
+        ASSERT_TRUE(veli && veli->addNew());
+        veli->setValue(QStringLiteral("Derno"), QStringLiteral("000%1").arg(no));
+        veli->setValue(QStringLiteral("Adi"), QStringLiteral("Veli"));
+        veli->setValue(QStringLiteral("ePostasi"), QStringLiteral("veli%1@example.com").arg(no));
+        EXPECT_TRUE(veli->update());
+    }
+}
+
 QStringList pageImageSources(const QString& html)
 {
     QTextDocument doc;

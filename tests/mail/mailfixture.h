@@ -19,6 +19,12 @@ QVariantMap completeFenRow(const QString& derno = QStringLiteral("00123"),
 bool makeFenTable(dao::Database& db, const QString& table, const QList<QVariantMap>& rows,
                   const QStringList& dropFields = {});
 
+// Exam 8 of five students, 00011 to 00015 named "ÖĞRENCİ 11" ... (fiveStudentName):
+// the result table fen8 in `main`, and in `parents` a parent's address
+// veli<no>@example.com for each but 00013.
+void makeFiveStudents(dao::Database& main, dao::Database& parents);
+QString fiveStudentName(int no);
+
 // The addresses of the pictures of an HTML page, in the order of the page, as Qt's HTML
 // reader finds them.
 QStringList pageImageSources(const QString& html);

@@ -5,6 +5,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace kuta::test {
 
 namespace {
@@ -163,8 +168,13 @@ QString RawSmtpServer::faultName(Fault fault)
 }
 
 RawSmtpServer::RawSmtpServer(Fault fault, bool utf8, int lifetimeSeconds)
+    : RawSmtpServer(faultName(fault), utf8, lifetimeSeconds)
 {
-    QStringList args{QStringLiteral(KUTA_RAW_SMTP_SERVER_SCRIPT), dir_.path(), faultName(fault)};
+}
+
+RawSmtpServer::RawSmtpServer(const QString& faults, bool utf8, int lifetimeSeconds)
+{
+    QStringList args{QStringLiteral(KUTA_RAW_SMTP_SERVER_SCRIPT), dir_.path(), faults};
     if (utf8)
         args << QStringLiteral("utf8");
     args << QString::number(lifetimeSeconds);
@@ -231,6 +241,23 @@ std::pair<QByteArray, QByteArray> splitHead(const QByteArray& raw)
 }
 
 } // namespace
+
+int loopbackSocket(int& port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    port = ntohs(addr.sin_port);
+    return fd;
+}
 
 QMap<QString, QString> messageHeaders(const QByteArray& raw)
 {

@@ -75,6 +75,8 @@ public:
 
     // `utf8`: SMTPUTF8 is offered. The server ends by itself after `lifetimeSeconds`.
     explicit RawSmtpServer(Fault fault, bool utf8 = false, int lifetimeSeconds = 30);
+    // The faults by the script's names, separated by commas ("slow-greeting=25,big-dot").
+    explicit RawSmtpServer(const QString& faults, bool utf8 = false, int lifetimeSeconds = 30);
     ~RawSmtpServer();
 
     bool running() const { return port_ > 0; }
@@ -92,6 +94,10 @@ private:
     int port_ = 0;
     QString error_;
 };
+
+// A TCP socket bound to 127.0.0.1 at a port the system chose (given in `port`); -1
+// when none could be made.
+int loopbackSocket(int& port);
 
 // One MIME part of a received message: its headers (names lower-cased) and its
 // decoded body.

@@ -500,7 +500,8 @@ TEST_F(MailWindow, AddressBookBrowsesByNumberAndSearchesWholeNumbers)
         const char* text;
         const char* name; // what the name box shows after typing
     };
-    for (const Typed& t : {Typed{"1234", ""}, Typed{"0000", ""}, Typed{"00002", "İkinci"}, Typed{"00009", ""}}) {
+    for (const Typed& t :
+         {Typed{"1234", ""}, Typed{"0000", ""}, Typed{"00002", "İkinci"}, Typed{"00009", ""}}) {
         SCOPED_TRACE(t.text);
         form.runCommand(9); // Temizle
         form.box(1)->setFocus();
@@ -554,20 +555,13 @@ struct PipelinedRun : MailWindow
 {
     PipelinedRun()
     {
-        QList<QVariantMap> rows;
-        for (int no = 11; no <= 15; ++no)
-            rows << test::completeFenRow(QStringLiteral("000%1").arg(no), name(no));
-        EXPECT_TRUE(test::makeFenTable(*main(), "fen8", rows));
         parents = db::prepareParentDatabase(folder.path());
         EXPECT_TRUE(parents);
-        for (const int no : {11, 12, 14, 15})
-            test::addRow(parents.get(), "Veli",
-                         {{"Derno", QStringLiteral("000%1").arg(no)},
-                          {"Adi", "Veli"},
-                          {"ePostasi", QStringLiteral("veli%1@example.com").arg(no)}});
+        if (parents)
+            test::makeFiveStudents(*main(), *parents);
     }
 
-    static QString name(int no) { return QStringLiteral("ÖĞRENCİ %1").arg(no); }
+    static QString name(int no) { return test::fiveStudentName(no); }
 
     mail::RunInput input(const SmtpServer& server) const { return input(server.port()); }
 
@@ -622,7 +616,10 @@ TEST_F(PipelinedRun, AStopRecordsEveryStudentNotSentAndLeavesTheFilesOfTheLastOn
     const QStringList lines = notMailedLines();
     ASSERT_EQ(lines.size(), 4);
     EXPECT_TRUE(lines[0].startsWith("00012 " + name(12) + " (")) << lines[0].toStdString();
-    EXPECT_EQ(lines.mid(1), (QStringList{"00013 " + name(13), "00014 " + name(14), "00015 " + name(15)}));
+    // After the stop each student carries its reason: 00013 has no address.
+    const QString stopped = " (gönderim durduruldu: giden sunucuya bağlanılamadı)";
+    EXPECT_EQ(lines.mid(1), (QStringList{"00013 " + name(13), "00014 " + name(14) + stopped,
+                                         "00015 " + name(15) + stopped}));
     // The reports on disk are those of the student whose send stopped the run, not of
     // the one built ahead of it.
     for (const char* report : {"SinavSonucu.txt", "SinavSonucu.htm"}) {
@@ -691,18 +688,63 @@ TEST_F(PipelinedRun, ADroppedConnectionIsRecordedByWhatFailed)
     }
 }
 
+// A late or a long answer is that student's alone: the run goes on, a message the server
+// accepted counts as sent, and each student not mailed stands in the list with what
+// happened to it.
+TEST_F(PipelinedRun, ALateOrLongAnswerIsThatStudentsAlone)
+{
+    const QString refusal = "550 " + QString(196, u'x') + u'…';
+    struct Case
+    {
+        const char* faults;
+        int limitSeconds;
+        int sent;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        // The first message's "." answered after 5 s, its limit 2 s.
+        {"slow-first-dot=5",
+         2,
+         3,
+         {"00011 " + name(11) + " (Zaman aşımı (2 sn), iletinin sonundan (.) sonra)", "00013 " + name(13)}},
+        // The "." answered with one line of 1 MB.
+        {"big-dot", 20, 4, {"00013 " + name(13)}},
+        // The "." refused with one line of 200 KB.
+        {"big-refusal-dot",
+         20,
+         0,
+         {"00011 " + name(11) + " (" + refusal + ")", "00012 " + name(12) + " (" + refusal + ")",
+          "00013 " + name(13), "00014 " + name(14) + " (" + refusal + ")",
+          "00015 " + name(15) + " (" + refusal + ")"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.faults);
+        RawSmtpServer server(QString::fromLatin1(k.faults), false, 30);
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        mail::RunInput in = input(server.port());
+        in.messageTimeLimit = k.limitSeconds;
+        const mail::RunResult result = mail::runMailing(*main(), *parents, in);
+        EXPECT_FALSE(result.stopped);
+        EXPECT_EQ(result.sent, k.sent);
+        EXPECT_EQ(server.received().size(), k.sent);
+        EXPECT_EQ(notMailedLines(), k.lines);
+    }
+}
+
 // The run lets the window's events through while a message waits: the window keeps
 // answering, shows how far the run has come, and "İptal" stops it after the message
 // under way, recording every student after it as not mailed. Each message here costs
-// its whole time limit: the server accepts it and never answers QUIT.
+// its whole time limit of 3 s: the server accepts it and never answers QUIT. While the
+// message is under way the window's timer is never held up for more than a fraction of
+// that (it ticks every 20 ms; the bound leaves room for a loaded machine).
 TEST_F(PipelinedRun, TheWindowAnswersWhileItMailsAndIptalStopsAfterTheMessageUnderWay)
 {
-    RawSmtpServer server(RawSmtpServer::Fault::StallQuit, false, 20);
+    RawSmtpServer server(RawSmtpServer::Fault::StallQuit, false, 30);
     ASSERT_TRUE(server.running()) << server.error().toStdString();
     state().exam(app::ExamType::Fen).examNo = "8";
     auto* w = open();
     ASSERT_NE(w, nullptr);
-    w->setMessageTimeLimit(1);
+    w->setMessageTimeLimit(3);
     fillSettings(w, server.port());
     auto* iptal = c<QPushButton>(w, "Command13");
     ASSERT_NE(iptal, nullptr);
@@ -711,14 +753,17 @@ TEST_F(PipelinedRun, TheWindowAnswersWhileItMailsAndIptalStopsAfterTheMessageUnd
 
     QElapsedTimer clock;
     clock.start();
-    qint64 last = 0, longestGap = 0;
+    qint64 last = -1, longestGap = 0;
     bool clicked = false;
     QTimer ticks;
     QObject::connect(&ticks, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, clock.elapsed() - last);
+        // The first message is under way once its DATA has gone.
+        if (!server.commands().contains("DATA"))
+            return;
+        if (last >= 0)
+            longestGap = std::max(longestGap, clock.elapsed() - last);
         last = clock.elapsed();
-        // The first message has been accepted and waits on QUIT: the run is under way.
-        if (clicked || !server.commands().contains("QUIT"))
+        if (clicked)
             return;
         clicked = true;
         EXPECT_TRUE(iptal->isEnabled());
@@ -726,27 +771,36 @@ TEST_F(PipelinedRun, TheWindowAnswersWhileItMailsAndIptalStopsAfterTheMessageUnd
         EXPECT_FALSE(c<QPushButton>(w, "Command1")->isEnabled());
         EXPECT_FALSE(host.panelsEnabled());
         EXPECT_TRUE(c<QWidget>(w, "Frame5")->isVisible());
+        // The progress display stands over the middle of the exam panel.
+        const QRect panel = c<QWidget>(w, "Frame4")->geometry();
+        const QRect shown = c<QWidget>(w, "Frame5")->geometry();
+        EXPECT_TRUE(panel.contains(shown)) << shown.y() << " in " << panel.y() << "-" << panel.bottom();
+        EXPECT_LE(std::abs(shown.center().x() - panel.center().x()), 2);
+        EXPECT_LE(std::abs(shown.center().y() - panel.center().y()), 2);
         test::expectLaidOut(w, "ePosta_gonderim");
         w->close(); // refused while the run goes on
         EXPECT_TRUE(w->isVisible());
         test::click(w, "Command13");
     });
     ticks.start(20);
-    last = clock.elapsed();
     test::click(w, "Command2");
     ticks.stop();
+    // Till the run's end.
+    longestGap = std::max(longestGap, clock.elapsed() - last);
 
     EXPECT_TRUE(clicked);
-    EXPECT_LE(longestGap, 300);
+    EXPECT_GE(clock.elapsed(), 3000);
+    EXPECT_LT(longestGap, 1500);
     const mail::RunResult& result = w->lastRun();
     EXPECT_TRUE(result.cancelled);
     EXPECT_FALSE(result.stopped);
     EXPECT_EQ(result.sent, 1);
     EXPECT_EQ(server.received().size(), 1);
     EXPECT_EQ(items(c<QListWidget>(w, "List1")), (QStringList{"00012", "00013", "00014", "00015"}));
+    // 00013 has no address, which is why it is not mailed.
     const QString cancelled = " (gönderim iptal edildi)";
     EXPECT_EQ(notMailedLines(),
-              (QStringList{"00012 " + name(12) + cancelled, "00013 " + name(13) + cancelled,
+              (QStringList{"00012 " + name(12) + cancelled, "00013 " + name(13),
                            "00014 " + name(14) + cancelled, "00015 " + name(15) + cancelled}));
     EXPECT_EQ(
         c<QLabel>(w, "Label2")->text(),

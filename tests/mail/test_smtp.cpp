@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 using kuta::mail::Attachment;
@@ -203,14 +200,9 @@ TEST(SmtpTransport, OneSenderSendsEachMessageOnItsOwn)
 TEST(SmtpTransport, AClosedPortIsNoConnection)
 {
     // A port that was free a moment ago: bound, read back and closed again.
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    const int port = ntohs(addr.sin_port);
+    int port = 0;
+    const int fd = kuta::test::loopbackSocket(port);
+    ASSERT_GE(fd, 0);
     ::close(fd);
     SmtpSettings s;
     s.server = QStringLiteral("127.0.0.1");

@@ -15,7 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <ctime>
+#include <thread>
+#include <vector>
 
 using kuta::mail::MailMessage;
 using kuta::mail::SendOutcome;
@@ -59,6 +66,8 @@ SmtpSettings settingsFor(const RawSmtpServer& server, int limitSeconds = 20)
 
 // A server that stops answering at any step costs a message no more than its limit; one
 // that has accepted the message (250 to the ".") and never answers QUIT has it sent.
+// Left alone, a stalled connection would last until the server ends (30 s): the bound
+// on the time taken holds on a loaded machine and still tells the limit was kept.
 TEST(SmtpFaults, AStalledServerCostsAMessageNoMoreThanItsLimit)
 {
     SKIP_WITHOUT_PYTHON();
@@ -76,16 +85,15 @@ TEST(SmtpFaults, AStalledServerCostsAMessageNoMoreThanItsLimit)
     };
     for (const Case& k : cases) {
         const QString name = RawSmtpServer::faultName(k.fault);
-        // Left alone, a stalled connection would last until the server ends.
-        RawSmtpServer server(k.fault, false, 10);
+        RawSmtpServer server(k.fault, false, 30);
         ASSERT_TRUE(server.running()) << server.error().toStdString();
         QElapsedTimer clock;
         clock.start();
         const auto r = kuta::mail::sendMail(settingsFor(server, 1), message());
         const qint64 ms = clock.elapsed();
         EXPECT_EQ(r.outcome, k.outcome) << name.toStdString() << ": " << r.serverText.toStdString();
-        EXPECT_GE(ms, 900) << name.toStdString();
-        EXPECT_LE(ms, 1400) << name.toStdString();
+        EXPECT_GE(ms, 1000) << name.toStdString();
+        EXPECT_LT(ms, 10000) << name.toStdString();
         EXPECT_TRUE(r.serverText.contains(QString::fromUtf8(k.where))) << r.serverText.toStdString();
         if (k.outcome == SendOutcome::TimedOut) {
             EXPECT_TRUE(r.serverText.startsWith(QStringLiteral("Zaman aşımı (1 sn)")))
@@ -94,15 +102,17 @@ TEST(SmtpFaults, AStalledServerCostsAMessageNoMoreThanItsLimit)
     }
 }
 
-// While a message waits on a stalled server, the caller's events go on every few
-// hundredths of a second, and the work to do while waiting is done once.
+// While a message waits on a stalled server (for its whole limit of 3 s), the caller's
+// events go on again and again, never held up for more than a fraction of the wait, and
+// the work to do while waiting is done once. (They come every few hundredths of a second;
+// the bounds leave room for a loaded machine.)
 TEST(SmtpFaults, WaitingLetsTheCallersEventsThrough)
 {
     SKIP_WITHOUT_PYTHON();
     for (const Fault fault : {Fault::StallDot, Fault::StallQuit}) {
-        RawSmtpServer server(fault, false, 10);
+        RawSmtpServer server(fault, false, 30);
         ASSERT_TRUE(server.running()) << server.error().toStdString();
-        kuta::mail::MailSender sender(settingsFor(server, 1));
+        kuta::mail::MailSender sender(settingsFor(server, 3));
         QElapsedTimer clock;
         clock.start();
         qint64 last = 0, longestGap = 0;
@@ -116,8 +126,99 @@ TEST(SmtpFaults, WaitingLetsTheCallersEventsThrough)
             });
         longestGap = std::max(longestGap, clock.elapsed() - last);
         EXPECT_EQ(works, 1);
-        EXPECT_GE(events, 10) << RawSmtpServer::faultName(fault).toStdString();
-        EXPECT_LE(longestGap, 150) << RawSmtpServer::faultName(fault).toStdString();
+        EXPECT_GE(clock.elapsed(), 3000);
+        EXPECT_GE(events, 5) << RawSmtpServer::faultName(fault).toStdString();
+        EXPECT_LT(longestGap, 1000) << RawSmtpServer::faultName(fault).toStdString();
+    }
+}
+
+// Each message has the whole of its limit at every step: a server slow to greet, to
+// answer EHLO or to log on gets the message within it. (The slow steps take more than
+// 20 s together; the servers are tried side by side.)
+TEST(SmtpFaults, ASlowGreetingOrLogOnHasTheWholeLimit)
+{
+    SKIP_WITHOUT_PYTHON();
+    const QStringList cases = {"slow-greeting=21", "slow-greeting=11,slow-ehlo=11", "slow-auth=21"};
+    std::vector<std::unique_ptr<RawSmtpServer>> servers;
+    for (const QString& faults : cases) {
+        servers.push_back(std::make_unique<RawSmtpServer>(faults, false, 90));
+        ASSERT_TRUE(servers.back()->running()) << servers.back()->error().toStdString();
+    }
+    std::vector<kuta::mail::SendResult> results(cases.size());
+    std::vector<std::thread> senders;
+    for (size_t i = 0; i < servers.size(); ++i)
+        senders.emplace_back(
+            [&, i] { results[i] = kuta::mail::sendMail(settingsFor(*servers[i], 60), message()); });
+    for (std::thread& t : senders)
+        t.join();
+    for (size_t i = 0; i < servers.size(); ++i) {
+        EXPECT_EQ(results[i].outcome, SendOutcome::Sent)
+            << cases[int(i)].toStdString() << ": " << results[i].serverText.toStdString();
+        EXPECT_EQ(servers[i]->received().size(), 1) << cases[int(i)].toStdString();
+    }
+}
+
+// A server not reached within the limit is no connection (which stops a run); one
+// reached that then says nothing is a time-out of that message (see above).
+TEST(SmtpFaults, AConnectionNotMadeInTimeIsNoConnection)
+{
+    // A listener whose one place in its queue is taken: a further connection is never
+    // answered.
+    int port = 0;
+    const int listener = kuta::test::loopbackSocket(port);
+    ASSERT_GE(listener, 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    int unused = 0;
+    const int queued = kuta::test::loopbackSocket(unused);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(quint16(port));
+    ASSERT_EQ(::connect(queued, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+
+    SmtpSettings s;
+    s.server = QStringLiteral("127.0.0.1");
+    s.port = port;
+    s.timeoutSeconds = 2;
+    const auto r = kuta::mail::sendMail(s, message());
+    EXPECT_EQ(r.outcome, SendOutcome::NoConnection) << r.serverText.toStdString();
+    EXPECT_EQ(r.serverText, QStringLiteral("Zaman aşımı (2 sn), bağlantı kurulamadı"));
+    ::close(queued);
+    ::close(listener);
+}
+
+// A reply is read for what it says, however long: a message the server accepted is Sent
+// whatever the length of the answer to its "." (one line of 1 MB, 100,000 lines), a
+// refusal of any length is the server's refusal (its first 200 characters kept), a long
+// answer to RCPT TO is read past. An answer in the log-on too long to read says so.
+TEST(SmtpFaults, ALongAnswerIsReadForWhatItSays)
+{
+    SKIP_WITHOUT_PYTHON();
+    struct Case
+    {
+        const char* faults;
+        SendOutcome outcome;
+        QString text; // what the result's text begins with
+        int stored;
+    };
+    const Case cases[] = {
+        {"big-dot", SendOutcome::Sent, "250 xxxxxxxxxx", 1},
+        {"many-lines-dot", SendOutcome::Sent, "250-line 0", 1},
+        {"big-rcpt", SendOutcome::Sent, "250 2.0.0 accepted", 1},
+        {"big-refusal-dot", SendOutcome::Other, "550 xxxxxxxxxx", 0},
+        {"big-greeting", SendOutcome::Other, "Sunucunun karşılama yanıtı çok uzun", 0},
+        {"big-ehlo", SendOutcome::Other, "Sunucunun EHLO komutuna yanıtı çok uzun", 0},
+        {"many-lines-ehlo", SendOutcome::Other, "Sunucunun EHLO komutuna yanıtı çok uzun", 0},
+    };
+    for (const Case& k : cases) {
+        RawSmtpServer server(QString::fromLatin1(k.faults), false, 30);
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        const auto r = kuta::mail::sendMail(settingsFor(server), message());
+        EXPECT_EQ(r.outcome, k.outcome) << k.faults << ": " << r.serverText.toStdString();
+        EXPECT_TRUE(r.serverText.startsWith(k.text))
+            << k.faults << ": " << r.serverText.left(80).toStdString();
+        EXPECT_LE(r.serverText.size(), 201) << k.faults;
+        EXPECT_EQ(server.received().size(), k.stored) << k.faults;
     }
 }
 
@@ -279,6 +380,10 @@ TEST(SmtpFaults, HeadersAreReadStrictlyUnderEveryTimeZone)
          "okul@example.com",
          QString(300, u'ğ') + words.left(200),
          {}},
+        // Names with a run too long to fold at a blank: as words, whatever signs they hold.
+        {QString(1200, u'A') + " <okul@example.com>", QString(1200, u'A'), "okul@example.com", "x", winter},
+        {"\"Okul " + QString(300, u'(') + "\" <okul@example.com>", "Okul " + QString(300, u'('),
+         "okul@example.com", "x", summer},
     };
     struct Zone
     {

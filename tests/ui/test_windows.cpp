@@ -160,6 +160,29 @@ TEST(PanelLock, TaskEndingLeavesAnOpenersLockInPlace)
     EXPECT_TRUE(panel.isEnabled());
 }
 
+// A stop is asked of the task running, lasts until it ends, and is no task's after it;
+// its end is told once.
+TEST(PanelLock, AStopIsAskedOfTheRunningTaskOnly)
+{
+    PanelLock lock;
+    int ended = 0;
+    QObject::connect(&lock, &PanelLock::taskEnded, [&] { ++ended; });
+    lock.requestStop(); // no task runs: nothing to ask
+    {
+        auto task = lock.beginTask();
+        ASSERT_TRUE(task);
+        EXPECT_FALSE(task->stopRequested());
+        lock.requestStop();
+        task->processEvents();
+        EXPECT_TRUE(task->stopRequested());
+        EXPECT_EQ(ended, 0);
+    }
+    EXPECT_EQ(ended, 1);
+    auto next = lock.beginTask();
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(next->stopRequested());
+}
+
 // The hold gives the lock back on every way out of its scope, exactly once, and a
 // hold moved into a pane's member lives as long as the pane keeps it.
 TEST(PanelLock, HoldUnlocksOnEveryExitAndOnlyOnce)

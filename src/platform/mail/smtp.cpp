@@ -8,12 +8,14 @@
 
 #include <curl/curl.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -29,8 +31,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const QByteArray kCrLf("\r\n");
-// libcurl's smallest upload buffer.
-constexpr long kUploadBufferBytes = 16 * 1024;
+// Of a reply line, the bytes kept (the rest is read and passed over), and the characters
+// shown of its first line.
+constexpr qsizetype kKeptLineBytes = 512;
+constexpr qsizetype kShownReplyChars = 200;
+// Bytes read from the connection at a time.
+constexpr size_t kReadBytes = 16 * 1024;
 // How long the caller's thread waits between two of its `events` while a message is
 // under way.
 constexpr auto kEventsPeriod = std::chrono::milliseconds(40);
@@ -39,11 +45,6 @@ constexpr qsizetype kHeaderLine = 78;
 // Bytes of text in one RFC 2047 word: "=?UTF-8?B?" + 56 base64 characters + "?=" keeps a
 // word with "Subject: " or a leading blank within a line.
 constexpr qsizetype kWordBytes = 42;
-
-bool hasLineBreak(const QString& text)
-{
-    return text.contains(u'\r') || text.contains(u'\n');
-}
 
 // base64 in lines of 76 characters, each ended by CR LF.
 QByteArray base64Lines(const QByteArray& bytes)
@@ -56,7 +57,8 @@ QByteArray base64Lines(const QByteArray& bytes)
     return out;
 }
 
-bool isAscii(const QString& text)
+// Printable ASCII only (32-126): a header value that may stand as it is.
+bool isPrintableAscii(const QString& text)
 {
     for (const QChar c : text)
         if (c.unicode() > 126 || c.unicode() < 32)
@@ -64,7 +66,9 @@ bool isAscii(const QString& text)
     return true;
 }
 
-bool isAsciiText(const QString& text)
+// ASCII only (0-127), control characters included: an address part that needs neither
+// IDNA nor SMTPUTF8.
+bool isAscii(const QString& text)
 {
     for (const QChar c : text)
         if (c.unicode() > 127)
@@ -98,7 +102,7 @@ QList<QByteArray> encodedWords(const QString& text)
 // whole characters, folded onto continuation lines.
 QByteArray encodedHeader(const QString& text)
 {
-    if (isAscii(text))
+    if (isPrintableAscii(text))
         return text.toLatin1();
     return encodedWords(text).join("\r\n ");
 }
@@ -142,7 +146,7 @@ bool fitsLines(const QByteArray& header)
 // words when the text holds more than ASCII or has a run too long to fold.
 QByteArray unstructuredHeader(const QByteArray& name, const QString& text)
 {
-    if (isAscii(text)) {
+    if (isPrintableAscii(text)) {
         const QByteArray plain = foldedHeader(name + ": " + text.toLatin1());
         if (fitsLines(plain))
             return plain;
@@ -162,7 +166,7 @@ QString envelopeAddress(const QString& address)
 {
     const qsizetype at = address.lastIndexOf(u'@');
     const QString domain = address.mid(at + 1);
-    if (at < 0 || isAsciiText(domain))
+    if (at < 0 || isAscii(domain))
         return address;
     const QByteArray ace = QUrl::toAce(domain);
     return ace.isEmpty() ? QString() : address.left(at + 1) + QString::fromLatin1(ace);
@@ -171,7 +175,7 @@ QString envelopeAddress(const QString& address)
 // An address with more than ASCII before its "@" (SMTPUTF8 is needed for it).
 bool needsSmtpUtf8(const QString& address)
 {
-    return !isAsciiText(address.left(address.lastIndexOf(u'@')));
+    return !isAscii(address.left(address.lastIndexOf(u'@')));
 }
 
 // The name of a sender text ("Ad <a@b>" gives "Ad", a quoted name without its quotes);
@@ -195,23 +199,27 @@ QString mailboxName(const QString& text)
     return name;
 }
 
-// The From header: the name as a phrase of atoms, a quoted string, or RFC 2047 words.
+// The From header: the name as a phrase of atoms or a quoted string, folded at its
+// blanks; as RFC 2047 words when it holds other than printable ASCII or has a run too
+// long to fold.
 QByteArray fromHeader(const QString& text)
 {
     const QByteArray address = envelopeAddress(mailboxAddress(text)).toUtf8();
     const QString name = mailboxName(text);
     if (name.isEmpty())
         return "From: " + address;
-    QByteArray phrase;
-    if (!isAscii(name)) {
-        phrase = encodedWords(name).join(' ');
-    } else if (std::all_of(name.begin(), name.end(), [](QChar c) { return c == u' ' || isAtomText(c); }) &&
-               !name.contains(QStringLiteral("  "))) {
-        phrase = name.toLatin1();
-    } else {
-        phrase = '"' + name.toLatin1().replace('\\', "\\\\").replace('"', "\\\"") + '"';
+    const QByteArray mailbox = " <" + address + ">";
+    if (isPrintableAscii(name)) {
+        const bool atoms =
+            std::all_of(name.begin(), name.end(), [](QChar c) { return c == u' ' || isAtomText(c); }) &&
+            !name.contains(QStringLiteral("  "));
+        const QByteArray phrase =
+            atoms ? name.toLatin1() : '"' + name.toLatin1().replace('\\', "\\\\").replace('"', "\\\"") + '"';
+        const QByteArray plain = foldedHeader("From: " + phrase + mailbox);
+        if (fitsLines(plain))
+            return plain;
     }
-    return foldedHeader("From: " + phrase + " <" + address + ">");
+    return foldedHeader("From: " + encodedWords(name).join(' ') + mailbox);
 }
 
 // The Date header: RFC 5322 form with English names, whatever the locale.
@@ -227,37 +235,27 @@ QByteArray dateHeader(const QDateTime& when)
     return (c.toString(t, QStringLiteral("ddd, d MMM yyyy HH:mm:ss ")) + zone).toLatin1();
 }
 
-struct Upload
-{
-    QByteArray bytes;
-    qsizetype pos = 0;
-    bool done() const { return pos >= bytes.size(); } // libcurl has all of it; the "." follows
-};
-
-size_t readUpload(char* buffer, size_t size, size_t count, void* user)
-{
-    auto* up = static_cast<Upload*>(user);
-    const size_t room = size * count;
-    const size_t left = size_t(up->bytes.size() - up->pos);
-    const size_t n = std::min(room, left);
-    std::memcpy(buffer, up->bytes.constData() + up->pos, n);
-    up->pos += qsizetype(n);
-    return n;
-}
-
-// What the dialogue has come to: the server's first refusal (4xx or 5xx) and last line,
-// the last command the program sent before QUIT, by its name only, and whether the
-// server's last answer to EHLO offered SMTPUTF8.
+// What the log-on (connection, TLS, greeting, EHLO, STARTTLS, AUTH: libcurl's part of
+// the dialogue) came to: the server's first refusal (4xx or 5xx) and last line, the last
+// command the program sent, by its name only, and what the server's last answer to EHLO
+// offered.
 struct Dialogue
 {
     QString refusal, last;
-    QString command; // "RCPT TO"; empty before the first
+    QString command; // "AUTH"; empty before the first
     bool smtpUtf8 = false;
-    QString text() const { return refusal.isEmpty() ? last : refusal; }
+    bool size = false; // SIZE: MAIL FROM may tell the message's size
 };
 
+// Whether an EHLO answer line offers `extension` ("250-SIZE 35882577" offers SIZE).
+bool offers(const QString& line, QLatin1StringView extension)
+{
+    const QString keyword = line.mid(4).section(u' ', 0, 0);
+    return line.startsWith(QLatin1String("250")) && keyword.compare(extension, Qt::CaseInsensitive) == 0;
+}
+
 // Keeps what the server sent, and of what the program sent only the name of each
-// command: what follows it (addresses, and for AUTH the credentials) is not looked at.
+// command: what follows it (for AUTH the credentials) is not looked at.
 int watchDialogue(CURL*, curl_infotype type, char* data, size_t size, void* user)
 {
     auto* dialogue = static_cast<Dialogue*>(user);
@@ -269,31 +267,24 @@ int watchDialogue(CURL*, curl_infotype type, char* data, size_t size, void* user
             dialogue->last = line;
         if (dialogue->refusal.isEmpty() && (line.startsWith(u'4') || line.startsWith(u'5')))
             dialogue->refusal = line;
-        if (dialogue->command == QLatin1String("EHLO") && line.startsWith(QLatin1String("250")) &&
-            line.mid(4).compare(QLatin1String("SMTPUTF8"), Qt::CaseInsensitive) == 0)
-            dialogue->smtpUtf8 = true;
+        if (dialogue->command == QLatin1String("EHLO")) {
+            dialogue->smtpUtf8 = dialogue->smtpUtf8 || offers(line, QLatin1String("SMTPUTF8"));
+            dialogue->size = dialogue->size || offers(line, QLatin1String("SIZE"));
+        }
     } else if (type == CURLINFO_HEADER_OUT) {
-        static const char* const kCommands[][2] = {
-            {"EHLO", "EHLO"}, {"HELO", "HELO"},      {"STARTTLS", "STARTTLS"},
-            {"AUTH", "AUTH"}, {"MAIL", "MAIL FROM"}, {"RCPT", "RCPT TO"},
-            {"DATA", "DATA"}, {"NOOP", "NOOP"},      {"RSET", "RSET"}};
+        static const char* const kCommands[] = {"EHLO", "HELO", "STARTTLS", "AUTH"};
         const QByteArray head(data, qsizetype(std::min<size_t>(size, 9)));
-        for (const auto& [name, shown] : kCommands) {
+        for (const char* name : kCommands) {
             const qsizetype n = qsizetype(std::strlen(name));
             if (head.startsWith(name) && (head.size() == n || !std::isalnum(uchar(head[n])))) {
-                dialogue->command = QString::fromLatin1(shown);
+                dialogue->command = QString::fromLatin1(name);
                 if (dialogue->command == QLatin1String("EHLO"))
-                    dialogue->smtpUtf8 = false;
+                    dialogue->smtpUtf8 = dialogue->size = false;
                 break;
             }
         }
     }
     return 0;
-}
-
-size_t discardOutput(char*, size_t size, size_t count, void*)
-{
-    return size * count;
 }
 
 void initCurlOnce()
@@ -302,7 +293,7 @@ void initCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-SendOutcome outcomeOf(CURLcode code, const QString& reason)
+SendOutcome outcomeOf(CURLcode code)
 {
     switch (code) {
     case CURLE_OK: return SendOutcome::Sent;
@@ -319,60 +310,57 @@ SendOutcome outcomeOf(CURLcode code, const QString& reason)
     case CURLE_SSL_CIPHER:
     case CURLE_SSL_ISSUER_ERROR: return SendOutcome::TlsFailed;
     case CURLE_LOGIN_DENIED: return SendOutcome::LoginRefused;
-    default: break;
+    default: return SendOutcome::Other;
     }
-    if (reason.startsWith(QLatin1String("RCPT failed")))
-        return SendOutcome::RecipientRefused;
-    return SendOutcome::Other;
 }
 
-// Where the dialogue was when it failed with `code`.
-QString failedStep(CURLcode code, const Dialogue& dialogue, const Upload* upload)
+QString timedOutText(int limitSeconds, const QString& step)
 {
-    if (upload && upload->pos > 0)
-        return upload->done() && code != CURLE_SEND_ERROR ? QStringLiteral("iletinin sonundan (.) sonra")
-                                                          : QStringLiteral("ileti gönderilirken");
+    return QStringLiteral("Zaman aşımı (%1 sn), %2").arg(limitSeconds).arg(step);
+}
+
+// Where the log-on was when it failed.
+QString logOnStep(const Dialogue& dialogue)
+{
     if (!dialogue.command.isEmpty())
         return QStringLiteral("%1 komutundan sonra").arg(dialogue.command);
     return dialogue.last.isEmpty() ? QStringLiteral("sunucudan yanıt gelmeden")
                                    : QStringLiteral("sunucunun karşılamasından sonra");
 }
 
-// The result of a transfer that ended with `code`: the server's refusal when it refused
-// in words, else what failed and where.
-SendResult resultOf(CURLcode code, const QString& reason, const Dialogue& dialogue, const Upload* upload,
-                    bool cutOff, int limitSeconds)
+// The result of a log-on that failed with `code`: the server's refusal when it refused
+// in words, else what failed and where. Time running out before the connection was made
+// means the server could not be reached; after it, that this message took too long.
+SendResult logOnFailure(CURLcode code, const QString& reason, const Dialogue& dialogue, bool cutOff,
+                        bool connected, int limitSeconds)
 {
-    SendResult result;
-    result.outcome = code != CURLE_OK && cutOff ? SendOutcome::TimedOut : outcomeOf(code, reason);
-    switch (result.outcome) {
-    case SendOutcome::Sent: result.serverText = dialogue.last; break;
-    case SendOutcome::NoConnection:
-    case SendOutcome::TlsFailed: result.serverText = reason; break;
-    case SendOutcome::TimedOut:
-        result.serverText = QStringLiteral("Zaman aşımı (%1 sn), %2")
-                                .arg(limitSeconds)
-                                .arg(failedStep(code, dialogue, upload));
-        break;
-    default:
-        if (!dialogue.refusal.isEmpty())
-            result.serverText = dialogue.refusal;
-        else if (code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR || code == CURLE_GOT_NOTHING)
-            result.serverText = QStringLiteral("Bağlantı koptu, %1").arg(failedStep(code, dialogue, upload));
-        else
-            result.serverText = QStringLiteral("%1, %2").arg(reason, failedStep(code, dialogue, upload));
-        break;
+    if (cutOff || code == CURLE_OPERATION_TIMEDOUT) {
+        if (!connected)
+            return {SendOutcome::NoConnection,
+                    timedOutText(limitSeconds, QStringLiteral("bağlantı kurulamadı"))};
+        return {SendOutcome::TimedOut, timedOutText(limitSeconds, logOnStep(dialogue))};
     }
-    return result;
+    // libcurl reads at most some hundred kilobytes of answers in the log-on.
+    if (code == CURLE_RECV_ERROR && reason.startsWith(QLatin1String("Too large response")))
+        return {SendOutcome::Other,
+                dialogue.command.isEmpty()
+                    ? QStringLiteral("Sunucunun karşılama yanıtı çok uzun")
+                    : QStringLiteral("Sunucunun %1 komutuna yanıtı çok uzun").arg(dialogue.command)};
+    const SendOutcome outcome = outcomeOf(code);
+    if (outcome == SendOutcome::NoConnection || outcome == SendOutcome::TlsFailed)
+        return {outcome, reason};
+    if (!dialogue.refusal.isEmpty())
+        return {outcome, dialogue.refusal};
+    if (code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR || code == CURLE_GOT_NOTHING)
+        return {outcome, QStringLiteral("Bağlantı koptu, %1").arg(logOnStep(dialogue))};
+    return {outcome, QStringLiteral("%1, %2").arg(reason, logOnStep(dialogue))};
 }
 
-// One transfer on the multi handle `multi`, in the loop curl_easy_perform runs, with
-// `work` (when given) done once where the transfer first waits on the server; the
-// result is the transfer's.
-CURLcode performWhile(CURLM* multi, CURL* curl, const std::function<void()>& work)
+// Drives the log-on (the transfer of a CONNECT_ONLY handle) on `multi` to its end, with
+// `work` (when given) done once where it first waits on the server. The handle stays on
+// `multi`, its connection open for the rest of the dialogue.
+CURLcode logOn(CURLM* multi, CURL* curl, const std::function<void()>& work)
 {
-    if (curl_multi_add_handle(multi, curl) != CURLM_OK)
-        return CURLE_FAILED_INIT;
     bool worked = false;
     for (;;) {
         int running = 0;
@@ -391,9 +379,161 @@ CURLcode performWhile(CURLM* multi, CURL* curl, const std::function<void()>& wor
     while (CURLMsg* done = curl_multi_info_read(multi, &left))
         if (done->msg == CURLMSG_DONE && done->easy_handle == curl)
             code = done->data.result;
-    curl_multi_remove_handle(multi, curl);
     return code;
 }
+
+// The message as it goes after DATA: every line that begins with "." gets one more in
+// front of it, and the "." line ends it.
+QByteArray dataBytes(const QByteArray& message)
+{
+    QByteArray out;
+    out.reserve(message.size() + 8);
+    if (message.startsWith('.'))
+        out += '.';
+    qsizetype from = 0;
+    for (qsizetype lineEnd = message.indexOf("\n."); lineEnd >= 0;
+         lineEnd = message.indexOf("\n.", lineEnd + 1)) {
+        out.append(QByteArrayView(message).sliced(from, lineEnd + 1 - from));
+        out += '.';
+        from = lineEnd + 1;
+    }
+    out.append(QByteArrayView(message).sliced(from));
+    if (!out.isEmpty() && !out.endsWith(kCrLf))
+        out += kCrLf;
+    return out + "." + kCrLf;
+}
+
+// The dialogue after the log-on, over the connection libcurl made and logged on
+// (CONNECT_ONLY): each command is sent and each whole reply read through libcurl (so
+// through TLS where it is used), every wait bounded by the message's deadline. A reply
+// of any length is read; of each line only the beginning is kept.
+class Session
+{
+public:
+    enum class Failure { None, Closed, TimedOut, Garbled };
+    struct Reply
+    {
+        int code = 0;
+        QString text; // its first line, cut to kShownReplyChars
+    };
+
+    Session(CURL* curl, Clock::time_point deadline) : curl_(curl), deadline_(deadline)
+    {
+        curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket_);
+    }
+
+    // False when the connection failed or the time ran out (see failure()).
+    bool send(const QByteArray& bytes)
+    {
+        qsizetype at = 0;
+        while (at < bytes.size()) {
+            size_t sent = 0;
+            // After CURLE_AGAIN the same bytes go again, as TLS needs.
+            const CURLcode code =
+                curl_easy_send(curl_, bytes.constData() + at, size_t(bytes.size() - at), &sent);
+            if (code == CURLE_AGAIN) {
+                if (!wait(POLLOUT))
+                    return false;
+                continue;
+            }
+            if (code != CURLE_OK)
+                return fail(Failure::Closed);
+            at += qsizetype(sent);
+        }
+        return true;
+    }
+
+    // One whole reply. False as for send, or when what came is not an SMTP reply.
+    bool read(Reply& reply)
+    {
+        reply = {};
+        for (bool first = true;; first = false) {
+            QByteArray line;
+            bool cut = false;
+            if (!readLine(line, cut))
+                return false;
+            const bool coded = line.size() >= 3 && std::isdigit(uchar(line[0])) &&
+                               std::isdigit(uchar(line[1])) && std::isdigit(uchar(line[2])) &&
+                               (line.size() == 3 || line[3] == ' ' || line[3] == '-');
+            if (!coded)
+                return fail(Failure::Garbled);
+            if (first) {
+                reply.code = line.left(3).toInt();
+                const QString text = QString::fromUtf8(line).trimmed();
+                reply.text =
+                    text.size() > kShownReplyChars || cut ? text.left(kShownReplyChars) + u'…' : text;
+            }
+            if (line.size() == 3 || line[3] == ' ')
+                return true;
+        }
+    }
+
+    bool command(const QByteArray& line, Reply& reply) { return send(line + kCrLf) && read(reply); }
+    Failure failure() const { return failure_; }
+
+private:
+    bool fail(Failure failure)
+    {
+        failure_ = failure;
+        return false;
+    }
+
+    bool wait(short events)
+    {
+        for (;;) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+            if (left <= 0)
+                return fail(Failure::TimedOut);
+            pollfd p{socket_, events, 0};
+            const int ready = ::poll(&p, 1, int(std::min<long long>(left, 60'000)));
+            if (ready > 0)
+                return true; // ready, or failed: the next call tells which
+            if (ready < 0 && errno != EINTR)
+                return fail(Failure::Closed);
+        }
+    }
+
+    // The next line, without its CR LF: its first kKeptLineBytes bytes (`cut` when it had
+    // more).
+    bool readLine(QByteArray& line, bool& cut)
+    {
+        qsizetype length = 0;
+        for (;;) {
+            const qsizetype end = buffer_.indexOf('\n', at_);
+            const qsizetype stop = end < 0 ? buffer_.size() : end;
+            if (length < kKeptLineBytes)
+                line.append(
+                    QByteArrayView(buffer_).sliced(at_, std::min(stop - at_, kKeptLineBytes - length)));
+            length += stop - at_;
+            if (end >= 0) {
+                at_ = end + 1;
+                if (length <= kKeptLineBytes && line.endsWith('\r'))
+                    line.chop(1);
+                cut = length > kKeptLineBytes + 1;
+                return true;
+            }
+            char chunk[kReadBytes];
+            size_t got = 0;
+            const CURLcode code = curl_easy_recv(curl_, chunk, sizeof chunk, &got);
+            if (code == CURLE_AGAIN) {
+                if (!wait(POLLIN))
+                    return false;
+                continue;
+            }
+            if (code != CURLE_OK || got == 0)
+                return fail(Failure::Closed);
+            buffer_ = QByteArray(chunk, qsizetype(got));
+            at_ = 0;
+        }
+    }
+
+    CURL* curl_;
+    Clock::time_point deadline_;
+    curl_socket_t socket_ = CURL_SOCKET_BAD;
+    QByteArray buffer_; // the last bytes read; from at_ on not yet taken
+    qsizetype at_ = 0;
+    Failure failure_ = Failure::None;
+};
 
 // One base64 part of a multipart body, from its delimiter line: its type and file name,
 // its Content-ID when it has one, shown "inline" or as an "attachment".
@@ -430,13 +570,12 @@ QByteArray relatedParts(const Attachment& page, const QByteArray& outer)
     return out;
 }
 
-// The same, with nothing done while it waits.
-CURLcode drive(CURLM* multi, CURL* curl)
-{
-    return performWhile(multi, curl, {});
-}
-
 } // namespace
+
+bool hasLineBreak(const QString& text)
+{
+    return text.contains(u'\r') || text.contains(u'\n');
+}
 
 QString mailboxAddress(const QString& text)
 {
@@ -494,20 +633,19 @@ SendResult sendMail(const SmtpSettings& settings, const MailMessage& message)
     return MailSender(settings).send(message);
 }
 
-// The sockets libcurl opened for the transfer under way, and a watchdog thread (one for
-// the sender's life) that cuts the transfer off at its deadline: a socket shut for
-// reading ends at once whatever wait libcurl makes on it, also the ones it makes inside
-// a single call (the answers to "." and to QUIT), and the progress callback ends the
-// rest.
+// The sockets libcurl opened for the message under way, and a watchdog thread (one for
+// the sender's life) that cuts the message off at its deadline: a socket shut for
+// reading ends at once whatever wait is made on it, also one libcurl makes inside a
+// single call of the log-on, and the progress callback ends the rest.
 struct MailSender::Sockets
 {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<curl_socket_t> open;
-    std::optional<Clock::time_point> deadline; // of the transfer under way
-    Clock::time_point watched{};                // what the watchdog waits for
-    CURLM* multi = nullptr;                     // woken when the transfer is cut off
-    bool cut = false;                           // the transfer is cut off: a socket opened now is shut too
+    std::optional<Clock::time_point> deadline; // of the message under way
+    Clock::time_point watched{};               // what the watchdog waits for
+    CURLM* multi = nullptr;                    // woken when the message is cut off
+    bool cut = false;                          // the message is cut off: a socket opened now is shut too
     bool quit = false;
     std::atomic<bool> abort{false}; // for libcurl's progress callback
     std::thread watchdog;
@@ -523,11 +661,11 @@ struct MailSender::Sockets
             watchdog.join();
     }
 
-    // A transfer begins, to end by `until`.
+    // A message begins, to end by `until`.
     void arm(Clock::time_point until, CURLM* wake)
     {
         const std::lock_guard lock(mutex);
-        open.clear(); // every socket of an earlier transfer has been closed
+        open.clear(); // every socket of an earlier message has been closed
         cut = false;
         abort = false;
         multi = wake;
@@ -538,11 +676,17 @@ struct MailSender::Sockets
             changed.notify_one();
     }
 
-    // The transfer has ended; true when it was cut off.
-    bool disarm()
+    // The message has ended.
+    void disarm()
     {
         const std::lock_guard lock(mutex);
         deadline.reset();
+    }
+
+    // The message under way was cut off at its deadline.
+    bool isCut()
+    {
+        const std::lock_guard lock(mutex);
         return cut;
     }
 
@@ -594,12 +738,91 @@ struct MailSender::Sockets
     }
 };
 
-// One transfer: its limit and what the dialogue came to.
-struct MailSender::Transfer
+namespace {
+
+// A message as it goes: its envelope and its bytes after DATA.
+struct Envelope
 {
+    QByteArray from, to;                             // addresses, without angle brackets
+    bool fromNeedsUtf8 = false, toNeedsUtf8 = false; // more than ASCII before the "@"
+    qsizetype size = 0;                              // of the message, for SIZE
+    QByteArray data;                                 // dot-stuffed, ended by the "." line
+};
+
+// MAIL FROM, RCPT TO, DATA, the message and QUIT on a logged-on session. Sent only when
+// the server accepted the message: a 2xx reply to its ".", however long; what QUIT then
+// meets changes nothing. `cutOff` tells whether the watchdog ended a failed wait.
+SendResult deliver(Session& session, const Dialogue& logOn, const Envelope& envelope, int limitSeconds,
+                   const std::function<bool()>& cutOff)
+{
+    const auto& [from, to, fromNeedsUtf8, toNeedsUtf8, size, data] = envelope;
+    Session::Reply reply;
+    auto failed = [&](const QString& step) {
+        switch (session.failure()) {
+        case Session::Failure::TimedOut:
+            return SendResult{SendOutcome::TimedOut, timedOutText(limitSeconds, step)};
+        case Session::Failure::Garbled:
+            return SendResult{SendOutcome::Other,
+                              QStringLiteral("Sunucunun yanıtı anlaşılamadı, %1").arg(step)};
+        default:
+            if (cutOff())
+                return SendResult{SendOutcome::TimedOut, timedOutText(limitSeconds, step)};
+            return SendResult{SendOutcome::Other, QStringLiteral("Bağlantı koptu, %1").arg(step)};
+        }
+    };
+    // The dialogue ends politely: QUIT, whatever it meets.
+    auto quit = [&] {
+        Session::Reply bye;
+        session.command("QUIT", bye);
+    };
+    auto refused = [&](SendOutcome outcome) {
+        const SendResult result{outcome, reply.text};
+        quit();
+        return result;
+    };
+
+    if ((fromNeedsUtf8 || toNeedsUtf8) && !logOn.smtpUtf8) {
+        quit();
+        return {toNeedsUtf8 ? SendOutcome::RecipientRefused : SendOutcome::Other,
+                QStringLiteral("%1 adresinde ASCII dışı karakter var ve sunucu SMTPUTF8 sunmuyor: %2")
+                    .arg(toNeedsUtf8 ? QStringLiteral("Alıcı") : QStringLiteral("Gönderen"),
+                         QString::fromUtf8(toNeedsUtf8 ? to : from))};
+    }
+    QByteArray mailFrom = "MAIL FROM:<" + from + ">";
+    if (logOn.size)
+        mailFrom += " SIZE=" + QByteArray::number(size);
+    if (fromNeedsUtf8 || toNeedsUtf8)
+        mailFrom += " SMTPUTF8";
+    if (!session.command(mailFrom, reply))
+        return failed(QStringLiteral("MAIL FROM komutundan sonra"));
+    if (reply.code / 100 != 2)
+        return refused(SendOutcome::Other);
+    if (!session.command("RCPT TO:<" + to + ">", reply))
+        return failed(QStringLiteral("RCPT TO komutundan sonra"));
+    if (reply.code / 100 != 2)
+        return refused(SendOutcome::RecipientRefused);
+    if (!session.command("DATA", reply))
+        return failed(QStringLiteral("DATA komutundan sonra"));
+    if (reply.code != 354)
+        return refused(SendOutcome::Other);
+    if (!session.send(data))
+        return failed(QStringLiteral("ileti gönderilirken"));
+    if (!session.read(reply))
+        return failed(QStringLiteral("iletinin sonundan (.) sonra"));
+    if (reply.code / 100 != 2)
+        return refused(SendOutcome::Other);
+    const SendResult sent{SendOutcome::Sent, reply.text};
+    quit();
+    return sent;
+}
+
+} // namespace
+
+// A message ready to go, and its deadline.
+struct MailSender::Outgoing
+{
+    Envelope envelope;
     Clock::time_point deadline;
-    Dialogue dialogue;
-    bool cutOff = false; // the limit ran out before the transfer ended
 };
 
 MailSender::MailSender(SmtpSettings settings)
@@ -623,29 +846,112 @@ SendResult MailSender::send(const MailMessage& message)
     return send(message, {});
 }
 
-// Runs the transfer set up on curl_ to its end, the watchdog armed with its deadline.
-// Without `events` it runs on this thread, which does `whileWaiting` where the transfer
-// first waits on the server. With `events` it runs on a thread of its own, while this
-// thread does `whileWaiting` once and then `events` every kEventsPeriod until it ends:
-// libcurl waits for some answers inside a single call, which no event would get past.
-int MailSender::perform(Transfer& transfer, const std::function<void()>& whileWaiting,
-                        const std::function<void()>& events)
+// The whole dialogue of one message on this thread: libcurl makes the connection and
+// logs on (CONNECT_ONLY), doing `work` where it first waits on the server; the envelope,
+// the message and QUIT go over that connection, which is closed at the end.
+SendResult MailSender::transfer(const Outgoing& out, const std::function<void()>& work)
 {
+    const SmtpSettings& settings = settings_;
     CURL* curl = static_cast<CURL*>(curl_);
     CURLM* multi = static_cast<CURLM*>(multi_);
-    sockets_->arm(transfer.deadline, multi);
-    CURLcode code = CURLE_FAILED_INIT;
+    const bool implicitTls = settings.implicitTls.value_or(settings.port == 465);
+    const QByteArray url =
+        QStringLiteral("%1://%2:%3")
+            .arg(implicitTls ? QStringLiteral("smtps") : QStringLiteral("smtp"), settings.server.trimmed())
+            .arg(settings.port)
+            .toUtf8();
+    const QByteArray user = settings.user.toUtf8();
+    QByteArray password = settings.password.toUtf8();
+    const QByteArray caFile = settings.caFile.toUtf8();
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    Dialogue dialogue;
+
+    // Nothing of the previous message's options is left.
+    curl_easy_reset(curl);
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
+    // A connection of its own for every message: none starts on a connection an earlier
+    // one left in any state. (It stays open after the log-on, for the rest of the
+    // dialogue, and is closed when the handle leaves the multi handle.)
+    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+    if (!implicitTls)
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(settings.tls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+    if (!user.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+    }
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, watchDialogue);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &dialogue);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    // The log-on may take all that is left of the message's time: its connection, its
+    // greeting and each of its answers, each of libcurl's limits set to it; the
+    // watchdog holds them all to the deadline.
+    const long leftMs = std::max<long>(
+        1, long(std::chrono::duration_cast<std::chrono::milliseconds>(out.deadline - Clock::now()).count()));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, leftMs);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, leftMs);
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, std::max(1L, (leftMs + 999) / 1000));
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, &Sockets::opened);
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, sockets_.get());
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &Sockets::closed);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, sockets_.get());
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Sockets::progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, sockets_.get());
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // The debug callback is how the log-on is watched; it is never printed.
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+
+    SendResult result{SendOutcome::Other, QStringLiteral("libcurl")};
+    if (curl_multi_add_handle(multi, curl) == CURLM_OK) {
+        const CURLcode code = logOn(multi, curl, work);
+        if (code != CURLE_OK) {
+            curl_off_t connectTime = 0;
+            curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectTime);
+            result =
+                logOnFailure(code, QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code)),
+                             dialogue, sockets_->isCut(), connectTime > 0, settings.timeoutSeconds);
+        } else {
+            Session session(curl, out.deadline);
+            result = deliver(session, dialogue, out.envelope, settings.timeoutSeconds,
+                             [this] { return sockets_->isCut(); });
+        }
+        // The connection is closed as its handle leaves the multi handle.
+        curl_multi_remove_handle(multi, curl);
+    }
+    // The handle keeps no pointer into this call's buffers or the password.
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, static_cast<char*>(nullptr));
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, static_cast<void*>(nullptr));
+    password.fill('\0');
+    return result;
+}
+
+// Runs the message's transfer to its end, the watchdog armed with its deadline. Without
+// `events` it runs on this thread, which does `whileWaiting` where the transfer first
+// waits on the server. With `events` it runs on a thread of its own, while this thread
+// does `whileWaiting` once and then `events` every kEventsPeriod until it ends.
+SendResult MailSender::run(const Outgoing& out, const std::function<void()>& whileWaiting,
+                           const std::function<void()>& events)
+{
+    sockets_->arm(out.deadline, static_cast<CURLM*>(multi_));
+    SendResult result;
     if (!events) {
-        code = multi ? performWhile(multi, curl, whileWaiting) : curl_easy_perform(curl);
+        result = transfer(out, whileWaiting);
     } else {
         std::mutex mutex;
         std::condition_variable ended;
         bool done = false;
         std::thread worker([&] {
-            const CURLcode result = multi ? drive(multi, curl) : curl_easy_perform(curl);
+            SendResult sent = transfer(out, {});
             {
                 const std::lock_guard lock(mutex);
-                code = result;
+                result = std::move(sent);
                 done = true;
             }
             ended.notify_one();
@@ -661,16 +967,16 @@ int MailSender::perform(Transfer& transfer, const std::function<void()>& whileWa
         lock.unlock();
         worker.join();
     }
-    transfer.cutOff = sockets_->disarm();
-    return code;
+    sockets_->disarm();
+    return result;
 }
 
 SendResult MailSender::send(const MailMessage& message, const std::function<void()>& whileWaiting,
                             const std::function<void()>& events)
 {
     const SmtpSettings& settings = settings_;
-    const Clock::time_point deadline =
-        Clock::now() + std::chrono::seconds(std::max(1, settings.timeoutSeconds));
+    Outgoing out;
+    out.deadline = Clock::now() + std::chrono::seconds(std::max(1, settings.timeoutSeconds));
     const QString from = envelopeAddress(mailboxAddress(message.from));
     const QString to = envelopeAddress(message.to);
     if (hasLineBreak(message.from) || hasLineBreak(message.subject) || !isSingleAddress(from) ||
@@ -679,126 +985,17 @@ SendResult MailSender::send(const MailMessage& message, const std::function<void
     if (settings.port < 1 || settings.port > 65535 || settings.server.trimmed().isEmpty() ||
         hasLineBreak(settings.server))
         return {SendOutcome::NoConnection, QStringLiteral("Geçersiz sunucu veya port")};
-    CURL* curl = static_cast<CURL*>(curl_);
-    if (!curl)
+    if (!curl_ || !multi_)
         return {SendOutcome::Other, QStringLiteral("libcurl")};
-
-    const bool implicitTls = settings.implicitTls.value_or(settings.port == 465);
-    const QByteArray url =
-        QStringLiteral("%1://%2:%3")
-            .arg(implicitTls ? QStringLiteral("smtps") : QStringLiteral("smtp"), settings.server.trimmed())
-            .arg(settings.port)
-            .toUtf8();
-    const QByteArray user = settings.user.toUtf8();
-    QByteArray password = settings.password.toUtf8();
-    const QByteArray caFile = settings.caFile.toUtf8();
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-
-    // The options of every transfer of this message: the connection, the log-on, the
-    // limits (what is left of the message's) and the watch on the dialogue.
-    auto setUp = [&](Transfer& transfer) {
-        // Nothing of the previous transfer's options is left.
-        curl_easy_reset(curl);
-        errorBuffer[0] = 0;
-        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-        // A connection of its own for every transfer, closed (QUIT) when it ends: no
-        // message starts on a connection an earlier one left in any state.
-        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-        if (!implicitTls)
-            curl_easy_setopt(curl, CURLOPT_USE_SSL, long(settings.tls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!caFile.isEmpty())
-            curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
-        if (!user.isEmpty()) {
-            curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-            curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
-        }
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discardOutput);
-        curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, watchDialogue);
-        curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &transfer.dialogue);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-        // libcurl's own limits, each within what is left of the message's: the transfer's,
-        // the connection's, and the wait for any one answer (which alone bounds the
-        // answer to QUIT); the cut-off below holds them all to the deadline.
-        const long leftMs = std::max<long>(
-            1, long(std::chrono::duration_cast<std::chrono::milliseconds>(transfer.deadline - Clock::now())
-                        .count()));
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, leftMs);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(20000L, leftMs));
-        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, std::max(1L, (leftMs + 999) / 1000));
-        curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, &Sockets::opened);
-        curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, sockets_.get());
-        curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &Sockets::closed);
-        curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, sockets_.get());
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Sockets::progress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, sockets_.get());
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        // The debug callback is how the dialogue is watched; it is never printed.
-        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-    };
-    // The handle keeps no pointer into this call's buffers or the password.
-    auto tidy = [&] {
-        curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, static_cast<curl_slist*>(nullptr));
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, static_cast<char*>(nullptr));
-        curl_easy_setopt(curl, CURLOPT_DEBUGDATA, static_cast<void*>(nullptr));
-        curl_easy_setopt(curl, CURLOPT_READDATA, static_cast<void*>(nullptr));
-    };
-    auto reasonOf = [&](CURLcode code) {
-        return QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
-    };
-
-    std::function<void()> work = whileWaiting;
-    // An address with more than ASCII before its "@" goes only where the server offers
-    // SMTPUTF8: its offer is read first, in a dialogue without a message (NOOP).
-    if (needsSmtpUtf8(from) || needsSmtpUtf8(to)) {
-        Transfer probe{deadline, {}, false};
-        setUp(probe);
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "NOOP");
-        const auto code = CURLcode(perform(probe, std::exchange(work, {}), events));
-        const QString reason = reasonOf(code);
-        tidy();
-        if (code != CURLE_OK) {
-            password.fill('\0');
-            return resultOf(code, reason, probe.dialogue, nullptr, probe.cutOff, settings.timeoutSeconds);
-        }
-        if (!probe.dialogue.smtpUtf8) {
-            password.fill('\0');
-            const bool recipient = needsSmtpUtf8(to);
-            return {recipient ? SendOutcome::RecipientRefused : SendOutcome::Other,
-                    QStringLiteral("%1 adresinde ASCII dışı karakter var ve sunucu SMTPUTF8 sunmuyor: %2")
-                        .arg(recipient ? QStringLiteral("Alıcı") : QStringLiteral("Gönderen"),
-                             recipient ? to : from)};
-        }
-    }
-
-    Transfer transfer{deadline, {}, false};
-    setUp(transfer);
-    const QByteArray mailFrom = "<" + from.toUtf8() + ">";
-    const QByteArray rcpt = "<" + to.toUtf8() + ">";
-    Upload upload{mimeMessage(message)};
-    curl_slist* recipients = curl_slist_append(nullptr, rcpt.constData());
-    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, mailFrom.constData());
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    // libcurl takes its upload buffer, and twice that for the SMTP dot escaping, afresh
-    // for every message and frees them after it: at the smallest size these stay within
-    // the heap instead of growing and trimming it around each of a run's messages.
-    curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBufferBytes);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readUpload);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.bytes.size()));
-
-    const auto code = CURLcode(perform(transfer, work, events));
-    const QString reason = reasonOf(code);
-    tidy();
-    curl_slist_free_all(recipients);
-    password.fill('\0');
-    return resultOf(code, reason, transfer.dialogue, &upload, transfer.cutOff, settings.timeoutSeconds);
+    Envelope& envelope = out.envelope;
+    envelope.from = from.toUtf8();
+    envelope.to = to.toUtf8();
+    envelope.fromNeedsUtf8 = needsSmtpUtf8(from);
+    envelope.toNeedsUtf8 = needsSmtpUtf8(to);
+    const QByteArray mime = mimeMessage(message);
+    envelope.size = mime.size();
+    envelope.data = dataBytes(mime);
+    return run(out, whileWaiting, events);
 }
 
 } // namespace kuta::mail

@@ -18,24 +18,31 @@
 //  - Its headers keep to RFC 5322: the Date's zone as a sign and four digits; a sender's
 //    name as it stands when it is a plain phrase, quoted when it holds other signs, as
 //    RFC 2047 words when it holds other than ASCII; long headers folded at their blanks
-//    onto lines of at most 78 characters (a subject that cannot be, as RFC 2047 words).
+//    onto lines of at most 78 characters (a subject or a sender's name that cannot be,
+//    as RFC 2047 words).
 //  - A domain of more than ASCII goes in its ASCII (IDNA) form, in the envelope and the
 //    headers. An address with more than ASCII before its "@" needs the server's SMTPUTF8:
-//    the server's offer is read first (a dialogue without a message), and without it the
-//    message is refused before any address is sent (RecipientRefused for the recipient,
+//    the server's offer is read from its answer to EHLO, and without it the message is
+//    refused (QUIT) before any address is sent (RecipientRefused for the recipient,
 //    Other for the sender), with a text that says so.
 //  - From, To and Subject holding CR or LF, or an address that is not one address, are
 //    refused before anything is sent (Other).
-//  - A message, with all its dialogue, takes at most `timeoutSeconds`: libcurl's transfer
-//    and response limits are set to what is left of it, and when it runs out a watchdog
-//    thread (one for the sender's life) cuts the connection off, whatever libcurl waits
-//    on. A message the server accepted (250 to the ".") is Sent even when its QUIT is then
-//    cut off; otherwise running out is TimedOut.
+//  - libcurl makes the connection and logs on (TLS, greeting, EHLO, STARTTLS, AUTH); the
+//    envelope, the message and QUIT then go over that connection from here, each reply
+//    read whole however long it is. A message is Sent exactly when the server accepted
+//    it: a 2xx reply to its "." (what QUIT meets after it changes nothing); a refusal in
+//    words (4xx or 5xx) comes back with the server's text, its first line cut to 200
+//    characters.
+//  - A message, with all its dialogue, takes at most `timeoutSeconds`, and may take all
+//    of it at any step, the greeting and the log-on included. When it runs out, a
+//    watchdog thread (one for the sender's life) cuts the connection off, whatever
+//    libcurl waits on: TimedOut, or NoConnection when no connection was made by then.
 //  - The transfer runs on the caller's thread, or, when the caller has events to let
 //    through while it waits, on a thread of its own (see MailSender::send).
-//  - A failure the server did not refuse in words (4xx or 5xx) is told by what failed and
-//    after which step ("Bağlantı koptu, RCPT TO komutundan sonra (...)", "Zaman aşımı
-//    (60 sn), iletinin sonundan (.) sonra"), never by the last good answer.
+//  - A failure the server did not refuse in words is told by what failed and after which
+//    step ("Bağlantı koptu, RCPT TO komutundan sonra", "Zaman aşımı (60 sn), iletinin
+//    sonundan (.) sonra", "Sunucunun EHLO komutuna yanıtı çok uzun"), never by the last
+//    good answer.
 #pragma once
 
 #include <QByteArray>
@@ -125,10 +132,11 @@ public:
                     const std::function<void()>& events = {});
 
 private:
-    struct Sockets; // the sockets of the transfer under way, to cut it off
-    struct Transfer;
-    int perform(Transfer& transfer, const std::function<void()>& whileWaiting,
-                const std::function<void()>& events);
+    struct Sockets; // the sockets of the message under way, to cut it off
+    struct Outgoing;
+    SendResult run(const Outgoing& out, const std::function<void()>& whileWaiting,
+                   const std::function<void()>& events);
+    SendResult transfer(const Outgoing& out, const std::function<void()>& work);
 
     SmtpSettings settings_;
     void* curl_ = nullptr;  // CURL*
@@ -139,6 +147,8 @@ private:
 // The message as it goes on the wire (headers and MIME body, CR LF line ends).
 QByteArray mimeMessage(const MailMessage& message);
 
+// CR or LF in a text: an address, a sender or a subject holding one is refused.
+bool hasLineBreak(const QString& text);
 // The bare address of a sender text ("Ad <a@b>" gives "a@b"; otherwise the trimmed text).
 QString mailboxAddress(const QString& text);
 // One address: exactly one "@", something on both sides, no blank, comma, semicolon,

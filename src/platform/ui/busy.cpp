@@ -89,13 +89,26 @@ PanelLock::Task::~Task()
 {
     if (lock_) {
         lock_->taskRunning_ = false;
+        lock_->stopRequested_ = false;
         lock_->apply();
+        emit lock_->taskEnded();
     }
 }
 
 void PanelLock::Task::processEvents()
 {
     QCoreApplication::processEvents();
+}
+
+bool PanelLock::Task::stopRequested() const
+{
+    return lock_ && lock_->stopRequested_;
+}
+
+void PanelLock::requestStop()
+{
+    if (taskRunning_)
+        stopRequested_ = true;
 }
 
 PanelHold::PanelHold(PanelLock& lock) : lock_(&lock)

@@ -33,7 +33,11 @@ private:
 // panels stay disabled whatever unlock() calls come in meanwhile (a child window
 // closing, a pane's handler run while the task lets events through), and
 // beginTask() refuses a second task. When the Task ends, the panels take the state
-// the last lock()/unlock() asked for.
+// the last lock()/unlock() asked for, and taskEnded() is emitted.
+//
+// A task that lets events through may be asked to stop (requestStop(): the program is
+// ending, and what it reads is about to be closed); it sees that through
+// Task::stopRequested() and stops where it safely can. The request lasts until it ends.
 class PanelLock : public QObject
 {
     Q_OBJECT
@@ -48,6 +52,8 @@ public:
     // True while the panels are disabled (by lock() or a running task).
     bool isLocked() const { return requested_ || taskRunning_; }
     bool isTaskRunning() const { return taskRunning_; }
+    // Asks the running task to stop; nothing when none runs.
+    void requestStop();
 
     class Task
     {
@@ -57,6 +63,8 @@ public:
         Task& operator=(const Task&) = delete;
         // Lets the window system handle pending events; the panels stay locked.
         void processEvents();
+        // The task was asked to stop.
+        bool stopRequested() const;
 
     private:
         friend class PanelLock;
@@ -70,6 +78,7 @@ public:
 
 signals:
     void lockedChanged(bool locked);
+    void taskEnded();
 
 private:
     void apply();
@@ -77,6 +86,7 @@ private:
     QList<QPointer<QWidget>> panels_;
     bool requested_ = false;
     bool taskRunning_ = false;
+    bool stopRequested_ = false;
     bool applied_ = false;
 };
 
