@@ -307,6 +307,7 @@ private:
     std::pair<int, int> chartScope(const Section& s, int level) const;
     void placeBand(const Section& s);
     void keepTogether(int pos);
+    std::optional<int> keptGroupHeight(int level, const GroupInstance& g, int left);
     std::vector<const Section*> sectionsAt(int pos) const;
     int blockHeight(const std::vector<const Section*>& sections);
     std::vector<const Section*> repeatedHeaders() const;
@@ -372,6 +373,9 @@ private:
     // page repeats its headers marked to repeat.
     std::vector<bool> open_;
     bool repeating_ = false;
+    // The last print position of a group kept together on one page: the rows up to it
+    // print where the group's start put them.
+    int keptUntil_ = -1;
     // Instances measured ahead to keep sections together, taken up when they print for
     // the same record on the same page, so that hooks format each printing once.
     struct Measured
@@ -1431,7 +1435,8 @@ void RenderRun::placeBand(const Section& s)
 }
 
 // The sections printed for the record at `pos`: the headers of the groups it begins, its
-// details, the footers of the groups it ends (innermost first).
+// details, the footers of the groups it ends (innermost first) and, after the last record,
+// the report footer.
 std::vector<const Section*> RenderRun::sectionsAt(int pos) const
 {
     std::vector<const Section*> out;
@@ -1449,6 +1454,9 @@ std::vector<const Section*> RenderRun::sectionsAt(int pos) const
         if (groupAt(l).last == pos)
             for (const Section* s : sectionsOf(SectionKind::GroupFooter, l + 1))
                 out.push_back(s);
+    if (pos == int(seq_.size()) - 1)
+        for (const Section* s : sectionsOf(SectionKind::ReportFooter))
+            out.push_back(s);
     return out;
 }
 
@@ -1551,7 +1559,10 @@ void RenderRun::repeatHeaders()
 // Before the record at `pos` prints, the page ends early where what belongs together
 // would otherwise part:
 // - a group whose header is marked to keep together starts on a new page when the whole
-//   group does not fit the room left but fits a new page;
+//   group, with the footers after its last row that fit a new page with it (outer groups'
+//   and the report's), does not fit the room left but fits a new page; its rows then print
+//   where that put them. A kept group taller than a page leaves the groups inside it to
+//   their own rules;
 // - the headers of the groups the record begins keep with its row, so that a heading
 //   never prints alone at the foot of a page;
 // - the record's row keeps with the footers of the groups it ends and, the last record,
@@ -1559,8 +1570,11 @@ void RenderRun::repeatHeaders()
 //   (the averages) never prints alone at the top of a page.
 void RenderRun::keepTogether(int pos)
 {
-    if (flat_ || !pageHasBody_ || breakPending_)
+    if (flat_ || pos <= keptUntil_)
         return;
+    // A page with nothing in its body yet, or one that ends before the record anyway, gives
+    // the record a page of its own: nothing to break for.
+    const bool ownPage = !pageHasBody_ || breakPending_;
     const int levels = int(t_.groups.size());
     for (int l = 0; l < levels; ++l) {
         const GroupInstance& g = groups_[size_t(l)][size_t(groupOf_[size_t(l)][size_t(pos)])];
@@ -1568,41 +1582,26 @@ void RenderRun::keepTogether(int pos)
         if (g.first != pos ||
             std::none_of(headers.begin(), headers.end(), [](const Section* s) { return s->keepTogether; }))
             continue;
-        // Formulas of the records looked at ahead may set variables: they start again from
-        // here when the records print.
-        const auto variables = variables_;
-        const int left = bodyBottom_ - y_;
-        int height = 0, limit = left;
-        std::optional<int> fresh;
-        for (int p = g.first; p <= g.last && height <= limit; ++p) {
-            setPosition(p);
-            height += blockHeight(sectionsAt(p)); // with the headers of groups it opens
-            if (height > limit && !fresh) {
-                fresh = freshRoom();
-                limit = std::max(limit, *fresh);
-            }
-        }
-        setPosition(pos);
-        variables_ = variables;
-        if (height <= left)
-            return;
-        if (height <= limit) {
+        const int left = breakPending_ ? freshRoom() : bodyBottom_ - y_;
+        const std::optional<int> height = keptGroupHeight(l, g, left);
+        if (!height)
+            continue; // taller than a page: the groups inside it and the rules of its rows hold
+        if (*height > left && !ownPage)
             breakToKeep();
-            return;
-        }
-        break; // taller than a page: the rules of its rows hold
+        keptUntil_ = g.last;
+        return;
     }
+    if (ownPage)
+        return;
 
     std::vector<const Section*> row, tail;
     bool begins = false;
     for (const Section* s : sectionsAt(pos)) {
         if (s->kind == SectionKind::GroupHeader)
             begins = true;
-        (s->kind == SectionKind::GroupFooter ? tail : row).push_back(s);
+        (s->kind == SectionKind::GroupFooter || s->kind == SectionKind::ReportFooter ? tail : row)
+            .push_back(s);
     }
-    if (pos == int(seq_.size()) - 1)
-        for (const Section* s : sectionsOf(SectionKind::ReportFooter))
-            tail.push_back(s);
     if (!begins && tail.empty())
         return;
     int kept = 0; // the footers that go with the row
@@ -1621,6 +1620,60 @@ void RenderRun::keepTogether(int pos)
     }
     if ((begins || kept > 0) && y_ + height > bodyBottom_)
         breakToKeep();
+}
+
+// The room the kept group `g` of level `level` takes, with the footers after its last row
+// that fit a new page with it; none when it is taller than both the room `left` and a new
+// page.
+std::optional<int> RenderRun::keptGroupHeight(int level, const GroupInstance& g, int left)
+{
+    // Formulas of the records looked at ahead may set variables: they start again from
+    // here when the records print.
+    const auto variables = variables_;
+    const int pos = pos_;
+    std::optional<int> fresh;
+    const auto fits = [&](int height) {
+        if (height <= left)
+            return true;
+        if (!fresh)
+            fresh = freshRoom();
+        return height <= *fresh;
+    };
+    int height = 0;
+    bool fitting = true;
+    for (int p = g.first; p < g.last && fitting; ++p) {
+        setPosition(p);
+        height += blockHeight(sectionsAt(p)); // with the headers of groups it opens
+        fitting = fits(height);
+    }
+    if (fitting) {
+        // The last row with its own group's footers and those of the groups inside it;
+        // then what follows the group.
+        setPosition(g.last);
+        std::vector<const Section*> block, after;
+        for (const Section* s : sectionsAt(g.last)) {
+            const bool follows = s->kind == SectionKind::ReportFooter ||
+                                 (s->kind == SectionKind::GroupFooter && s->group <= level);
+            (follows ? after : block).push_back(s);
+        }
+        height += blockHeight(block);
+        fitting = fits(height);
+        if (fitting && !after.empty()) {
+            if (!fresh)
+                fresh = freshRoom();
+            const int row = height;
+            for (size_t n = 1; n <= after.size(); ++n) {
+                const int h =
+                    row + blockHeight(std::vector<const Section*>(after.begin(), after.begin() + n));
+                if (h > *fresh)
+                    break;
+                height = h;
+            }
+        }
+    }
+    setPosition(pos);
+    variables_ = variables;
+    return fitting ? std::optional(height) : std::nullopt;
 }
 
 RenderedReport RenderRun::layout()
