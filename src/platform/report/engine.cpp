@@ -315,6 +315,10 @@ private:
     void newPage();
     void breakToKeep();
     void repeatHeaders();
+    int headingRoom(const QList<DrawItem>& items) const;
+    void keepForHeading(const QList<DrawItem>& printed, int top);
+    void clearHeading();
+    void placeHeading();
     void beginBody();
     void openFrames(Band& band, int upTo, int y);
     void closeFrames(const QString& section, int bottom);
@@ -373,6 +377,12 @@ private:
     // page repeats its headers marked to repeat.
     std::vector<bool> open_;
     bool repeating_ = false;
+    // The record's heading: the items marked to repeat that the bands of the record being
+    // printed have drawn, band under band, each band's part taking the room down to the
+    // band's next item below it; drawn again at the top of every page the record goes on to.
+    QList<DrawItem> heading_;
+    int headingHeight_ = 0;
+    bool headingPending_ = false; // a new page waits for it
     // The last print position of a group kept together on one page: the rows up to it
     // print where the group's start put them.
     int keptUntil_ = -1;
@@ -1142,6 +1152,7 @@ Band RenderRun::buildBand(SectionInstance& inst)
         item.color = o.color;
         item.background = o.background;
         item.lineWidth = o.lineWidth;
+        item.repeat = o.repeat;
         for (const auto& rule : o.colorRules) {
             if (truthy(evaluate(rule.condition))) {
                 if (rule.color.isValid())
@@ -1406,8 +1417,14 @@ void RenderRun::placeBand(const Section& s)
     // A band that draws nothing and takes no room (an empty header) leaves the page empty:
     // a band after it that is taller than the page still starts on this page.
     const bool drawsSomething = band.height > 0 || !band.items.isEmpty() || !band.frames.isEmpty();
+    if (drawsSomething)
+        placeHeading();
+    // The band's part of the record's heading, filled as its items print.
+    const int headingTop = headingHeight_;
+    headingHeight_ += headingRoom(band.items);
     // A band taller than the page's room goes on over the next pages, cut between its
     // objects.
+    int printed = 0; // of the band's height, on the pages before
     while (!s.underlay && band.height > bodyBottom_ - y_) {
         const int cut = bandCut(band.items, bodyBottom_ - y_);
         if (cut <= 0)
@@ -1415,15 +1432,24 @@ void RenderRun::placeBand(const Section& s)
         openFrames(band, cut, y_);
         for (auto& frame : band.frames)
             frame.rect.translate(0, -cut);
-        emitItems(takeAbove(band.items, cut), t_.page.leftMargin, y_, pages_.back());
+        const QList<DrawItem> above = takeAbove(band.items, cut);
+        keepForHeading(above, headingTop + printed);
+        emitItems(above, t_.page.leftMargin, y_, pages_.back());
         band.height = std::max(0, band.height - cut);
+        printed += cut;
         y_ += cut;
         pageHasBody_ = true;
         lastPos_ = pos_;
+        if (band.items.isEmpty() && band.frames.isEmpty()) {
+            band.height = 0; // the rest is blank room: it ends with the page
+            break;
+        }
         newPage();
         beginBody();
+        placeHeading();
     }
     openFrames(band, std::numeric_limits<int>::max(), y_);
+    keepForHeading(band.items, headingTop + printed);
     emitItems(band.items, t_.page.leftMargin, y_, pages_.back());
     pageHasBody_ = pageHasBody_ || drawsSomething;
     lastPos_ = pos_;
@@ -1552,8 +1578,58 @@ void RenderRun::repeatHeaders()
     repeating_ = true;
     for (const Section* s : repeatedHeaders())
         placeBand(*s);
+    // The heading of the record going on opens the page when the record prints more on it.
+    headingPending_ = !heading_.isEmpty();
     repeating_ = false;
     pageHasBody_ = false;
+}
+
+// The room a band's items marked to repeat take in the record's heading: from the band's
+// top down to its first item below them, so the heading keeps the space the band shows
+// under it; 0 when none is marked.
+int RenderRun::headingRoom(const QList<DrawItem>& items) const
+{
+    int bottom = -1;
+    for (const DrawItem& item : items)
+        if (item.repeat)
+            bottom = std::max(bottom, item.rect.top() + item.rect.height());
+    if (bottom < 0)
+        return 0;
+    int next = std::numeric_limits<int>::max();
+    for (const DrawItem& item : items)
+        if (!item.repeat && item.rect.top() >= bottom)
+            next = std::min(next, item.rect.top());
+    return next == std::numeric_limits<int>::max() ? bottom : next;
+}
+
+// The heading of the record going on from the page before, above the first band of the
+// record that draws on this page, when it leaves room for what goes on.
+void RenderRun::placeHeading()
+{
+    if (!headingPending_)
+        return;
+    headingPending_ = false;
+    if (headingHeight_ >= bodyBottom_ - y_)
+        return;
+    emitItems(heading_, t_.page.leftMargin, y_, pages_.back());
+    y_ += headingHeight_;
+}
+
+// The items marked to repeat among those a band prints, `top` below the heading's top.
+void RenderRun::keepForHeading(const QList<DrawItem>& printed, int top)
+{
+    for (DrawItem item : printed)
+        if (item.repeat) {
+            item.rect.translate(0, top);
+            heading_.append(item);
+        }
+}
+
+void RenderRun::clearHeading()
+{
+    heading_.clear();
+    headingHeight_ = 0;
+    headingPending_ = false;
 }
 
 // Before the record at `pos` prints, the page ends early where what belongs together
@@ -1703,6 +1779,7 @@ RenderedReport RenderRun::layout()
     for (int p = 0; p < count; ++p) {
         setPosition(p);
         measured_.clear();
+        clearHeading();
         keepTogether(p);
         for (int l = 0; l < levels; ++l)
             if (groups_[size_t(l)][size_t(groupOf_[size_t(l)][size_t(p)])].first == p) {
@@ -1719,6 +1796,7 @@ RenderedReport RenderRun::layout()
                 open_[size_t(l)] = false;
             }
     }
+    clearHeading();
     for (const Section* s : sectionsOf(SectionKind::ReportFooter))
         placeBand(*s);
     if (!flat_)
