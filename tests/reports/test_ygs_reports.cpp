@@ -322,7 +322,9 @@ TEST(YgsReports, PrePrintedCardsOffsetsAndHeights)
         EXPECT_EQ(place(again.report(), "Field2"), QPoint(left + 1080, margin + 650)) << "a second opening";
     }
     // Five students: bands 8400, 7432, 8400, 7432, 8400 on three sheets; 0 keeps 8450; 3000
-    // is less than the card's own 7412 down to its footnote, which it keeps.
+    // is less than the card's own 7412 down to its footnote, which it keeps, also when the
+    // card is moved up: the next card keeps the spacing it has unmoved, its title as far
+    // below the footnote.
     {
         kuta::dao::Database db;
         ASSERT_TRUE(db.open(exam.folder.file("kbr.mdb")));
@@ -331,18 +333,20 @@ TEST(YgsReports, PrePrintedCardsOffsetsAndHeights)
     struct Case
     {
         QString second;
+        int top;
         int firstBand;
     };
-    for (const Case& c :
-         {Case{"8400", 8400}, Case{"0", 8450}, Case{"", 8450}, Case{"-300", 8450}, Case{"3000", 7412}}) {
+    for (const Case& c : {Case{"8400", 0, 8400}, Case{"0", 0, 8450}, Case{"", 0, 8450}, Case{"-300", 0, 8450},
+                          Case{"3000", 0, 7412}, Case{"3000", -300, 7412}, Case{"8400", -300, 8400}}) {
+        const std::string label = c.second.toStdString() + " top " + std::to_string(c.top);
         Opened o;
-        open(o, "PreKarneYGSyarimMatbu", 0, 0, c.second);
+        open(o, "PreKarneYGSyarimMatbu", c.top, 0, c.second);
         const auto& pages = o.report()->pages().pages;
-        ASSERT_EQ(pages.size(), 3) << c.second.toStdString();
+        ASSERT_EQ(pages.size(), 3) << label;
         for (int p = 0; p < 2; ++p) {
             const QList<int> tops = topsOf(o.report(), "Field2", p);
             ASSERT_EQ(tops.size(), 2);
-            EXPECT_EQ(tops[1] - tops[0], c.firstBand) << c.second.toStdString();
+            EXPECT_EQ(tops[1] - tops[0], c.firstBand) << label;
         }
         EXPECT_EQ(topsOf(o.report(), "Field2", 2).size(), 1);
     }

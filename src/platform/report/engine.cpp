@@ -316,6 +316,7 @@ private:
     void breakToKeep();
     void repeatHeaders();
     int headingRoom(const QList<DrawItem>& items) const;
+    int overhang(SectionInstance& inst);
     void keepForHeading(const QList<DrawItem>& printed, int top);
     void clearHeading();
     void placeHeading();
@@ -362,6 +363,7 @@ private:
     QList<Page> pages_;
     int pageNumber_ = 0;
     int y_ = 0, bodyBottom_ = 0;
+    int printedBottom_ = std::numeric_limits<int>::min(); // of the body's items on the page; none yet
     bool pageHasBody_ = false;
     bool breakPending_ = false;
     struct PendingHeader
@@ -1269,6 +1271,7 @@ void RenderRun::startPage(bool first)
     cache_.clear();
     y_ = t_.page.topMargin;
     pageHasBody_ = false;
+    printedBottom_ = std::numeric_limits<int>::min();
     lastPos_ = -1;
     header_ = PendingHeader();
     footer_.clear();
@@ -1408,6 +1411,11 @@ void RenderRun::placeBand(const Section& s)
         newPage();
     }
     SectionInstance inst = instanceToPlace(s);
+    // Objects a hook moved above the band's top (a card moved up on its form) stand clear
+    // of what the page's body printed above them.
+    if (const int up = s.underlay ? 0 : overhang(inst);
+        up > 0 && printedBottom_ > std::numeric_limits<int>::min())
+        y_ = std::max(y_, printedBottom_ + up);
     if (y_ + measureBand(inst) > bodyBottom_ && pageHasBody_) {
         newPage();
         inst = makeInstance(s); // hooks see the new page
@@ -1451,6 +1459,9 @@ void RenderRun::placeBand(const Section& s)
     openFrames(band, std::numeric_limits<int>::max(), y_);
     keepForHeading(band.items, headingTop + printed);
     emitItems(band.items, t_.page.leftMargin, y_, pages_.back());
+    if (!s.underlay)
+        for (const DrawItem& item : band.items)
+            printedBottom_ = std::max(printedBottom_, y_ + item.rect.top() + item.rect.height());
     pageHasBody_ = pageHasBody_ || drawsSomething;
     lastPos_ = pos_;
     closeFrames(s.name, y_ + band.height);
@@ -1584,6 +1595,17 @@ void RenderRun::repeatHeaders()
     pageHasBody_ = false;
 }
 
+// How far the instance's printed objects stand above its top: 0 when none does.
+int RenderRun::overhang(SectionInstance& inst)
+{
+    measureBand(inst);
+    int top = 0;
+    for (size_t i = 0; i < inst.objects.size(); ++i)
+        if (!objectSuppressed(inst.objects[i]))
+            top = std::min(top, inst.objects[i].rect.top() + inst.shift[i]);
+    return -top;
+}
+
 // The room a band's items marked to repeat take in the record's heading: from the band's
 // top down to its first item below them, so the heading keeps the space the band shows
 // under it; 0 when none is marked.
@@ -1613,6 +1635,7 @@ void RenderRun::placeHeading()
         return;
     emitItems(heading_, t_.page.leftMargin, y_, pages_.back());
     y_ += headingHeight_;
+    printedBottom_ = std::max(printedBottom_, y_);
 }
 
 // The items marked to repeat among those a band prints, `top` below the heading's top.
