@@ -119,9 +119,38 @@ QList<TextFitNote> textFitNotes(const QString& reportName, const report::Rendere
     return notes;
 }
 
+QStringList lookAtEdges(const QString& reportName, const report::RenderedReport& pages)
+{
+    const int left = pages.margins.left(), top = pages.margins.top();
+    const int right = pages.pageWidth - pages.margins.right(),
+              bottom = pages.pageHeight - pages.margins.bottom();
+    QStringList problems;
+    QSet<QString> named;
+    for (int p = 0; p < pages.pages.size(); ++p)
+        for (const report::DrawItem& item : pages.pages[p].items) {
+            const QRect& r = item.rect;
+            const QString object = item.name.isEmpty() ? item.section : item.name;
+            if ((r.left() >= left && r.top() >= top && r.left() + r.width() <= right &&
+                 r.top() + r.height() <= bottom) ||
+                named.contains(object))
+                continue;
+            named.insert(object);
+            problems.append(
+                QString("%1: sayfa %2, %3 sayfanın kenar boşluğuna taşıyor (%4, %5, %6 × %7 twip)")
+                    .arg(reportName)
+                    .arg(p + 1)
+                    .arg(object)
+                    .arg(r.left())
+                    .arg(r.top())
+                    .arg(r.width())
+                    .arg(r.height()));
+        }
+    return problems;
+}
+
 QStringList lookAtPages(const QString& reportName, const report::RenderedReport& pages)
 {
-    QStringList problems;
+    QStringList problems = lookAtEdges(reportName, pages);
     for (const TextFitNote& note : textFitNotes(reportName, pages))
         if (note.fit == report::TextFit::Cut)
             problems.append(QString("%1: sayfa %2, %3: \"%4\" kutusuna sığmıyor, kesildi")
@@ -138,7 +167,9 @@ QStringList lookAtGroupPages(const report::Template& design, const report::Rende
     QHash<QString, const report::Section*> sections; // by lower-case name
     for (const report::Section& s : design.sections)
         sections.insert(s.name.toLower(), &s);
-    const auto sectionOf = [&](const report::DrawItem& item) { return sections.value(item.section.toLower()); };
+    const auto sectionOf = [&](const report::DrawItem& item) {
+        return sections.value(item.section.toLower());
+    };
     // The group levels whose headers print something somewhere in the report.
     QSet<int> printing;
     for (const report::Page& page : pages.pages)
@@ -151,10 +182,9 @@ QStringList lookAtGroupPages(const report::Template& design, const report::Rende
             details = &s;
     const auto name = [&](const report::Section& s) {
         const report::GroupDef& g = design.groups.value(s.group - 1);
-        return s.kind == SectionKind::ReportFooter ? QString("rapor sonu %1").arg(s.name)
-                                                   : QString("%1 grubunun (%2.%3) %4 bölümü")
-                                                         .arg(s.group)
-                                                         .arg(g.alias, g.field, s.name);
+        return s.kind == SectionKind::ReportFooter
+                   ? QString("rapor sonu %1").arg(s.name)
+                   : QString("%1 grubunun (%2.%3) %4 bölümü").arg(s.group).arg(g.alias, g.field, s.name);
     };
     for (int p = 1; p < pages.pages.size(); ++p) {
         // The page's body from its top: the items of the sections between page header and

@@ -617,7 +617,8 @@ kuta::report::DataTable sampleRows(const kuta::report::TableDef& table, int stud
             else if (f.type == "text" && name == "s_no")
                 row.push_back(QStringLiteral("12"));
             else if (f.type == "text")
-                row.push_back(ExamFixture::name((student - 1) % ExamFixture::kStudents + 1).left(f.width > 0 ? f.width : 20));
+                row.push_back(ExamFixture::name((student - 1) % ExamFixture::kStudents + 1)
+                                  .left(f.width > 0 ? f.width : 20));
             else
                 row.push_back(r * 7.25);
         }
@@ -796,18 +797,40 @@ TEST(ReportTemplatePages, EveryGroupedTemplateKeepsItsHeadingsAndFooters)
             auto report = Report::open(name, &error);
             ASSERT_TRUE(report) << error.toStdString();
             for (int t = 0; t < report->design().tables.size(); ++t)
-                report->setDataSource(sampleRows(report->design().tables[t], length.students, length.rowsEach),
-                                      t + 1);
+                report->setDataSource(
+                    sampleRows(report->design().tables[t], length.students, length.rowsEach), t + 1);
             ParameterAnswers defaults;
             ASSERT_TRUE(report->render()) << report->lastError().toStdString();
             if (!look.isEmpty() && (only.isEmpty() || only.contains(name))) {
-                EXPECT_TRUE(report->exportPdf(
-                    QDir(look).filePath(QString("%1-%2x%3.pdf").arg(name).arg(length.students).arg(length.rowsEach))));
+                EXPECT_TRUE(report->exportPdf(QDir(look).filePath(
+                    QString("%1-%2x%3.pdf").arg(name).arg(length.students).arg(length.rowsEach))));
             }
             for (const QString& problem : lookAtGroupPages(report->design(), report->pages()))
-                problems.append(QString("%1 öğrenci × %2: %3").arg(length.students).arg(length.rowsEach).arg(problem));
+                problems.append(
+                    QString("%1 öğrenci × %2: %3").arg(length.students).arg(length.rowsEach).arg(problem));
         }
     }
     EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
 }
 
+// Every template of the template folder over rows made from its own field list: everything
+// it draws lies inside the page's margins (no rule runs off the paper).
+TEST(ReportTemplatePages, EveryTemplateDrawsInsideItsMargins)
+{
+    const QStringList files =
+        QDir(QStringLiteral(KUTA_SOURCE_DIR) + "/src/reports/templates").entryList({"*.json"}, QDir::Files);
+    ASSERT_GE(files.size(), 46);
+    QStringList problems;
+    for (const QString& file : files) {
+        const QString name = QFileInfo(file).completeBaseName();
+        QString error;
+        auto report = Report::open(name, &error);
+        ASSERT_TRUE(report) << error.toStdString();
+        for (int t = 0; t < report->design().tables.size(); ++t)
+            report->setDataSource(sampleRows(report->design().tables[t]), t + 1);
+        ParameterAnswers defaults;
+        ASSERT_TRUE(report->render()) << report->lastError().toStdString();
+        problems += lookAtEdges(name, report->pages());
+    }
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+}
