@@ -627,6 +627,37 @@ kuta::report::DataTable sampleRows(const kuta::report::TableDef& table, int stud
     return rows;
 }
 
+// The names of the templates of the template folder.
+QStringList templateNames()
+{
+    QStringList names;
+    for (const QString& file :
+         QDir(QStringLiteral(KUTA_SOURCE_DIR) + "/src/reports/templates").entryList({"*.json"}, QDir::Files))
+        names.append(QFileInfo(file).completeBaseName());
+    EXPECT_GE(names.size(), 46);
+    return names;
+}
+
+// The template laid out over rows made from its own field lists (sampleRows), its parameters
+// at their defaults; null, with the failure noted, when it does not load or lay out.
+std::unique_ptr<Report> overSampleRows(const QString& name, int students = ExamFixture::kStudents,
+                                       int rowsEach = 1)
+{
+    QString error;
+    auto report = Report::open(name, &error);
+    EXPECT_TRUE(report) << error.toStdString();
+    if (!report)
+        return nullptr;
+    for (int t = 0; t < report->design().tables.size(); ++t)
+        report->setDataSource(sampleRows(report->design().tables[t], students, rowsEach), t + 1);
+    ParameterAnswers defaults;
+    if (!report->render()) {
+        ADD_FAILURE() << name.toStdString() << ": " << report->lastError().toStdString();
+        return nullptr;
+    }
+    return report;
+}
+
 // The templates a report prints inside itself as subreports, and theirs.
 void addSubreports(const kuta::report::Template& t, QSet<QString>& names)
 {
@@ -734,20 +765,11 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
     for (const PreviewMember& m : previewMembers())
         if (m.tables.front().db == PreviewDb::Guidance)
             covered.insert(m.templateName);
-    const QStringList files =
-        QDir(QStringLiteral(KUTA_SOURCE_DIR) + "/src/reports/templates").entryList({"*.json"}, QDir::Files);
-    ASSERT_GE(files.size(), 46);
-    for (const QString& file : files) {
-        const QString name = QFileInfo(file).completeBaseName();
+    for (const QString& name : templateNames()) {
         if (covered.contains(name))
             continue;
-        QString error;
-        auto report = Report::open(name, &error);
-        ASSERT_TRUE(report) << error.toStdString();
-        for (int t = 0; t < report->design().tables.size(); ++t)
-            report->setDataSource(sampleRows(report->design().tables[t]), t + 1);
-        ParameterAnswers defaults;
-        ASSERT_TRUE(report->render()) << report->lastError().toStdString();
+        const auto report = overSampleRows(name);
+        ASSERT_TRUE(report);
         look(name, report->pages());
     }
 
@@ -778,9 +800,6 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
 // a template added later is held to the same rule at once.
 TEST(ReportTemplatePages, EveryGroupedTemplateKeepsItsHeadingsAndFooters)
 {
-    const QStringList files =
-        QDir(QStringLiteral(KUTA_SOURCE_DIR) + "/src/reports/templates").entryList({"*.json"}, QDir::Files);
-    ASSERT_GE(files.size(), 46);
     struct Length
     {
         int students, rowsEach;
@@ -790,17 +809,10 @@ TEST(ReportTemplatePages, EveryGroupedTemplateKeepsItsHeadingsAndFooters)
     const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK");
     const QStringList only = qEnvironmentVariable("KUTA_REPORT_LOOK_ONLY").split(',', Qt::SkipEmptyParts);
     QStringList problems;
-    for (const QString& file : files) {
-        const QString name = QFileInfo(file).completeBaseName();
+    for (const QString& name : templateNames()) {
         for (const Length length : {Length{30, 1}, Length{100, 1}, Length{360, 1}, Length{40, 2}}) {
-            QString error;
-            auto report = Report::open(name, &error);
-            ASSERT_TRUE(report) << error.toStdString();
-            for (int t = 0; t < report->design().tables.size(); ++t)
-                report->setDataSource(
-                    sampleRows(report->design().tables[t], length.students, length.rowsEach), t + 1);
-            ParameterAnswers defaults;
-            ASSERT_TRUE(report->render()) << report->lastError().toStdString();
+            const auto report = overSampleRows(name, length.students, length.rowsEach);
+            ASSERT_TRUE(report);
             if (!look.isEmpty() && (only.isEmpty() || only.contains(name))) {
                 EXPECT_TRUE(report->exportPdf(QDir(look).filePath(
                     QString("%1-%2x%3.pdf").arg(name).arg(length.students).arg(length.rowsEach))));
@@ -817,19 +829,10 @@ TEST(ReportTemplatePages, EveryGroupedTemplateKeepsItsHeadingsAndFooters)
 // it draws lies inside the page's margins (no rule runs off the paper).
 TEST(ReportTemplatePages, EveryTemplateDrawsInsideItsMargins)
 {
-    const QStringList files =
-        QDir(QStringLiteral(KUTA_SOURCE_DIR) + "/src/reports/templates").entryList({"*.json"}, QDir::Files);
-    ASSERT_GE(files.size(), 46);
     QStringList problems;
-    for (const QString& file : files) {
-        const QString name = QFileInfo(file).completeBaseName();
-        QString error;
-        auto report = Report::open(name, &error);
-        ASSERT_TRUE(report) << error.toStdString();
-        for (int t = 0; t < report->design().tables.size(); ++t)
-            report->setDataSource(sampleRows(report->design().tables[t]), t + 1);
-        ParameterAnswers defaults;
-        ASSERT_TRUE(report->render()) << report->lastError().toStdString();
+    for (const QString& name : templateNames()) {
+        const auto report = overSampleRows(name);
+        ASSERT_TRUE(report);
         problems += lookAtEdges(name, report->pages());
     }
     EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
