@@ -46,8 +46,10 @@ QStringList lookAtPages(const QString& reportName, const report::RenderedReport&
 
 // The look pass of the pages of a grouped report: one message per page that goes on with a
 // group without that group's heading (a group header that prints somewhere in the report),
-// and per page on which a footer (a group's or the report's) stands alone below the page
-// header though the row before it would have fitted there with it.
+// per page on which a footer (a group's or the report's) stands alone below the page
+// header though the row before it would have fitted there with it, and per group kept
+// together (its header marked so) that prints over two pages though it takes no more room
+// than a page's body.
 QStringList lookAtGroupPages(const report::Template& design, const report::RenderedReport& pages);
 
 } // namespace kuta::reports

@@ -216,19 +216,14 @@ TEST(ReportLayout, ObjectsMarkedToRepeatHeadEveryPageTheirRecordGoesOnTo)
     TemplateLibrary library;
     library.addFolder(dir.path());
     // Body 3600 below a page header of 400; the card's lines begin 400 below its name.
-    auto t = templateFromJson(QJsonDocument::fromJson(R"J({"name": "Cards",
-      "page": {"width": 11906, "height": 5000, "margins": {"top": 500, "bottom": 500, "left": 500, "right": 500}},
-      "tables": [{"alias": "t", "fields": [{"name": "no", "type": "text"}, {"name": "ad", "type": "text"}]}],
-      "groups": [{"field": "t.no"}],
-      "sections": [
-        {"name": "PH", "kind": "pageHeader", "height": 400, "objects": [
-          {"name": "Page", "source": "PageNumber", "at": [0, 0, 1000, 240]}]},
+    auto t = templateFromJson(QJsonDocument::fromJson(smallPagesTemplate("Cards", R"J(,
         {"name": "D", "kind": "details", "height": 1000, "objects": [
           {"name": "Name", "source": "{t.ad}", "at": [0, 0, 3000, 250], "repeat": true},
           {"name": "Lines", "template": "Lines", "at": [0, 400, 3000, 300], "grow": true,
            "links": [{"parameter": "Pm-no", "value": "{t.no}"}]}]},
         {"name": "F", "kind": "groupFooter", "group": 1, "height": 1500, "objects": [
-          {"name": "Foot", "text": "Son", "at": [0, 0, 3000, 250]}]}]})J")
+          {"name": "Foot", "text": "Son", "at": [0, 0, 3000, 250]}]})J")
+                                                          .toUtf8())
                                   .object());
     ASSERT_TRUE(t);
     Report report(*t, library);

@@ -8,6 +8,7 @@
 
 #include "exam_fixture.h"
 #include "preview_testing.h"
+#include "report/report_fixtures.h"
 
 #include "platform/dao/dao.h"
 #include "platform/report/reportdialogs.h"
@@ -20,12 +21,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 using namespace kuta::reports;
 using namespace kuta::reports::test;
@@ -823,6 +827,45 @@ TEST(ReportTemplatePages, EveryGroupedTemplateKeepsItsHeadingsAndFooters)
         }
     }
     EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+}
+
+// The group page check names a group kept together that prints over two pages though it
+// would fit one (as a student printed with the group not kept), and neither one taller than
+// a page nor one the engine keeps: students of 8, 3 and 15 rows under a heading that
+// repeats, on pages of 3600 twips of body.
+TEST(ReportTemplatePages, GroupPageCheckNamesAKeptGroupSplitThatWouldHaveFitted)
+{
+    const auto design = [](bool kept) {
+        const QString json =
+            kuta::report::test::smallPagesTemplate("Tutma", QString(R"J(,
+            {"name": "GH", "kind": "groupHeader", "group": 1, "height": 300, "repeat": true, "keepTogether": %1,
+             "objects": [{"name": "No", "groupName": 1, "at": [0, 0, 3000, 240]}]},
+            {"name": "D", "kind": "details", "height": 300, "objects": [
+              {"name": "Ad", "source": "{t.ad}", "at": [0, 0, 3000, 240]}]})J")
+                                                                .arg(kept ? "true" : "false"));
+        QString error;
+        const auto t =
+            kuta::report::templateFromJson(QJsonDocument::fromJson(json.toUtf8()).object(), &error);
+        EXPECT_TRUE(t) << error.toStdString();
+        return t.value_or(kuta::report::Template());
+    };
+    kuta::report::DataTable rows({"no", "ad"});
+    for (const auto& [no, count] : {std::pair("A", 8), std::pair("B", 3), std::pair("C", 15)})
+        for (int i = 1; i <= count; ++i)
+            rows.addRow({no, QString("%1%2").arg(no).arg(i)});
+    const kuta::report::Template kept = design(true);
+    for (const bool keptWhenLaidOut : {false, true}) {
+        Report report(design(keptWhenLaidOut));
+        report.setDataSource(rows);
+        ASSERT_TRUE(report.render()) << report.lastError().toStdString();
+        const QStringList problems = lookAtGroupPages(kept, report.pages());
+        if (keptWhenLaidOut) {
+            EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(problems,
+                      QStringList{"Tutma: sayfa 1, 1 grubu (t.no) \"B\" bölündü; bir sayfaya sığardı"});
+        }
+    }
 }
 
 // Every template of the template folder over rows made from its own field list: everything
