@@ -1601,8 +1601,9 @@ int RenderRun::overhang(SectionInstance& inst)
     measureBand(inst);
     int top = 0;
     for (size_t i = 0; i < inst.objects.size(); ++i)
-        if (!objectSuppressed(inst.objects[i]))
-            top = std::min(top, inst.objects[i].rect.top() + inst.shift[i]);
+        if (const int t = inst.objects[i].rect.top() + inst.shift[i];
+            t < top && !objectSuppressed(inst.objects[i]))
+            top = t;
     return -top;
 }
 
