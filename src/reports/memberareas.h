@@ -49,6 +49,13 @@ PreviewStep logoWherePictureIs();
 // there is none.
 int lowestObjectBottom(report::SectionFormat& f, const QStringList& names = {});
 
+// The room a pre-printed card takes where its offsets have put its objects: down to its
+// lowest object and, where an offset moved objects above the band's top, as much again as
+// they stand above it, so that the cards of a sheet keep the spacing they have unmoved. A
+// card band never takes less: one that ends above its own objects lets the next card print
+// over them and the last card of a sheet run past the paper's edge.
+int cardRoom(report::SectionFormat& f);
+
 // The pre-printed YGS and LYS cards. Every object of the card's section, a subreport too,
 // moves by (left, top) twips from the template's own place at each formatting, so a card
 // prints at the same place at every opening.
@@ -56,9 +63,7 @@ void addCardOffsetHook(report::Report& report, const QString& section, int left,
 // Two A5 cards on an A4 sheet: the first card of a sheet (an odd record number) takes
 // `secondOffset` twips, so the second begins that far below its top; the second takes 7432.
 // An offset of 0 or less would print the second card over the first: the band keeps 8450.
-// A card never takes less than the room down to its lowest object, where the card offsets
-// have put it: a band that ends above its own objects lets the next card start on the same
-// sheet while the objects run past the paper's edge, so each card stays whole on its sheet.
+// A card never takes less than its cardRoom(), so each card stays whole on its sheet.
 void addHalfCardHeightHook(report::Report& report, const QString& section, int secondOffset);
 inline constexpr int kHalfCardHeight = 8450;
 // Both hooks of an A5 card's section "Section3", from the context's CardLeftOffset,

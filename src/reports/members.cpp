@@ -490,18 +490,20 @@ int lowestObjectBottom(report::SectionFormat& f, const QStringList& names)
     return lowest;
 }
 
+int cardRoom(report::SectionFormat& f)
+{
+    int highest = 0;
+    for (int i = 0; i < f.objectCount(); ++i)
+        highest = std::min(highest, f.object(i)->rect.top());
+    return lowestObjectBottom(f) - highest;
+}
+
 void addPrintOffsetHook(report::Report& report, const QString& section, const QString& offsetField,
                         const QString& heightField, const QStringList& staying)
 {
     report.addFormatHook(section, [offsetField, heightField, staying](report::SectionFormat& f) {
         // Each card starts from the design: the offset is added to the designed Top, so the
-        // hundredth card sits where the first does. The objects that stay in place keep
-        // their room: a card never ends above its own tally, which would print under the
-        // next card.
-        const int keptBottom = staying.isEmpty() ? 0 : lowestObjectBottom(f, staying);
-        if (!heightField.isEmpty())
-            if (const auto height = typedHeight(f.value(heightField).toString(), 1))
-                f.setHeight(std::max(keptBottom, *height));
+        // hundredth card sits where the first does.
         const double offset = text::Val(f.value(offsetField).toString());
         for (int i = 0; i < f.objectCount(); ++i) {
             report::ReportObject* o = f.object(i);
@@ -512,6 +514,10 @@ void addPrintOffsetHook(report::Report& report, const QString& section, const QS
             if (ok)
                 o->rect.moveTop(top); // a Top beyond 32 bits leaves that object where it is
         }
+        int height = f.height();
+        if (!heightField.isEmpty())
+            height = typedHeight(f.value(heightField).toString(), 1).value_or(height);
+        f.setHeight(std::max(height, cardRoom(f)));
     });
 }
 

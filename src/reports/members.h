@@ -29,8 +29,10 @@ std::optional<PreviewMember> previewMember(const QString& name);
 // shows, the same on every card. Both are texts read by their leading number ("12,5"
 // gives 12, "1 000" 1000) and rounded to whole twips, halves to even. A height of 0 or
 // less or beyond 32 bits keeps the design height; an object whose Top would leave 32 bits
-// stays where it is. The objects in `staying` keep their place, and the card keeps room
-// down to their bottom.
+// stays where it is. The objects in `staying` keep their place. Whatever the height, the
+// card takes at least its room (cardRoom in memberareas.h), so that it never prints over
+// the next card or its chart band, nor past the paper's edge; a card moved up stands clear
+// of a chart band above it by the report engine's own rule.
 void addPrintOffsetHook(report::Report& report, const QString& section, const QString& offsetField,
                         const QString& heightField, const QStringList& staying = {});
 // A band below the card (the graph card's charts) takes the height typed for `parameter`,

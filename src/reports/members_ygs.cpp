@@ -180,7 +180,7 @@ void addHalfCardHeightHook(report::Report& report, const QString& section, int s
     const int first = secondOffset > 0 ? secondOffset : kHalfCardHeight;
     report.addFormatHook(section, [first](report::SectionFormat& f) {
         const int height = f.recordNumber() % 2 == 0 ? kSecondHalfCardHeight : first;
-        f.setHeight(std::max(height, lowestObjectBottom(f)));
+        f.setHeight(std::max(height, cardRoom(f)));
     });
 }
 

@@ -6,6 +6,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 
 namespace kuta::reports {
 
@@ -19,6 +21,127 @@ std::optional<db::DbKind> catalogueOf(PreviewDb db)
     case PreviewDb::Guidance: return db::DbKind::Guidance;
     }
     return std::nullopt;
+}
+
+// A page's body from its top: the items of the sections between page header and page
+// footer with their sections, and where its page footer begins.
+struct PageBody
+{
+    std::vector<std::pair<const report::DrawItem*, const report::Section*>> items;
+    int footerTop = 0;
+};
+
+template <typename SectionOf>
+PageBody bodyOf(const report::RenderedReport& pages, int p, const SectionOf& sectionOf)
+{
+    using report::SectionKind;
+    PageBody body;
+    body.footerTop = pages.pageHeight - pages.margins.bottom();
+    for (const report::DrawItem& item : pages.pages[p].items) {
+        const report::Section* s = sectionOf(item);
+        if (!s)
+            continue;
+        if (s->kind == SectionKind::PageFooter)
+            body.footerTop = std::min(body.footerTop, item.rect.top());
+        else if (s->kind != SectionKind::PageHeader && s->kind != SectionKind::ReportHeader)
+            body.items.emplace_back(&item, s);
+    }
+    std::stable_sort(body.items.begin(), body.items.end(),
+                     [](const auto& a, const auto& b) { return a.first->rect.top() < b.first->rect.top(); });
+    return body;
+}
+
+// The groups kept together (their header marked so) that print over two pages or more
+// though they take no more than a page's room: one message each. A group's printing runs
+// from its header to the next header of its level or an outer one, or to its own footer;
+// a header repeated at the top of the next page (the same texts) goes on with it.
+template <typename SectionOf>
+QStringList keptGroupsSplit(const report::Template& design, const report::RenderedReport& pages,
+                            const SectionOf& sectionOf)
+{
+    using report::SectionKind;
+    QStringList problems;
+    for (int level = 1; level <= design.groups.size(); ++level) {
+        if (std::none_of(design.sections.begin(), design.sections.end(), [&](const report::Section& s) {
+                return s.kind == SectionKind::GroupHeader && s.group == level && s.keepTogether;
+            }))
+            continue;
+        struct Printing
+        {
+            QString heading;
+            std::map<int, std::pair<int, int>> spans; // page: top, bottom
+            std::map<int, int> room;                  // page: from its body's top to its footer
+        };
+        std::optional<Printing> open;
+        const auto close = [&] {
+            if (!open)
+                return;
+            const Printing printing = *open;
+            open.reset();
+            if (printing.spans.size() < 2)
+                return;
+            int height = 0;
+            for (const auto& [page, span] : printing.spans)
+                height += span.second - span.first;
+            if (height <= printing.room.at(std::next(printing.spans.begin())->first)) {
+                const report::GroupDef& g = design.groups[level - 1];
+                problems.append(QString("%1: sayfa %2, %3 grubu (%4.%5) \"%6\" bölündü; bir sayfaya sığardı")
+                                    .arg(design.name)
+                                    .arg(printing.spans.begin()->first + 1)
+                                    .arg(level)
+                                    .arg(g.alias, g.field, printing.heading));
+            }
+        };
+        QHash<int, QString> headings; // the texts of the last header printed, by level
+        for (int p = 0; p < pages.pages.size(); ++p) {
+            const PageBody body = bodyOf(pages, p, sectionOf);
+            // The page's bands: runs of items of one section.
+            struct Band
+            {
+                const report::Section* section;
+                int top, bottom;
+                QStringList texts;
+            };
+            std::vector<Band> bands;
+            for (const auto& [item, s] : body.items) {
+                if (bands.empty() || bands.back().section != s)
+                    bands.push_back({s, item->rect.top(), item->rect.top(), {}});
+                Band& b = bands.back();
+                b.bottom = std::max(b.bottom, item->rect.top() + item->rect.height());
+                if (!item->text.trimmed().isEmpty())
+                    b.texts.append(item->text.trimmed());
+            }
+            bool atTop = true;
+            for (const Band& b : bands) {
+                const report::Section& s = *b.section;
+                const QString text = b.texts.join(' ');
+                if (s.kind == SectionKind::GroupHeader) {
+                    if (atTop && s.repeat && headings.value(s.group) == text)
+                        continue; // repeated for a group going on
+                    headings[s.group] = text;
+                    if (s.group <= level)
+                        close();
+                    if (s.group == level)
+                        open = Printing{text, {}, {}};
+                } else if (s.kind == SectionKind::ReportFooter ||
+                           (s.kind == SectionKind::GroupFooter && s.group < level)) {
+                    close();
+                }
+                atTop = false;
+                if (!open)
+                    continue;
+                auto [span, added] = open->spans.try_emplace(p, b.top, b.bottom);
+                if (added)
+                    open->room[p] = body.footerTop - body.items.front().first->rect.top();
+                span->second.first = std::min(span->second.first, b.top);
+                span->second.second = std::max(span->second.second, b.bottom);
+                if (s.kind == SectionKind::GroupFooter && s.group == level)
+                    close();
+            }
+        }
+        close();
+    }
+    return problems;
 }
 
 } // namespace
@@ -119,9 +242,38 @@ QList<TextFitNote> textFitNotes(const QString& reportName, const report::Rendere
     return notes;
 }
 
+QStringList lookAtEdges(const QString& reportName, const report::RenderedReport& pages)
+{
+    const int left = pages.margins.left(), top = pages.margins.top();
+    const int right = pages.pageWidth - pages.margins.right(),
+              bottom = pages.pageHeight - pages.margins.bottom();
+    QStringList problems;
+    QSet<QString> named;
+    for (int p = 0; p < pages.pages.size(); ++p)
+        for (const report::DrawItem& item : pages.pages[p].items) {
+            const QRect& r = item.rect;
+            const QString object = item.name.isEmpty() ? item.section : item.name;
+            if ((r.left() >= left && r.top() >= top && r.left() + r.width() <= right &&
+                 r.top() + r.height() <= bottom) ||
+                named.contains(object))
+                continue;
+            named.insert(object);
+            problems.append(
+                QString("%1: sayfa %2, %3 sayfanın kenar boşluğuna taşıyor (%4, %5, %6 × %7 twip)")
+                    .arg(reportName)
+                    .arg(p + 1)
+                    .arg(object)
+                    .arg(r.left())
+                    .arg(r.top())
+                    .arg(r.width())
+                    .arg(r.height()));
+        }
+    return problems;
+}
+
 QStringList lookAtPages(const QString& reportName, const report::RenderedReport& pages)
 {
-    QStringList problems;
+    QStringList problems = lookAtEdges(reportName, pages);
     for (const TextFitNote& note : textFitNotes(reportName, pages))
         if (note.fit == report::TextFit::Cut)
             problems.append(QString("%1: sayfa %2, %3: \"%4\" kutusuna sığmıyor, kesildi")
@@ -138,7 +290,9 @@ QStringList lookAtGroupPages(const report::Template& design, const report::Rende
     QHash<QString, const report::Section*> sections; // by lower-case name
     for (const report::Section& s : design.sections)
         sections.insert(s.name.toLower(), &s);
-    const auto sectionOf = [&](const report::DrawItem& item) { return sections.value(item.section.toLower()); };
+    const auto sectionOf = [&](const report::DrawItem& item) {
+        return sections.value(item.section.toLower());
+    };
     // The group levels whose headers print something somewhere in the report.
     QSet<int> printing;
     for (const report::Page& page : pages.pages)
@@ -151,30 +305,16 @@ QStringList lookAtGroupPages(const report::Template& design, const report::Rende
             details = &s;
     const auto name = [&](const report::Section& s) {
         const report::GroupDef& g = design.groups.value(s.group - 1);
-        return s.kind == SectionKind::ReportFooter ? QString("rapor sonu %1").arg(s.name)
-                                                   : QString("%1 grubunun (%2.%3) %4 bölümü")
-                                                         .arg(s.group)
-                                                         .arg(g.alias, g.field, s.name);
+        return s.kind == SectionKind::ReportFooter
+                   ? QString("rapor sonu %1").arg(s.name)
+                   : QString("%1 grubunun (%2.%3) %4 bölümü").arg(s.group).arg(g.alias, g.field, s.name);
     };
     for (int p = 1; p < pages.pages.size(); ++p) {
-        // The page's body from its top: the items of the sections between page header and
-        // page footer.
-        std::vector<std::pair<const report::DrawItem*, const report::Section*>> body;
-        int pageFooterTop = pages.pageHeight - pages.margins.bottom();
-        for (const report::DrawItem& item : pages.pages[p].items) {
-            const report::Section* s = sectionOf(item);
-            if (!s)
-                continue;
-            if (s->kind == SectionKind::PageFooter)
-                pageFooterTop = std::min(pageFooterTop, item.rect.top());
-            else if (s->kind != SectionKind::PageHeader && s->kind != SectionKind::ReportHeader)
-                body.emplace_back(&item, s);
-        }
+        const PageBody page = bodyOf(pages, p, sectionOf);
+        const auto& body = page.items;
+        const int pageFooterTop = page.footerTop;
         if (body.empty())
             continue;
-        std::stable_sort(body.begin(), body.end(), [](const auto& a, const auto& b) {
-            return a.first->rect.top() < b.first->rect.top();
-        });
         // The headers at the top of the page, then the first other section.
         QSet<int> headed;
         const report::Section* first = nullptr;
@@ -227,7 +367,7 @@ QStringList lookAtGroupPages(const report::Template& design, const report::Rende
                                     .arg(p + 1)
                                     .arg(name(*s)));
     }
-    return problems;
+    return problems + keptGroupsSplit(design, pages, sectionOf);
 }
 
 } // namespace kuta::reports

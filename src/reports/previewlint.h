@@ -35,14 +35,21 @@ struct TextFitNote
 // Every text of the pages drawn smaller than its template's size or cut at its box.
 QList<TextFitNote> textFitNotes(const QString& reportName, const report::RenderedReport& pages);
 
+// The objects drawn past the page's margins (a rule running off the paper), one message
+// per object, beginning with the report's name and naming the first page it does so on.
+QStringList lookAtEdges(const QString& reportName, const report::RenderedReport& pages);
+
 // The look pass: one message per text cut at its box, each beginning with the report's name
-// and naming the page, the object and the text; empty when every text prints whole.
+// and naming the page, the object and the text, and those of lookAtEdges; empty when every
+// text prints whole and everything inside the margins.
 QStringList lookAtPages(const QString& reportName, const report::RenderedReport& pages);
 
 // The look pass of the pages of a grouped report: one message per page that goes on with a
 // group without that group's heading (a group header that prints somewhere in the report),
-// and per page on which a footer (a group's or the report's) stands alone below the page
-// header though the row before it would have fitted there with it.
+// per page on which a footer (a group's or the report's) stands alone below the page
+// header though the row before it would have fitted there with it, and per group kept
+// together (its header marked so) that prints over two pages though it takes no more room
+// than a page's body.
 QStringList lookAtGroupPages(const report::Template& design, const report::RenderedReport& pages);
 
 } // namespace kuta::reports

@@ -70,7 +70,7 @@ struct PreviewTable
     PreviewDb db = PreviewDb::Main;
     QString index; // the index to set: "{sort}" = the chosen sort index; empty = none
     Opening opening = Opening::BeforeCheck;
-    int reportTable = 1;          // the report table it feeds, 1 = the first; 0 = opened, never bound
+    int reportTable = 1; // the report table it feeds, 1 = the first; 0 = opened, never bound
     // The {} of the members below lets rows leave them out without a compiler warning.
     QString subreport{};            // the subreport object whose table it feeds; empty = the report's
     report::FieldSources sources{}; // for rows of another layout, from the schema catalogue

@@ -96,6 +96,21 @@ private:
     ReportDialogs* previous_;
 };
 
+// A template on small pages (5000 twips high, margins of 500: a body of 3600 below a page
+// header of 400 that shows the page number) over a table `t` of the texts `no` and `ad`,
+// grouped on `no`; `sections` (JSON, each with its leading comma) follow the page header.
+inline QString smallPagesTemplate(const QString& name, const QString& sections)
+{
+    return QString(R"J({"name": "%1",
+      "page": {"width": 11906, "height": 5000, "margins": {"top": 500, "bottom": 500, "left": 500, "right": 500}},
+      "tables": [{"alias": "t", "fields": [{"name": "no", "type": "text"}, {"name": "ad", "type": "text"}]}],
+      "groups": [{"field": "t.no"}],
+      "sections": [
+        {"name": "PH", "kind": "pageHeader", "height": 400, "objects": [
+          {"name": "Page", "source": "PageNumber", "at": [0, 0, 1000, 240]}]}%2]})J")
+        .arg(name, sections);
+}
+
 inline std::unique_ptr<Report> openReport(const QString& name)
 {
     QString error;

@@ -198,6 +198,70 @@ TEST(ReportLayout, TallReportHeaderGoesOnOverTheNextPagesBetweenItsObjects)
         EXPECT_EQ(chart->bars.size(), 2);
 }
 
+// Objects marked to repeat head every further page their record goes on to: a card whose
+// topic lines run over a page, and its footer band that moves to the next one, begin there
+// under the student's name again, with the room the card leaves under it; the next
+// student's card names only its own student.
+TEST(ReportLayout, ObjectsMarkedToRepeatHeadEveryPageTheirRecordGoesOnTo)
+{
+    QTemporaryDir dir;
+    QFile sub(dir.filePath("Lines.json"));
+    ASSERT_TRUE(sub.open(QIODevice::WriteOnly));
+    sub.write(R"J({"name": "Lines", "tables": [{"alias": "k", "fields": [{"name": "no", "type": "text"},
+                                                                  {"name": "konu", "type": "text"}]}],
+      "parameters": [{"name": "Pm-no"}], "selection": "{k.no} = {?Pm-no}",
+      "sections": [{"name": "D", "kind": "details", "height": 300, "objects": [
+        {"name": "Konu", "source": "{k.konu}", "at": [0, 0, 2000, 250]}]}]})J");
+    sub.close();
+    TemplateLibrary library;
+    library.addFolder(dir.path());
+    // Body 3600 below a page header of 400; the card's lines begin 400 below its name.
+    auto t = templateFromJson(QJsonDocument::fromJson(smallPagesTemplate("Cards", R"J(,
+        {"name": "D", "kind": "details", "height": 1000, "objects": [
+          {"name": "Name", "source": "{t.ad}", "at": [0, 0, 3000, 250], "repeat": true},
+          {"name": "Lines", "template": "Lines", "at": [0, 400, 3000, 300], "grow": true,
+           "links": [{"parameter": "Pm-no", "value": "{t.no}"}]}]},
+        {"name": "F", "kind": "groupFooter", "group": 1, "height": 1500, "objects": [
+          {"name": "Foot", "text": "Son", "at": [0, 0, 3000, 250]}]})J")
+                                                          .toUtf8())
+                                  .object());
+    ASSERT_TRUE(t);
+    Report report(*t, library);
+    report.setDataSource(makeTable({"no", "ad"}, {{"1", "Ali"}, {"2", "Can"}}));
+    DataTable lines({"no", "konu"});
+    for (int i = 1; i <= 20; ++i)
+        lines.addRow({"1", QString("Ali %1").arg(i)});
+    lines.addRow({"2", "Can 1"});
+    report.openSubreport("Lines")->setDataSource(lines);
+    const RenderedReport& r = rendered(report);
+    keepToLookAt(report, "RepeatedName");
+    // Page 1: the name and lines 1-10; page 2: the name and lines 11-20; page 3: the name
+    // over Ali's footer; page 4 Can's card, which goes with its footer.
+    ASSERT_EQ(r.pages.size(), 4);
+    QList<QStringList> names, first;
+    for (const Page& page : r.pages) {
+        QStringList n, rows;
+        int nameTop = -1, rowTop = -1;
+        for (const DrawItem& item : page.items) {
+            if (item.name == "Name") {
+                n.append(item.text);
+                nameTop = nameTop < 0 ? item.rect.top() : nameTop;
+            }
+            if (item.name == "Konu" || item.name == "Foot") {
+                rows.append(item.text);
+                rowTop = rowTop < 0 ? item.rect.top() : rowTop;
+            }
+        }
+        names.append(n);
+        first.append({rows.value(0), QString::number(rowTop - nameTop)});
+    }
+    EXPECT_EQ(names, QList<QStringList>({{"Ali"}, {"Ali"}, {"Ali"}, {"Can"}}));
+    EXPECT_EQ(first,
+              QList<QStringList>({{"Ali 1", "400"}, {"Ali 11", "400"}, {"Son", "400"}, {"Can 1", "400"}}));
+    EXPECT_EQ(tops(r, "Name").value(1), 900) << "below the page header";
+    EXPECT_EQ(itemTexts(r, "Konu").size(), 21) << "every line once";
+}
+
 TEST(ReportLayout, GroupsKeepingArrivalOrderBreakOnEveryChange)
 {
     Report report(design(R"J({"name": "Arrival",

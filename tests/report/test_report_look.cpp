@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <utility>
 
 using namespace kuta::report;
 using namespace kuta::report::test;
@@ -267,7 +268,8 @@ TEST(ReportLook, FootersKeepWithTheRowBeforeThem)
         {"too tall to go along", 9, 3500, "A9", "Ortalamalar", 0},
     };
     for (const Case& c : cases) {
-        Report report(groupedList("", "", c.reportFooterHeight > 0 ? reportFooter.arg(c.reportFooterHeight) : ""));
+        Report report(
+            groupedList("", "", c.reportFooterHeight > 0 ? reportFooter.arg(c.reportFooterHeight) : ""));
         report.setDataSource(groupRows({{"A", c.rows}}));
         const RenderedReport& r = report.pages();
         ASSERT_TRUE(report.isRendered());
@@ -293,6 +295,77 @@ TEST(ReportLook, GroupMarkedToKeepTogetherStartsOnANewPageWhole)
     EXPECT_EQ(pages.value("B1"), 1);
     EXPECT_EQ(pages.value("B5"), 1);
     EXPECT_EQ(pages.value("C1"), 1) << "a group taller than a page starts where it falls";
+}
+
+// A kept group stays whole where it fits a page: inside an outer kept group taller than a
+// page (a class of students, each student kept), and as the last group before the report
+// footer, whose last row the footer does not take away from it.
+TEST(ReportLook, KeptGroupsStayWholeInsideTallGroupsAndBeforeTheReportFooter)
+{
+    // Pages as in groupedList: 3600 of body below the page header. A class heading of 300,
+    // each student a heading of 300 and three rows of 300. Class A (two students, 2700)
+    // leaves 900 on page 1; class B (300 + 4 × 1200) is taller than a page, and its first
+    // student does not fit the 900 left.
+    const QString nested = QString(R"J({"name": "Nested",
+      "page": {"width": 11906, "height": 5000, "margins": {"top": 500, "bottom": 500, "left": 500, "right": 500}},
+      "tables": [{"alias": "t", "fields": [{"name": "sinif", "type": "text"}, {"name": "no", "type": "text"},
+                                           {"name": "ad", "type": "text"}]}],
+      "groups": [{"field": "t.sinif"}, {"field": "t.no"}],
+      "sections": [
+        {"name": "PH", "kind": "pageHeader", "height": 400, "objects": [
+          {"name": "Page", "source": "PageNumber", "at": [0, 0, 1000, 240]}]},
+        {"name": "CH", "kind": "groupHeader", "group": 1, "height": 300, %1 "objects": [
+          {"name": "Class", "groupName": 1, "at": [0, 0, 3000, 240]}]},
+        {"name": "SH", "kind": "groupHeader", "group": 2, "height": 300, "keepTogether": true, "objects": [
+          {"name": "Student", "groupName": 2, "at": [0, 0, 3000, 240]}]},
+        {"name": "D", "kind": "details", "height": 300, "objects": [
+          {"name": "Ad", "source": "{t.ad}", "at": [0, 0, 3000, 240]}]}]})J");
+    DataTable classes({"sinif", "no", "ad"});
+    for (const auto& [name, students] : {std::pair("A", 2), std::pair("B", 4)})
+        for (int student = 1; student <= students; ++student)
+            for (int row = 1; row <= 3; ++row)
+                classes.addRow({name, QString("%1.%2").arg(name).arg(student),
+                                QString("%1.%2.%3").arg(name).arg(student).arg(row)});
+    // Groups of 3 and 2 rows (1800 and 1500 with heading and footer): B fits below A, but
+    // not with the report footer of 600 after it.
+    const QString reportFooter = R"(, {"name": "RF", "kind": "reportFooter", "height": 600, "objects": [
+          {"name": "Total", "text": "Genel", "at": [0, 0, 3000, 240]}]})";
+    struct Case
+    {
+        const char* what;
+        Template design;
+        DataTable rows;
+        QStringList texts;
+        QList<int> pages;
+    };
+    const Case cases[] = {
+        {"outer group kept",
+         design(nested.arg(R"("keepTogether": true,)")),
+         classes,
+         {"A.2.3", "B", "B.1", "B.1.1", "B.1.2", "B.1.3"},
+         {0, 1, 1, 1, 1, 1}},
+        {"outer group not kept",
+         design(nested.arg("")),
+         classes,
+         {"A.2.3", "B", "B.1", "B.1.1", "B.1.2", "B.1.3"},
+         {0, 1, 1, 1, 1, 1}},
+        {"report footer after the last group",
+         groupedList(R"("keepTogether": true,)", "", reportFooter),
+         groupRows({{"A", 3}, {"B", 2}}),
+         {"A3", "B1", "B2", "Genel"},
+         {0, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        Report report(c.design);
+        report.setDataSource(c.rows);
+        const RenderedReport& r = report.pages();
+        ASSERT_TRUE(report.isRendered()) << c.what;
+        const auto pages = pageOfTexts(r);
+        QList<int> found;
+        for (const QString& text : c.texts)
+            found.append(pages.value(text, -1));
+        EXPECT_EQ(found, c.pages) << c.what << ": " << c.texts.join(' ').toStdString();
+    }
 }
 
 // A card (details) and its chart band (the student's group footer) print on one page: the

@@ -173,7 +173,7 @@ QString no(int s)
 }
 
 const char* const kHalfPageTemplates[] = {"KarneYGSyarimMatbu", "KarneLYS1yarimMatbu", "KarneLYS2yarimMatbu",
-                                           "KarneLYS3yarimMatbu", "KarneLYS4yarimMatbu"};
+                                          "KarneLYS3yarimMatbu", "KarneLYS4yarimMatbu"};
 
 // Five students of two groups, in the order 1, 2, 1, 2, 1, for the first table of an A5
 // card: the name, group and student number as the result table calls them.
@@ -548,8 +548,8 @@ TEST(LysCards, EveryHalfPageCardStaysWholeOnItsSheet)
         int second, top, firstBand;
     };
     const Case cases[] = {
-        {3000, 0, 7412}, {3000, 150, 7562}, {0, 0, 8450},      {-300, 0, 8450},
-        {-300, -200, 8450}, {7400, 0, 7412}, {7400, 150, 7562}, {8400, 0, 8400},
+        {3000, 0, 7412},    {3000, 150, 7562}, {0, 0, 8450},      {-300, 0, 8450},
+        {-300, -200, 8450}, {7400, 0, 7412},   {7400, 150, 7562}, {8400, 0, 8400},
     };
     loadReportTemplates();
     for (const char* name : kHalfPageTemplates) {

@@ -141,16 +141,18 @@ TEST(PrePrintedCards, OffsetAndHeightTypedAtTheRunPlaceEveryCardAlike)
         {"PreKarneMatbu", "{osmaster.Adi}", nullptr, "abc", 920, 7990},
         {"PreKarneMatbu", "{osmaster.Adi}", nullptr, "99999999999", 920, 7990},
         {"PreKarneMatbu", "{osmaster.Adi}", "99999999999", nullptr, 420, 7990},
-        // KarneMatbu2: a card and its chart band, 6500 + 1490.
-        {"PreKarneMatbu2", "{osmaster.Adi}", nullptr, nullptr, 920, 7990},
+        // KarneMatbu2: a card and its chart band of 1490; the card's 6500 is less than the
+        // room down to its answer rows (6400 with the offset of 500): it takes 6900.
+        {"PreKarneMatbu2", "{osmaster.Adi}", nullptr, nullptr, 920, 8390},
         {"PreKarneMatbu2", "{osmaster.Adi}", nullptr, "6900", 920, 8390},
-        {"PreKarneMatbu2", "{osmaster.Adi}", nullptr, "0", 920, 7990},
+        {"PreKarneMatbu2", "{osmaster.Adi}", "0", nullptr, 420, 7990},
+        {"PreKarneMatbu2", "{osmaster.Adi}", nullptr, "0", 920, 8390},
         // KarneFenMatbu: the name at 610, the score table's last row at 7440, the band 8130.
         {"PreKarneFenMatbu", "{osmaster.e_adi}", nullptr, nullptr, 1010, 8130},
         {"PreKarneFenMatbu", "{osmaster.e_ingpuant}", nullptr, nullptr, 7840, 8130},
         {"PreKarneFenMatbu", "{osmaster.e_adi}", "100.5", nullptr, 710, 8130},
         {"PreKarneFenMatbu", "{osmaster.e_adi}", nullptr, "8130.5", 1010, 8130},
-        {"PreKarneFenMatbu", "{osmaster.e_adi}", nullptr, "7001.5", 1010, 7002},
+        {"PreKarneFenMatbu", "{osmaster.e_adi}", nullptr, "7001.5", 1010, 8070}, // its last row at 7670
         {"PreKarneFenMatbu", "{osmaster.e_adi}", nullptr, "-1", 1010, 8130},
         {"PreKarneFenMatbu", "{osmaster.e_adi}", "12,5", "99999999999", 622, 8130},
     };
@@ -172,6 +174,109 @@ TEST(PrePrintedCards, OffsetAndHeightTypedAtTheRunPlaceEveryCardAlike)
         // The third card, first on the second sheet, where the first card is on the first.
         EXPECT_EQ(tops.at(1).value(0), margin + c.top) << label;
         EXPECT_EQ(o.report()->pages().pages.size(), 15) << label;
+    }
+}
+
+namespace {
+
+// From top to bottom of each printing of a card's band (and of its chart band) on each
+// sheet, in printing order; the form under the cards aside. A band's items are drawn one
+// after the other, so a band ends where another section's items begin or where the card's
+// first object prints again.
+QList<QList<QPair<int, int>>> bandsBySheet(Report* r)
+{
+    QSet<QString> aside;
+    for (const auto& s : r->design().sections)
+        if (s.kind == kuta::report::SectionKind::PageHeader ||
+            s.kind == kuta::report::SectionKind::PageFooter)
+            aside.insert(s.name);
+    QList<QList<QPair<int, int>>> sheets;
+    QString first; // the name of the first item a card draws
+    for (const auto& page : r->pages().pages) {
+        QList<QPair<int, int>> bands;
+        QString section;
+        for (const DrawItem& item : page.items) {
+            if (aside.contains(item.section))
+                continue;
+            if (first.isEmpty())
+                first = item.name;
+            const int bottom = item.rect.top() + item.rect.height();
+            if (bands.isEmpty() || item.section != section || (item.name == first && !first.isEmpty())) {
+                bands.append({item.rect.top(), bottom});
+            } else {
+                bands.last().first = std::min(bands.last().first, item.rect.top());
+                bands.last().second = std::max(bands.last().second, bottom);
+            }
+            section = item.section;
+        }
+        sheets.append(bands);
+    }
+    return sheets;
+}
+
+} // namespace
+
+// Whatever place is typed for the second card and whatever offset moves the cards, each card
+// takes at least the room its objects take: every card prints, none over the next or over
+// its chart band, nothing past the paper's edge; a place too small for the card still gives
+// two cards a sheet. The A4 cards through their parameters, the A5 card through the offsets
+// of karne.ini.
+TEST(PrePrintedCards, CardsStayWholeOnTheirSheetWhateverThePlaceTyped)
+{
+    ExamFixture exam;
+    struct Case
+    {
+        const char* window;
+        const char* second; // the second card's place: IkinciKarne, or CardSecondOffset
+        const char* offset; // UstDeger, or CardTopOffset
+    };
+    QList<Case> cases;
+    for (const char* window : {"PreKarneMatbu", "PreKarneMatbu2", "PreKarneFenMatbu"})
+        for (const char* second : {"3000", "6900", "7400", static_cast<const char*>(nullptr)})
+            for (const char* offset : {static_cast<const char*>(nullptr), "-300"})
+                cases.append({window, second, offset});
+    for (const char* second : {"3000", "8400"})
+        for (const char* offset : {"0", "-300"})
+            cases.append({"PreKarneYGSyarimMatbu", second, offset});
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.window) + " second " + (c.second ? c.second : "-") +
+                                  " offset " + (c.offset ? c.offset : "-");
+        Opened o;
+        if (QString(c.window) == "PreKarneYGSyarimMatbu") {
+            PreviewContext context = exam.context("DERNO");
+            context.values["CardSecondOffset"] = c.second;
+            context.values["CardTopOffset"] = c.offset;
+            context.values["CardLeftOffset"] = "0";
+            o.preview = o.previews.show(*previewMember(c.window), context);
+            ASSERT_NE(o.report(), nullptr) << label;
+        } else {
+            open(o, c.window, exam, c.offset ? QString(c.offset) : QString(),
+                 c.second ? QString(c.second) : QString());
+            if (!o.report())
+                continue;
+        }
+        const auto& rendered = o.report()->pages();
+        const QString name = objectShowing(o.report(), QString(c.window).contains("Fen") ? "{osmaster.e_adi}"
+                                                                                         : "{osmaster.Adi}");
+        EXPECT_EQ(rendered.itemsNamed(name).size(), 30) << label << ": every card";
+        if (!c.second || QString(c.second) == "3000") {
+            EXPECT_EQ(rendered.pages.size(), 15) << label << ": two cards a sheet";
+        }
+        if (const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK"); !look.isEmpty()) {
+            const QString file =
+                QString("%1-%2-%3.pdf").arg(c.window, c.second ? c.second : "", c.offset ? c.offset : "");
+            EXPECT_TRUE(o.report()->exportPdf(QDir(look).filePath(file)));
+        }
+        const auto sheets = bandsBySheet(o.report());
+        for (int p = 0; p < sheets.size(); ++p)
+            for (int b = 0; b < sheets[p].size(); ++b) {
+                EXPECT_LE(sheets[p][b].second, rendered.pageHeight)
+                    << label << ": page " << p + 1 << " band " << b + 1 << " runs past the paper";
+                if (b + 1 < sheets[p].size()) {
+                    EXPECT_LE(sheets[p][b].second, sheets[p][b + 1].first)
+                        << label << ": page " << p + 1 << " band " << b + 1 << " over the next";
+                }
+            }
     }
 }
 
@@ -282,8 +387,10 @@ TEST(PrePrintedCards, FormPictureOnlyForAnExactE)
     EXPECT_TRUE(o.dialogs.texts().isEmpty());
 }
 
-// The card with six charts: the card moves by the offset, its averages and charts stay, the
-// chart band takes a usable typed height and keeps 1545 for any other.
+// The card with six charts: the card moves by the offset, its averages stay; the card takes
+// its 6160, or the room down to its answer rows (6100 with the offset) where the offset
+// moves them lower, so the charts below it print clear of them; the chart band takes a
+// usable typed height and keeps 1545 for any other.
 TEST(PrePrintedCards, GraphCardMovesItsCardAndSizesItsChartBand)
 {
     ExamFixture exam;
@@ -292,11 +399,13 @@ TEST(PrePrintedCards, GraphCardMovesItsCardAndSizesItsChartBand)
         const char* offset;
         const char* height;
         int nameTop; // the student name's Top on the card
+        int card;    // the card's band
         int pitch;   // card and chart band
     };
-    for (const Case& c : {Case{nullptr, nullptr, 420 + 566, 7705}, Case{"0", "2000", 420, 8160},
-                          Case{"100.5", "0", 520, 7705}, Case{nullptr, "-1545", 986, 7705},
-                          Case{nullptr, "1000", 986, 7705}, Case{nullptr, "99999999999", 986, 7705}}) {
+    for (const Case& c :
+         {Case{nullptr, nullptr, 420 + 566, 6666, 8211}, Case{"0", "2000", 420, 6160, 8160},
+          Case{"100.5", "0", 520, 6200, 7745}, Case{nullptr, "-1545", 986, 6666, 8211},
+          Case{nullptr, "1000", 986, 6666, 8211}, Case{nullptr, "99999999999", 986, 6666, 8211}}) {
         const std::string label =
             std::string(c.offset ? c.offset : "-") + " / " + (c.height ? c.height : "-");
         ParameterAnswers answers;
@@ -317,7 +426,7 @@ TEST(PrePrintedCards, GraphCardMovesItsCardAndSizesItsChartBand)
         ASSERT_GE(names.at(0).size(), 2) << label;
         EXPECT_EQ(names.at(0)[0], margin + c.nameTop) << label;
         EXPECT_EQ(names.at(0)[1] - names.at(0)[0], c.pitch) << label;
-        EXPECT_EQ(charts.at(0)[0], margin + 6160 + 40) << label << ": the charts keep their place";
+        EXPECT_EQ(charts.at(0)[0], margin + c.card + 40) << label << ": the charts under the card";
     }
     // Each chart sets the score beside its group's and the exam's average.
     auto r = openOver("KarneMatbueskigrafik", exam);

@@ -8,6 +8,7 @@
 
 #include "exam_fixture.h"
 #include "preview_testing.h"
+#include "report/report_fixtures.h"
 
 #include "platform/dao/dao.h"
 #include "platform/report/reportdialogs.h"
@@ -20,12 +21,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 using namespace kuta::reports;
 using namespace kuta::reports::test;
@@ -617,13 +621,45 @@ kuta::report::DataTable sampleRows(const kuta::report::TableDef& table, int stud
             else if (f.type == "text" && name == "s_no")
                 row.push_back(QStringLiteral("12"));
             else if (f.type == "text")
-                row.push_back(ExamFixture::name((student - 1) % ExamFixture::kStudents + 1).left(f.width > 0 ? f.width : 20));
+                row.push_back(ExamFixture::name((student - 1) % ExamFixture::kStudents + 1)
+                                  .left(f.width > 0 ? f.width : 20));
             else
                 row.push_back(r * 7.25);
         }
         rows.addRow(row);
     }
     return rows;
+}
+
+// The names of the templates of the template folder.
+QStringList templateNames()
+{
+    QStringList names;
+    for (const QString& file :
+         QDir(QStringLiteral(KUTA_SOURCE_DIR) + "/src/reports/templates").entryList({"*.json"}, QDir::Files))
+        names.append(QFileInfo(file).completeBaseName());
+    EXPECT_GE(names.size(), 46);
+    return names;
+}
+
+// The template laid out over rows made from its own field lists (sampleRows), its parameters
+// at their defaults; null, with the failure noted, when it does not load or lay out.
+std::unique_ptr<Report> overSampleRows(const QString& name, int students = ExamFixture::kStudents,
+                                       int rowsEach = 1)
+{
+    QString error;
+    auto report = Report::open(name, &error);
+    EXPECT_TRUE(report) << error.toStdString();
+    if (!report)
+        return nullptr;
+    for (int t = 0; t < report->design().tables.size(); ++t)
+        report->setDataSource(sampleRows(report->design().tables[t], students, rowsEach), t + 1);
+    ParameterAnswers defaults;
+    if (!report->render()) {
+        ADD_FAILURE() << name.toStdString() << ": " << report->lastError().toStdString();
+        return nullptr;
+    }
+    return report;
 }
 
 // The templates a report prints inside itself as subreports, and theirs.
@@ -733,20 +769,11 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
     for (const PreviewMember& m : previewMembers())
         if (m.tables.front().db == PreviewDb::Guidance)
             covered.insert(m.templateName);
-    const QStringList files =
-        QDir(QStringLiteral(KUTA_SOURCE_DIR) + "/src/reports/templates").entryList({"*.json"}, QDir::Files);
-    ASSERT_GE(files.size(), 46);
-    for (const QString& file : files) {
-        const QString name = QFileInfo(file).completeBaseName();
+    for (const QString& name : templateNames()) {
         if (covered.contains(name))
             continue;
-        QString error;
-        auto report = Report::open(name, &error);
-        ASSERT_TRUE(report) << error.toStdString();
-        for (int t = 0; t < report->design().tables.size(); ++t)
-            report->setDataSource(sampleRows(report->design().tables[t]), t + 1);
-        ParameterAnswers defaults;
-        ASSERT_TRUE(report->render()) << report->lastError().toStdString();
+        const auto report = overSampleRows(name);
+        ASSERT_TRUE(report);
         look(name, report->pages());
     }
 
@@ -777,9 +804,6 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
 // a template added later is held to the same rule at once.
 TEST(ReportTemplatePages, EveryGroupedTemplateKeepsItsHeadingsAndFooters)
 {
-    const QStringList files =
-        QDir(QStringLiteral(KUTA_SOURCE_DIR) + "/src/reports/templates").entryList({"*.json"}, QDir::Files);
-    ASSERT_GE(files.size(), 46);
     struct Length
     {
         int students, rowsEach;
@@ -789,25 +813,70 @@ TEST(ReportTemplatePages, EveryGroupedTemplateKeepsItsHeadingsAndFooters)
     const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK");
     const QStringList only = qEnvironmentVariable("KUTA_REPORT_LOOK_ONLY").split(',', Qt::SkipEmptyParts);
     QStringList problems;
-    for (const QString& file : files) {
-        const QString name = QFileInfo(file).completeBaseName();
+    for (const QString& name : templateNames()) {
         for (const Length length : {Length{30, 1}, Length{100, 1}, Length{360, 1}, Length{40, 2}}) {
-            QString error;
-            auto report = Report::open(name, &error);
-            ASSERT_TRUE(report) << error.toStdString();
-            for (int t = 0; t < report->design().tables.size(); ++t)
-                report->setDataSource(sampleRows(report->design().tables[t], length.students, length.rowsEach),
-                                      t + 1);
-            ParameterAnswers defaults;
-            ASSERT_TRUE(report->render()) << report->lastError().toStdString();
+            const auto report = overSampleRows(name, length.students, length.rowsEach);
+            ASSERT_TRUE(report);
             if (!look.isEmpty() && (only.isEmpty() || only.contains(name))) {
-                EXPECT_TRUE(report->exportPdf(
-                    QDir(look).filePath(QString("%1-%2x%3.pdf").arg(name).arg(length.students).arg(length.rowsEach))));
+                EXPECT_TRUE(report->exportPdf(QDir(look).filePath(
+                    QString("%1-%2x%3.pdf").arg(name).arg(length.students).arg(length.rowsEach))));
             }
             for (const QString& problem : lookAtGroupPages(report->design(), report->pages()))
-                problems.append(QString("%1 öğrenci × %2: %3").arg(length.students).arg(length.rowsEach).arg(problem));
+                problems.append(
+                    QString("%1 öğrenci × %2: %3").arg(length.students).arg(length.rowsEach).arg(problem));
         }
     }
     EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
 }
 
+// The group page check names a group kept together that prints over two pages though it
+// would fit one (as a student printed with the group not kept), and neither one taller than
+// a page nor one the engine keeps: students of 8, 3 and 15 rows under a heading that
+// repeats, on pages of 3600 twips of body.
+TEST(ReportTemplatePages, GroupPageCheckNamesAKeptGroupSplitThatWouldHaveFitted)
+{
+    const auto design = [](bool kept) {
+        const QString json =
+            kuta::report::test::smallPagesTemplate("Tutma", QString(R"J(,
+            {"name": "GH", "kind": "groupHeader", "group": 1, "height": 300, "repeat": true, "keepTogether": %1,
+             "objects": [{"name": "No", "groupName": 1, "at": [0, 0, 3000, 240]}]},
+            {"name": "D", "kind": "details", "height": 300, "objects": [
+              {"name": "Ad", "source": "{t.ad}", "at": [0, 0, 3000, 240]}]})J")
+                                                                .arg(kept ? "true" : "false"));
+        QString error;
+        const auto t =
+            kuta::report::templateFromJson(QJsonDocument::fromJson(json.toUtf8()).object(), &error);
+        EXPECT_TRUE(t) << error.toStdString();
+        return t.value_or(kuta::report::Template());
+    };
+    kuta::report::DataTable rows({"no", "ad"});
+    for (const auto& [no, count] : {std::pair("A", 8), std::pair("B", 3), std::pair("C", 15)})
+        for (int i = 1; i <= count; ++i)
+            rows.addRow({no, QString("%1%2").arg(no).arg(i)});
+    const kuta::report::Template kept = design(true);
+    for (const bool keptWhenLaidOut : {false, true}) {
+        Report report(design(keptWhenLaidOut));
+        report.setDataSource(rows);
+        ASSERT_TRUE(report.render()) << report.lastError().toStdString();
+        const QStringList problems = lookAtGroupPages(kept, report.pages());
+        if (keptWhenLaidOut) {
+            EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(problems,
+                      QStringList{"Tutma: sayfa 1, 1 grubu (t.no) \"B\" bölündü; bir sayfaya sığardı"});
+        }
+    }
+}
+
+// Every template of the template folder over rows made from its own field list: everything
+// it draws lies inside the page's margins (no rule runs off the paper).
+TEST(ReportTemplatePages, EveryTemplateDrawsInsideItsMargins)
+{
+    QStringList problems;
+    for (const QString& name : templateNames()) {
+        const auto report = overSampleRows(name);
+        ASSERT_TRUE(report);
+        problems += lookAtEdges(name, report->pages());
+    }
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+}

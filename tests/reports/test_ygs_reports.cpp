@@ -6,17 +6,22 @@
 // KUTA_UPDATE_GOLDEN=1 writes the golden files anew (tests/reports/golden_ygs);
 // KUTA_REPORT_LOOK set to a folder keeps a PDF of every preview there.
 
+#include "dbs_fixture.h"
 #include "exam_fixture.h"
 #include "preview_checks.h"
 
 #include "platform/dao/dao.h"
 #include "reports/memberareas.h"
+#include "reports/members.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QImage>
+#include <QRegularExpression>
 
+#include <algorithm>
+#include <optional>
 #include <tuple>
 
 using namespace kuta::reports;
@@ -317,7 +322,9 @@ TEST(YgsReports, PrePrintedCardsOffsetsAndHeights)
         EXPECT_EQ(place(again.report(), "Field2"), QPoint(left + 1080, margin + 650)) << "a second opening";
     }
     // Five students: bands 8400, 7432, 8400, 7432, 8400 on three sheets; 0 keeps 8450; 3000
-    // is less than the card's own 7412 down to its footnote, which it keeps.
+    // is less than the card's own 7412 down to its footnote, which it keeps, also when the
+    // card is moved up: the next card keeps the spacing it has unmoved, its title as far
+    // below the footnote.
     {
         kuta::dao::Database db;
         ASSERT_TRUE(db.open(exam.folder.file("kbr.mdb")));
@@ -326,104 +333,150 @@ TEST(YgsReports, PrePrintedCardsOffsetsAndHeights)
     struct Case
     {
         QString second;
+        int top;
         int firstBand;
     };
-    for (const Case& c : {Case{"8400", 8400}, Case{"0", 8450}, Case{"", 8450}, Case{"-300", 8450},
-                          Case{"3000", 7412}}) {
+    for (const Case& c : {Case{"8400", 0, 8400}, Case{"0", 0, 8450}, Case{"", 0, 8450}, Case{"-300", 0, 8450},
+                          Case{"3000", 0, 7412}, Case{"3000", -300, 7412}, Case{"8400", -300, 8400}}) {
+        const std::string label = c.second.toStdString() + " top " + std::to_string(c.top);
         Opened o;
-        open(o, "PreKarneYGSyarimMatbu", 0, 0, c.second);
+        open(o, "PreKarneYGSyarimMatbu", c.top, 0, c.second);
         const auto& pages = o.report()->pages().pages;
-        ASSERT_EQ(pages.size(), 3) << c.second.toStdString();
+        ASSERT_EQ(pages.size(), 3) << label;
         for (int p = 0; p < 2; ++p) {
             const QList<int> tops = topsOf(o.report(), "Field2", p);
             ASSERT_EQ(tops.size(), 2);
-            EXPECT_EQ(tops[1] - tops[0], c.firstBand) << c.second.toStdString();
+            EXPECT_EQ(tops[1] - tops[0], c.firstBand) << label;
         }
         EXPECT_EQ(topsOf(o.report(), "Field2", 2).size(), 1);
     }
 }
 
-// A student with 40 topics: every topic line of the topic cards prints, in order, inside
-// the page's body, none over another drawn item; the card goes on over the next page and
-// the next student's card starts on a fresh one.
-TEST(YgsReports, TopicCardsPrintEveryTopicLine)
+namespace {
+
+// The object of the card that prints the student's name: a field of the result table's
+// name column.
+QString nameObject(const kuta::report::Template& design)
 {
-    ExamFixture exam;
-    constexpr int kTopics = 40;
-    QStringList names;
-    {
-        kuta::dao::Database db;
-        ASSERT_TRUE(db.open(exam.folder.file("kbr.mdb")));
-        ASSERT_TRUE(db.execute("DELETE FROM MaddeY12 WHERE E_DERNO = '00001'"));
-        ASSERT_TRUE(db.execute("DELETE FROM Madde12 WHERE E_DERNO = '00001'"));
-        std::vector<QVariantMap> ygsTopics, fenTopics, ygsTally, fenTally;
-        for (int t = 1; t <= kTopics; ++t) {
-            const QString n = QString("%1").arg(t, 2, 10, QChar('0'));
-            names.append("Konu " + n);
-            const QString subject = QStringList{"Matematik", "Fen", "Türkçe"}[(t - 1) / 14];
-            ygsTopics.push_back({{"E_GrNo", "Y" + n}, {"E_GrAd", names.back()}, {"E_Ders", subject}});
-            fenTopics.push_back({{"E_GrNo", "K" + n}, {"E_GrAd", names.back()}, {"E_Ders", subject}});
-            const QVariantMap row{
-                {"E_DERNO", ExamFixture::number(1)}, {"Sor", 4}, {"Dog", t % 5}, {"Yan", 0}};
-            ygsTally.push_back(row);
-            ygsTally.back()["Sec_Kod"] = "Y" + n;
-            fenTally.push_back(row);
-            fenTally.back()["Sec_Kod"] = "K" + n;
+    static const QRegularExpression name(QStringLiteral("^\\{[^.]+\\.(e_)?adi\\}$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (const auto& section : design.sections)
+        if (section.kind == kuta::report::SectionKind::Details)
+            for (const auto& o : section.objects)
+                if (o.kind == kuta::report::ObjectKind::Field && name.match(o.source).hasMatch())
+                    return o.name;
+    return QString();
+}
+
+// Student 1's tally over `count` topics of three subjects (in their order, so that a part
+// grouped by subject lists them as numbered) into the tally and topic tables the card's
+// topic part reads; the topics named "Konu 001", "Konu 002" …
+QStringList addTopics(const QString& folder, const PreviewMember& m, int count)
+{
+    QString tallyTable, topicTable;
+    PreviewDb db = PreviewDb::Main;
+    for (const PreviewTable& t : m.tables)
+        if (!t.subreport.isEmpty()) {
+            (t.reportTable == 1 ? tallyTable : topicTable) = QString(t.name).replace("{no}", "12");
+            db = t.db;
         }
-        insert(db, "KonularY", ygsTopics);
-        insert(db, "Konular", fenTopics);
-        insert(db, "MaddeY12", ygsTally);
-        insert(db, "Madde12", fenTally);
+    kuta::dao::Database database;
+    EXPECT_TRUE(database.open(QDir(folder).filePath(databaseFile(db))));
+    EXPECT_TRUE(database.execute(QString("DELETE FROM %1 WHERE E_DERNO = '00001'").arg(tallyTable)));
+    std::vector<QVariantMap> topics, tally;
+    QStringList names;
+    for (int t = 1; t <= count; ++t) {
+        const QString n = QString("%1").arg(t, 3, 10, QChar('0'));
+        names.append("Konu " + n);
+        const QString subject = QStringList{"Fen", "Matematik", "Türkçe"}[(t - 1) * 3 / count];
+        // Codes that read as no number: the fixtures' own topics are 1 to 3.
+        const QString code = "K" + QString::number(t, 36).rightJustified(2, '0');
+        topics.push_back({{"E_GrNo", code}, {"E_GrAd", names.back()}, {"E_Ders", subject}});
+        tally.push_back(
+            {{"E_DERNO", ExamFixture::number(1)}, {"Sec_Kod", code}, {"Sor", 4}, {"Dog", t % 5}, {"Yan", 0}});
     }
-    struct Case
-    {
-        const char* window;
-        const char* index;     // the first card is student 1's
-        const char* nameField; // the student's name on the card
-    };
-    for (const Case& c :
-         {Case{"PreKarneYGSMadde", "DERNO", "Field1"}, Case{"PreKarneYGSMaddeMatbu", "DERNO", "Field2"},
-          Case{"PreKarneFenMatbuTek", "E_Adi", "Field2"}}) {
-        Opened o;
-        show(o, c.window, exam.context(c.index));
-        Report* r = o.report();
-        ASSERT_NE(r, nullptr) << c.window;
-        const auto& rendered = r->pages();
-        const int bodyBottom = rendered.pageHeight - r->design().page.bottomMargin;
-        QStringList printed;
-        QList<int> cardPages;
-        for (int p = 0; p < rendered.pages.size(); ++p) {
-            const auto& items = rendered.pages[p].items;
-            for (const DrawItem& item : items) {
-                if (item.name != "Konu" || !item.text.startsWith("Konu "))
-                    continue;
-                printed.append(item.text);
-                cardPages.append(p);
-                EXPECT_LE(item.rect.bottom(), bodyBottom) << c.window << " " << item.text.toStdString();
-                for (const DrawItem& other : items) {
-                    if (&other != &item && (other.kind == kuta::report::ItemKind::Text ||
-                                            other.kind == kuta::report::ItemKind::Field)) {
-                        EXPECT_FALSE(other.rect.intersects(item.rect))
-                            << c.window << " " << item.text.toStdString() << " under "
-                            << other.name.toStdString() << " " << other.text.toStdString();
+    insert(database, topicTable, topics);
+    insert(database, tallyTable, tally);
+    return names;
+}
+
+} // namespace
+
+// A student with many topics (as many as the first sheet of one card or another holds, one
+// more, and enough for three sheets), on every card with a topic part (found by its topic
+// tables): every topic line prints, in order, inside the page's body and over no other
+// text; every sheet the card goes on to names the student again, clear of the lines; every
+// sheet names one student, so no sheet is left blank and the next card starts on a fresh
+// one.
+TEST(YgsReports, TopicCardsPrintEveryTopicLineOnSheetsThatNameTheStudent)
+{
+    QStringList windows;
+    for (const PreviewMember& m : previewMembers())
+        if (std::any_of(m.tables.begin(), m.tables.end(),
+                        [](const PreviewTable& t) { return !t.subreport.isEmpty(); }))
+            windows.append(m.name);
+    EXPECT_EQ(windows, QStringList({"PreKarneFenMatbuTek", "PreKarneYGSMadde", "PreKarneYGSMaddeMatbu",
+                                    "PreKarneDMatbu"}));
+    const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK");
+    for (const int count : {34, 35, 36, 40, 130}) {
+        for (const QString& window : windows) {
+            SCOPED_TRACE(QString("%1, %2 topics").arg(window).arg(count).toStdString());
+            const PreviewMember m = member(window);
+            const bool dbs = m.tables.front().db == PreviewDb::Dbs;
+            std::optional<ExamFixture> exam;
+            std::optional<DbsFixture> dbsExam;
+            if (dbs)
+                dbsExam.emplace();
+            else
+                exam.emplace();
+            const QStringList names = addTopics(dbs ? dbsExam->folder.path() : exam->folder.path(), m, count);
+            Opened o;
+            const QString index = m.tables.front().name.startsWith("ygs") ? "DERNO" : "E_Adi";
+            o.preview = o.previews.show(m, dbs ? dbsExam->context(index) : exam->context(index));
+            Report* r = o.report();
+            ASSERT_NE(r, nullptr);
+            const QString nameField = nameObject(r->design());
+            ASSERT_FALSE(nameField.isEmpty());
+            const auto& rendered = r->pages();
+            const int bodyBottom = rendered.pageHeight - r->design().page.bottomMargin;
+            QStringList printed, namedOnPages;
+            QString student;
+            for (int p = 0; p < rendered.pages.size(); ++p) {
+                const auto& items = rendered.pages[p].items;
+                QStringList named;
+                for (const DrawItem& item : items)
+                    if (item.name == nameField)
+                        named.append(item.text);
+                EXPECT_EQ(named.size(), 1) << "page " << p + 1 << " names " << named.join(", ").toStdString();
+                namedOnPages.append(named.value(0));
+                EXPECT_TRUE(
+                    std::any_of(items.begin(), items.end(), [](const DrawItem& i) { return !i.repeat; }))
+                    << "page " << p + 1 << " holds the heading alone";
+                for (const DrawItem& item : items) {
+                    if (item.name != "Konu" || !item.text.startsWith("Konu "))
+                        continue;
+                    if (printed.isEmpty())
+                        student = named.value(0);
+                    printed.append(item.text);
+                    EXPECT_EQ(named.value(0), student) << "page " << p + 1 << " goes on with the card";
+                    EXPECT_LE(item.rect.bottom(), bodyBottom) << item.text.toStdString();
+                    for (const DrawItem& other : items) {
+                        if (&other != &item && (other.kind == kuta::report::ItemKind::Text ||
+                                                other.kind == kuta::report::ItemKind::Field)) {
+                            EXPECT_FALSE(other.rect.intersects(item.rect))
+                                << item.text.toStdString() << " under " << other.name.toStdString() << " "
+                                << other.text.toStdString();
+                        }
                     }
                 }
             }
-        }
-        EXPECT_EQ(printed, names) << c.window;
-        ASSERT_FALSE(cardPages.isEmpty());
-        EXPECT_EQ(cardPages.first(), 0) << c.window;
-        EXPECT_EQ(cardPages.last(), 1) << c.window << ": the card goes on over the next page";
-        // Page 2 holds the rest of the topics alone; every other page one card, at its place.
-        ASSERT_EQ(rendered.pages.size(), 31) << c.window;
-        const QList<int> firstCard = topsOf(r, c.nameField, 0);
-        ASSERT_EQ(firstCard.size(), 1) << c.window;
-        for (int p = 1; p < rendered.pages.size(); ++p)
-            EXPECT_EQ(topsOf(r, c.nameField, p), p == 1 ? QList<int>() : firstCard)
-                << c.window << " page " << p;
-        const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK");
-        if (!look.isEmpty()) {
-            EXPECT_TRUE(r->exportPdf(QDir(look).filePath(QString(c.window) + "-40.pdf")));
+            EXPECT_EQ(printed.join(", "), names.join(", "));
+            EXPECT_FALSE(student.isEmpty());
+            EXPECT_EQ(rendered.pages.size(), 29 + namedOnPages.count(student))
+                << "the other cards a sheet each";
+            if (!look.isEmpty()) {
+                EXPECT_TRUE(r->exportPdf(QDir(look).filePath(QString("%1-%2.pdf").arg(window).arg(count))));
+            }
         }
     }
 }
@@ -441,15 +494,15 @@ TEST(YgsReports, CaptionsPageNumbersAndPercentagesPrintInTheirFonts)
         bool bold;
     };
     const Case cases[] = {
-        {"PreListeYGS", "Text1", 10, true},        {"PreListeYGS", "Text4", 10, true},
-        {"PreListeYGS", "Text8", 10, true},        {"PreListeYGS", "Text18", 10, true},
-        {"PreListeYGS", "Text27", 10, true},       {"PreListeYGS", "Field90", 10, false},
-        {"PreListeYGSTC", "Text29", 10, true},     {"PreListeYGSTC", "Text4", 10, true},
-        {"PreListeYGSTC", "Text13", 10, true},     {"preListeYGS12", "Field90", 10, true},
-        {"preListeYGS34", "Field90", 10, true},    {"preListeYGS56", "Field90", 10, true},
-        {"PreTum3YGS", "Field90", 10, true},       {"PreTum4YGS", "Field90", 10, true},
-        {"PreTum4YGSgr", "Field90", 10, true},     {"PreKarneYGSMadde", "Yuzde", 10, false},
-        {"PreKarneYGSMadde", "Konu", 10, false},   {"PreKarneYGSMaddeMatbu", "Yuzde", 7, false},
+        {"PreListeYGS", "Text1", 10, true},      {"PreListeYGS", "Text4", 10, true},
+        {"PreListeYGS", "Text8", 10, true},      {"PreListeYGS", "Text18", 10, true},
+        {"PreListeYGS", "Text27", 10, true},     {"PreListeYGS", "Field90", 10, false},
+        {"PreListeYGSTC", "Text29", 10, true},   {"PreListeYGSTC", "Text4", 10, true},
+        {"PreListeYGSTC", "Text13", 10, true},   {"preListeYGS12", "Field90", 10, true},
+        {"preListeYGS34", "Field90", 10, true},  {"preListeYGS56", "Field90", 10, true},
+        {"PreTum3YGS", "Field90", 10, true},     {"PreTum4YGS", "Field90", 10, true},
+        {"PreTum4YGSgr", "Field90", 10, true},   {"PreKarneYGSMadde", "Yuzde", 10, false},
+        {"PreKarneYGSMadde", "Konu", 10, false}, {"PreKarneYGSMaddeMatbu", "Yuzde", 7, false},
     };
     ExamFixture exam;
     for (const Case& c : cases) {

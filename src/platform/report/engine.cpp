@@ -307,6 +307,7 @@ private:
     std::pair<int, int> chartScope(const Section& s, int level) const;
     void placeBand(const Section& s);
     void keepTogether(int pos);
+    std::optional<int> keptGroupHeight(int level, const GroupInstance& g, int left);
     std::vector<const Section*> sectionsAt(int pos) const;
     int blockHeight(const std::vector<const Section*>& sections);
     std::vector<const Section*> repeatedHeaders() const;
@@ -314,6 +315,11 @@ private:
     void newPage();
     void breakToKeep();
     void repeatHeaders();
+    int headingRoom(const QList<DrawItem>& items) const;
+    int overhang(SectionInstance& inst);
+    void keepForHeading(const QList<DrawItem>& printed, int top);
+    void clearHeading();
+    void placeHeading();
     void beginBody();
     void openFrames(Band& band, int upTo, int y);
     void closeFrames(const QString& section, int bottom);
@@ -357,6 +363,7 @@ private:
     QList<Page> pages_;
     int pageNumber_ = 0;
     int y_ = 0, bodyBottom_ = 0;
+    int printedBottom_ = std::numeric_limits<int>::min(); // of the body's items on the page; none yet
     bool pageHasBody_ = false;
     bool breakPending_ = false;
     struct PendingHeader
@@ -372,6 +379,15 @@ private:
     // page repeats its headers marked to repeat.
     std::vector<bool> open_;
     bool repeating_ = false;
+    // The record's heading: the items marked to repeat that the bands of the record being
+    // printed have drawn, band under band, each band's part taking the room down to the
+    // band's next item below it; drawn again at the top of every page the record goes on to.
+    QList<DrawItem> heading_;
+    int headingHeight_ = 0;
+    bool headingPending_ = false; // a new page waits for it
+    // The last print position of a group kept together on one page: the rows up to it
+    // print where the group's start put them.
+    int keptUntil_ = -1;
     // Instances measured ahead to keep sections together, taken up when they print for
     // the same record on the same page, so that hooks format each printing once.
     struct Measured
@@ -1138,6 +1154,7 @@ Band RenderRun::buildBand(SectionInstance& inst)
         item.color = o.color;
         item.background = o.background;
         item.lineWidth = o.lineWidth;
+        item.repeat = o.repeat;
         for (const auto& rule : o.colorRules) {
             if (truthy(evaluate(rule.condition))) {
                 if (rule.color.isValid())
@@ -1254,6 +1271,7 @@ void RenderRun::startPage(bool first)
     cache_.clear();
     y_ = t_.page.topMargin;
     pageHasBody_ = false;
+    printedBottom_ = std::numeric_limits<int>::min();
     lastPos_ = -1;
     header_ = PendingHeader();
     footer_.clear();
@@ -1393,6 +1411,11 @@ void RenderRun::placeBand(const Section& s)
         newPage();
     }
     SectionInstance inst = instanceToPlace(s);
+    // Objects a hook moved above the band's top (a card moved up on its form) stand clear
+    // of what the page's body printed above them.
+    if (const int up = s.underlay ? 0 : overhang(inst);
+        up > 0 && printedBottom_ > std::numeric_limits<int>::min())
+        y_ = std::max(y_, printedBottom_ + up);
     if (y_ + measureBand(inst) > bodyBottom_ && pageHasBody_) {
         newPage();
         inst = makeInstance(s); // hooks see the new page
@@ -1402,8 +1425,14 @@ void RenderRun::placeBand(const Section& s)
     // A band that draws nothing and takes no room (an empty header) leaves the page empty:
     // a band after it that is taller than the page still starts on this page.
     const bool drawsSomething = band.height > 0 || !band.items.isEmpty() || !band.frames.isEmpty();
+    if (drawsSomething)
+        placeHeading();
+    // The band's part of the record's heading, filled as its items print.
+    const int headingTop = headingHeight_;
+    headingHeight_ += headingRoom(band.items);
     // A band taller than the page's room goes on over the next pages, cut between its
     // objects.
+    int printed = 0; // of the band's height, on the pages before
     while (!s.underlay && band.height > bodyBottom_ - y_) {
         const int cut = bandCut(band.items, bodyBottom_ - y_);
         if (cut <= 0)
@@ -1411,16 +1440,28 @@ void RenderRun::placeBand(const Section& s)
         openFrames(band, cut, y_);
         for (auto& frame : band.frames)
             frame.rect.translate(0, -cut);
-        emitItems(takeAbove(band.items, cut), t_.page.leftMargin, y_, pages_.back());
+        const QList<DrawItem> above = takeAbove(band.items, cut);
+        keepForHeading(above, headingTop + printed);
+        emitItems(above, t_.page.leftMargin, y_, pages_.back());
         band.height = std::max(0, band.height - cut);
+        printed += cut;
         y_ += cut;
         pageHasBody_ = true;
         lastPos_ = pos_;
+        if (band.items.isEmpty() && band.frames.isEmpty()) {
+            band.height = 0; // the rest is blank room: it ends with the page
+            break;
+        }
         newPage();
         beginBody();
+        placeHeading();
     }
     openFrames(band, std::numeric_limits<int>::max(), y_);
+    keepForHeading(band.items, headingTop + printed);
     emitItems(band.items, t_.page.leftMargin, y_, pages_.back());
+    if (!s.underlay)
+        for (const DrawItem& item : band.items)
+            printedBottom_ = std::max(printedBottom_, y_ + item.rect.top() + item.rect.height());
     pageHasBody_ = pageHasBody_ || drawsSomething;
     lastPos_ = pos_;
     closeFrames(s.name, y_ + band.height);
@@ -1431,7 +1472,8 @@ void RenderRun::placeBand(const Section& s)
 }
 
 // The sections printed for the record at `pos`: the headers of the groups it begins, its
-// details, the footers of the groups it ends (innermost first).
+// details, the footers of the groups it ends (innermost first) and, after the last record,
+// the report footer.
 std::vector<const Section*> RenderRun::sectionsAt(int pos) const
 {
     std::vector<const Section*> out;
@@ -1449,6 +1491,9 @@ std::vector<const Section*> RenderRun::sectionsAt(int pos) const
         if (groupAt(l).last == pos)
             for (const Section* s : sectionsOf(SectionKind::GroupFooter, l + 1))
                 out.push_back(s);
+    if (pos == int(seq_.size()) - 1)
+        for (const Section* s : sectionsOf(SectionKind::ReportFooter))
+            out.push_back(s);
     return out;
 }
 
@@ -1544,14 +1589,80 @@ void RenderRun::repeatHeaders()
     repeating_ = true;
     for (const Section* s : repeatedHeaders())
         placeBand(*s);
+    // The heading of the record going on opens the page when the record prints more on it.
+    headingPending_ = !heading_.isEmpty();
     repeating_ = false;
     pageHasBody_ = false;
+}
+
+// How far the instance's printed objects stand above its top: 0 when none does.
+int RenderRun::overhang(SectionInstance& inst)
+{
+    measureBand(inst);
+    int top = 0;
+    for (size_t i = 0; i < inst.objects.size(); ++i)
+        if (const int t = inst.objects[i].rect.top() + inst.shift[i];
+            t < top && !objectSuppressed(inst.objects[i]))
+            top = t;
+    return -top;
+}
+
+// The room a band's items marked to repeat take in the record's heading: from the band's
+// top down to its first item below them, so the heading keeps the space the band shows
+// under it; 0 when none is marked.
+int RenderRun::headingRoom(const QList<DrawItem>& items) const
+{
+    int bottom = -1;
+    for (const DrawItem& item : items)
+        if (item.repeat)
+            bottom = std::max(bottom, item.rect.top() + item.rect.height());
+    if (bottom < 0)
+        return 0;
+    int next = std::numeric_limits<int>::max();
+    for (const DrawItem& item : items)
+        if (!item.repeat && item.rect.top() >= bottom)
+            next = std::min(next, item.rect.top());
+    return next == std::numeric_limits<int>::max() ? bottom : next;
+}
+
+// The heading of the record going on from the page before, above the first band of the
+// record that draws on this page, when it leaves room for what goes on.
+void RenderRun::placeHeading()
+{
+    if (!headingPending_)
+        return;
+    headingPending_ = false;
+    if (headingHeight_ >= bodyBottom_ - y_)
+        return;
+    emitItems(heading_, t_.page.leftMargin, y_, pages_.back());
+    y_ += headingHeight_;
+    printedBottom_ = std::max(printedBottom_, y_);
+}
+
+// The items marked to repeat among those a band prints, `top` below the heading's top.
+void RenderRun::keepForHeading(const QList<DrawItem>& printed, int top)
+{
+    for (DrawItem item : printed)
+        if (item.repeat) {
+            item.rect.translate(0, top);
+            heading_.append(item);
+        }
+}
+
+void RenderRun::clearHeading()
+{
+    heading_.clear();
+    headingHeight_ = 0;
+    headingPending_ = false;
 }
 
 // Before the record at `pos` prints, the page ends early where what belongs together
 // would otherwise part:
 // - a group whose header is marked to keep together starts on a new page when the whole
-//   group does not fit the room left but fits a new page;
+//   group, with the footers after its last row that fit a new page with it (outer groups'
+//   and the report's), does not fit the room left but fits a new page; its rows then print
+//   where that put them. A kept group taller than a page leaves the groups inside it to
+//   their own rules;
 // - the headers of the groups the record begins keep with its row, so that a heading
 //   never prints alone at the foot of a page;
 // - the record's row keeps with the footers of the groups it ends and, the last record,
@@ -1559,8 +1670,11 @@ void RenderRun::repeatHeaders()
 //   (the averages) never prints alone at the top of a page.
 void RenderRun::keepTogether(int pos)
 {
-    if (flat_ || !pageHasBody_ || breakPending_)
+    if (flat_ || pos <= keptUntil_)
         return;
+    // A page with nothing in its body yet, or one that ends before the record anyway, gives
+    // the record a page of its own: nothing to break for.
+    const bool ownPage = !pageHasBody_ || breakPending_;
     const int levels = int(t_.groups.size());
     for (int l = 0; l < levels; ++l) {
         const GroupInstance& g = groups_[size_t(l)][size_t(groupOf_[size_t(l)][size_t(pos)])];
@@ -1568,41 +1682,26 @@ void RenderRun::keepTogether(int pos)
         if (g.first != pos ||
             std::none_of(headers.begin(), headers.end(), [](const Section* s) { return s->keepTogether; }))
             continue;
-        // Formulas of the records looked at ahead may set variables: they start again from
-        // here when the records print.
-        const auto variables = variables_;
-        const int left = bodyBottom_ - y_;
-        int height = 0, limit = left;
-        std::optional<int> fresh;
-        for (int p = g.first; p <= g.last && height <= limit; ++p) {
-            setPosition(p);
-            height += blockHeight(sectionsAt(p)); // with the headers of groups it opens
-            if (height > limit && !fresh) {
-                fresh = freshRoom();
-                limit = std::max(limit, *fresh);
-            }
-        }
-        setPosition(pos);
-        variables_ = variables;
-        if (height <= left)
-            return;
-        if (height <= limit) {
+        const int left = breakPending_ ? freshRoom() : bodyBottom_ - y_;
+        const std::optional<int> height = keptGroupHeight(l, g, left);
+        if (!height)
+            continue; // taller than a page: the groups inside it and the rules of its rows hold
+        if (*height > left && !ownPage)
             breakToKeep();
-            return;
-        }
-        break; // taller than a page: the rules of its rows hold
+        keptUntil_ = g.last;
+        return;
     }
+    if (ownPage)
+        return;
 
     std::vector<const Section*> row, tail;
     bool begins = false;
     for (const Section* s : sectionsAt(pos)) {
         if (s->kind == SectionKind::GroupHeader)
             begins = true;
-        (s->kind == SectionKind::GroupFooter ? tail : row).push_back(s);
+        (s->kind == SectionKind::GroupFooter || s->kind == SectionKind::ReportFooter ? tail : row)
+            .push_back(s);
     }
-    if (pos == int(seq_.size()) - 1)
-        for (const Section* s : sectionsOf(SectionKind::ReportFooter))
-            tail.push_back(s);
     if (!begins && tail.empty())
         return;
     int kept = 0; // the footers that go with the row
@@ -1621,6 +1720,60 @@ void RenderRun::keepTogether(int pos)
     }
     if ((begins || kept > 0) && y_ + height > bodyBottom_)
         breakToKeep();
+}
+
+// The room the kept group `g` of level `level` takes, with the footers after its last row
+// that fit a new page with it; none when it is taller than both the room `left` and a new
+// page.
+std::optional<int> RenderRun::keptGroupHeight(int level, const GroupInstance& g, int left)
+{
+    // Formulas of the records looked at ahead may set variables: they start again from
+    // here when the records print.
+    const auto variables = variables_;
+    const int pos = pos_;
+    std::optional<int> fresh;
+    const auto fits = [&](int height) {
+        if (height <= left)
+            return true;
+        if (!fresh)
+            fresh = freshRoom();
+        return height <= *fresh;
+    };
+    int height = 0;
+    bool fitting = true;
+    for (int p = g.first; p < g.last && fitting; ++p) {
+        setPosition(p);
+        height += blockHeight(sectionsAt(p)); // with the headers of groups it opens
+        fitting = fits(height);
+    }
+    if (fitting) {
+        // The last row with its own group's footers and those of the groups inside it;
+        // then what follows the group.
+        setPosition(g.last);
+        std::vector<const Section*> block, after;
+        for (const Section* s : sectionsAt(g.last)) {
+            const bool follows = s->kind == SectionKind::ReportFooter ||
+                                 (s->kind == SectionKind::GroupFooter && s->group <= level);
+            (follows ? after : block).push_back(s);
+        }
+        height += blockHeight(block);
+        fitting = fits(height);
+        if (fitting && !after.empty()) {
+            if (!fresh)
+                fresh = freshRoom();
+            const int row = height;
+            for (size_t n = 1; n <= after.size(); ++n) {
+                const int h =
+                    row + blockHeight(std::vector<const Section*>(after.begin(), after.begin() + n));
+                if (h > *fresh)
+                    break;
+                height = h;
+            }
+        }
+    }
+    setPosition(pos);
+    variables_ = variables;
+    return fitting ? std::optional(height) : std::nullopt;
 }
 
 RenderedReport RenderRun::layout()
@@ -1650,6 +1803,7 @@ RenderedReport RenderRun::layout()
     for (int p = 0; p < count; ++p) {
         setPosition(p);
         measured_.clear();
+        clearHeading();
         keepTogether(p);
         for (int l = 0; l < levels; ++l)
             if (groups_[size_t(l)][size_t(groupOf_[size_t(l)][size_t(p)])].first == p) {
@@ -1666,6 +1820,7 @@ RenderedReport RenderRun::layout()
                 open_[size_t(l)] = false;
             }
     }
+    clearHeading();
     for (const Section* s : sectionsOf(SectionKind::ReportFooter))
         placeBand(*s);
     if (!flat_)

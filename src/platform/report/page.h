@@ -37,6 +37,9 @@ struct DrawItem
     // Growing objects and text in runs: wrapped by the report's own text flow (textflow.h),
     // the same that measured them.
     bool flow = false;
+    // Its object is marked to repeat: the item prints again at the top of every further
+    // page its record's bands go on to.
+    bool repeat = false;
     QList<TextRun> runs;
     TextFit fit = TextFit::Whole;
     double fitScale = 1; // the share of the template's size the text is drawn in

@@ -168,6 +168,7 @@ const KeySpec kObjectKeys[] = {
     {"at", Geometry},
     {"suppress", FlagOrFormula},
     {"hidden", Flag},
+    {"repeat", Flag},
     {"remove", Flag},
     {"text", Text, kText},
     {"runs", List, kText},
@@ -362,6 +363,7 @@ bool objectFrom(const QJsonObject& o, const ObjectDefaults& defaults, ReportObje
     }
     flagOrFormula(o["suppress"], obj.suppress, obj.suppressIf);
     obj.hidden = o["hidden"].toBool();
+    obj.repeat = o["repeat"].toBool();
     obj.lineWidth = o["lineWidth"].toInt(15);
     obj.through = o["through"].toString();
     if (o.contains("image")) {

@@ -181,9 +181,13 @@ struct ReportObject
     bool suppress = false;
     QString suppressIf;
     bool hidden = false; // takes part (code reads it) but never prints
-    int lineWidth = 15;  // lines and box borders, twips
-    QString through;     // boxes: framing down to the end of the next printing of this section
-    QImage image;        // pictures
+    // Prints again at the top of every further page that its record's bands go on to: the
+    // heading of a card whose topic lines run over onto the next sheet names the student
+    // there too.
+    bool repeat = false;
+    int lineWidth = 15; // lines and box borders, twips
+    QString through;    // boxes: framing down to the end of the next printing of this section
+    QImage image;       // pictures
     // Charts: either fixed bars evaluated at the current record, or one bar per
     // group of `chartGroup` within the section's scope, valued by `chartValue`.
     // With `chartRecords`, one bar per record of that scope, labelled by `chartLabel`.
