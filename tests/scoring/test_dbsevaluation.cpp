@@ -117,7 +117,7 @@ TEST(DbsEvaluation, BookletLettersAsEveryEvaluationReadsThem)
         const char* stored; // nullptr: left out
         int rights;         // of ten "A" marks
     };
-    const Case cases[] = {{"a", "A", 3},  {"b", "B", 2},  {"f", "F", 10}, {"", "A", 3},
+    const Case cases[] = {{"a", "A", 3},     {"b", "B", 2},     {"f", "F", 10},    {"", "A", 3},
                           {"G", nullptr, 0}, {"*", nullptr, 0}, {"1", nullptr, 0}, {"g", nullptr, 0}};
     std::vector<DbsLine> sheets;
     QVariantList booklets, rights;

@@ -30,7 +30,8 @@ protected:
             pressed_ = true;
             return true;
         }
-        const bool click = pressed_ && static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint());
+        const bool click =
+            pressed_ && static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint());
         pressed_ = false;
         if (click && button_ && button_->isVisible() && button_->isEnabled())
             clickButton(mouse->modifiers());
