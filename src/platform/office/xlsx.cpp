@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <QtEndian>
 
 #include <xlsxwriter.h>
 #include <zlib.h>
@@ -31,12 +32,12 @@ constexpr char kSharedTextsPart[] = "xl/sharedStrings.xml";
 
 quint32 le16(const char* p)
 {
-    return quint32(quint8(p[0])) | quint32(quint8(p[1])) << 8;
+    return qFromLittleEndian<quint16>(p);
 }
 
 quint32 le32(const char* p)
 {
-    return le16(p) | le16(p + 2) << 16;
+    return qFromLittleEndian<quint32>(p);
 }
 
 // One part of a zip archive as its central directory records it.
