@@ -1,6 +1,7 @@
 // Loading and writing back the data file of a checking member.
 #include "checking/sheetfile.h"
 
+#include "checking/livefile.h"
 #include "db/schema.h"
 #include "import/sheetlines.h"
 #include "import/transfer.h"
@@ -10,7 +11,6 @@
 #include "platform/text/vb.h"
 
 #include <QCryptographicHash>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -76,6 +76,7 @@ public:
             pieces_[f] =
                 QString::fromLatin1(text::encode(f == trimmed_ ? value.trimmed() : value, codePage_));
         }
+        starts_.push_back(bytes_.size());
         bytes_ += codec_.compose(pieces_).toLatin1();
         bytes_ += "\r\n";
         ++lines_;
@@ -83,6 +84,12 @@ public:
 
     QByteArray& bytes() { return bytes_; }
     int lines() const { return lines_; }
+    // The n-th line written, with its CR LF.
+    QByteArrayView line(int n) const
+    {
+        const qsizetype end = size_t(n) + 1 < starts_.size() ? starts_[size_t(n) + 1] : bytes_.size();
+        return QByteArrayView(bytes_).sliced(starts_[size_t(n)], end - starts_[size_t(n)]);
+    }
 
 private:
     const import::SheetLineCodec codec_;
@@ -90,6 +97,7 @@ private:
     int trimmed_ = -1;
     QStringList read_, pieces_;
     QByteArray bytes_;
+    std::vector<qsizetype> starts_;
     int lines_ = 0;
 };
 
@@ -113,6 +121,76 @@ std::optional<bool> tableMatches(dao::Database& db, const CheckMember& member, c
             return false;
     }
     return it == sheets.rows.end();
+}
+
+// The bytes appended to the data file since its load, taken run by run as they come. A
+// loaded part whose last line had no end must have it ended by the first byte appended
+// (that end is dropped: the written lines end in CR LF); else that line changed.
+class Appended
+{
+public:
+    explicit Appended(bool lineEnded) : pending_(lineEnded ? Pending::Nothing : Pending::LineEnd) {}
+
+    // False when `run` goes on with the loaded part's last line; `anyway`: taken all the same.
+    bool take(QByteArray& run, bool anyway)
+    {
+        if (pending_ == Pending::LineEnd && !run.isEmpty()) {
+            if (endsLine(run.front())) {
+                pending_ = run.front() == '\r' ? Pending::Lf : Pending::Nothing;
+                run.remove(0, 1);
+            } else if (anyway) {
+                pending_ = Pending::Nothing;
+            } else {
+                return false;
+            }
+        }
+        if (pending_ == Pending::Lf && !run.isEmpty()) {
+            if (run.front() == '\n')
+                run.remove(0, 1);
+            pending_ = Pending::Nothing;
+        }
+        bytes_ += run;
+        return true;
+    }
+    const QByteArray& bytes() const { return bytes_; }
+
+private:
+    enum class Pending { Nothing, LineEnd, Lf };
+    Pending pending_;
+    QByteArray bytes_;
+};
+
+int sheetCount(const QByteArray& bytes, const CheckMember& member)
+{
+    return int(text::dataLines(text::decode(bytes, text::CodePage::Cp1254), member.blankLines).size());
+}
+
+// The written lines that differ from the loaded ones, each over the line it replaces,
+// when the close keeps the file's layout: the loaded part holds exactly the loaded
+// sheets, in order, each on its own line ended by CR LF and as long as its written line,
+// and no sheet was deleted or added. None when the layout changes.
+std::optional<std::vector<LiveFile::Piece>> sameLayout(const CheckedSheets& sheets, const LineWriter& lines,
+                                                       QByteArrayView loaded)
+{
+    std::vector<LiveFile::Piece> pieces;
+    qsizetype at = 0;
+    int n = 0;
+    for (const auto& [bookmark, row] : sheets.rows) {
+        if (!row.loaded)
+            return std::nullopt;
+        const QByteArrayView line = lines.line(n++);
+        if (line.size() != row.bytes.size() + 2 || at + line.size() > loaded.size())
+            return std::nullopt;
+        const QByteArrayView old = loaded.sliced(at, line.size());
+        if (!old.endsWith("\r\n") || old.chopped(2) != row.bytes)
+            return std::nullopt;
+        if (old != line)
+            pieces.push_back({at, line.toByteArray(), old.toByteArray()});
+        at += line.size();
+    }
+    if (at != loaded.size())
+        return std::nullopt;
+    return pieces;
 }
 
 } // namespace
@@ -303,45 +381,76 @@ WriteResult writeBackSheets(dao::Database& db, const CheckMember& member, const 
         result.outcome = WriteOutcome::KeptFile;
         return result;
     }
-    // What became of the file since the load: only sheets added at its end are kept (after
-    // the written ones); a file changed otherwise is left as it is.
-    QByteArray added;
-    if (sheets.fileSize >= 0) {
-        if (!QFileInfo::exists(path)) {
-            result.fileGone = true;
-        } else {
-            const std::optional<QByteArray> now = text::readFile(path, &result.error);
-            if (!now)
-                return result;
-            const QByteArrayView loadedPart =
-                QByteArrayView(*now).first(std::min<qsizetype>(now->size(), sheets.fileSize));
-            if (loadedPart.size() < sheets.fileSize || digestOf(loadedPart) != sheets.fileDigest) {
-                result.outcome = WriteOutcome::FileChanged;
-                return result;
-            }
-            added = now->mid(sheets.fileSize);
-            // Added to a last line that had no end: that line changed.
-            const bool lineEnded = loadedPart.isEmpty() || endsLine(loadedPart.back());
-            if (!added.isEmpty() && !lineEnded) {
-                if (!endsLine(added.front())) {
-                    result.outcome = WriteOutcome::FileChanged;
-                    return result;
-                }
-                added.remove(0, added.startsWith("\r\n") ? 2 : 1); // the written lines end in CR LF
-            }
-            result.keptSheets =
-                int(text::dataLines(text::decode(added, text::CodePage::Cp1254), member.blankLines).size());
-        }
-    }
     LineWriter lines(member, state, sheets.codePage, qsizetype(sheets.rows.size()));
     for (const auto& [bookmark, row] : sheets.rows)
         lines.add(row.values, row.loaded ? &row : nullptr);
-    lines.bytes() += added;
-    if (!text::writeFileAtomically(path, lines.bytes(), &result.error))
+    const auto written = [&] {
+        result.lines = lines.lines();
+        result.outcome = WriteOutcome::Written;
         return result;
-    result.lines = lines.lines();
-    result.outcome = WriteOutcome::Written;
-    return result;
+    };
+
+    // Held against the write-backs of other windows and instances from the look at the
+    // file to the end of the write: the first one writes, the next finds the file changed.
+    LiveFile file;
+    for (int attempt = 0;; ++attempt) {
+        const LiveFile::Opened opened = file.open(path, &result.error);
+        if (opened == LiveFile::Opened::Failed)
+            return result;
+        if (opened == LiveFile::Opened::Held)
+            break;
+        // Removed meanwhile: written again, unless a file appeared there in the meantime.
+        switch (file.create(lines.bytes(), &result.error)) {
+        case LiveFile::Created::Failed: return result;
+        case LiveFile::Created::Created: result.fileGone = sheets.fileSize >= 0; return written();
+        case LiveFile::Created::Exists:
+            if (attempt < 3)
+                continue;
+            result.outcome = WriteOutcome::FileChanged;
+            return result;
+        }
+    }
+    const std::optional<QByteArray> now = file.read(0, &result.error);
+    if (!now)
+        return result;
+
+    // What became of the file since the load: only sheets added at its end are kept (after
+    // the written ones); a file changed otherwise is left as it is. A file not known is
+    // replaced; only what is appended to it from now on is kept.
+    Appended appended(true);
+    if (sheets.fileSize >= 0) {
+        const QByteArrayView loadedPart =
+            QByteArrayView(*now).first(std::min<qsizetype>(now->size(), sheets.fileSize));
+        if (loadedPart.size() < sheets.fileSize || digestOf(loadedPart) != sheets.fileDigest) {
+            result.outcome = WriteOutcome::FileChanged;
+            return result;
+        }
+        // A close that keeps the file's layout writes the changed sheets where they
+        // stand: the file stays the one the reader has open.
+        if (const auto pieces = sameLayout(sheets, lines, loadedPart)) {
+            if (!file.patch(*pieces, &result.error))
+                return result;
+            result.keptSheets = sheetCount(now->mid(sheets.fileSize), member);
+            return written();
+        }
+        appended = Appended(loadedPart.isEmpty() || endsLine(loadedPart.back()));
+        QByteArray added = now->mid(sheets.fileSize);
+        if (!appended.take(added, false)) {
+            result.outcome = WriteOutcome::FileChanged;
+            return result;
+        }
+    }
+    const LiveFile::Replaced replaced = file.replace(
+        lines.bytes() + appended.bytes(), now->size(),
+        [&](QByteArray& run, bool switched) { return appended.take(run, switched); }, &result.error);
+    if (replaced == LiveFile::Replaced::Failed)
+        return result;
+    if (replaced == LiveFile::Replaced::GivenUp) {
+        result.outcome = WriteOutcome::FileChanged;
+        return result;
+    }
+    result.keptSheets = sheetCount(appended.bytes(), member);
+    return written();
 }
 
 } // namespace kuta::checking

@@ -27,6 +27,14 @@
 // Sheets another program added at the end of the file meanwhile are kept after the
 // written ones; a file changed in any other way is not written over; a file removed
 // meanwhile is written again. The result says which of these happened.
+// The optical reader may go on appending while the close writes (checking/livefile.h):
+// the file is held against every other write-back from the look at it to the end of the
+// write, so of two closes of the same file the second finds it changed. A close that
+// keeps the file's layout (the same sheets on the same lines, only their bytes changed)
+// writes the changed sheets where they stand, each line with one write; the file stays
+// the one the reader may hold open. Any other close replaces the file whole, carrying
+// every byte appended up to the moment nobody writes into the old file any more, and
+// fails, the file untouched, while another program keeps the file open for writing.
 #pragma once
 
 #include "checking/checkmembers.h"
