@@ -162,7 +162,11 @@ std::vector<Edit> edits(const QByteArray& loaded)
         {"a sheet added",
          [](test::CheckingFixture&, SheetCheckForm* w) {
              w->newRecord();
+             for (const RecordBox& b : w->member().boxes)
+                 if (b.required)
+                     w->box(b.index)->setText(QStringLiteral("1"));
              w->box(0)->setText(QStringLiteral("YENİ"));
+             w->box(w->member().bookletBox)->setText(QStringLiteral("A"));
              ASSERT_TRUE(w->save());
          },
          {},
