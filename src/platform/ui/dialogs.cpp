@@ -1,6 +1,7 @@
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -30,14 +31,19 @@ QString titleOr(const QString& given)
     return given.isEmpty() ? Dialogs::programTitle() : given;
 }
 
-QString folderOf(const QString& path)
+// The folder a file dialog opens in: the one the request names (a folder, or a file's
+// folder) when it is there, else the current folder, which is the program folder. The
+// dialog is always given it: Qt's own dialog otherwise opens where the last dialog
+// stood, even one that was cancelled.
+QString startFolder(const QString& path)
 {
-    if (path.isEmpty())
-        return {};
-    const QFileInfo info(path);
-    if (info.isDir())
-        return info.absoluteFilePath();
-    return info.absolutePath();
+    if (!path.isEmpty()) {
+        const QFileInfo info(path);
+        const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+        if (QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QDir::currentPath();
 }
 
 } // namespace
@@ -201,7 +207,7 @@ namespace {
 QString runFileDialog(const FileRequest& request, bool save)
 {
     ShowingGuard guard;
-    QFileDialog dialog(request.owner, request.title, folderOf(request.initialDir));
+    QFileDialog dialog(request.owner, request.title, startFolder(request.initialDir));
     Dialogs::markAsSeamDialog(&dialog);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -239,7 +245,7 @@ QString QtDialogs::saveFile(const FileRequest& request)
 QString QtDialogs::chooseFolder(const FileRequest& request)
 {
     ShowingGuard guard;
-    QFileDialog dialog(request.owner, request.title, folderOf(request.initialDir));
+    QFileDialog dialog(request.owner, request.title, startFolder(request.initialDir));
     Dialogs::markAsSeamDialog(&dialog);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::Directory);
