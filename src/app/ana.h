@@ -125,7 +125,8 @@ public:
     // Lets the window close, as the desktop's logout or shutdown needs: the
     // databases are closed first. Every other close request is refused.
     // While a long task runs (it lets events through and reads the databases), this and
-    // EndProgram ask it to stop and are carried out once it has ended.
+    // EndProgram ask it to stop and are carried out once it has ended; a question the
+    // task has open then, or asks afterwards, is answered as refused (ui::Dialogs).
     void endSession();
 
 protected:

@@ -498,8 +498,9 @@ TransferChoice showSheetTransfer(app::AppState& state, TransferMember member, co
 {
     SheetTransferForm form(state, member, dataFilePath, owner);
     form.setTransfer(std::move(transfer));
-    form.exec();
-    return form.choice();
+    ui::Dialogs::runWindow(form);
+    // A window the program's end closed (or never showed) transfers nothing.
+    return ui::Dialogs::isRefusing() ? TransferChoice::Exited : form.choice();
 }
 
 } // namespace kuta::import

@@ -151,6 +151,7 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
         result.outcome = outcome;
         return result;
     };
+    auto stopAsked = [&] { return steps.stopping && steps.stopping(); };
     status(QString());
 
     // Constants.
@@ -172,6 +173,8 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
         path = state.fileDialog(QStringLiteral("Ana"))
                    .showOpen(steps.owner, texts::OpenTitle, QString(), ui::FileDialog::PathMustExist,
                              state.messages.OpenDialogKind);
+        if (stopAsked())
+            return stop(EvaluationOutcome::Stopped);
         if (path.isEmpty())
             return stop(EvaluationOutcome::Cancelled);
     }
@@ -188,9 +191,11 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
                    QStringLiteral("Bu sınav daha önceden değerlendirilmiş.") + br +
                        QStringLiteral("Tekrar değerlendirmek için Tamam'ı vazgeçmek için İptal'i tıklatın."),
                    ui::Buttons::OkCancel) != ui::Answer::Ok)
-        return stop(EvaluationOutcome::Declined);
+        return stop(stopAsked() ? EvaluationOutcome::Stopped : EvaluationOutcome::Declined);
     if (!evaluation->askBeforeReading(steps.owner))
-        return stop(EvaluationOutcome::Cancelled);
+        return stop(stopAsked() ? EvaluationOutcome::Stopped : EvaluationOutcome::Cancelled);
+    if (stopAsked())
+        return stop(EvaluationOutcome::Stopped);
 
     // Sheets.
     status(texts::Transferring);
@@ -204,6 +209,8 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
     QString error;
     const bool read = evaluation->readSheets(path, &error);
     working();
+    if (stopAsked())
+        return stop(EvaluationOutcome::Stopped);
     if (!read) {
         if (error.isEmpty())
             return stop(EvaluationOutcome::Cancelled);
@@ -237,11 +244,15 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
         for (int i = 0; i < sheets; ++i) {
             evaluation->scoreSheet(i);
             pacer.step(i + 1);
+            if (stopAsked())
+                return stop(EvaluationOutcome::Stopped);
         }
     }
     status(texts::Ranking);
     phase("rank");
     evaluation->rank();
+    if (stopAsked())
+        return stop(EvaluationOutcome::Stopped);
 
     // The write: one transaction, all or nothing.
     auto fail = [&](EvaluationOutcome outcome, const QString& message) {

@@ -17,6 +17,9 @@
 //    type says so for every stop (LYS), and otherwise when it stopped while reading
 //    the sheets or writing the results; other stops keep their phase's text.
 //  - A type without an evaluation gives NoEvaluation and shows nothing.
+//  - A run asked to stop (EvaluationSteps::stopping: the program is ending) gives
+//    Stopped at the next step and writes nothing; a write already under way completes.
+//    Its questions are then answered as refused (ui::Dialogs), so it never waits for one.
 //  - Per type, an EvaluationType supplies the hooks; evaluationFor finds it in the
 //    one table of evaluations (Fen and SBS share one).
 #pragma once
@@ -54,6 +57,7 @@ enum class EvaluationOutcome {
     BadKey,            // a key character that is no key code at a scored position
     ResultTableFailed, // the result table can be neither opened nor created
     WriteFailed,       // the write failed and was rolled back
+    Stopped,           // asked to stop (the program is ending) before the write began
 };
 
 struct EvaluationResult
@@ -71,6 +75,7 @@ struct EvaluationSteps
     std::function<void(const QString&)> status;              // the status strip
     std::function<void(qint64 done, qint64 total)> progress; // at most every 1 % or 50 ms
     std::function<void()> events;                            // lets the window process events
+    std::function<bool()> stopping;                          // true once the run is asked to stop
     QString dataFile;                                        // set: used without the open dialog
     // Called as each phase of the work begins: "read", "score", "rank", "write",
     // "indexes", "more", "commit", and "done" at the end of a completed run (timings).

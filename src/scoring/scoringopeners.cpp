@@ -48,6 +48,7 @@ EvaluationSteps windowSteps(app::Host& host, ExamType type, ui::PanelLock::Task&
         progress.ProgressStep();
     };
     steps.events = [&task] { task.processEvents(); };
+    steps.stopping = [&task] { return task.stopRequested(); };
     return steps;
 }
 

@@ -193,7 +193,10 @@ bool chooseCompanionExams(app::AppState& state, int lysNo, QWidget* owner)
 {
     state.linked.LinkedExamsCancelled = 0;
     SinavAlimi window(state, lysNo, owner);
-    window.exec();
+    ui::Dialogs::runWindow(window);
+    // A window the program's end closed (or never showed) counts as cancelled.
+    if (ui::Dialogs::isRefusing())
+        state.linked.LinkedExamsCancelled = 1;
     return state.linked.LinkedExamsCancelled == 0;
 }
 

@@ -142,6 +142,9 @@ void RecordEditor::setText(const QString& field, const QString& text)
         search(true);
         liveSearch_ = false;
     }
+    // Typing into the row just saved offers "Kaydet" again.
+    if (state_ == EditorState::Idle && !adding_ && shown_ && values_ != stored_)
+        state_ = EditorState::Changed;
 }
 
 bool RecordEditor::isEmpty() const
@@ -186,6 +189,7 @@ void RecordEditor::showCurrent()
     // runs (of two rows with one key it shows the first).
     if (member_.liveSearch)
         setText(member_.key().field, shownText(rows_.get(), member_.key()));
+    stored_ = values_;
 }
 
 EditorOutcome RecordEditor::move(int step)
@@ -409,6 +413,7 @@ EditorOutcome RecordEditor::save()
     }
     rows_->setBookmark(rows_->lastModified());
     shown_ = rows_->bookmark();
+    stored_ = values_;
     adding_ = false;
     state_ = EditorState::Idle;
     return EditorOutcome::Done;

@@ -18,6 +18,8 @@
 //  - A write or delete the database refuses leaves the values, the state and the rows
 //    as they were and gives WriteFailed or DeleteFailed with the database's reason.
 //  - Fields the member does not show are never written.
+//  - After a save the boxes keep the row saved; as soon as typing makes a box (or the
+//    list) differ from it, "Kaydet" is offered again and rewrites that row.
 #pragma once
 
 #include "app/examtype.h"
@@ -136,6 +138,7 @@ enum class EditorState {
     RowShown, // all
     Browsing, // "Sil", "Kaydet", navigation
     Adding,   // "Kaydet"
+    Changed,  // a box typed after a save differs from the row saved: idle's commands and "Kaydet"
 };
 
 class RecordEditor
@@ -197,6 +200,7 @@ private:
     dao::Database* db_;
     std::unique_ptr<dao::Recordset> rows_;
     std::map<QString, QString> values_;
+    std::map<QString, QString> stored_; // the values as last shown from or saved to the row
     EditorState state_ = EditorState::Idle;
     bool adding_ = false;
     bool liveSearch_ = false;

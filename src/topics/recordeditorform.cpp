@@ -46,6 +46,7 @@ std::vector<int> shownIn(EditorState state)
     case EditorState::RowShown: return {10, 8, 6, 7, 2, 3, 4, 5};
     case EditorState::Browsing: return {10, 8, 2, 3, 4, 5};
     case EditorState::Adding: return {8};
+    case EditorState::Changed: return {8, 6, 7, 2, 3, 4, 5};
     }
     return {};
 }
@@ -155,8 +156,10 @@ void RecordEditorForm::build()
         ui::placeTwips(list_, l.left, l.top, l.width, 315);
         caption(l.labelIndex, l.caption, l.top);
         bottom = std::max(bottom, l.top + 315);
-        connect(list_, &QComboBox::activated, this,
-                [this](int index) { editor_.setText(member_.list->field, list_->itemText(index)); });
+        connect(list_, &QComboBox::activated, this, [this](int index) {
+            editor_.setText(member_.list->field, list_->itemText(index));
+            showValues();
+        });
         list_->installEventFilter(this);
     }
     for (QLineEdit* edit : boxes_.widgets())
@@ -324,6 +327,7 @@ bool RecordEditorForm::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyRelease) {
             list_->setCurrentIndex(-1);
             editor_.setText(member_.list->field, QString());
+            showValues();
         }
         return true;
     }

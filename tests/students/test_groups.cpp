@@ -51,6 +51,13 @@ TEST(GroupEditor, OpensIdleAndTheCommandsFollowTheState)
     f.command(8);
     EXPECT_EQ(f.shownCommands(), (QList<int>{1, 2, 3, 4, 5, 6, 7, 9}));
     EXPECT_EQ(f.rows().last(), "11|On Bir");
+    // A correction typed after the save offers "Kaydet" again and rewrites that row.
+    f.type(0, "On Bir B");
+    EXPECT_EQ(f.shownCommands(), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    f.command(8);
+    EXPECT_EQ(f.shownCommands(), (QList<int>{1, 2, 3, 4, 5, 6, 7, 9}));
+    EXPECT_EQ(f.rows().last(), "11|On Bir B");
+    EXPECT_EQ(f.rows().size(), 4);
 }
 
 // The typed text is a literal and compared as Turkish text without case.

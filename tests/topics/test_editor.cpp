@@ -130,6 +130,11 @@ TEST(RecordEditor, SavingAddsAndChangesRowsSubjectsAsChosen)
     EXPECT_EQ(e->state(), EditorState::Idle);
     EXPECT_FALSE(e->adding());
     EXPECT_EQ(e->text(kName), "Işık"); // the boxes keep their contents
+    // A correction typed into the row saved offers "Kaydet" again.
+    e->setText(kName, "Işık Hızı");
+    EXPECT_EQ(e->state(), EditorState::Changed);
+    EXPECT_EQ(e->save(), EditorOutcome::Done);
+    EXPECT_EQ(e->state(), EditorState::Idle);
     // Then the row shown is changed: a subject given, and taken away.
     e->setText(kCode, "2");
     e->setText(kSubject, "Fen");
@@ -139,7 +144,7 @@ TEST(RecordEditor, SavingAddsAndChangesRowsSubjectsAsChosen)
     e->setText(kSubject, "");
     EXPECT_EQ(e->save(), EditorOutcome::Done);
     EXPECT_EQ(f.rows(f.main(), "Konular"),
-              (QStringList{"1|Sayılar|-", "2|Kesir|Fen", "3|Hücre|Fen", "4|Işık|-"}));
+              (QStringList{"1|Sayılar|-", "2|Kesir|Fen", "3|Hücre|Fen", "4|Işık Hızı|-"}));
 }
 
 // A subject that is none of the list's entries is kept by a save that leaves it alone.

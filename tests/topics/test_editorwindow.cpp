@@ -32,6 +32,16 @@ struct FormFixture : test::TopicsFixture
         QTest::keyClicks(form->box(box), text);
     }
     void command(int imageNo) { test::click(form.get(), QStringLiteral("Image%1").arg(imageNo)); }
+    // A click on a command's caption, through the window, so that it reaches whatever
+    // widget stands there.
+    void clickCaption(int imageNo)
+    {
+        QWidget* caption = ui::control(form.get(), ui::arrayName("Label1", imageNo));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(ui::buttonOfCaption(caption), form->picture(imageNo));
+        const QPoint at = caption->mapTo(form.get(), caption->rect().center());
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, at);
+    }
     QList<int> shownCommands() const
     {
         QList<int> out;
@@ -148,14 +158,7 @@ TEST(EditorWindow, EscInABoxKeepsTheTypingAndClosesOnlyOutsideTheBoxes)
 TEST(EditorWindow, CaptionsActAsTheirPictures)
 {
     FormFixture f;
-    auto clickCaption = [&](int imageNo) {
-        QWidget* caption = ui::control(f.form.get(), ui::arrayName("Label1", imageNo));
-        ASSERT_NE(caption, nullptr);
-        EXPECT_EQ(ui::buttonOfCaption(caption), f.form->picture(imageNo));
-        const QPoint at = caption->mapTo(f.form.get(), caption->rect().center());
-        // Through the window, so that the click reaches whatever widget stands there.
-        QTest::mouseClick(f.form->windowHandle(), Qt::LeftButton, {}, at);
-    };
+    auto clickCaption = [&](int imageNo) { f.clickCaption(imageNo); };
     clickCaption(10); // "Sil", hidden while idle
     EXPECT_TRUE(f.dialogs.texts().isEmpty());
     clickCaption(7); // "Yeni Kayıt"
@@ -292,4 +295,40 @@ TEST(EditorWindow, SavingAgainKeepsThePaddedTextsLeftAlone)
     f.command(8);
     EXPECT_EQ(f.rows(f.main(), "Konular"), QStringList{"M  |Geometri|Fen"});
     EXPECT_EQ(f.dialogs.unscripted(), 0);
+}
+
+// After "Kaydet" the boxes keep the row saved and "Kaydet" is hidden; typing into a box
+// (or choosing a subject) offers it again, picture and caption, so that a second and a
+// third correction of the row are saved too. Every member of the family alike.
+TEST(EditorWindow, EveryCorrectionAfterASaveCanBeSaved)
+{
+    for (const topics::EditorMember* m : topics::editorMembers()) {
+        SCOPED_TRACE(m->formName.toStdString());
+        FormFixture f;
+        dao::Database* db = m->db == app::WhichDb::Dbs ? f.dbs() : f.main();
+        f.setTopics(db, m->table, {{"1", "Sayılar", "Matematik"}, {"2", "Kesirler", "Matematik"}});
+        f.form = std::make_unique<RecordEditorForm>(f.state(), *m, f.host.owner());
+        f.form->show();
+        QApplication::setActiveWindow(f.form.get());
+        f.type(1, "1"); // the live search shows the row
+        ASSERT_EQ(f.form->box(0)->text(), "Sayılar");
+
+        const char* corrections[] = {"Sayi", "Dogal Sayilar", "Tam Sayilar"};
+        for (const char* name : corrections) {
+            f.type(0, name);
+            EXPECT_TRUE(f.form->commandShown(8)) << name;
+            f.clickCaption(8); // "Kaydet"
+            EXPECT_FALSE(f.form->commandShown(8)) << name;
+            EXPECT_EQ(f.rows(db, m->table).first(), QStringLiteral("1|%1|Matematik").arg(name));
+        }
+        if (m->list) {
+            f.form->list()->setCurrentIndex(f.form->list()->findText("Fen"));
+            emit f.form->list()->activated(f.form->list()->currentIndex());
+            EXPECT_TRUE(f.form->commandShown(8));
+            f.clickCaption(8);
+            EXPECT_EQ(f.rows(db, m->table).first(), "1|Tam Sayilar|Fen");
+        }
+        EXPECT_EQ(f.rows(db, m->table).size(), 2);
+        EXPECT_EQ(f.dialogs.count(), 0);
+    }
 }

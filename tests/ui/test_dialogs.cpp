@@ -311,3 +311,51 @@ TEST(Dialogs, FolderChooserScriptedAndReal)
     EXPECT_EQ(mode, QFileDialog::Directory);
     EXPECT_TRUE(dirsOnly);
 }
+
+// A cancelled chooser leaves the next dialog where the program's dialogs open: the
+// folder chooser of the backup opens elsewhere and is cancelled, and the next open
+// dialog with no folder of its own opens in the program folder, so that a bare file
+// name picks the program folder's file.
+TEST(FileDialog, ACancelledChooserLeavesTheNextDialogInTheProgramFolder)
+{
+    kuta::test::TempFolder program;
+    kuta::test::TempFolder home;
+    ASSERT_TRUE(kuta::test::writeBytes(program.file("oss1.dat"), "1"));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(program.path()));
+
+    QString chooserAt;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+                chooserAt = dialog->directory().absolutePath();
+                dialog->reject();
+            }
+    });
+    FileRequest request;
+    request.title = QString::fromUtf8("Yedek almak için lütfen klasör seçiniz");
+    request.initialDir = home.path();
+    EXPECT_EQ(QtDialogs().chooseFolder(request), "");
+    EXPECT_EQ(QDir(chooserAt), QDir(home.path()));
+
+    QString openAt;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+                openAt = dialog->directory().absolutePath();
+                // The name typed as a user types it; elsewhere the dialog would refuse it.
+                if (QDir(openAt) != QDir(program.path())) {
+                    dialog->reject();
+                    return;
+                }
+                dialog->selectFile("oss1.dat");
+                QMetaObject::invokeMethod(dialog, "accept");
+            }
+    });
+    FileDialog picker; // nothing picked through it yet
+    const QString picked =
+        picker.showOpen(nullptr, QString::fromUtf8("Dosya Aç"), "", FileDialog::PathMustExist);
+    QDir::setCurrent(before);
+    EXPECT_EQ(QDir(openAt), QDir(program.path()));
+    EXPECT_EQ(QFileInfo(picked), QFileInfo(program.file("oss1.dat")));
+}

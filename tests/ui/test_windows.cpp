@@ -4,12 +4,17 @@
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 #include "printers.h"
 
@@ -181,6 +186,109 @@ TEST(PanelLock, AStopIsAskedOfTheRunningTaskOnly)
     auto next = lock.beginTask();
     ASSERT_TRUE(next);
     EXPECT_FALSE(next->stopRequested());
+}
+
+namespace {
+
+// Calls `then` once a dialog of the given class is on screen (from its own event loop).
+template <class Dialog>
+void whenShown(std::function<void(Dialog*)> then)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, then] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<Dialog*>(w); dialog && dialog->isVisible()) {
+                poll->deleteLater();
+                poll->stop();
+                then(dialog);
+                return;
+            }
+    });
+    poll->start(5);
+}
+
+} // namespace
+
+// A stop asked of a task answers the question on screen as its refusal at once, and
+// every question asked until the task ends unshown; after it they are asked again.
+TEST(PanelLock, AStoppedTaskHasItsQuestionsRefused)
+{
+    PanelLock lock;
+    ScriptedDialogs script;
+    const std::pair<Buttons, Answer> refusals[] = {{Buttons::Ok, Answer::Ok},
+                                                   {Buttons::OkCancel, Answer::Cancel},
+                                                   {Buttons::YesNo, Answer::No},
+                                                   {Buttons::YesNoCancel, Answer::Cancel},
+                                                   {Buttons::RetryCancel, Answer::Cancel}};
+    for (const auto& [buttons, refusal] : refusals) {
+        SCOPED_TRACE(int(buttons));
+        auto task = lock.beginTask();
+        ASSERT_TRUE(task);
+        whenShown<QMessageBox>([&](QMessageBox*) { lock.requestStop(); });
+        EXPECT_EQ(QtDialogs().message(nullptr, "Devam edilsin mi?", buttons, Icon::Question, {}), refusal);
+        EXPECT_TRUE(Dialogs::isRefusing());
+        EXPECT_EQ(msgBox(nullptr, "Sonraki soru", buttons), refusal);
+        EXPECT_EQ(inputBox(nullptr, "Puan", {}, "0"), "");
+        FileRequest request;
+        EXPECT_EQ(Dialogs::current().openFile(request), "");
+        EXPECT_EQ(Dialogs::current().chooseFolder(request), "");
+        EXPECT_EQ(script.count(), 0);
+    }
+    EXPECT_FALSE(Dialogs::isRefusing());
+    EXPECT_EQ(msgBox(nullptr, "Görevden sonra", Buttons::OkCancel), Answer::Ok);
+    EXPECT_EQ(script.count(), 1);
+
+    // An input box and a file dialog on screen give the empty text, the typed text
+    // notwithstanding.
+    for (const bool input : {true, false}) {
+        auto task = lock.beginTask();
+        if (input) {
+            whenShown<QInputDialog>([&](QInputDialog* box) {
+                box->setTextValue("12");
+                lock.requestStop();
+            });
+            EXPECT_EQ(QtDialogs().input(nullptr, "Toplam puanlara ilave edilecek puan = ", "SBS", "0"), "");
+        } else {
+            whenShown<QFileDialog>([&](QFileDialog*) { lock.requestStop(); });
+            FileRequest request;
+            request.title = "Dosya Aç";
+            EXPECT_EQ(QtDialogs().openFile(request), "");
+        }
+    }
+    EXPECT_FALSE(Dialogs::isRefusing());
+}
+
+// A window that waits for the user inside a task is closed by the stop, and not shown
+// while the stop lasts; a lock that goes before its stopped task ends the refusal.
+TEST(PanelLock, AStoppedTaskClosesItsWindowAndShowsNoOther)
+{
+    {
+        auto lock = std::make_unique<PanelLock>();
+        auto task = lock->beginTask();
+        QDialog window;
+        whenShown<QDialog>([&](QDialog*) { lock->requestStop(); });
+        EXPECT_EQ(Dialogs::runWindow(window), QDialog::Rejected);
+        EXPECT_FALSE(window.isVisible());
+        QDialog next;
+        bool shown = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (next.isVisible()) {
+                shown = true;
+                next.accept();
+            }
+        });
+        closer.start(5);
+        EXPECT_EQ(Dialogs::runWindow(next), QDialog::Rejected);
+        EXPECT_FALSE(shown);
+        lock.reset(); // the task outlives its lock
+        EXPECT_FALSE(Dialogs::isRefusing());
+    }
+    EXPECT_FALSE(Dialogs::isRefusing());
+    // Outside a stopped task the window is shown and gives what the user chose.
+    QDialog window;
+    whenShown<QDialog>([](QDialog* dialog) { dialog->accept(); });
+    EXPECT_EQ(Dialogs::runWindow(window), QDialog::Accepted);
 }
 
 // The hold gives the lock back on every way out of its scope, exactly once, and a

@@ -1,7 +1,11 @@
 #include "platform/ui/busy.h"
 
+#include "platform/ui/dialogs.h"
+
 #include <QApplication>
 #include <QCursor>
+
+#include <utility>
 
 namespace kuta::ui {
 
@@ -28,6 +32,13 @@ void BusyCursor::release()
 
 PanelLock::PanelLock(QObject* parent) : QObject(parent)
 {
+}
+
+PanelLock::~PanelLock()
+{
+    // A stopped task that outlives its lock no longer holds the questions refused.
+    if (std::exchange(stopRequested_, false))
+        Dialogs::endRefusal();
 }
 
 void PanelLock::setPanels(const QList<QWidget*>& panels)
@@ -89,7 +100,8 @@ PanelLock::Task::~Task()
 {
     if (lock_) {
         lock_->taskRunning_ = false;
-        lock_->stopRequested_ = false;
+        if (std::exchange(lock_->stopRequested_, false))
+            Dialogs::endRefusal();
         lock_->apply();
         emit lock_->taskEnded();
     }
@@ -107,8 +119,10 @@ bool PanelLock::Task::stopRequested() const
 
 void PanelLock::requestStop()
 {
-    if (taskRunning_)
+    if (taskRunning_ && !stopRequested_) {
         stopRequested_ = true;
+        Dialogs::beginRefusal();
+    }
 }
 
 PanelHold::PanelHold(PanelLock& lock) : lock_(&lock)

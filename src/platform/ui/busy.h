@@ -37,12 +37,15 @@ private:
 //
 // A task that lets events through may be asked to stop (requestStop(): the program is
 // ending, and what it reads is about to be closed); it sees that through
-// Task::stopRequested() and stops where it safely can. The request lasts until it ends.
+// Task::stopRequested() and stops where it safely can. The request lasts until it ends,
+// and so long every question the task asks is answered as its refusal (Dialogs'
+// refusal): one on screen closes at once, later ones are not shown.
 class PanelLock : public QObject
 {
     Q_OBJECT
 public:
     explicit PanelLock(QObject* parent = nullptr);
+    ~PanelLock() override;
 
     void setPanels(const QList<QWidget*>& panels);
     QList<QWidget*> panels() const;

@@ -1,6 +1,7 @@
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -16,7 +17,10 @@ namespace {
 Dialogs* installed = nullptr;
 QString title = QStringLiteral("KUTA");
 int showing = 0;
+int refusing = 0;
 const char* const SeamProperty = "kutaSeamDialog";
+// The dialogs and task windows on screen, which a refusal closes.
+QList<QPointer<QDialog>> onScreen;
 
 // Counts a seam dialog as on screen for the lifetime of the guard.
 struct ShowingGuard
@@ -25,19 +29,52 @@ struct ShowingGuard
     ~ShowingGuard() { --showing; }
 };
 
+// Keeps a dialog or window where a refusal finds it while it is on screen.
+class OnScreen
+{
+public:
+    explicit OnScreen(QDialog* dialog) : dialog_(dialog) { onScreen.append(dialog_); }
+    ~OnScreen() { onScreen.removeOne(dialog_); }
+    OnScreen(const OnScreen&) = delete;
+    OnScreen& operator=(const OnScreen&) = delete;
+
+private:
+    QPointer<QDialog> dialog_;
+};
+
+// Answers every dialog with its refusal and shows nothing: the implementation in use
+// while a task is stopped.
+class RefusingDialogs : public Dialogs
+{
+public:
+    Answer message(QWidget*, const QString&, Buttons buttons, Icon, const QString&) override
+    {
+        return refusal(buttons);
+    }
+    QString input(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString openFile(const FileRequest&) override { return {}; }
+    QString saveFile(const FileRequest&) override { return {}; }
+    QString chooseFolder(const FileRequest&) override { return {}; }
+};
+
 QString titleOr(const QString& given)
 {
     return given.isEmpty() ? Dialogs::programTitle() : given;
 }
 
-QString folderOf(const QString& path)
+// The folder a file dialog opens in: the one the request names (a folder, or a file's
+// folder) when it is there, else the current folder, which is the program folder. The
+// dialog is always given it: Qt's own dialog otherwise opens where the last dialog
+// stood, even one that was cancelled.
+QString startFolder(const QString& path)
 {
-    if (path.isEmpty())
-        return {};
-    const QFileInfo info(path);
-    if (info.isDir())
-        return info.absoluteFilePath();
-    return info.absolutePath();
+    if (!path.isEmpty()) {
+        const QFileInfo info(path);
+        const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+        if (QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QDir::currentPath();
 }
 
 } // namespace
@@ -45,6 +82,9 @@ QString folderOf(const QString& path)
 Dialogs& Dialogs::current()
 {
     static QtDialogs real;
+    static RefusingDialogs refused;
+    if (refusing > 0)
+        return refused;
     return installed ? *installed : real;
 }
 
@@ -87,6 +127,45 @@ bool Dialogs::isSeamDialog(const QWidget* widget)
     return widget && widget->property(SeamProperty).toBool();
 }
 
+void Dialogs::beginRefusal()
+{
+    ++refusing;
+    // Rejecting ends each dialog's own event loop; its caller then reads the refusal.
+    const QList<QPointer<QDialog>> open = onScreen;
+    for (const QPointer<QDialog>& dialog : open)
+        if (dialog)
+            dialog->reject();
+}
+
+void Dialogs::endRefusal()
+{
+    if (refusing > 0)
+        --refusing;
+}
+
+bool Dialogs::isRefusing()
+{
+    return refusing > 0;
+}
+
+Answer Dialogs::refusal(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::Ok: return Answer::Ok;
+    case Buttons::YesNo: return Answer::No;
+    default: return Answer::Cancel;
+    }
+}
+
+int Dialogs::runWindow(QDialog& window)
+{
+    if (isRefusing())
+        return QDialog::Rejected;
+    const OnScreen screen(&window);
+    const int result = window.exec();
+    return isRefusing() ? int(QDialog::Rejected) : result;
+}
+
 Answer msgBox(QWidget* parent, const QString& text, Buttons buttons, Icon icon, const QString& title)
 {
     return Dialogs::current().message(parent, text, buttons, icon, title);
@@ -116,6 +195,7 @@ Answer QtDialogs::message(QWidget* parent, const QString& text, Buttons buttons,
 {
     ShowingGuard guard;
     QMessageBox box(parent);
+    const OnScreen screen(&box);
     Dialogs::markAsSeamDialog(&box);
     box.setWindowTitle(titleOr(boxTitle));
     box.setText(Dialogs::displayText(text));
@@ -161,6 +241,9 @@ Answer QtDialogs::message(QWidget* parent, const QString& text, Buttons buttons,
     }
     box.setDefaultButton(ok ? ok : yes ? yes : retry);
     box.exec();
+    // A box closed by a refusal answers as refused, whatever was clicked meanwhile.
+    if (Dialogs::isRefusing())
+        return Dialogs::refusal(buttons);
     QAbstractButton* clicked = box.clickedButton();
     if (clicked && clicked == ok)
         return Answer::Ok;
@@ -173,11 +256,7 @@ Answer QtDialogs::message(QWidget* parent, const QString& text, Buttons buttons,
     if (clicked && clicked == retry)
         return Answer::Retry;
     // Closed without a button: the escape answer.
-    switch (buttons) {
-    case Buttons::Ok: return Answer::Ok;
-    case Buttons::YesNo: return Answer::No;
-    default: return Answer::Cancel;
-    }
+    return Dialogs::refusal(buttons);
 }
 
 QString QtDialogs::input(QWidget* parent, const QString& prompt, const QString& boxTitle,
@@ -185,13 +264,14 @@ QString QtDialogs::input(QWidget* parent, const QString& prompt, const QString& 
 {
     ShowingGuard guard;
     QInputDialog dialog(parent);
+    const OnScreen screen(&dialog);
     Dialogs::markAsSeamDialog(&dialog);
     dialog.setWindowTitle(titleOr(boxTitle));
     dialog.setLabelText(Dialogs::displayText(prompt));
     dialog.setTextValue(defaultText);
     dialog.setOkButtonText(QStringLiteral("Tamam"));
     dialog.setCancelButtonText(QStringLiteral("İptal"));
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted || Dialogs::isRefusing())
         return {};
     return dialog.textValue();
 }
@@ -201,7 +281,8 @@ namespace {
 QString runFileDialog(const FileRequest& request, bool save)
 {
     ShowingGuard guard;
-    QFileDialog dialog(request.owner, request.title, folderOf(request.initialDir));
+    QFileDialog dialog(request.owner, request.title, startFolder(request.initialDir));
+    const OnScreen screen(&dialog);
     Dialogs::markAsSeamDialog(&dialog);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -218,7 +299,7 @@ QString runFileDialog(const FileRequest& request, bool save)
     const QFileInfo initial(request.initialDir);
     if (!request.initialDir.isEmpty() && !initial.isDir())
         dialog.selectFile(initial.fileName());
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted || Dialogs::isRefusing())
         return {};
     const QStringList files = dialog.selectedFiles();
     return files.isEmpty() ? QString() : files.first();
@@ -239,12 +320,13 @@ QString QtDialogs::saveFile(const FileRequest& request)
 QString QtDialogs::chooseFolder(const FileRequest& request)
 {
     ShowingGuard guard;
-    QFileDialog dialog(request.owner, request.title, folderOf(request.initialDir));
+    QFileDialog dialog(request.owner, request.title, startFolder(request.initialDir));
+    const OnScreen screen(&dialog);
     Dialogs::markAsSeamDialog(&dialog);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted || Dialogs::isRefusing())
         return {};
     const QStringList folders = dialog.selectedFiles();
     return folders.isEmpty() ? QString() : folders.first();

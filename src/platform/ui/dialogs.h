@@ -2,6 +2,11 @@
 // program. Windows call the functions below (or Dialogs::current()); the real
 // implementation shows Qt dialogs, a test installs ScriptedDialogs, which answers
 // from a queue and logs what would have been shown.
+//
+// While a long task is asked to stop (the program is ending: PanelLock::requestStop),
+// every dialog of the seam is answered as its refusal: a box on screen closes at once
+// with that answer, and one asked meanwhile is not shown at all. A window that waits
+// for the user inside a task runs through runWindow() and follows the same rule.
 #pragma once
 
 #include <QList>
@@ -10,6 +15,7 @@
 
 #include <deque>
 
+class QDialog;
 class QWidget;
 
 namespace kuta::ui {
@@ -49,7 +55,8 @@ public:
     // folder picked, or the empty text when cancelled.
     virtual QString chooseFolder(const FileRequest& request) = 0;
 
-    // The implementation in use: the real dialogs unless a test set another.
+    // The implementation in use: the real dialogs unless a test set another. While
+    // refusing, an implementation that answers every dialog with its refusal, unshown.
     static Dialogs& current();
     // Installs an implementation (not owned); nullptr restores the real dialogs.
     static void setCurrent(Dialogs* dialogs);
@@ -66,6 +73,20 @@ public:
     // Marks a top-level widget as a seam dialog (window activation ignores it).
     static void markAsSeamDialog(QWidget* widget);
     static bool isSeamDialog(const QWidget* widget);
+
+    // The refusal while a task is stopped: beginRefusal() closes every dialog on screen
+    // (and every window run by runWindow) as refused, and from then on until the
+    // matching endRefusal() every dialog is answered with its refusal unshown. Calls nest.
+    static void beginRefusal();
+    static void endRefusal();
+    static bool isRefusing();
+    // The refusal of a message box, its Esc answer: Ok for OK alone, No for Yes/No,
+    // Cancel otherwise. An input box and a file dialog refuse with the empty text.
+    static Answer refusal(Buttons buttons);
+    // Runs a modal window that waits for the user inside a long task (exec()), under
+    // the refusal: while refusing it is not shown and gives QDialog::Rejected; when the
+    // refusal begins while it is open it is rejected at once.
+    static int runWindow(QDialog& window);
 };
 
 // Shortcuts over Dialogs::current().
