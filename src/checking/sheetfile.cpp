@@ -65,6 +65,7 @@ public:
         // and fills the fields of a loaded line's bytes and of an edited field's encoding alike.
         if (loaded)
             codec_.cut(QString::fromLatin1(loaded->bytes), read_);
+        bool edited = !loaded;
         for (qsizetype f = 0; f < pieces_.size(); ++f) {
             const QString value = values.value(f);
             // Blanks at the end are the field's filling: a value stored again with more
@@ -73,11 +74,18 @@ public:
                 pieces_[f] = read_[f];
                 continue;
             }
+            edited = true;
             pieces_[f] =
                 QString::fromLatin1(text::encode(f == trimmed_ ? value.trimmed() : value, codePage_));
         }
         starts_.push_back(bytes_.size());
-        bytes_ += codec_.compose(pieces_).toLatin1();
+        // A line holding a lone LF (the file ends its lines with CR) goes back unedited as
+        // it was: cut or filled to the layout's length it would lose what followed the LF,
+        // or become a sheet the evaluation takes where it refused the line as it was.
+        if (!edited && loaded->bytes.contains('\n'))
+            bytes_ += loaded->bytes;
+        else
+            bytes_ += codec_.compose(pieces_).toLatin1();
         bytes_ += "\r\n";
         ++lines_;
     }

@@ -3,8 +3,10 @@
 // over the data layer and the file system; the window maps the outcomes to its texts.
 //
 // Loading reads the file byte for byte in code page 1254, its lines split by
-// text::dataLines (CR LF, CR or LF; empty lines and the end-of-file mark give no row, nor
-// does a line of blanks, except in the guidance members, where it is a row of blanks),
+// text::dataLines (CR LF or CR, LF only in a file without CR, so a lone LF inside a line
+// stays in it as the evaluation reads it; empty lines and the end-of-file mark give no
+// row, nor does a line of blanks, except in the guidance members, where it is a row of
+// blanks),
 // and shows each line as the evaluation of its exam type reads it (the type's
 // sheetLetters: YGS, Fen/SBS and DBS take the code page 857 letters as Turkish letters).
 // Lines of any length are loaded: the window is where a damaged file is mended, and it
@@ -19,7 +21,8 @@
 // on any failure the old file stays as it was. Given the sheets of the load, a field that
 // still holds what the load stored goes back as the bytes it was read from, whatever they
 // were; a field that was edited, and every row added later, is written in the file's code
-// page (code page 857 when the load took letters of it, else 1254).
+// page (code page 857 when the load took letters of it, else 1254). A loaded line that
+// holds a lone LF goes back whole as it was read while none of its fields is edited.
 //
 // A window's close writes back only what the window loaded (writeBackSheets): its own
 // sheets as it last left them, not whatever the staging table holds by then (another

@@ -29,9 +29,11 @@ namespace {
 constexpr quint32 WindowColour = 0x00800000; // RGB(0, 0, 128): yellow samples stand out on it
 constexpr int RowPitch = 360;
 
+// The samples show the file's characters as they are: no label here reads markup.
 QLabel* label(QWidget* parent, const QString& caption, int left, int top, int width, int height)
 {
     auto* l = new QLabel(caption, parent);
+    l->setTextFormat(Qt::PlainText);
     ui::placeTwips(l, left, top, width, height);
     return l;
 }

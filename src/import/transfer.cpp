@@ -445,6 +445,11 @@ SampleLine readSampleLine(const QString& path, int lineNo)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return s; // Empty: the file can't be read
+    const std::optional<text::LineEnds> ends = text::lineEndsOf(file);
+    if (!ends || !file.seek(0))
+        return s;
+    s.crLfLineEnds = *ends == text::LineEnds::Cr;
+    const char end = s.crLfLineEnds ? '\r' : '\n';
     // Reads chunk by chunk until line `lineNo` is complete (or the file ends).
     QByteArray line;
     int current = 1;
@@ -462,14 +467,14 @@ SampleLine readSampleLine(const QString& path, int lineNo)
                 if (c == '\n')
                     continue;
             }
-            lineStarted = c != '\r';
-            if (c == '\r') {
+            lineStarted = c != end;
+            if (c == end) {
                 if (current == lineNo) {
                     complete = true;
                     break;
                 }
                 ++current;
-                afterCr = true;
+                afterCr = end == '\r';
                 continue;
             }
             if (current == lineNo && line.size() <= 1000)
@@ -484,11 +489,9 @@ SampleLine readSampleLine(const QString& path, int lineNo)
         return s;
     }
     QString text = text::decode(line.left(1000), text::CodePage::Cp1254);
-    const qsizetype lf = text.indexOf(u'\n');
-    if (lf >= 0) {
+    // A lone LF inside a line of a file with CR line ends: the sample is what stands before it.
+    if (const qsizetype lf = text.indexOf(u'\n'); lf >= 0)
         text.truncate(lf);
-        s.crLfLineEnds = false;
-    }
     s.text = text::sheetLineText(text, text::SheetLetters::Cp857Letters);
     s.outcome = s.text.isEmpty() ? SampleOutcome::Empty : SampleOutcome::Shown;
     return s;
@@ -598,15 +601,7 @@ RemoveResult removeKeySheetLine(const QString& path, const QString& programFolde
     std::optional<QByteArray> bytes = text::readFile(path, &result.error);
     if (!bytes)
         return result;
-    // A file without CR is one written with LF line ends.
-    QList<QByteArray> lines;
-    if (bytes->contains('\r') || !bytes->contains('\n')) {
-        lines = text::splitLines(*bytes);
-    } else {
-        lines = bytes->split('\n');
-        if (bytes->endsWith('\n'))
-            lines.removeLast();
-    }
+    const QList<QByteArray> lines = text::splitLines(*bytes);
     if (lines.isEmpty()) {
         result.outcome = RemoveOutcome::NoLine;
         return result;

@@ -77,8 +77,9 @@ struct SheetRow
 SheetRow convertSheetLine(const TransferMemberInfo& member, const ColumnLayout& layout, const QString& line,
                           int studentNoLength);
 
-// The data file's lines are split by text::dataLines (CR LF, CR or LF; empty and blank
-// lines and the end-of-file mark are no sheet). A file whose lines don't reach into the
+// The data file's lines are split by text::dataLines (CR LF or CR, LF in a file without
+// CR; a lone LF in a file with CR stays inside its line; empty and blank lines and the
+// end-of-file mark are no sheet). A file whose lines don't reach into the
 // layout's last field (none does, or most don't) is refused (foreignLinesError).
 //
 // `TransferSheetFile`: reads the data file once, converts every line (code page 857
@@ -163,10 +164,11 @@ struct SampleLine
 {
     SampleOutcome outcome = SampleOutcome::Empty;
     QString text;             // at most 1000 characters, cut at an LF, letters converted
-    bool crLfLineEnds = true; // false when the line held an LF
+    bool crLfLineEnds = true; // false when the file's lines end in LF (it holds no CR)
 };
 
-// Reads line `lineNo` (from 1) of the file, stopping once it is read.
+// Reads line `lineNo` (from 1) of the file, stopping once it is read; lines end by the
+// rule of text::splitLines, and an empty line is a line like any other.
 SampleLine readSampleLine(const QString& path, int lineNo);
 
 // The two number rows of the ruler for a line of `length` characters: the last digit of

@@ -31,6 +31,7 @@ constexpr int kRulerLeft = 240, kRulerWidth = 7000;
 QLabel* fixedLine(QWidget* parent, const QString& name, const QString& text, int top)
 {
     auto* label = ui::named(new QLabel(text, parent), name);
+    label->setTextFormat(Qt::PlainText); // the key line is stored text, shown as it is
     label->setFont(ui::fixedFont(9.75));
     ui::placeTwips(label, kRulerLeft, top, kRulerWidth, kCell);
     return label;

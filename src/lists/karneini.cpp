@@ -3,11 +3,11 @@
 #include "app/appstate.h"
 
 #include "platform/text/files.h"
+#include "platform/text/lines.h"
 #include "platform/text/vb.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -32,13 +32,13 @@ QString line(int value)
 
 void readKarneIni(const QString& path, CardOffsets& offsets)
 {
-    QStringList lines;
-    if (const auto bytes = text::readFile(path))
-        lines = QString::fromLatin1(*bytes).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    const QStringList lines = text::readLines(path).value_or(QStringList());
     int* targets[] = {&offsets.top, &offsets.left, &offsets.second};
     for (int i = 0; i < 3; ++i) {
-        const double value = i < lines.size() ? text::Val(lines.at(i)) : 0;
-        if (const auto v = inRange(value))
+        // A number too large for a double is as far outside the range as any.
+        bool ok = true;
+        const double value = i < lines.size() ? text::Val(lines.at(i), &ok) : 0;
+        if (const auto v = inRange(value); v && ok)
             *targets[i] = *v;
     }
 }

@@ -36,6 +36,7 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text, int lef
               int height = 255)
 {
     auto* l = ui::named(new QLabel(text, parent), name);
+    l->setTextFormat(Qt::PlainText); // the run's line names the address as it is stored
     l->setWordWrap(height > 255);
     ui::placeTwips(l, left, top, width, height);
     return l;

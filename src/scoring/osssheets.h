@@ -3,7 +3,8 @@
 // (db::ossSheetLayout).
 //
 // Contract: lines are split by the data-file rule every reader shares (text::dataLines:
-// CR LF, CR or LF; empty and blank lines and the end-of-file mark are no sheet). A file
+// CR LF or CR, LF only in a file without CR; empty and blank lines and the end-of-file
+// mark are no sheet). A file
 // that is no ÖSS sheet file (no line of 279 characters, or most lines of another length)
 // is refused with the reason naming its first such line, and so is a file without any
 // sheet. A shorter line is filled with blanks to 279 characters (an editor may have

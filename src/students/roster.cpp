@@ -66,29 +66,6 @@ QString columns(const QString& line, int start, int end)
     return line.mid(start - 1, end - start + 1);
 }
 
-QStringList rosterLines(const QString& text, bool lfOnly)
-{
-    QStringList lines;
-    QString line;
-    bool open = false; // a line has begun that has not ended yet
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text.at(i);
-        if (ch == u'\r' || (lfOnly && ch == u'\n')) {
-            if (ch == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-                ++i;
-            lines << line;
-            line.clear();
-            open = false;
-            continue;
-        }
-        line += ch;
-        open = true;
-    }
-    if (open)
-        lines << line;
-    return lines;
-}
-
 RawRow rawRowOfLine(const QString& line, const TextColumns& cols, bool separateSurname)
 {
     RawRow row;
@@ -100,14 +77,14 @@ RawRow rawRowOfLine(const QString& line, const TextColumns& cols, bool separateS
     return row;
 }
 
-ReadResult readRosterText(const QString& path, const TextColumns& cols, bool separateSurname, bool lfOnly)
+ReadResult readRosterText(const QString& path, const TextColumns& cols, bool separateSurname)
 {
     ReadResult result;
     const auto bytes = text::readFile(path, &result.reason);
     if (!bytes)
         return result;
     const QString all = text::OemToAnsiTurkish(text::decode(*bytes, text::CodePage::Cp1254));
-    const QStringList lines = rosterLines(all, lfOnly);
+    const QStringList lines = text::splitLines(all);
     result.rows.reserve(lines.size());
     for (const QString& line : lines)
         result.rows.push_back(rawRowOfLine(line, cols, separateSurname));
@@ -292,10 +269,9 @@ ImportResult importRoster(const ImportRequest& request, dao::Database* dbs)
 
 ReadResult readRoster(const ImportRequest& request)
 {
-    return request.workbook
-               ? readRosterWorkbook(request.path, request.workbookColumns, request.separateSurname,
-                                    request.reader)
-               : readRosterText(request.path, request.textColumns, request.separateSurname, request.lfOnly);
+    return request.workbook ? readRosterWorkbook(request.path, request.workbookColumns,
+                                                 request.separateSurname, request.reader)
+                            : readRosterText(request.path, request.textColumns, request.separateSurname);
 }
 
 ImportResult storeImport(const ImportRequest& request, const ReadResult& read, dao::Database* dbs)

@@ -67,11 +67,9 @@ struct ReadResult
     int firstRow = 0, lastRow = 0;
 };
 
-// A text roster in code page 857: a line ends at CR LF or CR, and at a lone LF as well
-// when `lfOnly`; every line gives a row, an empty one too.
-ReadResult readRosterText(const QString& path, const TextColumns& cols, bool separateSurname, bool lfOnly);
-// The lines of a roster text, split as readRosterText splits them.
-QStringList rosterLines(const QString& text, bool lfOnly);
+// A text roster in code page 857, its lines split by text::splitLines (CR LF or CR; LF
+// only in a file without CR); every line gives a row, an empty one too.
+ReadResult readRosterText(const QString& path, const TextColumns& cols, bool separateSurname);
 RawRow rawRowOfLine(const QString& line, const TextColumns& cols, bool separateSurname);
 
 // The workbook's first sheet, read in a reader process (office::readFirstSheetApart) so
@@ -142,7 +140,6 @@ struct ImportRequest
     TextColumns textColumns{};
     WorkbookColumns workbookColumns{2, 3, 4, 5};
     QString groupOrder; // empty: the 29 letters
-    bool lfOnly = false;
     bool toOgrNo = false;
     int width = 5;
     office::SheetReader reader; // how the workbook is read

@@ -62,7 +62,6 @@ TransferForm::TransferForm(app::Host& host, QWidget* parent)
         workbookBoxes_[i]->setText(settings.workbookColumns[i]);
     applyOptions();
     nameChanged_ = false;
-    lfOnly_ = false;
 }
 
 QString TransferForm::path(const QString& name) const
@@ -222,7 +221,6 @@ void TransferForm::clearSamplePreview()
 void TransferForm::check()
 {
     nameChanged_ = false;
-    lfOnly_ = false;
     const QString name = file_->text();
     if (name.isEmpty() || !QFile::exists(path(name))) {
         ui::msgBox(this, name.isEmpty() ? QStringLiteral("Dosya adını giriniz")
@@ -233,11 +231,11 @@ void TransferForm::check()
     }
     const QByteArray bytes = text::readFile(path(name)).value_or(QByteArray());
     QString line = text::decode(bytes.left(bytes.indexOf('\r') < 0 ? bytes.size() : bytes.indexOf('\r')));
+    // The first line ends at the first CR, or in a file without CR at the first LF; a lone
+    // LF inside a line of a file with CR ends the sample.
     line = line.left(kSampleLimit);
-    if (const int lf = line.indexOf(u'\n'); lf >= 0) {
+    if (const int lf = line.indexOf(u'\n'); lf >= 0)
         line = line.left(lf);
-        lfOnly_ = true;
-    }
     sample_ = text::OemToAnsiTurkish(line);
     if (sample_.isEmpty()) {
         ui::msgBox(this, QStringLiteral("Dosya bilgi içermemektedir."));
@@ -322,7 +320,6 @@ void TransferForm::transfer()
     for (int i = 0; i < 4; ++i)
         request.workbookColumns[i] = leading(workbookBoxes_[i]);
     request.groupOrder = order_->text();
-    request.lfOnly = lfOnly_;
     request.toOgrNo = state_.students.TransferToDbs == 1;
     request.width = state_.students.TransferNumberWidth > 0 ? state_.students.TransferNumberWidth : 5;
     request.reader.program = state_.students.WorkbookReader;

@@ -47,7 +47,6 @@ public:
     void transfer();
 
     const QString& sampleLine() const { return sample_; }
-    bool lfOnlyFile() const { return lfOnly_; }
     bool fileNameChanged() const { return nameChanged_; }
 
 protected:
@@ -80,7 +79,6 @@ private:
     ui::ControlArray<QLabel> previews_;
     ui::ControlArray<QLabel> captions_;
     QString sample_, units_, tens_;
-    bool lfOnly_ = false;
     bool nameChanged_ = false;
     bool reading_ = false;
 };

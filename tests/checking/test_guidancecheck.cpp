@@ -95,7 +95,7 @@ struct GuidanceCheckWindow : test::GuidanceFixture
 
 } // namespace
 
-// Every member: a file with CR LF, CR and LF-only lines, empty lines, a short and a long
+// Every member: a file with CR LF and lone CR line ends, empty lines, a short and a long
 // line is loaded, browsed, edited, added to and deleted from, and written back byte for byte.
 TEST_F(GuidanceCheckWindow, EveryMemberBrowsesEditsAndWritesBack)
 {
@@ -106,7 +106,7 @@ TEST_F(GuidanceCheckWindow, EveryMemberBrowsesEditsAndWritesBack)
         const QByteArray can = sheetLine(m.q, "CAN", "13", "AB").left(40);    // short
         const QByteArray deniz = sheetLine(m.q, "DENİZ", "14", "CC") + "XYZ"; // long
         const QString path =
-            writeFile(m.form + ".dat", ayse + "\r\n\r\n" + bora + "\r" + can + "\n\n" + deniz + "\r\n");
+            writeFile(m.form + ".dat", ayse + "\r\n\r\n" + bora + "\r" + can + "\r\r" + deniz + "\r\n");
         SheetCheckForm* w = open(m, path);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->objectName(), m.form);
@@ -186,6 +186,32 @@ TEST_F(GuidanceCheckWindow, OpenAndCloseAloneRewritesEveryLine)
         EXPECT_EQ(dialogs.lastText(), "Dosyada Kayıt Bulunmamaktadır");
         w->close();
         EXPECT_EQ(test::readBytes(empty), QByteArray());
+    }
+}
+
+// A name holding a lone LF in a CR LF file: the evaluation refuses the file, and opening
+// and closing the window without an edit leaves it so (the line is not split into two
+// sheets filled to the width, which the evaluation would take).
+TEST_F(GuidanceCheckWindow, ALoneLfInANameStaysRefusedAfterTheClose)
+{
+    for (const Member& m : kMembers) {
+        SCOPED_TRACE(m.form.toStdString());
+        QByteArray ayse = sheetLine(m.q, "AYSE KAYA", "12", "DCBA");
+        ayse[4] = '\n';
+        const QByteArray bytes = sheetLine(m.q, "ALİ", "11", "ABCD") + "\r\n" + ayse + "\r\n" +
+                                 sheetLine(m.q, "CAN", "13", "AB") + "\r\n" +
+                                 sheetLine(m.q, "EMRE", "14", "BB") + "\r\n";
+        const QString path = writeFile(m.form + ".dat", bytes);
+        const db::SheetLayout& layout = guidance::questionnaire(m.q).sheet();
+        EXPECT_EQ(guidance::readSheetRecords(path, layout, true).outcome,
+                  guidance::SheetRecords::Outcome::Misaligned);
+        SheetCheckForm* w = open(m, path);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(rows(table(m)), 4);
+        w->close();
+        EXPECT_EQ(test::readBytes(path), bytes);
+        EXPECT_EQ(guidance::readSheetRecords(path, layout, true).outcome,
+                  guidance::SheetRecords::Outcome::Misaligned);
     }
 }
 

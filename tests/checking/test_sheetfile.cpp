@@ -138,18 +138,60 @@ TEST(SheetFile, StagingRowsFollowTheMemberRules)
     EXPECT_TRUE(f.row(ExamType::Oss, 0)["E_KT"].toString().isEmpty());
 }
 
-// Lone LF, CR LF and a lone CR all end lines; bytes the code page holds come back as
-// they were (the file's Turkish letters are not converted).
+// CR LF and a lone CR end lines, and LF in a file without CR; bytes the code page holds
+// come back as they were (the file's Turkish letters are not converted).
 TEST(SheetFile, LineEndsAndBytesAreKept)
 {
     FileFixture f;
     const QByteArray a = line(279, {{1, "AışĞ"}, {27, "B"}});
     const QByteArray b = line(279, {{1, "B"}, {27, "C"}});
     const QByteArray c = line(279, {{1, "C"}, {27, "D"}});
-    LoadResult loaded;
-    EXPECT_EQ(f.roundTrip(ExamType::Oss, a + "\n" + b + "\r" + c, &loaded),
-              a + "\r\n" + b + "\r\n" + c + "\r\n");
-    EXPECT_EQ(loaded.rows, 3);
+    for (const QByteArray& file : {a + "\r\n" + b + "\r" + c, a + "\n" + b + "\n" + c + "\n"}) {
+        LoadResult loaded;
+        EXPECT_EQ(f.roundTrip(ExamType::Oss, file, &loaded), a + "\r\n" + b + "\r\n" + c + "\r\n");
+        EXPECT_EQ(loaded.rows, 3);
+    }
+}
+
+// A lone LF inside a line of a CR LF file ends no line, for the window as for the
+// evaluation: opening and closing the window without an edit leaves the file as it was,
+// whether the LF took a blank's place, came in addition, or joined two sheets; an edit of
+// another sheet leaves that line as it was too.
+TEST(SheetFile, ALoneLfInsideALineStaysThroughTheWindow)
+{
+    auto ygs = [](const char* name, const char* number) {
+        return line(259, {{1, name}, {22, number}, {27, "A"}, {40, "ABC"}, {240, "5551234567"}});
+    };
+    const QByteArray first = ygs("ALİ VELİ", "00001"), third = ygs("CAN SU", "00003"),
+                     fourth = ygs("EMRE TAN", "00004");
+    QByteArray inPlace = ygs("AYSE KAYA", "00002");
+    inPlace[4] = '\n';
+    const QByteArray added = ygs("AYSE", "00002").insert(4, "\nKAYA");
+    const QByteArray joined = ygs("AYSE", "00002") + "\n" + ygs("KAYA", "00005");
+    for (const QByteArray& second : {inPlace, added, joined}) {
+        SCOPED_TRACE(second.left(12).toStdString());
+        test::CheckingFixture f;
+        const QByteArray bytes = first + "\r\n" + second + "\r\n" + third + "\r\n" + fourth + "\r\n";
+        const QString path = f.dataFile(bytes);
+        SheetCheckForm* w = f.open(ExamType::Ygs, path);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->rows()->recordCount(), 4);
+        test::click(w, "Image1"); // "Çıkış"
+        EXPECT_EQ(test::readBytes(path), bytes);
+
+        // The fourth sheet's name corrected: the line with the LF is written as it was.
+        w = f.open(ExamType::Ygs, path);
+        ASSERT_NE(w, nullptr);
+        test::click(w, "Image5"); // "Son Kayıt"
+        ASSERT_TRUE(w->box(0)->text().startsWith(QStringLiteral("EMRE")));
+        w->box(0)->setText(QStringLiteral("EMRE TANRI"));
+        ASSERT_TRUE(w->save());
+        test::click(w, "Image1");
+        QByteArray corrected = fourth;
+        corrected.replace(0, 10, "EMRE TANRI");
+        EXPECT_EQ(test::readBytes(path),
+                  first + "\r\n" + second + "\r\n" + third + "\r\n" + corrected + "\r\n");
+    }
 }
 
 // Given the lines of its load, the write gives every field nobody changed back as its

@@ -157,6 +157,7 @@ TEST(DbsKey, KeySheetLineIsTakenOutWithABackup)
         {"KEY\r\nS1\r\n\r\nS3", "S1\r\n\r\nS3\r\n"}, // empty lines kept, last line ended
         {"KEY\rS1\rS2\r", "S1\r\nS2\r\n"},           // CR line ends
         {"KEY\nS1\n\nS3\n", "S1\r\n\r\nS3\r\n"},     // LF line ends: only the first sheet goes
+        {"KEY\r\nS1\nS2\r\n", "S1\nS2\r\n"},         // a lone LF in a CR LF file stays in its line
         {"KEY\r\n", ""},                             // the key line alone
         {"K\x80Y\r\nS\x9F\r\n", "S\x9F\r\n"},        // bytes kept as they are
     };

@@ -490,10 +490,17 @@ TEST(Transfer, SampleLineOfTheLayoutWindow)
         {file("BIR\r\nIKI\rUC"), 2, SampleOutcome::Shown, "IKI", true},
         {file("BIR\r\nIKI\rUC"), 3, SampleOutcome::Shown, "UC", true},
         {file("BIR\r\nIKI\r\n"), 3, SampleOutcome::EndOfFile, {}, true},
+        // A file without CR: its lines end at LF.
         {file("BIR\nIKI\n"), 1, SampleOutcome::Shown, "BIR", false},
-        {file("BIR\nIKI\n"), 2, SampleOutcome::EndOfFile, {}, true},
+        {file("BIR\nIKI\n"), 2, SampleOutcome::Shown, "IKI", false},
+        {file("BIR\nIKI\n"), 3, SampleOutcome::EndOfFile, {}, true},
+        {file("\nIKI"), 1, SampleOutcome::Empty, {}, true},
+        // A lone LF inside a line of a CR LF file: the line goes on; the sample stops at it.
+        {file("BIR\r\nAY\nSE\r\nUC"), 2, SampleOutcome::Shown, "AY", true},
+        {file("BIR\r\nAY\nSE\r\nUC"), 3, SampleOutcome::Shown, "UC", true},
         {file("\x80Y\x9F"), 1, SampleOutcome::Shown, QStringLiteral("ÇYş"), true},
-        {file(QByteArray(1200, 'x') + "\n" + "y"), 1, SampleOutcome::Shown, QString(1000, 'x'), true},
+        {file(QByteArray(1200, 'x') + "\n" + "y"), 1, SampleOutcome::Shown, QString(1000, 'x'), false},
+        {file(QByteArray(1200, 'x') + "\n" + "y"), 2, SampleOutcome::Shown, "y", false},
     };
     for (const Case& c : cases) {
         const SampleLine s = readSampleLine(c.path, c.lineNo);

@@ -94,6 +94,27 @@ TEST(TransferForm, OpensWithoutSettingsInTheJoinedMode)
     EXPECT_EQ(find<QLabel>(d.get(), "Label5(5)")->text(), "120");
 }
 
+// The samples show the file's characters as they are: markup in a name is no markup.
+TEST(TransferForm, SamplesShowMarkupAsItsCharacters)
+{
+    FormFixture f;
+    const QByteArray name = "<b>ALI</b> &amp;<br>";
+    auto form =
+        f.open(TransferMember::Y, f.dataFile(sheetLine(259, {{1, name.left(18)}, {22, "1"}}) + "\r\n"));
+    form->Karvel();
+    QLabel* sample = form->sample(0);
+    ASSERT_EQ(sample->text(), QString::fromLatin1(name.left(18)));
+    // Every label of the window reads its text as plain text, and the sample takes the
+    // room of all its characters (as rich text it would show "ALI &" and a line break).
+    for (QLabel* label : form->findChildren<QLabel*>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+    EXPECT_GE(sample->sizeHint().width(), sample->fontMetrics().horizontalAdvance(sample->text()));
+    if (const QByteArray dir = qgetenv("KUTA_SCREENSHOTS"); !dir.isEmpty()) {
+        QCoreApplication::processEvents();
+        form->grab().save(QString::fromLocal8Bit(dir) + "/transferY-markup.png");
+    }
+}
+
 TEST(TransferForm, PresetAndSettingsRoundTrip)
 {
     FormFixture f;

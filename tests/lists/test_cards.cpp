@@ -73,6 +73,9 @@ TEST(KarneIni, LinesAreRoundedHalvesToEvenAndBadLinesGiveZero)
         {" 7\r\n", {7, 0, 0}},                   // a short file
         {"x\r\n 9\r\n", {0, 9, 0}},              // a line without a number
         {" 99999\r\n 5\r\n 6\r\n", {111, 5, 6}}, // out of range: unchanged
+        // Too large for a double: out of range too, not 0.
+        {" 1e400\r\n-1D999\r\n" + QByteArray(309, '9') + "\r\n", {111, 222, 333}},
+        {" 4\n 5\n 6\n", {4, 5, 6}}, // a file written with LF line ends
     };
     test::TempFolder folder;
     for (const Case& c : cases) {
@@ -86,6 +89,13 @@ TEST(KarneIni, LinesAreRoundedHalvesToEvenAndBadLinesGiveZero)
     lists::CardOffsets offsets{1, 2, 3};
     lists::readKarneIni(folder.file("missing.ini"), offsets);
     EXPECT_EQ(offsets.top + offsets.left + offsets.second, 0);
+
+    // A box's text: the same range, a number too large for a double included.
+    EXPECT_EQ(lists::offsetFromText(" -32768 "), -32768);
+    EXPECT_EQ(lists::offsetFromText("32767,4"), 32767);
+    EXPECT_EQ(lists::offsetFromText("32768"), std::nullopt);
+    EXPECT_EQ(lists::offsetFromText("1e400"), std::nullopt);
+    EXPECT_EQ(lists::offsetFromText(QString(309, u'9')), std::nullopt);
 }
 
 TEST(KarneIni, CancelChangesNeitherFileNorOffsets)

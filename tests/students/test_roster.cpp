@@ -98,8 +98,6 @@ TEST(Roster, ColumnsAndLines)
     EXPECT_EQ(columns(line, 5, 4), QString());
     EXPECT_EQ(columns(line, 0, 4), QString());
     EXPECT_EQ(columns(line, 7, 20), QStringLiteral(" X"));
-    EXPECT_EQ(rosterLines(QStringLiteral("a\r\nb\rc\nd\r\n"), false), (QStringList{"a", "b", "c\nd"}));
-    EXPECT_EQ(rosterLines(QStringLiteral("a\nb\r\n\r\n   "), true), (QStringList{"a", "b", "", "   "}));
 }
 
 namespace {
@@ -124,7 +122,7 @@ TEST(Roster, TextFileIn857WithMixedLineEnds)
                        line857(QStringLiteral("9D 7")) + "\r\n";
     ASSERT_TRUE(test::writeBytes(path, bytes));
 
-    const ReadResult crOnly = readRosterText(path, kColumns, true, false);
+    const ReadResult crOnly = readRosterText(path, kColumns, true);
     ASSERT_TRUE(crOnly.ok);
     ASSERT_EQ(crOnly.rows.size(), 3u); // the lone LF stays inside the third line
     EXPECT_EQ(crOnly.rows[0].name, QStringLiteral("ŞÜKRÜ"));
@@ -134,14 +132,18 @@ TEST(Roster, TextFileIn857WithMixedLineEnds)
     EXPECT_EQ(crOnly.rows[1].name, QStringLiteral("ÇİĞDEM"));
     EXPECT_EQ(crOnly.rows[1].surname, QStringLiteral("ÖZIŞIK"));
 
-    const ReadResult lf = readRosterText(path, kColumns, false, true);
+    // A file without CR has its lines ended by LF; an empty line is a row too.
+    bytes.replace("\r\n", "\n").replace('\r', '\n');
+    ASSERT_TRUE(test::writeBytes(path, bytes + "\n"));
+    const ReadResult lf = readRosterText(path, kColumns, false);
     ASSERT_TRUE(lf.ok);
-    ASSERT_EQ(lf.rows.size(), 4u);
+    ASSERT_EQ(lf.rows.size(), 5u);
     EXPECT_EQ(lf.rows[2].name, QStringLiteral("ALİ"));
     EXPECT_EQ(lf.rows[2].surname, QString()); // Bitişik: no surname
     EXPECT_EQ(lf.rows[3].group, QStringLiteral("9D"));
+    EXPECT_EQ(lf.rows[4].group, QString());
 
-    const ReadResult missing = readRosterText(folder.file(QStringLiteral("yok.txt")), kColumns, false, false);
+    const ReadResult missing = readRosterText(folder.file(QStringLiteral("yok.txt")), kColumns, false);
     EXPECT_FALSE(missing.ok);
     EXPECT_FALSE(missing.reason.isEmpty());
 }

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace kuta::text;
 
+// CR LF and a lone CR end a line and a lone LF stays inside it, except in a text without
+// any CR, whose lines end at LF.
 TEST(Lines, LineEnds)
 {
     struct Case
@@ -20,12 +24,15 @@ TEST(Lines, LineEnds)
         {"a\r\nb\r\n", {"a", "b"}},
         {"a\rb\r", {"a", "b"}},
         {"a\nb\r\nc", {"a\nb", "c"}},
-        {"a\n", {"a\n"}},
+        {"a\nb\r", {"a\nb"}},
+        {"a\n", {"a"}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\n\nb", {"a", "", "b"}},
         {"\r\n", {""}},
         {"\r\n\r\n", {"", ""}},
         {"a\r\r\nb", {"a", "", "b"}},
         {"a\n\rb", {"a\n", "b"}},
-        {"\n", {"\n"}},
+        {"\n", {""}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(splitLines(c.bytes), c.lines) << c.bytes.toStdString();
@@ -53,7 +60,12 @@ const std::vector<DataLineCase>& dataLineCases()
         {"CR LF", "ab\r\ncd\r\n", {"1:ab", "2:cd"}},
         {"LF", "ab\ncd\n", {"1:ab", "2:cd"}},
         {"CR", "ab\rcd", {"1:ab", "2:cd"}},
-        {"mixed, a lone LF among CR LF", "ab\r\ncd\nef\r\n", {"1:ab", "2:cd", "3:ef"}},
+        {"LF, empty and blank lines", "ab\n\n  \ncd", {"1:ab", "4:cd"}},
+        {"a lone LF inside a CR LF file",
+         "ab\r\nAYSE\nKAYA 12\r\nef\r\n",
+         {"1:ab", "2:AYSE\nKAYA 12", "3:ef"}},
+        {"a lone LF among lone CRs", "ab\rcd\nef\r", {"1:ab", "2:cd\nef"}},
+        {"LF lines, a CR only at the end", "ab\ncd\n\r\n", {"1:ab\ncd"}},
         {"empty and blank lines", "\r\nab\r\n   \r\n\r\ncd", {"2:ab", "5:cd"}},
         {"NUL tail", QByteArray("ab\r\n") + QByteArray(4, '\0'), {"1:ab"}},
         {"end-of-file mark", "ab\r\ncd\r\n\x1a", {"1:ab", "2:cd"}},
@@ -89,7 +101,7 @@ TEST(Lines, DataFileLines)
 
     // Where a line of blanks is a sheet, only an empty line is none; the end of the file
     // is found as before.
-    EXPECT_EQ(shown(dataLines(QString::fromLatin1(QByteArray("a\r\n   \r\n\r\n\0\0\nb\r\n\x1a", 17)),
+    EXPECT_EQ(shown(dataLines(QString::fromLatin1(QByteArray("a\r\n   \r\n\r\n\0\0\rb\r\n\x1a", 17)),
                               BlankLines::Sheet)),
               (QStringList{"1:a", "2:   ", QStringLiteral("4:") + QString(2, QChar(0)), "5:b"}));
 }
@@ -105,6 +117,23 @@ TEST(Lines, DataLineReaderSplitsAsDataLines)
     cases.push_back({"CR LF across the end of a block", longLine + "\r\nab\r\n", {}});
     cases.push_back({"CR across the end of a block", longLine + "\rab", {}});
     cases.push_back({"blank line across the end of a block", longLine + "\n   \r\n" + longLine, {}});
+    cases.push_back({"a lone LF ends the first block", longLine + "\nAY\r\nab\r\n", {}});
+    cases.push_back({"a lone LF begins the second block", longLine + "x\nAY\r\nab", {}});
+    cases.push_back({"LF lines, an LF ends the first block", longLine + "\nab\n\ncd\n", {}});
+    // The first CR of the file two blocks on: every LF before it stays inside its line.
+    QByteArray lfLines;
+    while (lfLines.size() < 2 * (1 << 20))
+        lfLines += "ab\n";
+    cases.push_back({"a CR only after two blocks of LF lines", lfLines + "cd\r\nef", {}});
+    cases.push_back({"LF lines over two blocks", lfLines + "cd", {}});
+    // How many sheets each of the long cases holds.
+    const std::map<QByteArray, qsizetype> counts = {
+        {"a lone LF ends the first block", 2},
+        {"a lone LF begins the second block", 2},
+        {"LF lines, an LF ends the first block", 3},
+        {"a CR only after two blocks of LF lines", 2},
+        {"LF lines over two blocks", lfLines.count('\n') + 1},
+    };
     cases.push_back({"a long run of marks and line ends", "ab" + QByteArray(5000, '\x1a') + "\r\n\x1a", {}});
     for (const DataLineCase& c : cases) {
         ASSERT_TRUE(kuta::test::writeBytes(path, c.bytes));
@@ -117,6 +146,12 @@ TEST(Lines, DataLineReaderSplitsAsDataLines)
             read << line;
         EXPECT_TRUE(reader.error().isEmpty()) << c.what;
         EXPECT_EQ(shown(read), shown(dataLines(decode(c.bytes, CodePage::Cp1254)))) << c.what;
+        if (!c.lines.isEmpty()) {
+            EXPECT_EQ(shown(read), c.lines) << c.what;
+        }
+        if (const auto it = counts.find(c.what); it != counts.end()) {
+            EXPECT_EQ(read.size(), it->second) << c.what;
+        }
     }
     DataLineReader reader;
     QString error;

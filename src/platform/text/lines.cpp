@@ -6,23 +6,25 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 
 namespace kuta::text {
 
 namespace {
 
-// Shared by the byte and the text form: a line ends at CR LF or at a lone CR.
+// Shared by the byte and the text form: a line ends by the rule of lineEndsOf.
 template <typename Text, typename Char>
 QList<Text> split(const Text& all, Char cr, Char lf)
 {
+    const Char end = lineEndsOf(all) == LineEnds::Cr ? cr : lf;
     QList<Text> lines;
     qsizetype start = 0;
     const qsizetype n = all.size();
     for (qsizetype i = 0; i < n; ++i) {
-        if (all[i] != cr)
+        if (all[i] != end)
             continue;
         lines.append(all.mid(start, i - start));
-        if (i + 1 < n && all[i + 1] == lf)
+        if (end == cr && i + 1 < n && all[i + 1] == lf)
             ++i;
         start = i + 1;
     }
@@ -31,7 +33,35 @@ QList<Text> split(const Text& all, Char cr, Char lf)
     return lines;
 }
 
+constexpr qint64 kBlock = 1 << 20; // bytes a file is read in
+
 } // namespace
+
+LineEnds lineEndsOf(QByteArrayView bytes)
+{
+    return bytes.contains('\r') ? LineEnds::Cr : LineEnds::Lf;
+}
+
+LineEnds lineEndsOf(QStringView text)
+{
+    return text.contains(u'\r') ? LineEnds::Cr : LineEnds::Lf;
+}
+
+std::optional<LineEnds> lineEndsOf(QIODevice& file)
+{
+    if (!file.seek(0))
+        return std::nullopt;
+    QByteArray block(kBlock, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = file.read(block.data(), kBlock);
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return LineEnds::Lf;
+        if (std::memchr(block.constData(), '\r', size_t(got)))
+            return LineEnds::Cr;
+    }
+}
 
 QList<QByteArray> splitLines(const QByteArray& bytes)
 {
@@ -49,6 +79,7 @@ QList<DataLine> dataLines(const QString& text, BlankLines blanks)
     qsizetype n = text.size();
     while (n > 0 && (text[n - 1] == QChar(0x1A) || text[n - 1] == u'\r' || text[n - 1] == u'\n'))
         --n;
+    const QChar end = lineEndsOf(QStringView(text)) == LineEnds::Cr ? u'\r' : u'\n';
     QList<DataLine> lines;
     int lineNo = 0;
     qsizetype from = 0;
@@ -67,11 +98,10 @@ QList<DataLine> dataLines(const QString& text, BlankLines blanks)
         }
     };
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n')
+        if (text[i] != end)
             continue;
         take(i);
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+        if (end == u'\r' && i + 1 < n && text[i + 1] == u'\n')
             ++i;
         from = i + 1;
     }
@@ -120,17 +150,18 @@ bool DataLineReader::open(const QString& path, CodePage cp, QString* error)
         more = n == 0;
         end_ = from + n;
     }
-    if (!file_.seek(0)) {
+    const std::optional<LineEnds> ends = lineEndsOf(file_);
+    if (!ends || !file_.seek(0)) {
         *error = QStringLiteral("Dosya okunamadı: %1 (%2)").arg(path, file_.errorString());
         return false;
     }
+    ends_ = *ends;
     return true;
 }
 
 // Reads the next block of the file after the bytes not yet taken; false at the end.
 bool DataLineReader::fill()
 {
-    constexpr qint64 kBlock = 1 << 20;
     if (read_ >= end_ || !error_.isEmpty())
         return false;
     buffer_.remove(0, at_);
@@ -152,14 +183,15 @@ bool DataLineReader::fill()
 
 bool DataLineReader::next(DataLine& line)
 {
+    const char end = ends_ == LineEnds::Cr ? '\r' : '\n';
     for (;;) {
         // Read through a pointer: indexing the buffer itself checks for sharing at each byte.
         const char* bytes = buffer_.constData();
         const qsizetype size = buffer_.size();
-        qsizetype i = at_;
-        while (i < size && bytes[i] != '\r' && bytes[i] != '\n')
-            ++i;
-        const bool ended = i < size && !(bytes[i] == '\r' && i + 1 == size && read_ < end_);
+        const void* found = at_ < size ? std::memchr(bytes + at_, end, size_t(size - at_)) : nullptr;
+        const qsizetype i = found ? static_cast<const char*>(found) - bytes : size;
+        // A CR that ends the block may have its LF in the next one.
+        const bool ended = i < size && !(end == '\r' && i + 1 == size && read_ < end_);
         if (!ended && fill())
             continue; // the line (or its CR LF) goes on in the next block
         if (!error_.isEmpty())
@@ -168,7 +200,7 @@ bool DataLineReader::next(DataLine& line)
             return false; // the end of the sheets
         const qsizetype from = at_;
         at_ = i < size ? i + 1 : size;
-        if (i < size && bytes[i] == '\r' && at_ < size && bytes[at_] == '\n')
+        if (end == '\r' && i < size && at_ < size && bytes[at_] == '\n')
             ++at_;
         ++lineNo_;
         bool blank = true;

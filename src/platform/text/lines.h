@@ -1,15 +1,19 @@
 // Text lines of the program's settings files and the sheet lines of its data files.
 //
-// Settings files: a line ends at CR LF or at a lone CR; a lone LF stays inside the
-// line's text. The last line is read even without its line end; an empty file has no
+// Every reader splits lines by one rule: CR LF and a lone CR end a line, and a lone LF
+// stays inside its line; only in a text with no CR at all (a file written with LF line
+// ends) does LF end the line. Whether a file has a CR is a matter of the whole file, so
+// a file reads the same lines whoever reads it and however it is read (whole or a block
+// at a time). The last line is read even without its line end; an empty text has no
 // lines. Lines are written each followed by CR LF.
 //
 // Data files (the optical reader's answer sheets): every reader splits them by
-// dataLines, so a file reads the same sheets wherever it is opened.
+// dataLines (or DataLineReader), so a file reads the same sheets wherever it is opened.
 #pragma once
 #include "platform/text/codepage.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -17,6 +21,17 @@
 #include <optional>
 
 namespace kuta::text {
+
+// What ends the lines of a text by the rule above.
+enum class LineEnds {
+    Cr, // CR LF or a lone CR; a lone LF is a character of its line
+    Lf, // no CR anywhere in the text: LF
+};
+LineEnds lineEndsOf(QByteArrayView bytes);
+LineEnds lineEndsOf(QStringView text);
+// The line ends of a whole file, read a block at a time from its start (the file's
+// position is left where the reading stopped); none when the file can't be read.
+std::optional<LineEnds> lineEndsOf(QIODevice& file);
 
 QList<QByteArray> splitLines(const QByteArray& bytes);
 QStringList splitLines(const QString& text);
@@ -34,8 +49,8 @@ enum class BlankLines {
     Sheet,   // the guidance check windows: only an empty line is no sheet
 };
 
-// The sheet lines of a data file's text: CR LF, a lone CR and a lone LF each end a line,
-// and the last line needs no end. A line that is empty or holds only blanks (or the NUL
+// The sheet lines of a data file's text, its lines ended by the rule above; the last
+// line needs no end. A line that is empty or holds only blanks (or the NUL
 // bytes a reader program may leave) is no sheet; 0x1A bytes (the old end-of-file mark)
 // at the end of the file are no sheet either. Line numbers count every line of the
 // file, skipped ones included, so a message can name the line the user sees.
@@ -72,6 +87,7 @@ private:
 
     QFile file_;
     CodePage cp_ = CodePage::Cp1254;
+    LineEnds ends_ = LineEnds::Cr; // of the whole file
     qint64 end_ = 0;  // the end of the sheets: the end-of-file mark and line ends before it left off
     qint64 read_ = 0; // bytes of the file read into the buffer so far
     QByteArray buffer_;
