@@ -9,17 +9,13 @@
 
 namespace kuta::db {
 
-BoundText::BoundText(const QString& text)
-    : text_(text), utf8_(QStringView(text).isValidUtf16() ? text.toUtf8() : QByteArray())
+BoundText::BoundText(const QString& text) : text_(dao::storableText(text)), utf8_(text_.toUtf8())
 {
 }
 
 void BoundText::bind(sqlite3_stmt* st, int parameter) const
 {
-    if (text_.isEmpty() || !utf8_.isEmpty())
-        sqlite3_bind_text(st, parameter, utf8_.constData(), int(utf8_.size()), SQLITE_STATIC);
-    else
-        sqlite3_bind_text16(st, parameter, text_.utf16(), int(text_.size() * 2), SQLITE_STATIC);
+    sqlite3_bind_text(st, parameter, utf8_.constData(), int(utf8_.size()), SQLITE_STATIC);
 }
 
 BulkInsert::BulkInsert() : insert_(nullptr, sqlite3_finalize)

@@ -30,8 +30,8 @@ class Recordset;
 
 namespace kuta::db {
 
-// A text bound as the data layer binds it: SQLite stores the UTF-8 it makes of the
-// UTF-16, which for valid UTF-16 is Qt's UTF-8, made once here.
+// A text bound as the data layer binds it: as dao::storableText gives it (a lone half of
+// a surrogate pair as U+FFFD), in the UTF-8 SQLite would make of it, made once here.
 class BoundText
 {
 public:

@@ -305,3 +305,51 @@ TEST(DaoValues, LikeWithJetWildcards)
     EXPECT_EQ(matches("[!A]*"), "Işıl,ışık,İpek");
     EXPECT_EQ(matches("%"), "");
 }
+
+// A half of a surrogate pair without its other half is stored as U+FFFD on every way
+// into the database (a recordset, a bound value, the text of a statement) and never takes
+// the next character with it; a NUL stays in its text, which is read back whole.
+TEST(DaoValues, TextsAreStoredCharacterForCharacter)
+{
+    const QString low(QChar(0xDC00)), high(QChar(0xD800));
+    const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString nul(QChar(u'\0'));
+    struct Case
+    {
+        QString in, stored;
+    };
+    const std::vector<Case> cases{
+        {"low" + low + "only", QStringLiteral("low\uFFFDonly")},
+        {high + "a", QStringLiteral("\uFFFDa")},
+        {"son" + high, QStringLiteral("son\uFFFD")},
+        {low + high + pair, QStringLiteral("\uFFFD\uFFFD") + pair},
+        {"a" + nul + "b", "a" + nul + "b"},
+    };
+    TypesDb t;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.in.toUcs4()));
+        auto rs = t.db.openTable("Tipler");
+        ASSERT_TRUE(rs->addNew());
+        ASSERT_TRUE(rs->setValue("M", c.in));
+        EXPECT_EQ(rs->value("M").toString(), c.stored); // as it will be stored
+        ASSERT_TRUE(rs->update());
+        ASSERT_TRUE(t.db.execute("INSERT INTO [Tipler] (M, TZ) VALUES (?1, 'b')", {c.in}));
+        // A literal in the statement's text (which ends at a NUL).
+        const bool literal = !c.in.contains(nul);
+        if (literal) {
+            ASSERT_TRUE(t.db.execute("INSERT INTO [Tipler] (M, TZ) VALUES ('" + c.in + "', 'c')"));
+        }
+        auto back = t.db.openQuery("SELECT M, TZ FROM [Tipler] ORDER BY TZ");
+        ASSERT_TRUE(back->moveFirst());
+        QStringList got;
+        for (; !back->eof(); back->moveNext())
+            got << back->value("M").toString();
+        ASSERT_EQ(got.size(), literal ? 3 : 2);
+        EXPECT_EQ(got[0], c.stored) << "recordset";
+        EXPECT_EQ(got[1], c.stored) << "bound value";
+        if (literal) {
+            EXPECT_EQ(got[2], c.stored) << "statement text";
+        }
+        ASSERT_TRUE(t.db.execute("DELETE FROM [Tipler]"));
+    }
+}

@@ -13,12 +13,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
 #include <csignal>
+#include <cstddef>
+#include <iterator>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sched.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kuta;
@@ -85,7 +96,195 @@ private:
     void (*handler_)(int) = nullptr;
 };
 
+// Points the system's temporary folder (TMPDIR, TMP, TEMP) at `folder` while the object
+// lives, and unmounts what a test mounted there when it goes.
+class TemporaryFolderScope
+{
+public:
+    explicit TemporaryFolderScope(const QString& folder) : folder_(QFile::encodeName(folder))
+    {
+        for (const char* name : kNames) {
+            old_.push_back(qgetenv(name));
+            qputenv(name, folder_);
+        }
+    }
+    ~TemporaryFolderScope()
+    {
+        for (size_t i = 0; i < std::size(kNames); ++i) {
+            if (old_[i].isNull())
+                qunsetenv(kNames[i]);
+            else
+                qputenv(kNames[i], old_[i]);
+        }
+        ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    TemporaryFolderScope(const TemporaryFolderScope&) = delete;
+    TemporaryFolderScope& operator=(const TemporaryFolderScope&) = delete;
+
+private:
+    static constexpr const char* kNames[] = {"TMPDIR", "TMP", "TEMP"};
+    QByteArray folder_;
+    std::vector<QByteArray> old_;
+};
+
+// The texts of the shared texts part as a spreadsheet reader takes them (an _xHHHH_ run
+// stands for its character); empty, with a failure, when a part does not parse.
+QStringList textsReadBack(const QString& path)
+{
+    QStringList texts;
+    for (const char* part : {"xl/sharedStrings.xml", "xl/workbook.xml", "xl/worksheets/sheet1.xml"}) {
+        QXmlStreamReader xml(test::unzipEntry(path, QString::fromLatin1(part)));
+        QString current;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("si"))
+                current.clear();
+            else if (xml.isStartElement() && xml.name() == QLatin1String("t"))
+                current += xml.readElementText();
+            else if (xml.isEndElement() && xml.name() == QLatin1String("si"))
+                texts << current;
+            else if (xml.isStartElement() && xml.name() == QLatin1String("sheet"))
+                texts << QStringLiteral("sheet:") + xml.attributes().value(QStringLiteral("name")).toString();
+        }
+        if (xml.hasError()) {
+            ADD_FAILURE() << part << ": " << xml.errorString().toStdString();
+            return {};
+        }
+    }
+    static const QRegularExpression escaped(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    for (QString& t : texts) {
+        QString decoded;
+        qsizetype from = 0;
+        for (auto it = escaped.globalMatch(t); it.hasNext();) {
+            const auto m = it.next();
+            decoded += QStringView(t).sliced(from, m.capturedStart() - from);
+            decoded += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
+            from = m.capturedEnd();
+        }
+        decoded += QStringView(t).sliced(from);
+        t = decoded;
+    }
+    return texts;
+}
+
 } // namespace
+
+// Characters XML has no place for (U+FFFE, U+FFFF, a lone half of a surrogate pair, the
+// control characters, NUL) are written as U+FFFD, the same in every cell and the sheet's
+// name, never cutting a text short; a text that looks like an escaped character stays the
+// text it is; every part parses.
+TEST(XlsxWriter, TextsReadBackAsWritten)
+{
+    const QChar nul(u'\0');
+    const QString lone = QString(QChar(0xDC00));
+    const QString high = QString(QChar(0xD800));
+    struct Case
+    {
+        QString written, read;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("ALİ") + QChar(0xFFFE) + QStringLiteral("VELİ"), QStringLiteral("ALİ\uFFFDVELİ")},
+        {QStringLiteral("AYŞE") + QChar(0xFFFF), QStringLiteral("AYŞE\uFFFD")},
+        {QStringLiteral("low") + lone + QStringLiteral("only"), QStringLiteral("low\uFFFDonly")},
+        {QStringLiteral("son") + high, QStringLiteral("son\uFFFD")},
+        {high + high + QString::fromUtf8("\xF0\x9F\x98\x80"),
+         QString::fromUtf8("\uFFFD\uFFFD\xF0\x9F\x98\x80")},
+        {QStringLiteral("AYŞE") + nul + QStringLiteral("KAYA"), QStringLiteral("AYŞE\uFFFDKAYA")},
+        {QStringLiteral("a\x01"
+                        "b\x1F"),
+         QStringLiteral("a\uFFFDb\uFFFD")},
+        {QStringLiteral("sekme\tsatır\nbaşı"), QStringLiteral("sekme\tsatır\nbaşı")},
+        {QStringLiteral("_x0041_"), QStringLiteral("_x0041_")},
+        {QStringLiteral("A_x004a_B_x00E7__x12_"), QStringLiteral("A_x004a_B_x00E7__x12_")},
+        {QStringLiteral("_x005F_"), QStringLiteral("_x005F_")},
+        {QStringLiteral("_X0041_ _x004G_"), QStringLiteral("_X0041_ _x004G_")},
+    };
+    test::TempFolder folder;
+    const QString path = folder.file("Liste.xlsx");
+    {
+        office::XlsxWriter book(path, QStringLiteral("Sınıf") + QChar(0xFFFE) + nul);
+        for (size_t i = 0; i < cases.size(); ++i)
+            book.writeText(int(i) + 1, 1, cases[i].written);
+        book.writeValue(int(cases.size()) + 1, 1,
+                        QVariant(QStringLiteral("değer") + nul + QStringLiteral("son")));
+        QString error;
+        ASSERT_TRUE(book.close(&error)) << error.toStdString();
+    }
+    QStringList expected{QStringLiteral("sheet:Sınıf\uFFFD\uFFFD")};
+    for (const Case& c : cases)
+        expected << c.read;
+    expected << QStringLiteral("değer\uFFFDson");
+    QStringList got = textsReadBack(path);
+    got.sort();
+    expected.sort();
+    EXPECT_EQ(got.join(u'|').toStdString(), expected.join(u'|').toStdString());
+}
+
+// A disk that fails to write (an input/output error) while the library writes its parts
+// is named as such, not as a full disk; the old workbook stays. A child of the test plays
+// the failing disk.
+TEST(XlsxWriter, AnInputOutputErrorIsNamedAsSuch)
+{
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the failing writes are played for x86-64 only";
+#else
+    test::TempFolder folder;
+    const QString path = folder.file("MEM.xlsx");
+    ASSERT_TRUE(writeRows(path, 3));
+    const QByteArray old = test::readBytes(path);
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        office::XlsxWriter book(path);
+        for (int r = 1; r <= 2000; ++r)
+            book.writeNumber(r, 1, r);
+        const int first = ::dup(0);
+        ::close(first);
+        // From here on the disk fails: writes to the files the library opens for its
+        // parts (after the workbook's own, which lives in memory) and every sync.
+        const __u32 workbook = __u32(first);
+        struct sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 4, 0),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_write, 6, 0),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_pwrite64, 5, 0),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_writev, 4, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[0])),
+            BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, workbook, 3, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[0])),
+            BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, workbook + 1, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        struct sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            ::_exit(2);
+        QString error;
+        const QByteArray said = book.close(&error) ? QByteArray("yazıldı") : error.toUtf8();
+        const bool sent = ::write(channel[1], said.constData(), size_t(said.size())) == said.size();
+        ::_exit(sent ? 0 : 3);
+    }
+    ::close(channel[1]);
+    QByteArray said;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, n);
+    ::close(channel[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(said.toStdString(),
+              text::writeFailure(path, QStringLiteral("disk okuma/yazma hatası")).toUtf8().toStdString());
+    EXPECT_EQ(test::readBytes(path), old);
+#endif
+}
 
 // The library keeps the sheet in a temporary file while it writes and does not check
 // those writes: a sheet cut short there must not be reported written, nor replace the
@@ -104,7 +303,8 @@ TEST(XlsxWriter, ASheetCutShortIsNotWrittenAndTheOldWorkbookStays)
         written = writeRows(path, kRows, &error);
     }
     EXPECT_FALSE(written);
-    EXPECT_EQ(error.toStdString(), text::writeFailure(path, QStringLiteral("disk dolu")).toStdString());
+    // Named by its true cause: the limit on a file's size.
+    EXPECT_EQ(error.toStdString(), text::writeFailure(path, QStringLiteral("dosya çok büyük")).toStdString());
     EXPECT_EQ(test::readBytes(path), old);
     EXPECT_EQ(namesIn(folder.path()).join(u' ').toStdString(), "MEM.xlsx");
     // With room again, all of it.
@@ -123,9 +323,9 @@ TEST(XlsxWriter, ThePartsTakeRoomBesideTheTarget)
     ASSERT_TRUE(QDir().mkpath(roomy));
     if (!mountSmall(small, "64k"))
         GTEST_SKIP() << "no small file system can be made here";
-    const QByteArray oldTemp = qgetenv("TMPDIR");
-    for (const char* name : {"TMPDIR", "TMP", "TEMP"})
-        qputenv(name, QFile::encodeName(small));
+    // The system's temporary folder is the small one while the test runs, and only then,
+    // however it ends.
+    const TemporaryFolderScope temporary(small);
 
     QString error;
     const QString list = roomy + "/Liste.xlsx";
@@ -139,14 +339,6 @@ TEST(XlsxWriter, ThePartsTakeRoomBesideTheTarget)
     EXPECT_EQ(error.toStdString(), text::writeFailure(path, QStringLiteral("disk dolu")).toStdString());
     EXPECT_EQ(test::readBytes(path), old);
     EXPECT_EQ(namesIn(small).join(u' ').toStdString(), "Liste.xlsx");
-
-    for (const char* name : {"TMP", "TEMP"})
-        qunsetenv(name);
-    if (oldTemp.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", oldTemp);
-    ::umount2(QFile::encodeName(small).constData(), MNT_DETACH);
 }
 
 // What stands at the target's name and may not be replaced: refused in the words of

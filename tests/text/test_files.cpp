@@ -7,14 +7,23 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <grp.h>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kuta::text;
@@ -154,28 +163,165 @@ TEST(WriteFileAtomically, AFullDiskIsNamed)
     ::umount2(point.constData(), MNT_DETACH);
 }
 
+namespace {
+
+// The folders of other systems, played while the object lives.
+class FolderBehaviourScope
+{
+public:
+    explicit FolderBehaviourScope(FolderBehaviour behaviour) { setFolderBehaviourForTests(behaviour); }
+    ~FolderBehaviourScope() { setFolderBehaviourForTests({}); }
+    FolderBehaviourScope(const FolderBehaviourScope&) = delete;
+    FolderBehaviourScope& operator=(const FolderBehaviourScope&) = delete;
+};
+
+// Sets a file's modification time `seconds` back.
+bool ageFile(const QString& path, int seconds)
+{
+    timespec times[2] = {};
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+} // namespace
+
 // A write stopped dead between naming its copy and the rename (a kill, a power cut)
-// leaves the copy: the next write of the same file removes it, but not the copy of a
-// write under way (it holds a lock on it) nor another file's.
+// leaves the copy: the next write of the same file removes it once it is old, but not
+// the copy of a write under way (it holds a lock on it, or is new where locks lock
+// nothing) nor another file's.
 TEST(WriteFileAtomically, RemovesTheCopiesAStoppedWriteLeft)
 {
-    kuta::test::TempFolder folder;
-    const QString path = folder.file("MEM.xlsx");
-    ASSERT_TRUE(kuta::test::writeBytes(path, "eski"));
-    const QString left = folder.file(".MEM.xlsx.AbC123.tmp");
-    const QString held = folder.file(".MEM.xlsx.XyZ789.tmp");
-    const QString others = folder.file(".Liste.xlsx.AbC123.tmp");
-    for (const QString& copy : {left, held, others})
-        ASSERT_TRUE(kuta::test::writeBytes(copy, "yarım"));
-    const int lock = ::open(QFile::encodeName(held).constData(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(lock, 0);
-    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
-    QString error;
-    ASSERT_TRUE(writeFileAtomically(path, "yeni", &error)) << error.toStdString();
-    ::close(lock);
-    EXPECT_EQ(kuta::test::readBytes(path), QByteArray("yeni"));
-    EXPECT_EQ(othersIn(folder.path(), {"MEM.xlsx"}).join(u' ').toStdString(),
-              ".Liste.xlsx.AbC123.tmp .MEM.xlsx.XyZ789.tmp");
+    for (const bool locksLock : {true, false}) {
+        SCOPED_TRACE(locksLock ? "locks lock" : "locks lock nothing");
+        FolderBehaviourScope behaviour({true, locksLock});
+        kuta::test::TempFolder folder;
+        const QString path = folder.file("MEM.xlsx");
+        ASSERT_TRUE(kuta::test::writeBytes(path, "eski"));
+        const QString left = folder.file(".MEM.xlsx.AbC123.tmp");
+        const QString held = folder.file(".MEM.xlsx.XyZ789.tmp");
+        const QString fresh = folder.file(".MEM.xlsx.Qwe456.tmp");
+        const QString hourOld = folder.file(".MEM.xlsx.Hou111.tmp");
+        const QString others = folder.file(".Liste.xlsx.AbC123.tmp");
+        for (const QString& copy : {left, held, fresh, hourOld, others})
+            ASSERT_TRUE(kuta::test::writeBytes(copy, "yarım"));
+        for (const QString& copy : {left, held, others})
+            ASSERT_TRUE(ageFile(copy, 2 * 24 * 3600));
+        ASSERT_TRUE(ageFile(hourOld, 3600));
+        const int lock = ::open(QFile::encodeName(held).constData(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(lock, 0);
+        ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+        QString error;
+        ASSERT_TRUE(writeFileAtomically(path, "yeni", &error)) << error.toStdString();
+        ::close(lock);
+        EXPECT_EQ(kuta::test::readBytes(path), QByteArray("yeni"));
+        // A lock that locks nothing keeps no copy: only the age does.
+        const QString kept = locksLock ? ".Liste.xlsx.AbC123.tmp .MEM.xlsx.Hou111.tmp .MEM.xlsx.Qwe456.tmp "
+                                         ".MEM.xlsx.XyZ789.tmp"
+                                       : ".Liste.xlsx.AbC123.tmp .MEM.xlsx.Hou111.tmp .MEM.xlsx.Qwe456.tmp";
+        QStringList names = othersIn(folder.path(), {"MEM.xlsx"});
+        names.sort();
+        EXPECT_EQ(names.join(u' ').toStdString(), kept.toStdString());
+    }
+}
+
+// Writers of one file at the same moment, as instances of the program on one folder
+// are: every write is written whole and says so, none takes another's copy away, the
+// file ends with one writer's content, and no copy is left behind. In every kind of
+// folder: with files without a name or without (FAT, network folders), locks that lock
+// or lock nothing, synced or not.
+TEST(WriteFileAtomically, WritersAtTheSameMomentKeepEachOthersCopies)
+{
+    constexpr int kWriters = 4, kWrites = 40;
+    for (const bool unnamed : {true, false})
+        for (const bool locksLock : {true, false})
+            for (const Sync sync : {Sync::Synced, Sync::Unsynced}) {
+                SCOPED_TRACE(testing::Message() << "unnamed " << unnamed << " locks " << locksLock << " sync "
+                                                << (sync == Sync::Synced));
+                FolderBehaviourScope behaviour({unnamed, locksLock});
+                kuta::test::TempFolder folder;
+                const QString path = folder.file("ortak.dat");
+                std::atomic<int> failed{0};
+                QStringList errors;
+                std::mutex errorsLock;
+                std::vector<std::thread> writers;
+                for (int w = 0; w < kWriters; ++w)
+                    writers.emplace_back([&, w] {
+                        for (int i = 0; i < kWrites; ++i) {
+                            QString error;
+                            const QByteArray content = QByteArray(1000 + w, char('a' + w));
+                            if (!writeFileAtomically(path, content, &error, sync)) {
+                                ++failed;
+                                const std::lock_guard<std::mutex> hold(errorsLock);
+                                errors << error;
+                            }
+                        }
+                    });
+                for (std::thread& t : writers)
+                    t.join();
+                EXPECT_EQ(failed.load(), 0) << errors.mid(0, 3).join(u'\n').toStdString();
+                const QByteArray last = kuta::test::readBytes(path);
+                ASSERT_GE(last.size(), 1000);
+                EXPECT_EQ(last, QByteArray(last.size(), last.at(0)));
+                EXPECT_EQ(last.size(), 1000 + (last.at(0) - 'a'));
+                EXPECT_EQ(othersIn(folder.path(), {"ortak.dat"}), QStringList());
+            }
+}
+
+// A file shared by a group (daemon:teachers 664) rewritten by another member keeps its
+// group and permissions, so that the first may still write it; the superuser keeps the
+// owner too. Children of the test take the users' places.
+TEST(WriteFileAtomically, KeepsTheGroupAndTheOwnerWhereAllowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can play other users";
+    constexpr uid_t kDaemon = 4201, kOther = 4202;
+    constexpr gid_t kTeachers = 4242, kOthersOwn = 4203;
+    // Writes as `uid`, a member of teachers whose own group is `gid`; true when written.
+    const auto writeAs = [](uid_t uid, gid_t gid, const QString& path, Sync sync) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const gid_t groups[] = {kTeachers};
+            if (::setgroups(1, groups) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                ::_exit(2);
+            ::_exit(writeFileAtomically(path, "içerik", nullptr, sync) ? 0 : 1);
+        }
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+    };
+    for (const Sync sync : {Sync::Synced, Sync::Unsynced}) {
+        SCOPED_TRACE(sync == Sync::Synced ? "synced" : "unsynced");
+        kuta::test::TempFolder folder;
+        const QByteArray dir = QFile::encodeName(folder.path());
+        ASSERT_EQ(::chown(dir.constData(), 0, kTeachers), 0);
+        ASSERT_EQ(::chmod(dir.constData(), 0775), 0);
+        const QString path = folder.file("liste.txt");
+        const QByteArray name = QFile::encodeName(path);
+        ASSERT_TRUE(kuta::test::writeBytes(path, "eski"));
+        ASSERT_EQ(::chown(name.constData(), kDaemon, kTeachers), 0);
+        ASSERT_EQ(::chmod(name.constData(), 0664), 0);
+
+        ASSERT_TRUE(writeAs(kOther, kOthersOwn, path, sync));
+        struct stat st = {};
+        ASSERT_EQ(::stat(name.constData(), &st), 0);
+        EXPECT_EQ(st.st_gid, kTeachers);
+        EXPECT_EQ(st.st_uid, kOther); // only the superuser gives a file away
+        EXPECT_EQ(st.st_mode & 07777, 0664u);
+        // The first owner writes it again.
+        EXPECT_TRUE(writeAs(kDaemon, kDaemon, path, sync));
+
+        // The superuser keeps owner and group alike.
+        ASSERT_EQ(::chown(name.constData(), kDaemon, kTeachers), 0);
+        ASSERT_EQ(::chmod(name.constData(), 0640), 0);
+        ASSERT_TRUE(writeFileAtomically(path, "kök", nullptr, sync));
+        ASSERT_EQ(::stat(name.constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, kDaemon);
+        EXPECT_EQ(st.st_gid, kTeachers);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(kuta::test::readBytes(path), QByteArray("kök"));
+    }
 }
 
 TEST(WriteFileAtomically, ReadOnlyFolderKeepsTheOldFile)
@@ -249,11 +395,44 @@ TEST(StagedFile, ReplacesOnlyWhenCommittedAndChecksTheTargetThen)
     EXPECT_TRUE(error.endsWith(QStringLiteral("(klasör yok)"))) << error.toStdString();
 }
 
-TEST(ReadFile, MissingOrFolder)
+// Every failure to read is named in the user's words, by its true cause.
+TEST(ReadFile, NamesTheCause)
 {
     kuta::test::TempFolder folder;
-    QString error;
-    EXPECT_FALSE(readFile(folder.file("yok.dat"), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("okunamadı")));
-    EXPECT_FALSE(readFile(folder.path(), &error));
+    struct Case
+    {
+        QString path;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {folder.file("yok.dat"), "dosya yok"},
+        {folder.file("yok/veri.dat"), "dosya yok"},
+        {folder.path(), "bir klasör"},
+        // The process's memory at address 0 cannot be read: an input/output error.
+        {QStringLiteral("/proc/self/mem"), "disk okunamadı"},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        EXPECT_FALSE(readFile(c.path, &error));
+        EXPECT_EQ(error.toStdString(), readFailure(c.path, QString::fromUtf8(c.reason)).toStdString());
+    }
+    ASSERT_TRUE(kuta::test::writeBytes(folder.file("var.dat"), QByteArray(70000, 'x')));
+    EXPECT_EQ(readFile(folder.file("var.dat")), QByteArray(70000, 'x'));
+    EXPECT_EQ(readFile(QStringLiteral("/proc/self/stat"))->left(1).size(), 1); // no size said
+}
+
+// No cause is given in the system's (English) words: every error number has a Turkish
+// text, the common ones their own.
+TEST(FileReasons, EveryCauseInTurkish)
+{
+    for (int err = 1; err < 134; ++err) {
+        const QString english = QString::fromLocal8Bit(std::strerror(err));
+        EXPECT_NE(readReason(err), english) << err;
+        EXPECT_NE(writeReason(err), english) << err;
+    }
+    EXPECT_EQ(readReason(EIO), QStringLiteral("disk okunamadı"));
+    EXPECT_EQ(writeReason(EIO), QStringLiteral("disk okuma/yazma hatası"));
+    EXPECT_EQ(writeReason(EEXIST), QStringLiteral("aynı adda bir dosya var"));
+    EXPECT_EQ(readReason(ESTALE), QStringLiteral("ağ klasörüne ulaşılamıyor"));
+    EXPECT_EQ(writeReason(EPROTO), QStringLiteral("sistem hatası %1").arg(EPROTO));
 }

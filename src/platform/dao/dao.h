@@ -7,6 +7,9 @@
 //  - Text(n) refuses longer values and, unless zero length is allowed, the empty text;
 //  - Integer is 16 bit, Byte 0..255, Long 32 bit; Single is stored rounded to float;
 //  - Null is distinct from "" and 0;
+//  - a text is stored as its characters: a half of a UTF-16 surrogate pair without its
+//    other half (pasted text, a damaged file) is stored as U+FFFD, the replacement
+//    character, and never joins the character after it; NUL is kept as it is;
 //  - text compares and sorts with the Turkish case-insensitive collation, trailing
 //    blanks ignored;
 //  - table order is insertion order, index order breaks ties by insertion order;
@@ -48,6 +51,11 @@ enum class FieldType {
 };
 
 QString fieldTypeName(FieldType type); // "Text", "Integer", ... for messages
+
+// The text as it is stored: every half of a surrogate pair that stands without its
+// other half becomes U+FFFD. Every text bound for SQLite passes through here (SQLite
+// would join a lone half to the character after it).
+QString storableText(const QString& text);
 
 struct Field
 {

@@ -1,15 +1,19 @@
 // Database connections, table definitions and the per-file change counters.
 #include "platform/dao/dao_internal.h"
 #include "platform/dao/recordset_impl.h"
+#include "platform/text/files.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <map>
 #include <optional>
 #include <thread>
+#include <unistd.h>
 
 namespace kuta::dao::detail {
 
@@ -67,7 +71,7 @@ int TableInfo::indexNumber(const QString& index) const
 bool Statement::prepare(sqlite3* db, const QString& sql)
 {
     reset();
-    const QByteArray utf8 = sql.toUtf8();
+    const QByteArray utf8 = storableText(sql).toUtf8();
     return sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt_,
                               nullptr) == SQLITE_OK;
 }
@@ -325,7 +329,7 @@ std::shared_ptr<const TableInfo> Database::Impl::info(const QString& table)
         if (!list.prepare(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "
                                              "tbl_name = ?1 AND sql IS NOT NULL ORDER BY rowid")))
             return nullptr;
-        sqlite3_bind_text16(list.get(), 1, stored.utf16(), -1, SQLITE_TRANSIENT);
+        bindStored(list.get(), 1, stored);
         while (sqlite3_step(list.get()) == SQLITE_ROW) {
             const QString sqlName =
                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0)));
@@ -420,13 +424,22 @@ bool Database::open(const QString& path)
         return fail(QStringLiteral("'%1' veritabanı bulunamadı.").arg(path));
     // SQLite takes an empty file for an empty database and would write one into it:
     // a file is a database only when it starts with the database header.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("'%1' veritabanı açılamadı: %2").arg(path, file.errorString()));
     static const QByteArray header("SQLite format 3", 16); // with its closing zero byte
-    if (file.read(header.size()) != header)
+    QByteArray head(header.size(), '\0');
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    ssize_t got = -1;
+    if (fd >= 0) {
+        do
+            got = ::pread(fd, head.data(), size_t(head.size()), 0);
+        while (got < 0 && errno == EINTR);
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+    }
+    if (got < 0)
+        return fail(QStringLiteral("'%1' veritabanı açılamadı: %2").arg(path, text::readReason(errno)));
+    if (head.left(got) != header)
         return fail(QStringLiteral("'%1' bir veritabanı değil.").arg(path));
-    file.close();
     return openConnection(*this, *d_, path, false);
 }
 
@@ -476,7 +489,7 @@ bool Database::execute(const QString& sql, const QVariantList& params)
 {
     if (!d_->db)
         return fail(QStringLiteral("Veritabanı açık değil."));
-    const QByteArray utf8 = sql.toUtf8();
+    const QByteArray utf8 = storableText(sql).toUtf8();
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(d_->db, utf8.constData(), int(utf8.size()), &raw, &tail) != SQLITE_OK)

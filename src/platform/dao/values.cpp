@@ -255,7 +255,7 @@ bool toStored(const Field& field, const QVariant& in, QVariant& out, QString& er
                 return false;
             }
         }
-        out = s;
+        out = storableText(s);
         return true;
     }
     case FieldType::Byte:
@@ -427,6 +427,44 @@ QVariant storedDefault(const Field& field, const QString& literal)
     return toStored(field, raw, stored, ignored, false) ? stored : QVariant();
 }
 
+} // namespace kuta::dao::detail
+
+namespace kuta::dao {
+
+QString storableText(const QString& text)
+{
+    if (QStringView(text).isValidUtf16())
+        return text;
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const char16_t c = out.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < out.size() && QChar::isLowSurrogate(out.at(i + 1).unicode()))
+            ++i;
+        else if (QChar::isSurrogate(c))
+            out[i] = QChar::ReplacementCharacter;
+    }
+    return out;
+}
+
+} // namespace kuta::dao
+
+namespace kuta::dao::detail {
+
+namespace {
+
+// Binds a text with its length (a NUL stays in it), as it is stored.
+void bindText(sqlite3_stmt* stmt, int index, const QString& s)
+{
+    if (s.isNull())
+        sqlite3_bind_text16(stmt, index, u"", 0, SQLITE_STATIC);
+    else if (QStringView(s).isValidUtf16())
+        sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+    else
+        sqlite3_bind_text16(stmt, index, storableText(s).utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
 void bindStored(sqlite3_stmt* stmt, int index, const QVariant& v)
 {
     switch (v.typeId()) {
@@ -436,9 +474,12 @@ void bindStored(sqlite3_stmt* stmt, int index, const QVariant& v)
     case QMetaType::QString: {
         // The string lives in the caller's QVariant until the statement has run.
         const QString& s = *static_cast<const QString*>(v.constData());
-        sqlite3_bind_text16(stmt, index,
-                            s.isNull() ? static_cast<const void*>(u"") : static_cast<const void*>(s.utf16()),
-                            int(s.size() * 2), SQLITE_STATIC);
+        if (QStringView(s).isValidUtf16())
+            sqlite3_bind_text16(
+                stmt, index, s.isNull() ? static_cast<const void*>(u"") : static_cast<const void*>(s.utf16()),
+                int(s.size() * 2), SQLITE_STATIC);
+        else
+            bindText(stmt, index, s);
         break;
     }
     case QMetaType::Bool: sqlite3_bind_int(stmt, index, v.toBool() ? 1 : 0); break;
@@ -460,7 +501,7 @@ void bindStored(sqlite3_stmt* stmt, int index, const QVariant& v)
         } else if (v.canConvert<double>() && v.typeId() != QMetaType::QString) {
             sqlite3_bind_double(stmt, index, v.toDouble());
         } else {
-            sqlite3_bind_text16(stmt, index, v.toString().utf16(), -1, SQLITE_TRANSIENT);
+            bindText(stmt, index, v.toString());
         }
         break;
     }

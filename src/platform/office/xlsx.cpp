@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QtEndian>
 
@@ -16,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <optional>
 #include <sys/mman.h>
@@ -123,46 +123,37 @@ bool inflatePart(QByteArrayView zip, const ZipPart& part, Take take)
     return rc == Z_STREAM_END && total == part.size;
 }
 
-// A large XML part read as it is inflated: how often a tag stands in it, its first
-// and its last bytes.
-struct Scan
+// Parses an XML part as it is inflated, handing each token to `visit`; false when its
+// data is damaged or it is no whole XML document (cut short, a character XML forbids).
+template <typename Visit>
+bool parsePart(QByteArrayView zip, const ZipPart& part, Visit visit)
 {
-    int tags = 0;
-    QByteArray head, tail;
-};
-
-std::optional<Scan> scanPart(QByteArrayView zip, const ZipPart& part, QByteArrayView tag)
-{
-    constexpr qsizetype kKept = 512;
-    Scan scan;
-    QByteArray window; // the tail of what came before, then the new piece
-    const bool inflated = inflatePart(zip, part, [&](QByteArrayView piece) {
-        if (scan.head.size() < kKept)
-            scan.head += piece.first(std::min(piece.size(), kKept - scan.head.size()));
-        // A tag within the tail carried over was counted with its own piece.
-        const qsizetype from = std::max<qsizetype>(0, window.size() - tag.size() + 1);
-        window += piece;
-        const char* at = window.constData() + from;
-        const char* const end = window.constData() + window.size();
-        while (
-            (at = static_cast<const char*>(::memmem(at, size_t(end - at), tag.data(), size_t(tag.size()))))) {
-            ++scan.tags;
-            at += tag.size();
+    QXmlStreamReader xml;
+    bool bad = false;
+    const auto readOn = [&] {
+        while (!bad && !xml.atEnd()) {
+            xml.readNext();
+            if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+                return; // more to come
+            if (xml.hasError())
+                bad = true;
+            else
+                visit(xml);
         }
-        window.remove(0, window.size() - kKept);
+    };
+    const bool inflated = inflatePart(zip, part, [&](QByteArrayView piece) {
+        xml.addData(piece.toByteArray());
+        readOn();
     });
-    if (!inflated)
-        return std::nullopt;
-    scan.tail = window.trimmed();
-    return scan;
+    // All of it given: a document still open was cut short.
+    return inflated && !bad && !xml.hasError() && xml.atEnd();
 }
 
 // Whether the workbook `zip` holds all that was written into it: every part inflates
-// whole; the sheet ends as a sheet does and holds one row for each of the `rows` rows
-// that got cells; the shared texts end as they should and hold as many texts as they
-// say; every other XML part reads to its end; each picture has the size it was given.
-// The library keeps the parts in temporary files while it writes and does not check
-// those writes: a disk that fills shows here as a part cut short.
+// whole and every XML part parses; the sheet holds one row for each of the `rows` rows
+// that got cells; the shared texts hold as many texts as they say; each picture has the
+// size it was given. The library keeps the parts in temporary files while it writes and
+// does not check those writes: a disk that fails shows here as a part cut short.
 bool wholeWorkbook(QByteArrayView zip, int rows, const std::vector<QByteArray>& pictures)
 {
     const auto parts = zipParts(zip);
@@ -170,27 +161,22 @@ bool wholeWorkbook(QByteArrayView zip, int rows, const std::vector<QByteArray>& 
         return false;
     bool sheetSeen = false, workbookSeen = false;
     for (const ZipPart& part : *parts) {
-        if (part.name == kSheetPart) {
-            const auto scan = scanPart(zip, part, "<row ");
-            if (!scan || scan->tags != rows || !scan->tail.endsWith("</worksheet>"))
+        if (part.name.endsWith(".xml") || part.name.endsWith(".rels")) {
+            const bool sheet = part.name == kSheetPart, texts = part.name == kSharedTextsPart;
+            int rowsSeen = 0, textsSeen = 0, textsSaid = -1;
+            const bool parsed = parsePart(zip, part, [&](const QXmlStreamReader& xml) {
+                if (!xml.isStartElement())
+                    return;
+                if (sheet && xml.name() == QLatin1String("row"))
+                    ++rowsSeen;
+                else if (texts && xml.name() == QLatin1String("si"))
+                    ++textsSeen;
+                else if (texts && xml.name() == QLatin1String("sst"))
+                    textsSaid = xml.attributes().value(QLatin1String("uniqueCount")).toInt();
+            });
+            if (!parsed || (sheet && rowsSeen != rows) || (texts && textsSeen != textsSaid))
                 return false;
-            sheetSeen = true;
-        } else if (part.name == kSharedTextsPart) {
-            const auto scan = scanPart(zip, part, "<si>");
-            static const QRegularExpression said(QStringLiteral("<sst [^>]*uniqueCount=\"(\\d+)\""));
-            const auto match = scan ? said.match(QString::fromUtf8(scan->head)) : QRegularExpressionMatch();
-            if (!match.hasMatch() || match.captured(1).toInt() != scan->tags ||
-                !scan->tail.endsWith("</sst>"))
-                return false;
-        } else if (part.name.endsWith(".xml") || part.name.endsWith(".rels")) {
-            QByteArray text;
-            if (!inflatePart(zip, part, [&](QByteArrayView piece) { text += piece; }))
-                return false;
-            QXmlStreamReader xml(text);
-            while (!xml.atEnd())
-                xml.readNext();
-            if (xml.hasError())
-                return false;
+            sheetSeen = sheetSeen || sheet;
             workbookSeen = workbookSeen || part.name == "xl/workbook.xml";
         } else {
             if (!inflatePart(zip, part, [](QByteArrayView) {}))
@@ -202,6 +188,81 @@ bool wholeWorkbook(QByteArrayView zip, int rows, const std::vector<QByteArray>& 
         }
     }
     return sheetSeen && workbookSeen;
+}
+
+// Why a part written to `folder` was cut short, as the system says it now: a file of
+// `bytes` bytes is written and synced there (and dropped), as the library's part was;
+// 0 when that goes through (the cause has passed).
+int writeCause(const QByteArray& folder, qint64 bytes)
+{
+    int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        char name[] = "/.kuta-deneme-XXXXXX";
+        QByteArray path = folder + name;
+        fd = ::mkostemp(path.data(), O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        ::unlink(path.constData());
+    }
+    const QByteArray block(64 * 1024, '\0');
+    int err = 0;
+    for (qint64 done = 0; done < bytes && err == 0;) {
+        const ssize_t n =
+            ::write(fd, block.constData(), size_t(std::min<qint64>(block.size(), bytes - done)));
+        if (n > 0)
+            done += n;
+        else if (n == 0)
+            err = ENOSPC;
+        else if (errno != EINTR)
+            err = errno;
+    }
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    ::close(fd);
+    return err;
+}
+
+// The largest part of the workbook `zip` once inflated, as its directory records it.
+qint64 largestPart(QByteArrayView zip)
+{
+    qint64 largest = 0;
+    if (const auto parts = zipParts(zip))
+        for (const ZipPart& part : *parts)
+            largest = std::max<qint64>(largest, part.size);
+    return largest;
+}
+
+// The text as a workbook holds it, in UTF-8: every character XML 1.0 has no place for
+// (the control characters other than tab, line feed and carriage return, NUL among them;
+// a half of a surrogate pair without its other half; U+FFFE and U+FFFF) becomes U+FFFD,
+// the replacement character, so that no text ends early and every part parses. With
+// `cellText`, a run of the form _xHHHH_, which spreadsheet readers take for an escaped
+// character, keeps its underscore as the format asks (_x005F_xHHHH_).
+QByteArray workbookText(QStringView text, bool cellText)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text[i + 1].unicode())) {
+            out += text.sliced(i, 2);
+            ++i;
+        } else if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || QChar::isSurrogate(c) ||
+                   c == 0xFFFE || c == 0xFFFF) {
+            out += QChar::ReplacementCharacter;
+        } else if (cellText && c == u'_' && i + 6 < text.size() && text[i + 1] == u'x' &&
+                   text[i + 6] == u'_' &&
+                   std::all_of(text.begin() + i + 2, text.begin() + i + 6, [](QChar h) {
+                       return (h >= u'0' && h <= u'9') || (h >= u'a' && h <= u'f') ||
+                              (h >= u'A' && h <= u'F');
+                   })) {
+            out += QLatin1String("_x005F_");
+        } else {
+            out += QChar(c);
+        }
+    }
+    return out.toUtf8();
 }
 
 // The whole content of the file open as `fd`; none (errno set) when it cannot be read.
@@ -249,7 +310,7 @@ struct XlsxWriter::Impl
         auto it = numberFormats.find(pattern);
         if (it == numberFormats.end()) {
             lxw_format* format = workbook_add_format(workbook);
-            format_set_num_format(format, pattern.toUtf8().constData());
+            format_set_num_format(format, workbookText(pattern, false).constData());
             it = numberFormats.emplace(pattern, format).first;
         }
         return it->second;
@@ -290,7 +351,7 @@ XlsxWriter::XlsxWriter(const QString& path, const QString& sheetName) : d_(std::
         d_->error = text::writeFailure(path, text::writeReason(ENOMEM));
         return;
     }
-    d_->sheet = workbook_add_worksheet(d_->workbook, sheetName.toUtf8().constData());
+    d_->sheet = workbook_add_worksheet(d_->workbook, workbookText(sheetName, false).constData());
     d_->bold = workbook_add_format(d_->workbook);
     format_set_bold(d_->bold);
 }
@@ -332,7 +393,7 @@ void XlsxWriter::writeText(int row, int column, const QString& text, bool bold)
     if (end == 0)
         return; // no cell for a text of blanks
     d_->cellWritten(worksheet_write_string(d_->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
-                                           QStringView(text).left(end).toUtf8().constData(),
+                                           workbookText(QStringView(text).left(end), true).constData(),
                                            bold ? d_->bold : nullptr),
                     lxw_row_t(row - 1));
 }
@@ -369,7 +430,8 @@ void XlsxWriter::writeFormula(int row, int column, const QString& formula, const
 {
     if (isOpen() && row >= 1 && column >= 1)
         d_->cellWritten(worksheet_write_formula(d_->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
-                                                formula.toUtf8().constData(), d_->numberFormat(numberFormat)),
+                                                workbookText(formula, false).constData(),
+                                                d_->numberFormat(numberFormat)),
                         lxw_row_t(row - 1));
 }
 
@@ -413,16 +475,32 @@ bool XlsxWriter::close(QString* error)
     const int err = errno;
     d_->workbook = nullptr;
     d_->sheet = nullptr;
-    if (result != LXW_NO_ERROR) {
-        // The library gives no cause of its own; the system's, where it left one.
-        const int cause = result == LXW_ERROR_MEMORY_MALLOC_FAILED ? ENOMEM : err ? err : ENOSPC;
+    // The library's own causes: memory, or a file it could not make or write, for which
+    // the system's number stands (where it left one).
+    const auto failed = [&](int cause) {
         return fail(text::writeFailure(d_->path, text::writeReason(cause)));
+    };
+    if (result == LXW_ERROR_MEMORY_MALLOC_FAILED)
+        return failed(ENOMEM);
+    const bool systemSaid = result == LXW_ERROR_CREATING_XLSX_FILE || result == LXW_ERROR_CREATING_TMPFILE ||
+                            result == LXW_ERROR_ZIP_FILE_OPERATION;
+    if (systemSaid && err != 0)
+        return failed(err);
+    std::optional<QByteArray> bytes;
+    if (result == LXW_NO_ERROR) {
+        bytes = readDescriptor(d_->file);
+        if (!bytes)
+            return failed(errno);
     }
-    const std::optional<QByteArray> bytes = readDescriptor(d_->file);
-    if (!bytes)
-        return fail(text::writeFailure(d_->path, text::writeReason(errno)));
-    if (!wholeWorkbook(*bytes, d_->rows, d_->pictures))
-        return fail(text::writeFailure(d_->path, text::writeReason(ENOSPC)));
+    if (!bytes || !wholeWorkbook(*bytes, d_->rows, d_->pictures)) {
+        // A part the library wrote to its folder was cut short, and it keeps no cause: the
+        // system says it now, for a file as large as that part could have grown.
+        const qint64 probe = (bytes ? largestPart(*bytes) : 0) + 4 * 1024 * 1024;
+        const int cause = writeCause(d_->partDir, probe);
+        if (cause != 0)
+            return failed(cause);
+        return fail(text::writeFailure(d_->path, QStringLiteral("bir bölümü eksik yazıldı")));
+    }
     return text::writeFileAtomically(d_->path, *bytes, error);
 }
 

@@ -9,9 +9,15 @@
 // shared file writer, which puts it in place with one rename over the old file: a new
 // workbook gets the permissions of any new file, a replaced one keeps its own, a
 // read-only target is refused. A failure leaves the old workbook as it was and names
-// its cause as every file write does ("Dosya yazılamadı: <path> (disk dolu)"); a part
-// cut short is named as the full disk it comes from. Every write returns quietly when
-// the workbook could not be started; close() then gives the cause.
+// its cause as every file write does ("Dosya yazılamadı: <path> (disk dolu)"); for a part
+// cut short the system is asked the cause (a full disk, a disk error, a size limit).
+// Every write returns quietly when the workbook could not be started; close() then gives
+// the cause.
+// Texts: a character XML has no place for (NUL and the other control characters but tab,
+// line feed and carriage return, a lone half of a surrogate pair, U+FFFE, U+FFFF) is
+// written as U+FFFD, in cells, formulas, number formats and the sheet's name alike; a
+// cell text that looks like an escaped character (_x0041_) is escaped itself, so that a
+// reader shows it as it was written.
 #pragma once
 
 #include <QString>

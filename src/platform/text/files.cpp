@@ -15,6 +15,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <ctime>
 #include <utility>
 
 namespace kuta::text {
@@ -29,26 +32,83 @@ void setError(QString* error, const QString& text)
 
 } // namespace
 
+namespace {
+
+// The causes that read the same for reading and writing; empty for the others.
+QString sharedReason(int err)
+{
+    switch (err) {
+    case EACCES:
+    case EPERM: return QStringLiteral("erişim izni yok");
+    case EFBIG:
+    case EOVERFLOW: return QStringLiteral("dosya çok büyük");
+    case ENOTDIR: return QStringLiteral("klasör yok");
+    case ENAMETOOLONG: return QStringLiteral("dosya adı çok uzun");
+    case ELOOP: return QStringLiteral("bağlantılar birbirini gösteriyor");
+    case EBUSY:
+    case ETXTBSY: return QStringLiteral("dosya kullanımda");
+    case EAGAIN: return QStringLiteral("dosya şu an kullanılamıyor");
+    case EINTR: return QStringLiteral("işlem yarıda kesildi");
+    case ENOMEM: return QStringLiteral("bellek yetersiz");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("açık dosya sayısı sınırda");
+    case ENXIO:
+    case ENODEV: return QStringLiteral("aygıt yok");
+    case ESTALE:
+    case ENOTCONN:
+    case ECONNRESET:
+    case ECONNABORTED:
+    case ETIMEDOUT:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH: return QStringLiteral("ağ klasörüne ulaşılamıyor");
+    case EOPNOTSUPP: return QStringLiteral("klasör bu işlemi desteklemiyor");
+    case EINVAL: return QStringLiteral("ad ya da işlem bu diskte geçersiz");
+    default: return {};
+    }
+}
+
+QString otherReason(int err)
+{
+    return QStringLiteral("sistem hatası %1").arg(err);
+}
+
+} // namespace
+
+QString readReason(int err)
+{
+    switch (err) {
+    case ENOENT: return QStringLiteral("dosya yok");
+    case EIO: return QStringLiteral("disk okunamadı");
+    case EISDIR: return QStringLiteral("bir klasör");
+    default: {
+        const QString shared = sharedReason(err);
+        return shared.isEmpty() ? otherReason(err) : shared;
+    }
+    }
+}
+
+QString readFailure(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Dosya okunamadı: %1 (%2)").arg(path, reason);
+}
+
 QString writeReason(int err)
 {
     switch (err) {
     case ENOSPC:
     case EDQUOT: return QStringLiteral("disk dolu");
-    case EACCES:
-    case EPERM: return QStringLiteral("erişim izni yok");
     case EROFS: return QStringLiteral("disk salt okunur");
     case EIO: return QStringLiteral("disk okuma/yazma hatası");
-    case EFBIG: return QStringLiteral("dosya çok büyük");
-    case ENOENT:
-    case ENOTDIR: return QStringLiteral("klasör yok");
+    case ENOENT: return QStringLiteral("klasör yok");
     case EISDIR: return QStringLiteral("aynı adda bir klasör var");
-    case ENAMETOOLONG: return QStringLiteral("dosya adı çok uzun");
-    case EBUSY:
-    case ETXTBSY: return QStringLiteral("dosya kullanımda");
-    case ENOMEM: return QStringLiteral("bellek yetersiz");
-    case EMFILE:
-    case ENFILE: return QStringLiteral("açık dosya sayısı sınırda");
-    default: return QString::fromLocal8Bit(std::strerror(err));
+    case EEXIST: return QStringLiteral("aynı adda bir dosya var");
+    case EXDEV: return QStringLiteral("dosya başka bir diske taşınamıyor");
+    default: {
+        const QString shared = sharedReason(err);
+        return shared.isEmpty() ? otherReason(err) : shared;
+    }
     }
 }
 
@@ -127,10 +187,26 @@ bool isFreshName(QByteArrayView name, QByteArrayView prefix)
     return true;
 }
 
+std::atomic<bool> unnamedFiles{true};
+std::atomic<bool> locksLock{true};
+
+// Locks a copy for the write that holds `fd` (`how` as flock takes it); where locks lock
+// nothing, every lock is had.
+bool lockCopy(int fd, int how)
+{
+    return !locksLock.load(std::memory_order_relaxed) || ::flock(fd, how) == 0;
+}
+
+// A copy is left over only when no write has touched it for a day: a write under way
+// writes its copy and renames it within moments (a slow network disk takes minutes).
+constexpr time_t kLeftoverAge = 24 * 60 * 60;
+
 // Removes the temporary copies of a target (the names useFreshName gives for `stem`)
-// that a write stopped dead left behind. A write under way holds a lock on its copy
-// from its start to its rename, so a copy that can be locked belongs to no one.
-void removeLeftovers(const QByteArray& stem)
+// that a write stopped dead left behind: those no write holds a lock on (a write holds
+// one on its copy from its start to its rename) that are old by `now`. Neither mark
+// alone will do: some folders' locks lock nothing, and a copy that gets a name before
+// its lock is unlocked for a moment.
+void removeLeftovers(const QByteArray& stem, time_t now)
 {
     const qsizetype slash = stem.lastIndexOf('/');
     const QByteArray folder = stem.left(slash);
@@ -146,9 +222,9 @@ void removeLeftovers(const QByteArray& stem)
         if (fd < 0)
             continue;
         struct stat held = {}, named = {};
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
-            ::lstat(name.constData(), &named) == 0 && named.st_dev == held.st_dev &&
-            named.st_ino == held.st_ino)
+        if (lockCopy(fd, LOCK_EX | LOCK_NB) && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+            now - held.st_mtime > kLeftoverAge && ::lstat(name.constData(), &named) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
             ::unlink(name.constData());
         ::close(fd);
     }
@@ -161,7 +237,7 @@ int openUnnamed(const QByteArray& folder)
 {
 #ifdef O_TMPFILE
     static const bool procFs = ::access("/proc/self/fd", X_OK) == 0;
-    if (procFs)
+    if (procFs && unnamedFiles.load(std::memory_order_relaxed))
         return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
 #endif
     return -1;
@@ -169,23 +245,55 @@ int openUnnamed(const QByteArray& folder)
 
 } // namespace
 
+void setFolderBehaviourForTests(FolderBehaviour behaviour)
+{
+    unnamedFiles = behaviour.unnamedFiles;
+    locksLock = behaviour.locksLock;
+}
+
 std::optional<QByteArray> readFile(const QString& path, QString* error)
 {
-    if (QFileInfo(path).isDir()) {
-        setError(error, QStringLiteral("Dosya okunamadı: %1 (bir klasör)").arg(path));
+    const auto fail = [&](const QString& reason) {
+        setError(error, readFailure(path, reason));
         return std::nullopt;
+    };
+    // The program's own files (":/...") come from Qt's resources.
+    if (path.startsWith(u':')) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(readReason(ENOENT));
+        return file.readAll();
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("Dosya okunamadı: %1 (%2)").arg(path, file.errorString()));
-        return std::nullopt;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(readReason(errno));
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        return fail(readReason(err));
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        setError(error, QStringLiteral("Dosya okunamadı: %1 (%2)").arg(path, file.errorString()));
-        return std::nullopt;
+    // Read to the end (a file may be longer by now, and some report no size at all); the
+    // byte more than its size shows the end without a second buffer.
+    QByteArray bytes(qsizetype(std::max<off_t>(st.st_size, 0)) + 1, Qt::Uninitialized);
+    qsizetype done = 0;
+    for (;;) {
+        if (done == bytes.size())
+            bytes.resize(std::max<qsizetype>(bytes.size() * 2, 65536));
+        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        const int err = errno;
+        ::close(fd);
+        if (n < 0)
+            return fail(readReason(err));
+        bytes.truncate(done);
+        return bytes;
     }
-    return bytes;
 }
 
 namespace {
@@ -210,66 +318,93 @@ struct Target
 // replaced. False, with the reason, when the target may not be replaced.
 bool findTarget(const QString& path, Target& t, QString& reason)
 {
-    t.hadFile = ::lstat(QFile::encodeName(path).constData(), &t.st) == 0;
-    if (t.hadFile && S_ISLNK(t.st.st_mode)) {
-        const QFileInfo link(path);
-        t.path = link.exists() ? link.canonicalFilePath() : link.symLinkTarget();
-        t.hadFile = ::stat(QFile::encodeName(t.path).constData(), &t.st) == 0;
-    } else {
-        t.path = QFileInfo(path).absoluteFilePath();
+    // A file another write replaces meanwhile is gone for a moment: looked at again.
+    for (int attempt = 0;; ++attempt) {
+        t.hadFile = ::lstat(QFile::encodeName(path).constData(), &t.st) == 0;
+        if (t.hadFile && S_ISLNK(t.st.st_mode)) {
+            const QFileInfo link(path);
+            t.path = link.exists() ? link.canonicalFilePath() : link.symLinkTarget();
+            t.hadFile = ::stat(QFile::encodeName(t.path).constData(), &t.st) == 0;
+        } else {
+            t.path = QFileInfo(path).absoluteFilePath();
+        }
+        t.name = QFile::encodeName(t.path);
+        const qsizetype slash = t.path.lastIndexOf(u'/');
+        t.folder = slash > 0 ? t.path.left(slash) : QStringLiteral("/");
+        if (t.hadFile && S_ISDIR(t.st.st_mode)) {
+            reason = QStringLiteral("aynı adda bir klasör var");
+            return false;
+        }
+        // A file the user may not write to is not replaced behind their back; one that
+        // nobody may write to is read-only to the superuser too.
+        if (t.hadFile && (t.st.st_mode & 0222) == 0) {
+            reason = QStringLiteral("dosya salt okunur");
+            return false;
+        }
+        if (t.hadFile && ::access(t.name.constData(), W_OK) != 0) {
+            if (errno == ENOENT && attempt < 10)
+                continue;
+            reason = errno == EACCES ? QStringLiteral("dosya salt okunur") : writeReason(errno);
+            return false;
+        }
+        // A file that is there has its folder; a new one needs it.
+        if (!t.hadFile && !QFileInfo(t.folder).isDir()) {
+            reason = QStringLiteral("klasör yok");
+            return false;
+        }
+        return true;
     }
-    t.name = QFile::encodeName(t.path);
-    const qsizetype slash = t.path.lastIndexOf(u'/');
-    t.folder = slash > 0 ? t.path.left(slash) : QStringLiteral("/");
-    if (t.hadFile && S_ISDIR(t.st.st_mode)) {
-        reason = QStringLiteral("aynı adda bir klasör var");
-        return false;
-    }
-    // A file the user may not write to is not replaced behind their back; one that
-    // nobody may write to is read-only to the superuser too.
-    if (t.hadFile && (::access(t.name.constData(), W_OK) != 0 || (t.st.st_mode & 0222) == 0)) {
-        reason = QStringLiteral("dosya salt okunur");
-        return false;
-    }
-    // A file that is there has its folder; a new one needs it.
-    if (!t.hadFile && !QFileInfo(t.folder).isDir()) {
-        reason = QStringLiteral("klasör yok");
-        return false;
-    }
-    return true;
 }
 
-// The permissions the new content takes: the old file's, or those of a new file.
-mode_t modeFor(const Target& t)
+// The new content takes the old file's owner and group where the system lets the writer
+// give them (the group where the writer belongs to it, the owner for the superuser), so
+// that those who shared the file keep it; then the old file's permissions (a change of
+// owner clears the set-id bits) or, for a new file, those of any new file.
+void takeOwnerAndMode(int fd, const Target& t)
 {
-    return t.hadFile ? (t.st.st_mode & 07777) : newFileMode();
+    if (t.hadFile && ::fchown(fd, t.st.st_uid, t.st.st_gid) != 0 &&
+        ::fchown(fd, uid_t(-1), t.st.st_gid) != 0) {
+        // Not a group of the writer's: the copy keeps the writer's own.
+    }
+    ::fchmod(fd, t.hadFile ? (t.st.st_mode & 07777) : newFileMode());
 }
 
 // Unsynced: the old file goes and the unnamed file `fd` takes its name at once, with no
-// temporary name and rename between. Closes fd; false with errno set on failure.
+// temporary name and rename between. Another write of the same file may take the name
+// between the two steps: its content goes in turn, as a later rename would put it away.
+// Closes fd; false with errno set on failure.
 bool nameUnnamed(int fd, const Target& t)
 {
     char self[40];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    if (t.hadFile)
-        ::unlink(t.name.constData());
-    const bool named = ::linkat(AT_FDCWD, self, AT_FDCWD, t.name.constData(), AT_SYMLINK_FOLLOW) == 0;
+    bool named = false;
+    for (int attempt = 0; attempt < 100 && !named; ++attempt) {
+        if (t.hadFile || attempt > 0)
+            ::unlink(t.name.constData());
+        named = ::linkat(AT_FDCWD, self, AT_FDCWD, t.name.constData(), AT_SYMLINK_FOLLOW) == 0;
+        if (!named && errno != EEXIST)
+            break;
+    }
     const int err = errno;
     ::close(fd);
     errno = err;
     return named;
 }
 
-} // namespace
-
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error, Sync sync)
+// Whether `name` still names the file open as `fd`.
+bool stillNamed(const QByteArray& name, int fd)
 {
-    auto fail = [&](const QString& reason) { return failWrite(error, path, reason); };
-    Target t;
-    QString reason;
-    if (!findTarget(path, t, reason))
-        return fail(reason);
+    struct stat named = {}, held = {};
+    return ::lstat(name.constData(), &named) == 0 && ::fstat(fd, &held) == 0 && named.st_dev == held.st_dev &&
+           named.st_ino == held.st_ino;
+}
 
+// What one write came to: written (0), the system's error number, or its temporary copy
+// gone before the rename (another program removed it).
+constexpr int kCopyLost = -1;
+
+int writeOnce(const Target& t, const QByteArray& bytes, Sync sync)
+{
     // The new content goes to a temporary file beside the target, private until it is
     // whole. It has no name while it is written where the system allows (nothing is left
     // behind should the program stop half-way); it gets one just before the rename.
@@ -277,37 +412,34 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         QFile::encodeName(t.folder + u'/' + u'.' + t.path.mid(t.path.lastIndexOf(u'/') + 1)) + '.';
     QByteArray tempName; // empty while the file has no name
     int fd = openUnnamed(QFile::encodeName(t.folder));
-    if (sync == Sync::Synced || fd < 0)
-        removeLeftovers(tempStem);
     if (fd < 0 && !useFreshName(tempStem, tempName, [&](const QByteArray& name) {
             fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             return fd >= 0;
         }))
-        return fail(writeReason(errno));
+        return errno;
     // Held until the rename: the copy is this write's, not one left behind.
-    ::flock(fd, LOCK_EX);
+    lockCopy(fd, LOCK_EX);
     // On failure the temporary file goes.
-    auto dropTemp = [&] {
+    auto dropTemp = [&](int err) {
         if (!tempName.isEmpty())
             ::unlink(tempName.constData());
         ::close(fd);
+        return err;
     };
+    // The copies earlier writes left, old by the system's clock and by the folder's, which
+    // this copy's time gives.
+    struct stat own = {};
+    if ((sync == Sync::Synced || !tempName.isEmpty()) && ::fstat(fd, &own) == 0)
+        removeLeftovers(tempStem, std::min(::time(nullptr), own.st_mtime));
     // Straight to the descriptor: a short write then gives its cause from errno.
-    if (!writeAll(fd, bytes)) {
-        const int err = errno;
-        dropTemp();
-        return fail(writeReason(err));
-    }
-    // The new content keeps the old file's permissions (a temporary file starts private).
-    ::fchmod(fd, modeFor(t));
-    if (sync == Sync::Synced && ::fsync(fd) != 0) {
-        const int err = errno;
-        dropTemp();
-        return fail(writeReason(err));
-    }
+    if (!writeAll(fd, bytes))
+        return dropTemp(errno);
+    takeOwnerAndMode(fd, t);
+    if (sync == Sync::Synced && ::fsync(fd) != 0)
+        return dropTemp(errno);
     if (tempName.isEmpty()) {
         if (sync == Sync::Unsynced)
-            return nameUnnamed(fd, t) || fail(writeReason(errno));
+            return nameUnnamed(fd, t) ? 0 : errno;
         char self[40];
         std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
         if (!useFreshName(tempStem, tempName, [&](const QByteArray& name) {
@@ -315,21 +447,44 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
             })) {
             const int err = errno;
             tempName.clear();
-            dropTemp();
-            return fail(writeReason(err));
+            return dropTemp(err);
         }
     }
     if (sync == Sync::Unsynced && t.hadFile)
         ::unlink(t.name.constData());
     if (::rename(tempName.constData(), t.name.constData()) != 0) {
         const int err = errno;
-        dropTemp();
-        return fail(writeReason(err));
+        if (err == ENOENT && !stillNamed(tempName, fd)) {
+            tempName.clear(); // the name is not this write's any more
+            return dropTemp(kCopyLost);
+        }
+        return dropTemp(err);
     }
     ::close(fd);
     if (sync == Sync::Synced)
         syncFolder(t.folder);
-    return true;
+    return 0;
+}
+
+} // namespace
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error, Sync sync)
+{
+    // A copy another program removed before its rename: the write starts again, from the
+    // target as it is then (its folder may be gone).
+    for (int attempt = 0;; ++attempt) {
+        Target t;
+        QString reason;
+        if (!findTarget(path, t, reason))
+            return failWrite(error, path, reason);
+        const int result = writeOnce(t, bytes, sync);
+        if (result == 0)
+            return true;
+        if (result != kCopyLost)
+            return failWrite(error, path, writeReason(result));
+        if (attempt == 2)
+            return failWrite(error, path, QStringLiteral("geçici kopyası yazılırken silindi"));
+    }
 }
 
 StagedFile::StagedFile(const QString& path, QByteArray bytes) : path_(path), bytes_(std::move(bytes))
@@ -390,7 +545,7 @@ bool StagedFile::commit(QString* error)
         ::close(fd);
         return writeFileAtomically(path_, bytes_, error, Sync::Unsynced);
     }
-    ::fchmod(fd, modeFor(t));
+    takeOwnerAndMode(fd, t);
     return nameUnnamed(fd, t) || failWrite(error, path_, writeReason(errno));
 }
 
