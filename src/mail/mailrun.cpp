@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -344,6 +345,15 @@ const QString kProgramEnding = QStringLiteral("(program kapatıldığı için g�
 // A number that more than one row of the result table holds (two groups may give one
 // number): its parent can't be told which report is their child's, so none is sent.
 const QString kSharedNumber = QStringLiteral("(numara birden fazla öğrencide)");
+// An address that holds a control character (NUL, tab ...) is not mailed: no such
+// character may go into a command to the server or a header. It can't be seen where the
+// address is shown, so the list names it by its code.
+QString controlCharacterReason(const QString& address)
+{
+    const auto c = std::find_if(address.begin(), address.end(),
+                                [](QChar ch) { return ch.category() == QChar::Other_Control; });
+    return QStringLiteral("(veli adresinde geçersiz karakter var, kod %1)").arg(c->unicode());
+}
 
 class Run
 {
@@ -496,6 +506,10 @@ Student Run::read(const QString& derno)
     if (!parents_ || !parents_->seek(QStringLiteral("="), derno))
         return student;
     const QString address = parents_->value(QStringLiteral("ePostasi")).toString().trimmed();
+    if (address.contains(u'@') && hasControlCharacter(address)) {
+        student.reason = controlCharacterReason(address);
+        return student;
+    }
     if (!isSingleAddress(address))
         return student;
     student.address = address;
@@ -568,8 +582,9 @@ void Run::mail(const Student& student, Reports& reports)
     } else {
         ++result_.sendFailures;
         recordNotMailed(student, QStringLiteral("(%1)").arg(sent.serverText));
-        // A failed send is that student's, a time-out too; only a server that cannot be
-        // reached or used at all (no connection, no TLS, the login refused) stops the run.
+        // A failed send is that student's, a time-out after the log-on too; only a server
+        // that cannot be reached or used at all (no connection, a time-out before the
+        // log-on ended, no TLS, the login refused) stops the run.
         if (sent.outcome == SendOutcome::NoConnection || sent.outcome == SendOutcome::TlsFailed ||
             sent.outcome == SendOutcome::LoginRefused) {
             result_.stopped = true;

@@ -6,12 +6,15 @@
 //    a whole number 1-65535, and a sender or subject holding CR or LF.
 //  - The run opens the exam's result table afresh, on the exam it is given (the one the
 //    window opened on), never the exam current meanwhile.
-//  - A student is mailed only with a usable address (trimmed, one address); both reports
-//    are built in memory, written to their files atomically, and exactly those bytes go
-//    out; a report that cannot be written, or a send that fails (a time-out too),
-//    records the student as not mailed, with the reason in gonderilmeyen.txt, and the
-//    run goes on. Only a server that cannot be reached or used at all (no connection,
-//    no TLS, the login refused) stops the run.
+//  - A student is mailed only with a usable address (trimmed, one address); an address
+//    with "@" that holds a control character (NUL, tab ...) is never sent anywhere and
+//    the student is listed with the reason ("veli adresinde geçersiz karakter var, kod
+//    0"). Both reports are built in memory, written to their files atomically, and
+//    exactly those bytes go out; a report that cannot be written, or a send that fails
+//    (a time-out after the log-on too), records the student as not mailed, with the
+//    reason in gonderilmeyen.txt, and the run goes on. Only a server that cannot be
+//    reached or used at all (no connection; no greeting, TLS handshake or log-on within
+//    the message's time; no TLS; the login refused) stops the run.
 //  - Every student not mailed stands in the list with the reason: a student without a
 //    usable address by the number and the name alone, every other with the reason in
 //    brackets; after a stop, a cancel or the program's end, each student with an

@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """A small SMTP server that misbehaves on purpose, for the mail tests; 127.0.0.1 only.
 
-Usage: raw_smtp_server.py FOLDER FAULTS [utf8] [LIFETIME]
+Usage: raw_smtp_server.py FOLDER FAULTS [utf8] [starttls|smtps cert=PEM key=PEM] [LIFETIME]
 FAULTS, what the server does at steps of every dialogue: one or more of the following,
 separated by commas; those that wait take their seconds as NAME=SECONDS.
   none             answers everything;
-  stall-greeting   never greets;
+  stall-greeting   never greets (with smtps: never makes the TLS handshake);
+  stall-tls        answers STARTTLS with 220 and never makes the TLS handshake;
   stall-rcpt       never answers RCPT TO;
   stall-dot        never answers the "." that ends the message;
   stall-quit       accepts the message (250) and never answers QUIT;
@@ -20,17 +21,33 @@ separated by commas; those that wait take their seconds as NAME=SECONDS.
                    answers that step with one line of 1 MB (250, 220 for the greeting);
   many-lines-ehlo, many-lines-dot
                    answers that step with 100,000 lines (250-...) before its last;
-  big-refusal-dot  refuses the "." with one "550" line of 200 KB.
+  big-refusal-dot  refuses the "." with one "550" line of 200 KB;
+  varied           answers MAIL FROM, RCPT TO, DATA, the "." and QUIT with texts of their
+                   own (see VARIED), and lets the sender choose per message: a sender
+                   "STEP@..." (mail, rcpt, data or dot) has that step refused, a sender
+                   "cutN-STEP@..." has the connection closed after the first N bytes of
+                   that step's answer (before its last byte at the latest);
+  multi            every answer of "varied" in three lines, each with a text of its own;
+  split=WHERE      every answer goes in pieces, each line cut at WHERE, a pause after each
+                   piece (the end of one line and the beginning of the next go together):
+                   a number of bytes, "mid" (the middle of its text), "cr" (before its CR),
+                   "lf" (between its CR and LF) or "all" (byte by byte). A user that logs on
+                   as "split=WHERE" (with ",multi" after it for three lines) sets this for
+                   the rest of its connection, from the answer to AUTH on.
 A message answered after its client has gone is not stored.
 A stalled connection is held open, and what comes is read and ignored, until the client
 closes it. "utf8" offers SMTPUTF8 in the answer to EHLO. Any user logs on (AUTH PLAIN).
-Every command line a client sends goes to FOLDER/commands.log (an AUTH line only as "AUTH"),
-with a line "--" where a connection begins; each message answered with 250 is stored as
-FOLDER/N.eml. The port is printed as "PORT n". The server stops when its standard input
+With "starttls" STARTTLS is offered, with "smtps" TLS is spoken from the first byte, both
+with the certificate and key given. Every command line a client sends goes to
+FOLDER/commands.log (an AUTH line only as "AUTH"), with a line "--" where a connection
+begins; each message answered with 250 is stored as FOLDER/N.eml. The port is printed as
+"PORT n". The server stops when its standard input
 closes, or at the latest after LIFETIME seconds (30 unless given), with every connection.
 """
+import base64
 import os
 import socket
+import ssl
 import sys
 import threading
 import time
@@ -38,10 +55,17 @@ import time
 folder = sys.argv[1]
 faults = {}
 for item in sys.argv[2].split(","):
-    name, _, seconds = item.partition("=")
-    faults[name] = float(seconds) if seconds else 0.0
-utf8 = "utf8" in sys.argv[3:]
-lifetime = next((float(a) for a in sys.argv[3:] if a.replace(".", "").isdigit()), 30.0)
+    name, _, value = item.partition("=")
+    faults[name] = value if name == "split" else float(value) if value else 0.0
+options = sys.argv[3:]
+utf8 = "utf8" in options
+tls = next((a for a in options if a in ("starttls", "smtps")), None)
+context = None
+if tls:
+    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    context.load_cert_chain(next(a[5:] for a in options if a.startswith("cert=")),
+                            next(a[4:] for a in options if a.startswith("key=")))
+lifetime = next((float(a) for a in options if a.replace(".", "").isdigit()), 30.0)
 lock = threading.Lock()
 count = 0
 messages_seen = 0
@@ -68,7 +92,9 @@ def stall(reader):
 
 
 def gone(conn):
-    """True when the client has closed its end."""
+    """True when the client has closed its end (not told over TLS)."""
+    if isinstance(conn, ssl.SSLSocket):
+        return False
     conn.setblocking(False)
     try:
         return conn.recv(1, socket.MSG_PEEK) == b""
@@ -85,20 +111,90 @@ def wait(name):
         time.sleep(faults[name])
 
 
+# The answers of "varied": accepted, refused, and the second and third lines of "multi".
+VARIED = {
+    "mail": ("250 2.1.0 Sender ok, go on", "550 5.7.1 Sender not allowed to relay here"),
+    "rcpt": ("250 2.1.5 Recipient ok, mailbox exists", "553 5.1.3 Recipient rejected: no such mailbox"),
+    "data": ("354 3.0.0 End data with <CR><LF>.<CR><LF>", "554 5.5.1 No valid recipients, data refused"),
+    "dot": ("250 2.0.0 Ok: queued as 7D3F2A91C", "552 5.3.4 Message too big for this system"),
+    "quit": ("221 2.0.0 Bye from the raw server", None),
+}
+
+
+def varied_lines(text, multi):
+    if not multi:
+        return [text]
+    code = text[:3]
+    return [code + "-" + text[4:], code + "-second line for " + code + " here", code + " last line, the end"]
+
+
+def pieces(data, where, line_starts):
+    """The cuts of an answer: each line cut at `where`, or every byte."""
+    if where == "all":
+        return [data[i:i + 1] for i in range(len(data))]
+    cuts = []
+    for start, end in zip(line_starts, line_starts[1:] + [len(data)]):
+        length = end - start  # with its CR LF
+        at = {"mid": (length - 2) // 2, "cr": length - 2, "lf": length - 1}.get(where)
+        if at is None:
+            at = int(where)
+        if 0 < at < length:
+            cuts.append(start + at)
+    bounds = [0] + cuts + [len(data)]
+    return [data[a:b] for a, b in zip(bounds, bounds[1:])]
+
+
 def many_lines(count, last):
     return b"".join(b"250-line %d\r\n" % i for i in range(count)) + last.encode() + b"\r\n"
 
 
-def serve(conn):
+def serve(held):
+    """The dialogue over the connection held[-1]; a TLS socket made of it goes there too."""
     global messages_seen
-    reader = conn.makefile("rb")
-
-    def say(text):
-        conn.sendall(text.encode() + b"\r\n")
-
+    conn = held[-1]
+    conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
     log(b"--")
     if "stall-greeting" in faults:
-        return stall(reader)
+        return stall(conn.makefile("rb"))
+    if tls == "smtps":
+        conn = context.wrap_socket(conn, server_side=True)
+        held.append(conn)
+    reader = conn.makefile("rb")
+    split = faults.get("split")
+    multi = "multi" in faults
+    sender = b""
+
+    def say(*lines, cut=None):
+        """One answer of one or more lines, in pieces when asked; `cut`: the bytes sent
+        before the connection is closed."""
+        data = b""
+        starts = []
+        for line in lines:
+            starts.append(len(data))
+            data += line.encode() + b"\r\n"
+        if cut is not None:
+            conn.sendall(data[:min(cut, len(data) - 1)])
+            raise ConnectionAbortedError
+        if not split:
+            return conn.sendall(data)
+        pause = 0.0002 if split == "all" else 0.01
+        for piece in pieces(data, split, starts):
+            conn.sendall(piece)
+            time.sleep(pause)
+
+    def answer(step, accepted):
+        """A step of "varied": refused or cut when the sender asks for it. False when
+        refused."""
+        if "varied" not in faults:
+            say(accepted)
+            return True
+        name = sender.split(b"@")[0].decode(errors="replace")
+        ok, refusal = VARIED[step]
+        if name.startswith("cut") and name.endswith("-" + step):
+            say(*varied_lines(ok, multi), cut=int(name[3:name.index("-")]))
+        say(*varied_lines(refusal if name == step else ok, multi))
+        return name != step
+
     wait("slow-greeting")
     say("220 " + "x" * BIG if "big-greeting" in faults else "220 127.0.0.1 raw ESMTP")
     while True:
@@ -114,29 +210,44 @@ def serve(conn):
                 say("250-" + "x" * BIG)
             if "many-lines-ehlo" in faults:
                 conn.sendall(many_lines(100000, "250-127.0.0.1"))
-            say("250-127.0.0.1")
-            say("250-8BITMIME")
+            offers = ["250-127.0.0.1", "250-8BITMIME"]
             if utf8:
-                say("250-SMTPUTF8")
-            say("250 AUTH PLAIN")
+                offers.append("250-SMTPUTF8")
+            if tls == "starttls" and not isinstance(conn, ssl.SSLSocket):
+                offers.append("250-STARTTLS")
+            say(*offers, "250 AUTH PLAIN")
+        elif verb == b"STARTTLS" and tls == "starttls":
+            say("220 2.0.0 Ready to start TLS")
+            if "stall-tls" in faults:
+                return stall(reader)
+            conn = context.wrap_socket(conn, server_side=True)
+            held.append(conn)
+            reader = conn.makefile("rb")
         elif verb == b"AUTH":
-            if len(line.split()) < 3:
+            words = line.split()
+            if len(words) < 3:
                 say("334 ")
-                reader.readline()
+                words.append(reader.readline().strip())
+            user = base64.b64decode(words[2] + b"==").split(b"\0")[1].decode(errors="replace")
+            if user.startswith("split="):
+                split, _, rest = user[6:].partition(",")
+                multi = rest == "multi"
             wait("slow-auth")
             say("235 2.7.0 ok")
         elif verb == b"MAIL":
-            say("250 ok")
+            sender = line[line.find(b"<") + 1:line.find(b">")]
+            answer("mail", "250 ok")
         elif verb == b"RCPT":
             if "stall-rcpt" in faults:
                 return stall(reader)
             if "drop-rcpt" in faults:
                 return
-            say("250 " + "x" * BIG if "big-rcpt" in faults else "250 ok")
+            answer("rcpt", "250 " + "x" * BIG if "big-rcpt" in faults else "250 ok")
         elif verb == b"DATA":
             if "drop-data" in faults:
                 return
-            say("354 go")
+            if not answer("data", "354 go"):
+                continue
             if "drop-after-354" in faults:
                 return
             data = b""
@@ -162,29 +273,31 @@ def serve(conn):
             if "big-refusal-dot" in faults:
                 say("550 " + "x" * (200 * 1000))
                 continue
-            store(data)
+            if "varied" not in faults or sender.split(b"@")[0] != b"dot":
+                store(data)
             if "big-dot" in faults:
                 say("250 " + "x" * BIG)
             elif "many-lines-dot" in faults:
                 conn.sendall(many_lines(100000, "250 2.0.0 accepted"))
             else:
-                say("250 2.0.0 accepted")
+                answer("dot", "250 2.0.0 accepted")
         elif verb == b"QUIT":
             if "stall-quit" in faults:
                 return stall(reader)
-            say("221 bye")
+            answer("quit", "221 bye")
             return
         else:
             say("250 ok")
 
 
 def handle(conn):
+    held = [conn]
     try:
-        serve(conn)
-    except OSError:
+        serve(held)
+    except (OSError, ValueError):
         pass
     finally:
-        conn.close()
+        held[-1].close()
 
 
 def accept(server):

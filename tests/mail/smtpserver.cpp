@@ -156,6 +156,7 @@ QString RawSmtpServer::faultName(Fault fault)
     switch (fault) {
     case Fault::None: return QStringLiteral("none");
     case Fault::StallGreeting: return QStringLiteral("stall-greeting");
+    case Fault::StallTls: return QStringLiteral("stall-tls");
     case Fault::StallRcpt: return QStringLiteral("stall-rcpt");
     case Fault::StallDot: return QStringLiteral("stall-dot");
     case Fault::StallQuit: return QStringLiteral("stall-quit");
@@ -174,12 +175,35 @@ RawSmtpServer::RawSmtpServer(Fault fault, bool utf8, int lifetimeSeconds)
 
 RawSmtpServer::RawSmtpServer(const QString& faults, bool utf8, int lifetimeSeconds)
 {
-    QStringList args{QStringLiteral(KUTA_RAW_SMTP_SERVER_SCRIPT), dir_.path(), faults};
-    if (utf8)
-        args << QStringLiteral("utf8");
-    args << QString::number(lifetimeSeconds);
+    start(faults, utf8 ? QStringList{QStringLiteral("utf8")} : QStringList{}, lifetimeSeconds);
+}
+
+RawSmtpServer::RawSmtpServer(const QString& faults, Tls tls, int lifetimeSeconds)
+{
+    QStringList options;
+    if (tls != Tls::Plain) {
+        if (!makeCertificates(dir_.path())) {
+            error_ = QStringLiteral("openssl could not make the test certificates");
+            return;
+        }
+        options << (tls == Tls::StartTls ? QStringLiteral("starttls") : QStringLiteral("smtps"))
+                << QStringLiteral("cert=") + QDir(dir_.path()).filePath(QStringLiteral("server.pem"))
+                << QStringLiteral("key=") + QDir(dir_.path()).filePath(QStringLiteral("server.key"));
+    }
+    start(faults, options, lifetimeSeconds);
+}
+
+void RawSmtpServer::start(const QString& faults, const QStringList& options, int lifetimeSeconds)
+{
+    const QStringList args = QStringList{QStringLiteral(KUTA_RAW_SMTP_SERVER_SCRIPT), dir_.path(), faults} +
+                             options + QStringList{QString::number(lifetimeSeconds)};
     process_ = std::make_unique<QProcess>();
     startServer(*process_, args, dir_.path(), port_, error_);
+}
+
+QString RawSmtpServer::caFile() const
+{
+    return QDir(dir_.path()).filePath(QStringLiteral("ca.pem"));
 }
 
 RawSmtpServer::~RawSmtpServer()

@@ -2,7 +2,8 @@
 // port. SmtpServer is a real one: aiosmtpd (tests/mail/smtp_server.py), with a test CA
 // and a server certificate for 127.0.0.1 made with openssl; accepted messages land in a
 // folder. RawSmtpServer (tests/mail/raw_smtp_server.py) is a small hand-written one that
-// stalls or drops the connection at a chosen step, and logs the commands it was sent.
+// stalls or drops the connection at a chosen step, sends its answers in pieces, speaks
+// STARTTLS or TLS from the first byte when asked, and logs the commands it was sent.
 #pragma once
 
 #include <QByteArray>
@@ -63,6 +64,7 @@ public:
     enum class Fault {
         None,
         StallGreeting,
+        StallTls,
         StallRcpt,
         StallDot,
         StallQuit,
@@ -77,11 +79,16 @@ public:
     explicit RawSmtpServer(Fault fault, bool utf8 = false, int lifetimeSeconds = 30);
     // The faults by the script's names, separated by commas ("slow-greeting=25,big-dot").
     explicit RawSmtpServer(const QString& faults, bool utf8 = false, int lifetimeSeconds = 30);
+    // With TLS: STARTTLS offered (StartTls) or TLS from the first byte (Smtps), with a
+    // certificate for 127.0.0.1 signed by caFile().
+    using Tls = SmtpServer::Mode;
+    RawSmtpServer(const QString& faults, Tls tls, int lifetimeSeconds = 30);
     ~RawSmtpServer();
 
     bool running() const { return port_ > 0; }
     int port() const { return port_; }
     QString error() const { return error_; }
+    QString caFile() const;
 
     // The command lines received, "--" where a connection began (AUTH lines as "AUTH").
     QStringList commands() const;
@@ -89,6 +96,8 @@ public:
     QList<QByteArray> received() const;
 
 private:
+    void start(const QString& faults, const QStringList& options, int lifetimeSeconds);
+
     QTemporaryDir dir_;
     std::unique_ptr<QProcess> process_;
     int port_ = 0;

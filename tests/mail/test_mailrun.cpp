@@ -48,14 +48,20 @@ struct Folder
 
     mail::RunResult run(const SmtpServer& server, const QStringList& chosen = {})
     {
+        mail::RunInput in = input(server.port());
+        in.chosenStudents = chosen;
+        return mail::runMailing(main, *parents, in);
+    }
+
+    mail::RunInput input(int port) const
+    {
         mail::RunInput in;
         in.folder = folder.path();
         in.examNo = "7";
         in.settings = {
-            "veli",         "gizli",          "127.0.0.1", QString::number(server.port()), "okul@example.com",
+            "veli",         "gizli",          "127.0.0.1", QString::number(port), "okul@example.com",
             "Sınav sonucu", "Sonuç ektedir.", false};
-        in.chosenStudents = chosen;
-        return mail::runMailing(main, *parents, in);
+        return in;
     }
 
     QByteArray bytes(const char* name) const
@@ -246,4 +252,75 @@ TEST(MailRun, ControlCharactersStandAsBlanksInTheListOfStudentsNotMailed)
     const QByteArray bytes = f.bytes("gonderilmeyen.txt");
     EXPECT_EQ(bytes,
               "0  16 E\r\n00013 X  00099 BASKASI\r\n00014 Y 00098 Z\r\n00015 A B C D\r\n00017 F G\r\n");
+}
+
+// A server that connects and then never greets, or never makes the TLS handshake (after
+// STARTTLS or from the first byte), can't be used: the run stops at the first student, as
+// for a connection not made, instead of costing every student the whole limit.
+TEST(MailRun, AServerThatNeverGreetsStopsTheRunAtTheFirstStudent)
+{
+    if (!QFile::exists("/usr/bin/python3"))
+        GTEST_SKIP() << "no /usr/bin/python3";
+    using Tls = test::RawSmtpServer::Tls;
+    struct Case
+    {
+        const char* fault;
+        Tls tls;
+        QString step;
+    };
+    const Case cases[] = {{"stall-greeting", Tls::Plain, "sunucudan yanıt gelmeden"},
+                          {"stall-tls", Tls::StartTls, "STARTTLS komutundan sonra"},
+                          {"stall-greeting", Tls::Smtps, "bağlantı kurulamadı"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.fault) + " over " + std::to_string(int(k.tls)));
+        Folder f({{"00001", "AYŞE"}, {"00002", "BURAK"}, {"00003", "CEM"}}, {"00001", "00002", "00003"});
+        test::RawSmtpServer server(QString::fromLatin1(k.fault), k.tls, 60);
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        mail::RunInput in = f.input(server.port());
+        in.settings.ssl = k.tls == Tls::StartTls;
+        in.implicitTls = k.tls == Tls::Smtps;
+        in.caFile = server.caFile();
+        in.messageTimeLimit = 1;
+        const mail::RunResult result = mail::runMailing(f.main, *f.parents, in);
+        EXPECT_TRUE(result.stopped);
+        EXPECT_EQ(result.stopOutcome, mail::SendOutcome::NoConnection);
+        EXPECT_EQ(result.sent, 0);
+        EXPECT_EQ(result.sendFailures, 1);
+        EXPECT_EQ(result.notMailed, (QStringList{"00001", "00002", "00003"}));
+        const QString stopped = " (gönderim durduruldu: giden sunucuya bağlanılamadı)";
+        EXPECT_EQ(f.notMailedLines(), (QStringList{"00001 AYŞE (Zaman aşımı (1 sn), " + k.step + ")",
+                                                   "00002 BURAK" + stopped, "00003 CEM" + stopped}));
+        EXPECT_TRUE(
+            mail::stopMessage(result).startsWith("Giden sunucuya bağlanılamadı; gönderim durduruldu."));
+        // One connection only: the students after the first never tried.
+        EXPECT_EQ(server.commands().count("--"), 1);
+    }
+}
+
+// An address that holds a NUL or another control character is never sent anywhere: its
+// student is listed with the reason, which names the character's code (it can't be seen
+// where the address is shown); an address without "@" is listed by number and name.
+TEST(MailRun, AnAddressHoldingANulIsListedWithTheReasonAndNeverSent)
+{
+    SKIP_WITHOUT_SERVER();
+    Folder f({{"00001", "AYŞE"}, {"00002", "BURAK"}, {"00003", "CEM"}, {"00004", "DENİZ"}, {"00005", "ECE"}},
+             {});
+    const QString nul(QChar(0));
+    const QList<std::pair<QString, QString>> addresses = {{"00001", "v1@example.com"},
+                                                          {"00002", "veli" + nul + "@example.com"},
+                                                          {"00003", "veli@example.com" + nul},
+                                                          {"00004", "ve\tli@example.com"},
+                                                          {"00005", nul + "veli.example.com"}};
+    for (const auto& [no, address] : addresses)
+        test::addRow(f.parents.get(), "Veli", {{"Derno", no}, {"Adi", "Veli"}, {"ePostasi", address}});
+    SmtpServer server(SmtpServer::Mode::Plain);
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    const mail::RunResult result = f.run(server);
+    EXPECT_EQ(recipients(server), QStringList{"v1@example.com"});
+    EXPECT_EQ(result.sent, 1);
+    EXPECT_EQ(result.sendFailures, 0);
+    EXPECT_EQ(result.notMailed, (QStringList{"00002", "00003", "00004", "00005"}));
+    const QString reason = " (veli adresinde geçersiz karakter var, kod %1)";
+    EXPECT_EQ(f.notMailedLines(), (QStringList{"00002 BURAK" + reason.arg(0), "00003 CEM" + reason.arg(0),
+                                               "00004 DENİZ" + reason.arg(9), "00005 ECE"}));
 }

@@ -197,17 +197,29 @@ TEST(SmtpTransport, OneSenderSendsEachMessageOnItsOwn)
     }
 }
 
-TEST(SmtpTransport, AClosedPortIsNoConnection)
+namespace {
+
+// Settings for a port of 127.0.0.1 that nothing listens on: one free a moment ago, bound,
+// read back and closed again (port 0 when none could be had).
+SmtpSettings closedPortSettings()
 {
-    // A port that was free a moment ago: bound, read back and closed again.
     int port = 0;
     const int fd = kuta::test::loopbackSocket(port);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
+    if (fd >= 0)
+        ::close(fd);
     SmtpSettings s;
     s.server = QStringLiteral("127.0.0.1");
-    s.port = port;
+    s.port = fd >= 0 ? port : 0;
     s.timeoutSeconds = 10;
+    return s;
+}
+
+} // namespace
+
+TEST(SmtpTransport, AClosedPortIsNoConnection)
+{
+    const SmtpSettings s = closedPortSettings();
+    ASSERT_GT(s.port, 0);
     EXPECT_EQ(kuta::mail::sendMail(s, sampleMessage()).outcome, SendOutcome::NoConnection);
 }
 
@@ -216,8 +228,39 @@ TEST(SmtpTransport, AddressChecks)
     using kuta::mail::isSingleAddress;
     for (const char* good : {"veli@example.com", "a.b-c@okul.k12.tr"})
         EXPECT_TRUE(isSingleAddress(QString::fromUtf8(good))) << good;
-    for (const char* bad : {"", "@", "veli@", "@example.com", "a@b@c", "a b@c.com", "a@b.com,c@d.com",
-                            "a@b.com;c@d", "a@b.com\r\nRCPT TO:<x@y>", "<a@b.com>"})
+    for (const char* bad :
+         {"", "@", "veli@", "@example.com", "a@b@c", "a b@c.com", "a@b.com,c@d.com", "a@b.com;c@d",
+          "a@b.com\r\nRCPT TO:<x@y>", "<a@b.com>", "a\t@b.com", "a@b\x7f.com", "a@b.com\xc2\x85"})
         EXPECT_FALSE(isSingleAddress(QString::fromUtf8(bad))) << bad;
     EXPECT_EQ(kuta::mail::mailboxAddress(QStringLiteral("Okul <okul@example.com>")), "okul@example.com");
+}
+
+// A NUL (or any control character) in an address never reaches a command or a header:
+// the message is refused before a connection is made, with a text that says why.
+TEST(SmtpTransport, AnAddressHoldingANulIsRefusedBeforeAnythingIsSent)
+{
+    using namespace Qt::StringLiterals;
+    // Nothing listens here: a message that went out would fail as no connection.
+    const SmtpSettings s = closedPortSettings();
+    ASSERT_GT(s.port, 0);
+    const QString nul(QChar(0));
+    struct Case
+    {
+        QString from, to, text;
+    };
+    const QList<Case> cases = {
+        {"okul@example.com", "veli" + nul + "@example.com", u"Alıcı adresinde geçersiz karakter var"_s},
+        {"okul@example.com", "veli@example.com" + nul, u"Alıcı adresinde geçersiz karakter var"_s},
+        {"okul@example.com", nul + "veli@example.com", u"Alıcı adresinde geçersiz karakter var"_s},
+        {"Okul <okul" + nul + "@example.com>", "veli@example.com",
+         u"Gönderen adresinde geçersiz karakter var"_s},
+        {"okul@example.com", "a@b.com, c@d.com", u"Alıcı adresi tek bir e-posta adresi değil"_s},
+    };
+    for (const Case& k : cases) {
+        MailMessage m = sampleMessage(k.to);
+        m.from = k.from;
+        const auto r = kuta::mail::sendMail(s, m);
+        EXPECT_EQ(r.outcome, SendOutcome::Other) << k.text.toStdString();
+        EXPECT_EQ(r.serverText, k.text);
+    }
 }

@@ -66,40 +66,172 @@ SmtpSettings settingsFor(const RawSmtpServer& server, int limitSeconds = 20)
 
 // A server that stops answering at any step costs a message no more than its limit; one
 // that has accepted the message (250 to the ".") and never answers QUIT has it sent.
-// Left alone, a stalled connection would last until the server ends (30 s): the bound
-// on the time taken holds on a loaded machine and still tells the limit was kept.
+// Time running out before the server has greeted and taken the log-on (its TLS handshake
+// over STARTTLS or from the first byte included) means the server can't be used: no
+// connection, which stops a run. Left alone, a stalled connection would last until the
+// server ends (30 s): the bound on the time taken holds on a loaded machine and still
+// tells the limit was kept.
 TEST(SmtpFaults, AStalledServerCostsAMessageNoMoreThanItsLimit)
 {
     SKIP_WITHOUT_PYTHON();
+    using Tls = RawSmtpServer::Tls;
     struct Case
     {
         Fault fault;
+        Tls tls;
         SendOutcome outcome;
-        const char* where; // in the text of what failed
+        const char* text; // the text of what failed
     };
     const Case cases[] = {
-        {Fault::StallGreeting, SendOutcome::TimedOut, "sunucudan yanıt gelmeden"},
-        {Fault::StallRcpt, SendOutcome::TimedOut, "RCPT TO komutundan sonra"},
-        {Fault::StallDot, SendOutcome::TimedOut, "iletinin sonundan (.) sonra"},
-        {Fault::StallQuit, SendOutcome::Sent, "250 2.0.0 accepted"},
+        {Fault::StallGreeting, Tls::Plain, SendOutcome::NoConnection,
+         "Zaman aşımı (1 sn), sunucudan yanıt gelmeden"},
+        {Fault::StallGreeting, Tls::Smtps, SendOutcome::NoConnection,
+         "Zaman aşımı (1 sn), bağlantı kurulamadı"},
+        {Fault::StallTls, Tls::StartTls, SendOutcome::NoConnection,
+         "Zaman aşımı (1 sn), STARTTLS komutundan sonra"},
+        {Fault::StallRcpt, Tls::Plain, SendOutcome::TimedOut, "Zaman aşımı (1 sn), RCPT TO komutundan sonra"},
+        {Fault::StallDot, Tls::Plain, SendOutcome::TimedOut,
+         "Zaman aşımı (1 sn), iletinin sonundan (.) sonra"},
+        {Fault::StallQuit, Tls::Plain, SendOutcome::Sent, "250 2.0.0 accepted"},
     };
     for (const Case& k : cases) {
-        const QString name = RawSmtpServer::faultName(k.fault);
-        RawSmtpServer server(k.fault, false, 30);
+        const std::string name =
+            RawSmtpServer::faultName(k.fault).toStdString() + " over " + std::to_string(int(k.tls));
+        RawSmtpServer server(RawSmtpServer::faultName(k.fault), k.tls, 30);
         ASSERT_TRUE(server.running()) << server.error().toStdString();
+        SmtpSettings s = settingsFor(server, 1);
+        s.caFile = server.caFile();
+        s.tls = k.tls == Tls::StartTls;
+        s.implicitTls = k.tls == Tls::Smtps;
         QElapsedTimer clock;
         clock.start();
-        const auto r = kuta::mail::sendMail(settingsFor(server, 1), message());
+        const auto r = kuta::mail::sendMail(s, message());
         const qint64 ms = clock.elapsed();
-        EXPECT_EQ(r.outcome, k.outcome) << name.toStdString() << ": " << r.serverText.toStdString();
-        EXPECT_GE(ms, 1000) << name.toStdString();
-        EXPECT_LT(ms, 10000) << name.toStdString();
-        EXPECT_TRUE(r.serverText.contains(QString::fromUtf8(k.where))) << r.serverText.toStdString();
-        if (k.outcome == SendOutcome::TimedOut) {
-            EXPECT_TRUE(r.serverText.startsWith(QStringLiteral("Zaman aşımı (1 sn)")))
-                << r.serverText.toStdString();
+        EXPECT_EQ(r.outcome, k.outcome) << name << ": " << r.serverText.toStdString();
+        EXPECT_GE(ms, 1000) << name;
+        EXPECT_LT(ms, 10000) << name;
+        EXPECT_EQ(r.serverText.toStdString(), k.text) << name;
+    }
+}
+
+// A message the server accepted stays sent when QUIT is never answered, and the answer is
+// awaited a few seconds, not the rest of the message's limit (60 s); on the caller's
+// thread and on a thread of its own alike.
+TEST(SmtpFaults, AnUnansweredQuitCostsAFewSecondsAtMost)
+{
+    SKIP_WITHOUT_PYTHON();
+    RawSmtpServer server(Fault::StallQuit, false, 90);
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    kuta::mail::SendResult results[2];
+    qint64 ms[2] = {};
+    std::thread waits[2];
+    for (int i = 0; i < 2; ++i)
+        waits[i] = std::thread([&, i] {
+            kuta::mail::MailSender sender(settingsFor(server, 60));
+            QElapsedTimer clock;
+            clock.start();
+            results[i] = i == 0 ? sender.send(message()) : sender.send(message(), {}, [] {});
+            ms[i] = clock.elapsed();
+        });
+    for (std::thread& t : waits)
+        t.join();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(results[i].outcome, SendOutcome::Sent) << i << ": " << results[i].serverText.toStdString();
+        EXPECT_EQ(results[i].serverText, "250 2.0.0 accepted") << i;
+        EXPECT_LT(ms[i], 25000) << i;
+    }
+    EXPECT_EQ(server.received().size(), 2);
+}
+
+// Every answer read once, however it comes in pieces: each line cut after its first,
+// second, third or fourth byte, in the middle of its text, before its CR, between its CR
+// and LF, or sent byte by byte (the log-on's answers byte by byte always), the end of one
+// line going with the beginning of the next; in one line or three, each with a text of its
+// own. The answers to MAIL FROM, RCPT TO, DATA and the "." are each refused in turn (the
+// result then holds that answer's first line, as sent) or accepted (the result holds the
+// answer to the "."), and the connection is cut inside an answer (never Sent); over plain
+// text, STARTTLS and TLS from the first byte, on the caller's thread and through its
+// events alike.
+TEST(SmtpFaults, AnAnswerThatComesInPiecesIsReadOnce)
+{
+    SKIP_WITHOUT_PYTHON();
+    using Tls = RawSmtpServer::Tls;
+    const QStringList cuts = {"1", "2", "3", "4", "mid", "cr", "lf", "all"};
+    struct Step
+    {
+        QString sender; // the local part: which step the server refuses or cuts
+        SendOutcome outcome;
+        QString text; // the result's text (its code and the rest of the first line)
+    };
+    const QString bye = QStringLiteral("Bağlantı koptu, ");
+    const QList<Step> steps = {
+        {"none", SendOutcome::Sent, "250 2.0.0 Ok: queued as 7D3F2A91C"},
+        {"mail", SendOutcome::Other, "550 5.7.1 Sender not allowed to relay here"},
+        {"rcpt", SendOutcome::RecipientRefused, "553 5.1.3 Recipient rejected: no such mailbox"},
+        {"data", SendOutcome::Other, "554 5.5.1 No valid recipients, data refused"},
+        {"dot", SendOutcome::Other, "552 5.3.4 Message too big for this system"},
+        {"cut%1-mail", SendOutcome::Other, bye + "MAIL FROM komutundan sonra"},
+        {"cut%1-rcpt", SendOutcome::Other, bye + "RCPT TO komutundan sonra"},
+        {"cut%1-dot", SendOutcome::Other, bye + "iletinin sonundan (.) sonra"},
+    };
+    // Where a cut answer ends, for each cut: within the first line, before and after its
+    // CR, and in the second line of three.
+    const int cutAt[] = {1, 2, 3, 4, 12, 30, 35, 45};
+    struct Sent
+    {
+        QString what;
+        Step step;
+        kuta::mail::SendResult result;
+    };
+    std::vector<std::unique_ptr<RawSmtpServer>> servers;
+    std::vector<std::vector<Sent>> sent;
+    sent.reserve(3 * cuts.size()); // each thread holds on to its own list
+    std::vector<std::thread> senders;
+    for (const Tls tls : {Tls::Plain, Tls::StartTls, Tls::Smtps}) {
+        servers.push_back(std::make_unique<RawSmtpServer>(QStringLiteral("varied,split=all"), tls, 120));
+        const RawSmtpServer& server = *servers.back();
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        for (int c = 0; c < cuts.size(); ++c) {
+            sent.emplace_back();
+            senders.emplace_back([&, tls, c, out = &sent.back()] {
+                for (const bool multi : {false, true}) {
+                    SmtpSettings s = settingsFor(server, 60);
+                    s.user = "split=" + cuts[c] + (multi ? ",multi" : "");
+                    s.caFile = server.caFile();
+                    s.tls = tls == Tls::StartTls;
+                    s.implicitTls = tls == Tls::Smtps;
+                    kuta::mail::MailSender sender(s);
+                    for (int i = 0; i < steps.size(); ++i) {
+                        Step step = steps[i];
+                        if (step.sender.contains(u'%'))
+                            step.sender = step.sender.arg(cutAt[c]);
+                        // The first line as sent: of three lines, its code goes with "-".
+                        if (multi && step.text[0].isDigit())
+                            step.text[3] = u'-';
+                        MailMessage m = message();
+                        m.from = step.sender + "@example.com";
+                        const bool events = (c + i) % 2 == 1;
+                        const auto r = events ? sender.send(m, {}, [] {}) : sender.send(m);
+                        out->push_back({s.user + QStringLiteral(" over %1, ").arg(int(tls)) +
+                                            (events ? "events, " : "direct, ") + step.sender,
+                                        step, r});
+                    }
+                }
+            });
         }
     }
+    for (std::thread& t : senders)
+        t.join();
+    for (const auto& list : sent)
+        for (const Sent& k : list) {
+            EXPECT_EQ(k.result.outcome, k.step.outcome)
+                << k.what.toStdString() << ": " << k.result.serverText.toStdString();
+            EXPECT_EQ(k.result.serverText.toStdString(), k.step.text.toStdString()) << k.what.toStdString();
+        }
+    // The server kept each message it accepted and each whose answer to "." was cut, once:
+    // two for each cut, in one line and in three.
+    for (const auto& server : servers)
+        EXPECT_EQ(server->received().size(), cuts.size() * 4);
 }
 
 // While a message waits on a stalled server (for its whole limit of 3 s), the caller's
@@ -352,7 +484,9 @@ QList<QJsonObject> readStrictly(const QList<QByteArray>& messages, QString& erro
 
 // Every header of the message parses strictly: the Date's zone with its sign and the
 // offset of the zone the program runs in, a sender's name of any letters as RFC 2047
-// words, a long subject folded onto lines of at most 78 characters.
+// words, a long subject folded onto lines of at most 78 characters; and a reader gets each
+// text as it was given: one that merely looks like an RFC 2047 word is not decoded, blanks
+// at either end of a subject are kept.
 TEST(SmtpFaults, HeadersAreReadStrictlyUnderEveryTimeZone)
 {
     SKIP_WITHOUT_PYTHON();
@@ -384,6 +518,14 @@ TEST(SmtpFaults, HeadersAreReadStrictlyUnderEveryTimeZone)
         {QString(1200, u'A') + " <okul@example.com>", QString(1200, u'A'), "okul@example.com", "x", winter},
         {"\"Okul " + QString(300, u'(') + "\" <okul@example.com>", "Okul " + QString(300, u'('),
          "okul@example.com", "x", summer},
+        // Texts a reader would change if they went as they stand.
+        {"=?UTF-8?B?SGFjaw==?= <okul@example.com>", "=?UTF-8?B?SGFjaw==?=", "okul@example.com",
+         "=?UTF-8?B?SGFjaw==?=", winter},
+        {"\"Okul =?utf-8?q?Hack?= Merkez\" <okul@example.com>", "Okul =?utf-8?q?Hack?= Merkez",
+         "okul@example.com", "Sonuç =?iso-8859-9?Q?Hack?= ektedir", summer},
+        {"okul@example.com", "", "okul@example.com", "   Sınav sonucu", winter},
+        {"okul@example.com", "", "okul@example.com", "  leading and trailing blanks  ", {}},
+        {"okul@example.com", "", "okul@example.com", "  ", summer},
     };
     struct Zone
     {

@@ -40,6 +40,8 @@ constexpr size_t kReadBytes = 16 * 1024;
 // How long the caller's thread waits between two of its `events` while a message is
 // under way.
 constexpr auto kEventsPeriod = std::chrono::milliseconds(40);
+// How long the answer to QUIT is awaited.
+constexpr auto kQuitWait = std::chrono::seconds(4);
 // Lines of a header are folded to keep within this.
 constexpr qsizetype kHeaderLine = 78;
 // Bytes of text in one RFC 2047 word: "=?UTF-8?B?" + 56 base64 characters + "?=" keeps a
@@ -76,6 +78,15 @@ bool isAscii(const QString& text)
     return true;
 }
 
+// Header text that may go as it stands: printable ASCII that a reader gives back as it
+// is. Blanks at either end are dropped by readers, and "=?" may begin what a reader takes
+// for an RFC 2047 word and decodes: such text goes as words.
+bool standsAsItIs(const QString& text)
+{
+    return isPrintableAscii(text) && !text.contains(QLatin1String("=?")) && !text.startsWith(u' ') &&
+           !text.endsWith(u' ');
+}
+
 // RFC 2047 base64 words of whole characters.
 QList<QByteArray> encodedWords(const QString& text)
 {
@@ -98,11 +109,11 @@ QList<QByteArray> encodedWords(const QString& text)
     return words;
 }
 
-// An RFC 2047 header value: plain when it is printable ASCII, else base64 words of
-// whole characters, folded onto continuation lines.
+// An RFC 2047 header value: plain when it stands as it is, else base64 words of whole
+// characters, folded onto continuation lines.
 QByteArray encodedHeader(const QString& text)
 {
-    if (isPrintableAscii(text))
+    if (standsAsItIs(text))
         return text.toLatin1();
     return encodedWords(text).join("\r\n ");
 }
@@ -142,11 +153,11 @@ bool fitsLines(const QByteArray& header)
     return true;
 }
 
-// An unstructured header (Subject): printable ASCII folded at its blanks, or RFC 2047
-// words when the text holds more than ASCII or has a run too long to fold.
+// An unstructured header (Subject): text that stands as it is folded at its blanks, or
+// RFC 2047 words when it does not or has a run too long to fold.
 QByteArray unstructuredHeader(const QByteArray& name, const QString& text)
 {
-    if (isPrintableAscii(text)) {
+    if (standsAsItIs(text)) {
         const QByteArray plain = foldedHeader(name + ": " + text.toLatin1());
         if (fitsLines(plain))
             return plain;
@@ -200,8 +211,8 @@ QString mailboxName(const QString& text)
 }
 
 // The From header: the name as a phrase of atoms or a quoted string, folded at its
-// blanks; as RFC 2047 words when it holds other than printable ASCII or has a run too
-// long to fold.
+// blanks; as RFC 2047 words when it does not stand as it is or has a run too long to
+// fold.
 QByteArray fromHeader(const QString& text)
 {
     const QByteArray address = envelopeAddress(mailboxAddress(text)).toUtf8();
@@ -209,7 +220,7 @@ QByteArray fromHeader(const QString& text)
     if (name.isEmpty())
         return "From: " + address;
     const QByteArray mailbox = " <" + address + ">";
-    if (isPrintableAscii(name)) {
+    if (standsAsItIs(name)) {
         const bool atoms =
             std::all_of(name.begin(), name.end(), [](QChar c) { return c == u' ' || isAtomText(c); }) &&
             !name.contains(QStringLiteral("  "));
@@ -329,17 +340,16 @@ QString logOnStep(const Dialogue& dialogue)
 }
 
 // The result of a log-on that failed with `code`: the server's refusal when it refused
-// in words, else what failed and where. Time running out before the connection was made
-// means the server could not be reached; after it, that this message took too long.
+// in words, else what failed and where. Time running out before the log-on ended (no
+// connection, no greeting, a TLS handshake or an answer that never came, over STARTTLS
+// or TLS from the first byte alike) means the server can't be used: no connection.
 SendResult logOnFailure(CURLcode code, const QString& reason, const Dialogue& dialogue, bool cutOff,
                         bool connected, int limitSeconds)
 {
-    if (cutOff || code == CURLE_OPERATION_TIMEDOUT) {
-        if (!connected)
-            return {SendOutcome::NoConnection,
-                    timedOutText(limitSeconds, QStringLiteral("bağlantı kurulamadı"))};
-        return {SendOutcome::TimedOut, timedOutText(limitSeconds, logOnStep(dialogue))};
-    }
+    if (cutOff || code == CURLE_OPERATION_TIMEDOUT)
+        return {SendOutcome::NoConnection,
+                timedOutText(limitSeconds,
+                             connected ? logOnStep(dialogue) : QStringLiteral("bağlantı kurulamadı"))};
     // libcurl reads at most some hundred kilobytes of answers in the log-on.
     if (code == CURLE_RECV_ERROR && reason.startsWith(QLatin1String("Too large response")))
         return {SendOutcome::Other,
@@ -470,6 +480,8 @@ public:
 
     bool command(const QByteArray& line, Reply& reply) { return send(line + kCrLf) && read(reply); }
     Failure failure() const { return failure_; }
+    // Every wait from now on ends by `deadline` at the latest.
+    void limitTo(Clock::time_point deadline) { deadline_ = std::min(deadline_, deadline); }
 
 private:
     bool fail(Failure failure)
@@ -505,6 +517,9 @@ private:
                 line.append(
                     QByteArrayView(buffer_).sliced(at_, std::min(stop - at_, kKeptLineBytes - length)));
             length += stop - at_;
+            // What was taken is gone from the buffer: a line that comes in pieces, with
+            // nothing to read between two of them, gets each byte once.
+            at_ = stop;
             if (end >= 0) {
                 at_ = end + 1;
                 if (length <= kKeptLineBytes && line.endsWith('\r'))
@@ -587,6 +602,12 @@ QString mailboxAddress(const QString& text)
     return t;
 }
 
+bool hasControlCharacter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
 bool isSingleAddress(const QString& address)
 {
     if (address.count(u'@') != 1)
@@ -595,7 +616,8 @@ bool isSingleAddress(const QString& address)
     if (at == 0 || at == address.size() - 1)
         return false;
     for (const QChar c : address)
-        if (c.isSpace() || c == u',' || c == u';' || c == u'<' || c == u'>' || c == u'\r' || c == u'\n')
+        if (c.isSpace() || c == u',' || c == u';' || c == u'<' || c == u'>' ||
+            c.category() == QChar::Other_Control)
             return false;
     return true;
 }
@@ -770,8 +792,10 @@ SendResult deliver(Session& session, const Dialogue& logOn, const Envelope& enve
             return SendResult{SendOutcome::Other, QStringLiteral("Bağlantı koptu, %1").arg(step)};
         }
     };
-    // The dialogue ends politely: QUIT, whatever it meets.
+    // The dialogue ends politely: QUIT, whatever it meets, its answer awaited a few
+    // seconds at most (what the message came to is known by then).
     auto quit = [&] {
+        session.limitTo(Clock::now() + kQuitWait);
         Session::Reply bye;
         session.command("QUIT", bye);
     };
@@ -979,9 +1003,17 @@ SendResult MailSender::send(const MailMessage& message, const std::function<void
     out.deadline = Clock::now() + std::chrono::seconds(std::max(1, settings.timeoutSeconds));
     const QString from = envelopeAddress(mailboxAddress(message.from));
     const QString to = envelopeAddress(message.to);
-    if (hasLineBreak(message.from) || hasLineBreak(message.subject) || !isSingleAddress(from) ||
-        !isSingleAddress(to))
-        return {SendOutcome::Other, QStringLiteral("Geçersiz adres veya konu")};
+    if (hasLineBreak(message.from) || hasLineBreak(message.subject))
+        return {SendOutcome::Other, QStringLiteral("Gönderen veya konu tek satır değil")};
+    const auto addressFault = [](const QString& address, const QString& whose) {
+        return hasControlCharacter(address)
+                   ? QStringLiteral("%1 adresinde geçersiz karakter var").arg(whose)
+                   : QStringLiteral("%1 adresi tek bir e-posta adresi değil").arg(whose);
+    };
+    if (!isSingleAddress(from))
+        return {SendOutcome::Other, addressFault(from, QStringLiteral("Gönderen"))};
+    if (!isSingleAddress(to))
+        return {SendOutcome::Other, addressFault(to, QStringLiteral("Alıcı"))};
     if (settings.port < 1 || settings.port > 65535 || settings.server.trimmed().isEmpty() ||
         hasLineBreak(settings.server))
         return {SendOutcome::NoConnection, QStringLiteral("Geçersiz sunucu veya port")};

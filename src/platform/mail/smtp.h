@@ -10,23 +10,26 @@
 //  - The user name and password log on when the server offers AUTH. The password goes
 //    to libcurl and nowhere else: nothing is logged or traced, and the server text kept
 //    is only what the server sent.
-//  - The message is MIME: a text/plain UTF-8 body, the subject as an RFC 2047 word when
-//    it holds other than ASCII, a Date header, and the attachments base64-encoded from
-//    the bytes given, each with its own content type. An attachment with related parts
-//    (a page and its pictures) goes as a multipart/related of the page, inline, and
-//    those parts, each with its Content-ID.
+//  - The message is MIME: a text/plain UTF-8 body, the subject as RFC 2047 words when it
+//    holds other than printable ASCII, has a blank at either end, or holds "=?" (which a
+//    reader could take for a word and decode), a Date header, and the attachments
+//    base64-encoded from the bytes given, each with its own content type. An attachment
+//    with related parts (a page and its pictures) goes as a multipart/related of the
+//    page, inline, and those parts, each with its Content-ID.
 //  - Its headers keep to RFC 5322: the Date's zone as a sign and four digits; a sender's
 //    name as it stands when it is a plain phrase, quoted when it holds other signs, as
-//    RFC 2047 words when it holds other than ASCII; long headers folded at their blanks
-//    onto lines of at most 78 characters (a subject or a sender's name that cannot be,
-//    as RFC 2047 words).
+//    RFC 2047 words when it would not stand as it is (as for the subject); long headers
+//    folded at their blanks onto lines of at most 78 characters (a subject or a sender's
+//    name that cannot be, as RFC 2047 words).
 //  - A domain of more than ASCII goes in its ASCII (IDNA) form, in the envelope and the
 //    headers. An address with more than ASCII before its "@" needs the server's SMTPUTF8:
 //    the server's offer is read from its answer to EHLO, and without it the message is
 //    refused (QUIT) before any address is sent (RecipientRefused for the recipient,
 //    Other for the sender), with a text that says so.
-//  - From, To and Subject holding CR or LF, or an address that is not one address, are
-//    refused before anything is sent (Other).
+//  - From and Subject holding CR or LF, or an address that is not one address (a control
+//    character, NUL included, makes it none), are refused before anything is sent
+//    (Other), with a text that says which: no SMTP command and no header ever holds a
+//    NUL, CR or LF from an address, the sender or the subject.
 //  - libcurl makes the connection and logs on (TLS, greeting, EHLO, STARTTLS, AUTH); the
 //    envelope, the message and QUIT then go over that connection from here, each reply
 //    read whole however long it is. A message is Sent exactly when the server accepted
@@ -36,7 +39,10 @@
 //  - A message, with all its dialogue, takes at most `timeoutSeconds`, and may take all
 //    of it at any step, the greeting and the log-on included. When it runs out, a
 //    watchdog thread (one for the sender's life) cuts the connection off, whatever
-//    libcurl waits on: TimedOut, or NoConnection when no connection was made by then.
+//    libcurl waits on: TimedOut after the log-on; NoConnection before its end (no
+//    connection, greeting, TLS handshake or log-on by then: the server can't be used),
+//    over STARTTLS and TLS from the first byte alike. The answer to QUIT is awaited a
+//    few seconds at most: a message the server accepted stays Sent meanwhile.
 //  - The transfer runs on the caller's thread, or, when the caller has events to let
 //    through while it waits, on a thread of its own (see MailSender::send).
 //  - A failure the server did not refuse in words is told by what failed and after which
@@ -151,8 +157,10 @@ QByteArray mimeMessage(const MailMessage& message);
 bool hasLineBreak(const QString& text);
 // The bare address of a sender text ("Ad <a@b>" gives "a@b"; otherwise the trimmed text).
 QString mailboxAddress(const QString& text);
+// A control character (NUL, CR, LF, tab, DEL, C1) in a text.
+bool hasControlCharacter(const QString& text);
 // One address: exactly one "@", something on both sides, no blank, comma, semicolon,
-// angle bracket, CR or LF.
+// angle bracket or control character (NUL, CR, LF ...).
 bool isSingleAddress(const QString& address);
 
 } // namespace kuta::mail
