@@ -5,6 +5,9 @@
 #include <QPainterPath>
 #include <QStyle>
 
+#include <algorithm>
+#include <utility>
+
 namespace kuta::app {
 
 NavLabel::NavLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent)
@@ -276,9 +279,17 @@ QPixmap commandPicture(const QString& kind, int size)
         p.fillRect(QRectF(s * 0.3, s * 0.18, s * 0.4, s * 0.22), QColor(220, 220, 220));
         p.fillRect(QRectF(s * 0.28, s * 0.55, s * 0.44, s * 0.27), Qt::white);
     } else if (kind == QLatin1String("delete")) {
-        p.setPen(QPen(QColor(200, 20, 20), s / 7, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(s * 0.25, s * 0.25), QPointF(s * 0.75, s * 0.75));
-        p.drawLine(QPointF(s * 0.75, s * 0.25), QPointF(s * 0.25, s * 0.75));
+        // A red cross on a white rim edged in dark red, so that it reads on every window's
+        // ground: the dark edge on the light ones, the white rim on the red of the Fen/SBS
+        // check window and the other dark ones.
+        const double rim = std::max(2.0, s / 8);
+        for (const auto& [colour, width] :
+             {std::pair{QColor(70, 0, 0), s / 7 + rim + 2}, std::pair{QColor(Qt::white), s / 7 + rim},
+              std::pair{QColor(200, 20, 20), s / 7}}) {
+            p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(s * 0.25, s * 0.25), QPointF(s * 0.75, s * 0.75));
+            p.drawLine(QPointF(s * 0.75, s * 0.25), QPointF(s * 0.25, s * 0.75));
+        }
     } else if (kind == QLatin1String("search")) {
         p.setPen(QPen(QColor(30, 30, 30), std::max(1.5, s / 8)));
         p.setBrush(QColor(200, 230, 255));

@@ -68,7 +68,6 @@ ExamTypeInfo lys(int n, int colour, RecordsetMember constants, RecordsetMember k
     t.type = ExamType(int(ExamType::Lys1) + n - 1);
     t.itemName = t.itemCaption = QStringLiteral("LYS") + no;
     t.vbColour = colour;
-    t.colouredProgress = n == 1;
     t.startValue = 4 + n;
     t.lysNo = n;
     t.examSlot = 1 + n;
@@ -103,7 +102,6 @@ std::array<ExamTypeInfo, 11> buildTable()
     oss.type = ExamType::Oss;
     oss.itemName = oss.itemCaption = QStringLiteral("OSS");
     oss.vbColour = 0x0080FF;
-    oss.colouredProgress = true;
     oss.startValue = 1;
     oss.examSlot = 0;
     oss.captionWord = QStringLiteral("ÖSS ");
@@ -196,7 +194,6 @@ std::array<ExamTypeInfo, 11> buildTable()
     fen.type = ExamType::Fen;
     fen.itemName = fen.itemCaption = QStringLiteral("Fen");
     fen.vbColour = 0x0000C0;
-    fen.colouredProgress = true;
     fen.startValue = 2;
     fen.examSlot = 6;
     fen.captionWord = QStringLiteral("SBS ");
@@ -250,7 +247,6 @@ std::array<ExamTypeInfo, 11> buildTable()
     dbs.type = ExamType::Dbs;
     dbs.itemName = dbs.itemCaption = QStringLiteral("DBS");
     dbs.vbColour = 0xC0C000;
-    dbs.colouredProgress = true;
     dbs.startValue = 3;
     dbs.examSlot = 7;
     dbs.captionWord = QStringLiteral("DBS ");

@@ -60,13 +60,12 @@ struct ExamTypeInfo
     QString itemName;    // menu item name: "OSS", "ygs", "LYS1".."LYS4", "Fen", "SBS", "DBS", "tani"
     QString itemCaption; // menu item caption: "OSS", "YGS", ..., "TANI"
     int vbColour = -1;   // `ExamTypeColour`, 0x00BBGGRR (Fen and SBS share one); -1 for None
-    bool colouredProgress = false;   // the progress display takes the colour at its start
-    int startValue = 0;              // the `StartExamType` of sinav.ini that starts with this type; 0 none
-    int lysNo = 0;                   // 1..4 for the LYS types
-    int examSlot = -1;               // the current-exam slot of AppState (Fen and SBS share one)
-    QString captionWord;             // the caption's type word, ending in one blank ("ÖSS ", "SBS " for Fen)
-    bool captionDescription = false; // the caption shows the exam's description
-    QString backgroundPicture;       // "resimoss.jpg", ...
+    int startValue = 0;  // the `StartExamType` of sinav.ini that starts with this type; 0 none
+    int lysNo = 0;       // 1..4 for the LYS types
+    int examSlot = -1;   // the current-exam slot of AppState (Fen and SBS share one)
+    QString captionWord; // the caption's type word, ending in one blank ("ÖSS ", "SBS " for Fen)
+    bool captionDescription = false;     // the caption shows the exam's description
+    QString backgroundPicture;           // "resimoss.jpg", ...
     NavigationAvailability navigation{}; // what the switch does to the navigation controls
     bool allExamsLists = false;          // the menu's all-exams lists are available
     QString listsPane; // "Listeler" shows this pane (Frame3, ...) or window (LYSKarneler, TaniListe)

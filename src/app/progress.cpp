@@ -94,9 +94,10 @@ ProgressDisplay::ProgressDisplay(QWidget* parent) : QFrame(parent)
 void ProgressDisplay::ProgressStart(ExamType type)
 {
     showDigits(0, 0);
-    // Only these types colour the frame; the others keep the colour of the last run.
-    if (info(type).colouredProgress)
-        setColour(examTypeColour(type));
+    // The frame takes the colour of the exam type whose window it stands in; without a
+    // type it keeps the colour of the last run.
+    if (const QColor colour = examTypeColour(type); colour.isValid())
+        setColour(colour);
     show();
 }
 

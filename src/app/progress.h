@@ -36,9 +36,9 @@ public:
     // Items processed so far.
     double ProgressDone = 0;
 
-    // Shows 00 in the colour of the exam type and makes the frame visible. ÖSS, Fen/SBS,
-    // DBS, YGS and LYS1 set their colour; LYS2..LYS4, TANI and None keep the colour the
-    // frame has (initially red 0, green 0, blue 192). The counters are not touched.
+    // Shows 00 in the colour of the exam type and makes the frame visible. Every exam type
+    // sets its colour; None keeps the colour the frame has (initially red 0, green 0,
+    // blue 192). The counters are not touched.
     void ProgressStart(ExamType type);
     // Draws the percentage of ProgressDone of ProgressTotal, below 100 only.
     void ProgressStep();

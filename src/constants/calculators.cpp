@@ -16,6 +16,10 @@ std::optional<double> readNumber(const QString& typed, CalcOutcome* outcome)
         *outcome = CalcOutcome::Empty;
         return std::nullopt;
     }
+    if (text::HasStrayPoint(typed)) {
+        *outcome = CalcOutcome::StrayPoint;
+        return std::nullopt;
+    }
     const auto value = text::CDblTr(typed);
     if (!value)
         *outcome = CalcOutcome::NotNumber;

@@ -1,8 +1,8 @@
 // The score-bound calculators of the constants windows, as plain functions over the
 // texts of the boxes they read; the windows only hand in box texts and show the
-// results. Numbers are read the Turkish way (decimal comma), question counts by
-// their leading number. A calculation either gives every bound or says which box
-// stopped it: no bound is ever written from a partial sum.
+// results. Numbers are read the Turkish way (decimal comma, a "." only as a thousands
+// mark), question counts by their leading number. A calculation either gives every
+// bound or says which box stopped it: no bound is ever written from a partial sum.
 #pragma once
 
 #include <QString>
@@ -21,9 +21,10 @@ struct BoxRef
 
 enum class CalcOutcome {
     Done,
-    Empty,     // an input box is empty
-    NotNumber, // an input box holds no number
-    ZeroSapma, // a standard deviation is 0
+    Empty,      // an input box is empty
+    NotNumber,  // an input box holds no number
+    StrayPoint, // an input box holds a "." that cannot be a thousands mark ("1.5")
+    ZeroSapma,  // a standard deviation is 0
 };
 
 // ---- ÖSS: the conversion bounds of the six raw scores ----

@@ -17,13 +17,22 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kuta::constants {
 
 QString badNumberText(const QString& caption)
 {
     return QStringLiteral("\"%1\" kutusuna geçerli bir sayı giriniz.").arg(caption);
+}
+
+QString strayPointText(const QString& caption)
+{
+    return QStringLiteral("\"%1\" kutusundaki nokta binlik ayırıcı olamaz (1.000 gibi üç rakam ayırır); "
+                          "ondalık için virgül kullanınız (1,5).")
+        .arg(caption);
 }
 
 QString badCountText(const QString& caption, int maxValue)
@@ -54,6 +63,7 @@ QString calcFailureText(CalcOutcome outcome, const QString& caption)
     case CalcOutcome::Empty: return QStringLiteral("\"%1\" kutusu boş; sınırlar hesaplanmadı.").arg(caption);
     case CalcOutcome::NotNumber:
         return QStringLiteral("\"%1\" kutusunda sayı yok; sınırlar hesaplanmadı.").arg(caption);
+    case CalcOutcome::StrayPoint: return strayPointText(caption) + QStringLiteral(" Sınırlar hesaplanmadı.");
     case CalcOutcome::ZeroSapma:
         return QStringLiteral("\"%1\" kutusundaki sapma 0 olamaz; sınırlar hesaplanmadı.").arg(caption);
     case CalcOutcome::Done: break;
@@ -101,7 +111,7 @@ void ConstantsForm::build()
     for (const LabelRow& l : config_.labels) {
         auto* label = new QLabel(l.caption, parentOf(l.parent));
         label->setWordWrap(l.height > 300);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setAlignment(l.align);
         ui::placeTwips(label, l.left, l.top, l.width, l.height);
         label->setVisible(l.visible);
         if (!l.name.isEmpty()) {
@@ -363,7 +373,10 @@ bool ConstantsForm::zeroFillAndCheck()
     for (const BoxRow& b : config_.boxes) {
         const QString typed = text({b.array, b.index});
         QString message;
-        if (b.kind == BoxKind::Number && !typed.trimmed().isEmpty() && !text::CDblTr(typed))
+        const bool number = b.kind == BoxKind::Number && !typed.trimmed().isEmpty();
+        if (number && text::HasStrayPoint(typed))
+            message = strayPointText(b.caption);
+        else if (number && !text::CDblTr(typed))
             message = badNumberText(b.caption);
         else if (b.kind == BoxKind::Count && !typed.trimmed().isEmpty() && !isCount(typed, b.maxValue))
             message = badCountText(b.caption, b.maxValue);
@@ -469,6 +482,29 @@ void ConstantsForm::closeQuietly()
     closingQuietly_ = true;
     close();
     closingQuietly_ = false;
+}
+
+void ConstantsForm::showEvent(QShowEvent* event)
+{
+    // The layouts place a titled frame's controls from 240 twips below its top, under a
+    // title drawn on the border line; the style here draws the title above the border, so
+    // the controls move down together as far as the title and border take, and a little
+    // more, to stand clear of the border line.
+    if (!titlesCleared_) {
+        titlesCleared_ = true;
+        for (QGroupBox* frame : findChildren<QGroupBox*>()) {
+            if (frame->title().isEmpty())
+                continue;
+            const QList<QWidget*> held = frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            int first = std::numeric_limits<int>::max();
+            for (const QWidget* w : held)
+                first = std::min(first, w->y());
+            const int shift = std::max(0, frame->contentsRect().top() + ui::twips(60) - first);
+            for (QWidget* w : held)
+                w->move(w->x(), w->y() + shift);
+        }
+    }
+    QWidget::showEvent(event);
 }
 
 void ConstantsForm::keyPressEvent(QKeyEvent* event)

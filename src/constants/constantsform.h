@@ -20,8 +20,8 @@
 //    capitals for the names, dates, counts and remarks these windows hold); Enter runs the
 //    save while it is enabled; Esc closes the window without saving.
 //  - Save: first every box is checked (count boxes marked zeroFill get "0" when
-//    empty; numbers, whole counts in their range, dates and the configuration's
-//    own validate()), and the first
+//    empty; numbers, a number's "." only as a thousands mark, whole counts in their
+//    range, dates and the configuration's own validate()), and the first
 //    wrong box is named in a message while the window stays open and nothing is
 //    written. Then all fields are written in one transaction, adding the exam's row
 //    when it has none; only after the commit succeeded does publish() set the
@@ -75,9 +75,10 @@ struct FrameRow
 struct LabelRow
 {
     QString caption, parent;
-    int left, top, width, height = 255;
+    int left, top, width, height = 255; // a label higher than one line wraps its words
     bool visible = true;
     QString name = {}; // objectName when the label is addressed (formula captions)
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
 };
 
 struct BoxRow
@@ -129,10 +130,15 @@ struct FormConfig
     // The boxes' lengths limit only what the user types: a text the window sets
     // itself (a computed coefficient) is shown whole.
     bool typingLimitsOnly = false;
+    // Captions of the fields the window shows by controls of its own (showFields,
+    // writeFields), for the messages that name a stored field.
+    std::map<QString, QString> otherFields;
 };
 
 // Messages of the save.
 QString badNumberText(const QString& caption);
+// A "." that cannot be a thousands mark ("1.5" typed for "1,5").
+QString strayPointText(const QString& caption);
 QString badCountText(const QString& caption, int maxValue);
 QString badDateText();
 QString noExamText();
@@ -234,6 +240,7 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void build();
@@ -264,6 +271,7 @@ private:
     QStringList loadedValues_; // box texts and check states as the last load showed them
     ui::PanelHold panels_;
     int ruleDepth_ = 0;
+    bool titlesCleared_ = false;
 };
 
 } // namespace kuta::constants

@@ -121,8 +121,19 @@ FormConfig fenConstantsConfig()
                      true, true});
     }
     // The grid: first five columns row by row (Fen, Mat, Tur, Sos, Y. Dil), then TM.
+    // The column headings stand over their boxes, a little wider than them; a heading
+    // wider than that ("MF Katsayı") breaks into two lines upwards, so that no two run
+    // together and every one ends right above its box.
     for (int c5 = 0; c5 < 6; ++c5)
-        label(kColumns[c5], "", 1680 + 840 * c5, 4920, 840);
+        L.push_back({u(kColumns[c5]),
+                     "",
+                     1680 + 840 * c5,
+                     4680,
+                     780,
+                     495,
+                     true,
+                     {},
+                     Qt::AlignLeft | Qt::AlignBottom});
     label("Formüller", "", 6960, 4920, 1500);
     for (const GridRow& r : kGrid) {
         label(r.caption, "", 480, r.top, 1005);
@@ -134,7 +145,7 @@ FormConfig fenConstantsConfig()
             const GridRow& r = kGrid[i];
             for (int col = pass == 0 ? 0 : 5; col < (pass == 0 ? 5 : 6); ++col)
                 B.push_back({G, r.boxes[col], u(r.fields[col]), K::Number, col == 5 ? F::Zero : F::Keep, 0,
-                             "", 1680 + 840 * col, r.top, 645, u(r.caption) + " / " + u(kColumns[col]), true,
+                             "", 1680 + 840 * col, r.top, 645, u(r.caption) + " " + u(kColumns[col]), true,
                              true, false, ui::Capitals::None});
         }
     // The bounds in Frame5.

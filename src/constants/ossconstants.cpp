@@ -127,15 +127,17 @@ FormConfig ossConstantsConfig()
         for (const MeanRow& r : kMeans) {
             const QString stem = u(r.stem) + (section == 2 ? "2" : "");
             const int left = section == 1 ? 1200 : 4920;
-            const QString where = QStringLiteral(" (%1. Bölüm %2)").arg(section).arg(u(r.caption));
+            // Named as the window shows them: row, column and section.
+            const QString row = u(r.caption), where = QStringLiteral(" (%1. Bölüm)").arg(section);
             if (section == 1)
                 label(u(r.caption), "Frame1", 120, r.top, 1000);
             else
                 label(u(r.caption), "Frame1", 3840, r.top, 1000);
             B.push_back({T, section == 1 ? r.sapma1 : r.sapma2, stem + "_SAP", K::Number, F::Zero, 6,
-                         "Frame1", left + 1200, r.top, 1000, "Sapma" + where, true, true, section == 1});
+                         "Frame1", left + 1200, r.top, 1000, row + " Sapma" + where, true, true,
+                         section == 1});
             B.push_back({T, section == 1 ? r.mean1 : r.mean2, stem + "_ORT", K::Number, F::Zero, 6, "Frame1",
-                         left, r.top, 1000, "Ortalama" + where, true, true, section == 1});
+                         left, r.top, 1000, row + " Ortalama" + where, true, true, section == 1});
         }
     // Question counts of Frame3 and Frame4; the totals are computed, not typed.
     for (int section = 1; section <= 2; ++section) {
@@ -164,12 +166,13 @@ FormConfig ossConstantsConfig()
     }
     for (int section = 1; section <= 2; ++section)
         for (const BoundRow& r : kBounds) {
-            const QString where = QStringLiteral(" (%1. Bölüm %2)").arg(section).arg(u(r.caption));
+            const QString row = u(r.caption), where = QStringLiteral(" (%1. Bölüm)").arg(section);
             const bool s1 = section == 1;
             B.push_back({T, s1 ? r.high1 : r.high2, u(s1 ? r.fHigh1 : r.fHigh2), K::Number, F::Zero, 7,
-                         "Frame1", s1 ? 1200 : 5040, r.top, 1000, "En Yüksek" + where, true, true, s1});
+                         "Frame1", s1 ? 1200 : 5040, r.top, 1000, row + " En Yüksek" + where, true, true,
+                         s1});
             B.push_back({T, s1 ? r.low1 : r.low2, u(s1 ? r.fLow1 : r.fLow2), K::Number, F::Zero, 7, "Frame1",
-                         s1 ? 2280 : 6120, r.top, 1000, "En Düşük" + where, true, true, s1});
+                         s1 ? 2280 : 6120, r.top, 1000, row + " En Düşük" + where, true, true, s1});
         }
     B.push_back({T, 11, "OObp", K::Number, F::Zero, 6, "", 3360, 1380, 1000, "İlave Puan", true, true, true});
     // The shortcut formulas of Frame2 and their coefficient grid, which stays hidden.

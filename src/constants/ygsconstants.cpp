@@ -78,6 +78,7 @@ FormConfig ygsConstantsConfig()
         {"Frame3", "", "", 240, 2400, 4215, 4200},
         {"Frame1", "Formüller", "", 4680, 2400, 2520, 1095},
     };
+    c.otherFields = {{"formulmu", "Formüller"}};
     auto& L = c.labels;
     auto& B = c.boxes;
     // The top block, top to bottom.

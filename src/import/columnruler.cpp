@@ -23,7 +23,8 @@ constexpr int PlainUnitsTop = 360;
 constexpr int PlainSampleTop = 720;
 } // namespace
 
-ColumnRuler::ColumnRuler(bool plain, QWidget* parent) : QWidget(parent), plain_(plain)
+ColumnRuler::ColumnRuler(bool plain, QWidget* parent)
+    : QWidget(parent), plain_(plain), cellFont_(ui::fixedFont())
 {
     setObjectName(QStringLiteral("ColumnRuler"));
     setMouseTracking(!plain);
@@ -155,11 +156,12 @@ void ColumnRuler::paintEvent(QPaintEvent*)
         return;
     }
     row(digitsRow_, UnitsTop, ink);
-    p.setFont(font());
+    p.setFont(cellFont_);
     for (int i = 0; i < Cells; ++i) {
         const QRect r = cellRect(i);
         p.fillRect(r, cellColour(i));
-        p.setPen(isHighlighted(i) ? ui::vbColour(0x8000000E) : ui::vbColour(0x80000012));
+        // Black on the light field colours, white on the dark ones (the blue of "Öğrenci No").
+        p.setPen(isHighlighted(i) ? ui::vbColour(0x8000000E) : ui::inkOn(cellColour(i)));
         p.drawText(r, Qt::AlignCenter, cellText(i));
     }
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QWidget>
 
 #include <functional>
@@ -49,6 +50,10 @@ public:
     void leave();
     // The rectangle of a cell in widget coordinates.
     QRect cellRect(int cell) const;
+    // The font of the cells' characters: fixed-pitch at the window's default size, so that
+    // the sample's letters stand evenly in their columns ("YILMAZ" without gaps round
+    // the I) as they do in the field samples below.
+    const QFont& cellFont() const { return cellFont_; }
 
 signals:
     void cellClicked(int cell);
@@ -64,6 +69,7 @@ private:
     QColor baseColour(int cell) const;
 
     bool plain_;
+    QFont cellFont_;
     std::function<QColor(int)> colour_;
     QString line_;
     QString digitsRow_;

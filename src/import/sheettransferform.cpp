@@ -56,7 +56,7 @@ void setBoxColour(QLineEdit* box, const QColor& colour)
 {
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, colour);
-    palette.setColor(QPalette::Text, ui::rgb(0, 0, 0));
+    palette.setColor(QPalette::Text, ui::inkOn(colour));
     box->setPalette(palette);
 }
 
@@ -153,7 +153,7 @@ void SheetTransferForm::build()
         if (!older) {
             const QColor colour = ui::vbColour(f.colour);
             ui::setBackColour(caption, colour);
-            setLabelInk(caption, ui::rgb(0, 0, 0));
+            setLabelInk(caption, ui::inkOn(colour)); // white on the blue of "Öğrenci No"
             setBoxColour(start, colour);
             setBoxColour(end, colour);
             setLabelInk(sample, ui::rgb(255, 255, 0));

@@ -1,6 +1,7 @@
 #include "scoring/evaluation.h"
 
 #include "app/appstate.h"
+#include "constants/fieldcaptions.h"
 #include "platform/dao/dao.h"
 #include "platform/text/lines.h"
 #include "platform/text/vb.h"
@@ -88,10 +89,18 @@ QString texts::constantsMissing(bool tableEmpty, const QString& lineBreak)
            lineBreak + QStringLiteral("Bilgileri girdikten sonra tekrar değerlendirin.");
 }
 
-QString texts::constantsFaulty(const QStringList& faults, const QString& lineBreak)
+QString texts::constantsFaulty(app::ExamType type, const QStringList& faults, const QString& lineBreak)
 {
+    QStringList named;
+    for (const QString& fault : faults) {
+        QStringList sides = fault.split(QStringLiteral(" = "));
+        for (QString& side : sides)
+            if (side != QLatin1String("0"))
+                side = u'"' + constants::fieldCaption(type, side) + u'"';
+        named.append(sides.join(QStringLiteral(" = ")));
+    }
     return QStringLiteral("Bu sınava ait sabit değerler eksik veya hatalı: %1")
-               .arg(faults.join(QStringLiteral(", "))) +
+               .arg(named.join(QStringLiteral(", "))) +
            lineBreak + QStringLiteral("Bilgileri girdikten sonra tekrar değerlendirin.");
 }
 
@@ -164,7 +173,7 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
     constants.reset();
     if (!badConstants.isEmpty()) {
         result.detail = badConstants.join(QStringLiteral(", "));
-        return stop(EvaluationOutcome::BadConstants, texts::constantsFaulty(badConstants, br));
+        return stop(EvaluationOutcome::BadConstants, texts::constantsFaulty(type, badConstants, br));
     }
 
     // Data file.

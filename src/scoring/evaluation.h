@@ -173,8 +173,11 @@ inline const QString LeftUnevaluated = QStringLiteral("Değerlendirilmeden çık
 inline const QString OpenTitle = QStringLiteral("Dosya Aç");
 // No constants row: the table is empty (no full stop) or holds none for the exam.
 QString constantsMissing(bool tableEmpty, const QString& lineBreak);
-// A constants row that lacks values or holds ones that can't be used.
-QString constantsFaulty(const QStringList& faults, const QString& lineBreak);
+// A constants row that lacks values or holds ones that can't be used. Each fault names a
+// field ("dy"), a field that is 0 ("TUR_SAP = 0") or two fields that are equal
+// ("Saysoz = Saysay"); the message names every field by the caption of its box in the
+// type's constants window ("\"Türkçe Sapma (1. Bölüm)\" = 0").
+QString constantsFaulty(app::ExamType type, const QStringList& faults, const QString& lineBreak);
 // A sheet left out for its booklet, as the closing list names it: number, name and the
 // booklet as read.
 QString leftOutSheet(const QString& studentNo, const QString& name, const QString& booklet);

@@ -204,7 +204,7 @@ void OssScoreCalculator::calculate()
     }
     const OssConstantsRead read = readOssConstants(*rs);
     if (!read.faults.isEmpty()) {
-        ui::msgBox(this, texts::constantsFaulty(read.faults, br));
+        ui::msgBox(this, texts::constantsFaulty(ExamType::Oss, read.faults, br));
         showConstantsForm(host_, ExamType::Oss);
         return;
     }
@@ -290,7 +290,7 @@ void FenScoreCalculator::calculate()
     }
     const FenConstantsRead read = readFenConstants(*rs);
     if (!read.faults.isEmpty()) {
-        ui::msgBox(this, texts::constantsFaulty(read.faults, br));
+        ui::msgBox(this, texts::constantsFaulty(ExamType::Fen, read.faults, br));
         return;
     }
     if (read.mfBoundsEqual) {

@@ -133,26 +133,34 @@ TEST(Progress, FrameColourFollowsExamType)
         QColor colour;
     };
     const Case cases[] = {
-        {ExamType::Oss, QColor(255, 128, 0)}, {ExamType::Fen, QColor(192, 0, 0)},
-        {ExamType::Sbs, QColor(192, 0, 0)},   {ExamType::Dbs, QColor(0, 192, 192)},
-        {ExamType::Ygs, QColor(0, 128, 128)}, {ExamType::Lys1, QColor(0, 192, 0)},
+        {ExamType::Oss, QColor(255, 128, 0)},
+        {ExamType::Fen, QColor(192, 0, 0)},
+        {ExamType::Sbs, QColor(192, 0, 0)},
+        {ExamType::Dbs, QColor(0, 192, 192)},
+        {ExamType::Ygs, QColor(0, 128, 128)},
+        {ExamType::Lys1, QColor(0, 192, 0)},
+        // Each LYS type in its own window's colour, not that of the LYS run before it.
+        {ExamType::Lys2, QColor(192, 0, 192)},
+        {ExamType::Lys3, QColor(128, 128, 128)},
+        {ExamType::Lys4, QColor(192, 192, 0)},
+        {ExamType::Tani, QColor(0, 0, 192)},
     };
     for (const Case& c : cases) {
         ProgressDisplay display;
+        display.ProgressStart(ExamType::Lys1); // a run of another type before
         display.ProgressStart(c.type);
         EXPECT_EQ(display.colour(), c.colour) << int(c.type);
+        EXPECT_EQ(display.colour(), examTypeColour(c.type)) << int(c.type);
         EXPECT_EQ(display.palette().color(display.backgroundRole()), c.colour);
     }
 }
 
-TEST(Progress, TypesWithoutColourKeepTheLastOne)
+TEST(Progress, NoExamTypeKeepsTheLastColour)
 {
-    for (ExamType type : {ExamType::Lys2, ExamType::Lys3, ExamType::Lys4, ExamType::Tani}) {
-        ProgressDisplay display;
-        display.ProgressStart(type); // first run: the initial blue
-        EXPECT_EQ(display.colour(), QColor(0, 0, 192));
-        display.ProgressStart(ExamType::Oss);
-        display.ProgressStart(type); // after an ÖSS task: ÖSS's colour
-        EXPECT_EQ(display.colour(), QColor(255, 128, 0));
-    }
+    ProgressDisplay display;
+    display.ProgressStart(ExamType::None); // first run: the initial blue
+    EXPECT_EQ(display.colour(), QColor(0, 0, 192));
+    display.ProgressStart(ExamType::Oss);
+    display.ProgressStart(ExamType::None); // after an ÖSS task: ÖSS's colour
+    EXPECT_EQ(display.colour(), QColor(255, 128, 0));
 }

@@ -7,6 +7,7 @@
 #include "app/ana.h"
 #include "exams/examdetails.h"
 #include "platform/ui/datacontrol.h"
+#include "platform/ui/geometry.h"
 
 #include <QApplication>
 #include <QDir>
@@ -619,6 +620,31 @@ TEST(CheckWindow, EndingTheProgramWritesTheOssFrameBack)
     ana.EndProgram();
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(test::readBytes(path), line(279, {{1, "YENİ"}, {27, "B"}}) + "\r\n");
+}
+
+// The "Sil" mark reads on every member's ground, the dark red of the Fen/SBS window
+// included: a good share of its pixels stands well apart from the ground around it.
+TEST(CheckWindow, TheDeleteMarkStandsOutOnEveryGround)
+{
+    for (const Columns& c : kColumns) {
+        test::CheckingFixture f;
+        SheetCheckForm* w = f.open(c.type, f.dataFile(file(c, {"AYŞE", "VELİ"})));
+        ASSERT_NE(w, nullptr);
+        QWidget* top = w->member().pane ? f.host.owner() : static_cast<QWidget*>(w);
+        top->show();
+        QCoreApplication::processEvents();
+        QLabel* mark = w->picture(10);
+        ASSERT_NE(mark, nullptr);
+        ASSERT_TRUE(mark->isVisible()) << w->member().formName.toStdString();
+        const QImage shot = top->grab(QRect(mark->mapTo(top, QPoint(0, 0)), mark->size())).toImage();
+        const QColor ground = w->member().back;
+        int apart = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                apart += ui::contrastRatio(shot.pixelColor(x, y), ground) >= 3;
+        EXPECT_GE(apart, shot.width() * shot.height() / 10)
+            << w->member().formName.toStdString() << " on " << ground.name().toStdString();
+    }
 }
 
 // Pictures of every member for a look at the layout (KUTA_SCREENSHOTS names the folder).

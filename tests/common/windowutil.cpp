@@ -1,6 +1,7 @@
 #include "common/windowutil.h"
 
 #include "platform/ui/controls.h"
+#include "platform/ui/geometry.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -10,8 +11,6 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QWidget>
-
-#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -26,18 +25,10 @@ void click(const QObject* root, const QString& name)
 
 namespace {
 
-double luminance(const QColor& colour)
-{
-    auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-           0.0722 * linear(colour.blueF());
-}
-
 bool readable(const QPalette& palette, QPalette::ColorRole text, QPalette::ColorRole ground)
 {
-    const double a = luminance(palette.color(QPalette::Active, text));
-    const double b = luminance(palette.color(QPalette::Active, ground));
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) >= 3.0;
+    return ui::contrastRatio(palette.color(QPalette::Active, text),
+                             palette.color(QPalette::Active, ground)) >= 3.0;
 }
 
 QString nameOf(const QWidget* widget)

@@ -155,7 +155,10 @@ TEST_F(FenWindow, ABadDateOrNumberIsRefusedWithNothingStored)
     type(box(5), "01.06.2026");
     type(grid(16), "on");
     EXPECT_FALSE(form->save());
-    EXPECT_EQ(dialogs.lastText(), badNumberText("Sosyal / Sapma"));
+    EXPECT_EQ(dialogs.lastText(), badNumberText("Sosyal Sapma"));
+    type(grid(16), "4.5"); // a decimal point where the comma belongs
+    EXPECT_FALSE(form->save());
+    EXPECT_EQ(dialogs.lastText(), strayPointText("Sosyal Sapma"));
     EXPECT_EQ(rows("sabit1"), 0);
     EXPECT_FALSE(state.exam(app::ExamType::Fen).details.constantsFound);
     EXPECT_EQ(closed.count(), 0);
@@ -177,7 +180,7 @@ TEST_F(FenWindow, CalculatorsWriteAllFourBoundsOrNone)
     type(grid(6), "0");
     type(box(44), "1");
     form->button("Command4")->click();
-    EXPECT_EQ(dialogs.lastText(), calcFailureText(CalcOutcome::ZeroSapma, "Matematik / Sapma"));
+    EXPECT_EQ(dialogs.lastText(), calcFailureText(CalcOutcome::ZeroSapma, "Matematik Sapma"));
     EXPECT_EQ(box(44)->text(), "1");
 }
 

@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 
+#include <optional>
+
 namespace kuta::constants {
 namespace {
 
@@ -121,10 +123,53 @@ TEST_F(OssWindow, ABadBoxIsNamedAndNothingIsStored)
     type(box(66), "X");
     ASSERT_TRUE(saveEnabled());
     EXPECT_FALSE(form->save());
-    EXPECT_EQ(dialogs.lastText(), badNumberText("Sapma (2. Bölüm Türkçe)"));
+    EXPECT_EQ(dialogs.lastText(), badNumberText("Türkçe Sapma (2. Bölüm)"));
     EXPECT_EQ(rows("sabit"), 0);
     EXPECT_FALSE(state.exam(app::ExamType::Oss).details.constantsFound);
     EXPECT_TRUE(state.exam(app::ExamType::Oss).details.institutionName.isEmpty());
+}
+
+// A "." that cannot group thousands is refused, naming its box: "1.5" typed for "1,5" would
+// be read as 15 and change every score that uses it without a word.
+TEST_F(OssWindow, APointThatCannotGroupThousandsIsRefused)
+{
+    struct Case
+    {
+        const char* typed;
+        std::optional<double> stored; // none: refused
+    } cases[] = {
+        {"1.5", std::nullopt}, {"12.50", std::nullopt}, {"1.5000", std::nullopt}, {"1.", std::nullopt},
+        {"1,5", 1.5},          {"1.500", 1500},         {"12,75", 12.75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(state.MainDb->execute("DELETE FROM sabit"));
+        dialogs.clear();
+        open();
+        ASSERT_FALSE(form->check("Check1")->isChecked()); // Kısayol off: the deviations count
+        type(box(13), "01.06.2026");
+        type(box(6), "30");
+        type(box(25), c.typed); // Fen Bilgisi Sapma, 1. Bölüm
+        EXPECT_EQ(form->save(), c.stored.has_value());
+        if (c.stored) {
+            EXPECT_EQ(dialogs.count(), 0);
+            EXPECT_EQ(stored("sabit", "12", "FEN_SAP").toDouble(), *c.stored);
+        } else {
+            EXPECT_EQ(dialogs.lastText(), strayPointText("Fen Bilgisi Sapma (1. Bölüm)"));
+            EXPECT_EQ(rows("sabit"), 0);
+        }
+    }
+    // The calculator refuses it too, and writes no bound.
+    open();
+    const int inputs[] = {20, 19, 24, 23, 22, 21, 26, 25, 67, 66, 71, 70, 69, 68, 73, 72};
+    for (int i = 0; i < 16; i += 2) {
+        type(box(inputs[i]), "15");
+        type(box(inputs[i + 1]), "5");
+    }
+    type(box(25), "1.5");
+    form->button("Command5")->click();
+    EXPECT_EQ(dialogs.lastText(), calcFailureText(CalcOutcome::StrayPoint, "Fen Bilgisi Sapma (1. Bölüm)"));
+    EXPECT_EQ(box(28)->text(), "0"); // as loaded
 }
 
 TEST_F(OssWindow, CheckBoxes)
@@ -176,7 +221,7 @@ TEST_F(OssWindow, HesaplaFillsTheBoundsOrNamesTheBoxThatStopsIt)
     type(box(70), "0");
     type(box(27), "1");
     form->button("Command5")->click();
-    EXPECT_EQ(dialogs.lastText(), calcFailureText(CalcOutcome::ZeroSapma, "Sapma (2. Bölüm Sosyal)"));
+    EXPECT_EQ(dialogs.lastText(), calcFailureText(CalcOutcome::ZeroSapma, "Sosyal Sapma (2. Bölüm)"));
     EXPECT_EQ(box(27)->text(), "1");
     EXPECT_EQ(box(28)->text(), "44");
 }

@@ -527,11 +527,12 @@ TEST_F(GuidanceReports, EveryTextPrintsWholeOrFittedToItsBox)
         row.insert("Ilgi", "Sosyal Yardım, İş Ayrıntıları");
         makeTable(q, "3", {row});
     }
-    // The layouts' boxes narrower than their words: four ABKÖ captions and one KDE caption
-    // at 10 points, the ABKÖ name's box lower than a line, and a number or name that fills
-    // its whole field in the KDE number box (12 points) and the SKÖ name box.
+    // The layouts' boxes narrower than their words: four ABKÖ captions at 10 points, the
+    // ABKÖ name's box lower than a line, and a number or name that fills its whole field in
+    // the KDE number box (12 points) and the SKÖ name box. The KDE bar captions all print at
+    // their 10 points: "Yeteneği Kullanma" like its neighbours.
     const QStringList expected = {"ABKO.Caption11",  "ABKO.Caption12", "ABKO.Caption3", "ABKO.Caption8",
-                                  "ABKO.GroupName1", "KDE.Caption15",  "KDE.Field2",    "SKO.Field3"};
+                                  "ABKO.GroupName1", "KDE.Field2",     "SKO.Field3"};
     QStringList smaller, cut;
     for (const guidance::QuestionnaireInfo& q : guidance::questionnaires()) {
         report::Report* r = open(q.id, "3");

@@ -1,5 +1,6 @@
 // The column-layout windows: settings, sample line, field boxes, name mode, preset,
 // ruler, "&Devam" and "Çı&kış", and the DBS key from the first sheet.
+#include "common/windowutil.h"
 #include "import/columnruler.h"
 #include "import/sheettransferform.h"
 #include "importfixture.h"
@@ -476,11 +477,46 @@ TEST(TransferForm, Screenshot)
                                 {140, "CCCCC"},
                                 {190, "DDDD"}}) +
                 "\r\n";
-    for (TransferMember m : {TransferMember::Y, TransferMember::D, TransferMember::S}) {
+    for (TransferMember m : {TransferMember::Y, TransferMember::S2, TransferMember::D, TransferMember::S}) {
         auto form = f.open(m, f.dataFile(data));
         form->Karvel();
         form->ruler()->hover(5);
         form->grab().save(QString::fromLocal8Bit(dir) + "/" + form->member().formName + ".png");
+    }
+}
+
+// Every field caption reads on its field's colour (white on the blue of "Öğrenci No", black
+// on the light ones), and so do the column boxes; the samples keep one column per letter,
+// Turkish letters included, so that they stand under the ruler's columns without gaps.
+TEST(TransferForm, CaptionsReadOnTheirColoursAndSamplesKeepTheirColumns)
+{
+    FormFixture f;
+    const QString path = f.dataFile(sheetLine(203, {{1, "AY\x9E"
+                                                        "E YILMAZ"},
+                                                    {21, "12"},
+                                                    {24, "345"}}) +
+                                    "\r\n");
+    for (TransferMember m : {TransferMember::Y, TransferMember::S2, TransferMember::D}) {
+        auto form = f.open(m, path);
+        form->Karvel();
+        SCOPED_TRACE(form->member().formName.toStdString());
+        for (int k = 0; k < form->member().fieldCount(); ++k) {
+            const QLabel* caption = find<QLabel>(
+                form.get(), QStringLiteral("Label1(%1)").arg(form->member().fields[size_t(k)].captionLabel));
+            const QPalette& p = caption->palette();
+            EXPECT_GE(ui::contrastRatio(p.color(QPalette::WindowText), p.color(QPalette::Window)), 4.5)
+                << caption->text().toStdString();
+        }
+        EXPECT_TRUE(test::unreadableBoxes(form.get()).isEmpty())
+            << test::unreadableBoxes(form.get()).join(' ').toStdString();
+        EXPECT_TRUE(form->sample(0)->text().startsWith(QStringLiteral("AYŞE YILMAZ")));
+        EXPECT_EQ(form->ruler()->cellText(2), QStringLiteral("Ş"));
+        for (const QFont& font : {form->sample(0)->font(), form->ruler()->cellFont()}) {
+            const QFontMetricsF metrics(font);
+            for (const QChar c : QStringLiteral("AYŞE YILMAZ ÇĞİÖÜıi"))
+                EXPECT_EQ(metrics.horizontalAdvance(c), metrics.horizontalAdvance(u'0'))
+                    << QString(c).toStdString();
+        }
     }
 }
 

@@ -679,7 +679,9 @@ void addSubreports(const kuta::report::Template& t, QSet<QString>& names)
 // Every template of the template folder over the fixture, every page, in every layout mode
 // its window has: the texts that need a smaller size to fit their boxes, and none cut at
 // its box (the lint's look pass). Shown through its window, else over rows made from its
-// own field list, so a template added later is held to the same rule at once.
+// own field list, so a template added later is held to the same rule at once; a template
+// whose window left a section with texts unprinted (no rows for it in the fixture) is
+// looked at over such rows too.
 TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
 {
     // The boxes that the layout itself makes too narrow for their texts at the template's
@@ -707,6 +709,12 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
          {"ListeFTToplam", "ListeFTToplam2", "ListeF1TToplam"},
          {"Field1", "Field8", "Field9", "Field13", "Field29", "Field33", "Field37", "Field41", "Field42",
           "Field49"}},
+        {"the question analyses' \"Doğru\" over columns of 450 to 500 twips, 18 to 21 of them across the page",
+         {"Frekans", "Frekans1", "Frekans2", "Frekans3"},
+         {"HeadDogru"}},
+        {"the question analyses' \"Doğru\" over columns of 450 to 500 twips, 18 to 21 of them across the page",
+         {"Frekans2", "Frekans3"},
+         {"HeadDogruTop"}},
         {"rank captions boxed between their neighbours", {"CryEA2", "CryEA3"}, {"Text164"}},
         {"rank captions boxed between their neighbours", {"Liste1"}, {"Text124", "Text153"}},
         {"rank captions boxed between their neighbours", {"ListeF1DYN", "ListeFDYN"}, {"Text10"}},
@@ -739,6 +747,7 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
     QSet<QString> covered;
     std::map<QString, TextFitNote> smaller; // "Template.Object": its smallest printing
     QStringList cut;
+    QHash<QString, QSet<QString>> printed; // template: the sections its pages printed
     auto look = [&](const QString& name, const kuta::report::RenderedReport& pages) {
         for (const TextFitNote& note : textFitNotes(name, pages)) {
             auto& kept = smaller[note.report + "." + note.object];
@@ -746,7 +755,22 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
                 kept = note;
         }
         cut += lookAtPages(name, pages);
+        for (const kuta::report::Page& page : pages.pages)
+            for (const kuta::report::DrawItem& item : page.items)
+                printed[name].insert(item.section);
     };
+    // A section with texts that the window's pages never printed (a question analysis over
+    // an exam without one prints its page heading only): its texts were never laid out.
+    auto unseenTexts = [&](const kuta::report::Template& design) {
+        for (const auto& section : design.sections)
+            for (const auto& object : section.objects)
+                if ((object.kind == kuta::report::ObjectKind::Text ||
+                     object.kind == kuta::report::ObjectKind::Field) &&
+                    !printed[design.name].contains(section.name))
+                    return true;
+        return false;
+    };
+    QList<kuta::report::Template> throughWindows;
     for (const auto& [m, lesson] : everyReport()) {
         QSet<int> modes = {0};
         for (const LayoutChange& change : m.layoutChanges)
@@ -760,9 +784,19 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
             open(o, m, context);
             ASSERT_NE(o.report(), nullptr) << m.name.toStdString();
             look(o.report()->name(), o.report()->pages());
+            if (!covered.contains(o.report()->name()))
+                throughWindows.append(o.report()->design());
             covered.insert(o.report()->name());
             addSubreports(o.report()->design(), covered);
         }
+    }
+    // Their texts over rows made from their own field lists as well.
+    for (const kuta::report::Template& design : throughWindows) {
+        if (!unseenTexts(design))
+            continue;
+        const auto report = overSampleRows(design.name);
+        ASSERT_TRUE(report);
+        look(design.name, report->pages());
     }
     exam.mode = 0;
     // The guidance reports are looked at over their own result tables (tests/guidance).

@@ -180,9 +180,12 @@ TEST(DbsEvaluation, RefusalsLeaveTheEarlierResultsUntouched)
     };
     const QString evaluating = scoring::texts::Evaluating;
     const Case cases[] = {
-        {"dy empty", "sabit", "dy", QVariant(), EvaluationOutcome::BadConstants, "dy", ""},
-        {"question count empty", "sabit", "SosSS", QVariant(), EvaluationOutcome::BadConstants, "SosSS", ""},
-        {"coefficient empty", "sabit", "SOZ_SAP", QVariant(), EvaluationOutcome::BadConstants, "SOZ_SAP", ""},
+        {"dy empty", "sabit", "dy", QVariant(), EvaluationOutcome::BadConstants,
+         "\"Kaç Yanlış 1 Doğruyu Götürsün?\"", ""},
+        {"question count empty", "sabit", "SosSS", QVariant(), EvaluationOutcome::BadConstants,
+         "\"Soru Sayısı\"", ""},
+        {"coefficient empty", "sabit", "SOZ_SAP", QVariant(), EvaluationOutcome::BadConstants, "\"Katsayı\"",
+         ""},
         {"P in a booklet no sheet uses", "Cevap", "sozel_e", "ABP", EvaluationOutcome::BadKey,
          "Kitapçık E, soru 3: \"P\"", evaluating},
         {"lower case in the key", "Cevap", "sozel_a", "ABCDEXFCa ", EvaluationOutcome::BadKey,

@@ -79,9 +79,12 @@ TEST(OssEvaluation, RefusalsLeaveTheEarlierResultsUntouched)
          "Cevap anahtarında hatalı giriş."},
         {"small x in the key", "Cevap", "Tur1A", "xBCDEABCDE", EvaluationOutcome::BadKey,
          "Kitapçık A, Sözel - 1"},
-        {"deviation 0", "sabit", "MAT_SAP", 0.0, EvaluationOutcome::BadConstants, "MAT_SAP = 0"},
-        {"dy empty", "sabit", "dy", QVariant(), EvaluationOutcome::BadConstants, "dy"},
-        {"equal bounds", "sabit", "Easay", 150.0, EvaluationOutcome::BadConstants, "Easoz = Easay"},
+        {"deviation 0", "sabit", "MAT_SAP", 0.0, EvaluationOutcome::BadConstants,
+         "\"Matematik Sapma (1. Bölüm)\" = 0"},
+        {"dy empty", "sabit", "dy", QVariant(), EvaluationOutcome::BadConstants,
+         "\"Kaç Yanlış 1 Doğruyu Götürsün?\""},
+        {"equal bounds", "sabit", "Easay", 150.0, EvaluationOutcome::BadConstants,
+         "\"Eşit Ağırlıklı En Yüksek (1. Bölüm)\" = \"Eşit Ağırlıklı En Düşük (1. Bölüm)\""},
         {"no constants row", "sabit", "S_No", "13", EvaluationOutcome::NoConstants,
          "Bu sınava ait sabit değerler girilmemiş."},
         {"no key row", "Cevap", "S_No", "13", EvaluationOutcome::NoKey, "Cevap anahtarlarını kontrol edin."},
@@ -102,6 +105,23 @@ TEST(OssEvaluation, RefusalsLeaveTheEarlierResultsUntouched)
         EXPECT_EQ(f.column("E_DERNO", "OSGECICI").size(), 5) << c.what;
         EXPECT_NE(f.statuses.last(), scoring::texts::Completed) << c.what;
     }
+}
+
+// The refusal names every faulty value by the caption of its box in the constants
+// window, as the teacher sees it, never by the column behind it.
+TEST(OssEvaluation, RefusedConstantsAreNamedByTheirCaptions)
+{
+    EXPECT_EQ(
+        scoring::texts::constantsFaulty(
+            app::ExamType::Oss, {"TUR_SAP = 0", "SOS2_SAP = 0", "Sozsoz = Sozsay", "dy", "formulmu"}, "\n"),
+        QStringLiteral("Bu sınava ait sabit değerler eksik veya hatalı: \"Türkçe Sapma (1. Bölüm)\" = 0, "
+                       "\"Sosyal Sapma (2. Bölüm)\" = 0, \"Sözel En Yüksek (1. Bölüm)\" = \"Sözel En Düşük "
+                       "(1. Bölüm)\", \"Kaç Yanlış 1 Doğruyu Götürsün?\", \"Kısayol Hesaplama\"\n"
+                       "Bilgileri girdikten sonra tekrar değerlendirin."));
+    // SBS shares the Fen/SBS window; a field no window shows keeps its name.
+    EXPECT_EQ(scoring::texts::constantsFaulty(app::ExamType::Sbs, {"Tort = 0", "XYZ"}, " "),
+              QStringLiteral("Bu sınava ait sabit değerler eksik veya hatalı: \"Türkçe Sapma\" = 0, \"XYZ\" "
+                             "Bilgileri girdikten sonra tekrar değerlendirin."));
 }
 
 TEST(OssEvaluation, ShortcutRouteNullCountsAndEmptyFile)

@@ -161,7 +161,8 @@ TEST(LysEvaluation, RefusalsLeaveTheEarlierResultsWhole)
     f.dialogs.clear();
     EXPECT_EQ(f.evaluateLys(data).outcome, EvaluationOutcome::BadConstants);
     EXPECT_TRUE(f.dialogs.lastText().startsWith(QStringLiteral("Bu sınava ait sabit değerler eksik veya "
-                                                               "hatalı: DY")));
+                                                               "hatalı: \"Kaç Yanlış 1 Doğruyu Götürsün?\"")))
+        << f.dialogs.lastText().toStdString();
     unchanged();
 }
 

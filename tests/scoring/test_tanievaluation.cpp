@@ -257,7 +257,8 @@ TEST(TaniEvaluation, RefusalsLeaveTheEarlierResultsWhole)
         const char* message;
     };
     const Case cases[] = {
-        {"DY empty", "sabit7", "DY", QVariant(), EvaluationOutcome::BadConstants, "DY"},
+        {"DY empty", "sabit7", "DY", QVariant(), EvaluationOutcome::BadConstants,
+         "\"Kaç Yanlış 1 Doğruyu Götürsün?\""},
         {"Z in a used booklet", "cevap7", "TurCevA", "ABZ", EvaluationOutcome::BadKey,
          "Kitapçık: A Ders 1 (Türkçe), Soru No: 3 \"Z\""},
         {"small x", "cevap7", "Cev6A", "x", EvaluationOutcome::BadKey, "Cevap anahtarında hatalı giriş."},

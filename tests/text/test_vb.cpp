@@ -250,6 +250,23 @@ TEST(CDblTr, WholeTextAsTurkishNumber)
     EXPECT_EQ(CDblTr(QString(400, u'9')), std::nullopt);
 }
 
+// A point groups thousands only between a digit and exactly three digits.
+TEST(CDblTr, StrayPointIsOneThatCannotGroupThousands)
+{
+    const struct
+    {
+        const char16_t* text;
+        bool stray;
+    } cases[] = {
+        {u"1.5", true},     {u"3.25", true},   {u"1.2345", true}, {u"1.", true},       {u".500", true},
+        {u"1..000", true},  {u"-1.5", true},   {u"1.000", false}, {u"1.234,5", false}, {u"12.345.678", false},
+        {u"1,5", false},    {u"15", false},    {u"", false},      {u" 2.500 ", false}, {u"2.500E3", false},
+        {u"1.000.5", true}, {u"1.23,5", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HasStrayPoint(q(c.text)), c.stray) << q(c.text).toStdString();
+}
+
 TEST(Mid, Edges)
 {
     const QString s = QStringLiteral("ABCDEF");

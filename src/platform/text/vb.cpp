@@ -568,6 +568,22 @@ std::optional<double> CDblTr(const QString& text)
     return parseCNumber(s);
 }
 
+bool HasStrayPoint(const QString& text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] != u'.')
+            continue;
+        // A digit before it, three after it, and no fourth.
+        bool group = i > 0 && isDigit(text[i - 1]) && i + 3 < n;
+        for (qsizetype d = 1; group && d <= 3; ++d)
+            group = isDigit(text[i + d]);
+        if (!group || (i + 4 < n && isDigit(text[i + 4])))
+            return true;
+    }
+    return false;
+}
+
 QString Format(double value, const QString& pattern)
 {
     return formatNumber(value, pattern, u'.', u',');

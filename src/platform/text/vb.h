@@ -44,6 +44,12 @@ QString Str(double value);
 // "." as thousands mark, "," as decimal comma, optional exponent. Empty or non-numeric
 // text gives no value.
 std::optional<double> CDblTr(const QString& text);
+// Whether the text holds a "." that cannot be a thousands mark: one not standing between a
+// digit and exactly three digits ("1.5", "12.50", "1.2345", "1."). CDblTr reads such a
+// point as a thousands mark all the same ("1.5" gives 15); a box that takes typed numbers
+// refuses the text instead, so that a decimal point typed for the comma never changes a value
+// silently. "1.234,5" and "12.000" have none.
+bool HasStrayPoint(const QString& text);
 
 // Format patterns of # 0 . , and literal text ("##0", "#0.00", "###.##0", "#,##0.00", "000").
 // "0" is a digit always shown, "#" a digit shown only when needed, "." the decimal point,

@@ -98,6 +98,29 @@ quint32 vbPacked(const QColor& colour)
     return quint32(colour.blue()) * 65536u + quint32(colour.green()) * 256u + quint32(colour.red());
 }
 
+namespace {
+
+double relativeLuminance(const QColor& colour)
+{
+    auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+} // namespace
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor inkOn(const QColor& ground)
+{
+    const QColor black(0, 0, 0), white(255, 255, 255);
+    return contrastRatio(black, ground) >= contrastRatio(white, ground) ? black : white;
+}
+
 void setBackColour(QWidget* widget, const QColor& colour)
 {
     if (!widget)

@@ -58,6 +58,12 @@ inline QColor rgb(int red, int green, int blue)
     return QColor(red, green, blue);
 }
 
+// How far apart two colours read, as the contrast ratio of their relative luminances:
+// 1 for the same lightness up to 21 for black on white. Text reads well from 4.5 on.
+double contrastRatio(const QColor& a, const QColor& b);
+// Black or white, whichever reads better on the ground.
+QColor inkOn(const QColor& ground);
+
 // Sets the background colour of a widget (fills it, as the layouts' BackColor).
 void setBackColour(QWidget* widget, const QColor& colour);
 // Sets the colour of the widget's own text (the layouts' ForeColor): a caption's, a
