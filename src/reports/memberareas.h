@@ -49,9 +49,9 @@ PreviewStep logoWherePictureIs();
 // there is none.
 int lowestObjectBottom(report::SectionFormat& f, const QStringList& names = {});
 
-// The room a pre-printed card takes where its offsets have put its objects: down to its
-// lowest object and, where an offset moved objects above the band's top, as much again as
-// they stand above it, so that the cards of a sheet keep the spacing they have unmoved. A
+// The room a pre-printed card takes where its offsets have put its printed objects: down to
+// its lowest and, where an offset moved objects above the band's top, as much again as they
+// stand above it, so that the cards of a sheet keep the spacing they have unmoved. An A5
 // card band never takes less: one that ends above its own objects lets the next card print
 // over them and the last card of a sheet run past the paper's edge.
 int cardRoom(report::SectionFormat& f);

@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -166,11 +167,19 @@ void addOssCards(QList<PreviewMember>& out)
                 m.texts.append(valueText(c.object, c.value));
         } else {
             m.templateName = m.name == "PreKarneMatbu" ? "KarneMatbu" : "KarneMatbu2";
-            m.prepare = [](PreviewLoad& load) {
-                addPrintOffsetHook(load.report(), "Section3", "Field102", "Field103");
+            const bool charts = m.templateName == "KarneMatbu2";
+            m.prepare = [charts](PreviewLoad& load) {
+                CardAlignment card;
+                card.offsetField = "Field102";
+                card.heightField = "Field103";
+                if (charts)
+                    card.charts = "Section7";
+                addCardAlignment(load.report(), card);
                 addFormPictureHook(load.report(), "Section10", "SablonKoyulacakmi", load.context().folder);
             };
             m.namesUsed = {"Section3", "Section10", "Field102", "Field103", "Picture1"};
+            if (charts)
+                m.namesUsed.append("Section7");
         }
         out.append(m);
     }
@@ -386,7 +395,11 @@ void addFenCards(QList<PreviewMember>& out)
     matbu.templateName = "KarneFenMatbu";
     matbu.texts << valueText("Text18", "EnglishQuestionCount");
     matbu.prepare = [](PreviewLoad& load) {
-        addPrintOffsetHook(load.report(), "Section3", "Field102", "Field104", {"Subreport1"});
+        CardAlignment card;
+        card.offsetField = "Field102";
+        card.heightField = "Field104";
+        card.staying = {"Subreport1"}; // the tally card's item analysis
+        addCardAlignment(load.report(), card);
     };
     matbu.namesUsed = {"Section3", "Field102", "Field104"};
     out.append(matbu);
@@ -463,14 +476,35 @@ std::optional<PreviewMember> previewMember(const QString& name)
 namespace {
 
 // A band height typed as a parameter: its leading number in whole twips, halves to even;
-// none when it is 0 or less, below `least`, or beyond what a band can be.
-std::optional<int> typedHeight(const QString& typed, int least)
+// none when it is 0 or less or beyond what a band can be.
+std::optional<int> typedHeight(const QString& typed)
 {
     bool ok = false;
     const qint32 height = text::CLng(text::Val(typed), &ok);
-    if (!ok || height <= 0 || height < least || height > report::kMaxSectionHeight)
+    if (!ok || height <= 0 || height > report::kMaxSectionHeight)
         return std::nullopt;
     return height;
+}
+
+// An object that prints: hidden ones and those always suppressed never do.
+bool prints(const report::ReportObject& o)
+{
+    return !o.hidden && !o.suppress;
+}
+
+// Every object of the section but those named in `staying` moves `offset` twips down from
+// where it is, rounded to whole twips; a Top beyond 32 bits leaves that object where it is.
+void moveObjects(report::SectionFormat& f, double offset, const QStringList& staying = {})
+{
+    for (int i = 0; i < f.objectCount(); ++i) {
+        report::ReportObject* o = f.object(i);
+        if (staying.contains(o->name, Qt::CaseInsensitive))
+            continue;
+        bool ok = false;
+        const qint32 top = text::CLng(o->rect.top() + offset, &ok);
+        if (ok)
+            o->rect.moveTop(top);
+    }
 }
 
 } // namespace
@@ -492,40 +526,65 @@ int lowestObjectBottom(report::SectionFormat& f, const QStringList& names)
 
 int cardRoom(report::SectionFormat& f)
 {
-    int highest = 0;
+    int highest = 0, lowest = 0;
     for (int i = 0; i < f.objectCount(); ++i)
-        highest = std::min(highest, f.object(i)->rect.top());
-    return lowestObjectBottom(f) - highest;
+        if (const report::ReportObject* o = f.object(i); prints(*o)) {
+            highest = std::min(highest, o->rect.top());
+            lowest = std::max(lowest, o->rect.top() + o->rect.height());
+        }
+    return lowest - highest;
 }
 
-void addPrintOffsetHook(report::Report& report, const QString& section, const QString& offsetField,
-                        const QString& heightField, const QStringList& staying)
+int leastCardPitch(const report::Template& t, const QString& card, const QString& charts)
 {
-    report.addFormatHook(section, [offsetField, heightField, staying](report::SectionFormat& f) {
+    int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
+    const auto take = [&](const report::Section* s, int at) {
+        if (!s)
+            return;
+        for (const report::ReportObject& o : s->objects)
+            if (prints(o)) {
+                top = std::min(top, at + o.rect.top());
+                bottom = std::max(bottom, at + o.rect.top() + o.rect.height());
+            }
+    };
+    const report::Section* cardBand = t.section(card);
+    take(cardBand, 0);
+    if (cardBand && !charts.isEmpty())
+        take(t.section(charts), cardBand->height);
+    return bottom > top ? bottom - top : 0;
+}
+
+void addCardAlignment(report::Report& report, const CardAlignment& a)
+{
+    const report::Template& t = report.design();
+    const int least = leastCardPitch(t, a.card, a.charts);
+    const report::Section* cardBand = t.section(a.card);
+    const report::Section* chartBand = a.charts.isEmpty() ? nullptr : t.section(a.charts);
+    const int cardHeight = cardBand ? cardBand->height : 0, chartsHeight = chartBand ? chartBand->height : 0;
+    report.addFormatHook(a.card, [a, least, chartsHeight](report::SectionFormat& f) {
         // Each card starts from the design: the offset is added to the designed Top, so the
         // hundredth card sits where the first does.
-        const double offset = text::Val(f.value(offsetField).toString());
-        for (int i = 0; i < f.objectCount(); ++i) {
-            report::ReportObject* o = f.object(i);
-            if (staying.contains(o->name, Qt::CaseInsensitive))
-                continue;
-            bool ok = false;
-            const qint32 top = text::CLng(o->rect.top() + offset, &ok);
-            if (ok)
-                o->rect.moveTop(top); // a Top beyond 32 bits leaves that object where it is
-        }
+        moveObjects(f, text::Val(f.value(a.offsetField).toString()), a.staying);
         int height = f.height();
-        if (!heightField.isEmpty())
-            height = typedHeight(f.value(heightField).toString(), 1).value_or(height);
-        f.setHeight(std::max(height, cardRoom(f)));
+        if (!a.heightField.isEmpty())
+            height = std::max(typedHeight(f.value(a.heightField).toString()).value_or(height),
+                              least - chartsHeight);
+        // The objects that keep their place keep their room too.
+        int kept = 0;
+        for (const QString& name : a.staying)
+            if (const report::ReportObject* o = f.object(name); o && prints(*o))
+                kept = std::max(kept, o->rect.top() + o->rect.height());
+        f.setHeight(std::max(height, kept));
     });
-}
-
-void addBandHeightHook(report::Report& report, const QString& section, const QString& parameter)
-{
-    report.addFormatHook(section, [parameter](report::SectionFormat& f) {
-        if (const auto height = typedHeight(f.parameter(parameter).toString(), lowestObjectBottom(f)))
-            f.setHeight(*height);
+    if (!chartBand)
+        return;
+    report.addFormatHook(a.charts, [a, least, cardHeight](report::SectionFormat& f) {
+        if (const double offset = text::Val(f.parameter(a.offsetParameter).toString()); offset < 0)
+            moveObjects(f, offset);
+        if (!a.chartsHeightParameter.isEmpty())
+            f.setHeight(
+                std::max(typedHeight(f.parameter(a.chartsHeightParameter).toString()).value_or(f.height()),
+                         least - cardHeight));
     });
 }
 
@@ -562,11 +621,13 @@ void addFormPictureHook(report::Report& report, const QString& section, const QS
 
 void addGraphCardHooks(report::Report& report, const QString& folder)
 {
-    QStringList averages;
+    CardAlignment card;
+    card.offsetField = "Field102";
     for (int n = 140; n <= 150; ++n)
-        averages.append(QString("Field%1").arg(n));
-    addPrintOffsetHook(report, "Section3", "Field102", QString(), averages);
-    addBandHeightHook(report, "Section7", "IkinciKarne");
+        card.staying.append(QString("Field%1").arg(n));
+    card.charts = "Section7";
+    card.chartsHeightParameter = "IkinciKarne";
+    addCardAlignment(report, card);
     addFormPictureHook(report, "Section10", "SablonKoyulacakmi", folder);
 }
 

@@ -23,22 +23,37 @@ QList<PreviewMember> previewMembers();
 // The row of that window name, or none.
 std::optional<PreviewMember> previewMember(const QString& name);
 
-// The pre-printed cards fit their paper while each card is formatted. The card section
-// takes the height the hidden field `heightField` shows (none given: the section keeps its
-// height) and every object of it prints at its designed Top plus the number `offsetField`
-// shows, the same on every card. Both are texts read by their leading number ("12,5"
-// gives 12, "1 000" 1000) and rounded to whole twips, halves to even. A height of 0 or
-// less or beyond 32 bits keeps the design height; an object whose Top would leave 32 bits
-// stays where it is. The objects in `staying` keep their place. Whatever the height, the
-// card takes at least its room (cardRoom in memberareas.h), so that it never prints over
-// the next card or its chart band, nor past the paper's edge; a card moved up stands clear
-// of a chart band above it by the report engine's own rule.
-void addPrintOffsetHook(report::Report& report, const QString& section, const QString& offsetField,
-                        const QString& heightField, const QStringList& staying = {});
-// A band below the card (the graph card's charts) takes the height typed for `parameter`,
-// read as above; an answer of 0 or less, above the band's lowest object or beyond 32 bits
-// keeps its height.
-void addBandHeightHook(report::Report& report, const QString& section, const QString& parameter);
+// The pre-printed cards fit their paper while each card is formatted: every object of the
+// card's band but those `staying` prints at its designed Top plus the number its hidden
+// field `offsetField` shows (the top offset, "Üst Değer"), the same on every card. The
+// charts printed under each card in a band of their own (`charts`) keep their designed
+// place for an offset of 0 or more and move up with the card for a negative one, so that
+// the next card, moved up alike, never prints over them.
+//
+// The next card begins one pitch below: the card band's height and the chart band's. The
+// second-card answer ("İkinci Karne") sets the card band's height through its hidden field
+// `heightField`, or, on the graph card, the chart band's through the parameter
+// `chartsHeightParameter`; the offset never changes the pitch. A typed height that would
+// print one card's objects over the next card's is raised to the least pitch that keeps
+// them apart (leastCardPitch); any other places the next card exactly there. The numbers are
+// texts read by their leading number ("12,5" gives 12, "1 000" 1000) and rounded to whole
+// twips, halves to even; a height of 0 or less, without a number or beyond 32 bits keeps
+// the design height, and an object whose Top would leave 32 bits stays where it is.
+struct CardAlignment
+{
+    QString card = "Section3";
+    QString offsetField;                  // of the card band, showing the top offset
+    QString offsetParameter = "UstDeger"; // the same offset, read by the chart band
+    QString heightField;                  // of the card band, showing the card band's height
+    QString charts;                       // the chart band under each card; empty: none
+    QString chartsHeightParameter;        // the chart band's height; empty: its design height
+    QStringList staying;                  // objects of the card band that keep their place and room
+};
+void addCardAlignment(report::Report& report, const CardAlignment& card);
+// The least pitch at which two cards printed one under the other keep their printed objects
+// apart, at the card's designed heights: from the highest printed object of the card band
+// down to the lowest of it and of the chart band printed under it.
+int leastCardPitch(const report::Template& t, const QString& card, const QString& charts = {});
 // The blank form laid under the ÖSS pre-printed cards: when the parameter is answered "E"
 // or "e" (exactly: "E " or "Evet" is no), sablon.bmp of the folder becomes Picture1 of
 // the section on every page; read once while the file stays the same. A missing or
@@ -48,7 +63,8 @@ void addFormPictureHook(report::Report& report, const QString& section, const QS
 
 // The ÖSS card with six charts, which no window shows: its card moves by `UstDeger`
 // (the twelve averages of its margin stay), its chart band takes the height typed for
-// `IkinciKarne`, and the form lies under its pages as on the other ÖSS cards.
+// `IkinciKarne` (addCardAlignment), and the form lies under its pages as on the other ÖSS
+// cards.
 void addGraphCardHooks(report::Report& report, const QString& folder);
 
 // The answer-sheet image: every mark of a sheet goes to the row of its character, a digit

@@ -111,13 +111,18 @@ QStringList keptGroupsSplit(const report::Template& design, const report::Render
                 if (!item->text.trimmed().isEmpty())
                     b.texts.append(item->text.trimmed());
             }
+            // The room of the page's body for a group: below the headers repeated at its top
+            // for the groups going on, which a page of its own would repeat too.
+            int bodyTop = body.items.empty() ? 0 : body.items.front().first->rect.top();
             bool atTop = true;
             for (const Band& b : bands) {
                 const report::Section& s = *b.section;
                 const QString text = b.texts.join(' ');
                 if (s.kind == SectionKind::GroupHeader) {
-                    if (atTop && s.repeat && headings.value(s.group) == text)
+                    if (atTop && s.repeat && headings.value(s.group) == text) {
+                        bodyTop = std::max(bodyTop, b.bottom);
                         continue; // repeated for a group going on
+                    }
                     headings[s.group] = text;
                     if (s.group <= level)
                         close();
@@ -132,7 +137,7 @@ QStringList keptGroupsSplit(const report::Template& design, const report::Render
                     continue;
                 auto [span, added] = open->spans.try_emplace(p, b.top, b.bottom);
                 if (added)
-                    open->room[p] = body.footerTop - body.items.front().first->rect.top();
+                    open->room[p] = body.footerTop - bodyTop;
                 span->second.first = std::min(span->second.first, b.top);
                 span->second.second = std::max(span->second.second, b.bottom);
                 if (s.kind == SectionKind::GroupFooter && s.group == level)
@@ -354,13 +359,23 @@ QStringList lookAtGroupPages(const report::Template& design, const report::Rende
         // A report without printing rows (a chart per group) has no row to take along.
         if (other || footers.isEmpty() || !details || details->suppress || details->height == 0)
             continue;
-        int top = pageFooterTop, height = details->height;
+        // The room the row before them took, as laid out (a card's height is the one typed for
+        // it), and the footers' down to their lowest object: their blank rest ends with a page.
+        int row = details->height;
+        for (const report::PlacedBand& band : pages.pages[p - 1].bands)
+            if (const report::Section* s = sections.value(band.section.toLower());
+                s && s->kind == SectionKind::Details)
+                row = band.height;
+        int top = pageFooterTop, bottom = 0;
+        for (const report::PlacedBand& band : pages.pages[p].bands)
+            if (footers.contains(sections.value(band.section.toLower())))
+                top = std::min(top, band.top);
         for (const auto& [item, s] : body)
-            if (footers.contains(s))
+            if (footers.contains(s)) {
                 top = std::min(top, item->rect.top());
-        for (const report::Section* s : footers)
-            height += s->height;
-        if (top + height <= pageFooterTop)
+                bottom = std::max(bottom, item->rect.top() + item->rect.height());
+            }
+        if (top + row + std::max(0, bottom - top) <= pageFooterTop)
             for (const report::Section* s : footers)
                 problems.append(QString("%1: sayfa %2, %3 tek başına; önceki satırla birlikte sığardı")
                                     .arg(design.name)

@@ -292,7 +292,9 @@ TEST(ReportEngine, HooksAlternateBandHeightsForTwoCardsPerPage)
 {
     auto report = openReport("TestCards");
     report->setParameter("UstDeger", "100");
-    report->setParameter("IkinciKarne", "8400");
+    // The first card of a sheet 9000 high, the second 7432: a third card's objects would not
+    // fit under them.
+    report->setParameter("IkinciKarne", "9000");
     report->setDataSource(makeTable({"e_adi"}, {{"K1"}, {"K2"}, {"K3"}, {"K4"}, {"K5"}}));
     // The layout hook of the pre-printed cards: odd cards are IkinciKarne high, even ones
     // 7432, and every object moves down by UstDeger.
@@ -311,14 +313,14 @@ TEST(ReportEngine, HooksAlternateBandHeightsForTwoCardsPerPage)
             if (item.name == "Field1")
                 places.append({p, item.rect.top()});
     // The moves start from the design at every card: each card's name is 600 below its band.
-    const QList<QPair<int, int>> expected = {{0, 600}, {0, 8400 + 600}, {1, 600}, {1, 8400 + 600}, {2, 600}};
+    const QList<QPair<int, int>> expected = {{0, 600}, {0, 9000 + 600}, {1, 600}, {1, 9000 + 600}, {2, 600}};
     EXPECT_EQ(places, expected);
 
     // Rendering again gives the same pages.
     const QStringList first = r.texts(1);
     report->discardSavedData();
     EXPECT_EQ(report->pages().texts(1), first);
-    EXPECT_EQ(report->pages().itemsNamed("Field1")[3]->rect.top(), 8400 + 600);
+    EXPECT_EQ(report->pages().itemsNamed("Field1")[3]->rect.top(), 9000 + 600);
 }
 
 TEST(ReportEngine, HooksSetTextsSuppressMoveAndReplacePictures)

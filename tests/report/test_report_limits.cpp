@@ -113,8 +113,9 @@ TEST(ReportLimits, SectionHeightsStayWithinTheirBound)
             EXPECT_GE(item.rect.top(), 0) << item.text.toStdString();
             order.append(QString("%1:%2").arg(p + 1).arg(item.text));
         }
-    // The tall band starts a page; what is left of it below its objects is blank room that
-    // ends with that page, so the rows after it share the next one.
-    EXPECT_EQ(pages.pages.size(), 3);
-    EXPECT_EQ(order, QStringList({"1:1", "2:2", "3:3", "3:4"})) << order.join(' ').toStdString();
+    // The tall band's objects fit under the first row: it starts there, and what is left of it
+    // below its objects is blank room that ends with that page, so the rows after it share the
+    // next one.
+    EXPECT_EQ(pages.pages.size(), 2);
+    EXPECT_EQ(order, QStringList({"1:1", "1:2", "2:3", "2:4"})) << order.join(' ').toStdString();
 }

@@ -55,6 +55,24 @@ void open(Opened& o, const QString& window, const ExamFixture& exam, const QStri
     ASSERT_NE(o.report(), nullptr) << window.toStdString() << o.dialogs.texts().join('\n').toStdString();
 }
 
+// A card opened with its top offset and second-card place: the A4 cards through their
+// parameters, the A5 card through the offsets of karne.ini (none given: 0).
+void openPlaced(Opened& o, const QString& window, const ExamFixture& exam, const char* offset,
+                const char* second)
+{
+    if (window != "PreKarneYGSyarimMatbu") {
+        open(o, window, exam, offset ? QString(offset) : QString(), second ? QString(second) : QString());
+        return;
+    }
+    PreviewContext context = exam.context("DERNO");
+    context.values["CardSecondOffset"] = second ? second : "0";
+    context.values["CardTopOffset"] = offset ? offset : "0";
+    context.values["CardLeftOffset"] = "0";
+    const auto m = previewMember(window);
+    ASSERT_TRUE(m);
+    o.preview = o.previews.show(*m, context);
+}
+
 // The name of the object of the card section that shows `source`.
 QString objectShowing(const Report* r, const QString& source)
 {
@@ -110,7 +128,10 @@ QStringList textsOf(Report* r, const QString& name)
 } // namespace
 
 // One table per card: what the typed offset and height do to the first, second and third
-// card. Each card prints at its designed Top plus the offset, never one offset more per card.
+// card. Each card prints at its designed Top plus the offset, never one offset more per card;
+// the offset never changes the pitch, the place typed for the second card sets it, raised only
+// where one card's objects would print over the next card's, to the least pitch that keeps
+// them apart at the card's designed heights.
 TEST(PrePrintedCards, OffsetAndHeightTypedAtTheRunPlaceEveryCardAlike)
 {
     ExamFixture exam;
@@ -141,18 +162,31 @@ TEST(PrePrintedCards, OffsetAndHeightTypedAtTheRunPlaceEveryCardAlike)
         {"PreKarneMatbu", "{osmaster.Adi}", nullptr, "abc", 920, 7990},
         {"PreKarneMatbu", "{osmaster.Adi}", nullptr, "99999999999", 920, 7990},
         {"PreKarneMatbu", "{osmaster.Adi}", "99999999999", nullptr, 420, 7990},
-        // KarneMatbu2: a card and its chart band of 1490; the card's 6500 is less than the
-        // room down to its answer rows (6400 with the offset of 500): it takes 6900.
-        {"PreKarneMatbu2", "{osmaster.Adi}", nullptr, nullptr, 920, 8390},
+        {"PreKarneMatbu", "{osmaster.Adi}", "-1000", nullptr, -580, 7990},
+        {"PreKarneMatbu", "{osmaster.Adi}", nullptr, "8420", 920, 8420},
+        {"PreKarneMatbu", "{osmaster.Adi}", nullptr, "9938", 920, 9938}, // to the paper's edge
+        // Its objects span 6400 twips: a smaller place is raised to 6400, a larger one kept.
+        {"PreKarneMatbu", "{osmaster.Adi}", nullptr, "6450", 920, 6450},
+        {"PreKarneMatbu", "{osmaster.Adi}", nullptr, "3000", 920, 6400},
+        // KarneMatbu2: a card band of 6500 and its chart band of 1490, 7990 together; the
+        // offset moves the card, not the place of the next one. The charts end 1445 below
+        // the card band: a card band under 6455 is raised to it.
+        {"PreKarneMatbu2", "{osmaster.Adi}", nullptr, nullptr, 920, 7990},
         {"PreKarneMatbu2", "{osmaster.Adi}", nullptr, "6900", 920, 8390},
         {"PreKarneMatbu2", "{osmaster.Adi}", "0", nullptr, 420, 7990},
-        {"PreKarneMatbu2", "{osmaster.Adi}", nullptr, "0", 920, 8390},
+        {"PreKarneMatbu2", "{osmaster.Adi}", nullptr, "0", 920, 7990},
+        {"PreKarneMatbu2", "{osmaster.Adi}", "-1000", nullptr, -580, 7990},
+        {"PreKarneMatbu2", "{osmaster.Adi}", "-300", "6900", 120, 8390},
+        {"PreKarneMatbu2", "{osmaster.Adi}", nullptr, "6455", 920, 7945},
+        {"PreKarneMatbu2", "{osmaster.Adi}", nullptr, "3000", 920, 7945},
         // KarneFenMatbu: the name at 610, the score table's last row at 7440, the band 8130.
         {"PreKarneFenMatbu", "{osmaster.e_adi}", nullptr, nullptr, 1010, 8130},
         {"PreKarneFenMatbu", "{osmaster.e_ingpuant}", nullptr, nullptr, 7840, 8130},
         {"PreKarneFenMatbu", "{osmaster.e_adi}", "100.5", nullptr, 710, 8130},
         {"PreKarneFenMatbu", "{osmaster.e_adi}", nullptr, "8130.5", 1010, 8130},
-        {"PreKarneFenMatbu", "{osmaster.e_adi}", nullptr, "7001.5", 1010, 8070}, // its last row at 7670
+        // Its objects span 7550 twips, from 120 to 7670: a smaller place is raised to 7550.
+        {"PreKarneFenMatbu", "{osmaster.e_adi}", nullptr, "7001.5", 1010, 7550},
+        {"PreKarneFenMatbu", "{osmaster.e_adi}", "-400", "7600", 210, 7600},
         {"PreKarneFenMatbu", "{osmaster.e_adi}", nullptr, "-1", 1010, 8130},
         {"PreKarneFenMatbu", "{osmaster.e_adi}", "12,5", "99999999999", 622, 8130},
     };
@@ -177,23 +211,82 @@ TEST(PrePrintedCards, OffsetAndHeightTypedAtTheRunPlaceEveryCardAlike)
     }
 }
 
+// Thirty students on fifteen sheets, two cards a sheet, at the default answers and wherever
+// the second card's printed objects still fit the sheet's body (its blank rest ends with the
+// sheet); the last sheet's lowest printed object (the form aside) where the pitch puts the
+// thirtieth card. A twip more than the sheet holds, and each card takes a sheet of its own.
+TEST(PrePrintedCards, ThirtyStudentsOnFifteenSheets)
+{
+    ExamFixture exam;
+    struct Case
+    {
+        const char* window;
+        const char* offset; // UstDeger, or CardTopOffset
+        const char* second; // IkinciKarne, or CardSecondOffset
+        int sheets;
+        int lastBottom; // from the paper's top
+    };
+    const Case cases[] = {
+        {"PreKarneMatbu", nullptr, nullptr, 15, 7990 + 6900},
+        {"PreKarneMatbu", nullptr, "8419", 15, 8419 + 6900},
+        {"PreKarneMatbu", nullptr, "8420", 15, 8420 + 6900},
+        {"PreKarneMatbu", nullptr, "9938", 15, 9938 + 6900}, // the paper's edge
+        {"PreKarneMatbu", nullptr, "9939", 30, 6900},
+        {"PreKarneMatbu2", nullptr, nullptr, 15, 7990 + 6500 + 1445},
+        {"PreKarneMatbu2", "-1000", nullptr, 15, 7990 + 6500 - 1000 + 1445},
+        {"PreKarneMatbu2", "-300", "6900", 15, 8390 + 6900 - 300 + 1445},
+        // A card taller than the sheet less its charts: they go on to the next sheet, and the
+        // next card, whose objects fit there, under them.
+        {"PreKarneMatbu2", nullptr, "16000", 31, 1445},
+        {"PreKarneFenMatbu", nullptr, nullptr, 15, 8130 + 400 + 7670},
+        {"PreKarneFenMatbu", "-400", nullptr, 15, 8130 - 400 + 7670},
+        // The A5 card: a first card of 8450 (no second-card offset), the second of 7432, on a
+        // sheet whose margins are 360; its footnote ends 7412 below the card's top, and with a
+        // top offset of 256 at the bottom margin.
+        {"PreKarneYGSyarimMatbu", "0", "0", 15, 360 + 8450 + 7412},
+        {"PreKarneYGSyarimMatbu", "256", "0", 15, 360 + 8450 + 7412 + 256},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.window) + " offset " + (c.offset ? c.offset : "-") +
+                                  " second " + (c.second ? c.second : "-");
+        Opened o;
+        openPlaced(o, c.window, exam, c.offset, c.second);
+        ASSERT_NE(o.report(), nullptr) << label;
+        const auto& pages = o.report()->pages().pages;
+        EXPECT_EQ(pages.size(), c.sheets) << label;
+        int bottom = 0;
+        for (const DrawItem& item : pages.last().items)
+            if (const auto* s = o.report()->design().section(item.section);
+                s && s->kind != kuta::report::SectionKind::PageHeader)
+                bottom = std::max(bottom, item.rect.top() + item.rect.height());
+        EXPECT_EQ(bottom, c.lastBottom) << label;
+    }
+}
+
 namespace {
 
-// From top to bottom of each printing of a card's band (and of its chart band) on each
-// sheet, in printing order; the form under the cards aside. A band's items are drawn one
-// after the other, so a band ends where another section's items begin or where the card's
-// first object prints again.
-QList<QList<QPair<int, int>>> bandsBySheet(Report* r)
+// What a band printed on a sheet: its section, from the top of its highest printed object to
+// the bottom of its lowest.
+struct PrintedBand
+{
+    QString section;
+    int first = 0, second = 0;
+};
+
+// Each printing of a card's band (and of its chart band) on each sheet, in printing order;
+// the form under the cards aside. A band's items are drawn one after the other, so a band
+// ends where another section's items begin or where the card's first object prints again.
+QList<QList<PrintedBand>> bandsBySheet(Report* r)
 {
     QSet<QString> aside;
     for (const auto& s : r->design().sections)
         if (s.kind == kuta::report::SectionKind::PageHeader ||
             s.kind == kuta::report::SectionKind::PageFooter)
             aside.insert(s.name);
-    QList<QList<QPair<int, int>>> sheets;
+    QList<QList<PrintedBand>> sheets;
     QString first; // the name of the first item a card draws
     for (const auto& page : r->pages().pages) {
-        QList<QPair<int, int>> bands;
+        QList<PrintedBand> bands;
         QString section;
         for (const DrawItem& item : page.items) {
             if (aside.contains(item.section))
@@ -202,7 +295,7 @@ QList<QList<QPair<int, int>>> bandsBySheet(Report* r)
                 first = item.name;
             const int bottom = item.rect.top() + item.rect.height();
             if (bands.isEmpty() || item.section != section || (item.name == first && !first.isEmpty())) {
-                bands.append({item.rect.top(), bottom});
+                bands.append({item.section, item.rect.top(), bottom});
             } else {
                 bands.last().first = std::min(bands.last().first, item.rect.top());
                 bands.last().second = std::max(bands.last().second, bottom);
@@ -216,11 +309,11 @@ QList<QList<QPair<int, int>>> bandsBySheet(Report* r)
 
 } // namespace
 
-// Whatever place is typed for the second card and whatever offset moves the cards, each card
-// takes at least the room its objects take: every card prints, none over the next or over
-// its chart band, nothing past the paper's edge; a place too small for the card still gives
-// two cards a sheet. The A4 cards through their parameters, the A5 card through the offsets
-// of karne.ini.
+// Whatever place is typed for the second card and whatever offset moves the cards, every
+// card prints, none over the next card or its chart band, nothing past the paper's edge; a
+// place too small for the card still gives two cards a sheet. (A card's own answer rows may
+// reach into the top of its own chart band, as the form has them.) The A4 cards through
+// their parameters, the A5 card through the offsets of karne.ini.
 TEST(PrePrintedCards, CardsStayWholeOnTheirSheetWhateverThePlaceTyped)
 {
     ExamFixture exam;
@@ -233,7 +326,7 @@ TEST(PrePrintedCards, CardsStayWholeOnTheirSheetWhateverThePlaceTyped)
     QList<Case> cases;
     for (const char* window : {"PreKarneMatbu", "PreKarneMatbu2", "PreKarneFenMatbu"})
         for (const char* second : {"3000", "6900", "7400", static_cast<const char*>(nullptr)})
-            for (const char* offset : {static_cast<const char*>(nullptr), "-300"})
+            for (const char* offset : {static_cast<const char*>(nullptr), "-300", "-1000"})
                 cases.append({window, second, offset});
     for (const char* second : {"3000", "8400"})
         for (const char* offset : {"0", "-300"})
@@ -242,19 +335,8 @@ TEST(PrePrintedCards, CardsStayWholeOnTheirSheetWhateverThePlaceTyped)
         const std::string label = std::string(c.window) + " second " + (c.second ? c.second : "-") +
                                   " offset " + (c.offset ? c.offset : "-");
         Opened o;
-        if (QString(c.window) == "PreKarneYGSyarimMatbu") {
-            PreviewContext context = exam.context("DERNO");
-            context.values["CardSecondOffset"] = c.second;
-            context.values["CardTopOffset"] = c.offset;
-            context.values["CardLeftOffset"] = "0";
-            o.preview = o.previews.show(*previewMember(c.window), context);
-            ASSERT_NE(o.report(), nullptr) << label;
-        } else {
-            open(o, c.window, exam, c.offset ? QString(c.offset) : QString(),
-                 c.second ? QString(c.second) : QString());
-            if (!o.report())
-                continue;
-        }
+        openPlaced(o, c.window, exam, c.offset, c.second);
+        ASSERT_NE(o.report(), nullptr) << label;
         const auto& rendered = o.report()->pages();
         const QString name = objectShowing(o.report(), QString(c.window).contains("Fen") ? "{osmaster.e_adi}"
                                                                                          : "{osmaster.Adi}");
@@ -270,11 +352,16 @@ TEST(PrePrintedCards, CardsStayWholeOnTheirSheetWhateverThePlaceTyped)
         const auto sheets = bandsBySheet(o.report());
         for (int p = 0; p < sheets.size(); ++p)
             for (int b = 0; b < sheets[p].size(); ++b) {
-                EXPECT_LE(sheets[p][b].second, rendered.pageHeight)
+                const PrintedBand& band = sheets[p][b];
+                EXPECT_LE(band.second, rendered.pageHeight)
                     << label << ": page " << p + 1 << " band " << b + 1 << " runs past the paper";
-                if (b + 1 < sheets[p].size()) {
-                    EXPECT_LE(sheets[p][b].second, sheets[p][b + 1].first)
-                        << label << ": page " << p + 1 << " band " << b + 1 << " over the next";
+                for (int later = b + 1; later < sheets[p].size(); ++later) {
+                    const bool ownCharts = later == b + 1 && band.section == "Section3" &&
+                                           sheets[p][later].section == "Section7";
+                    if (!ownCharts) {
+                        EXPECT_LE(band.second, sheets[p][later].first)
+                            << label << ": page " << p + 1 << " band " << b + 1 << " over band " << later + 1;
+                    }
                 }
             }
     }
@@ -387,10 +474,12 @@ TEST(PrePrintedCards, FormPictureOnlyForAnExactE)
     EXPECT_TRUE(o.dialogs.texts().isEmpty());
 }
 
-// The card with six charts: the card moves by the offset, its averages stay; the card takes
-// its 6160, or the room down to its answer rows (6100 with the offset) where the offset
-// moves them lower, so the charts below it print clear of them; the chart band takes a
-// usable typed height and keeps 1545 for any other.
+// The card with six charts: the card moves by the offset, its averages stay; the next card
+// begins 6160 of card band and the typed chart band below (7705 at the defaults) whatever
+// the offset. The charts stay 40 below the card band (the default offset's answer rows
+// reach into their band, as the form has them) and move up with the card for a negative
+// offset; a chart band typed shorter than its charts (1540) is raised to them, an answer
+// without a usable height keeps 1545.
 TEST(PrePrintedCards, GraphCardMovesItsCardAndSizesItsChartBand)
 {
     ExamFixture exam;
@@ -398,14 +487,15 @@ TEST(PrePrintedCards, GraphCardMovesItsCardAndSizesItsChartBand)
     {
         const char* offset;
         const char* height;
-        int nameTop; // the student name's Top on the card
-        int card;    // the card's band
-        int pitch;   // card and chart band
+        int nameTop;   // the student name's Top on the card
+        int chartsTop; // the charts' Top below the card's
+        int pitch;     // card and chart band
     };
-    for (const Case& c :
-         {Case{nullptr, nullptr, 420 + 566, 6666, 8211}, Case{"0", "2000", 420, 6160, 8160},
-          Case{"100.5", "0", 520, 6200, 7745}, Case{nullptr, "-1545", 986, 6666, 8211},
-          Case{nullptr, "1000", 986, 6666, 8211}, Case{nullptr, "99999999999", 986, 6666, 8211}}) {
+    for (const Case& c : {Case{nullptr, nullptr, 420 + 566, 6200, 7705}, Case{"0", "2000", 420, 6200, 8160},
+                          Case{"100.5", "0", 520, 6200, 7705}, Case{nullptr, "-1545", 986, 6200, 7705},
+                          Case{nullptr, "1000", 986, 6200, 7700}, Case{nullptr, "1540", 986, 6200, 7700},
+                          Case{nullptr, "99999999999", 986, 6200, 7705},
+                          Case{"-200", nullptr, 220, 6000, 7705}, Case{"-200", "1600", 220, 6000, 7760}}) {
         const std::string label =
             std::string(c.offset ? c.offset : "-") + " / " + (c.height ? c.height : "-");
         ParameterAnswers answers;
@@ -426,7 +516,9 @@ TEST(PrePrintedCards, GraphCardMovesItsCardAndSizesItsChartBand)
         ASSERT_GE(names.at(0).size(), 2) << label;
         EXPECT_EQ(names.at(0)[0], margin + c.nameTop) << label;
         EXPECT_EQ(names.at(0)[1] - names.at(0)[0], c.pitch) << label;
-        EXPECT_EQ(charts.at(0)[0], margin + c.card + 40) << label << ": the charts under the card";
+        EXPECT_EQ(charts.at(0)[0], margin + c.chartsTop) << label << ": the charts under the card";
+        EXPECT_EQ(charts.at(0)[1] - charts.at(0)[0], c.pitch) << label;
+        EXPECT_EQ(r->pages().pages.size(), 15) << label << ": two cards a sheet";
     }
     // Each chart sets the score beside its group's and the exam's average.
     auto r = openOver("KarneMatbueskigrafik", exam);

@@ -902,6 +902,52 @@ TEST(ReportTemplatePages, GroupPageCheckNamesAKeptGroupSplitThatWouldHaveFitted)
     }
 }
 
+// Splits the group page check leaves alone, for none could have been avoided: a group kept
+// together that is exactly a page's body tall, beside the heading its outer group repeats at
+// the top of every page (a new page gives it less room than that); and a card's chart band
+// that prints alone on the next sheet because the card, as tall as the place typed for the
+// second card, leaves no room for it.
+TEST(ReportTemplatePages, GroupPageCheckNamesOnlyWhatCouldHaveBeenAvoided)
+{
+    const QString json = R"J({"name": "Kat",
+      "page": {"width": 11906, "height": 5000, "margins": {"top": 500, "bottom": 500, "left": 500, "right": 500}},
+      "tables": [{"alias": "t", "fields": [{"name": "kat", "type": "text"}, {"name": "no", "type": "text"},
+                                           {"name": "ad", "type": "text"}]}],
+      "groups": [{"field": "t.kat"}, {"field": "t.no"}],
+      "sections": [
+        {"name": "PH", "kind": "pageHeader", "height": 400, "objects": [
+          {"name": "Page", "source": "PageNumber", "at": [0, 0, 1000, 240]}]},
+        {"name": "KH", "kind": "groupHeader", "group": 1, "height": 300, "repeat": true,
+         "objects": [{"name": "Kat", "groupName": 1, "at": [0, 0, 3000, 240]}]},
+        {"name": "GH", "kind": "groupHeader", "group": 2, "height": 300, "repeat": true, "keepTogether": true,
+         "objects": [{"name": "No", "groupName": 2, "at": [0, 0, 3000, 240]}]},
+        {"name": "D", "kind": "details", "height": 300, "objects": [
+          {"name": "Ad", "source": "{t.ad}", "at": [0, 0, 3000, 240]}]}]})J";
+    QString error;
+    const auto design =
+        kuta::report::templateFromJson(QJsonDocument::fromJson(json.toUtf8()).object(), &error);
+    ASSERT_TRUE(design) << error.toStdString();
+    // A body of 3600 twips: "B" takes it all, its header and eleven rows of 300.
+    kuta::report::DataTable rows({"kat", "no", "ad"});
+    for (const auto& [no, count] : {std::pair("A", 2), std::pair("B", 11)})
+        for (int i = 1; i <= count; ++i)
+            rows.addRow({"1", no, QString("%1%2").arg(no).arg(i)});
+    Report report(*design);
+    report.setDataSource(rows);
+    ASSERT_TRUE(report.render()) << report.lastError().toStdString();
+    ASSERT_EQ(report.pages().pages.size(), 2) << "B goes on to the second page";
+    EXPECT_EQ(lookAtGroupPages(*design, report.pages()).join('\n').toStdString(), "");
+
+    ExamFixture exam;
+    Opened o;
+    o.parameters.answers["Ikinci karne yerini yaziniz"] = "16000";
+    o.preview = o.previews.show(*previewMember("PreKarneMatbu2"), exam.context("Adi"));
+    ASSERT_NE(o.report(), nullptr);
+    const auto& pages = o.report()->pages();
+    EXPECT_EQ(pages.pages.size(), 31) << "each card's charts on the next sheet, the last alone";
+    EXPECT_EQ(lookAtGroupPages(o.report()->design(), pages).join('\n').toStdString(), "");
+}
+
 // Every template of the template folder over rows made from its own field list: everything
 // it draws lies inside the page's margins (no rule runs off the paper).
 TEST(ReportTemplatePages, EveryTemplateDrawsInsideItsMargins)

@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <tuple>
 
@@ -322,9 +323,9 @@ TEST(YgsReports, PrePrintedCardsOffsetsAndHeights)
         EXPECT_EQ(place(again.report(), "Field2"), QPoint(left + 1080, margin + 650)) << "a second opening";
     }
     // Five students: bands 8400, 7432, 8400, 7432, 8400 on three sheets; 0 keeps 8450; 3000
-    // is less than the card's own 7412 down to its footnote, which it keeps, also when the
-    // card is moved up: the next card keeps the spacing it has unmoved, its title as far
-    // below the footnote.
+    // is less than the card's own 7412 down to its footnote, which it keeps; moved up 300, the
+    // card's printed objects span 7172 (its first line prints at 240, its footnote ends at
+    // 7412): the next card prints that far below, clear of the footnote.
     {
         kuta::dao::Database db;
         ASSERT_TRUE(db.open(exam.folder.file("kbr.mdb")));
@@ -337,7 +338,7 @@ TEST(YgsReports, PrePrintedCardsOffsetsAndHeights)
         int firstBand;
     };
     for (const Case& c : {Case{"8400", 0, 8400}, Case{"0", 0, 8450}, Case{"", 0, 8450}, Case{"-300", 0, 8450},
-                          Case{"3000", 0, 7412}, Case{"3000", -300, 7412}, Case{"8400", -300, 8400}}) {
+                          Case{"3000", 0, 7412}, Case{"3000", -300, 7172}, Case{"8400", -300, 8400}}) {
         const std::string label = c.second.toStdString() + " top " + std::to_string(c.top);
         Opened o;
         open(o, "PreKarneYGSyarimMatbu", c.top, 0, c.second);
@@ -479,6 +480,74 @@ TEST(YgsReports, TopicCardsPrintEveryTopicLineOnSheetsThatNameTheStudent)
             }
         }
     }
+}
+
+namespace {
+
+// The pages that print topic lines of the card, with the lowest bottom of those lines on each.
+std::map<int, int> topicLineBottoms(Report* r)
+{
+    std::map<int, int> out;
+    const auto& pages = r->pages().pages;
+    for (int p = 0; p < pages.size(); ++p)
+        for (const DrawItem& item : pages[p].items)
+            if (item.name == "Konu" && item.text.startsWith("Konu "))
+                out[p] = std::max(out[p], item.rect.top() + item.rect.height());
+    return out;
+}
+
+} // namespace
+
+// The DBS topic card: its chart and topic lines start under the card on the first sheet,
+// however many lines it has, and go on under the repeated heading: from 41 topics up to 80 a
+// student takes two sheets, the first full; 40 still fit one.
+TEST(YgsReports, DbsTopicCardTakesTheSheetsItsLinesNeed)
+{
+    const PreviewMember m = member("PreKarneDMatbu");
+    for (const auto& [count, sheets] :
+         {std::pair(40, 1), std::pair(41, 2), std::pair(55, 2), std::pair(60, 2), std::pair(80, 2)}) {
+        SCOPED_TRACE(QString("%1 topics").arg(count).toStdString());
+        DbsFixture exam;
+        addTopics(exam.folder.path(), m, count);
+        Opened o;
+        o.preview = o.previews.show(m, exam.context("E_Adi"));
+        Report* r = o.report();
+        ASSERT_NE(r, nullptr);
+        const auto lines = topicLineBottoms(r);
+        ASSERT_EQ(int(lines.size()), sheets);
+        EXPECT_EQ(r->pages().pages.size(), 29 + sheets) << "the other students a sheet each";
+        const int first = lines.begin()->first;
+        bool chart = false;
+        for (const DrawItem& item : r->pages().pages[first].items)
+            chart = chart || item.name == "Graph1";
+        EXPECT_TRUE(chart) << "the chart on the card's first sheet";
+        const auto konu = r->pages().itemsNamed("Konu");
+        EXPECT_TRUE(
+            std::any_of(konu.begin(), konu.end(), [&](const DrawItem* i) { return i->text == "Konu 001"; }));
+        if (sheets > 1) {
+            // The first sheet full: no further line would have fit under its last one.
+            const int bodyBottom = r->pages().pageHeight - r->design().page.bottomMargin;
+            EXPECT_GT(lines.begin()->second + 240, bodyBottom)
+                << "the first sheet's lines end at " << lines.begin()->second;
+        }
+    }
+}
+
+// The tally card of 130 topics goes on over further sheets no lower than its first sheet's
+// lines stop, 16728 twips down the sheet, 110 above the paper's edge.
+TEST(YgsReports, TallyCardGoesOnNoLowerThanItsFirstSheet)
+{
+    const PreviewMember m = member("PreKarneFenMatbuTek");
+    ExamFixture exam;
+    addTopics(exam.folder.path(), m, 130);
+    Opened o;
+    o.preview = o.previews.show(m, exam.context("E_Adi"));
+    ASSERT_NE(o.report(), nullptr);
+    const auto lines = topicLineBottoms(o.report());
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines.begin()->second, 16728) << "the first sheet";
+    for (const auto& [page, bottom] : lines)
+        EXPECT_LE(bottom, 16728) << "sheet " << page + 1;
 }
 
 // The looks as printed: the general lists' column captions 10 pt bold, the page numbers of

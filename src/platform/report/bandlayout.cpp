@@ -69,6 +69,14 @@ int bandCut(const QList<DrawItem>& items, int room)
     return room;
 }
 
+bool partFits(const QList<DrawItem>& items, int room)
+{
+    const int cut = bandCut(items, room);
+    return cut > 0 && cut <= room && std::any_of(items.begin(), items.end(), [&](const DrawItem& item) {
+               return solid(item) && bottomOf(item.rect) <= cut;
+           });
+}
+
 QList<DrawItem> takeAbove(QList<DrawItem>& items, int cut)
 {
     QList<DrawItem> above, below;

@@ -31,6 +31,10 @@ BandGrowth growBand(const std::vector<QRect>& rects, const std::vector<int>& ext
 // cut below that object, so that every page makes progress.
 int bandCut(const QList<DrawItem>& items, int room);
 
+// Whether a band can start in `room`: a cut within it leaves a text, field, picture or chart
+// of the band above it.
+bool partFits(const QList<DrawItem>& items, int room);
+
 // Takes the part of `items` above `cut` out of the list: items wholly above go, boxes
 // and lines across the cut are cut in two, and what is left moves up by `cut`.
 QList<DrawItem> takeAbove(QList<DrawItem>& items, int cut);

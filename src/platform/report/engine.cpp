@@ -189,6 +189,9 @@ struct SectionInstance
     std::vector<std::shared_ptr<RenderedReport>> subreports;
     std::vector<int> shift;
     bool measured = false;
+    // A hook set its height: the place where the next band begins (a pre-printed card's
+    // second card), not room its objects need.
+    bool placed = false;
 };
 
 // A band built at y = 0: its items, the frames it opens (boxes drawn "through" a later
@@ -317,6 +320,8 @@ private:
     void repeatHeaders();
     int headingRoom(const QList<DrawItem>& items) const;
     int overhang(SectionInstance& inst);
+    int reach(SectionInstance& inst);
+    bool startsWhereItStands(SectionInstance& inst);
     void keepForHeading(const QList<DrawItem>& printed, int top);
     void clearHeading();
     void placeHeading();
@@ -1416,12 +1421,15 @@ void RenderRun::placeBand(const Section& s)
     if (const int up = s.underlay ? 0 : overhang(inst);
         up > 0 && printedBottom_ > std::numeric_limits<int>::min())
         y_ = std::max(y_, printedBottom_ + up);
-    if (y_ + measureBand(inst) > bodyBottom_ && pageHasBody_) {
+    // A band goes on to a new page when it doesn't fit the room left; a card band placed by
+    // a hook, when its objects don't: its blank rest below them ends with the page.
+    if (pageHasBody_ && y_ + reach(inst) > bodyBottom_ && !startsWhereItStands(inst)) {
         newPage();
         inst = makeInstance(s); // hooks see the new page
     }
     beginBody();
     Band band = buildBand(inst);
+    const int wholeHeight = band.height;
     // A band that draws nothing and takes no room (an empty header) leaves the page empty:
     // a band after it that is taller than the page still starts on this page.
     const bool drawsSomething = band.height > 0 || !band.items.isEmpty() || !band.frames.isEmpty();
@@ -1443,6 +1451,7 @@ void RenderRun::placeBand(const Section& s)
         const QList<DrawItem> above = takeAbove(band.items, cut);
         keepForHeading(above, headingTop + printed);
         emitItems(above, t_.page.leftMargin, y_, pages_.back());
+        pages_.back().bands.append({s.name, y_, wholeHeight});
         band.height = std::max(0, band.height - cut);
         printed += cut;
         y_ += cut;
@@ -1459,6 +1468,8 @@ void RenderRun::placeBand(const Section& s)
     openFrames(band, std::numeric_limits<int>::max(), y_);
     keepForHeading(band.items, headingTop + printed);
     emitItems(band.items, t_.page.leftMargin, y_, pages_.back());
+    if (!s.underlay && drawsSomething && (band.height > 0 || !band.items.isEmpty()))
+        pages_.back().bands.append({s.name, y_, wholeHeight});
     if (!s.underlay)
         for (const DrawItem& item : band.items)
             printedBottom_ = std::max(printedBottom_, y_ + item.rect.top() + item.rect.height());
@@ -1607,6 +1618,34 @@ int RenderRun::overhang(SectionInstance& inst)
     return -top;
 }
 
+// The room the instance needs at the foot of a page: its height or, for a band whose height
+// a hook set (a pre-printed card placing the next one), down to its lowest printed object:
+// its blank rest below them ends with the page.
+int RenderRun::reach(SectionInstance& inst)
+{
+    const int height = measureBand(inst);
+    if (!inst.placed)
+        return height;
+    int bottom = 0;
+    for (size_t i = 0; i < inst.objects.size(); ++i) {
+        const ReportObject& o = inst.objects[i];
+        if (!objectSuppressed(o))
+            bottom = std::max(bottom, o.rect.top() + inst.shift[i] + o.rect.height());
+    }
+    return bottom;
+}
+
+// A band whose subreport grows (a card's topic lines) starts where it stands when a part of
+// it fits the room left, and goes on over the next pages under the record's heading, even
+// when it would fit a page of its own.
+bool RenderRun::startsWhereItStands(SectionInstance& inst)
+{
+    const bool grows = std::any_of(inst.objects.begin(), inst.objects.end(), [&](const ReportObject& o) {
+        return o.kind == ObjectKind::Subreport && o.canGrow && !objectSuppressed(o);
+    });
+    return grows && partFits(buildBand(inst).items, bodyBottom_ - y_);
+}
+
 // The room a band's items marked to repeat take in the record's heading: from the band's
 // top down to its first item below them, so the heading keeps the space the band shows
 // under it; 0 when none is marked.
@@ -1704,14 +1743,33 @@ void RenderRun::keepTogether(int pos)
     }
     if (!begins && tail.empty())
         return;
+    // The room the sections need printed one under the other at the foot of a page: the
+    // blank rest of a card band placed by a hook ends with the page, and bands that take no
+    // room need none.
+    const auto needed = [this](const std::vector<const Section*>& block) {
+        int y = 0, need = 0;
+        for (const Section* s : block) {
+            if (suppressed(*s))
+                continue;
+            SectionInstance& inst = measuredInstance(*s);
+            const int height = measureBand(inst);
+            if (const int reached = reach(inst); reached > 0)
+                need = std::max(need, y + reached);
+            if (!s->underlay)
+                y += height;
+        }
+        return need;
+    };
     int kept = 0; // the footers that go with the row
-    int height = blockHeight(row);
-    if (!tail.empty() && y_ + blockHeight(tail) + height > bodyBottom_) {
+    int height = needed(row);
+    std::vector<const Section*> whole = row;
+    whole.insert(whole.end(), tail.begin(), tail.end());
+    if (!tail.empty() && y_ + needed(whole) > bodyBottom_) {
         const int room = freshRoom();
         std::vector<const Section*> block = row;
         for (const Section* s : tail) {
             block.push_back(s);
-            const int h = blockHeight(block);
+            const int h = needed(block);
             if (h > room)
                 break;
             ++kept;
@@ -1845,6 +1903,7 @@ int SectionFormat::height() const
 void SectionFormat::setHeight(int twips)
 {
     instance_.height = std::clamp(twips, 0, kMaxSectionHeight);
+    instance_.placed = true;
 }
 
 int SectionFormat::objectCount() const

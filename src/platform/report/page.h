@@ -55,9 +55,20 @@ struct DrawItem
     QList<QPair<int, int>> barSlots;
 };
 
+// A band laid out on a page: its section, where it (or the part of it going on from the
+// page before) begins, and the room the whole band takes, blank rest and the parts on other
+// pages included.
+struct PlacedBand
+{
+    QString section;
+    int top = 0;
+    int height = 0;
+};
+
 struct Page
 {
     QList<DrawItem> items;
+    QList<PlacedBand> bands; // the page body's bands, in printing order
 };
 
 struct RenderedReport
