@@ -39,24 +39,34 @@ quint16 le16(const QByteArray& bytes, qsizetype at)
 // A chain of units through `table` from `start` to the end mark, unit n read from `from`
 // at first + n × unit (a last unit cut short by the end of `from` padded with zeros), up
 // to `most` bytes (a longer chain is cut there); no value when a link leaves the table or
-// the data, or the chain runs in a circle.
+// the data, or the chain runs in a circle. The chain is followed whole before anything
+// is copied, so the copy is made once, no larger than the chain the file holds.
 std::optional<QByteArray> follow(const QByteArray& from, qsizetype first, qsizetype unit,
-                                 const std::vector<quint32>& table, quint32 start, qsizetype most)
+                                 const std::vector<quint32>& table, quint32 start, qsizetype most,
+                                 bool view = false)
 {
-    QByteArray out;
     size_t hops = 0;
+    bool inOrder = true;
     for (quint32 n = start; n != kEndOfChain; n = table[n]) {
-        const qsizetype at = first + qsizetype(n) * unit;
-        if (n >= table.size() || ++hops > table.size() || at >= from.size())
+        if (n >= table.size() || ++hops > table.size() || first + qsizetype(n) * unit >= from.size())
             return std::nullopt;
-        if (out.size() < most) {
-            const qsizetype before = out.size();
-            out += QByteArrayView(from).sliced(at, std::min(unit, from.size() - at));
-            out.resize(before + unit, '\0');
-        }
+        inOrder = inOrder && n == start + hops - 1;
     }
-    if (out.size() > most)
-        out.truncate(most);
+    const qsizetype size = std::min(qsizetype(hops) * unit, most);
+    // A chain of units one after the other, whole in `from`, is the view of them when
+    // one is asked for.
+    if (view && inOrder && first + qsizetype(start) * unit + size <= from.size())
+        return QByteArray::fromRawData(from.constData() + first + qsizetype(start) * unit, size);
+    QByteArray out(size, Qt::Uninitialized);
+    qsizetype done = 0;
+    for (quint32 n = start; n != kEndOfChain && done < out.size(); n = table[n]) {
+        const qsizetype at = first + qsizetype(n) * unit;
+        const qsizetype size = std::min(unit, out.size() - done);
+        const qsizetype held = std::min(size, from.size() - at);
+        std::memcpy(out.data() + done, from.constData() + at, size_t(held));
+        std::memset(out.data() + done + held, 0, size_t(size - held));
+        done += size;
+    }
     return out;
 }
 
@@ -157,7 +167,7 @@ std::optional<QByteArray> compoundStream(const QByteArray& file, const QStringLi
             smallTable.push_back(le32(*smallTableBytes, i));
         bytes = follow(*small, 0, kSmallSector, smallTable, start, qsizetype(size));
     } else {
-        bytes = follow(file, sectorSize, sectorSize, table, start, qsizetype(size));
+        bytes = follow(file, sectorSize, sectorSize, table, start, qsizetype(size), true);
     }
     if (!bytes || quint64(bytes->size()) < size)
         return refuse(broken.arg(QStringLiteral("çalışma kitabı akışı izlenemiyor")));

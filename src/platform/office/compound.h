@@ -15,7 +15,8 @@
 //    (case ignored), the first name of `names` found wins. A stream below 4,096 bytes is
 //    taken from the root's small stream.
 //  - The result is the stream's bytes, cut to its stated size; on refusal no value and
-//    *why (when given) says in Turkish what is wrong.
+//    *why (when given) says in Turkish what is wrong. A stream whose sectors stand in
+//    order in the file is given as a view of `file`'s bytes: `file` must outlive it.
 #pragma once
 
 #include <QByteArray>

@@ -225,7 +225,9 @@ bool readSharedTexts(Pieces pieces, SharedTexts* texts)
     return true;
 }
 
-// The records of the first worksheet, turned into the asked cells.
+// The records of the first worksheet, turned into the asked cells: kept flat, row by
+// row, their texts (only the kept characters) one after the other in one run, so that
+// a sheet of many rows costs few allocations.
 class SheetCells
 {
 public:
@@ -233,48 +235,83 @@ public:
 
     void number(quint16 row, quint16 column, double value)
     {
-        XlsCell cell;
-        cell.kind = XlsCell::Kind::Number;
-        cell.number = value;
-        put(row, column, cell, {});
+        put(row, column, XlsCell::Kind::Number, value, {});
     }
     void text(quint16 row, quint16 column, QStringView text)
     {
-        XlsCell cell;
-        cell.kind = XlsCell::Kind::Text;
-        put(row, column, cell, text);
+        put(row, column, XlsCell::Kind::Text, 0, text);
     }
-    void empty(quint16 row, quint16 column) { put(row, column, XlsCell(), {}); }
+    void empty(quint16 row, quint16 column) { put(row, column, XlsCell::Kind::Empty, 0, {}); }
     bool asked(quint16 column) const
     {
         return std::any_of(columns_.begin(), columns_.end(),
                            [&](const XlsColumn& c) { return c.index == int(column); });
     }
-    std::vector<XlsRow> take() { return std::move(rows_); }
+
+    std::vector<XlsRow> rows() const
+    {
+        std::vector<XlsRow> out(rows_, XlsRow(columns_.size()));
+        for (size_t r = 0; r < rows_; ++r)
+            for (size_t i = 0; i < columns_.size(); ++i) {
+                const Slot& slot = slots_[r * columns_.size() + i];
+                XlsCell& cell = out[r][i];
+                cell.kind = slot.kind;
+                cell.number = slot.number;
+                if (slot.kind == XlsCell::Kind::Text)
+                    cell.text = textOf(slot).toString();
+            }
+        return out;
+    }
+    // The answer of the reader mode (see kHead below).
+    QByteArray answer() const;
 
 private:
-    void put(quint16 row, quint16 column, const XlsCell& cell, QStringView text)
+    struct Slot
+    {
+        double number = 0;
+        quint32 textAt = 0;
+        quint16 textSize = 0; // a cell's text has at most kMaxCellText characters
+        XlsCell::Kind kind = XlsCell::Kind::Empty;
+    };
+    QStringView textOf(const Slot& slot) const
+    {
+        return QStringView(texts_).sliced(slot.textAt, slot.textSize);
+    }
+
+    void put(quint16 row, quint16 column, XlsCell::Kind kind, double number, QStringView text)
     {
         for (size_t i = 0; i < columns_.size(); ++i) {
             if (columns_[i].index != int(column))
                 continue;
             // Rows are kept up to the last one with a value: an empty cell adds none.
-            if (row >= rows_.size()) {
-                if (cell.kind == XlsCell::Kind::Empty)
+            if (row >= rows_) {
+                if (kind == XlsCell::Kind::Empty)
                     continue;
-                rows_.resize(size_t(row) + 1, XlsRow(columns_.size()));
+                rows_ = size_t(row) + 1;
+                // Room for the rows a sheet has, taken from the system untouched: only
+                // the rows reached are ever written to, and no row is moved again.
+                if (slots_.capacity() == 0)
+                    slots_.reserve(kSheetRows * columns_.size());
+                slots_.resize(rows_ * columns_.size());
             }
-            XlsCell& into = rows_[row][i];
-            into = cell;
-            // A copy of the kept characters only: a huge text costs no more than its field.
-            if (cell.kind == XlsCell::Kind::Text)
-                into.text = columns_[i].maxChars > 0 ? text.trimmed().left(columns_[i].maxChars).toString()
-                                                     : text.toString();
+            Slot& slot = slots_[row * columns_.size() + i];
+            slot.kind = kind;
+            slot.number = number;
+            // The kept characters only: a huge text costs no more than its field.
+            if (kind == XlsCell::Kind::Text) {
+                const QStringView kept =
+                    columns_[i].maxChars > 0 ? text.trimmed().left(columns_[i].maxChars) : text;
+                slot.textAt = quint32(texts_.size());
+                slot.textSize = quint16(std::min<qsizetype>(kept.size(), kMaxCellText));
+                texts_.append(kept);
+            }
         }
     }
 
     const std::vector<XlsColumn>& columns_;
-    std::vector<XlsRow> rows_;
+    size_t rows_ = 0;
+    std::vector<Slot> slots_;
+    QString texts_;
 };
 
 class WorkbookReader
@@ -285,8 +322,9 @@ public:
     {
     }
 
-    // The rows of the first sheet, or the reason why there are none.
-    std::optional<std::vector<XlsRow>> read(QString* why);
+    // Reads the first sheet into `cells`; false (and the reason) when it cannot be read.
+    bool read(QString* why);
+    const SheetCells& cells() const { return cells_; }
 
 private:
     quint8 u8(qsizetype at) const { return quint8(s_[at]); }
@@ -429,11 +467,11 @@ void WorkbookReader::cell(const Record& r)
     }
 }
 
-std::optional<std::vector<XlsRow>> WorkbookReader::read(QString* why)
+bool WorkbookReader::read(QString* why)
 {
-    const auto refuse = [&](const QString& reason) -> std::optional<std::vector<XlsRow>> {
+    const auto refuse = [&](const QString& reason) {
         *why = reason;
-        return std::nullopt;
+        return false;
     };
     const auto bof = recordAt(s_, 0);
     if (!bof || bof->id != kBof || bof->size < 4 || (u16(bof->at) != kBiff5 && u16(bof->at) != kBiff8) ||
@@ -497,7 +535,35 @@ std::optional<std::vector<XlsRow>> WorkbookReader::read(QString* why)
     }
     if (badShared_)
         return refuse(QStringLiteral("bir hücresi paylaşılan metin tablosunda olmayan bir metni gösteriyor"));
-    return cells_.take();
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+// The first sheet of the workbook at `path` read by `reader`; false, and the reason
+// naming the file, when it cannot be read.
+bool readWorkbook(const QString& path,
+                  const std::function<bool(const QByteArray& stream, QString* why)>& reader, QString* error)
+{
+    QString why;
+    const auto fail = [&](const QString& reason) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, reason);
+        return false;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("açılamadı (%1)").arg(file.errorString()));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    // "Workbook" is the stream of Excel 97-2003; a file saved for both versions holds the
+    // older "Book" beside it.
+    const auto stream = compoundStream(bytes, {QStringLiteral("Workbook"), QStringLiteral("Book")}, &why);
+    if (!stream)
+        return fail(why);
+    return reader(*stream, &why) || fail(why);
 }
 
 } // namespace
@@ -505,26 +571,17 @@ std::optional<std::vector<XlsRow>> WorkbookReader::read(QString* why)
 std::optional<std::vector<XlsRow>> readFirstSheet(const QString& path, const std::vector<XlsColumn>& columns,
                                                   QString* error)
 {
-    QString why;
-    const auto fail = [&](const QString& reason) -> std::optional<std::vector<XlsRow>> {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, reason);
-        return std::nullopt;
-    };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("açılamadı (%1)").arg(file.errorString()));
-    QByteArray bytes = file.readAll();
-    file.close();
-    // "Workbook" is the stream of Excel 97-2003; a file saved for both versions holds the
-    // older "Book" beside it.
-    const auto stream = compoundStream(bytes, {QStringLiteral("Workbook"), QStringLiteral("Book")}, &why);
-    bytes = QByteArray(); // the stream is a copy: the file's bytes are no longer held
-    if (!stream)
-        return fail(why);
-    auto rows = WorkbookReader(*stream, columns).read(&why);
-    if (!rows)
-        return fail(why);
+    std::optional<std::vector<XlsRow>> rows;
+    readWorkbook(
+        path,
+        [&](const QByteArray& stream, QString* why) {
+            WorkbookReader reader(stream, columns);
+            if (!reader.read(why))
+                return false;
+            rows = reader.cells().rows();
+            return true;
+        },
+        error);
     return rows;
 }
 
@@ -543,36 +600,45 @@ void putU32(QByteArray& out, quint32 value)
     out.append(bytes, 4);
 }
 
-QByteArray encodeSheet(const std::vector<XlsRow>& rows, size_t columns)
+} // namespace
+
+QByteArray SheetCells::answer() const
 {
-    QByteArray out(kHead, 4);
-    putU32(out, quint32(rows.size()));
-    putU32(out, quint32(columns));
-    for (const XlsRow& row : rows)
-        for (const XlsCell& cell : row) {
-            switch (cell.kind) {
-            case XlsCell::Kind::Empty: out.append('\0'); break;
-            case XlsCell::Kind::Number: {
-                out.append('\1');
-                quint64 bits;
-                std::memcpy(&bits, &cell.number, 8);
-                char bytes[8];
-                qToLittleEndian(bits, bytes);
-                out.append(bytes, 8);
-                break;
-            }
-            case XlsCell::Kind::Text: {
-                out.append('\2');
-                const QByteArray text = cell.text.toUtf8();
-                putU32(out, quint32(text.size()));
-                out.append(text);
-                break;
-            }
-            }
+    qsizetype most = 4 + 8 + 4;
+    for (const Slot& slot : slots_)
+        most += slot.kind == XlsCell::Kind::Text ? 5 + 3 * qsizetype(slot.textSize) : 9;
+    QByteArray out;
+    out.reserve(most);
+    out.append(kHead, 4);
+    putU32(out, quint32(rows_));
+    putU32(out, quint32(columns_.size()));
+    for (const Slot& slot : slots_) {
+        switch (slot.kind) {
+        case XlsCell::Kind::Empty: out.append('\0'); break;
+        case XlsCell::Kind::Number: {
+            out.append('\1');
+            quint64 bits;
+            std::memcpy(&bits, &slot.number, 8);
+            char bytes[8];
+            qToLittleEndian(bits, bytes);
+            out.append(bytes, 8);
+            break;
         }
+        case XlsCell::Kind::Text: {
+            out.append('\2');
+            const qsizetype at = out.size();
+            putU32(out, 0);
+            out.append(textOf(slot).toUtf8());
+            qToLittleEndian(quint32(out.size() - at - 4), out.data() + at);
+            break;
+        }
+        }
+    }
     out.append(kTail, 4);
     return out;
 }
+
+namespace {
 
 // Reads an answer; no value unless it is whole, of the asked width and nothing follows.
 std::optional<std::vector<XlsRow>> decodeSheet(const QByteArray& in, const std::vector<XlsColumn>& columns)
@@ -735,12 +801,21 @@ int runSheetReader(const QStringList& arguments)
         columns.emplace_back(index, most);
     }
     QString error;
-    const auto rows = readFirstSheet(arguments[0], columns, &error);
-    if (!rows) {
+    QByteArray out;
+    const bool read = readWorkbook(
+        arguments[0],
+        [&](const QByteArray& stream, QString* why) {
+            WorkbookReader reader(stream, columns);
+            if (!reader.read(why))
+                return false;
+            out = reader.cells().answer();
+            return true;
+        },
+        &error);
+    if (!read) {
         std::fprintf(stderr, "%s\n", error.toUtf8().constData());
         return 2;
     }
-    const QByteArray out = encodeSheet(*rows, columns.size());
     return std::fwrite(out.constData(), 1, size_t(out.size()), stdout) == size_t(out.size()) &&
                    std::fflush(stdout) == 0
                ? 0
