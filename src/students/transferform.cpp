@@ -276,11 +276,17 @@ std::optional<ReadResult> TransferForm::readWorkbook(ImportRequest& request)
         progress_->ProgressStep();
         task->processEvents();
     };
+    // The program's end (EndProgram, a logout) asks the task to stop: the reader is ended
+    // at once and nothing is imported; the end goes on once the task has ended.
+    request.reader.stopped = [&task] { return task->stopRequested(); };
     ReadResult read = readRoster(request);
+    const bool stopped = task->stopRequested();
     progress_->ProgressHide();
     for (QPushButton* button : {check_, run_, exit_})
         button->setEnabled(true);
     reading_ = false;
+    if (stopped)
+        return std::nullopt;
     return read;
 }
 
@@ -344,8 +350,9 @@ void TransferForm::transfer()
         return;
     }
     case ImportOutcome::CannotRead:
-        ui::msgBox(this,
-                   QStringLiteral("Dosya Hatası   !!!") + br + QStringLiteral("Öğrenci listesi değişmedi."));
+        ui::msgBox(this, QStringLiteral("Dosya Hatası   !!!") + br +
+                             (result.reason.isEmpty() ? QString() : result.reason + br) +
+                             QStringLiteral("Öğrenci listesi değişmedi."));
         return;
     case ImportOutcome::NoDatabase:
         ui::msgBox(this, QStringLiteral("dbs.mdb açık değil; dosya aktarılamadı."), ui::Buttons::Ok,

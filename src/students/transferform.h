@@ -11,7 +11,9 @@
 //  - While Okul.xls is read (in the reader process) the window answers: its progress
 //    display counts the share of the reader's time limit used, its buttons are off, it
 //    cannot be closed, and the main window's panels are locked as for any long task
-//    (none other starts meanwhile; "&Aktar" does nothing while one runs).
+//    (none other starts meanwhile; "&Aktar" does nothing while one runs). When the
+//    program's end asks the task to stop, the reader is ended at once, nothing is
+//    stored and no message is shown.
 #pragma once
 
 #include "app/appstate.h"

@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kuta;
@@ -54,6 +56,43 @@ pid_t readerOf(pid_t parent, const QString& file)
             return pid;
     }
     return 0;
+}
+
+// The fields of /proc/PID/stat after the name (field 3, the state, first).
+QList<QByteArray> statFields(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2).trimmed().split(' ');
+}
+
+// Milliseconds since the machine started, on the clock /proc gives start times on.
+qint64 sinceBootMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// When the process started, in milliseconds since the machine started; 0 when unknown.
+qint64 startedMs(pid_t pid)
+{
+    const QList<QByteArray> fields = statFields(pid);
+    if (fields.size() < 20)
+        return 0;
+    return fields[19].toLongLong() * 1000 / sysconf(_SC_CLK_TCK); // field 22: starttime
+}
+
+// The wait status of `pid`, an ended child of `parent` not yet reaped; -1 when it is
+// not one.
+int zombieStatus(pid_t pid, pid_t parent)
+{
+    const QList<QByteArray> fields = statFields(pid);
+    if (fields.size() < 50 || fields[0] != "Z" || fields[1].toInt() != parent)
+        return -1;
+    return fields[49].toInt(); // field 52: exit_code
 }
 
 bool running(pid_t pid, const QString& file)
@@ -120,13 +159,32 @@ TEST(ReaderLife, EndsWithTheProgram)
 }
 
 // A program that no longer answers cannot kill its reader at the limit: the reader's
-// own alarm, two seconds after its limit of one second, ends it.
+// own alarm, two seconds after its limit of one second, ends it. It ends by that alarm
+// and no sooner: it is still seen running two seconds after its start (the alarm rings
+// at three; a second is left for the polls of a loaded machine), and when the stuck
+// program has not reaped it, its status names the alarm's signal.
 TEST(ReaderLife, EndsWithItsOwnLimit)
 {
     BlockedRead read;
     read.start({QStringLiteral("1000"), QStringLiteral("--stuck")});
     ASSERT_NE(read.reader, 0);
-    EXPECT_TRUE(waitFor([&] { return !running(read.reader, read.pipe); }, 30000))
+    const qint64 started = startedMs(read.reader);
+    ASSERT_GT(started, 0);
+    qint64 lastSeen = 0;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const qint64 now = sinceBootMs();
+            if (!running(read.reader, read.pipe))
+                return true;
+            lastSeen = now;
+            return false;
+        },
+        30000))
         << "the reader outlived its limit";
+    EXPECT_GE(lastSeen - started, 2000) << "the reader ended before its own limit";
+    if (const int status = zombieStatus(read.reader, pid_t(read.program.processId())); status >= 0) {
+        EXPECT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), SIGALRM);
+    }
     EXPECT_EQ(read.program.state(), QProcess::Running); // the program is still there, stuck
 }

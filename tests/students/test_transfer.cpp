@@ -4,12 +4,15 @@
 #include "students/transferform.h"
 #include "studentsfixture.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+
+#include <csignal>
 
 #include <vector>
 
@@ -120,25 +123,29 @@ TEST(TransferWindow, RefusalsLeaveTheRegister)
     test::click(f.form.data(), "Command1");
     ASSERT_TRUE(QFile::remove(f.folder.file("liste.txt")));
     test::click(f.form.data(), "Command2");
-    EXPECT_EQ(f.dialogs.lastText(), "Dosya Hatası   !!!\nÖğrenci listesi değişmedi.");
+    EXPECT_TRUE(f.dialogs.lastText().startsWith("Dosya Hatası   !!!\nDosya okunamadı: "))
+        << f.dialogs.lastText().toStdString();
+    EXPECT_TRUE(f.dialogs.lastText().endsWith("\nÖğrenci listesi değişmedi."));
     EXPECT_EQ(f.names().size(), 1);
 }
 
 // "&Aktar" in Excel mode reads Okul.xls through the program's reader process: a workbook
-// that crashes the reader gives "Dosya Hatası   !!!" and the register stays as it was;
-// a whole one is imported.
+// that cannot be read gives "Dosya Hatası   !!!" and why, and the register stays as it
+// was; a whole one is imported.
 TEST(TransferWindow, WorkbookReadApart)
 {
     TransferFixture f;
     f.state().students.WorkbookReader = QStringLiteral(KUTA_PROGRAM);
     test::addRow(f.dbs(), "Ogrenci", {{"E_Adi", "ESKİ"}, {"E_Grno", "901"}, {"E_DERNO", "00001"}});
-    ASSERT_TRUE(QFile::copy(QStringLiteral(STUDENTS_FIXTURES "/damaged/record-length.xls"),
-                            f.folder.file("Okul.xls")));
+    ASSERT_TRUE(test::writeBytes(f.folder.file("Okul.xls"), "Numara;Şube\r\n4512;9A\r\n"));
     f.open();
     f.choose(2);
     f.choose(4);
     test::click(f.form.data(), "Command2");
-    EXPECT_EQ(f.dialogs.lastText(), "Dosya Hatası   !!!\nÖğrenci listesi değişmedi.");
+    // The message says why, naming the file.
+    EXPECT_EQ(f.dialogs.lastText(), "Dosya Hatası   !!!\n" + f.folder.file("Okul.xls") +
+                                        ": eski biçim bir Excel çalışma kitabı (.xls) değil\nÖğrenci "
+                                        "listesi değişmedi.");
     EXPECT_EQ(f.names(), QStringList{"901|00001|ESKİ"});
 
     ASSERT_TRUE(QFile::remove(f.folder.file("Okul.xls")));
@@ -220,4 +227,46 @@ TEST(TransferWindow, ImportsAndSaysHowManyAndSharedCodes)
                                       "901|00007|CAN                 "}));
     // The settings are kept for the next opening.
     EXPECT_EQ(test::readBytes(f.folder.file("Aktar.ini")).left(15), QByteArray(" 0 \r\n 1 \r\n 3 \r\n"));
+}
+
+// The program's end during the read (EndProgram, a logout: the running task is asked to
+// stop) ends the reader at once instead of waiting out its limit of 30 s; nothing is
+// stored, nothing is asked, and the register keeps its rows.
+TEST(TransferWindow, TheProgramsEndEndsTheReaderAtOnce)
+{
+    TransferFixture f;
+    const QString pidFile = f.folder.file(QStringLiteral("reader.pid"));
+    const QString reader = f.folder.file(QStringLiteral("reader"));
+    ASSERT_TRUE(test::writeBytes(reader, "#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile) +
+                                             "'\nexec sleep 60\n"));
+    QFile::setPermissions(reader, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    f.state().students.WorkbookReader = reader;
+    test::addRow(f.dbs(), "Ogrenci", {{"E_Adi", "ESKİ"}, {"E_Grno", "901"}, {"E_DERNO", "00001"}});
+    f.open();
+    f.choose(2);
+    f.choose(4);
+    const int shown = f.dialogs.count();
+
+    QElapsedTimer asked;
+    QTimer probe;
+    probe.setInterval(20);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        // Once the reader runs, the program's end asks the task to stop.
+        if (!asked.isValid() && !test::readBytes(pidFile).trimmed().isEmpty()) {
+            asked.start();
+            f.host.panelLock().requestStop();
+        }
+    });
+    probe.start();
+    test::click(f.form.data(), "Command2");
+    probe.stop();
+
+    ASSERT_TRUE(asked.isValid()) << "the reader was not started";
+    EXPECT_LT(asked.elapsed(), 10000) << "the read waited for its limit";
+    const pid_t pid = pid_t(test::readBytes(pidFile).trimmed().toInt());
+    ASSERT_GT(pid, 0);
+    EXPECT_NE(::kill(pid, 0), 0) << "the reader still runs";
+    EXPECT_EQ(f.dialogs.count(), shown);
+    EXPECT_EQ(f.names(), QStringList{"901|00001|ESKİ"});
+    EXPECT_TRUE(ui::control(f.form.data(), "Command2")->isEnabled());
 }

@@ -8,6 +8,7 @@
 #include "workbookbytes.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <sys/resource.h>
@@ -23,7 +24,7 @@ const QString kOkul = QStringLiteral(STUDENTS_FIXTURES "/okul.xls");
 // 65536 rows by 256 columns (made by fixtures/make_okul_xls.py).
 const QString kWide = QStringLiteral(STUDENTS_FIXTURES "/okul-wide.xls");
 const QString kForged = QStringLiteral(STUDENTS_FIXTURES "/okul-forged.xls");
-// Workbooks found to crash the workbook library (by tools/xlsfuzz/fuzz.py).
+// Damaged workbooks kept by tools/xlsfuzz/fuzz.py.
 const QString kDamaged = QStringLiteral(STUDENTS_FIXTURES "/damaged");
 
 office::SheetReader builtReader()
@@ -88,30 +89,25 @@ TEST(Workbook, FirstSheetAsCells)
     EXPECT_EQ(name->size(), 4u); // row 5 has no name
 }
 
-// A sheet that claims more cells than it holds: only the asked columns are built and
-// only the rows that hold them; a claim beyond what the file's size bears is refused
-// before the workbook library allocates it.
-TEST(Workbook, ClaimedDimensionsAreBounded)
+// A sheet's DIMENSIONS record says nothing the reader goes by: a claim of more cells
+// than the sheet holds costs nothing and refuses nothing; only the asked columns are
+// built and only the rows that hold them.
+TEST(Workbook, ClaimedDimensionsAreNotUsed)
 {
-    const auto wide = office::readFirstSheet(kWide, {1, 2, 3, 4});
-    ASSERT_TRUE(wide);
-    ASSERT_EQ(wide->size(), 5u);
-    for (const office::XlsRow& row : *wide)
-        EXPECT_EQ(row.size(), 4u);
-    EXPECT_EQ((*wide)[2][2].text, QStringLiteral("ÇİĞDEM"));
-
     const ReadResult plain = readRosterWorkbook(kOkul, {2, 3, 4, 5}, true, builtReader());
-    const ReadResult claimed = readRosterWorkbook(kWide, {2, 3, 4, 5}, true, builtReader());
-    ASSERT_TRUE(claimed.ok) << claimed.reason.toStdString();
-    ASSERT_EQ(claimed.rows.size(), plain.rows.size());
-    EXPECT_EQ(claimed.rows.back().surname, QStringLiteral("VELİ"));
-
-    QString error;
-    EXPECT_FALSE(office::readFirstSheet(kForged, {1, 2, 3, 4}, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("claims 16777216 cells"))) << error.toStdString();
-    const office::SheetResult forged = office::readFirstSheetApart(kForged, {1, 2, 3, 4}, builtReader());
-    EXPECT_EQ(forged.outcome, office::SheetOutcome::Refused);
-    EXPECT_TRUE(forged.rows.empty());
+    ASSERT_TRUE(plain.ok) << plain.reason.toStdString();
+    for (const QString& path : {kWide, kForged}) {
+        const auto wide = office::readFirstSheet(path, {1, 2, 3, 4});
+        ASSERT_TRUE(wide);
+        ASSERT_EQ(wide->size(), 5u);
+        for (const office::XlsRow& row : *wide)
+            EXPECT_EQ(row.size(), 4u);
+        EXPECT_EQ((*wide)[2][2].text, QStringLiteral("ÇİĞDEM"));
+        const ReadResult claimed = readRosterWorkbook(path, {2, 3, 4, 5}, true, builtReader());
+        ASSERT_TRUE(claimed.ok) << claimed.reason.toStdString();
+        ASSERT_EQ(claimed.rows.size(), plain.rows.size());
+        EXPECT_EQ(claimed.rows.back().surname, QStringLiteral("VELİ"));
+    }
 }
 
 namespace {
@@ -151,12 +147,18 @@ struct Okul
     QByteArray stream() const { return test::recordsFrom(bytes.mid(512, 4096)); }
 };
 
+// okul.xls with its sheet's DIMENSIONS record replaced by one holding `data`.
+QByteArray dimensions(const QByteArray& data)
+{
+    const QByteArray stream = Okul().stream();
+    const qsizetype at = stream.indexOf(QByteArray("\x00\x02\x0e\x00", 4));
+    return test::compoundFile(stream.left(at) + test::record(0x0200, data) + stream.mid(at + 18));
+}
+
 } // namespace
 
-// What the file cannot hold is refused before the workbook library reads it, whichever
-// form the header or the DIMENSIONS record takes: no huge allocation, no walk through
-// billions of rows.
-TEST(Workbook, ForgedClaimsAreRefused)
+// A container that cannot be followed strictly is refused, whatever the sheet claims.
+TEST(Workbook, ForgedContainersAreRefused)
 {
     const Okul okul;
     const qsizetype entry = okul.workbookEntry;
@@ -167,25 +169,16 @@ TEST(Workbook, ForgedClaimsAreRefused)
         const char* reason;
     };
     const Case cases[] = {
-        {"65536 rows by 256 columns", Okul().claim(65536, 256).bytes, "claims 16777216 cells"},
-        {"the same in a record of 12 bytes", Okul().claim(65536, 256, 12).bytes, "claims 16777216 cells"},
-        {"the same in a record of 10 bytes", Okul().claim(65536, 256, 10).bytes, "claims 16777216 cells"},
-        {"4294967295 rows of no column", Okul().claim(0xFFFFFFFF, 0, 12).bytes, "claims 4294967295 rows"},
-        {"the same in a record of 14 bytes", Okul().claim(0xFFFFFFFF, 0).bytes, "claims 4294967295 rows"},
-        {"70000 rows of one column", Okul().claim(70000, 1).bytes, "claims 70000 rows"},
-        {"300 columns", Okul().claim(5, 300).bytes, "claims 300 columns"},
-        {"small sectors of 128 bytes", Okul().claim(65536, 256).set16(0x20, 7).bytes, "small streams"},
-        {"a small-stream limit of 1 MB", Okul().claim(65536, 256).set32(0x38, 1 << 20).bytes,
-         "small streams"},
-        {"a stream longer than the file", Okul().claim(65536, 256).set32(entry + 0x78, 100000000).bytes,
-         "workbook stream of 100000000 bytes"},
-        {"a small stream where the root has none", Okul().claim(65536, 256).set32(entry + 0x78, 4000).bytes,
-         "cannot be followed"},
-        {"version 4 with sectors of 512 bytes", Okul().claim(65536, 256).set16(0x1A, 4).bytes,
-         "compound header"},
-        {"a directory outside the file", Okul().claim(65536, 256).set32(0x30, 4000).bytes, "no directory"},
-        {"a chain that runs in a circle", Okul().claim(65536, 256).set32(okul.table + 7 * 4, 0).bytes,
-         "cannot be followed"},
+        {"small sectors of 128 bytes", Okul().set16(0x20, 7).bytes, "küçük akışlar"},
+        {"a small-stream limit of 1 MB", Okul().set32(0x38, 1 << 20).bytes, "küçük akışlar"},
+        {"a stream longer than the file", Okul().set32(entry + 0x78, 100000000).bytes,
+         "akışı 100000000 bayt diyor"},
+        {"a small stream where the root has none", Okul().set32(entry + 0x78, 4000).bytes, "izlenemiyor"},
+        {"version 4 with sectors of 512 bytes", Okul().set16(0x1A, 4).bytes, "bilinmeyen başlık"},
+        {"a directory outside the file", Okul().set32(0x30, 4000).bytes, "dizini izlenemiyor"},
+        {"a chain that runs in a circle", Okul().set32(okul.table + 7 * 4, 0).bytes, "izlenemiyor"},
+        {"a table sector outside the file", Okul().set32(0x4C, 5000).bytes, "tablo kesimi"},
+        {"no stream of a workbook", Okul().set16(entry, 'X').bytes, "çalışma kitabı akışı yok"},
     };
     test::TempFolder folder;
     for (const Case& c : cases) {
@@ -193,7 +186,8 @@ TEST(Workbook, ForgedClaimsAreRefused)
         ASSERT_TRUE(test::writeBytes(path, c.file));
         QString error;
         EXPECT_FALSE(office::readFirstSheet(path, {1, 2, 3, 4}, &error)) << c.what;
-        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << c.what << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << c.what << ": " << error.toStdString();
+        EXPECT_TRUE(error.startsWith(path)) << c.what;
         const office::SheetResult sheet = office::readFirstSheetApart(path, {1, 2, 3, 4}, builtReader());
         EXPECT_EQ(sheet.outcome, office::SheetOutcome::Refused)
             << c.what << ": " << sheet.reason.toStdString();
@@ -201,8 +195,8 @@ TEST(Workbook, ForgedClaimsAreRefused)
     }
 }
 
-// What a sheet of the format may hold is still read, and the check follows either place
-// a workbook stream may lie in.
+// What a sheet claims, in whatever form its DIMENSIONS record takes, refuses nothing,
+// and the walk follows either place a workbook stream may lie in.
 TEST(Workbook, ClaimsASheetMayHoldAreRead)
 {
     const QByteArray stream = Okul().stream();
@@ -215,6 +209,12 @@ TEST(Workbook, ClaimsASheetMayHoldAreRead)
         {"okul.xls", Okul().bytes},
         {"1000 rows by 256 columns", Okul().claim(1000, 256).bytes},
         {"the most rows a sheet has", Okul().claim(65536, 5).bytes},
+        {"65536 rows by 256 columns", Okul().claim(65536, 256).bytes},
+        {"the same in a record of 12 bytes", dimensions(QByteArray("\0\0\0\0\0\0\1\0\0\0\0\1", 12))},
+        {"65535 rows in a record of 10 bytes", dimensions(QByteArray("\0\0\xFF\xFF\0\0\0\1\0\0", 10))},
+        {"4294967295 rows of no column", Okul().claim(0xFFFFFFFF, 0).bytes},
+        {"70000 rows of one column", Okul().claim(70000, 1).bytes},
+        {"300 columns", Okul().claim(5, 300).bytes},
         {"the stream in the root's small sectors", test::compoundFile(stream)},
         {"the stream in sectors of its own", test::compoundFile(stream.leftJustified(4096, '\0'))},
     };
@@ -436,6 +436,16 @@ TEST(Workbook, ReaderProcessFailures)
             EXPECT_FALSE(sheet.reason.isEmpty()) << c.what;
         }
     }
+    // A reader the caller asks to stop is ended at once.
+    office::SheetReader stopped;
+    stopped.program = script("stopped", "exec sleep 20");
+    stopped.stopped = [] { return true; };
+    QElapsedTimer clock;
+    clock.start();
+    const office::SheetResult stop = office::readFirstSheetApart(kOkul, {1}, stopped);
+    EXPECT_EQ(stop.outcome, office::SheetOutcome::Stopped) << stop.reason.toStdString();
+    EXPECT_TRUE(stop.rows.empty());
+    EXPECT_LT(clock.elapsed(), 10000);
     // Without a program given, nothing is started.
     EXPECT_EQ(office::readFirstSheetApart(kOkul, {1}).outcome, office::SheetOutcome::NoReader);
 }
@@ -452,22 +462,28 @@ TEST(Workbook, ReaderMemoryLimit)
               office::SheetOutcome::Read);
 }
 
-// Workbooks once found to crash the workbook library: whether the library crashes on
-// them or refuses them, and whether the check before it refuses them already, none is
-// read as a roster and none takes the program down: the import says it cannot read the
-// file and the register keeps its rows, also when the old rows were to be deleted.
+// Workbooks once found to crash the workbook reader the program used before its own:
+// each is read or refused, none takes the program down, and one that is refused leaves
+// the register as it was, also when the old rows were to be deleted.
 TEST(Workbook, DamagedWorkbooksLeaveTheRegister)
 {
     const QStringList files = damagedWorkbooks();
     ASSERT_FALSE(files.isEmpty());
     test::StudentsFixture f;
-    ASSERT_TRUE(f.dbs()->execute("DELETE FROM Ogrenci"));
-    test::addRow(f.dbs(), "Ogrenci", {{"E_Adi", "ESKİ"}, {"E_Grno", "901"}, {"E_DERNO", "00001"}});
+    const auto count = [&] {
+        auto rows = f.dbs()->openTable("Ogrenci");
+        int n = 0;
+        for (rows->moveFirst(); !rows->eof(); rows->moveNext())
+            ++n;
+        return n;
+    };
     for (const QString& file : files) {
+        ASSERT_TRUE(f.dbs()->execute("DELETE FROM Ogrenci"));
+        test::addRow(f.dbs(), "Ogrenci", {{"E_Adi", "ESKİ"}, {"E_Grno", "901"}, {"E_DERNO", "00001"}});
         const office::SheetResult sheet = office::readFirstSheetApart(file, {1, 2, 3, 4}, builtReader());
-        EXPECT_NE(sheet.outcome, office::SheetOutcome::Read) << file.toStdString();
-        EXPECT_TRUE(sheet.rows.empty()) << file.toStdString();
-        EXPECT_FALSE(sheet.reason.isEmpty()) << file.toStdString();
+        EXPECT_TRUE(sheet.outcome == office::SheetOutcome::Read ||
+                    sheet.outcome == office::SheetOutcome::Refused)
+            << file.toStdString() << ": " << sheet.reason.toStdString();
         ImportRequest request;
         request.workbook = true;
         request.path = file;
@@ -475,12 +491,15 @@ TEST(Workbook, DamagedWorkbooksLeaveTheRegister)
         request.separateSurname = true;
         request.reader = builtReader();
         const ImportResult result = importRoster(request, f.dbs());
-        EXPECT_EQ(result.outcome, ImportOutcome::CannotRead) << file.toStdString();
-        EXPECT_EQ(result.added, 0);
+        if (sheet.outcome == office::SheetOutcome::Read) {
+            EXPECT_EQ(result.outcome, ImportOutcome::Imported) << file.toStdString();
+            EXPECT_EQ(count(), result.added) << file.toStdString();
+        } else {
+            EXPECT_TRUE(sheet.rows.empty()) << file.toStdString();
+            EXPECT_TRUE(sheet.reason.startsWith(file + u':')) << sheet.reason.toStdString();
+            EXPECT_EQ(result.outcome, ImportOutcome::CannotRead) << file.toStdString();
+            EXPECT_EQ(result.added, 0);
+            EXPECT_EQ(count(), 1) << file.toStdString();
+        }
     }
-    auto rows = f.dbs()->openTable("Ogrenci");
-    int count = 0;
-    for (rows->moveFirst(); !rows->eof(); rows->moveNext())
-        ++count;
-    EXPECT_EQ(count, 1);
 }

@@ -136,86 +136,444 @@ inline QByteArray workbookOf(const QByteArray& model, const std::vector<std::vec
            tail;
 }
 
-// A compound file of 512-byte sectors whose directory holds the root and the stream
-// Workbook; a stream below 4096 bytes lies in the root's stream of 64-byte small
-// sectors, as the format has it.
-inline QByteArray compoundFile(const QByteArray& workbook)
+// One stream of a compound file: its name and its bytes.
+struct Stream
 {
-    constexpr quint32 kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF, kTableSector = 0xFFFFFFFD;
-    const auto sectorsOf = [](qsizetype bytes) { return quint32((bytes + 511) / 512); };
-    const bool small = workbook.size() < 4096;
+    QString name;
+    QByteArray bytes;
+};
+
+// A compound file of version 3 (512-byte sectors) or 4 (4,096-byte sectors) holding the
+// streams in the order given, each a child of the root: a stream below 4096 bytes lies in
+// the root's stream of 64-byte small sectors, as the format has it. The allocation table
+// takes as many sectors as it needs: past 109 of them, the header's list goes on in
+// sectors of its own. Every chain runs in order; `slack` bytes follow the last sector.
+inline QByteArray compoundFile(const std::vector<Stream>& streams, int version = 3,
+                               const QByteArray& slack = {})
+{
+    constexpr quint32 kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF, kTableSector = 0xFFFFFFFD,
+                      kListSector = 0xFFFFFFFC;
+    const qsizetype sector = version == 4 ? 4096 : 512;
+    const quint32 perSector = quint32(sector / 4);
+    const auto sectorsOf = [&](qsizetype bytes) { return quint32((bytes + sector - 1) / sector); };
+    // The small streams, one after the other in 64-byte pieces, and their table.
+    QByteArray root, smallTable;
+    std::vector<quint32> starts;
+    for (const Stream& stream : streams) {
+        if (stream.bytes.size() >= 4096) {
+            starts.push_back(kEnd);
+            continue;
+        }
+        const quint32 first = quint32(root.size() / 64), pieces = quint32((stream.bytes.size() + 63) / 64);
+        starts.push_back(pieces ? first : kEnd);
+        root += stream.bytes;
+        root.resize(root.size() + (64 - root.size() % 64) % 64, '\0');
+        for (quint32 i = 0; i < pieces; ++i) {
+            QByteArray link(4, '\0');
+            put32(link, 0, i + 1 < pieces ? first + i + 1 : kEnd);
+            smallTable += link;
+        }
+    }
+    smallTable.resize(smallTable.size() + (sector - smallTable.size() % sector) % sector, '\xFF');
     // The chains of the file, each in whole sectors, one after the other.
     std::vector<QByteArray> chains;
-    QByteArray root;
-    if (small) {
-        const quint32 pieces = quint32((workbook.size() + 63) / 64);
-        root = workbook;
-        root.resize(pieces * 64, '\0');
-        QByteArray smallTable(512, '\xFF');
-        for (quint32 i = 0; i < pieces; ++i)
-            put32(smallTable, 4 * i, i + 1 < pieces ? i + 1 : kEnd);
+    if (!root.isEmpty())
         chains = {root, smallTable};
-    } else {
-        chains = {workbook};
-    }
-    QByteArray directory(512, '\0');
-    const auto entry = [&](int index, const QString& name, quint8 type, quint32 child, quint32 start,
-                           quint32 size) {
+    for (const Stream& stream : streams)
+        if (stream.bytes.size() >= 4096)
+            chains.push_back(stream.bytes);
+    QByteArray directory(128 * qsizetype(streams.size() + 1), '\0');
+    directory.resize(sectorsOf(directory.size()) * sector, '\0');
+    // Unused entries link nowhere.
+    for (qsizetype at = 0; at < directory.size(); at += 128)
+        directory.replace(at + 0x44, 12, QByteArray(12, '\xFF'));
+    const auto entry = [&](int index, const QString& name, quint8 type, quint32 right, quint32 child,
+                           quint32 start, quint64 size) {
         const qsizetype at = 128 * index;
         for (int i = 0; i < name.size(); ++i)
             put16(directory, at + 2 * i, name.at(i).unicode());
-        put16(directory, at + 0x40, quint16(name.isEmpty() ? 0 : 2 * name.size() + 2));
+        put16(directory, at + 0x40, quint16(2 * name.size() + 2));
         directory[at + 0x42] = char(type);
         directory[at + 0x43] = 1; // black
         put32(directory, at + 0x44, kFree);
-        put32(directory, at + 0x48, kFree);
+        put32(directory, at + 0x48, right);
         put32(directory, at + 0x4C, child);
         put32(directory, at + 0x74, start);
-        put32(directory, at + 0x78, size);
+        put32(directory, at + 0x78, quint32(size));
+        put32(directory, at + 0x7C, quint32(size >> 32));
     };
-    entry(0, QStringLiteral("Root Entry"), 5, 1, small ? 0 : kEnd, quint32(root.size()));
-    entry(1, QStringLiteral("Workbook"), 2, kFree, 0, quint32(workbook.size()));
-    entry(2, {}, 0, kFree, 0, 0);
-    entry(3, {}, 0, kFree, 0, 0);
     chains.push_back(directory);
 
     quint32 used = 0;
     for (const QByteArray& chain : chains)
         used += sectorsOf(chain.size());
-    quint32 tables = 1;
-    while (used + tables > 128 * tables)
+    // Table sectors, and sectors of the list of table sectors past the header's 109.
+    quint32 tables = 1, lists = 0;
+    for (;;) {
+        lists = tables > 109 ? (tables - 109 + perSector - 2) / (perSector - 1) : 0;
+        if (quint64(tables) * perSector >= quint64(used) + tables + lists)
+            break;
         ++tables;
-    QByteArray table(512 * qsizetype(tables), '\xFF');
+    }
+    std::vector<quint32> table(size_t(tables) * perSector, kFree);
     QByteArray body;
     std::vector<quint32> firsts;
     for (QByteArray chain : chains) {
-        const quint32 first = quint32(body.size() / 512), count = sectorsOf(chain.size());
+        const quint32 first = quint32(body.size() / sector), count = sectorsOf(chain.size());
         for (quint32 i = 0; i < count; ++i)
-            put32(table, 4 * (first + i), i + 1 < count ? first + i + 1 : kEnd);
+            table[first + i] = i + 1 < count ? first + i + 1 : kEnd;
         firsts.push_back(first);
-        chain.resize(512 * qsizetype(count), '\0');
+        chain.resize(sector * qsizetype(count), '\0');
         body += chain;
     }
-    const quint32 firstTable = quint32(body.size() / 512);
+    const quint32 firstTable = quint32(body.size() / sector), firstList = firstTable + tables;
     for (quint32 t = 0; t < tables; ++t)
-        put32(table, 4 * (firstTable + t), kTableSector);
+        table[firstTable + t] = kTableSector;
+    for (quint32 l = 0; l < lists; ++l)
+        table[firstList + l] = kListSector;
+    for (const quint32 link : table) {
+        QByteArray bytes(4, '\0');
+        put32(bytes, 0, link);
+        body += bytes;
+    }
+    QByteArray list(qsizetype(lists) * sector, '\xFF');
+    for (quint32 t = 109; t < tables; ++t) {
+        const quint32 l = (t - 109) / (perSector - 1), i = (t - 109) % (perSector - 1);
+        put32(list, qsizetype(l) * sector + 4 * i, firstTable + t);
+    }
+    for (quint32 l = 0; l < lists; ++l)
+        put32(list, qsizetype(l) * sector + sector - 4, l + 1 < lists ? firstList + l + 1 : kEnd);
+    body += list;
 
-    QByteArray header(512, '\0');
+    const bool small = !root.isEmpty();
+    entry(0, QStringLiteral("Root Entry"), 5, kFree, streams.empty() ? kFree : 1, small ? firsts[0] : kEnd,
+          quint64(root.size()));
+    size_t big = small ? 2 : 0;
+    for (size_t i = 0; i < streams.size(); ++i) {
+        const bool inSmall = streams[i].bytes.size() < 4096;
+        entry(int(i) + 1, streams[i].name, 2, i + 1 < streams.size() ? quint32(i) + 2 : kFree, kFree,
+              inSmall ? starts[i] : firsts[big++], quint64(streams[i].bytes.size()));
+    }
+    // The directory's bytes were laid down before its entries were known.
+    body.replace(qsizetype(firsts.back()) * sector, directory.size(), directory);
+
+    QByteArray header(sector, '\0');
     header.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
     put16(header, 0x18, 0x3E);
-    put16(header, 0x1A, 3);
+    put16(header, 0x1A, quint16(version));
     put16(header, 0x1C, 0xFFFE);
-    put16(header, 0x1E, 9);
+    put16(header, 0x1E, version == 4 ? 12 : 9);
     put16(header, 0x20, 6);
+    put32(header, 0x28, version == 4 ? sectorsOf(directory.size()) : 0);
     put32(header, 0x2C, tables);
     put32(header, 0x30, firsts.back());
     put32(header, 0x38, 4096);
     put32(header, 0x3C, small ? firsts[1] : kEnd);
-    put32(header, 0x40, small ? 1 : 0);
-    put32(header, 0x44, kEnd);
-    for (int i = 0; i < 109; ++i)
-        put32(header, 0x4C + 4 * i, quint32(i) < tables ? firstTable + quint32(i) : kFree);
-    return header + body + table;
+    put32(header, 0x40, small ? quint32(smallTable.size() / sector) : 0);
+    put32(header, 0x44, lists ? firstList : kEnd);
+    put32(header, 0x48, lists);
+    for (quint32 i = 0; i < 109; ++i)
+        put32(header, 0x4C + 4 * i, i < tables ? firstTable + i : kFree);
+    return header + body + slack;
 }
+
+// A compound file of 512-byte sectors holding one stream Workbook.
+inline QByteArray compoundFile(const QByteArray& workbook)
+{
+    return compoundFile({{QStringLiteral("Workbook"), workbook}});
+}
+
+// A workbook stream written record by record, in BIFF8 (Excel 97-2003) or BIFF5 (Excel
+// 5.0/95): the globals (BOF, CODEPAGE, the sheets' BOUNDSHEET records, in BIFF8 the
+// shared texts), then each sheet between its BOF and its EOF. Texts of BIFF8 are written
+// 8-bit where they can be; BIFF5 texts are bytes in the workbook's code page.
+class BiffBook
+{
+public:
+    // One shared text, with `runs` formatting runs and `phonetic` bytes of phonetic data
+    // after its characters; `wide` writes its first part in 16-bit characters.
+    struct Shared
+    {
+        QString text;
+        bool wide = false;
+        quint16 runs = 0;
+        quint32 phonetic = 0;
+    };
+
+    explicit BiffBook(bool biff8 = true, quint16 codePage = 1200) : biff8_(biff8), codePage_(codePage) {}
+
+    // The index of a shared text (BIFF8).
+    quint32 shared(const Shared& text)
+    {
+        shared_.push_back(text);
+        return quint32(shared_.size() - 1);
+    }
+    quint32 shared(const QString& text) { return shared(Shared{text}); }
+    // The shared texts are split into records of at most `bytes` bytes of data, and each
+    // text's characters that go on in the next record switch between 8 and 16 bits where
+    // they can.
+    void splitSharedTexts(qsizetype bytes, bool switchWidths)
+    {
+        sstRecord_ = bytes;
+        switchWidths_ = switchWidths;
+    }
+    // Records of the globals of the book's own, before its EOF.
+    void addGlobals(const QByteArray& records) { globals_ += records; }
+    // Starts a new sheet; the cells that follow go into it.
+    void sheet() { sheets_.emplace_back(); }
+    void add(const QByteArray& records) { sheets_.back() += records; }
+
+    static QByteArray cellHead(quint16 row, quint16 column)
+    {
+        QByteArray out(6, '\0');
+        put16(out, 0, row);
+        put16(out, 2, column);
+        put16(out, 4, 15); // the default cell format
+        return out;
+    }
+    static QByteArray f64(double value)
+    {
+        QByteArray out(8, '\0');
+        qToLittleEndian(value, out.data());
+        return out;
+    }
+    // A text as a LABEL, RSTRING or STRING record has it; `bytes` are BIFF5's own.
+    QByteArray text16(const QString& text, const QByteArray& bytes = {}) const
+    {
+        QByteArray out(2, '\0');
+        if (!biff8_) {
+            put16(out, 0, quint16(bytes.size()));
+            return out + bytes;
+        }
+        put16(out, 0, quint16(text.size()));
+        const bool wide = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; });
+        out += char(wide ? 1 : 0);
+        for (const QChar c : text) {
+            out += char(c.unicode() & 0xFF);
+            if (wide)
+                out += char(c.unicode() >> 8);
+        }
+        return out;
+    }
+    QByteArray labelSst(quint16 row, quint16 column, quint32 index) const
+    {
+        QByteArray data = cellHead(row, column) + QByteArray(4, '\0');
+        put32(data, 6, index);
+        return record(0x00FD, data);
+    }
+    QByteArray label(quint16 row, quint16 column, const QString& text, const QByteArray& bytes = {}) const
+    {
+        return record(0x0204, cellHead(row, column) + text16(text, bytes));
+    }
+    // A text with one formatting run from its first character.
+    QByteArray rstring(quint16 row, quint16 column, const QString& text, const QByteArray& bytes = {}) const
+    {
+        QByteArray runs = biff8_ ? QByteArray("\x01\x00\x00\x00\x01\x00", 6) : QByteArray("\x01\x00\x01", 3);
+        return record(0x00D6, cellHead(row, column) + text16(text, bytes) + runs);
+    }
+    static QByteArray number(quint16 row, quint16 column, double value)
+    {
+        return record(0x0203, cellHead(row, column) + f64(value));
+    }
+    static QByteArray rk(quint16 row, quint16 column, quint32 value)
+    {
+        QByteArray data = cellHead(row, column) + QByteArray(4, '\0');
+        put32(data, 6, value);
+        return record(0x027E, data);
+    }
+    static QByteArray mulrk(quint16 row, quint16 first, const std::vector<quint32>& values)
+    {
+        QByteArray data(4, '\0');
+        put16(data, 0, row);
+        put16(data, 2, first);
+        for (const quint32 value : values) {
+            QByteArray one(6, '\0');
+            put16(one, 0, 15);
+            put32(one, 2, value);
+            data += one;
+        }
+        QByteArray last(2, '\0');
+        put16(last, 0, quint16(first + values.size() - 1));
+        return record(0x00BD, data + last);
+    }
+    // A formula (=1) with its saved result: 8 bytes as FORMULA holds them.
+    static QByteArray formula(quint16 row, quint16 column, const QByteArray& result)
+    {
+        QByteArray tail(8, '\0');
+        put16(tail, 6, 3); // 3 bytes of formula:
+        return record(0x0006,
+                      cellHead(row, column) + result + tail + QByteArray("\x1E\x01\x00", 3)); // the integer 1
+    }
+    // The saved result of a formula that is no number: 0 text, 1 boolean, 2 error, 3 empty.
+    static QByteArray special(quint8 type, quint8 value = 0)
+    {
+        QByteArray out(8, '\0');
+        out[0] = char(type);
+        out[2] = char(value);
+        put16(out, 6, 0xFFFF);
+        return out;
+    }
+    // The STRING record of a formula's text, its characters split over CONTINUE records
+    // after `first` of them (BIFF8), the rest 16-bit.
+    QByteArray string(const QString& text, int first = -1) const
+    {
+        if (!biff8_ || first < 0 || first >= text.size())
+            return record(0x0207, text16(text, biff8_ ? QByteArray() : text.toLatin1()));
+        QByteArray head(3, '\0');
+        put16(head, 0, quint16(text.size()));
+        QByteArray rest(1, '\1');
+        for (const QChar c : text.mid(first)) {
+            rest += char(c.unicode() & 0xFF);
+            rest += char(c.unicode() >> 8);
+        }
+        return record(0x0207, head + text.left(first).toLatin1()) + record(0x003C, rest);
+    }
+    static QByteArray boolErr(quint16 row, quint16 column, quint8 value, bool error)
+    {
+        return record(0x0205,
+                      cellHead(row, column) + QByteArray(1, char(value)) + QByteArray(1, char(error)));
+    }
+    static QByteArray blank(quint16 row, quint16 column) { return record(0x0201, cellHead(row, column)); }
+    static QByteArray mulblank(quint16 row, quint16 first, quint16 count)
+    {
+        QByteArray data(4, '\0');
+        put16(data, 0, row);
+        put16(data, 2, first);
+        for (quint16 i = 0; i < count; ++i)
+            data += QByteArray("\x0F\x00", 2);
+        QByteArray last(2, '\0');
+        put16(last, 0, quint16(first + count - 1));
+        return record(0x00BE, data + last);
+    }
+    // A DIMENSIONS record claiming `rows` by `columns`.
+    QByteArray dimensions(quint32 rows, quint16 columns) const
+    {
+        QByteArray data(biff8_ ? 14 : 10, '\0');
+        if (biff8_) {
+            put32(data, 4, rows);
+            put16(data, 10, columns);
+        } else {
+            put16(data, 2, quint16(rows));
+            put16(data, 6, columns);
+        }
+        return record(0x0200, data);
+    }
+    // A chart embedded in a sheet, with a cell-like record of its own.
+    QByteArray embeddedChart() const { return bof(0x0020) + number(0, 0, 99) + record(0x000A, {}); }
+
+    QByteArray stream() const
+    {
+        QByteArray globals = bof(0x0005) + record(0x0042, u16(codePage_)) + globals_;
+        QByteArray sst = biff8_ && !shared_.empty() ? sharedTexts() : QByteArray();
+        // BOUNDSHEET: the sheet's offset, visible worksheet, its name.
+        std::vector<QByteArray> entries;
+        qsizetype size = globals.size() + sst.size() + 4;
+        for (size_t i = 0; i < sheets_.size(); ++i) {
+            const QString name = QStringLiteral("Sayfa%1").arg(i + 1);
+            QByteArray data(6, '\0');
+            data += char(name.size());
+            if (biff8_)
+                data += '\0';
+            data += name.toLatin1();
+            entries.push_back(data);
+            size += 4 + data.size();
+        }
+        QByteArray sheets;
+        for (size_t i = 0; i < sheets_.size(); ++i) {
+            put32(entries[i], 0, quint32(size + sheets.size()));
+            sheets += bof(0x0010) + sheets_[i] + record(0x000A, {});
+        }
+        for (const QByteArray& entry : entries)
+            globals += record(0x0085, entry);
+        return globals + sst + record(0x000A, {}) + sheets;
+    }
+
+private:
+    static QByteArray u16(quint16 value)
+    {
+        QByteArray out(2, '\0');
+        put16(out, 0, value);
+        return out;
+    }
+    QByteArray bof(quint16 type) const
+    {
+        QByteArray data(biff8_ ? 16 : 8, '\0');
+        put16(data, 0, biff8_ ? 0x0600 : 0x0500);
+        put16(data, 2, type);
+        put16(data, 4, 0x0DBB);
+        put16(data, 6, 0x07CC);
+        return record(0x0809, data);
+    }
+    // SST and its CONTINUE records: a record ends where the next piece does not fit; a
+    // text's header is never split, its characters go on after an option byte of their
+    // own, its runs and phonetic bytes go on as they stand.
+    QByteArray sharedTexts() const
+    {
+        std::vector<QByteArray> records{QByteArray(8, '\0')};
+        put32(records[0], 0, quint32(shared_.size()));
+        put32(records[0], 4, quint32(shared_.size()));
+        const auto room = [&] { return sstRecord_ - records.back().size(); };
+        for (const Shared& s : shared_) {
+            QByteArray head(3, '\0');
+            put16(head, 0, quint16(s.text.size()));
+            const auto canBeNarrow = [](QStringView part) {
+                return std::all_of(part.begin(), part.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+            };
+            bool wide = s.wide || !canBeNarrow(s.text);
+            head[2] = char((wide ? 1 : 0) | (s.runs ? 8 : 0) | (s.phonetic ? 4 : 0));
+            if (s.runs)
+                head += u16(s.runs);
+            if (s.phonetic) {
+                QByteArray size(4, '\0');
+                put32(size, 0, s.phonetic);
+                head += size;
+            }
+            if (room() < head.size() + (wide ? 2 : 1))
+                records.emplace_back();
+            records.back() += head;
+            qsizetype at = 0;
+            while (at < s.text.size()) {
+                qsizetype fits = std::min<qsizetype>(s.text.size() - at, room() / (wide ? 2 : 1));
+                if (fits == 0) {
+                    // The characters go on in the next record, after their option byte.
+                    records.emplace_back();
+                    const bool narrow = canBeNarrow(QStringView(s.text).sliced(at));
+                    wide = !narrow || (switchWidths_ && !wide);
+                    records.back() += char(wide ? 1 : 0);
+                    continue;
+                }
+                for (const QChar c : QStringView(s.text).sliced(at, fits)) {
+                    records.back() += char(c.unicode() & 0xFF);
+                    if (wide)
+                        records.back() += char(c.unicode() >> 8);
+                }
+                at += fits;
+            }
+            QByteArray after;
+            for (quint16 r = 0; r < s.runs; ++r)
+                after += QByteArray("\x00\x00\x01\x00", 4);
+            after += QByteArray(qsizetype(s.phonetic), '\x55');
+            for (qsizetype i = 0; i < after.size();) {
+                if (room() == 0)
+                    records.emplace_back();
+                const qsizetype n = std::min(room(), after.size() - i);
+                records.back() += after.mid(i, n);
+                i += n;
+            }
+        }
+        QByteArray out = record(0x00FC, records[0]);
+        for (size_t i = 1; i < records.size(); ++i)
+            out += record(0x003C, records[i]);
+        return out;
+    }
+
+    bool biff8_;
+    quint16 codePage_;
+    std::vector<Shared> shared_;
+    qsizetype sstRecord_ = 8224;
+    bool switchWidths_ = false;
+    QByteArray globals_;
+    std::vector<QByteArray> sheets_;
+};
 
 } // namespace kuta::test

@@ -11,16 +11,14 @@ output folder, reduced to the fewest changed bytes that still do it.
 
 The crashers worth keeping go to tests/students/fixtures/damaged/, where
 test_students reads each one through the reader process. Kept there, each one byte
-away from a base of this script:
+away from a base of this script, found to crash the workbook reader the program used
+before its own:
   sst-flags.xls   workbook(110, 80), byte 1450 (option byte of the first shared string)
-                  0x01 -> 0xFF: the library reads past its buffer and crashes;
+                  0x01 -> 0xFF;
   sst-rich.xls    workbook(110, 80), byte 1505 (option byte of the sixth) 0x00 -> 0x0C;
   record-length.xls  workbook(3), byte 1743 (the length of a record in the workbook's
-                  globals) 0x02 -> 0x6B: the records after it are read out of step (one
-                  of them a DIMENSIONS record claiming more rows than a sheet has, so it
-                  is now refused before the library opens the file);
-  dimensions.xls  workbook(40), byte 1951 (in the sheet's DIMENSIONS record) 0x08 -> 0xFF:
-                  crashes the library, and is now refused before it opens the file.
+                  globals) 0x02 -> 0x6B: the records after it are read out of step;
+  dimensions.xls  workbook(40), byte 1951 (in the sheet's DIMENSIONS record) 0x08 -> 0xFF.
 """
 import argparse
 import concurrent.futures
@@ -43,7 +41,7 @@ GROUPS = ["9A", "9B", "10C", "11F", "12L"]
 def workbook(students, width=5):
     """A roster as the import expects it: headings, a skipped row, the students; every
     third number as a text of `width` digits (wide ones make the shared string table
-    run over into CONTINUE records, where the library has been seen to crash)."""
+    run over into CONTINUE records)."""
     book = xlwt.Workbook(encoding="utf-8")
     sheet = book.add_sheet("Liste")
     for c, heading in enumerate(["Sıra", "Numara", "Şube", "Adı", "Soyadı"]):
@@ -67,7 +65,7 @@ def mutate(base, rng):
         return bytes(data[: rng.randrange(512, len(data))])
     changes = rng.choice([1, 1, 1, 2, 3, 4, 8])
     for _ in range(changes):
-        at = rng.randrange(512, len(data))  # the header sector is checked by freexl itself
+        at = rng.randrange(512, len(data))  # past the header, which fails early
         data[at] = rng.choice([0x00, 0xFF, 0x7F, 0x80, rng.randrange(256)])
     return bytes(data)
 

@@ -1,12 +1,12 @@
 #include "platform/office/xls.h"
 
-#include "platform/office/xlscheck.h"
+#include "platform/office/compound.h"
 #include "platform/process/child.h"
+#include "platform/text/codepage.h"
 
 #include <QFile>
+#include <QTextCodec>
 #include <QtEndian>
-
-#include <freexl.h>
 
 #include <sys/resource.h>
 
@@ -14,91 +14,574 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace kuta::office {
+
+namespace {
+
+// Record ids of BIFF5 and BIFF8.
+constexpr quint16 kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085, kCodePage = 0x0042, kFilePass = 0x002F,
+                  kSst = 0x00FC, kContinue = 0x003C, kLabelSst = 0x00FD, kLabel = 0x0204, kRString = 0x00D6,
+                  kNumber = 0x0203, kRk = 0x027E, kMulRk = 0x00BD, kFormula = 0x0006, kString = 0x0207,
+                  kBoolErr = 0x0205, kBlank = 0x0201, kMulBlank = 0x00BE;
+constexpr quint16 kBiff5 = 0x0500, kBiff8 = 0x0600;
+constexpr quint16 kGlobalsType = 0x0005;
+constexpr quint8 kWorksheetType = 0;
+
+// One record of the stream: its id and where its data lies.
+struct Record
+{
+    quint16 id = 0;
+    qsizetype at = 0; // the first byte of its data
+    qsizetype size = 0;
+    qsizetype end() const { return at + size; }
+};
+
+// The record whose header begins at `at`; none when its header or its data runs past
+// the stream's end (the stream ends there).
+std::optional<Record> recordAt(const QByteArray& stream, qsizetype at)
+{
+    if (at < 0 || at + 4 > stream.size())
+        return std::nullopt;
+    const Record record{qFromLittleEndian<quint16>(stream.constData() + at), at + 4,
+                        qFromLittleEndian<quint16>(stream.constData() + at + 2)};
+    if (record.end() > stream.size())
+        return std::nullopt;
+    return record;
+}
+
+// The data of a record and of the CONTINUE records after it, read front to back as one
+// piece. A text's characters go on in the next record after an option byte of their own
+// (its lowest bit: 16-bit characters), as the format splits them; every other field runs
+// on over record ends as it stands.
+class Pieces
+{
+public:
+    Pieces(const QByteArray& stream, std::vector<Record> records) : s_(stream), records_(std::move(records))
+    {
+    }
+
+    bool u8(quint8* value) { return take(1, value); }
+    bool u16(quint16* value) { return take(2, value); }
+    bool u32(quint32* value) { return take(4, value); }
+    bool atEnd()
+    {
+        nextWithData();
+        return index_ >= records_.size();
+    }
+    // Passes over `n` bytes; false when the data ends first.
+    bool skip(quint64 n)
+    {
+        while (n > 0) {
+            if (!nextWithData())
+                return false;
+            const quint64 step = std::min<quint64>(n, quint64(left()));
+            pos_ += qsizetype(step);
+            n -= step;
+        }
+        return true;
+    }
+    // Appends `count` characters of a text to `out`, 8-bit ones as Latin-1; false when
+    // the data ends first. A 16-bit character cut by a record's end is dropped.
+    bool text(quint32 count, bool wide, QString* out)
+    {
+        while (count > 0) {
+            if (left() == 0) {
+                if (!nextWithData())
+                    return false;
+                quint8 flags = 0;
+                take(1, &flags);
+                wide = flags & 1;
+                continue;
+            }
+            const char* p = s_.constData() + records_[index_].at + pos_;
+            if (wide) {
+                const quint32 n = std::min<quint32>(count, quint32(left() / 2));
+                if (n == 0) {
+                    pos_ += left();
+                    continue;
+                }
+                const qsizetype had = out->size();
+                out->resize(had + n);
+                QChar* to = out->data() + had;
+                for (quint32 i = 0; i < n; ++i)
+                    to[i] = QChar(qFromLittleEndian<quint16>(p + 2 * i));
+                pos_ += 2 * qsizetype(n);
+                count -= n;
+            } else {
+                const quint32 n = std::min<quint32>(count, quint32(left()));
+                out->append(QLatin1StringView(p, qsizetype(n)));
+                pos_ += n;
+                count -= n;
+            }
+        }
+        return true;
+    }
+
+private:
+    qsizetype left() const { return index_ < records_.size() ? records_[index_].size - pos_ : 0; }
+    // Steps to the next record when the present one is used up; false at the end.
+    bool nextWithData()
+    {
+        while (index_ < records_.size() && left() == 0) {
+            ++index_;
+            pos_ = 0;
+        }
+        return index_ < records_.size();
+    }
+    template <class T>
+    bool take(int n, T* value)
+    {
+        quint32 v = 0;
+        for (int i = 0; i < n; ++i) {
+            if (!nextWithData())
+                return false;
+            v |= quint32(quint8(s_[records_[index_].at + pos_++])) << (8 * i);
+        }
+        *value = T(v);
+        return true;
+    }
+
+    const QByteArray& s_;
+    std::vector<Record> records_;
+    size_t index_ = 0;
+    qsizetype pos_ = 0;
+};
+
+// The value of an RK number: a 30-bit integer or the top 30 bits of a double, divided by
+// 100 when its lowest bit says so.
+double rkValue(quint32 rk)
+{
+    double value = 0;
+    if (rk & 2) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFC) << 32;
+        std::memcpy(&value, &bits, 8);
+    }
+    return rk & 1 ? value / 100 : value;
+}
+
+// 8-bit texts of a BIFF5 workbook, in the code page its CODEPAGE record names (Windows
+// Western when it names none).
+class CodePage
+{
+public:
+    void set(quint16 page)
+    {
+        page_ = page == 32769 || page == 367 ? 1252 : page;
+        codec_ = nullptr;
+        if (page_ == 857 || page_ == 1254)
+            return;
+        for (const QByteArray& name : {"windows-" + QByteArray::number(page_),
+                                       "IBM" + QByteArray::number(page_), QByteArray("windows-1252")})
+            if ((codec_ = QTextCodec::codecForName(name)))
+                break;
+    }
+    QString decode(const char* bytes, qsizetype size) const
+    {
+        const QByteArray view = QByteArray::fromRawData(bytes, size);
+        if (page_ == 857)
+            return text::decode(view, text::CodePage::Cp857);
+        if (page_ == 1254)
+            return text::decode(view, text::CodePage::Cp1254);
+        return codec_ ? codec_->toUnicode(bytes, int(size)) : QString::fromLatin1(bytes, size);
+    }
+
+private:
+    quint16 page_ = 1252;
+    QTextCodec* codec_ = QTextCodec::codecForName("windows-1252");
+};
+
+// The shared texts of a BIFF8 workbook, kept as one run of characters and where each
+// text begins: a few bytes per text more than the file spends on it.
+struct SharedTexts
+{
+    QString chars;
+    std::vector<quint32> starts{0};
+    size_t size() const { return starts.size() - 1; }
+    QStringView at(size_t i) const { return QStringView(chars).sliced(starts[i], starts[i + 1] - starts[i]); }
+};
+
+// Reads the SST record and its CONTINUE records; false when a text runs past them.
+bool readSharedTexts(Pieces pieces, SharedTexts* texts)
+{
+    quint32 total = 0, unique = 0;
+    if (!pieces.u32(&total) || !pieces.u32(&unique))
+        return false;
+    for (quint32 i = 0; i < unique && !pieces.atEnd(); ++i) {
+        quint16 count = 0, runs = 0;
+        quint8 flags = 0;
+        quint32 extra = 0;
+        if (!pieces.u16(&count) || !pieces.u8(&flags) || ((flags & 8) && !pieces.u16(&runs)) ||
+            ((flags & 4) && !pieces.u32(&extra)) || !pieces.text(count, flags & 1, &texts->chars) ||
+            !pieces.skip(4 * quint64(runs)) || !pieces.skip(extra))
+            return false;
+        texts->starts.push_back(quint32(texts->chars.size()));
+    }
+    return true;
+}
+
+// The records of the first worksheet, turned into the asked cells: kept flat, row by
+// row, their texts (only the kept characters) one after the other in one run, so that
+// a sheet of many rows costs few allocations.
+class SheetCells
+{
+public:
+    explicit SheetCells(const std::vector<XlsColumn>& columns) : columns_(columns) {}
+
+    void number(quint16 row, quint16 column, double value)
+    {
+        put(row, column, XlsCell::Kind::Number, value, {});
+    }
+    void text(quint16 row, quint16 column, QStringView text)
+    {
+        put(row, column, XlsCell::Kind::Text, 0, text);
+    }
+    void empty(quint16 row, quint16 column) { put(row, column, XlsCell::Kind::Empty, 0, {}); }
+    bool asked(quint16 column) const
+    {
+        return std::any_of(columns_.begin(), columns_.end(),
+                           [&](const XlsColumn& c) { return c.index == int(column); });
+    }
+
+    std::vector<XlsRow> rows() const
+    {
+        std::vector<XlsRow> out(rows_, XlsRow(columns_.size()));
+        for (size_t r = 0; r < rows_; ++r)
+            for (size_t i = 0; i < columns_.size(); ++i) {
+                const Slot& slot = slots_[r * columns_.size() + i];
+                XlsCell& cell = out[r][i];
+                cell.kind = slot.kind;
+                cell.number = slot.number;
+                if (slot.kind == XlsCell::Kind::Text)
+                    cell.text = textOf(slot).toString();
+            }
+        return out;
+    }
+    // The answer of the reader mode (see kHead below).
+    QByteArray answer() const;
+
+private:
+    struct Slot
+    {
+        double number = 0;
+        quint32 textAt = 0;
+        quint16 textSize = 0; // a cell's text has at most kMaxCellText characters
+        XlsCell::Kind kind = XlsCell::Kind::Empty;
+    };
+    QStringView textOf(const Slot& slot) const
+    {
+        return QStringView(texts_).sliced(slot.textAt, slot.textSize);
+    }
+
+    void put(quint16 row, quint16 column, XlsCell::Kind kind, double number, QStringView text)
+    {
+        for (size_t i = 0; i < columns_.size(); ++i) {
+            if (columns_[i].index != int(column))
+                continue;
+            // Rows are kept up to the last one with a value: an empty cell adds none.
+            if (row >= rows_) {
+                if (kind == XlsCell::Kind::Empty)
+                    continue;
+                rows_ = size_t(row) + 1;
+                // Room for the rows a sheet has, taken from the system untouched: only
+                // the rows reached are ever written to, and no row is moved again.
+                if (slots_.capacity() == 0)
+                    slots_.reserve(kSheetRows * columns_.size());
+                slots_.resize(rows_ * columns_.size());
+            }
+            Slot& slot = slots_[row * columns_.size() + i];
+            slot.kind = kind;
+            slot.number = number;
+            // The kept characters only: a huge text costs no more than its field.
+            if (kind == XlsCell::Kind::Text) {
+                const QStringView kept =
+                    columns_[i].maxChars > 0 ? text.trimmed().left(columns_[i].maxChars) : text;
+                slot.textAt = quint32(texts_.size());
+                slot.textSize = quint16(std::min<qsizetype>(kept.size(), kMaxCellText));
+                texts_.append(kept);
+            }
+        }
+    }
+
+    const std::vector<XlsColumn>& columns_;
+    size_t rows_ = 0;
+    std::vector<Slot> slots_;
+    QString texts_;
+};
+
+class WorkbookReader
+{
+public:
+    WorkbookReader(const QByteArray& stream, const std::vector<XlsColumn>& columns)
+        : s_(stream), cells_(columns)
+    {
+    }
+
+    // Reads the first sheet into `cells`; false (and the reason) when it cannot be read.
+    bool read(QString* why);
+    const SheetCells& cells() const { return cells_; }
+
+private:
+    quint8 u8(qsizetype at) const { return quint8(s_[at]); }
+    quint16 u16(qsizetype at) const { return qFromLittleEndian<quint16>(s_.constData() + at); }
+    quint32 u32(qsizetype at) const { return qFromLittleEndian<quint32>(s_.constData() + at); }
+    double f64(qsizetype at) const
+    {
+        const quint64 bits = qFromLittleEndian<quint64>(s_.constData() + at);
+        double value;
+        std::memcpy(&value, &bits, 8);
+        return value;
+    }
+    // The record and the CONTINUE records that follow it.
+    std::vector<Record> withContinues(const Record& first) const
+    {
+        std::vector<Record> out{first};
+        for (auto next = recordAt(s_, out.back().end()); next && next->id == kContinue;
+             next = recordAt(s_, next->end()))
+            out.push_back(*next);
+        return out;
+    }
+    // A text of a LABEL or RSTRING record, or of a STRING record and its CONTINUE
+    // records, from `at` on: its 16-bit length, in BIFF8 an option byte, the characters.
+    bool stringAt(std::vector<Record> records, qsizetype at, QString* out) const;
+    void cell(const Record& r);
+
+    const QByteArray& s_;
+    SheetCells cells_;
+    bool biff8_ = true;
+    CodePage codePage_;
+    SharedTexts shared_;
+    bool badShared_ = false; // a cell named a shared text the table does not hold
+    // The cell of the last FORMULA whose text result its STRING record brings.
+    std::optional<std::pair<quint16, quint16>> pendingString_;
+};
+
+bool WorkbookReader::stringAt(std::vector<Record> records, qsizetype at, QString* out) const
+{
+    records.front().size -= at - records.front().at;
+    records.front().at = at;
+    if (!biff8_) {
+        const Record& r = records.front();
+        if (r.size < 2 || r.size - 2 < u16(r.at))
+            return false;
+        *out = codePage_.decode(s_.constData() + r.at + 2, u16(r.at));
+        return true;
+    }
+    Pieces pieces(s_, std::move(records));
+    quint16 count = 0;
+    quint8 flags = 0;
+    return pieces.u16(&count) && pieces.u8(&flags) && pieces.text(count, flags & 1, out);
+}
+
+bool isCell(quint16 id)
+{
+    switch (id) {
+    case kLabelSst:
+    case kLabel:
+    case kRString:
+    case kNumber:
+    case kRk:
+    case kMulRk:
+    case kFormula:
+    case kBoolErr:
+    case kBlank:
+    case kMulBlank: return true;
+    default: return false;
+    }
+}
+
+// A cell record of the sheet (BLANK and MULBLANK hold formatting only and give nothing);
+// the records that are no cells pass.
+void WorkbookReader::cell(const Record& r)
+{
+    if (!isCell(r.id))
+        return;
+    // The text result of a formula is in the STRING record right after it, past the
+    // records of its shared or array formula at most; another cell ends the wait.
+    pendingString_.reset();
+    if (r.size < 6)
+        return;
+    const quint16 row = u16(r.at), column = u16(r.at + 2);
+    const bool asked = cells_.asked(column);
+    switch (r.id) {
+    case kLabelSst:
+        if (r.size >= 10 && asked) {
+            const quint32 index = u32(r.at + 6);
+            if (index >= shared_.size())
+                badShared_ = true;
+            else
+                cells_.text(row, column, shared_.at(index));
+        }
+        break;
+    case kLabel:
+    case kRString:
+        if (QString text; asked && stringAt({r}, r.at + 6, &text))
+            cells_.text(row, column, text);
+        break;
+    case kNumber:
+        if (r.size >= 14 && asked)
+            cells_.number(row, column, f64(r.at + 6));
+        break;
+    case kRk:
+        if (r.size >= 10 && asked)
+            cells_.number(row, column, rkValue(u32(r.at + 6)));
+        break;
+    case kMulRk:
+        // The first column, then an XF index and an RK value for each column, the last
+        // column at the end.
+        for (qsizetype i = 0, at = r.at + 4; at + 6 <= r.end() - 2 && column + i < 0x10000; ++i, at += 6)
+            if (cells_.asked(quint16(column + i)))
+                cells_.number(row, quint16(column + i), rkValue(u32(at + 2)));
+        break;
+    case kFormula:
+        // The saved result: a double, unless its last two bytes are 0xFFFF; then its
+        // first byte says a text (in the STRING record that follows), a boolean, an
+        // error or an empty text.
+        if (r.size < 14 || !asked)
+            break;
+        if (u16(r.at + 12) != 0xFFFF) {
+            cells_.number(row, column, f64(r.at + 6));
+            break;
+        }
+        switch (u8(r.at + 6)) {
+        case 0: pendingString_.emplace(row, column); break;
+        case 1: cells_.number(row, column, u8(r.at + 8) ? 1 : 0); break;
+        case 3: cells_.text(row, column, {}); break;
+        default: cells_.empty(row, column); break;
+        }
+        break;
+    case kBoolErr:
+        if (r.size >= 8 && asked) {
+            if (u8(r.at + 7))
+                cells_.empty(row, column);
+            else
+                cells_.number(row, column, u8(r.at + 6) ? 1 : 0);
+        }
+        break;
+    default: break;
+    }
+}
+
+bool WorkbookReader::read(QString* why)
+{
+    const auto refuse = [&](const QString& reason) {
+        *why = reason;
+        return false;
+    };
+    const auto bof = recordAt(s_, 0);
+    if (!bof || bof->id != kBof || bof->size < 4 || (u16(bof->at) != kBiff5 && u16(bof->at) != kBiff8) ||
+        u16(bof->at + 2) != kGlobalsType)
+        return refuse(QStringLiteral("bu okuyucunun bilmediği bir Excel sürümünde (yalnız Excel 5.0/95 ve "
+                                     "97-2003 biçimi okunur)"));
+    biff8_ = u16(bof->at) == kBiff8;
+
+    // The globals: code page, the first worksheet's place and the shared texts.
+    std::optional<quint32> sheetAt;
+    for (auto r = recordAt(s_, bof->end()); r && r->id != kEof; r = recordAt(s_, r->end())) {
+        switch (r->id) {
+        case kFilePass: return refuse(QStringLiteral("parolayla korunuyor"));
+        case kCodePage:
+            if (r->size >= 2)
+                codePage_.set(u16(r->at));
+            break;
+        case kBoundSheet:
+            if (!sheetAt && r->size >= 6 && u8(r->at + 5) == kWorksheetType)
+                sheetAt = u32(r->at);
+            break;
+        case kSst: {
+            if (!biff8_)
+                break;
+            std::vector<Record> records = withContinues(*r);
+            r = records.back();
+            if (!readSharedTexts(Pieces(s_, std::move(records)), &shared_))
+                return refuse(QStringLiteral("paylaşılan metin tablosu bozuk"));
+            break;
+        }
+        default: break;
+        }
+    }
+    if (!sheetAt)
+        return refuse(QStringLiteral("çalışma sayfası yok"));
+    const auto sheet = recordAt(s_, qsizetype(*sheetAt));
+    if (!sheet || sheet->id != kBof)
+        return refuse(QStringLiteral("ilk çalışma sayfası dosyada bulunamadı"));
+
+    // The sheet up to its EOF; a chart embedded in it stands between a BOF and an EOF of
+    // its own and is passed over.
+    int depth = 1;
+    for (auto r = recordAt(s_, sheet->end()); r; r = recordAt(s_, r->end())) {
+        if (r->id == kBof) {
+            ++depth;
+        } else if (r->id == kEof) {
+            if (--depth == 0)
+                break;
+        } else if (depth == 1) {
+            if (r->id == kString && pendingString_) {
+                const auto [row, column] = *pendingString_;
+                pendingString_.reset();
+                std::vector<Record> records = withContinues(*r);
+                if (QString text; stringAt(records, r->at, &text))
+                    cells_.text(row, column, text);
+                r = records.back();
+            } else {
+                cell(*r);
+            }
+        }
+    }
+    if (badShared_)
+        return refuse(QStringLiteral("bir hücresi paylaşılan metin tablosunda olmayan bir metni gösteriyor"));
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+// The first sheet of the workbook at `path` read by `reader`; false, and the reason
+// naming the file, when it cannot be read.
+bool readWorkbook(const QString& path,
+                  const std::function<bool(const QByteArray& stream, QString* why)>& reader, QString* error)
+{
+    QString why;
+    const auto fail = [&](const QString& reason) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, reason);
+        return false;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("açılamadı (%1)").arg(file.errorString()));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    // "Workbook" is the stream of Excel 97-2003; a file saved for both versions holds the
+    // older "Book" beside it.
+    const auto stream = compoundStream(bytes, {QStringLiteral("Workbook"), QStringLiteral("Book")}, &why);
+    if (!stream)
+        return fail(why);
+    return reader(*stream, &why) || fail(why);
+}
+
+} // namespace
 
 std::optional<std::vector<XlsRow>> readFirstSheet(const QString& path, const std::vector<XlsColumn>& columns,
                                                   QString* error)
 {
-    const void* handle = nullptr;
-    const auto fail = [&](const QString& why) -> std::optional<std::vector<XlsRow>> {
-        if (handle)
-            freexl_close(handle);
-        if (error)
-            *error = why;
-        return std::nullopt;
-    };
-    // What the file cannot hold is refused before freexl pays for it.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("%1 cannot be opened").arg(path));
-    const QByteArray bytes = file.readAll();
-    file.close();
-    if (const QString refusal = workbookRefusal(bytes, path); !refusal.isEmpty())
-        return fail(refusal);
-    const QByteArray name = QFile::encodeName(path);
-    if (freexl_open(name.constData(), &handle) != FREEXL_OK)
-        return fail(QStringLiteral("%1 is not an old-format Excel workbook").arg(path));
-    unsigned int sheets = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
-        return fail(QStringLiteral("%1 holds no sheet").arg(path));
-    unsigned int rowCount = 0;
-    unsigned short columnCount = 0;
-    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK ||
-        freexl_worksheet_dimensions(handle, &rowCount, &columnCount) != FREEXL_OK)
-        return fail(QStringLiteral("the first sheet of %1 cannot be read").arg(path));
-    // The walk below goes through every row the library reports: never more than a sheet has.
-    if (rowCount > kSheetRows || columnCount > kSheetColumns)
-        return fail(QStringLiteral("the first sheet of %1 claims %2 rows and %3 columns")
-                        .arg(path)
-                        .arg(rowCount)
-                        .arg(columnCount));
-    // The dimensions are what the file claims; rows are kept only up to the last one
-    // that holds a value in the asked columns, so their number is bounded by the cell
-    // records the file really has.
-    std::vector<XlsRow> rows;
-    for (unsigned int r = 0; r < rowCount; ++r) {
-        XlsRow row(columns.size());
-        bool any = false;
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const int c = columns[i].index;
-            if (c < 0 || c >= int(columnCount))
-                continue;
-            FreeXL_CellValue value;
-            if (freexl_get_cell_value(handle, r, static_cast<unsigned short>(c), &value) != FREEXL_OK)
-                return fail(QStringLiteral("a cell of %1 cannot be read").arg(path));
-            XlsCell& cell = row[i];
-            switch (value.type) {
-            case FREEXL_CELL_INT:
-                cell.kind = XlsCell::Kind::Number;
-                cell.number = value.value.int_value;
-                break;
-            case FREEXL_CELL_DOUBLE:
-                cell.kind = XlsCell::Kind::Number;
-                cell.number = value.value.double_value;
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                cell.kind = XlsCell::Kind::Text;
-                cell.text = QString::fromUtf8(value.value.text_value);
-                // A copy of the kept characters: a cut in place would keep the whole
-                // text's room.
-                if (const int most = columns[i].maxChars; most > 0)
-                    cell.text = QStringView(cell.text).trimmed().left(most).toString();
-                break;
-            default: break;
-            }
-            any = any || cell.kind != XlsCell::Kind::Empty;
-        }
-        if (!any)
-            continue;
-        rows.resize(r, XlsRow(columns.size()));
-        rows.push_back(std::move(row));
-    }
-    freexl_close(handle);
+    std::optional<std::vector<XlsRow>> rows;
+    readWorkbook(
+        path,
+        [&](const QByteArray& stream, QString* why) {
+            WorkbookReader reader(stream, columns);
+            if (!reader.read(why))
+                return false;
+            rows = reader.cells().rows();
+            return true;
+        },
+        error);
     return rows;
 }
 
@@ -117,36 +600,45 @@ void putU32(QByteArray& out, quint32 value)
     out.append(bytes, 4);
 }
 
-QByteArray encodeSheet(const std::vector<XlsRow>& rows, size_t columns)
+} // namespace
+
+QByteArray SheetCells::answer() const
 {
-    QByteArray out(kHead, 4);
-    putU32(out, quint32(rows.size()));
-    putU32(out, quint32(columns));
-    for (const XlsRow& row : rows)
-        for (const XlsCell& cell : row) {
-            switch (cell.kind) {
-            case XlsCell::Kind::Empty: out.append('\0'); break;
-            case XlsCell::Kind::Number: {
-                out.append('\1');
-                quint64 bits;
-                std::memcpy(&bits, &cell.number, 8);
-                char bytes[8];
-                qToLittleEndian(bits, bytes);
-                out.append(bytes, 8);
-                break;
-            }
-            case XlsCell::Kind::Text: {
-                out.append('\2');
-                const QByteArray text = cell.text.toUtf8();
-                putU32(out, quint32(text.size()));
-                out.append(text);
-                break;
-            }
-            }
+    qsizetype most = 4 + 8 + 4;
+    for (const Slot& slot : slots_)
+        most += slot.kind == XlsCell::Kind::Text ? 5 + 3 * qsizetype(slot.textSize) : 9;
+    QByteArray out;
+    out.reserve(most);
+    out.append(kHead, 4);
+    putU32(out, quint32(rows_));
+    putU32(out, quint32(columns_.size()));
+    for (const Slot& slot : slots_) {
+        switch (slot.kind) {
+        case XlsCell::Kind::Empty: out.append('\0'); break;
+        case XlsCell::Kind::Number: {
+            out.append('\1');
+            quint64 bits;
+            std::memcpy(&bits, &slot.number, 8);
+            char bytes[8];
+            qToLittleEndian(bits, bytes);
+            out.append(bytes, 8);
+            break;
         }
+        case XlsCell::Kind::Text: {
+            out.append('\2');
+            const qsizetype at = out.size();
+            putU32(out, 0);
+            out.append(textOf(slot).toUtf8());
+            qToLittleEndian(quint32(out.size() - at - 4), out.data() + at);
+            break;
+        }
+        }
+    }
     out.append(kTail, 4);
     return out;
 }
+
+namespace {
 
 // Reads an answer; no value unless it is whole, of the asked width and nothing follows.
 std::optional<std::vector<XlsRow>> decodeSheet(const QByteArray& in, const std::vector<XlsColumn>& columns)
@@ -233,7 +725,7 @@ SheetResult readFirstSheetApart(const QString& path, const std::vector<XlsColumn
         return result;
     };
     if (reader.program.isEmpty())
-        return fail(SheetOutcome::NoReader, QStringLiteral("no workbook reader is set"));
+        return fail(SheetOutcome::NoReader, QStringLiteral("%1: Excel dosyası okuyucusu yok").arg(path));
     QStringList numbers;
     for (const XlsColumn& column : columns)
         numbers << (column.maxChars > 0 ? QStringLiteral("%1:%2").arg(column.index).arg(column.maxChars)
@@ -245,39 +737,39 @@ SheetResult readFirstSheetApart(const QString& path, const std::vector<XlsColumn
         process::runChild(reader.program,
                           {QString::fromLatin1(kSheetReaderSwitch), path, QString::number(reader.memoryLimit),
                            numbers.join(u',')},
-                          limits, reader.waiting);
+                          limits, reader.waiting, reader.stopped);
     switch (run.outcome) {
     case process::ChildOutcome::Exited: break;
     case process::ChildOutcome::NotStarted:
-        return fail(
-            SheetOutcome::NoReader,
-            QStringLiteral("the workbook reader %1 cannot be started: %2").arg(reader.program, run.error));
+        return fail(SheetOutcome::NoReader,
+                    QStringLiteral("%1: Excel dosyası okuyucusu (%2) başlatılamadı: %3")
+                        .arg(path, reader.program, run.error));
     case process::ChildOutcome::Crashed:
-        return fail(SheetOutcome::Crashed, QStringLiteral("the workbook reader crashed on %1").arg(path));
+        return fail(SheetOutcome::Crashed,
+                    QStringLiteral("%1: okuyucu dosyayı okurken çöktü ya da belleği yetmedi").arg(path));
     case process::ChildOutcome::TimedOut:
         return fail(
             SheetOutcome::TimedOut,
-            QStringLiteral("reading %1 took longer than %2 s").arg(path).arg(reader.timeoutMs / 1000.0));
+            QStringLiteral("%1: okuma %2 saniyeden uzun sürdü").arg(path).arg(reader.timeoutMs / 1000.0));
+    case process::ChildOutcome::Stopped:
+        return fail(SheetOutcome::Stopped, QStringLiteral("%1: okuma durduruldu").arg(path));
     case process::ChildOutcome::TooMuchOutput:
-        return fail(
-            SheetOutcome::Malformed,
-            QStringLiteral("the workbook reader's answer for %1 is longer than its columns allow").arg(path));
+        return fail(SheetOutcome::Malformed,
+                    QStringLiteral("%1: okuyucunun cevabı sütunlarının alabileceğinden uzun").arg(path));
     }
     const QString said = QString::fromUtf8(run.errors).trimmed();
     switch (run.exitCode) {
     case 0: break;
     case 2:
-        return fail(SheetOutcome::Refused,
-                    said.isEmpty() ? QStringLiteral("%1 cannot be read").arg(path) : said);
+        return fail(SheetOutcome::Refused, said.isEmpty() ? QStringLiteral("%1: okunamadı").arg(path) : said);
     default:
-        return fail(
-            SheetOutcome::Failed,
-            QStringLiteral("the workbook reader ended with code %1 on %2").arg(run.exitCode).arg(path));
+        return fail(SheetOutcome::Failed,
+                    QStringLiteral("%1: okuyucu %2 koduyla bitti").arg(path).arg(run.exitCode));
     }
     auto rows = decodeSheet(run.output, columns);
     if (!rows)
         return fail(SheetOutcome::Malformed,
-                    QStringLiteral("the workbook reader gave no whole answer for %1").arg(path));
+                    QStringLiteral("%1: okuyucunun cevabı eksik ya da bozuk").arg(path));
     result.rows = std::move(*rows);
     return result;
 }
@@ -309,12 +801,21 @@ int runSheetReader(const QStringList& arguments)
         columns.emplace_back(index, most);
     }
     QString error;
-    const auto rows = readFirstSheet(arguments[0], columns, &error);
-    if (!rows) {
+    QByteArray out;
+    const bool read = readWorkbook(
+        arguments[0],
+        [&](const QByteArray& stream, QString* why) {
+            WorkbookReader reader(stream, columns);
+            if (!reader.read(why))
+                return false;
+            out = reader.cells().answer();
+            return true;
+        },
+        &error);
+    if (!read) {
         std::fprintf(stderr, "%s\n", error.toUtf8().constData());
         return 2;
     }
-    const QByteArray out = encodeSheet(*rows, columns.size());
     return std::fwrite(out.constData(), 1, size_t(out.size()), stdout) == size_t(out.size()) &&
                    std::fflush(stdout) == 0
                ? 0

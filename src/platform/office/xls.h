@@ -1,15 +1,30 @@
-// Old-format Excel workbooks (.xls, BIFF) read over freexl: the first sheet as rows of
-// cells. A cell is empty, a number or a text (dates come as their text). Only the old
-// format is read: an .xlsx or any other content is refused with a reason.
+// Old-format Excel workbooks (.xls: BIFF5 of Excel 5.0/95 and BIFF8 of Excel 97-2003):
+// the first sheet as rows of cells, read by the program's own reader of the compound
+// file (compound.h) and of the workbook's records. A cell is empty, a number or a text,
+// as Excel saved it: a formula gives its saved result (a number, a text, a boolean as
+// the number 1 or 0, an error as an empty cell), a date its serial number, and an empty
+// text is a text like any other. Only the old format is read: an .xlsx or any other
+// content is refused with a reason in Turkish.
 //
-// freexl trusts the file: a damaged workbook can crash it or make it read past its
-// buffers. The program therefore never reads a workbook in its own process:
+// Contract of readFirstSheet:
+//  - One walk over the workbook stream: the globals up to their EOF (code page, sheet
+//    list, shared texts), then the first worksheet of the sheet list from its BOF to its
+//    EOF or the stream's end; other sheets, and charts embedded in the sheet, are never
+//    read. A stated DIMENSIONS range is not used.
+//  - Bounds come from what the file holds, never from what it claims: memory grows with
+//    the file and with the rows and kept columns read; no allocation is sized by a count
+//    read from the file.
+//  - A workbook protected with a password, a damaged shared-text table, or a cell that
+//    names a shared text the table does not hold refuse the file.
+//
+// A damaged workbook must still not take the program down, and a reader is only as good
+// as its tests: the program therefore never reads a workbook in its own process.
 // readFirstSheetApart starts the program again in its reader mode (runSheetReader) as
-// a child process (process::runChild: it ends with the program and with its time
-// limit), under a memory limit, and takes the cells from its output. A reader that
-// crashes, runs out of time or memory, or writes anything but a whole answer (or more
-// than the asked columns allow) gives no rows and a reason; the caller's state is
-// untouched.
+// a child process (process::runChild: it ends with the program, with its time limit and
+// when the caller asks it to stop), under a memory limit, and takes the cells from its
+// output. A reader that crashes, runs out of time or memory, or writes anything but a
+// whole answer (or more than the asked columns allow) gives no rows and a reason; the
+// caller's state is untouched.
 #pragma once
 
 #include <QString>
@@ -20,6 +35,10 @@
 #include <vector>
 
 namespace kuta::office {
+
+// The most rows and columns a sheet of the old format has.
+inline constexpr quint32 kSheetRows = 65536;
+inline constexpr quint32 kSheetColumns = 256;
 
 struct XlsCell
 {
@@ -46,10 +65,9 @@ struct XlsColumn
 inline constexpr int kMaxCellText = 32767;
 
 // The first sheet's rows, each holding the cells of `columns` (0-based; a column outside
-// the sheet gives empty cells); no value (and *error set) when the file cannot be read
-// as an old-format workbook, or claims what it cannot hold (workbookRefusal,
-// xlscheck.h). Only the asked columns are built, and rows after the last one with a
-// value in them are left out.
+// the sheet gives empty cells); no value (and *error set, in Turkish and naming the
+// file) when the file cannot be read as an old-format workbook. Only the asked columns
+// are built, and rows after the last one with a value in them are left out.
 std::optional<std::vector<XlsRow>> readFirstSheet(const QString& path, const std::vector<XlsColumn>& columns,
                                                   QString* error = nullptr);
 
@@ -62,6 +80,9 @@ struct SheetReader
     qint64 memoryLimit = qint64(1) << 30; // address space of the reader, in bytes
     // Called about every 50 ms while the reader runs, with the milliseconds it has run.
     std::function<void(int elapsedMs)> waiting;
+    // Asked after every call of `waiting`: true ends the reader at once (the program is
+    // ending) and the read gives Stopped.
+    std::function<bool()> stopped;
 };
 
 enum class SheetOutcome {
@@ -72,6 +93,7 @@ enum class SheetOutcome {
     TimedOut,  // the reader ran past its time and was killed
     Failed,    // the reader ended with an unexpected exit code
     Malformed, // the reader's output is not a whole answer
+    Stopped,   // the caller asked the reader to stop, and it was ended
 };
 
 struct SheetResult

@@ -20,7 +20,7 @@ constexpr int kAlarmGraceSeconds = 2;
 } // namespace
 
 ChildResult runChild(const QString& program, const QStringList& arguments, const ChildLimits& limits,
-                     const std::function<void(int elapsedMs)>& waiting)
+                     const std::function<void(int elapsedMs)>& waiting, const std::function<bool()>& stopped)
 {
     ChildResult result;
     QProcess child;
@@ -69,9 +69,12 @@ ChildResult runChild(const QString& program, const QStringList& arguments, const
             break;
         if (clock.elapsed() >= limits.timeoutMs)
             return stop(ChildOutcome::TimedOut);
-        if (waiting && clock.elapsed() - called >= kSliceMs) {
+        if ((waiting || stopped) && clock.elapsed() - called >= kSliceMs) {
             called = clock.elapsed();
-            waiting(int(called));
+            if (waiting)
+                waiting(int(called));
+            if (stopped && stopped())
+                return stop(ChildOutcome::Stopped);
         }
     }
     if (child.exitStatus() != QProcess::NormalExit) {

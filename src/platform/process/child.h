@@ -1,6 +1,6 @@
 // Programs run as child processes under limits: for work the program does not trust to
-// its own process, such as reading a damaged workbook with a library that may crash on
-// it. The child's output is taken whole once it has ended.
+// its own process, such as reading a workbook that may be damaged in any way. The
+// child's output is taken whole once it has ended.
 //
 // Contract of runChild:
 //  - The child ends with the program: it is killed when the program dies, however it
@@ -14,6 +14,9 @@
 //    more than the limit. Standard error is kept up to kErrorLimit bytes, the rest dropped.
 //  - `waiting`, when set, is called about every 50 ms while the child runs, with the
 //    milliseconds since it started: the caller lets its window answer and shows progress.
+//  - `stopped`, when set, is asked after every call of `waiting`: once it says true the
+//    child is killed at once and the run gives Stopped (the program is ending and has
+//    no use for the answer any more).
 #pragma once
 
 #include <QByteArray>
@@ -38,6 +41,7 @@ enum class ChildOutcome {
     Crashed,       // ended by a signal
     TimedOut,      // ran past its limit and was killed
     TooMuchOutput, // wrote more than the output limit and was killed
+    Stopped,       // killed because the caller asked it to stop
 };
 
 struct ChildResult
@@ -50,6 +54,7 @@ struct ChildResult
 };
 
 ChildResult runChild(const QString& program, const QStringList& arguments, const ChildLimits& limits = {},
-                     const std::function<void(int elapsedMs)>& waiting = {});
+                     const std::function<void(int elapsedMs)>& waiting = {},
+                     const std::function<bool()>& stopped = {});
 
 } // namespace kuta::process

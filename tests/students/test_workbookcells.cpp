@@ -1,0 +1,489 @@
+// The workbook reader cell by cell, over workbooks written byte by byte here: every kind
+// of cell as Excel saves it, the compound file in each of its shapes, stray cells and
+// claims that must refuse nothing, and damaged workbooks that must refuse or read, never
+// crash, stall or grow with what they claim.
+#include "common/testutil.h"
+#include "platform/office/xls.h"
+#include "platform/text/codepage.h"
+#include "students/roster.h"
+#include "workbookbytes.h"
+
+#include <QRandomGenerator>
+
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+using namespace kuta;
+using test::BiffBook;
+
+namespace {
+
+office::SheetReader builtReader()
+{
+    office::SheetReader reader;
+    reader.program = QStringLiteral(KUTA_PROGRAM);
+    return reader;
+}
+
+// The rows as lines: each cell "" (empty), "n:<number>" or "t:<text>", joined by "|".
+QStringList shown(const std::vector<office::XlsRow>& rows)
+{
+    QStringList out;
+    for (const office::XlsRow& row : rows) {
+        QStringList cells;
+        for (const office::XlsCell& cell : row)
+            switch (cell.kind) {
+            case office::XlsCell::Kind::Empty: cells << QString(); break;
+            case office::XlsCell::Kind::Number:
+                cells << QStringLiteral("n:") + QString::number(cell.number, 'g', 15);
+                break;
+            case office::XlsCell::Kind::Text: cells << QStringLiteral("t:") + cell.text; break;
+            }
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+quint32 rkInteger(qint32 value, bool hundredths = false)
+{
+    return quint32(value) << 2 | 2 | (hundredths ? 1 : 0);
+}
+// An RK value holding the top 30 bits of a double.
+quint32 rkDouble(double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, 8);
+    return quint32(bits >> 32) & 0xFFFFFFFC;
+}
+
+// A roster sheet of `students` rows after a heading row: number (a formula's saved
+// result), group, name; and the rows expected of columns 0 to 2.
+struct Roster
+{
+    QByteArray records;
+    QStringList expected{QStringLiteral("t:Numara|t:Şube|t:Adı")};
+};
+Roster roster(BiffBook& book, int students)
+{
+    Roster out;
+    const quint32 number = book.shared(QStringLiteral("Numara")), group = book.shared(QStringLiteral("Şube")),
+                  name = book.shared(QStringLiteral("Adı")), ali = book.shared(QStringLiteral("ALİ VELİ"));
+    out.records += book.labelSst(0, 0, number) + book.labelSst(0, 1, group) + book.labelSst(0, 2, name);
+    for (int i = 1; i <= students; ++i) {
+        out.records += BiffBook::formula(quint16(i), 0, BiffBook::f64(1000 + i)) +
+                       BiffBook::rk(quint16(i), 1, rkInteger(9)) + book.labelSst(quint16(i), 2, ali);
+        out.expected << QStringLiteral("n:%1|n:9|t:ALİ VELİ").arg(1000 + i);
+    }
+    return out;
+}
+
+// The file with its first stream's stated size set to `size` (its bytes stay).
+QByteArray statedSize(QByteArray file, quint32 size)
+{
+    const qsizetype sector = test::get16(file, 0x1E) == 12 ? 4096 : 512;
+    test::put32(file, (qsizetype(test::get32(file, 0x30)) + 1) * sector + 128 + 0x78, size);
+    return file;
+}
+
+struct Case
+{
+    std::string what;
+    QByteArray file;
+    QStringList expected;
+    std::vector<office::XlsColumn> columns{0, 1, 2, 3};
+};
+
+// Every kind of cell record, in BIFF8.
+Case everyKindOfCell()
+{
+    BiffBook book;
+    book.sheet();
+    book.add(book.dimensions(7, 4));
+    book.add(book.labelSst(0, 0, book.shared(QStringLiteral("Numara"))) +
+             book.label(0, 1, QStringLiteral("Şube")) + book.rstring(0, 2, QStringLiteral("Adı")) +
+             book.label(0, 3, QString()));
+    book.add(BiffBook::number(1, 0, 1000) + BiffBook::rk(1, 1, rkInteger(4512)) +
+             BiffBook::rk(1, 2, rkInteger(12345, true)) + BiffBook::rk(1, 3, rkDouble(1.5)));
+    book.add(BiffBook::mulrk(2, 0, {rkInteger(7), rkInteger(-8), rkDouble(0.25), rkInteger(1000, true)}));
+    // Formulas: a number, a text in the STRING record after a shared formula's record, a
+    // boolean, an error.
+    book.add(BiffBook::formula(3, 0, BiffBook::f64(1003)) + BiffBook::formula(3, 1, BiffBook::special(0)) +
+             test::record(0x04BC, QByteArray(10, '\0')) + book.string(QStringLiteral("AYŞE YILMAZ")) +
+             BiffBook::formula(3, 2, BiffBook::special(1, 1)) +
+             BiffBook::formula(3, 3, BiffBook::special(2, 0x07)));
+    // An empty text result, booleans and errors of their own, blanks.
+    book.add(BiffBook::formula(4, 0, BiffBook::special(3)) + BiffBook::boolErr(4, 1, 0, false) +
+             BiffBook::boolErr(4, 2, 0x2A, true) + BiffBook::blank(4, 3));
+    // An empty shared text, a text result split over a CONTINUE record, a chart in the
+    // sheet, blanks over cells that are none.
+    book.add(book.labelSst(5, 0, book.shared(QString())) + BiffBook::formula(5, 1, BiffBook::special(0)) +
+             book.string(QStringLiteral("ÇOK UZUN BİR AD"), 4) + book.embeddedChart() +
+             BiffBook::mulblank(5, 2, 2));
+    // Rows of blanks only.
+    book.add(BiffBook::number(6, 1, -0.5) + BiffBook::mulblank(7, 0, 4) + BiffBook::blank(9, 0));
+    return {"every kind of cell",
+            test::compoundFile(book.stream()),
+            {QStringLiteral("t:Numara|t:Şube|t:Adı|t:"), QStringLiteral("n:1000|n:4512|n:123.45|n:1.5"),
+             QStringLiteral("n:7|n:-8|n:0.25|n:10"), QStringLiteral("n:1003|t:AYŞE YILMAZ|n:1|"),
+             QStringLiteral("t:|n:0||"), QStringLiteral("t:|t:ÇOK UZUN BİR AD||"),
+             QStringLiteral("|n:-0.5||")}};
+}
+
+// Shared texts split over CONTINUE records every `bytes` bytes, with formatting runs and
+// phonetic data, 8-bit and 16-bit parts.
+Case splitSharedTexts(qsizetype bytes, bool switchWidths)
+{
+    BiffBook book;
+    book.splitSharedTexts(bytes, switchWidths);
+    book.sheet();
+    const std::vector<BiffBook::Shared> texts{
+        {QStringLiteral("ÇİĞDEM ÖZIŞIK"), false, 2, 0},
+        {QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), false, 0, 0},
+        {QStringLiteral("ŞÜKRÜ GÜNEŞ"), true, 0, 17},
+        {QString(), false, 0, 0},
+        {QStringLiteral("café au lait, dört kez"), false, 3, 9},
+        {QStringLiteral("İ"), false, 1, 1},
+    };
+    QStringList expected;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        book.add(book.labelSst(quint16(i), 0, book.shared(texts[i])));
+        expected << QStringLiteral("t:") + texts[i].text;
+    }
+    return {QStringLiteral("shared texts split every %1 bytes%2")
+                .arg(bytes)
+                .arg(switchWidths ? QStringLiteral(", widths switching") : QString())
+                .toStdString(),
+            test::compoundFile(book.stream()),
+            expected,
+            {0}};
+}
+
+// A BIFF5 workbook in a code page, stream "Book".
+Case biff5(quint16 codePage, text::CodePage page)
+{
+    BiffBook book(false, codePage);
+    book.sheet();
+    const QString name = QStringLiteral("ÇİĞDEM ÖZIŞIK"), group = QStringLiteral("ığüşöç");
+    book.add(book.label(0, 0, name, text::encode(name, page)) +
+             book.rstring(0, 1, group, text::encode(group, page)) + BiffBook::number(0, 2, 4512) +
+             BiffBook::formula(1, 0, BiffBook::special(0)) + book.string(QStringLiteral("AYSE")) +
+             BiffBook::rk(1, 1, rkInteger(77)) + BiffBook::formula(1, 2, BiffBook::f64(2.5)));
+    return {QStringLiteral("BIFF5 in code page %1").arg(codePage).toStdString(),
+            test::compoundFile({{QStringLiteral("Book"), book.stream()}}),
+            {QStringLiteral("t:") + name + QStringLiteral("|t:") + group + QStringLiteral("|n:4512|"),
+             QStringLiteral("t:AYSE|n:77|n:2.5|")}};
+}
+
+std::vector<Case> cases()
+{
+    std::vector<Case> out{everyKindOfCell()};
+    for (const qsizetype bytes : {9, 10, 11, 12, 13, 17, 24, 31, 8224})
+        for (const bool switching : {false, true})
+            out.push_back(splitSharedTexts(bytes, switching));
+    {
+        // A formula whose text result never comes: no cell.
+        BiffBook book;
+        book.sheet();
+        book.add(BiffBook::formula(0, 0, BiffBook::special(0)) + BiffBook::number(0, 1, 2) +
+                 BiffBook::formula(1, 0, BiffBook::special(0)));
+        out.push_back({"a formula's text that never comes",
+                       test::compoundFile(book.stream()),
+                       {QStringLiteral("|n:2")},
+                       {0, 1}});
+    }
+    out.push_back(biff5(1254, text::CodePage::Cp1254));
+    out.push_back(biff5(857, text::CodePage::Cp857));
+    {
+        // Stray cells far away, in columns not asked and on a sheet never read; claims
+        // of the most a sheet and more.
+        BiffBook book;
+        book.sheet();
+        Roster r = roster(book, 50);
+        book.add(book.dimensions(0x7FFFFFFF, 256) + r.records + book.label(59999, 25, QStringLiteral("x")) +
+                 BiffBook::number(65535, 255, 1));
+        book.sheet();
+        book.add(book.dimensions(65536, 256) + BiffBook::number(65535, 255, 1) +
+                 BiffBook::number(59999, 1, 2));
+        out.push_back({"50 students, strays at Z60000 and IV65536, a second sheet",
+                       test::compoundFile(book.stream()),
+                       r.expected,
+                       {0, 1, 2}});
+    }
+    {
+        BiffBook book;
+        book.sheet();
+        Roster r = roster(book, 3000);
+        book.add(r.records + BiffBook::number(65535, 255, 1));
+        out.push_back({"3000 students and a number at IV65536",
+                       test::compoundFile(book.stream()),
+                       r.expected,
+                       {0, 1, 2}});
+        // The same stray in an asked column: every row up to it, empty.
+        BiffBook far;
+        far.sheet();
+        far.add(BiffBook::number(0, 0, 1) + BiffBook::number(65535, 1, 2));
+        QStringList expected{QStringLiteral("n:1|")};
+        for (int i = 1; i < 65535; ++i)
+            expected << QStringLiteral("|");
+        expected << QStringLiteral("|n:2");
+        out.push_back({"a number at B65536", test::compoundFile(far.stream()), expected, {0, 1}});
+    }
+    {
+        BiffBook book;
+        book.sheet();
+        Roster r = roster(book, 20);
+        book.add(r.records);
+        const QByteArray stream = book.stream();
+        const QByteArray summary = "\xFE\xFF" + QByteArray(198, '\x11');
+        out.push_back({"a small workbook after SummaryInformation",
+                       test::compoundFile({{QStringLiteral("\x05SummaryInformation"), summary},
+                                           {QStringLiteral("Workbook"), stream}}),
+                       r.expected,
+                       {0, 1, 2}});
+        out.push_back({"version 4, a small workbook",
+                       test::compoundFile({{QStringLiteral("\x05SummaryInformation"), summary},
+                                           {QStringLiteral("Workbook"), stream}},
+                                          4),
+                       r.expected,
+                       {0, 1, 2}});
+        out.push_back({"Workbook beside Book",
+                       test::compoundFile({{QStringLiteral("Book"), QByteArray(5000, '\x01')},
+                                           {QStringLiteral("Workbook"), stream}}),
+                       r.expected,
+                       {0, 1, 2}});
+        // After the sheet's EOF, and after the stream's stated end in its last sector,
+        // records that claim more than any sheet holds.
+        BiffBook slack;
+        slack.sheet();
+        Roster s = roster(slack, 20);
+        slack.add(s.records);
+        const QByteArray claim = slack.dimensions(0x7FFFFFFF, 0xFFFF);
+        const QByteArray tail = claim + BiffBook::number(3, 1, 5) + claim;
+        out.push_back({"records after the sheet's EOF",
+                       test::compoundFile({{QStringLiteral("Workbook"), slack.stream() + tail}}),
+                       s.expected,
+                       {0, 1, 2}});
+        const QByteArray big = slack.stream().leftJustified(5000, '\0');
+        out.push_back(
+            {"slack after the stream's end",
+             statedSize(test::compoundFile({{QStringLiteral("Workbook"), big + tail}}), quint32(big.size())),
+             s.expected,
+             {0, 1, 2}});
+    }
+    {
+        // A workbook past 7 MB: its allocation table takes more sectors than the header
+        // lists.
+        BiffBook book;
+        QByteArray filler;
+        for (int i = 0; i < 950; ++i)
+            filler += test::record(0x0999, QByteArray(8000, char(i)));
+        book.addGlobals(filler);
+        book.sheet();
+        Roster r = roster(book, 100);
+        book.add(r.records);
+        const QByteArray stream = book.stream();
+        EXPECT_GT(stream.size(), 7500000);
+        out.push_back({"a workbook past 7 MB", test::compoundFile(stream), r.expected, {0, 1, 2}});
+        out.push_back({"a workbook past 7 MB, version 4",
+                       test::compoundFile({{QStringLiteral("Workbook"), stream}}, 4),
+                       r.expected,
+                       {0, 1, 2}});
+    }
+    return out;
+}
+
+} // namespace
+
+// Each workbook's first sheet, cell by cell, as Excel saved it.
+TEST(WorkbookCells, AsExcelSavedThem)
+{
+    test::TempFolder folder;
+    for (const Case& c : cases()) {
+        const QString path = folder.file(QStringLiteral("Okul.xls"));
+        ASSERT_TRUE(test::writeBytes(path, c.file));
+        QString error;
+        const auto rows = office::readFirstSheet(path, c.columns, &error);
+        ASSERT_TRUE(rows) << c.what << ": " << error.toStdString();
+        const QStringList seen = shown(*rows);
+        EXPECT_EQ(seen.size(), c.expected.size()) << c.what;
+        for (qsizetype i = 0; i < std::min(seen.size(), c.expected.size()); ++i)
+            if (seen[i] != c.expected[i]) {
+                ADD_FAILURE() << c.what << ", row " << i + 1 << ": " << seen[i].toStdString()
+                              << " instead of " << c.expected[i].toStdString();
+                break;
+            }
+    }
+}
+
+// Student numbers saved as formulas and names built by formulas reach the register as
+// their saved results, through the reader process; numbers as the plain digits.
+TEST(WorkbookCells, RosterOfFormulas)
+{
+    BiffBook book;
+    book.sheet();
+    book.add(book.labelSst(0, 1, book.shared(QStringLiteral("Numara"))));
+    for (int i = 2; i < 52; ++i)
+        book.add(BiffBook::formula(quint16(i), 1, BiffBook::f64(1000 + i + 1)) +
+                 book.label(quint16(i), 2, QStringLiteral("9A")) +
+                 BiffBook::formula(quint16(i), 3, BiffBook::special(0)) +
+                 book.string(QStringLiteral("ALİ VELİ %1").arg(i + 1)) +
+                 BiffBook::formula(quint16(i), 4, BiffBook::special(3)));
+    test::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("Okul.xls"));
+    ASSERT_TRUE(test::writeBytes(path, test::compoundFile(book.stream())));
+    const students::ReadResult read = students::readRosterWorkbook(path, {2, 3, 4, 5}, true, builtReader());
+    ASSERT_TRUE(read.ok) << read.reason.toStdString();
+    ASSERT_EQ(read.rows.size(), 50u);
+    EXPECT_EQ(read.rows[0].number, "1003");
+    EXPECT_EQ(read.rows[0].name, QStringLiteral("ALİ VELİ 3"));
+    EXPECT_EQ(read.rows[0].surname, "");
+    EXPECT_EQ(read.rows[49].number, "1052");
+    EXPECT_EQ(students::registerRow(read.rows[49], 5, students::defaultGroupOrder()).number, "01052");
+}
+
+// Workbooks that cannot be read give their reason, naming the file.
+TEST(WorkbookCells, UnreadableWorkbooksAreRefused)
+{
+    const auto withGlobals = [](const QByteArray& records) {
+        BiffBook book;
+        book.addGlobals(records);
+        book.sheet();
+        book.add(BiffBook::number(0, 0, 1));
+        return test::compoundFile(book.stream());
+    };
+    BiffBook cut;
+    cut.shared(QStringLiteral("ABCDEFGH"));
+    cut.sheet();
+    cut.add(cut.labelSst(0, 0, 0));
+    QByteArray cutStream = cut.stream();
+    const qsizetype sst = cutStream.indexOf(QByteArray("\xFC\x00", 2));
+    test::put16(cutStream, sst + 4 + 8, 300); // the text claims 300 characters
+    BiffBook beyond;
+    beyond.shared(QStringLiteral("A"));
+    beyond.sheet();
+    beyond.add(beyond.labelSst(0, 0, 1));
+    BiffBook none;
+    QByteArray biff4 = BiffBook().stream();
+    test::put16(biff4, 4, 0x0400);
+    struct Refusal
+    {
+        const char* what;
+        QByteArray file;
+        const char* reason;
+    };
+    const Refusal refusals[] = {
+        {"a text file", "Numara;Şube\r\n1;9A\r\n", "eski biçim bir Excel"},
+        {"a password", withGlobals(test::record(0x002F, QByteArray(6, '\0'))), "parolayla korunuyor"},
+        {"no sheet", test::compoundFile(none.stream()), "çalışma sayfası yok"},
+        {"a sheet outside the stream",
+         withGlobals(test::record(0x0085, QByteArray("\xFF\xFF\x00\x00\x00\x00\x01\x00x", 9))), "bulunamadı"},
+        {"a shared text cut short", test::compoundFile(cutStream), "paylaşılan metin tablosu bozuk"},
+        {"a shared text the table lacks", test::compoundFile(beyond.stream()),
+         "paylaşılan metin tablosunda olmayan"},
+        {"BIFF4", test::compoundFile(biff4), "Excel sürümünde"},
+        {"an empty stream", test::compoundFile({{QStringLiteral("Workbook"), QByteArray()}}),
+         "Excel sürümünde"},
+    };
+    test::TempFolder folder;
+    for (const Refusal& r : refusals) {
+        const QString path = folder.file(QStringLiteral("Okul.xls"));
+        ASSERT_TRUE(test::writeBytes(path, r.file));
+        QString error;
+        EXPECT_FALSE(office::readFirstSheet(path, {0}, &error)) << r.what;
+        EXPECT_TRUE(error.startsWith(path + u':')) << r.what << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(r.reason))) << r.what << ": " << error.toStdString();
+    }
+}
+
+// Workbooks changed at random, a few bytes each or cut short: each is read or refused,
+// none crashes or stalls the reader, and what the reader holds stays within a small
+// multiple of the file, whatever the bytes claim.
+TEST(WorkbookCells, DamagedWorkbooksReadOrRefused)
+{
+    std::vector<QByteArray> bases;
+    {
+        bases.push_back(everyKindOfCell().file);
+        bases.push_back(splitSharedTexts(13, true).file);
+        bases.push_back(biff5(1254, text::CodePage::Cp1254).file);
+        BiffBook book;
+        book.sheet();
+        Roster r = roster(book, 30);
+        book.add(r.records);
+        bases.push_back(test::compoundFile({{QStringLiteral("\x05SummaryInformation"), QByteArray(300, 'x')},
+                                            {QStringLiteral("Workbook"), book.stream()}},
+                                           4));
+        bases.push_back(test::compoundFile(book.stream().leftJustified(6000, '\0')));
+    }
+    QRandomGenerator random(20240601);
+    test::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("Okul.xls"));
+    int read = 0, refused = 0;
+    for (const QByteArray& base : bases)
+        for (int n = 0; n < 400; ++n) {
+            QByteArray file = base;
+            if (n % 10 == 0) {
+                file.truncate(512 + random.bounded(int(file.size()) - 512));
+            } else {
+                for (int k = 0, changes = 1 + random.bounded(4); k < changes; ++k) {
+                    // The header's fields, the tables and the records alike.
+                    const int at = random.bounded(int(file.size()));
+                    file[at] = char(random.bounded(256));
+                }
+            }
+            ASSERT_TRUE(test::writeBytes(path, file));
+            QString error;
+            const auto rows = office::readFirstSheet(path, {0, 1, 2, 3}, &error);
+            if (rows) {
+                ++read;
+            } else {
+                ++refused;
+                EXPECT_TRUE(error.startsWith(path + u':')) << error.toStdString();
+            }
+        }
+    EXPECT_GT(read, 0);
+    EXPECT_GT(refused, 0);
+}
+
+// A workbook that claims everything it can: a sheet of 65536 by 256 cells, a shared-text
+// table of 4294967295 texts of 65535 characters each, texts far longer than their
+// records. The reader's peak grows by no more than 4 times the file, plus the rows of the
+// asked columns a sheet can have (65536 rows of 4 cells: 16 MB).
+TEST(WorkbookCells, ClaimsCostNothing)
+{
+    BiffBook book;
+    QByteArray filler;
+    for (int i = 0; i < 1000; ++i)
+        filler += test::record(0x0999, QByteArray(8000, 'x'));
+    book.addGlobals(filler);
+    book.sheet();
+    book.add(book.dimensions(0xFFFFFFFF, 0xFFFF));
+    for (int i = 0; i < 2000; ++i)
+        book.add(book.label(quint16(i), 0, QStringLiteral("AD %1").arg(i)));
+    book.add(BiffBook::number(65535, 3, 1) + book.labelSst(1, 1, book.shared(QStringLiteral("AD"))));
+    QByteArray stream = book.stream();
+    test::put32(stream, stream.indexOf(QByteArray("\xFC\x00", 2)) + 8, 0xFFFFFFFF);
+    // Every LABEL claims 65535 characters of 16 bits.
+    for (qsizetype at = stream.indexOf(QByteArray("\x04\x02", 2)); at >= 0;
+         at = stream.indexOf(QByteArray("\x04\x02", 2), at + 1))
+        if (test::get16(stream, at + 2) > 8 && test::get16(stream, at + 2) < 20) {
+            test::put16(stream, at + 10, 0xFFFF);
+            stream[at + 12] = 1;
+        }
+    test::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("Okul.xls"));
+    const QByteArray file = test::compoundFile(stream);
+    ASSERT_TRUE(test::writeBytes(path, file));
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    QString error;
+    const auto rows = office::readFirstSheet(path, {0, 1, 2, 3}, &error);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    ASSERT_TRUE(rows) << error.toStdString();
+    EXPECT_EQ(rows->size(), 65536u);
+    EXPECT_LT((after.ru_maxrss - before.ru_maxrss) * 1024, 4 * file.size() + (qint64(16) << 20));
+    // Through the reader process too, under a limit of 1 GB.
+    EXPECT_EQ(office::readFirstSheetApart(path, {0, 1, 2, 3}, builtReader()).outcome,
+              office::SheetOutcome::Read);
+}
