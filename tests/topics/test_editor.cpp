@@ -30,7 +30,7 @@ struct EditorFixture : test::TopicsFixture
 
 } // namespace
 
-// The commands of the Part's tables: from a state, a command gives its outcome (the
+// The editor's table of commands: from a state, a command gives its outcome (the
 // message), the commands shown and the row the boxes show.
 TEST(RecordEditor, StatesByCommand)
 {
