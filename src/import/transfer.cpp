@@ -448,8 +448,7 @@ SampleLine readSampleLine(const QString& path, int lineNo)
     const std::optional<text::LineEnds> ends = text::lineEndsOf(file);
     if (!ends || !file.seek(0))
         return s;
-    s.crLfLineEnds = *ends == text::LineEnds::Cr;
-    const char end = s.crLfLineEnds ? '\r' : '\n';
+    const char end = *ends == text::LineEnds::Cr ? '\r' : '\n';
     // Reads chunk by chunk until line `lineNo` is complete (or the file ends).
     QByteArray line;
     int current = 1;
@@ -469,6 +468,7 @@ SampleLine readSampleLine(const QString& path, int lineNo)
             }
             lineStarted = c != end;
             if (c == end) {
+                s.crLfLineEnds = end == '\r'; // an LF ended a line: the file is written with LF line ends
                 if (current == lineNo) {
                     complete = true;
                     break;

@@ -164,7 +164,7 @@ struct SampleLine
 {
     SampleOutcome outcome = SampleOutcome::Empty;
     QString text;             // at most 1000 characters, cut at an LF, letters converted
-    bool crLfLineEnds = true; // false when the file's lines end in LF (it holds no CR)
+    bool crLfLineEnds = true; // false when an LF ended a line read (the file holds no CR)
 };
 
 // Reads line `lineNo` (from 1) of the file, stopping once it is read; lines end by the

@@ -52,7 +52,7 @@ TEST(LysSheetFile, LinesAreReadWithEveryLineEnd)
         {"empty lines and a NUL tail", line + "\r\n\r\n" + line + "\r\n" + QByteArray(145, '\0'), 2},
         {"end-of-file mark", line + "\r\n" + line + "\r\n\x1a", 2},
         {"end-of-file mark after the last line", line + "\r\n" + line + "\x1a", 2},
-        {"blank lines", line + "\r\n" + QByteArray(143, ' ') + "\r\n   \n" + line, 2},
+        {"blank lines", line + "\r\n" + QByteArray(143, ' ') + "\r\n   \r" + line, 2},
         {"empty file", QByteArray(), 0},
     };
     for (const Case& c : cases) {

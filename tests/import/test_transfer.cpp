@@ -188,10 +188,11 @@ TEST(Transfer, YgsFileIntoItsStagingTable)
                                     {250, "5551234567"}});
     // Line 2 (lone CR): a short line that ends inside the group.
     QByteArray l2 = "KISA SATIR        1";
-    // Line 3 ends at a lone LF among CRs; the last line has no line end.
-    QByteArray l3 = sheetLine(259, {{1, "ALI"}, {22, "9"}});
+    // Line 3 holds a lone LF among CRs, which ends no line: its sheet goes on past the
+    // layout's columns; the last line has no line end.
+    QByteArray l3 = sheetLine(259, {{1, "ALI"}, {22, "9"}}) + "\n" + sheetLine(259, {{1, "KAYA"}, {22, "8"}});
     QByteArray l4 = sheetLine(259, {{1, "SON"}, {22, "77777"}});
-    const QString path = f.dataFile(l1 + "\r\n" + l2 + "\r" + l3 + "\n" + l4);
+    const QString path = f.dataFile(l1 + "\r\n" + l2 + "\r" + l3 + "\r\n" + l4);
 
     int lastPercent = -1;
     TransferOptions options;
@@ -307,15 +308,14 @@ TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
         const char* what;
         // The file of the sheet lines a, b and c (b trimmed where asked).
         std::function<QByteArray(const QByteArray& a, const QByteArray& b, const QByteArray& c)> file;
-        int firstBadLine; // 0: read as AHMET, MEHMET, ZEYNEP
+        int firstBadLine; // 0: read as AHMET, MEHMET, ZEYNEP; -1: as AHMET, MEHMET
     };
     auto trimmed = [](QByteArray line) { return line.left(200); };
     const Case cases[] = {
         {"CR LF", [](auto a, auto b, auto c) { return a + "\r\n" + b + "\r\n" + c + "\r\n"; }, 0},
         {"LF", [](auto a, auto b, auto c) { return a + "\n" + b + "\n" + c + "\n"; }, 0},
         {"CR", [](auto a, auto b, auto c) { return a + "\r" + b + "\r" + c; }, 0},
-        {"a lone LF among CR LF", [](auto a, auto b, auto c) { return a + "\r\n" + b + "\n" + c + "\r\n"; },
-         0},
+
         {"a line an editor trimmed",
          [&](auto a, auto b, auto c) { return a + "\r\n" + trimmed(b) + "\r\n" + c + "\r\n"; }, 0},
         {"empty and blank lines, an empty last line",
@@ -326,12 +326,19 @@ TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
         {"a CSV", [](auto, auto, auto) { return QByteArray("ad;soyad;no\r\nAHMET;YILMAZ;1\r\n"); }, 1},
         {"binary bytes",
          [](auto, auto, auto) {
+             // Pseudo-random bytes: line ends at random places, so lines of any length.
              QByteArray bytes;
-             for (int i = 0; i < 2000; ++i)
-                 bytes += char((i * 37) % 256);
+             quint32 x = 1;
+             for (int i = 0; i < 2000; ++i) {
+                 x = x * 1103515245u + 12345u;
+                 bytes += char(x >> 16);
+             }
              return bytes;
          },
          1},
+        // A lone LF among CR LF stays inside its line: the sheet after it is no sheet of its own.
+        {"a lone LF among CR LF", [](auto a, auto b, auto c) { return a + "\r\n" + b + "\n" + c + "\r\n"; },
+         -1},
         {"most lines trimmed short",
          [&](auto a, auto b, auto c) { return a + "\r\n" + b.left(30) + "\r\n" + c.left(30) + "\r\n"; }, 2},
     };
@@ -353,9 +360,10 @@ TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
             QStringList names;
             for (const QVariantMap& row : tableRows(f.mainDb, reader.table))
                 names << row[reader.nameField].toString().trimmed();
-            if (c.firstBadLine == 0) {
+            if (c.firstBadLine <= 0) {
                 EXPECT_EQ(r.outcome, TransferOutcome::Stored);
-                EXPECT_EQ(names, (QStringList{"AHMET", "MEHMET", "ZEYNEP"}));
+                EXPECT_EQ(names, (c.firstBadLine == 0 ? QStringList{"AHMET", "MEHMET", "ZEYNEP"}
+                                                      : QStringList{"AHMET", "MEHMET"}));
                 ASSERT_EQ(reader.read(f.mainDb, f.dataFile(old, "eski.dat")).outcome,
                           TransferOutcome::Stored);
             } else {

@@ -123,7 +123,7 @@ TEST(Lines, DataLineReaderSplitsAsDataLines)
     // The first CR of the file two blocks on: every LF before it stays inside its line.
     QByteArray lfLines;
     while (lfLines.size() < 2 * (1 << 20))
-        lfLines += "ab\n";
+        lfLines += QByteArray(99, 'y') + "\n";
     cases.push_back({"a CR only after two blocks of LF lines", lfLines + "cd\r\nef", {}});
     cases.push_back({"LF lines over two blocks", lfLines + "cd", {}});
     // How many sheets each of the long cases holds.
