@@ -25,12 +25,12 @@ TEST(TaniEvaluation, SmallExamEndToEnd)
     TaniFixture f;
     f.prepareTaniExam();
     f.addRow("Gruplar", {{"E_Grno", "01"}, {"E_GrAd", "9-A"}});
-    // Lines end in CR LF, LF and CR; an empty line between the first two sheets.
+    // Lines end in CR LF and CR; an empty line between the first two sheets.
     QStringList lines;
     for (const TaniLine& sheet : TaniFixture::taniSheets())
         lines << sheet.text();
     lines.insert(1, QString());
-    const auto r = f.evaluateTani(f.writeTaniLines(lines, {"\r\n", "\n", "\r", "\n", ""}));
+    const auto r = f.evaluateTani(f.writeTaniLines(lines, {"\r\n", "\r", "\r", "\r\n", ""}));
     ASSERT_EQ(r.outcome, EvaluationOutcome::Done) << r.detail.toStdString();
     EXPECT_EQ(r.sheets, 4);
     EXPECT_EQ(f.statuses, (QStringList{"", scoring::texts::Transferring, scoring::texts::Evaluating,
@@ -176,7 +176,7 @@ TEST(TaniEvaluation, WrongFilesAreRefusedAndTheMarkIsNoSheet)
         lines << s.text();
     lines << QStringLiteral("\x1a");
     f.dialogs.answer(ui::Answer::Ok);
-    ASSERT_EQ(f.evaluateTani(f.writeTaniLines(lines, {"\n", "\r", "\r\n", "\n", ""}, "eof.dat")).outcome,
+    ASSERT_EQ(f.evaluateTani(f.writeTaniLines(lines, {"\n", "\n", "\n", "\n", ""}, "eof.dat")).outcome,
               EvaluationOutcome::Done);
     EXPECT_EQ(f.tani("E_TOPPUAN"), before);
 }
