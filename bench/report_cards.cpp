@@ -56,7 +56,11 @@ bool runKarneMatbu2(int rows)
         report.setParameter("UstDeger", "500");
         report.setParameter("IkinciKarne", "6500");
         report.setParameter("SablonKoyulacakmi", "E");
-        kuta::reports::addPrintOffsetHook(report, "Section3", "Field102", "Field103");
+        kuta::reports::CardAlignment card;
+        card.offsetField = "Field102";
+        card.heightField = "Field103";
+        card.charts = "Section7";
+        kuta::reports::addCardAlignment(report, card);
         kuta::reports::addFormPictureHook(report, "Section10", "SablonKoyulacakmi", folder.path());
     });
 }
