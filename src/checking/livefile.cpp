@@ -232,7 +232,7 @@ LiveFile::Opened LiveFile::open(const QString& path, QString* error, int waitMs)
         if (fd < 0) {
             if (errno == ENOENT)
                 return Opened::Missing;
-            setError(error, QStringLiteral("Dosya okunamadı: %1 (%2)").arg(path, text::writeReason(errno)));
+            setError(error, text::readFailure(path, text::readReason(errno)));
             return Opened::Failed;
         }
         struct stat held = {}, named = {};
@@ -273,7 +273,7 @@ std::optional<QByteArray> LiveFile::read(qint64 from, QString* error)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            setError(error, QStringLiteral("Dosya okunamadı: %1 (%2)").arg(path_, text::writeReason(errno)));
+            setError(error, text::readFailure(path_, text::readReason(errno)));
             return std::nullopt;
         }
         if (n == 0)

@@ -173,6 +173,15 @@ int sheetCount(const QByteArray& bytes, const CheckMember& member)
     return int(text::dataLines(text::decode(bytes, text::CodePage::Cp1254), member.blankLines).size());
 }
 
+// The sheets `added` brings after `before`, split as a reader splits the whole file: a
+// lone LF ends a line only when neither part holds a CR.
+int addedSheets(const QByteArray& before, const QByteArray& added, const CheckMember& member)
+{
+    if (added.isEmpty())
+        return 0;
+    return sheetCount(before + added, member) - sheetCount(before, member);
+}
+
 // The written lines that differ from the loaded ones, each over the line it replaces,
 // when the close keeps the file's layout: the loaded part holds exactly the loaded
 // sheets, in order, each on its own line ended by CR LF and as long as its written line,
@@ -438,7 +447,7 @@ WriteResult writeBackSheets(dao::Database& db, const CheckMember& member, const 
         if (const auto pieces = sameLayout(sheets, lines, loadedPart)) {
             if (!file.patch(*pieces, &result.error))
                 return result;
-            result.keptSheets = sheetCount(now->mid(sheets.fileSize), member);
+            result.keptSheets = addedSheets(loadedPart.toByteArray(), now->mid(sheets.fileSize), member);
             return written();
         }
         appended = Appended(loadedPart.isEmpty() || endsLine(loadedPart.back()));
@@ -457,7 +466,7 @@ WriteResult writeBackSheets(dao::Database& db, const CheckMember& member, const 
         result.outcome = WriteOutcome::FileChanged;
         return result;
     }
-    result.keptSheets = sheetCount(appended.bytes(), member);
+    result.keptSheets = addedSheets(lines.bytes(), appended.bytes(), member);
     return written();
 }
 

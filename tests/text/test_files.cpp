@@ -1,4 +1,5 @@
 #include "platform/text/files.h"
+#include "platform/text/lines.h"
 
 #include "common/testutil.h"
 
@@ -414,6 +415,14 @@ TEST(ReadFile, NamesTheCause)
     for (const Case& c : cases) {
         QString error;
         EXPECT_FALSE(readFile(c.path, &error));
+        EXPECT_EQ(error.toStdString(), readFailure(c.path, QString::fromUtf8(c.reason)).toStdString());
+        // The sheet reader, which reads a data file block by block, names the same causes
+        // (the process's memory shows as an empty file to it: nothing to read).
+        if (c.path.startsWith(QLatin1String("/proc")))
+            continue;
+        DataLineReader reader;
+        error.clear();
+        EXPECT_FALSE(reader.open(c.path, CodePage::Cp1254, &error));
         EXPECT_EQ(error.toStdString(), readFailure(c.path, QString::fromUtf8(c.reason)).toStdString());
     }
     ASSERT_TRUE(kuta::test::writeBytes(folder.file("var.dat"), QByteArray(70000, 'x')));

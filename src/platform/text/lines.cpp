@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace kuta::text {
@@ -115,6 +116,18 @@ QString sheetLineText(const QString& line, SheetLetters letters)
     return letters == SheetLetters::Cp857Letters ? OemToAnsiTurkish(line) : line;
 }
 
+namespace {
+
+// The message of a read of `path` that has just failed, its cause named by the system's
+// error number as every reader of files names it (Qt's own text is English).
+QString failedRead(const QString& path)
+{
+    const int err = errno;
+    return readFailure(path, err != 0 ? readReason(err) : QStringLiteral("okuma hatası"));
+}
+
+} // namespace
+
 bool DataLineReader::open(const QString& path, CodePage cp, QString* error)
 {
     file_.close();
@@ -125,12 +138,13 @@ bool DataLineReader::open(const QString& path, CodePage cp, QString* error)
     error_.clear();
     cp_ = cp;
     if (QFileInfo(path).isDir()) {
-        *error = QStringLiteral("Dosya okunamadı: %1 (bir klasör)").arg(path);
+        *error = readFailure(path, readReason(EISDIR));
         return false;
     }
     file_.setFileName(path);
+    errno = 0;
     if (!file_.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("Dosya okunamadı: %1 (%2)").arg(path, file_.errorString());
+        *error = failedRead(path);
         return false;
     }
     // The end-of-file mark, with any line ends around it, closes the file: the sheets
@@ -140,8 +154,9 @@ bool DataLineReader::open(const QString& path, CodePage cp, QString* error)
     for (bool more = true; more && end_ > 0;) {
         const qint64 from = std::max<qint64>(0, end_ - kTail);
         QByteArray tail;
+        errno = 0;
         if (!file_.seek(from) || (tail = file_.read(end_ - from)).size() != end_ - from) {
-            *error = QStringLiteral("Dosya okunamadı: %1 (%2)").arg(path, file_.errorString());
+            *error = failedRead(path);
             return false;
         }
         qsizetype n = tail.size();
@@ -150,9 +165,10 @@ bool DataLineReader::open(const QString& path, CodePage cp, QString* error)
         more = n == 0;
         end_ = from + n;
     }
+    errno = 0;
     const std::optional<LineEnds> ends = lineEndsOf(file_);
     if (!ends || !file_.seek(0)) {
-        *error = QStringLiteral("Dosya okunamadı: %1 (%2)").arg(path, file_.errorString());
+        *error = failedRead(path);
         return false;
     }
     ends_ = *ends;
@@ -169,11 +185,11 @@ bool DataLineReader::fill()
     const qint64 want = std::min(kBlock, end_ - read_);
     const qsizetype had = buffer_.size();
     buffer_.resize(had + want);
+    errno = 0;
     const qint64 got = file_.read(buffer_.data() + had, want);
     if (got != want) {
-        error_ = QStringLiteral("Dosya okunamadı: %1 (%2)")
-                     .arg(file_.fileName(),
-                          got < 0 ? file_.errorString() : QStringLiteral("dosya okunurken kısaldı"));
+        error_ = got < 0 ? failedRead(file_.fileName())
+                         : readFailure(file_.fileName(), QStringLiteral("dosya okunurken kısaldı"));
         buffer_.resize(had);
         return false;
     }
