@@ -34,24 +34,6 @@ bool sameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Writes all of `bytes` at `offset`; false with errno set when it can't.
-bool writeAt(int fd, QByteArrayView bytes, qint64 offset)
-{
-    while (!bytes.isEmpty()) {
-        const ssize_t n = ::pwrite(fd, bytes.data(), size_t(bytes.size()), off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        bytes = bytes.sliced(n);
-        offset += n;
-    }
-    return true;
-}
-
 // Whether a process has the file of `fd` (open for reading only) open for writing: the
 // system grants a read lease only when none has. The lease is given back at once; a
 // process opening the file in that moment waits for it. A lease being broken is told
@@ -127,7 +109,7 @@ public:
     // Appends to the copy; false with errno set.
     bool append(QByteArrayView bytes)
     {
-        if (!writeAt(fd_, bytes, size_))
+        if (!text::writeAllAt(fd_, bytes, size_))
             return false;
         size_ += bytes.size();
         return true;
@@ -310,7 +292,7 @@ bool LiveFile::patch(const std::vector<Piece>& pieces, QString* error)
     size_t written = 0;
     bool ok = true;
     for (; ok && written < pieces.size(); ++written) {
-        if (!(ok = writeAt(fd, pieces[written].bytes, pieces[written].offset)))
+        if (!(ok = text::writeAllAt(fd, pieces[written].bytes, pieces[written].offset)))
             break;
         dao::stopPoint("sheet written");
     }
@@ -319,7 +301,7 @@ bool LiveFile::patch(const std::vector<Piece>& pieces, QString* error)
     if (!ok) {
         // Back as it was, as far as the disk lets.
         for (size_t i = 0; i <= written && i < pieces.size(); ++i)
-            writeAt(fd, pieces[i].old, pieces[i].offset);
+            text::writeAllAt(fd, pieces[i].old, pieces[i].offset);
         ::fdatasync(fd);
     }
     ::close(fd);

@@ -76,6 +76,25 @@ QString otherReason(int err)
 
 } // namespace
 
+bool writeAllAt(int fd, QByteArrayView bytes, qint64 offset)
+{
+    while (!bytes.isEmpty()) {
+        const ssize_t n = offset < 0 ? ::write(fd, bytes.data(), size_t(bytes.size()))
+                                     : ::pwrite(fd, bytes.data(), size_t(bytes.size()), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        bytes = bytes.sliced(n);
+        if (offset >= 0)
+            offset += n;
+    }
+    return true;
+}
+
 QString readReason(int err)
 {
     switch (err) {
@@ -118,26 +137,6 @@ QString writeFailure(const QString& path, const QString& reason)
 }
 
 namespace {
-
-// Writes all of `bytes` to the descriptor; false with errno set when it can't.
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    const char* data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        data += n;
-        left -= n;
-    }
-    return true;
-}
 
 // Permissions of a newly created file: read and write for all, less the process umask.
 mode_t newFileMode()
@@ -432,7 +431,7 @@ int writeOnce(const Target& t, const QByteArray& bytes, Sync sync)
     if ((sync == Sync::Synced || !tempName.isEmpty()) && ::fstat(fd, &own) == 0)
         removeLeftovers(tempStem, std::min(::time(nullptr), own.st_mtime));
     // Straight to the descriptor: a short write then gives its cause from errno.
-    if (!writeAll(fd, bytes))
+    if (!writeAllAt(fd, bytes))
         return dropTemp(errno);
     takeOwnerAndMode(fd, t);
     if (sync == Sync::Synced && ::fsync(fd) != 0)
@@ -497,7 +496,7 @@ StagedFile::StagedFile(const QString& path, QByteArray bytes) : path_(path), byt
     if (fd_ < 0)
         return;
     folder_ = t.folder;
-    if (!writeAll(fd_, bytes_)) {
+    if (!writeAllAt(fd_, bytes_)) {
         ::close(fd_);
         fd_ = -1; // commit() writes again and gives the reason
     }

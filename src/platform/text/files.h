@@ -1,6 +1,7 @@
 // Whole-file reading and safe rewriting.
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 
@@ -17,6 +18,11 @@ std::optional<QByteArray> readFile(const QString& path, QString* error = nullptr
 QString readReason(int err);
 // The message of a file that could not be read: "Dosya okunamadı: <path> (<reason>)".
 QString readFailure(const QString& path, const QString& reason);
+
+// Writes all of `bytes` to the descriptor, at `offset` (pwrite) or, with a negative
+// offset, where the descriptor stands; false with errno set when it can't (a write that
+// takes nothing is a full disk).
+bool writeAllAt(int fd, QByteArrayView bytes, qint64 offset = -1);
 
 // Why a file could not be written, in the user's words, by the system's error number:
 // "disk dolu" (a full disk or quota), "erişim izni yok", "disk salt okunur", "disk
