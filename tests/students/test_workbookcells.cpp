@@ -252,6 +252,34 @@ std::vector<Case> cases()
                                            {QStringLiteral("Workbook"), stream}}),
                        r.expected,
                        {0, 1, 2}});
+        // An object embedded in the book holds a workbook of its own, its entries first
+        // in the directory: the book's own stream is read, however the root's tree of
+        // children stands.
+        const QString object = QStringLiteral("MBD0000A1B2");
+        const QByteArray embedded = [] {
+            BiffBook other;
+            other.sheet();
+            for (int i = 0; i < 43; ++i)
+                other.add(other.label(quint16(i), 0, QStringLiteral("GÖMÜLÜ%1").arg(i)));
+            return other.stream();
+        }();
+        const std::vector<test::Stream> withObject{{QStringLiteral("Workbook"), embedded, object},
+                                                   {QStringLiteral("\x01Ole"), QByteArray(20, '\0'), object},
+                                                   {QStringLiteral("\x05SummaryInformation"), summary},
+                                                   {QStringLiteral("Workbook"), stream}};
+        for (const auto& [tree, shape] :
+             {std::pair{test::Tree::Right, "right"}, std::pair{test::Tree::Left, "left"},
+              std::pair{test::Tree::Balanced, "balanced"}})
+            out.push_back({std::string("an embedded workbook first, the root's tree ") + shape,
+                           test::compoundFile(withObject, 3, {}, tree),
+                           r.expected,
+                           {0, 1, 2}});
+        out.push_back({"the root's Book beside an embedded Workbook",
+                       test::compoundFile({{QStringLiteral("Workbook"), embedded, object},
+                                           {QStringLiteral("Book"), stream.leftJustified(5000, '\0')}},
+                                          4, {}, test::Tree::Balanced),
+                       r.expected,
+                       {0, 1, 2}});
         // After the sheet's EOF, and after the stream's stated end in its last sector,
         // records that claim more than any sheet holds.
         BiffBook slack;
@@ -365,6 +393,20 @@ TEST(WorkbookCells, UnreadableWorkbooksAreRefused)
     beyond.add(beyond.labelSst(0, 0, 1));
     BiffBook none;
     QByteArray biff4 = BiffBook().stream();
+    // A directory whose tree is forged: the link at `field` (0x44 left, 0x48 right, 0x4C
+    // child) of entry `index` set to `value`. The entries: the root, SummaryInformation,
+    // Workbook, one unused.
+    BiffBook two;
+    two.sheet();
+    two.add(BiffBook::number(0, 0, 1));
+    const QByteArray twoStreams =
+        test::compoundFile({{QStringLiteral("\x05SummaryInformation"), QByteArray(300, 'x')},
+                            {QStringLiteral("Workbook"), two.stream()}});
+    const auto linked = [&](int index, qsizetype field, quint32 value) {
+        QByteArray file = twoStreams;
+        test::put32(file, (qsizetype(test::get32(file, 0x30)) + 1) * 512 + 128 * index + field, value);
+        return file;
+    };
     test::put16(biff4, 4, 0x0400);
     struct Refusal
     {
@@ -384,6 +426,14 @@ TEST(WorkbookCells, UnreadableWorkbooksAreRefused)
         {"BIFF4", test::compoundFile(biff4), "Excel sürümünde"},
         {"an empty stream", test::compoundFile({{QStringLiteral("Workbook"), QByteArray()}}),
          "Excel sürümünde"},
+        {"only an embedded object's workbook",
+         test::compoundFile({{QStringLiteral("Workbook"), two.stream(), QStringLiteral("MBD0001")}}),
+         "çalışma kitabı akışı yok"},
+        {"the root's child an unused entry", linked(0, 0x4C, 3), "çalışma kitabı akışı yok"},
+        {"a tree in a circle", linked(2, 0x48, 1), "dizin ağacı bozuk"},
+        {"the root as a sibling", linked(2, 0x44, 0), "dizin ağacı bozuk"},
+        {"a sibling outside the directory", linked(1, 0x44, 0x7FFFFFFF), "dizin ağacı bozuk"},
+        {"a child outside the directory", linked(0, 0x4C, 4), "dizin ağacı bozuk"},
     };
     test::TempFolder folder;
     for (const Refusal& r : refusals) {

@@ -136,20 +136,28 @@ inline QByteArray workbookOf(const QByteArray& model, const std::vector<std::vec
            tail;
 }
 
-// One stream of a compound file: its name and its bytes.
+// One stream of a compound file: its name, its bytes, and the storage below the root
+// that holds it (none: the root holds it), as an object embedded in a document has one.
 struct Stream
 {
     QString name;
     QByteArray bytes;
+    QString storage = {};
 };
 
+// How the children of a storage stand in the directory's tree: each the right sibling of
+// the one before, each the left sibling of the one after, or a balanced tree (the middle
+// one first, the halves on its left and right).
+enum class Tree { Right, Left, Balanced };
+
 // A compound file of version 3 (512-byte sectors) or 4 (4,096-byte sectors) holding the
-// streams in the order given, each a child of the root: a stream below 4096 bytes lies in
-// the root's stream of 64-byte small sectors, as the format has it. The allocation table
-// takes as many sectors as it needs: past 109 of them, the header's list goes on in
-// sectors of its own. Every chain runs in order; `slack` bytes follow the last sector.
+// streams in the order given, each a child of the root or of its storage, a storage's
+// entry standing before its first stream's: a stream below 4096 bytes lies in the root's
+// stream of 64-byte small sectors, as the format has it. The allocation table takes as
+// many sectors as it needs: past 109 of them, the header's list goes on in sectors of its
+// own. Every chain runs in order; `slack` bytes follow the last sector.
 inline QByteArray compoundFile(const std::vector<Stream>& streams, int version = 3,
-                               const QByteArray& slack = {})
+                               const QByteArray& slack = {}, Tree tree = Tree::Right)
 {
     constexpr quint32 kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF, kTableSector = 0xFFFFFFFD,
                       kListSector = 0xFFFFFFFC;
@@ -182,22 +190,60 @@ inline QByteArray compoundFile(const std::vector<Stream>& streams, int version =
     for (const Stream& stream : streams)
         if (stream.bytes.size() >= 4096)
             chains.push_back(stream.bytes);
-    QByteArray directory(128 * qsizetype(streams.size() + 1), '\0');
+    // The directory's entries: the root, the storages and the streams.
+    struct Entry
+    {
+        QString name;
+        quint8 type;
+        int parent;
+        int stream;
+        quint32 left = kFree, right = kFree, child = kFree;
+    };
+    std::vector<Entry> entries{{QStringLiteral("Root Entry"), 5, -1, -1}};
+    for (size_t i = 0; i < streams.size(); ++i) {
+        int parent = 0;
+        if (!streams[i].storage.isEmpty()) {
+            const auto held = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) {
+                return e.type == 1 && e.name == streams[i].storage;
+            });
+            parent = int(held - entries.begin());
+            if (held == entries.end())
+                entries.push_back({streams[i].storage, 1, 0, -1});
+        }
+        entries.push_back({streams[i].name, 2, parent, int(i)});
+    }
+    for (size_t p = 0; p < entries.size(); ++p) {
+        std::vector<quint32> children;
+        for (size_t e = 0; e < entries.size(); ++e)
+            if (entries[e].parent == int(p))
+                children.push_back(quint32(e));
+        const auto link = [&](const auto& self, size_t from, size_t to) -> quint32 {
+            if (from >= to)
+                return kFree;
+            const size_t mid = tree == Tree::Right ? from : tree == Tree::Left ? to - 1 : (from + to) / 2;
+            Entry& e = entries[children[mid]];
+            e.left = self(self, from, mid);
+            e.right = self(self, mid + 1, to);
+            return children[mid];
+        };
+        entries[p].child = link(link, 0, children.size());
+    }
+    QByteArray directory(128 * qsizetype(entries.size()), '\0');
     directory.resize(sectorsOf(directory.size()) * sector, '\0');
     // Unused entries link nowhere.
     for (qsizetype at = 0; at < directory.size(); at += 128)
         directory.replace(at + 0x44, 12, QByteArray(12, '\xFF'));
-    const auto entry = [&](int index, const QString& name, quint8 type, quint32 right, quint32 child,
-                           quint32 start, quint64 size) {
+    const auto entry = [&](int index, quint32 start, quint64 size) {
         const qsizetype at = 128 * index;
-        for (int i = 0; i < name.size(); ++i)
-            put16(directory, at + 2 * i, name.at(i).unicode());
-        put16(directory, at + 0x40, quint16(2 * name.size() + 2));
-        directory[at + 0x42] = char(type);
+        const Entry& e = entries[size_t(index)];
+        for (int i = 0; i < e.name.size(); ++i)
+            put16(directory, at + 2 * i, e.name.at(i).unicode());
+        put16(directory, at + 0x40, quint16(2 * e.name.size() + 2));
+        directory[at + 0x42] = char(e.type);
         directory[at + 0x43] = 1; // black
-        put32(directory, at + 0x44, kFree);
-        put32(directory, at + 0x48, right);
-        put32(directory, at + 0x4C, child);
+        put32(directory, at + 0x44, e.left);
+        put32(directory, at + 0x48, e.right);
+        put32(directory, at + 0x4C, e.child);
         put32(directory, at + 0x74, start);
         put32(directory, at + 0x78, quint32(size));
         put32(directory, at + 0x7C, quint32(size >> 32));
@@ -246,13 +292,16 @@ inline QByteArray compoundFile(const std::vector<Stream>& streams, int version =
     body += list;
 
     const bool small = !root.isEmpty();
-    entry(0, QStringLiteral("Root Entry"), 5, kFree, streams.empty() ? kFree : 1, small ? firsts[0] : kEnd,
-          quint64(root.size()));
+    entry(0, small ? firsts[0] : kEnd, quint64(root.size()));
     size_t big = small ? 2 : 0;
-    for (size_t i = 0; i < streams.size(); ++i) {
-        const bool inSmall = streams[i].bytes.size() < 4096;
-        entry(int(i) + 1, streams[i].name, 2, i + 1 < streams.size() ? quint32(i) + 2 : kFree, kFree,
-              inSmall ? starts[i] : firsts[big++], quint64(streams[i].bytes.size()));
+    for (size_t e = 1; e < entries.size(); ++e) {
+        const int i = entries[e].stream;
+        if (i < 0) {
+            entry(int(e), 0, 0); // a storage
+            continue;
+        }
+        const bool inSmall = streams[size_t(i)].bytes.size() < 4096;
+        entry(int(e), inSmall ? starts[size_t(i)] : firsts[big++], quint64(streams[size_t(i)].bytes.size()));
     }
     // The directory's bytes were laid down before its entries were known.
     body.replace(qsizetype(firsts.back()) * sector, directory.size(), directory);
