@@ -1,8 +1,13 @@
 // Old-format workbooks made or changed byte by byte in the tests: fields of okul.xls
-// forged in place, and whole files built around a workbook stream of the test's own.
+// forged in place, whole files built around a workbook stream of the test's own, and
+// streams encrypted as Excel and LibreOffice encrypt them.
 #pragma once
 
+#include "platform/office/biffcrypt.h"
+#include "platform/office/xls.h"
+
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 #include <QStringList>
 #include <QtEndian>
@@ -37,6 +42,36 @@ inline QByteArray record(quint16 id, const QByteArray& data)
     put16(out, 0, id);
     put16(out, 2, quint16(data.size()));
     return out + data;
+}
+
+// A record whose data goes on in CONTINUE records, a new one beginning at each of the
+// offsets `cuts` into the data (as BIFF5 splits a text: its bytes run on as they stand).
+inline QByteArray continued(quint16 id, const QByteArray& data, std::vector<qsizetype> cuts)
+{
+    cuts.push_back(data.size());
+    QByteArray out = record(id, data.left(cuts.front()));
+    for (size_t i = 0; i + 1 < cuts.size(); ++i)
+        out += record(0x003C, data.mid(cuts[i], cuts[i + 1] - cuts[i]));
+    return out;
+}
+
+// Rows read as lines: each cell "" (empty), "n:<number>" or "t:<text>", joined by "|".
+inline QStringList shown(const std::vector<office::XlsRow>& rows)
+{
+    QStringList out;
+    for (const office::XlsRow& row : rows) {
+        QStringList cells;
+        for (const office::XlsCell& cell : row)
+            switch (cell.kind) {
+            case office::XlsCell::Kind::Empty: cells << QString(); break;
+            case office::XlsCell::Kind::Number:
+                cells << QStringLiteral("n:") + QString::number(cell.number, 'g', 15);
+                break;
+            case office::XlsCell::Kind::Text: cells << QStringLiteral("t:") + cell.text; break;
+            }
+        out << cells.join(u'|');
+    }
+    return out;
 }
 
 // The records of a stream from `at` on, up to its padding of zeros.
@@ -414,6 +449,42 @@ public:
     {
         return record(0x0204, cellHead(row, column) + text16(text, bytes));
     }
+    // A LABEL whose text goes on in CONTINUE records after each of `cuts` characters: in
+    // BIFF8 each goes on after an option byte of its own, 16-bit where `wide` says so
+    // (the first part too) or a character needs it, in BIFF5 its bytes run on as they
+    // stand.
+    QByteArray splitLabel(quint16 row, quint16 column, const QString& text, std::vector<qsizetype> cuts,
+                          const QByteArray& bytes = {}, const std::vector<bool>& wide = {}) const
+    {
+        if (!biff8_) {
+            for (qsizetype& cut : cuts)
+                cut += 8; // past the cell's head and the text's length
+            return continued(0x0204, cellHead(row, column) + text16(text, bytes), cuts);
+        }
+        cuts.insert(cuts.begin(), 0);
+        cuts.push_back(text.size());
+        QByteArray out;
+        for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+            const QStringView chars = QStringView(text).sliced(cuts[i], cuts[i + 1] - cuts[i]);
+            const bool sixteen =
+                (i < wide.size() && wide[i]) ||
+                std::any_of(chars.begin(), chars.end(), [](QChar c) { return c.unicode() > 0xFF; });
+            QByteArray part(1, char(sixteen ? 1 : 0));
+            for (const QChar c : chars) {
+                part += char(c.unicode() & 0xFF);
+                if (sixteen)
+                    part += char(c.unicode() >> 8);
+            }
+            if (i == 0) {
+                QByteArray head = cellHead(row, column) + QByteArray(2, '\0');
+                put16(head, 6, quint16(text.size()));
+                out += record(0x0204, head + part);
+            } else {
+                out += record(0x003C, part);
+            }
+        }
+        return out;
+    }
     // A text with one formatting run from its first character.
     QByteArray rstring(quint16 row, quint16 column, const QString& text, const QByteArray& bytes = {}) const
     {
@@ -624,5 +695,97 @@ private:
     QByteArray globals_;
     std::vector<QByteArray> sheets_;
 };
+
+// How a workbook is encrypted: the form, the password, the salt and the verifier, and for
+// the RC4 CryptoAPI the key's length in bits and the version the record states.
+struct Encryption
+{
+    office::WorkbookKey::Form form = office::WorkbookKey::Form::Rc4;
+    QString password = office::defaultWorkbookPassword();
+    QByteArray salt = QByteArray::fromHex("0f1e2d3c4b5a69788796a5b4c3d2e1f0");
+    QByteArray verifier = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    int keyBits = 128;
+    quint16 major = 4;
+};
+
+inline office::WorkbookKey keyOf(const Encryption& e)
+{
+    return e.form == office::WorkbookKey::Form::Rc4
+               ? office::WorkbookKey::rc4(e.password, e.salt)
+               : office::WorkbookKey::cryptoApi(e.password, e.salt, e.keyBits);
+}
+
+// The data of the FILEPASS record of `e`: RC4 (version 1.1) with the salt, the verifier
+// and its MD5, or the RC4 CryptoAPI (version `major`.2) with its header (RC4, SHA-1, the
+// key's length, a provider's name) and the salt, the verifier and its SHA-1; the verifier
+// and its hash encrypted one after the other with the key of block 0.
+inline QByteArray filePassOf(const Encryption& e)
+{
+    const bool rc4 = e.form == office::WorkbookKey::Form::Rc4;
+    QByteArray encrypted = e.verifier + QCryptographicHash::hash(e.verifier, rc4 ? QCryptographicHash::Md5
+                                                                                 : QCryptographicHash::Sha1);
+    office::Rc4(keyOf(e).blockKey(0)).apply(encrypted.data(), encrypted.size());
+    QByteArray out(6, '\0');
+    put16(out, 0, 1);
+    if (rc4) {
+        put16(out, 2, 1);
+        put16(out, 4, 1);
+        return out + e.salt + encrypted;
+    }
+    put16(out, 2, e.major);
+    put16(out, 4, 2);
+    QByteArray header(32, '\0');
+    put32(header, 0, 0x04); // CryptoAPI
+    put32(header, 8, 0x6801);
+    put32(header, 12, 0x8004);
+    put32(header, 16, quint32(e.keyBits));
+    put32(header, 20, 1);
+    for (const QChar c : QStringLiteral("Microsoft Enhanced Cryptographic Provider v1.0")) {
+        header += char(c.unicode());
+        header += '\0';
+    }
+    header += QByteArray(2, '\0');
+    QByteArray sizes(8, '\0');
+    put32(sizes, 0, 0x04);
+    put32(sizes, 4, quint32(header.size()));
+    QByteArray saltSize(4, '\0'), hashSize(4, '\0');
+    put32(saltSize, 0, 16);
+    put32(hashSize, 0, 20);
+    return out + sizes + header + saltSize + e.salt + encrypted.left(16) + hashSize + encrypted.mid(16);
+}
+
+// `plain`, a BIFF8 workbook stream, encrypted as Excel and LibreOffice encrypt one: a
+// FILEPASS record (of `e`, or holding `filePass`) after its first BOF, the sheets' places
+// in the BOUNDSHEET records moved on by it, and the data of every record after it XORed
+// with the keystream at its place in the stream (block n of 1024 bytes keyed from n),
+// but for the records that stay plain and the sheets' places.
+inline QByteArray encryptedWorkbook(const QByteArray& plain, const Encryption& e,
+                                    const QByteArray& filePass = {})
+{
+    const QByteArray pass = record(0x002F, filePass.isEmpty() ? filePassOf(e) : filePass);
+    const qsizetype from = 4 + get16(plain, 2) + pass.size();
+    QByteArray out = plain.left(from - pass.size()) + pass + plain.mid(from - pass.size());
+    const office::WorkbookKey key = keyOf(e);
+    QByteArray keystream;
+    qsizetype block = -1;
+    for (qsizetype at = from; at + 4 <= out.size(); at += 4 + get16(out, at + 2)) {
+        const quint16 id = get16(out, at);
+        if (id == 0x0085)
+            put32(out, at + 4, get32(out, at + 4) + quint32(pass.size()));
+        if (id == 0x0809 || id == 0x002F || id == 0x00E1 || id == 0x0195 || id == 0x0194 || id == 0x0196 ||
+            id == 0x0138)
+            continue;
+        const qsizetype end = std::min(out.size(), at + 4 + get16(out, at + 2));
+        for (qsizetype o = at + 4 + (id == 0x0085 ? 4 : 0); o < end; ++o) {
+            if (o / 1024 != block) {
+                block = o / 1024;
+                keystream = QByteArray(1024, '\0');
+                office::Rc4(key.blockKey(quint32(block))).apply(keystream.data(), keystream.size());
+            }
+            out[o] = char(out[o] ^ keystream[o % 1024]);
+        }
+    }
+    return out;
+}
 
 } // namespace kuta::test
