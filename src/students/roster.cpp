@@ -105,13 +105,13 @@ constexpr int kNameChars = 20;
 constexpr int kGroupChars = 50;
 
 // A cell as the import takes it (a text comes without the blanks at its ends, from the
-// reader): a number gives its plain digits, a text that reads as a whole number gives
-// that number ("00123" gives 123), other text is kept.
+// reader): a number gives its plain decimal form, never an exponent; a text that reads
+// as a whole number gives that number ("00123" gives 123), other text is kept.
 QString cellText(const office::XlsCell& cell)
 {
     switch (cell.kind) {
     case office::XlsCell::Kind::Empty: return {};
-    case office::XlsCell::Kind::Number: return text::CStr(cell.number);
+    case office::XlsCell::Kind::Number: return text::PlainDecimal(cell.number);
     case office::XlsCell::Kind::Text: {
         bool whole = !cell.text.isEmpty() && cell.text.size() <= 15;
         for (const QChar ch : cell.text)

@@ -3,6 +3,7 @@
 #include "platform/dao/dao.h"
 #include "platform/office/xls.h"
 #include "platform/office/xlsx.h"
+#include "platform/text/files.h"
 #include "students/roster.h"
 #include "studentsfixture.h"
 #include "workbookbytes.h"
@@ -11,7 +12,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <cerrno>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -384,6 +387,33 @@ TEST(Workbook, OtherContentIsRefused)
         EXPECT_FALSE(read.ok);
         EXPECT_FALSE(read.reason.isEmpty());
         EXPECT_TRUE(read.rows.empty());
+    }
+}
+
+// A file the reader process cannot read gives its cause as every reader of the program
+// gives it, in Turkish: a missing file, a folder, a file it may not read, and a read
+// that fails midway (the reader's own memory file, whose first bytes are nowhere).
+TEST(Workbook, UnreadableFilesGiveTheirCause)
+{
+    test::TempFolder folder;
+    const QString locked = folder.file(QStringLiteral("kilitli.xls"));
+    ASSERT_TRUE(test::writeBytes(locked, test::readBytes(kOkul)));
+    ASSERT_TRUE(QFile::setPermissions(locked, {}));
+    struct Case
+    {
+        const char* what;
+        QString path;
+        int err;
+    };
+    std::vector<Case> cases{{"missing", folder.file(QStringLiteral("yok.xls")), ENOENT},
+                            {"a folder", folder.path(), EISDIR},
+                            {"a read that fails", QStringLiteral("/proc/self/mem"), EIO}};
+    if (geteuid() != 0) // the superuser reads any file
+        cases.push_back({"no permission", locked, EACCES});
+    for (const Case& c : cases) {
+        const office::SheetResult sheet = office::readFirstSheetApart(c.path, {1, 2}, builtReader());
+        EXPECT_EQ(sheet.outcome, office::SheetOutcome::Refused) << c.what;
+        EXPECT_EQ(sheet.reason, text::readFailure(c.path, text::readReason(c.err))) << c.what;
     }
 }
 

@@ -10,7 +10,15 @@
 
 #include <QRandomGenerator>
 
+#include <QFile>
+
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -26,23 +34,38 @@ office::SheetReader builtReader()
     return reader;
 }
 
-// The rows as lines: each cell "" (empty), "n:<number>" or "t:<text>", joined by "|".
-QStringList shown(const std::vector<office::XlsRow>& rows)
+// The peak resident size of this process, in KB.
+long peakKb()
 {
-    QStringList out;
-    for (const office::XlsRow& row : rows) {
-        QStringList cells;
-        for (const office::XlsCell& cell : row)
-            switch (cell.kind) {
-            case office::XlsCell::Kind::Empty: cells << QString(); break;
-            case office::XlsCell::Kind::Number:
-                cells << QStringLiteral("n:") + QString::number(cell.number, 'g', 15);
-                break;
-            case office::XlsCell::Kind::Text: cells << QStringLiteral("t:") + cell.text; break;
-            }
-        out << cells.join(u'|');
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The peak resident size in KB of the program's reader mode reading `path` (with the
+// asked `columns`, no memory limit) in a process of its own: what the reader itself
+// holds, whatever the test built before it.
+long readerPeakKb(const QString& path, const char* columns)
+{
+    QByteArray program = KUTA_PROGRAM, mode = office::kSheetReaderSwitch, file = QFile::encodeName(path),
+               limit = "0", asked = columns;
+    char* argv[] = {program.data(), mode.data(), file.data(), limit.data(), asked.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "the reader could not be started";
+        return 0;
     }
-    return out;
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << path.toStdString();
+    return usage.ru_maxrss;
 }
 
 quint32 rkInteger(qint32 value, bool hundredths = false)
@@ -195,6 +218,39 @@ std::vector<Case> cases()
     out.push_back(biff5(1254, text::CodePage::Cp1254));
     out.push_back(biff5(857, text::CodePage::Cp857));
     {
+        // BIFF5 texts longer than a record go on in CONTINUE records, their bytes as they
+        // stand, as Gnumeric writes Excel 95; cut at odd places here.
+        BiffBook book(false, 1254);
+        book.sheet();
+        const QString name = QString(2100, u' ') + QStringLiteral("AYŞE YILMAZ"),
+                      group = QStringLiteral("ÇĞİÖŞÜ").repeated(500);
+        const QByteArray nameBytes = text::encode(name, text::CodePage::Cp1254),
+                         groupBytes = text::encode(group, text::CodePage::Cp1254);
+        book.add(book.splitLabel(0, 0, name, {2072}, nameBytes) +
+                 book.splitLabel(0, 1, group, {1, 2, 1999}, groupBytes) +
+                 BiffBook::formula(1, 0, BiffBook::special(0)) +
+                 test::continued(0x0207, book.text16(group, groupBytes), {3, 2000, 2001}));
+        const QByteArray file = test::compoundFile({{QStringLiteral("Book"), book.stream()}});
+        out.push_back({"BIFF5 texts over CONTINUE records",
+                       file,
+                       {QStringLiteral("t:%1|t:%2").arg(name, group), QStringLiteral("t:%1|").arg(group)},
+                       {0, 1}});
+        out.push_back({"BIFF5 texts over CONTINUE records, as the register keeps them",
+                       file,
+                       {QStringLiteral("t:AYŞE YILMAZ|t:%1").arg(group.left(20)),
+                        QStringLiteral("t:%1|").arg(group.left(20))},
+                       {{0, 20}, {1, 20}}});
+        // The same in BIFF8, each part after an option byte of its own.
+        BiffBook wide;
+        wide.sheet();
+        wide.add(wide.splitLabel(0, 0, name, {1, 2072, 2073}, {}, {false, true, true, false}) +
+                 wide.splitLabel(0, 1, group, {3, 4}, {}, {true, true, true}));
+        out.push_back({"BIFF8 texts over CONTINUE records",
+                       test::compoundFile(wide.stream()),
+                       {QStringLiteral("t:%1|t:%2").arg(name, group)},
+                       {0, 1}});
+    }
+    {
         // Stray cells far away, in columns not asked and on a sheet never read; claims
         // of the most a sheet and more.
         BiffBook book;
@@ -252,6 +308,34 @@ std::vector<Case> cases()
                                            {QStringLiteral("Workbook"), stream}}),
                        r.expected,
                        {0, 1, 2}});
+        // An object embedded in the book holds a workbook of its own, its entries first
+        // in the directory: the book's own stream is read, however the root's tree of
+        // children stands.
+        const QString object = QStringLiteral("MBD0000A1B2");
+        const QByteArray embedded = [] {
+            BiffBook other;
+            other.sheet();
+            for (int i = 0; i < 43; ++i)
+                other.add(other.label(quint16(i), 0, QStringLiteral("GÖMÜLÜ%1").arg(i)));
+            return other.stream();
+        }();
+        const std::vector<test::Stream> withObject{{QStringLiteral("Workbook"), embedded, object},
+                                                   {QStringLiteral("\x01Ole"), QByteArray(20, '\0'), object},
+                                                   {QStringLiteral("\x05SummaryInformation"), summary},
+                                                   {QStringLiteral("Workbook"), stream}};
+        for (const auto& [tree, shape] :
+             {std::pair{test::Tree::Right, "right"}, std::pair{test::Tree::Left, "left"},
+              std::pair{test::Tree::Balanced, "balanced"}})
+            out.push_back({std::string("an embedded workbook first, the root's tree ") + shape,
+                           test::compoundFile(withObject, 3, {}, tree),
+                           r.expected,
+                           {0, 1, 2}});
+        out.push_back({"the root's Book beside an embedded Workbook",
+                       test::compoundFile({{QStringLiteral("Workbook"), embedded, object},
+                                           {QStringLiteral("Book"), stream.leftJustified(5000, '\0')}},
+                                          4, {}, test::Tree::Balanced),
+                       r.expected,
+                       {0, 1, 2}});
         // After the sheet's EOF, and after the stream's stated end in its last sector,
         // records that claim more than any sheet holds.
         BiffBook slack;
@@ -305,7 +389,7 @@ TEST(WorkbookCells, AsExcelSavedThem)
         QString error;
         const auto rows = office::readFirstSheet(path, c.columns, &error);
         ASSERT_TRUE(rows) << c.what << ": " << error.toStdString();
-        const QStringList seen = shown(*rows);
+        const QStringList seen = test::shown(*rows);
         EXPECT_EQ(seen.size(), c.expected.size()) << c.what;
         for (qsizetype i = 0; i < std::min(seen.size(), c.expected.size()); ++i)
             if (seen[i] != c.expected[i]) {
@@ -365,6 +449,20 @@ TEST(WorkbookCells, UnreadableWorkbooksAreRefused)
     beyond.add(beyond.labelSst(0, 0, 1));
     BiffBook none;
     QByteArray biff4 = BiffBook().stream();
+    // A directory whose tree is forged: the link at `field` (0x44 left, 0x48 right, 0x4C
+    // child) of entry `index` set to `value`. The entries: the root, SummaryInformation,
+    // Workbook, one unused.
+    BiffBook two;
+    two.sheet();
+    two.add(BiffBook::number(0, 0, 1));
+    const QByteArray twoStreams =
+        test::compoundFile({{QStringLiteral("\x05SummaryInformation"), QByteArray(300, 'x')},
+                            {QStringLiteral("Workbook"), two.stream()}});
+    const auto linked = [&](int index, qsizetype field, quint32 value) {
+        QByteArray file = twoStreams;
+        test::put32(file, (qsizetype(test::get32(file, 0x30)) + 1) * 512 + 128 * index + field, value);
+        return file;
+    };
     test::put16(biff4, 4, 0x0400);
     struct Refusal
     {
@@ -384,6 +482,14 @@ TEST(WorkbookCells, UnreadableWorkbooksAreRefused)
         {"BIFF4", test::compoundFile(biff4), "Excel sürümünde"},
         {"an empty stream", test::compoundFile({{QStringLiteral("Workbook"), QByteArray()}}),
          "Excel sürümünde"},
+        {"only an embedded object's workbook",
+         test::compoundFile({{QStringLiteral("Workbook"), two.stream(), QStringLiteral("MBD0001")}}),
+         "çalışma kitabı akışı yok"},
+        {"the root's child an unused entry", linked(0, 0x4C, 3), "çalışma kitabı akışı yok"},
+        {"a tree in a circle", linked(2, 0x48, 1), "dizin ağacı bozuk"},
+        {"the root as a sibling", linked(2, 0x44, 0), "dizin ağacı bozuk"},
+        {"a sibling outside the directory", linked(1, 0x44, 0x7FFFFFFF), "dizin ağacı bozuk"},
+        {"a child outside the directory", linked(0, 0x4C, 4), "dizin ağacı bozuk"},
     };
     test::TempFolder folder;
     for (const Refusal& r : refusals) {
@@ -396,9 +502,11 @@ TEST(WorkbookCells, UnreadableWorkbooksAreRefused)
     }
 }
 
-// Workbooks changed at random, a few bytes each or cut short: each is read or refused,
-// none crashes or stalls the reader, and what the reader holds stays within a small
-// multiple of the file, whatever the bytes claim.
+// Workbooks changed at random, a few bytes each or cut short, an encrypted one among
+// them: each is read or refused, none crashes or stalls the reader, and what a read
+// holds stays within 4 times the file and the rows of the asked columns a sheet can
+// have, whatever the bytes claim (the peak of all the reads, above the one before them;
+// the workbooks are small).
 TEST(WorkbookCells, DamagedWorkbooksReadOrRefused)
 {
     std::vector<QByteArray> bases;
@@ -414,11 +522,16 @@ TEST(WorkbookCells, DamagedWorkbooksReadOrRefused)
                                             {QStringLiteral("Workbook"), book.stream()}},
                                            4));
         bases.push_back(test::compoundFile(book.stream().leftJustified(6000, '\0')));
+        bases.push_back(test::compoundFile(test::encryptedWorkbook(book.stream(), {})));
     }
+    qint64 largest = 0;
+    for (const QByteArray& base : bases)
+        largest = std::max(largest, qint64(base.size()));
     QRandomGenerator random(20240601);
     test::TempFolder folder;
     const QString path = folder.file(QStringLiteral("Okul.xls"));
     int read = 0, refused = 0;
+    const long before = peakKb();
     for (const QByteArray& base : bases)
         for (int n = 0; n < 400; ++n) {
             QByteArray file = base;
@@ -443,47 +556,132 @@ TEST(WorkbookCells, DamagedWorkbooksReadOrRefused)
         }
     EXPECT_GT(read, 0);
     EXPECT_GT(refused, 0);
+    EXPECT_LT((peakKb() - before) * 1024, 4 * largest + (qint64(32) << 20));
 }
 
 // A workbook that claims everything it can: a sheet of 65536 by 256 cells, a shared-text
 // table of 4294967295 texts of 65535 characters each, texts far longer than their
-// records. The reader's peak grows by no more than 4 times the file, plus the rows of the
-// asked columns a sheet can have (65536 rows of 4 cells: 16 MB).
+// records. The reader's own peak, in a process of its own, grows by no more than 4 times
+// the file, plus the rows of the asked columns a sheet can have (65536 rows of 4 cells:
+// 16 MB), above its peak over a book of one cell.
 TEST(WorkbookCells, ClaimsCostNothing)
 {
-    BiffBook book;
-    QByteArray filler;
-    for (int i = 0; i < 1000; ++i)
-        filler += test::record(0x0999, QByteArray(8000, 'x'));
-    book.addGlobals(filler);
-    book.sheet();
-    book.add(book.dimensions(0xFFFFFFFF, 0xFFFF));
-    for (int i = 0; i < 2000; ++i)
-        book.add(book.label(quint16(i), 0, QStringLiteral("AD %1").arg(i)));
-    book.add(BiffBook::number(65535, 3, 1) + book.labelSst(1, 1, book.shared(QStringLiteral("AD"))));
-    QByteArray stream = book.stream();
-    test::put32(stream, stream.indexOf(QByteArray("\xFC\x00", 2)) + 8, 0xFFFFFFFF);
-    // Every LABEL claims 65535 characters of 16 bits.
-    for (qsizetype at = stream.indexOf(QByteArray("\x04\x02", 2)); at >= 0;
-         at = stream.indexOf(QByteArray("\x04\x02", 2), at + 1))
-        if (test::get16(stream, at + 2) > 8 && test::get16(stream, at + 2) < 20) {
-            test::put16(stream, at + 10, 0xFFFF);
-            stream[at + 12] = 1;
-        }
     test::TempFolder folder;
-    const QString path = folder.file(QStringLiteral("Okul.xls"));
-    const QByteArray file = test::compoundFile(stream);
-    ASSERT_TRUE(test::writeBytes(path, file));
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
+    const QString path = folder.file(QStringLiteral("Okul.xls")),
+                  small = folder.file(QStringLiteral("Kucuk.xls"));
+    qint64 size = 0;
+    {
+        BiffBook book;
+        QByteArray filler;
+        for (int i = 0; i < 1000; ++i)
+            filler += test::record(0x0999, QByteArray(8000, 'x'));
+        book.addGlobals(filler);
+        book.sheet();
+        book.add(book.dimensions(0xFFFFFFFF, 0xFFFF));
+        for (int i = 0; i < 2000; ++i)
+            book.add(book.label(quint16(i), 0, QStringLiteral("AD %1").arg(i)));
+        book.add(BiffBook::number(65535, 3, 1) + book.labelSst(1, 1, book.shared(QStringLiteral("AD"))));
+        QByteArray stream = book.stream();
+        test::put32(stream, stream.indexOf(QByteArray("\xFC\x00", 2)) + 8, 0xFFFFFFFF);
+        // Every LABEL claims 65535 characters of 16 bits.
+        for (qsizetype at = stream.indexOf(QByteArray("\x04\x02", 2)); at >= 0;
+             at = stream.indexOf(QByteArray("\x04\x02", 2), at + 1))
+            if (test::get16(stream, at + 2) > 8 && test::get16(stream, at + 2) < 20) {
+                test::put16(stream, at + 10, 0xFFFF);
+                stream[at + 12] = 1;
+            }
+        const QByteArray file = test::compoundFile(stream);
+        size = file.size();
+        ASSERT_TRUE(test::writeBytes(path, file));
+        BiffBook one;
+        one.sheet();
+        one.add(BiffBook::number(0, 0, 1));
+        ASSERT_TRUE(test::writeBytes(small, test::compoundFile(one.stream())));
+    }
+    const long base = readerPeakKb(small, "0,1,2,3");
+    const long peak = readerPeakKb(path, "0,1,2,3");
+    EXPECT_GT(base, 0);
+    EXPECT_LT((peak - base) * 1024, 4 * size + (qint64(16) << 20)) << peak << " KB above " << base << " KB";
+
     QString error;
     const auto rows = office::readFirstSheet(path, {0, 1, 2, 3}, &error);
-    rusage after{};
-    getrusage(RUSAGE_SELF, &after);
     ASSERT_TRUE(rows) << error.toStdString();
     EXPECT_EQ(rows->size(), 65536u);
-    EXPECT_LT((after.ru_maxrss - before.ru_maxrss) * 1024, 4 * file.size() + (qint64(16) << 20));
     // Through the reader process too, under a limit of 1 GB.
     EXPECT_EQ(office::readFirstSheetApart(path, {0, 1, 2, 3}, builtReader()).outcome,
               office::SheetOutcome::Read);
+}
+
+// One shared text of 65535 blanks named by 393216 cells of six asked columns: the text
+// is trimmed once, not once a cell, so the read takes a moment of the reader's time
+// (once, it took seconds).
+TEST(WorkbookCells, ASharedTextIsTrimmedOnce)
+{
+    BiffBook book;
+    const quint32 blanks = book.shared(QString(65535, u' '));
+    book.sheet();
+    QByteArray cells;
+    cells.reserve(14 * 65536 * 6);
+    for (int row = 0; row < 65536; ++row)
+        for (int column = 0; column < 6; ++column)
+            cells += book.labelSst(quint16(row), quint16(column), blanks);
+    book.add(cells);
+    test::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("Okul.xls"));
+    ASSERT_TRUE(test::writeBytes(path, test::compoundFile(book.stream())));
+    // The time this thread spends, not the clock's: a busy machine does not change it.
+    const auto cpuSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    };
+    const double start = cpuSeconds();
+    QString error;
+    const auto rows =
+        office::readFirstSheet(path, {{0, 16}, {1, 50}, {2, 20}, {3, 20}, {4, 20}, {5, 20}}, &error);
+    EXPECT_LT(cpuSeconds() - start, 4.0);
+    ASSERT_TRUE(rows) << error.toStdString();
+    ASSERT_EQ(rows->size(), 65536u);
+    EXPECT_EQ(rows->back()[5].kind, office::XlsCell::Kind::Text);
+    EXPECT_EQ(rows->back()[5].text, QString());
+}
+
+// Number cells reach the register in plain decimal form, never with an exponent, in the
+// number column and in the group column alike.
+TEST(WorkbookCells, NumbersComeInPlainDecimalForm)
+{
+    const struct
+    {
+        double value;
+        const char* text;
+    } numbers[] = {
+        {1234567890123456, "1234567890123456"},
+        {1e15, "1000000000000000"},
+        {4512, "4512"},
+        {123.45, "123.45"},
+        {-3, "-3"},
+        {0.1 + 0.2, "0.3"},
+        {1.5e-7, "0.00000015"},
+        {1e20, "100000000000000000000"},
+    };
+    BiffBook book;
+    book.sheet();
+    book.add(book.labelSst(0, 1, book.shared(QStringLiteral("Numara"))));
+    for (size_t i = 0; i < std::size(numbers); ++i)
+        book.add(BiffBook::number(quint16(i + 2), 1, numbers[i].value) +
+                 BiffBook::number(quint16(i + 2), 2, numbers[i].value));
+    test::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("Okul.xls"));
+    ASSERT_TRUE(test::writeBytes(path, test::compoundFile(book.stream())));
+    const students::ReadResult read = students::readRosterWorkbook(path, {2, 3, 4, 5}, false, builtReader());
+    ASSERT_TRUE(read.ok) << read.reason.toStdString();
+    ASSERT_EQ(read.rows.size(), std::size(numbers));
+    for (size_t i = 0; i < std::size(numbers); ++i) {
+        EXPECT_EQ(read.rows[i].number, QLatin1String(numbers[i].text));
+        EXPECT_EQ(read.rows[i].group, QLatin1String(numbers[i].text));
+    }
+    EXPECT_EQ(students::registerRow(read.rows[0], 16, students::defaultGroupOrder()).number,
+              "1234567890123456");
+    EXPECT_EQ(students::registerRow(read.rows[1], 16, students::defaultGroupOrder()).number,
+              "1000000000000000");
 }

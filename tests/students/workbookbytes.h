@@ -1,8 +1,13 @@
 // Old-format workbooks made or changed byte by byte in the tests: fields of okul.xls
-// forged in place, and whole files built around a workbook stream of the test's own.
+// forged in place, whole files built around a workbook stream of the test's own, and
+// streams encrypted as Excel and LibreOffice encrypt them.
 #pragma once
 
+#include "platform/office/biffcrypt.h"
+#include "platform/office/xls.h"
+
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 #include <QStringList>
 #include <QtEndian>
@@ -37,6 +42,36 @@ inline QByteArray record(quint16 id, const QByteArray& data)
     put16(out, 0, id);
     put16(out, 2, quint16(data.size()));
     return out + data;
+}
+
+// A record whose data goes on in CONTINUE records, a new one beginning at each of the
+// offsets `cuts` into the data (as BIFF5 splits a text: its bytes run on as they stand).
+inline QByteArray continued(quint16 id, const QByteArray& data, std::vector<qsizetype> cuts)
+{
+    cuts.push_back(data.size());
+    QByteArray out = record(id, data.left(cuts.front()));
+    for (size_t i = 0; i + 1 < cuts.size(); ++i)
+        out += record(0x003C, data.mid(cuts[i], cuts[i + 1] - cuts[i]));
+    return out;
+}
+
+// Rows read as lines: each cell "" (empty), "n:<number>" or "t:<text>", joined by "|".
+inline QStringList shown(const std::vector<office::XlsRow>& rows)
+{
+    QStringList out;
+    for (const office::XlsRow& row : rows) {
+        QStringList cells;
+        for (const office::XlsCell& cell : row)
+            switch (cell.kind) {
+            case office::XlsCell::Kind::Empty: cells << QString(); break;
+            case office::XlsCell::Kind::Number:
+                cells << QStringLiteral("n:") + QString::number(cell.number, 'g', 15);
+                break;
+            case office::XlsCell::Kind::Text: cells << QStringLiteral("t:") + cell.text; break;
+            }
+        out << cells.join(u'|');
+    }
+    return out;
 }
 
 // The records of a stream from `at` on, up to its padding of zeros.
@@ -136,20 +171,28 @@ inline QByteArray workbookOf(const QByteArray& model, const std::vector<std::vec
            tail;
 }
 
-// One stream of a compound file: its name and its bytes.
+// One stream of a compound file: its name, its bytes, and the storage below the root
+// that holds it (none: the root holds it), as an object embedded in a document has one.
 struct Stream
 {
     QString name;
     QByteArray bytes;
+    QString storage = {};
 };
 
+// How the children of a storage stand in the directory's tree: each the right sibling of
+// the one before, each the left sibling of the one after, or a balanced tree (the middle
+// one first, the halves on its left and right).
+enum class Tree { Right, Left, Balanced };
+
 // A compound file of version 3 (512-byte sectors) or 4 (4,096-byte sectors) holding the
-// streams in the order given, each a child of the root: a stream below 4096 bytes lies in
-// the root's stream of 64-byte small sectors, as the format has it. The allocation table
-// takes as many sectors as it needs: past 109 of them, the header's list goes on in
-// sectors of its own. Every chain runs in order; `slack` bytes follow the last sector.
+// streams in the order given, each a child of the root or of its storage, a storage's
+// entry standing before its first stream's: a stream below 4096 bytes lies in the root's
+// stream of 64-byte small sectors, as the format has it. The allocation table takes as
+// many sectors as it needs: past 109 of them, the header's list goes on in sectors of its
+// own. Every chain runs in order; `slack` bytes follow the last sector.
 inline QByteArray compoundFile(const std::vector<Stream>& streams, int version = 3,
-                               const QByteArray& slack = {})
+                               const QByteArray& slack = {}, Tree tree = Tree::Right)
 {
     constexpr quint32 kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF, kTableSector = 0xFFFFFFFD,
                       kListSector = 0xFFFFFFFC;
@@ -182,22 +225,60 @@ inline QByteArray compoundFile(const std::vector<Stream>& streams, int version =
     for (const Stream& stream : streams)
         if (stream.bytes.size() >= 4096)
             chains.push_back(stream.bytes);
-    QByteArray directory(128 * qsizetype(streams.size() + 1), '\0');
+    // The directory's entries: the root, the storages and the streams.
+    struct Entry
+    {
+        QString name;
+        quint8 type;
+        int parent;
+        int stream;
+        quint32 left = kFree, right = kFree, child = kFree;
+    };
+    std::vector<Entry> entries{{QStringLiteral("Root Entry"), 5, -1, -1}};
+    for (size_t i = 0; i < streams.size(); ++i) {
+        int parent = 0;
+        if (!streams[i].storage.isEmpty()) {
+            const auto held = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) {
+                return e.type == 1 && e.name == streams[i].storage;
+            });
+            parent = int(held - entries.begin());
+            if (held == entries.end())
+                entries.push_back({streams[i].storage, 1, 0, -1});
+        }
+        entries.push_back({streams[i].name, 2, parent, int(i)});
+    }
+    for (size_t p = 0; p < entries.size(); ++p) {
+        std::vector<quint32> children;
+        for (size_t e = 0; e < entries.size(); ++e)
+            if (entries[e].parent == int(p))
+                children.push_back(quint32(e));
+        const auto link = [&](const auto& self, size_t from, size_t to) -> quint32 {
+            if (from >= to)
+                return kFree;
+            const size_t mid = tree == Tree::Right ? from : tree == Tree::Left ? to - 1 : (from + to) / 2;
+            Entry& e = entries[children[mid]];
+            e.left = self(self, from, mid);
+            e.right = self(self, mid + 1, to);
+            return children[mid];
+        };
+        entries[p].child = link(link, 0, children.size());
+    }
+    QByteArray directory(128 * qsizetype(entries.size()), '\0');
     directory.resize(sectorsOf(directory.size()) * sector, '\0');
     // Unused entries link nowhere.
     for (qsizetype at = 0; at < directory.size(); at += 128)
         directory.replace(at + 0x44, 12, QByteArray(12, '\xFF'));
-    const auto entry = [&](int index, const QString& name, quint8 type, quint32 right, quint32 child,
-                           quint32 start, quint64 size) {
+    const auto entry = [&](int index, quint32 start, quint64 size) {
         const qsizetype at = 128 * index;
-        for (int i = 0; i < name.size(); ++i)
-            put16(directory, at + 2 * i, name.at(i).unicode());
-        put16(directory, at + 0x40, quint16(2 * name.size() + 2));
-        directory[at + 0x42] = char(type);
+        const Entry& e = entries[size_t(index)];
+        for (int i = 0; i < e.name.size(); ++i)
+            put16(directory, at + 2 * i, e.name.at(i).unicode());
+        put16(directory, at + 0x40, quint16(2 * e.name.size() + 2));
+        directory[at + 0x42] = char(e.type);
         directory[at + 0x43] = 1; // black
-        put32(directory, at + 0x44, kFree);
-        put32(directory, at + 0x48, right);
-        put32(directory, at + 0x4C, child);
+        put32(directory, at + 0x44, e.left);
+        put32(directory, at + 0x48, e.right);
+        put32(directory, at + 0x4C, e.child);
         put32(directory, at + 0x74, start);
         put32(directory, at + 0x78, quint32(size));
         put32(directory, at + 0x7C, quint32(size >> 32));
@@ -246,13 +327,16 @@ inline QByteArray compoundFile(const std::vector<Stream>& streams, int version =
     body += list;
 
     const bool small = !root.isEmpty();
-    entry(0, QStringLiteral("Root Entry"), 5, kFree, streams.empty() ? kFree : 1, small ? firsts[0] : kEnd,
-          quint64(root.size()));
+    entry(0, small ? firsts[0] : kEnd, quint64(root.size()));
     size_t big = small ? 2 : 0;
-    for (size_t i = 0; i < streams.size(); ++i) {
-        const bool inSmall = streams[i].bytes.size() < 4096;
-        entry(int(i) + 1, streams[i].name, 2, i + 1 < streams.size() ? quint32(i) + 2 : kFree, kFree,
-              inSmall ? starts[i] : firsts[big++], quint64(streams[i].bytes.size()));
+    for (size_t e = 1; e < entries.size(); ++e) {
+        const int i = entries[e].stream;
+        if (i < 0) {
+            entry(int(e), 0, 0); // a storage
+            continue;
+        }
+        const bool inSmall = streams[size_t(i)].bytes.size() < 4096;
+        entry(int(e), inSmall ? starts[size_t(i)] : firsts[big++], quint64(streams[size_t(i)].bytes.size()));
     }
     // The directory's bytes were laid down before its entries were known.
     body.replace(qsizetype(firsts.back()) * sector, directory.size(), directory);
@@ -364,6 +448,42 @@ public:
     QByteArray label(quint16 row, quint16 column, const QString& text, const QByteArray& bytes = {}) const
     {
         return record(0x0204, cellHead(row, column) + text16(text, bytes));
+    }
+    // A LABEL whose text goes on in CONTINUE records after each of `cuts` characters: in
+    // BIFF8 each goes on after an option byte of its own, 16-bit where `wide` says so
+    // (the first part too) or a character needs it, in BIFF5 its bytes run on as they
+    // stand.
+    QByteArray splitLabel(quint16 row, quint16 column, const QString& text, std::vector<qsizetype> cuts,
+                          const QByteArray& bytes = {}, const std::vector<bool>& wide = {}) const
+    {
+        if (!biff8_) {
+            for (qsizetype& cut : cuts)
+                cut += 8; // past the cell's head and the text's length
+            return continued(0x0204, cellHead(row, column) + text16(text, bytes), cuts);
+        }
+        cuts.insert(cuts.begin(), 0);
+        cuts.push_back(text.size());
+        QByteArray out;
+        for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+            const QStringView chars = QStringView(text).sliced(cuts[i], cuts[i + 1] - cuts[i]);
+            const bool sixteen =
+                (i < wide.size() && wide[i]) ||
+                std::any_of(chars.begin(), chars.end(), [](QChar c) { return c.unicode() > 0xFF; });
+            QByteArray part(1, char(sixteen ? 1 : 0));
+            for (const QChar c : chars) {
+                part += char(c.unicode() & 0xFF);
+                if (sixteen)
+                    part += char(c.unicode() >> 8);
+            }
+            if (i == 0) {
+                QByteArray head = cellHead(row, column) + QByteArray(2, '\0');
+                put16(head, 6, quint16(text.size()));
+                out += record(0x0204, head + part);
+            } else {
+                out += record(0x003C, part);
+            }
+        }
+        return out;
     }
     // A text with one formatting run from its first character.
     QByteArray rstring(quint16 row, quint16 column, const QString& text, const QByteArray& bytes = {}) const
@@ -575,5 +695,97 @@ private:
     QByteArray globals_;
     std::vector<QByteArray> sheets_;
 };
+
+// How a workbook is encrypted: the form, the password, the salt and the verifier, and for
+// the RC4 CryptoAPI the key's length in bits and the version the record states.
+struct Encryption
+{
+    office::WorkbookKey::Form form = office::WorkbookKey::Form::Rc4;
+    QString password = office::defaultWorkbookPassword();
+    QByteArray salt = QByteArray::fromHex("0f1e2d3c4b5a69788796a5b4c3d2e1f0");
+    QByteArray verifier = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    int keyBits = 128;
+    quint16 major = 4;
+};
+
+inline office::WorkbookKey keyOf(const Encryption& e)
+{
+    return e.form == office::WorkbookKey::Form::Rc4
+               ? office::WorkbookKey::rc4(e.password, e.salt)
+               : office::WorkbookKey::cryptoApi(e.password, e.salt, e.keyBits);
+}
+
+// The data of the FILEPASS record of `e`: RC4 (version 1.1) with the salt, the verifier
+// and its MD5, or the RC4 CryptoAPI (version `major`.2) with its header (RC4, SHA-1, the
+// key's length, a provider's name) and the salt, the verifier and its SHA-1; the verifier
+// and its hash encrypted one after the other with the key of block 0.
+inline QByteArray filePassOf(const Encryption& e)
+{
+    const bool rc4 = e.form == office::WorkbookKey::Form::Rc4;
+    QByteArray encrypted = e.verifier + QCryptographicHash::hash(e.verifier, rc4 ? QCryptographicHash::Md5
+                                                                                 : QCryptographicHash::Sha1);
+    office::Rc4(keyOf(e).blockKey(0)).apply(encrypted.data(), encrypted.size());
+    QByteArray out(6, '\0');
+    put16(out, 0, 1);
+    if (rc4) {
+        put16(out, 2, 1);
+        put16(out, 4, 1);
+        return out + e.salt + encrypted;
+    }
+    put16(out, 2, e.major);
+    put16(out, 4, 2);
+    QByteArray header(32, '\0');
+    put32(header, 0, 0x04); // CryptoAPI
+    put32(header, 8, 0x6801);
+    put32(header, 12, 0x8004);
+    put32(header, 16, quint32(e.keyBits));
+    put32(header, 20, 1);
+    for (const QChar c : QStringLiteral("Microsoft Enhanced Cryptographic Provider v1.0")) {
+        header += char(c.unicode());
+        header += '\0';
+    }
+    header += QByteArray(2, '\0');
+    QByteArray sizes(8, '\0');
+    put32(sizes, 0, 0x04);
+    put32(sizes, 4, quint32(header.size()));
+    QByteArray saltSize(4, '\0'), hashSize(4, '\0');
+    put32(saltSize, 0, 16);
+    put32(hashSize, 0, 20);
+    return out + sizes + header + saltSize + e.salt + encrypted.left(16) + hashSize + encrypted.mid(16);
+}
+
+// `plain`, a BIFF8 workbook stream, encrypted as Excel and LibreOffice encrypt one: a
+// FILEPASS record (of `e`, or holding `filePass`) after its first BOF, the sheets' places
+// in the BOUNDSHEET records moved on by it, and the data of every record after it XORed
+// with the keystream at its place in the stream (block n of 1024 bytes keyed from n),
+// but for the records that stay plain and the sheets' places.
+inline QByteArray encryptedWorkbook(const QByteArray& plain, const Encryption& e,
+                                    const QByteArray& filePass = {})
+{
+    const QByteArray pass = record(0x002F, filePass.isEmpty() ? filePassOf(e) : filePass);
+    const qsizetype from = 4 + get16(plain, 2) + pass.size();
+    QByteArray out = plain.left(from - pass.size()) + pass + plain.mid(from - pass.size());
+    const office::WorkbookKey key = keyOf(e);
+    QByteArray keystream;
+    qsizetype block = -1;
+    for (qsizetype at = from; at + 4 <= out.size(); at += 4 + get16(out, at + 2)) {
+        const quint16 id = get16(out, at);
+        if (id == 0x0085)
+            put32(out, at + 4, get32(out, at + 4) + quint32(pass.size()));
+        if (id == 0x0809 || id == 0x002F || id == 0x00E1 || id == 0x0195 || id == 0x0194 || id == 0x0196 ||
+            id == 0x0138)
+            continue;
+        const qsizetype end = std::min(out.size(), at + 4 + get16(out, at + 2));
+        for (qsizetype o = at + 4 + (id == 0x0085 ? 4 : 0); o < end; ++o) {
+            if (o / 1024 != block) {
+                block = o / 1024;
+                keystream = QByteArray(1024, '\0');
+                office::Rc4(key.blockKey(quint32(block))).apply(keystream.data(), keystream.size());
+            }
+            out[o] = char(out[o] ^ keystream[o % 1024]);
+        }
+    }
+    return out;
+}
 
 } // namespace kuta::test

@@ -143,6 +143,41 @@ TEST(NumberText, CStrAndStr)
     }
 }
 
+// The plain decimal form never takes an exponent: a whole number keeps every digit, a
+// fraction is taken at 15 significant digits as CStr takes it.
+TEST(NumberText, PlainDecimal)
+{
+    struct Case
+    {
+        double in;
+        const char16_t* text;
+    } cases[] = {
+        {0, u"0"},
+        {-0.0, u"0"},
+        {25, u"25"},
+        {-3, u"-3"},
+        {2.5, u"2.5"},
+        {0.1 + 0.2, u"0.3"},
+        {100.0 / 30.0, u"3.33333333333333"},
+        {999999999999999, u"999999999999999"},
+        {999999999999999.9, u"1000000000000000"},
+        {1e15, u"1000000000000000"},
+        {1234567890123456, u"1234567890123456"},
+        {-1234567890123456, u"-1234567890123456"},
+        {1234567890123456.5, u"1234567890123456.5"},
+        {1e16, u"10000000000000000"},
+        {12345678901234567.0, u"12345678901234568"},
+        {-1.5e20, u"-150000000000000000000"},
+        {0.00001, u"0.00001"},
+        {1.5e-7, u"0.00000015"},
+        {-2.5e-9, u"-0.0000000025"},
+        {std::numeric_limits<double>::quiet_NaN(), u""},
+        {std::numeric_limits<double>::infinity(), u""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlainDecimal(c.in), q(c.text)) << c.in;
+}
+
 TEST(NumberText, SingleValues)
 {
     struct Case

@@ -11,6 +11,7 @@ namespace kuta::office {
 namespace {
 
 constexpr quint32 kEndOfChain = 0xFFFFFFFE;
+constexpr quint32 kNoEntry = 0xFFFFFFFF;    // a link of the directory's tree to no entry
 constexpr quint32 kFirstMark = 0xFFFFFFFA;  // from here on a table entry is a mark, not a sector
 constexpr quint64 kSmallStreamLimit = 4096; // streams below it lie in the root's small stream
 constexpr qsizetype kSmallSector = 64;
@@ -128,10 +129,28 @@ std::optional<QByteArray> compoundStream(const QByteArray& file, const QStringLi
     if (!directory || directory->size() < kEntrySize || quint8(directory->at(0x42)) != kRootEntry)
         return refuse(broken.arg(QStringLiteral("dizini izlenemiyor")));
 
-    // The entry of the first of `names` the directory holds.
+    // The entry of the first of `names` among the root's own streams: the tree of the
+    // root's children, from its child through the left and right siblings of each. An
+    // entry that links outside the directory, or back to one seen before, refuses the
+    // file; streams of storages below the root (an object embedded in the book) are
+    // never looked at.
+    const qsizetype entries = directory->size() / kEntrySize;
+    std::vector<bool> seen(size_t(entries), false);
+    seen[0] = true;
+    std::vector<quint32> pending{le32(*directory, 0x4C)};
     qsizetype found = -1;
     int rank = int(names.size());
-    for (qsizetype entry = 0; entry + kEntrySize <= directory->size(); entry += kEntrySize) {
+    while (!pending.empty()) {
+        const quint32 id = pending.back();
+        pending.pop_back();
+        if (id == kNoEntry)
+            continue;
+        if (id >= quint64(entries) || seen[id])
+            return refuse(broken.arg(QStringLiteral("dizin ağacı bozuk")));
+        seen[id] = true;
+        const qsizetype entry = qsizetype(id) * kEntrySize;
+        pending.push_back(le32(*directory, entry + 0x44));
+        pending.push_back(le32(*directory, entry + 0x48));
         const int nameBytes = le16(*directory, entry + 0x40);
         if (quint8(directory->at(entry + 0x42)) != kStreamEntry || nameBytes < 2 || nameBytes > 64)
             continue;

@@ -11,9 +11,13 @@
 //    a circle, and a stream that claims more bytes than the file has or its chain holds,
 //    refuse the file. Nothing is allocated by a count read from the file: every piece
 //    built is bounded by the file's own size.
-//  - Streams may stand in any order in the directory; the entries are searched by name
-//    (case ignored), the first name of `names` found wins. A stream below 4,096 bytes is
-//    taken from the root's small stream.
+//  - Only the root storage's own streams are named: its children, found through the
+//    directory's tree (each entry's left and right siblings) from the root's child, in
+//    whatever order they stand in the directory; streams inside storages below the root
+//    (an object embedded in the document) are not. Names match with case ignored; the
+//    first name of `names` found wins. A tree that links outside the directory or back
+//    to an entry seen before refuses the file. A stream below 4,096 bytes is taken from
+//    the root's small stream.
 //  - The result is the stream's bytes, cut to its stated size; on refusal no value and
 //    *why (when given) says in Turkish what is wrong. A stream whose sectors stand in
 //    order in the file is given as a view of `file`'s bytes: `file` must outlive it.

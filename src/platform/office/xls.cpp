@@ -1,10 +1,11 @@
 #include "platform/office/xls.h"
 
+#include "platform/office/biffcrypt.h"
 #include "platform/office/compound.h"
 #include "platform/process/child.h"
 #include "platform/text/codepage.h"
+#include "platform/text/files.h"
 
-#include <QFile>
 #include <QTextCodec>
 #include <QtEndian>
 
@@ -54,13 +55,14 @@ std::optional<Record> recordAt(const QByteArray& stream, qsizetype at)
 }
 
 // The data of a record and of the CONTINUE records after it, read front to back as one
-// piece. A text's characters go on in the next record after an option byte of their own
-// (its lowest bit: 16-bit characters), as the format splits them; every other field runs
-// on over record ends as it stands.
+// piece. In BIFF8 a text's characters go on in the next record after an option byte of
+// their own (its lowest bit: 16-bit characters), as the format splits them; in BIFF5 a
+// text's bytes, like every other field, run on over record ends as they stand.
 class Pieces
 {
 public:
-    Pieces(const QByteArray& stream, std::vector<Record> records) : s_(stream), records_(std::move(records))
+    Pieces(const QByteArray& stream, std::vector<Record> records, bool optionBytes = true)
+        : s_(stream), records_(std::move(records)), optionBytes_(optionBytes)
     {
     }
 
@@ -84,6 +86,19 @@ public:
         }
         return true;
     }
+    // Appends `count` bytes to `out`; false when the data ends first.
+    bool bytes(quint32 count, QByteArray* out)
+    {
+        while (count > 0) {
+            if (!nextWithData())
+                return false;
+            const quint32 n = std::min<quint32>(count, quint32(left()));
+            out->append(s_.constData() + records_[index_].at + pos_, qsizetype(n));
+            pos_ += n;
+            count -= n;
+        }
+        return true;
+    }
     // Appends `count` characters of a text to `out`, 8-bit ones as Latin-1; false when
     // the data ends first. A 16-bit character cut by a record's end is dropped.
     bool text(quint32 count, bool wide, QString* out)
@@ -92,9 +107,11 @@ public:
             if (left() == 0) {
                 if (!nextWithData())
                     return false;
-                quint8 flags = 0;
-                take(1, &flags);
-                wide = flags & 1;
+                if (optionBytes_) {
+                    quint8 flags = 0;
+                    take(1, &flags);
+                    wide = flags & 1;
+                }
                 continue;
             }
             const char* p = s_.constData() + records_[index_].at + pos_;
@@ -147,6 +164,7 @@ private:
 
     const QByteArray& s_;
     std::vector<Record> records_;
+    bool optionBytes_;
     size_t index_ = 0;
     qsizetype pos_ = 0;
 };
@@ -196,14 +214,31 @@ private:
     QTextCodec* codec_ = QTextCodec::codecForName("windows-1252");
 };
 
-// The shared texts of a BIFF8 workbook, kept as one run of characters and where each
-// text begins: a few bytes per text more than the file spends on it.
+// The shared texts of a BIFF8 workbook, kept as one run of characters, where each text
+// begins and how many blanks stand at its ends: a few bytes per text more than the file
+// spends on it. A text is trimmed once, however many cells name it.
 struct SharedTexts
 {
     QString chars;
     std::vector<quint32> starts{0};
+    // The white space before and after the rest of each text (all of an empty or white
+    // text counts as before), 16 bits each: a text has at most 65535 characters.
+    std::vector<quint32> ends;
     size_t size() const { return starts.size() - 1; }
     QStringView at(size_t i) const { return QStringView(chars).sliced(starts[i], starts[i + 1] - starts[i]); }
+    QStringView trimmedAt(size_t i) const { return at(i).sliced(ends[i] & 0xFFFF).chopped(ends[i] >> 16); }
+    // Takes the characters appended to `chars` since the last text as the next text.
+    void close()
+    {
+        const QStringView text = QStringView(chars).sliced(starts.back());
+        qsizetype before = 0, after = 0;
+        while (before < text.size() && text[before].isSpace())
+            ++before;
+        while (after < text.size() - before && text[text.size() - 1 - after].isSpace())
+            ++after;
+        ends.push_back(quint32(before) | quint32(after) << 16);
+        starts.push_back(quint32(chars.size()));
+    }
 };
 
 // Reads the SST record and its CONTINUE records; false when a text runs past them.
@@ -220,7 +255,7 @@ bool readSharedTexts(Pieces pieces, SharedTexts* texts)
             ((flags & 4) && !pieces.u32(&extra)) || !pieces.text(count, flags & 1, &texts->chars) ||
             !pieces.skip(4 * quint64(runs)) || !pieces.skip(extra))
             return false;
-        texts->starts.push_back(quint32(texts->chars.size()));
+        texts->close();
     }
     return true;
 }
@@ -235,13 +270,18 @@ public:
 
     void number(quint16 row, quint16 column, double value)
     {
-        put(row, column, XlsCell::Kind::Number, value, {});
+        put(row, column, XlsCell::Kind::Number, value, {}, {});
+    }
+    // A text, and the same without the white space at its ends.
+    void text(quint16 row, quint16 column, QStringView text, QStringView trimmed)
+    {
+        put(row, column, XlsCell::Kind::Text, 0, text, trimmed);
     }
     void text(quint16 row, quint16 column, QStringView text)
     {
-        put(row, column, XlsCell::Kind::Text, 0, text);
+        this->text(row, column, text, text.trimmed());
     }
-    void empty(quint16 row, quint16 column) { put(row, column, XlsCell::Kind::Empty, 0, {}); }
+    void empty(quint16 row, quint16 column) { put(row, column, XlsCell::Kind::Empty, 0, {}, {}); }
     bool asked(quint16 column) const
     {
         return std::any_of(columns_.begin(), columns_.end(),
@@ -278,7 +318,8 @@ private:
         return QStringView(texts_).sliced(slot.textAt, slot.textSize);
     }
 
-    void put(quint16 row, quint16 column, XlsCell::Kind kind, double number, QStringView text)
+    void put(quint16 row, quint16 column, XlsCell::Kind kind, double number, QStringView text,
+             QStringView trimmed)
     {
         for (size_t i = 0; i < columns_.size(); ++i) {
             if (columns_[i].index != int(column))
@@ -299,8 +340,7 @@ private:
             slot.number = number;
             // The kept characters only: a huge text costs no more than its field.
             if (kind == XlsCell::Kind::Text) {
-                const QStringView kept =
-                    columns_[i].maxChars > 0 ? text.trimmed().left(columns_[i].maxChars) : text;
+                const QStringView kept = columns_[i].maxChars > 0 ? trimmed.left(columns_[i].maxChars) : text;
                 slot.textAt = quint32(texts_.size());
                 slot.textSize = quint16(std::min<qsizetype>(kept.size(), kMaxCellText));
                 texts_.append(kept);
@@ -346,12 +386,17 @@ private:
             out.push_back(*next);
         return out;
     }
-    // A text of a LABEL or RSTRING record, or of a STRING record and its CONTINUE
-    // records, from `at` on: its 16-bit length, in BIFF8 an option byte, the characters.
+    // A text of a LABEL, RSTRING or STRING record and its CONTINUE records, from `at` on:
+    // its 16-bit length, in BIFF8 an option byte, the characters.
     bool stringAt(std::vector<Record> records, qsizetype at, QString* out) const;
     void cell(const Record& r);
+    // Decrypts the records after the FILEPASS record `r` with the default password; false
+    // (and the reason) when the book cannot be opened so.
+    bool decrypt(const Record& r, QString* why);
 
-    const QByteArray& s_;
+    // The workbook stream; once decrypted, a plain copy of it.
+    QByteArray s_;
+    bool decrypted_ = false;
     SheetCells cells_;
     bool biff8_ = true;
     CodePage codePage_;
@@ -365,17 +410,38 @@ bool WorkbookReader::stringAt(std::vector<Record> records, qsizetype at, QString
 {
     records.front().size -= at - records.front().at;
     records.front().at = at;
+    Pieces pieces(s_, std::move(records), biff8_);
+    quint16 count = 0;
     if (!biff8_) {
-        const Record& r = records.front();
-        if (r.size < 2 || r.size - 2 < u16(r.at))
+        QByteArray bytes;
+        if (!pieces.u16(&count) || !pieces.bytes(count, &bytes))
             return false;
-        *out = codePage_.decode(s_.constData() + r.at + 2, u16(r.at));
+        *out = codePage_.decode(bytes.constData(), bytes.size());
         return true;
     }
-    Pieces pieces(s_, std::move(records));
-    quint16 count = 0;
     quint8 flags = 0;
     return pieces.u16(&count) && pieces.u8(&flags) && pieces.text(count, flags & 1, out);
+}
+
+bool WorkbookReader::decrypt(const Record& r, QString* why)
+{
+    // Only the forms of Excel 97 and later are read: BIFF5 knows the XOR obfuscation only.
+    const FilePassResult pass =
+        biff8_ ? openFilePass(QByteArrayView(s_.constData() + r.at, r.size), defaultWorkbookPassword())
+               : FilePassResult{FilePassOutcome::UnknownForm, {}};
+    switch (pass.outcome) {
+    case FilePassOutcome::Opened: break;
+    case FilePassOutcome::OtherPassword: *why = QStringLiteral("parolayla korunuyor"); return false;
+    case FilePassOutcome::UnknownForm:
+        *why = QStringLiteral("parolayla korunuyor (bu okuyucunun bilmediği bir şifrelemeyle)");
+        return false;
+    case FilePassOutcome::Damaged:
+        *why = QStringLiteral("şifreleme bilgisi (FILEPASS kaydı) bozuk");
+        return false;
+    }
+    decryptRecords(s_, r.end(), pass.key);
+    decrypted_ = true;
+    return true;
 }
 
 bool isCell(quint16 id)
@@ -415,12 +481,12 @@ void WorkbookReader::cell(const Record& r)
             if (index >= shared_.size())
                 badShared_ = true;
             else
-                cells_.text(row, column, shared_.at(index));
+                cells_.text(row, column, shared_.at(index), shared_.trimmedAt(index));
         }
         break;
     case kLabel:
     case kRString:
-        if (QString text; asked && stringAt({r}, r.at + 6, &text))
+        if (QString text; asked && stringAt(withContinues(r), r.at + 6, &text))
             cells_.text(row, column, text);
         break;
     case kNumber:
@@ -484,7 +550,11 @@ bool WorkbookReader::read(QString* why)
     std::optional<quint32> sheetAt;
     for (auto r = recordAt(s_, bof->end()); r && r->id != kEof; r = recordAt(s_, r->end())) {
         switch (r->id) {
-        case kFilePass: return refuse(QStringLiteral("parolayla korunuyor"));
+        case kFilePass:
+            // The records after it are encrypted; a second one is passed over.
+            if (!decrypted_ && !decrypt(*r, why))
+                return false;
+            break;
         case kCodePage:
             if (r->size >= 2)
                 codePage_.set(u16(r->at));
@@ -553,14 +623,13 @@ bool readWorkbook(const QString& path,
             *error = QStringLiteral("%1: %2").arg(path, reason);
         return false;
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("açılamadı (%1)").arg(file.errorString()));
-    const QByteArray bytes = file.readAll();
-    file.close();
+    // A file that cannot be read whole gives the cause in the words of every other reader.
+    const std::optional<QByteArray> bytes = text::readFile(path, error);
+    if (!bytes)
+        return false;
     // "Workbook" is the stream of Excel 97-2003; a file saved for both versions holds the
     // older "Book" beside it.
-    const auto stream = compoundStream(bytes, {QStringLiteral("Workbook"), QStringLiteral("Book")}, &why);
+    const auto stream = compoundStream(*bytes, {QStringLiteral("Workbook"), QStringLiteral("Book")}, &why);
     if (!stream)
         return fail(why);
     return reader(*stream, &why) || fail(why);

@@ -14,8 +14,15 @@
 //  - Bounds come from what the file holds, never from what it claims: memory grows with
 //    the file and with the rows and kept columns read; no allocation is sized by a count
 //    read from the file.
-//  - A workbook protected with a password, a damaged shared-text table, or a cell that
-//    names a shared text the table does not hold refuse the file.
+//  - A workbook encrypted with the format's default password (saved with its structure
+//    protected and no password to open) is decrypted as it is read (biffcrypt.h). One
+//    with a password of its own, or encrypted in a form not read here, a damaged
+//    shared-text table, or a cell that names a shared text the table does not hold
+//    refuse the file.
+//  - Texts longer than their record (LABEL, RSTRING, STRING) are read whole from the
+//    CONTINUE records after it, in BIFF5 and BIFF8 alike.
+//  - A file that cannot be read gives the cause as every reader of the program gives it
+//    (text::readFile).
 //
 // A damaged workbook must still not take the program down, and a reader is only as good
 // as its tests: the program therefore never reads a workbook in its own process.

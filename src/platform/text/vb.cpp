@@ -181,8 +181,8 @@ std::string fractionDigits(const Decimal& d, int count)
 }
 
 // The number with at most `significant` digits, exponent form from 10^significant on
-// and below 10^-5.
-QString numberText(double value, QChar decimalSeparator, int significant = 15)
+// and below 10^-5 unless `exponentForm` is false.
+QString numberText(double value, QChar decimalSeparator, int significant = 15, bool exponentForm = true)
 {
     if (std::isnan(value))
         return QStringLiteral("NaN");
@@ -195,7 +195,7 @@ QString numberText(double value, QChar decimalSeparator, int significant = 15)
     if (d.negative)
         out += u'-';
     int exp10 = d.point - 1;
-    if (exp10 >= significant || exp10 < -5) {
+    if (exponentForm && (exp10 >= significant || exp10 < -5)) {
         out += QLatin1Char(d.digits[0]);
         if (d.digits.size() > 1) {
             out += decimalSeparator;
@@ -511,6 +511,19 @@ QString CStrSingle(double value)
 QString CStrSingleTr(double value)
 {
     return numberText(double(float(value)), u',', 7);
+}
+
+QString PlainDecimal(double value)
+{
+    if (!std::isfinite(value))
+        return {};
+    // From 10^15 on 15 digits would change a whole number: every digit the double needs.
+    if (std::fabs(value) >= 1e15) {
+        char buf[400];
+        const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+        return QString::fromLatin1(buf, res.ptr - buf);
+    }
+    return numberText(value, u'.', 15, false);
 }
 
 QString Str(double value)

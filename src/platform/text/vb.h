@@ -37,6 +37,12 @@ QString CStrTr(double value); // "," decimal comma (the program's Turkish number
 // float's "12.1000003814697"; exponent form from 1E+07 on.
 QString CStrSingle(double value);
 QString CStrSingleTr(double value);
+// The number in plain decimal form: a minus sign for a negative value, the digits, and
+// where it has a fraction a "." and the fraction's digits; never an exponent. Up to 10^15
+// at most 15 significant digits, as CStr (0.1 + 0.2 gives "0.3", 1.5E-07 gives
+// "0.00000015"); from 10^15 on every digit of the whole part (1E+15 gives
+// "1000000000000000", 1234567890123456 gives itself). Not a finite number: empty.
+QString PlainDecimal(double value);
 // CStr with one leading blank for a value that is not negative: 25 gives " 25", -3 gives "-3".
 QString Str(double value);
 
