@@ -256,46 +256,53 @@ void TransferForm::check()
     showSampleWindow(scroll_->value());
 }
 
-// The read of Okul.xls as a long task of the program; nothing when another one runs.
-// The display counts the share of the reader's time limit used: how far the reader has
-// come cannot be seen from here, how long the wait can last can.
-std::optional<ReadResult> TransferForm::readWorkbook(ImportRequest& request)
+void TransferForm::closeEvent(QCloseEvent* event)
+{
+    if (importing_)
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
+}
+
+// The import as a long task of the program; nothing when another one runs. Events are
+// let through wherever the import asks whether to stop, and the window answers
+// meanwhile with its buttons off. While Okul.xls is read the display counts the share
+// of the reader's time limit used: how far the reader has come cannot be seen from
+// here, how long the wait can last can.
+std::optional<ImportResult> TransferForm::runImport(ImportRequest request)
 {
     auto task = host_.panelLock().beginTask();
     if (!task)
         return std::nullopt;
-    reading_ = true;
+    importing_ = true;
     for (QPushButton* button : {check_, run_, exit_})
         button->setEnabled(false);
-    progress_->ProgressTotal = request.reader.timeoutMs;
-    progress_->ProgressDone = 0;
-    progress_->ProgressStart(state_.checkedExamType);
-    progress_->raise();
-    request.reader.waiting = [this, &task](int elapsedMs) {
-        progress_->ProgressDone = elapsedMs;
-        progress_->ProgressStep();
-        task->processEvents();
-    };
+    if (request.workbook) {
+        progress_->ProgressTotal = request.reader.timeoutMs;
+        progress_->ProgressDone = 0;
+        progress_->ProgressStart(state_.checkedExamType);
+        progress_->raise();
+        request.reader.waiting = [this](int elapsedMs) {
+            progress_->ProgressDone = elapsedMs;
+            progress_->ProgressStep();
+        };
+    }
     // The program's end (EndProgram, a logout) asks the task to stop: the reader is ended
-    // at once and nothing is imported; the end goes on once the task has ended.
-    request.reader.stopped = [&task] { return task->stopRequested(); };
-    ReadResult read = readRoster(request);
-    const bool stopped = task->stopRequested();
-    progress_->ProgressHide();
+    // at once, rows being stored are rolled back, and the end goes on once the task has
+    // ended.
+    request.shouldStop = [&task] {
+        task->processEvents();
+        return task->stopRequested();
+    };
+    const ReadResult read = readRoster(request);
+    // The database is taken after the read: events ran meanwhile.
+    ImportResult result = storeImport(request, read, state_.DbsDb.get());
+    if (request.workbook)
+        progress_->ProgressHide();
     for (QPushButton* button : {check_, run_, exit_})
         button->setEnabled(true);
-    reading_ = false;
-    if (stopped)
-        return std::nullopt;
-    return read;
-}
-
-void TransferForm::closeEvent(QCloseEvent* event)
-{
-    if (reading_)
-        event->ignore();
-    else
-        QWidget::closeEvent(event);
+    importing_ = false;
+    return result;
 }
 
 void TransferForm::transfer()
@@ -329,11 +336,10 @@ void TransferForm::transfer()
     request.toOgrNo = state_.students.TransferToDbs == 1;
     request.width = state_.students.TransferNumberWidth > 0 ? state_.students.TransferNumberWidth : 5;
     request.reader.program = state_.students.WorkbookReader;
-    const std::optional<ReadResult> read = workbook ? readWorkbook(request) : readRoster(request);
-    if (!read)
+    const std::optional<ImportResult> ran = runImport(request);
+    if (!ran)
         return;
-    // The database is taken after the read: events ran meanwhile.
-    const ImportResult result = storeImport(request, *read, state_.DbsDb.get());
+    const ImportResult& result = *ran;
 
     const QString br = state_.messages.LineBreak;
     switch (result.outcome) {
@@ -370,6 +376,13 @@ void TransferForm::transfer()
                    QStringLiteral("Dosya aktarılamadı, öğrenci listesi değişmedi.") + br + result.reason,
                    ui::Buttons::Ok, ui::Icon::Warning);
         return;
+    case ImportOutcome::NoStudents:
+        ui::msgBox(this, QStringLiteral("Dosya aktarma işlemi sona erdi") + br +
+                             (workbook ? workbookRowsText(0, 0)
+                                       : QStringLiteral("%1: öğrenci bulunamadı.").arg(file_->text())) +
+                             br + QStringLiteral("Öğrenci listesi değişmedi."));
+        return;
+    case ImportOutcome::Stopped: return; // the program is ending
     }
 }
 
