@@ -86,24 +86,25 @@ void TransferForm::build()
         place(box, l, t, w, h);
         return box;
     };
-    auto option = [&](int index, QGroupBox* box, const QString& text, int l, int t) {
+    // The three frames of choices: each option inside its frame's border, below its title.
+    auto option = [&](int index, QGroupBox* box, const QString& text, int l, int w) {
         auto* o = options_.add(index, new QRadioButton(text, box));
-        place(o, l, t, 2655, 255);
+        place(o, l, 300, w, 255);
         connect(o, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
                 applyOptions();
         });
     };
-    auto* names = frame(QStringLiteral("Frame1"), QStringLiteral("Adı Soyadı"), 360, 720, 2535, 495);
-    option(0, names, QStringLiteral("Bitişik"), 120, 210);
-    option(1, names, QStringLiteral("Ayrı"), 1320, 210);
+    auto* names = frame(QStringLiteral("Frame1"), QStringLiteral("Adı Soyadı"), 360, 660, 2535, 630);
+    option(0, names, QStringLiteral("Bitişik"), 120, 1095);
+    option(1, names, QStringLiteral("Ayrı"), 1320, 1095);
     auto* old =
-        frame(QStringLiteral("Frame2"), QStringLiteral("Eski ve Yeni Bilgiler"), 3015, 720, 5775, 495);
-    option(3, old, QStringLiteral("Yeni Bilgiler İlave Edilsin"), 120, 210);
-    option(2, old, QStringLiteral("Eski Bilgiler Silinsin"), 3000, 210);
-    auto* kind = frame(QStringLiteral("Frame5"), QStringLiteral("Excel veya Metin"), 8910, 720, 2535, 495);
-    option(5, kind, QStringLiteral("Metin"), 120, 210);
-    option(4, kind, QStringLiteral("Excel"), 1320, 210);
+        frame(QStringLiteral("Frame2"), QStringLiteral("Eski ve Yeni Bilgiler"), 3015, 660, 5775, 630);
+    option(3, old, QStringLiteral("Yeni Bilgiler İlave Edilsin"), 120, 2655);
+    option(2, old, QStringLiteral("Eski Bilgiler Silinsin"), 3000, 2655);
+    auto* kind = frame(QStringLiteral("Frame5"), QStringLiteral("Excel veya Metin"), 8910, 660, 2535, 630);
+    option(5, kind, QStringLiteral("Metin"), 120, 1095);
+    option(4, kind, QStringLiteral("Excel"), 1320, 1095);
     options_[0]->setChecked(true);
     options_[3]->setChecked(true);
     options_[5]->setChecked(true);

@@ -395,15 +395,16 @@ TEST(StudentEntry, OpenedFromTheMainWindowAndKeptOnReopening)
     form->close();
 }
 
-// The window as laid out: every box readable and every control inside the window. With
-// KUTA_SCREENSHOTS=<folder> a picture is kept there.
+// The window as laid out, in the program's own font: every box readable, every control
+// inside the window, and the heading "Net" and the count boxes inside the border of
+// "YGS Sonucu", below its title. With KUTA_SCREENSHOTS=<folder> a picture is kept there.
 TEST(StudentEntry, TheWindowAsLaidOut)
 {
     const QFont before = QApplication::font();
-    if (qEnvironmentVariableIsSet("KUTA_SCREENSHOTS"))
-        ui::applyDefaultFont(*qApp);
+    ui::applyDefaultFont(*qApp);
     {
         EntryFixture f;
+        EXPECT_EQ(test::outsideFrames(f.form.get()).join(u' ').toStdString(), "");
         test::expectLaidOut(f.form.get(), QStringLiteral("frmDatabase"));
     }
     QApplication::setFont(before);

@@ -1,6 +1,7 @@
 // The roster import window transfer, driven as a user drives it.
 #include "app/progress.h"
 #include "platform/text/codepage.h"
+#include "platform/ui/geometry.h"
 #include "students/transferform.h"
 #include "studentsfixture.h"
 
@@ -347,4 +348,32 @@ TEST(TransferWindow, TheProgramsEndAtEveryMomentOfAnImport)
     EXPECT_EQ(f.names(), QStringList{"901|00001|ESKİ"});
     EXPECT_EQ(f.dbs()->transactionDepth(), 0);
     EXPECT_TRUE(ui::control(f.form.data(), "Command2")->isEnabled());
+}
+
+// The window as laid out in its modes, in the program's own font: every box readable,
+// every control inside the window and inside its frame's border, below the frame's
+// title. With KUTA_SCREENSHOTS=<folder> a picture of each mode is kept there.
+TEST(TransferWindow, TheWindowAsLaidOut)
+{
+    const QFont before = QApplication::font();
+    ui::applyDefaultFont(*qApp);
+    {
+        TransferFixture f;
+        ASSERT_TRUE(test::writeBytes(
+            f.folder.file("liste.txt"),
+            text::encode(QStringLiteral("9A 00123ÇİĞDEM ÖZIŞIK\r\n"), text::CodePage::Cp857)));
+        f.open();
+        f.checkText("liste.txt");
+        const struct
+        {
+            int option; // chosen before the look
+            const char* name;
+        } modes[] = {{0, "transfer"}, {1, "transfer-ayri"}, {4, "transfer-excel"}};
+        for (const auto& m : modes) {
+            f.choose(m.option);
+            EXPECT_EQ(test::outsideFrames(f.form.data()).join(u' ').toStdString(), "") << m.name;
+            test::expectLaidOut(f.form.data(), QString::fromLatin1(m.name));
+        }
+    }
+    QApplication::setFont(before);
 }
