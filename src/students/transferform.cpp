@@ -10,6 +10,7 @@
 #include "platform/ui/geometry.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -296,6 +297,14 @@ std::optional<ImportResult> TransferForm::runImport(ImportRequest request)
         return task->stopRequested();
     };
     const ReadResult read = readRoster(request);
+    // While the rows are stored dbs.mdb is in the import's transaction: what the user does
+    // meanwhile in another window of the program must not write into it (a rollback would
+    // take that along), so only the window system's own events go through; the user's
+    // wait until the rows are stored.
+    request.shouldStop = [&task] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return task->stopRequested();
+    };
     // The database is taken after the read: events ran meanwhile.
     ImportResult result = storeImport(request, read, state_.DbsDb.get());
     if (request.workbook)

@@ -10,7 +10,8 @@
 //    share a code), or why nothing was stored; the register is then as it was.
 //  - An import runs as a long task: the window answers, its buttons are off, it cannot
 //    be closed, and the main window's panels are locked (none other starts meanwhile;
-//    "&Aktar" does nothing while one runs). While Okul.xls is read (in the reader
+//    "&Aktar" does nothing while one runs); while its rows are stored, what the user
+//    types or clicks waits until they are. While Okul.xls is read (in the reader
 //    process) its progress display counts the share of the reader's time limit used.
 //    When the program's end asks the task to stop, at any moment of the import, the
 //    reader is ended at once, nothing is stored (rows being stored are rolled back) and
