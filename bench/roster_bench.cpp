@@ -240,6 +240,8 @@ const char* outcomeName(students::ImportOutcome outcome)
     case students::ImportOutcome::NoDatabase: return "NoDatabase";
     case students::ImportOutcome::RowRefused: return "RowRefused";
     case students::ImportOutcome::Failed: return "Failed";
+    case students::ImportOutcome::NoStudents: return "NoStudents";
+    case students::ImportOutcome::Stopped: return "Stopped";
     }
     return "?";
 }

@@ -7,6 +7,7 @@
 #include "platform/text/turkish.h"
 #include "platform/text/vb.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -138,6 +139,7 @@ ReadResult readRosterWorkbook(const QString& path, const WorkbookColumns& cols, 
     office::SheetResult sheet = office::readFirstSheetApart(path, wanted, reader);
     if (sheet.outcome != office::SheetOutcome::Read) {
         result.reason = sheet.reason;
+        result.stopped = sheet.outcome == office::SheetOutcome::Stopped;
         return result;
     }
     // Row 1 holds the headings and row 2 is skipped: students begin with row 3.
@@ -159,8 +161,16 @@ ReadResult readRosterWorkbook(const QString& path, const WorkbookColumns& cols, 
     return result;
 }
 
+bool holdsStudent(const RawRow& row)
+{
+    for (const QString* t : {&row.group, &row.number, &row.name, &row.surname})
+        if (!t->trimmed().isEmpty())
+            return true;
+    return false;
+}
+
 StoreResult storeRoster(dao::Database* dbs, const std::vector<RegisterRow>& rows, bool toOgrNo,
-                        bool deleteOld)
+                        bool deleteOld, const std::function<bool()>& shouldStop)
 {
     StoreResult result;
     if (!dbs || !dbs->isOpen() || !dbs->tableExists(QStringLiteral("Ogrenci"))) {
@@ -206,7 +216,11 @@ StoreResult storeRoster(dao::Database* dbs, const std::vector<RegisterRow>& rows
             return out;
         }
         ++result.added;
+        if (shouldStop && result.added % kRowsPerStopCheck == 0 && shouldStop())
+            return failed(StoreOutcome::Stopped, QString());
     }
+    if (shouldStop && shouldStop())
+        return failed(StoreOutcome::Stopped, QString());
     if (!dbs->commitTrans())
         return failed(StoreOutcome::Failed, dbs->lastError());
     return result;
@@ -269,14 +283,26 @@ ImportResult importRoster(const ImportRequest& request, dao::Database* dbs)
 
 ReadResult readRoster(const ImportRequest& request)
 {
-    return request.workbook ? readRosterWorkbook(request.path, request.workbookColumns,
-                                                 request.separateSurname, request.reader)
-                            : readRosterText(request.path, request.textColumns, request.separateSurname);
+    if (request.shouldStop && request.shouldStop()) {
+        ReadResult stopped;
+        stopped.stopped = true;
+        return stopped;
+    }
+    if (!request.workbook)
+        return readRosterText(request.path, request.textColumns, request.separateSurname);
+    office::SheetReader reader = request.reader;
+    if (!reader.stopped)
+        reader.stopped = request.shouldStop;
+    return readRosterWorkbook(request.path, request.workbookColumns, request.separateSurname, reader);
 }
 
 ImportResult storeImport(const ImportRequest& request, const ReadResult& read, dao::Database* dbs)
 {
     ImportResult result;
+    if (read.stopped || (request.shouldStop && request.shouldStop())) {
+        result.outcome = ImportOutcome::Stopped;
+        return result;
+    }
     if (!read.ok) {
         result.outcome = ImportOutcome::CannotRead;
         result.reason = read.reason;
@@ -284,12 +310,18 @@ ImportResult storeImport(const ImportRequest& request, const ReadResult& read, d
     }
     result.firstRow = read.firstRow;
     result.lastRow = read.lastRow;
+    // A source without a student (a cover sheet, columns that miss the data, an empty
+    // file) would only put blank rows in place of the register.
+    if (std::none_of(read.rows.begin(), read.rows.end(), holdsStudent)) {
+        result.outcome = ImportOutcome::NoStudents;
+        return result;
+    }
     const QString order = request.groupOrder.isEmpty() ? turkishAlphabet() : request.groupOrder;
     std::vector<RegisterRow> rows;
     rows.reserve(read.rows.size());
     for (const RawRow& raw : read.rows)
         rows.push_back(registerRow(raw, request.width, order));
-    const StoreResult stored = storeRoster(dbs, rows, request.toOgrNo, request.deleteOld);
+    const StoreResult stored = storeRoster(dbs, rows, request.toOgrNo, request.deleteOld, request.shouldStop);
     result.added = stored.added;
     result.refusedRow = stored.refusedRow;
     result.reason = stored.reason;
@@ -298,6 +330,7 @@ ImportResult storeImport(const ImportRequest& request, const ReadResult& read, d
     case StoreOutcome::NoDatabase: result.outcome = ImportOutcome::NoDatabase; break;
     case StoreOutcome::RowRefused: result.outcome = ImportOutcome::RowRefused; break;
     case StoreOutcome::Failed: result.outcome = ImportOutcome::Failed; break;
+    case StoreOutcome::Stopped: result.outcome = ImportOutcome::Stopped; break;
     }
     if (result.outcome == ImportOutcome::Imported)
         result.sharedCodes = sharedGroupCodes(read.rows, order);

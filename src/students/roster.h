@@ -10,6 +10,12 @@
 //  - storeRoster writes in one transaction: the deletion of the old rows (when asked)
 //    and every new row stand or fall together; the first refused row rolls everything
 //    back and is named.
+//  - An import that finds no student (no row with a group, number, name or surname)
+//    stores nothing: the old rows stay, whatever the request says of them.
+//  - An import asked to stop (the program is ending) stops at the next point where it
+//    asks, and the register is as it was: before the source is read, while the reader
+//    process runs, once the source is read, while the rows are stored, before they are
+//    committed.
 #pragma once
 
 #include "platform/dao/dao.h"
@@ -19,6 +25,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace kuta::students {
@@ -65,7 +72,11 @@ struct ReadResult
     // A workbook: the first and last sheet row (from 1) the students came from; 0 when
     // the sheet has no row past the headings.
     int firstRow = 0, lastRow = 0;
+    bool stopped = false; // the read was asked to stop and gave nothing
 };
+
+// True when a row holds a student: any of its four texts has more than blanks.
+bool holdsStudent(const RawRow& row);
 
 // A text roster in code page 857, its lines split by text::splitLines (CR LF or CR; LF
 // only in a file without CR); every line gives a row, an empty one too.
@@ -86,6 +97,7 @@ enum class StoreOutcome {
     NoDatabase, // dbs.mdb or its table Ogrenci is not open
     RowRefused, // a row was refused; nothing was kept
     Failed,     // the deletion or the transaction failed; nothing was kept
+    Stopped,    // asked to stop; nothing was kept
 };
 
 struct StoreResult
@@ -97,9 +109,11 @@ struct StoreResult
 };
 
 // Stores the rows into `Ogrenci`: the number into E_OgrNo when `toOgrNo`, else into
-// E_DERNO; every old row deleted first when `deleteOld`.
+// E_DERNO; every old row deleted first when `deleteOld`. `shouldStop`, when set, is asked
+// after every kRowsPerStopCheck rows and before the commit; true rolls everything back.
+inline constexpr int kRowsPerStopCheck = 1000;
 StoreResult storeRoster(dao::Database* dbs, const std::vector<RegisterRow>& rows, bool toOgrNo,
-                        bool deleteOld);
+                        bool deleteOld, const std::function<bool()>& shouldStop = {});
 
 // Group texts of one import that share a code ("100: 10A, 10B"), in order of code.
 QStringList sharedGroupCodes(const std::vector<RawRow>& rows, const QString& order);
@@ -143,6 +157,11 @@ struct ImportRequest
     bool toOgrNo = false;
     int width = 5;
     office::SheetReader reader; // how the workbook is read
+    // Asked where the import can still end with nothing stored: before the source is
+    // read, once it is read, as the rows are stored (storeRoster) and before they are
+    // committed; and while the reader process runs, unless `reader.stopped` is set. A
+    // caller that lets events through does so here. True ends the import as Stopped.
+    std::function<bool()> shouldStop;
 };
 
 enum class ImportOutcome {
@@ -151,6 +170,8 @@ enum class ImportOutcome {
     NoDatabase, // dbs.mdb or Ogrenci not open
     RowRefused, // a row was refused: nothing kept
     Failed,     // the deletion or the transaction failed: nothing kept
+    NoStudents, // the source holds no student: nothing stored, nothing deleted
+    Stopped,    // asked to stop (the program is ending): the register is as it was
 };
 
 struct ImportResult

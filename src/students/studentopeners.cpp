@@ -64,7 +64,9 @@ const topics::EditorMember& ogrenciMember()
         // The YGS counts: a pair of boxes per subject, its net right of the pair.
         const char* subjects[] = {"Türkçe", "Mat.", "Sos.", "Fen"};
         const char* prefixes[] = {"TUR1", "MAT1", "TAR1", "FIZ1"};
-        const int countsTop = 3840;
+        // The frame's title and the heading "Net" above the first net stand clear of each
+        // other: the counts begin 540 twips below the frame's top.
+        const int countsTop = 4020;
         for (int k = 0; k < 4; ++k) {
             const QString prefix = QString::fromLatin1(prefixes[k]);
             for (int j = 0; j < 2; ++j) {
@@ -98,9 +100,9 @@ const topics::EditorMember& ogrenciMember()
                         QStringLiteral("COG1N"), QStringLiteral("FEL1N")};
         m.frameCaption = QStringLiteral("YGS Sonucu");
         m.frameLeft = 120;
-        m.frameTop = countsTop - 360;
+        m.frameTop = countsTop - 540;
         m.frameWidth = 8265;
-        m.frameHeight = 720 * 4 + 360;
+        m.frameHeight = 720 * 4 + 540;
         m.tableView = true;
         m.pickRow = &pickStudent;
         m.back = ui::rgb(0, 128, 128);

@@ -10,6 +10,7 @@
 #include "platform/ui/geometry.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -86,24 +87,25 @@ void TransferForm::build()
         place(box, l, t, w, h);
         return box;
     };
-    auto option = [&](int index, QGroupBox* box, const QString& text, int l, int t) {
+    // The three frames of choices: each option inside its frame's border, below its title.
+    auto option = [&](int index, QGroupBox* box, const QString& text, int l, int w) {
         auto* o = options_.add(index, new QRadioButton(text, box));
-        place(o, l, t, 2655, 255);
+        place(o, l, 300, w, 255);
         connect(o, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
                 applyOptions();
         });
     };
-    auto* names = frame(QStringLiteral("Frame1"), QStringLiteral("Adı Soyadı"), 360, 720, 2535, 495);
-    option(0, names, QStringLiteral("Bitişik"), 120, 210);
-    option(1, names, QStringLiteral("Ayrı"), 1320, 210);
+    auto* names = frame(QStringLiteral("Frame1"), QStringLiteral("Adı Soyadı"), 360, 660, 2535, 630);
+    option(0, names, QStringLiteral("Bitişik"), 120, 1095);
+    option(1, names, QStringLiteral("Ayrı"), 1320, 1095);
     auto* old =
-        frame(QStringLiteral("Frame2"), QStringLiteral("Eski ve Yeni Bilgiler"), 3015, 720, 5775, 495);
-    option(3, old, QStringLiteral("Yeni Bilgiler İlave Edilsin"), 120, 210);
-    option(2, old, QStringLiteral("Eski Bilgiler Silinsin"), 3000, 210);
-    auto* kind = frame(QStringLiteral("Frame5"), QStringLiteral("Excel veya Metin"), 8910, 720, 2535, 495);
-    option(5, kind, QStringLiteral("Metin"), 120, 210);
-    option(4, kind, QStringLiteral("Excel"), 1320, 210);
+        frame(QStringLiteral("Frame2"), QStringLiteral("Eski ve Yeni Bilgiler"), 3015, 660, 5775, 630);
+    option(3, old, QStringLiteral("Yeni Bilgiler İlave Edilsin"), 120, 2655);
+    option(2, old, QStringLiteral("Eski Bilgiler Silinsin"), 3000, 2655);
+    auto* kind = frame(QStringLiteral("Frame5"), QStringLiteral("Excel veya Metin"), 8910, 660, 2535, 630);
+    option(5, kind, QStringLiteral("Metin"), 120, 1095);
+    option(4, kind, QStringLiteral("Excel"), 1320, 1095);
     options_[0]->setChecked(true);
     options_[3]->setChecked(true);
     options_[5]->setChecked(true);
@@ -256,46 +258,61 @@ void TransferForm::check()
     showSampleWindow(scroll_->value());
 }
 
-// The read of Okul.xls as a long task of the program; nothing when another one runs.
-// The display counts the share of the reader's time limit used: how far the reader has
-// come cannot be seen from here, how long the wait can last can.
-std::optional<ReadResult> TransferForm::readWorkbook(ImportRequest& request)
+void TransferForm::closeEvent(QCloseEvent* event)
+{
+    if (importing_)
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
+}
+
+// The import as a long task of the program; nothing when another one runs. Events are
+// let through wherever the import asks whether to stop, and the window answers
+// meanwhile with its buttons off. While Okul.xls is read the display counts the share
+// of the reader's time limit used: how far the reader has come cannot be seen from
+// here, how long the wait can last can.
+std::optional<ImportResult> TransferForm::runImport(ImportRequest request)
 {
     auto task = host_.panelLock().beginTask();
     if (!task)
         return std::nullopt;
-    reading_ = true;
+    importing_ = true;
     for (QPushButton* button : {check_, run_, exit_})
         button->setEnabled(false);
-    progress_->ProgressTotal = request.reader.timeoutMs;
-    progress_->ProgressDone = 0;
-    progress_->ProgressStart(state_.checkedExamType);
-    progress_->raise();
-    request.reader.waiting = [this, &task](int elapsedMs) {
-        progress_->ProgressDone = elapsedMs;
-        progress_->ProgressStep();
-        task->processEvents();
-    };
+    if (request.workbook) {
+        progress_->ProgressTotal = request.reader.timeoutMs;
+        progress_->ProgressDone = 0;
+        progress_->ProgressStart(state_.checkedExamType);
+        progress_->raise();
+        request.reader.waiting = [this](int elapsedMs) {
+            progress_->ProgressDone = elapsedMs;
+            progress_->ProgressStep();
+        };
+    }
     // The program's end (EndProgram, a logout) asks the task to stop: the reader is ended
-    // at once and nothing is imported; the end goes on once the task has ended.
-    request.reader.stopped = [&task] { return task->stopRequested(); };
-    ReadResult read = readRoster(request);
-    const bool stopped = task->stopRequested();
-    progress_->ProgressHide();
+    // at once, rows being stored are rolled back, and the end goes on once the task has
+    // ended.
+    request.shouldStop = [&task] {
+        task->processEvents();
+        return task->stopRequested();
+    };
+    const ReadResult read = readRoster(request);
+    // While the rows are stored dbs.mdb is in the import's transaction: what the user does
+    // meanwhile in another window of the program must not write into it (a rollback would
+    // take that along), so only the window system's own events go through; the user's
+    // wait until the rows are stored.
+    request.shouldStop = [&task] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return task->stopRequested();
+    };
+    // The database is taken after the read: events ran meanwhile.
+    ImportResult result = storeImport(request, read, state_.DbsDb.get());
+    if (request.workbook)
+        progress_->ProgressHide();
     for (QPushButton* button : {check_, run_, exit_})
         button->setEnabled(true);
-    reading_ = false;
-    if (stopped)
-        return std::nullopt;
-    return read;
-}
-
-void TransferForm::closeEvent(QCloseEvent* event)
-{
-    if (reading_)
-        event->ignore();
-    else
-        QWidget::closeEvent(event);
+    importing_ = false;
+    return result;
 }
 
 void TransferForm::transfer()
@@ -329,11 +346,10 @@ void TransferForm::transfer()
     request.toOgrNo = state_.students.TransferToDbs == 1;
     request.width = state_.students.TransferNumberWidth > 0 ? state_.students.TransferNumberWidth : 5;
     request.reader.program = state_.students.WorkbookReader;
-    const std::optional<ReadResult> read = workbook ? readWorkbook(request) : readRoster(request);
-    if (!read)
+    const std::optional<ImportResult> ran = runImport(request);
+    if (!ran)
         return;
-    // The database is taken after the read: events ran meanwhile.
-    const ImportResult result = storeImport(request, *read, state_.DbsDb.get());
+    const ImportResult& result = *ran;
 
     const QString br = state_.messages.LineBreak;
     switch (result.outcome) {
@@ -370,6 +386,13 @@ void TransferForm::transfer()
                    QStringLiteral("Dosya aktarılamadı, öğrenci listesi değişmedi.") + br + result.reason,
                    ui::Buttons::Ok, ui::Icon::Warning);
         return;
+    case ImportOutcome::NoStudents:
+        ui::msgBox(this, QStringLiteral("Dosya aktarma işlemi sona erdi") + br +
+                             (workbook ? workbookRowsText(0, 0)
+                                       : QStringLiteral("%1: öğrenci bulunamadı.").arg(file_->text())) +
+                             br + QStringLiteral("Öğrenci listesi değişmedi."));
+        return;
+    case ImportOutcome::Stopped: return; // the program is ending
     }
 }
 

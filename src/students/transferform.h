@@ -8,12 +8,15 @@
 //    is pressed again.
 //  - The closing message names the outcome: the rows added (and the group texts that
 //    share a code), or why nothing was stored; the register is then as it was.
-//  - While Okul.xls is read (in the reader process) the window answers: its progress
-//    display counts the share of the reader's time limit used, its buttons are off, it
-//    cannot be closed, and the main window's panels are locked as for any long task
-//    (none other starts meanwhile; "&Aktar" does nothing while one runs). When the
-//    program's end asks the task to stop, the reader is ended at once, nothing is
-//    stored and no message is shown.
+//  - An import runs as a long task: the window answers, its buttons are off, it cannot
+//    be closed, and the main window's panels are locked (none other starts meanwhile;
+//    "&Aktar" does nothing while one runs); while its rows are stored, what the user
+//    types or clicks waits until they are. While Okul.xls is read (in the reader
+//    process) its progress display counts the share of the reader's time limit used.
+//    When the program's end asks the task to stop, at any moment of the import, the
+//    reader is ended at once, nothing is stored (rows being stored are rolled back) and
+//    no message is shown.
+//  - An import that finds no student says so and leaves the register as it was.
 #pragma once
 
 #include "app/appstate.h"
@@ -56,7 +59,7 @@ protected:
 
 private:
     void build();
-    std::optional<ReadResult> readWorkbook(ImportRequest& request);
+    std::optional<ImportResult> runImport(ImportRequest request);
     void applyOptions();
     void refreshPreviews();
     void showSampleWindow(int start);
@@ -82,7 +85,7 @@ private:
     ui::ControlArray<QLabel> captions_;
     QString sample_, units_, tens_;
     bool nameChanged_ = false;
-    bool reading_ = false;
+    bool importing_ = false;
 };
 
 } // namespace kuta::students

@@ -94,7 +94,7 @@ struct EditorMember
     int searchLength = 0;        // the live search runs only on a key text this long (0: any)
     QString orderIndex;          // the index the rows are browsed in (none: the table's order)
     int prefixBox = -1;          // a box whose own "Ara" finds rows beginning with its text, hit after hit
-    bool blankOptional = false;  // an empty optional box is saved (and shown) as a single blank
+    bool blankOptional = false;  // an empty optional box is saved as a single blank (its box shows it empty)
     bool showFirst = false;      // opening shows the first row
     bool toolsAtRight = false;   // "Tablo" and "Çıkış" stand right of the two command rows
     std::vector<EditorNet> nets; // net labels; needs `net` and `netText`

@@ -51,6 +51,14 @@ std::vector<int> shownIn(EditorState state)
     return {};
 }
 
+// The single blank an empty optional box is saved as (a member with blankOptional),
+// which its box shows as empty: shown, the blank would hold one of the box's places
+// and the last character typed after it would be refused.
+bool isFiller(const EditorMember& member, const EditorBox& box, const QString& value)
+{
+    return member.blankOptional && !box.required && !box.number && value == QStringLiteral(" ");
+}
+
 } // namespace
 
 RecordEditorForm::RecordEditorForm(app::AppState& state, const EditorMember& member, QWidget* parent,
@@ -214,7 +222,14 @@ void RecordEditorForm::showValues()
     showing_ = true;
     for (const EditorBox& b : member_.boxes) {
         const QString text = editor_.text(b.field);
-        if (box(b.index)->text() != text)
+        const QString shown = box(b.index)->text();
+        if (isFiller(member_, b, text)) {
+            // Shown empty; a blank the user typed into the empty box stays where it is.
+            if (!shown.isEmpty() && shown != text)
+                box(b.index)->clear();
+            continue;
+        }
+        if (shown != text)
             box(b.index)->setText(text);
     }
     if (list_) {

@@ -12,6 +12,8 @@
 //    and close the window; nothing unsaved is written. Esc in a box or the list does
 //    nothing: what was typed stays.
 //  - A refused write or delete is reported; the window stays open as it was.
+//  - The blank an empty optional box is saved as shows as an empty box, so that it never
+//    takes the place of a typed character.
 #pragma once
 
 #include "app/appstate.h"

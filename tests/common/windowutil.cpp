@@ -7,6 +7,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextEdit>
@@ -58,6 +59,27 @@ QStringList unreadableBoxes(const QWidget* root)
             good = readable(view->palette(), QPalette::Text, QPalette::Base);
         if (!good)
             out << nameOf(w);
+    }
+    return out;
+}
+
+QStringList outsideFrames(const QWidget* window)
+{
+    QStringList out;
+    for (const QGroupBox* frame : window->findChildren<QGroupBox*>()) {
+        if (!frame->isVisibleTo(window) || frame->title().isEmpty())
+            continue;
+        // The contents rectangle leaves out the title and the border lines.
+        const QRect inside = frame->contentsRect();
+        const auto check = [&](const QWidget* w, const QRect& room) {
+            if (w->isVisibleTo(window) && !room.contains(w->geometry()))
+                out << nameOf(frame) + u':' + nameOf(w);
+        };
+        for (const QWidget* w : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            check(w, inside);
+        for (const QWidget* w : frame->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w != frame && w->geometry().intersects(frame->geometry()))
+                check(w, inside.translated(frame->pos()));
     }
     return out;
 }

@@ -19,6 +19,11 @@ void click(const QObject* root, const QString& name);
 // (the ratio of relative luminances). Each is named by its objectName, or its class.
 QStringList unreadableBoxes(const QWidget* root);
 
+// The controls of `window` shown over a titled frame (QGroupBox) that do not stand inside
+// its border below its title: the frame's own controls and those placed over it. Each
+// is named by its objectName, or its class, after the frame's name.
+QStringList outsideFrames(const QWidget* window);
+
 // Expects every box of the window readable on its ground and every control directly on
 // it within the window. With KUTA_SCREENSHOTS=<folder> a picture <name>.png is kept there.
 void expectLaidOut(QWidget* window, const QString& name);

@@ -155,10 +155,12 @@ TEST(StudentEntry, NewStudentGetsBlanksNetsAndZeroParts)
     f.type(11, "4");
     f.type(14, "9"); // Fen
     f.command(8);
-    // The first name is missing: nothing is written, the optional boxes got their blank.
+    // The first name is missing: nothing is written, the optional boxes got their blank
+    // (shown as an empty box).
     EXPECT_EQ(f.dialogs.lastText(), "Eksik bilgi girişi yaptınız");
     EXPECT_EQ(f.rows().size(), 5);
-    EXPECT_EQ(f.form->box(TC)->text(), " ");
+    EXPECT_EQ(f.form->editor().text("E_TC"), " ");
+    EXPECT_EQ(f.form->box(TC)->text(), "");
     f.type(Adi, "Şule");
     f.command(8);
     EXPECT_EQ(f.shownCommands(), kSaved);
@@ -173,6 +175,62 @@ TEST(StudentEntry, NewStudentGetsBlanksNetsAndZeroParts)
     for (const char* field : {"GEO1N", "KIM1N", "BIY1N", "COG1N", "FEL1N"})
         EXPECT_EQ(rs->value(field).toDouble(), 0) << field;
     EXPECT_FALSE(rs->value("GEO1N").isNull());
+}
+
+// The blank an empty optional box is saved as takes no place of the box: typed later
+// (right after the save, after a refused save, or with the student shown again), a text
+// of the box's whole length goes in whole, in every optional box.
+TEST(StudentEntry, SavedBlankTakesNoPlaceOfATypedText)
+{
+    EntryFixture f;
+    const struct
+    {
+        Box box;
+        const char* typed;
+    } boxes[] = {{Bolum, "S"}, {TC, "12345678901"}, {Tel, "3125550000"}, {Cep, "5325550000"}};
+    const auto typeAll = [&](const char* when) {
+        for (const auto& b : boxes) {
+            EXPECT_EQ(f.form->box(b.box)->text(), "") << when << " " << b.typed;
+            f.form->box(b.box)->setFocus();
+            QTest::keyClicks(f.form->box(b.box), QString::fromLatin1(b.typed));
+            EXPECT_EQ(f.form->box(b.box)->text(), QString::fromLatin1(b.typed)) << when;
+        }
+    };
+    const QStringList fields{"E_Soyadi", "E_Bolum", "E_TC", "E_TelNo", "E_CepNo"};
+    const QString typed = "Yılmaz|S|12345678901|3125550000|5325550000";
+
+    const auto addNew = [&](const char* name, const char* number) {
+        f.command(7);
+        f.type(Soyadi, "Yılmaz");
+        f.type(Adi, QString::fromUtf8(name));
+        f.type(GrNo, "10B");
+        f.type(Derno, number);
+        f.command(8);
+    };
+
+    // Right after the save.
+    addNew("Şule", "200");
+    EXPECT_EQ(f.rows(fields).last(), "Yılmaz| | | | ");
+    typeAll("after the save");
+    f.command(8);
+    EXPECT_EQ(f.rows(fields).last(), typed);
+
+    // After a save refused for a missing name.
+    f.command(7);
+    f.type(Soyadi, "Kılıç");
+    f.command(8);
+    EXPECT_EQ(f.dialogs.lastText(), "Eksik bilgi girişi yaptınız");
+    typeAll("after a refused save");
+
+    // Shown again from the stored row.
+    f.command(9);
+    addNew("Ece", "201");
+    f.command(2);
+    f.command(5);
+    EXPECT_EQ(f.surname(), "Yılmaz");
+    typeAll("shown again");
+    f.command(8);
+    EXPECT_EQ(f.rows(fields).last(), typed);
 }
 
 // The surname search is a prefix, compared as Turkish text without case, that goes on
@@ -337,15 +395,16 @@ TEST(StudentEntry, OpenedFromTheMainWindowAndKeptOnReopening)
     form->close();
 }
 
-// The window as laid out: every box readable and every control inside the window. With
-// KUTA_SCREENSHOTS=<folder> a picture is kept there.
+// The window as laid out, in the program's own font: every box readable, every control
+// inside the window, and the heading "Net" and the count boxes inside the border of
+// "YGS Sonucu", below its title. With KUTA_SCREENSHOTS=<folder> a picture is kept there.
 TEST(StudentEntry, TheWindowAsLaidOut)
 {
     const QFont before = QApplication::font();
-    if (qEnvironmentVariableIsSet("KUTA_SCREENSHOTS"))
-        ui::applyDefaultFont(*qApp);
+    ui::applyDefaultFont(*qApp);
     {
         EntryFixture f;
+        EXPECT_EQ(test::outsideFrames(f.form.get()).join(u' ').toStdString(), "");
         test::expectLaidOut(f.form.get(), QStringLiteral("frmDatabase"));
     }
     QApplication::setFont(before);

@@ -1,6 +1,7 @@
 // The roster import window transfer, driven as a user drives it.
 #include "app/progress.h"
 #include "platform/text/codepage.h"
+#include "platform/ui/geometry.h"
 #include "students/transferform.h"
 #include "studentsfixture.h"
 
@@ -50,6 +51,28 @@ struct TransferFixture : test::StudentsFixture
         int i = 0;
         for (const char* c : cols)
             box(QStringLiteral("Text2(%1)").arg(i++).toLatin1().constData())->setText(QString::fromLatin1(c));
+    }
+    // A stand-in for the workbook reader: a shell script of `body`.
+    void useReader(const QByteArray& body)
+    {
+        const QString reader = folder.file(QStringLiteral("reader"));
+        ASSERT_TRUE(test::writeBytes(reader, "#!/bin/sh\n" + body + "\n"));
+        QFile::setPermissions(reader, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        state().students.WorkbookReader = reader;
+    }
+    // The one student the register holds before an import.
+    void addOld()
+    {
+        test::addRow(dbs(), "Ogrenci", {{"E_Adi", "ESKİ"}, {"E_Grno", "901"}, {"E_DERNO", "00001"}});
+    }
+    // The text roster `name` in Metin mode, group in columns 1-3, number in 4-8, name in
+    // 9-30, read by "Ko&ntrol".
+    void checkText(const char* name)
+    {
+        choose(5);
+        box("Text1")->setText(QString::fromLatin1(name));
+        setColumns({"1", "3", "4", "8", "9", "30"});
+        test::click(form.data(), "Command1");
     }
     QStringList names()
     {
@@ -112,7 +135,7 @@ TEST(TransferWindow, CheckShowsTheSampleUnderTheRulers)
 TEST(TransferWindow, RefusalsLeaveTheRegister)
 {
     TransferFixture f;
-    test::addRow(f.dbs(), "Ogrenci", {{"E_Adi", "ESKİ"}, {"E_Grno", "901"}, {"E_DERNO", "00001"}});
+    f.addOld();
     ASSERT_TRUE(test::writeBytes(f.folder.file("liste.txt"), "9A 12ALI\r\n"));
     f.open();
     f.choose(2);
@@ -136,7 +159,7 @@ TEST(TransferWindow, WorkbookReadApart)
 {
     TransferFixture f;
     f.state().students.WorkbookReader = QStringLiteral(KUTA_PROGRAM);
-    test::addRow(f.dbs(), "Ogrenci", {{"E_Adi", "ESKİ"}, {"E_Grno", "901"}, {"E_DERNO", "00001"}});
+    f.addOld();
     ASSERT_TRUE(test::writeBytes(f.folder.file("Okul.xls"), "Numara;Şube\r\n4512;9A\r\n"));
     f.open();
     f.choose(2);
@@ -165,11 +188,7 @@ TEST(TransferWindow, WorkbookReadShowsItsProgress)
 {
     TransferFixture f;
     // A reader that takes two seconds, then answers a sheet of no rows in three columns.
-    const QString reader = f.folder.file(QStringLiteral("reader"));
-    ASSERT_TRUE(test::writeBytes(
-        reader, "#!/bin/sh\nsleep 2\nprintf 'KXLS\\000\\000\\000\\000\\003\\000\\000\\000DONE'\n"));
-    QFile::setPermissions(reader, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    f.state().students.WorkbookReader = reader;
+    f.useReader("sleep 2\nprintf 'KXLS\\000\\000\\000\\000\\003\\000\\000\\000DONE'");
     f.open();
     f.choose(4);
     auto* progress = f.form->findChild<app::ProgressDisplay*>();
@@ -205,9 +224,34 @@ TEST(TransferWindow, WorkbookReadShowsItsProgress)
     EXPECT_FALSE(progress->isVisible());
     EXPECT_TRUE(enabled("Command2"));
     EXPECT_TRUE(f.host.panelsEnabled());
-    EXPECT_EQ(f.dialogs.lastText(),
-              "Dosya aktarma işlemi sona erdi\n0 öğrenci eklendi.\nOkul.xls: 1. ve 2. satır "
-              "başlık sayıldı; 3. satırdan itibaren öğrenci bulunamadı.");
+    EXPECT_EQ(f.dialogs.lastText(), "Dosya aktarma işlemi sona erdi\nOkul.xls: 1. ve 2. satır başlık "
+                                    "sayıldı; 3. satırdan itibaren öğrenci bulunamadı.\nÖğrenci listesi "
+                                    "değişmedi.");
+}
+
+// An import that finds no student says so and leaves the register, also under "Eski
+// Bilgiler Silinsin": a workbook whose first sheet holds nothing past its headings, a
+// text file of blank lines.
+TEST(TransferWindow, NoStudentLeavesTheRegister)
+{
+    TransferFixture f;
+    f.useReader("printf 'KXLS\\000\\000\\000\\000\\003\\000\\000\\000DONE'");
+    ASSERT_TRUE(test::writeBytes(f.folder.file("liste.txt"), "\r\n   \r\n"));
+    f.addOld();
+    f.open();
+    f.choose(2);
+    f.choose(4);
+    test::click(f.form.data(), "Command2");
+    EXPECT_EQ(f.dialogs.lastText(), "Dosya aktarma işlemi sona erdi\nOkul.xls: 1. ve 2. satır başlık "
+                                    "sayıldı; 3. satırdan itibaren öğrenci bulunamadı.\nÖğrenci listesi "
+                                    "değişmedi.");
+    EXPECT_EQ(f.names(), QStringList{"901|00001|ESKİ"});
+
+    f.checkText("liste.txt");
+    test::click(f.form.data(), "Command2");
+    EXPECT_EQ(f.dialogs.lastText(), "Dosya aktarma işlemi sona erdi\nliste.txt: öğrenci bulunamadı.\n"
+                                    "Öğrenci listesi değişmedi.");
+    EXPECT_EQ(f.names(), QStringList{"901|00001|ESKİ"});
 }
 
 TEST(TransferWindow, ImportsAndSaysHowManyAndSharedCodes)
@@ -217,9 +261,7 @@ TEST(TransferWindow, ImportsAndSaysHowManyAndSharedCodes)
         test::writeBytes(f.folder.file("liste.txt"), "10A  123ALI VELI\r\n10B45678AYSE\r\n9A     7CAN\r\n"));
     f.open();
     f.choose(2);
-    f.box("Text1")->setText("liste.txt");
-    f.setColumns({"1", "3", "4", "8", "9", "30"});
-    test::click(f.form.data(), "Command1");
+    f.checkText("liste.txt");
     test::click(f.form.data(), "Command2");
     EXPECT_EQ(f.dialogs.lastText(), "Dosya aktarma işlemi sona erdi\n3 öğrenci eklendi.\n"
                                     "Aynı grup kodunu alan gruplar:\n100: 10A, 10B");
@@ -229,38 +271,51 @@ TEST(TransferWindow, ImportsAndSaysHowManyAndSharedCodes)
     EXPECT_EQ(test::readBytes(f.folder.file("Aktar.ini")).left(15), QByteArray(" 0 \r\n 1 \r\n 3 \r\n"));
 }
 
-// The program's end during the read (EndProgram, a logout: the running task is asked to
-// stop) ends the reader at once instead of waiting out its limit of 30 s; nothing is
-// stored, nothing is asked, and the register keeps its rows.
-TEST(TransferWindow, TheProgramsEndEndsTheReaderAtOnce)
+// The program's end (EndProgram, a logout: the running task is asked to stop) at every
+// moment of an import. Asked with the first events the import lets through, before the
+// reader starts: the reader never runs. While the reader runs: it is ended at once
+// instead of waiting out its limit of 30 s. While the rows of a text roster are stored
+// (the register then holds the import's rows, not yet committed): they are rolled back.
+// Nothing is stored, nothing is asked, and the register keeps its rows.
+TEST(TransferWindow, TheProgramsEndAtEveryMomentOfAnImport)
 {
     TransferFixture f;
     const QString pidFile = f.folder.file(QStringLiteral("reader.pid"));
-    const QString reader = f.folder.file(QStringLiteral("reader"));
-    ASSERT_TRUE(test::writeBytes(reader, "#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile) +
-                                             "'\nexec sleep 60\n"));
-    QFile::setPermissions(reader, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    f.state().students.WorkbookReader = reader;
-    test::addRow(f.dbs(), "Ogrenci", {{"E_Adi", "ESKİ"}, {"E_Grno", "901"}, {"E_DERNO", "00001"}});
+    f.useReader("echo $$ > '" + QFile::encodeName(pidFile) + "'\nexec sleep 60");
+    f.addOld();
     f.open();
     f.choose(2);
     f.choose(4);
     const int shown = f.dialogs.count();
+    ui::PanelLock& lock = f.host.panelLock();
+    {
+        QTimer probe;
+        probe.setInterval(0);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (lock.isTaskRunning())
+                lock.requestStop();
+        });
+        probe.start();
+        test::click(f.form.data(), "Command2");
+    }
+    EXPECT_FALSE(QFile::exists(pidFile)) << "the reader was started";
+    EXPECT_EQ(f.dialogs.count(), shown);
+    EXPECT_EQ(f.names(), QStringList{"901|00001|ESKİ"});
 
     QElapsedTimer asked;
-    QTimer probe;
-    probe.setInterval(20);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        // Once the reader runs, the program's end asks the task to stop.
-        if (!asked.isValid() && !test::readBytes(pidFile).trimmed().isEmpty()) {
-            asked.start();
-            f.host.panelLock().requestStop();
-        }
-    });
-    probe.start();
-    test::click(f.form.data(), "Command2");
-    probe.stop();
-
+    {
+        QTimer probe;
+        probe.setInterval(20);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            // Once the reader runs, the program's end asks the task to stop.
+            if (!asked.isValid() && !test::readBytes(pidFile).trimmed().isEmpty()) {
+                asked.start();
+                lock.requestStop();
+            }
+        });
+        probe.start();
+        test::click(f.form.data(), "Command2");
+    }
     ASSERT_TRUE(asked.isValid()) << "the reader was not started";
     EXPECT_LT(asked.elapsed(), 10000) << "the read waited for its limit";
     const pid_t pid = pid_t(test::readBytes(pidFile).trimmed().toInt());
@@ -269,4 +324,56 @@ TEST(TransferWindow, TheProgramsEndEndsTheReaderAtOnce)
     EXPECT_EQ(f.dialogs.count(), shown);
     EXPECT_EQ(f.names(), QStringList{"901|00001|ESKİ"});
     EXPECT_TRUE(ui::control(f.form.data(), "Command2")->isEnabled());
+
+    QByteArray lines;
+    for (int i = 1; i <= 2500; ++i)
+        lines += "9A " + QByteArray::number(i).rightJustified(5, '0') + "OGRENCI\r\n";
+    ASSERT_TRUE(test::writeBytes(f.folder.file("liste.txt"), lines));
+    f.checkText("liste.txt");
+    bool storing = false;
+    {
+        QTimer probe;
+        probe.setInterval(0);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (lock.isTaskRunning() && f.dbs()->openTable("Ogrenci")->recordCount() != 1) {
+                storing = true;
+                lock.requestStop();
+            }
+        });
+        probe.start();
+        test::click(f.form.data(), "Command2");
+    }
+    EXPECT_TRUE(storing) << "no stop came while the rows were stored";
+    EXPECT_EQ(f.dialogs.count(), shown);
+    EXPECT_EQ(f.names(), QStringList{"901|00001|ESKİ"});
+    EXPECT_EQ(f.dbs()->transactionDepth(), 0);
+    EXPECT_TRUE(ui::control(f.form.data(), "Command2")->isEnabled());
+}
+
+// The window as laid out in its modes, in the program's own font: every box readable,
+// every control inside the window and inside its frame's border, below the frame's
+// title. With KUTA_SCREENSHOTS=<folder> a picture of each mode is kept there.
+TEST(TransferWindow, TheWindowAsLaidOut)
+{
+    const QFont before = QApplication::font();
+    ui::applyDefaultFont(*qApp);
+    {
+        TransferFixture f;
+        ASSERT_TRUE(test::writeBytes(
+            f.folder.file("liste.txt"),
+            text::encode(QStringLiteral("9A 00123ÇİĞDEM ÖZIŞIK\r\n"), text::CodePage::Cp857)));
+        f.open();
+        f.checkText("liste.txt");
+        const struct
+        {
+            int option; // chosen before the look
+            const char* name;
+        } modes[] = {{0, "transfer"}, {1, "transfer-ayri"}, {4, "transfer-excel"}};
+        for (const auto& m : modes) {
+            f.choose(m.option);
+            EXPECT_EQ(test::outsideFrames(f.form.data()).join(u' ').toStdString(), "") << m.name;
+            test::expectLaidOut(f.form.data(), QString::fromLatin1(m.name));
+        }
+    }
+    QApplication::setFont(before);
 }

@@ -493,8 +493,8 @@ TEST(Workbook, ReaderMemoryLimit)
 }
 
 // Workbooks once found to crash the workbook reader the program used before its own:
-// each is read or refused, none takes the program down, and one that is refused leaves
-// the register as it was, also when the old rows were to be deleted.
+// each is read or refused, none takes the program down, and one that is refused or holds
+// no student leaves the register as it was, also when the old rows were to be deleted.
 TEST(Workbook, DamagedWorkbooksLeaveTheRegister)
 {
     const QStringList files = damagedWorkbooks();
@@ -521,7 +521,16 @@ TEST(Workbook, DamagedWorkbooksLeaveTheRegister)
         request.separateSurname = true;
         request.reader = builtReader();
         const ImportResult result = importRoster(request, f.dbs());
-        if (sheet.outcome == office::SheetOutcome::Read) {
+        // A student: a cell with a number or more than blanks, from the third row on.
+        bool student = false;
+        for (size_t r = kFirstWorkbookStudentRow - 1; r < sheet.rows.size(); ++r)
+            for (const office::XlsCell& cell : sheet.rows[r])
+                student =
+                    student || cell.kind == office::XlsCell::Kind::Number || !cell.text.trimmed().isEmpty();
+        if (sheet.outcome == office::SheetOutcome::Read && !student) {
+            EXPECT_EQ(result.outcome, ImportOutcome::NoStudents) << file.toStdString();
+            EXPECT_EQ(count(), 1) << file.toStdString();
+        } else if (sheet.outcome == office::SheetOutcome::Read) {
             EXPECT_EQ(result.outcome, ImportOutcome::Imported) << file.toStdString();
             EXPECT_EQ(count(), result.added) << file.toStdString();
         } else {
