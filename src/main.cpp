@@ -4,6 +4,7 @@
 #include "platform/office/xls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
+#include "platform/ui/lineboxes.h"
 #include "platform/ui/translations.h"
 #include "program.h"
 
@@ -136,6 +137,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("KUTA");
     kuta::ui::applyDefaultFont(app);
+    // No box takes a line end or another control character.
+    kuta::ui::installOneLineBoxes(app);
     // Qt's own dialogs and menus speak the user's language.
     kuta::ui::installQtTranslations(app);
 

@@ -398,8 +398,12 @@ public:
             sqlite3_bind_null(st, parameter_[3]);
         else if (key < 0x80)
             sqlite3_bind_text(st, parameter_[3], &kAscii[key], 1, SQLITE_STATIC);
-        else
-            sqlite3_bind_text16(st, parameter_[3], &key, 2, SQLITE_TRANSIENT);
+        else {
+            // In UTF-8: SQLite would take a key of U+FEFF or U+FFFE in UTF-16 for a
+            // byte-order mark.
+            const QByteArray utf8 = dao::storableText(QString(QChar(key))).toUtf8();
+            sqlite3_bind_text(st, parameter_[3], utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
         examNo_.bind(st, parameter_[4]);
         if (parameter_[5]) {
             // A group number of blanks (or none) leaves Grup empty: the field takes no empty text.
@@ -676,7 +680,7 @@ AnalysisResult runQuestionAnalysis(app::AppState& state, ExamType type, Analysis
             pacer.step(++result.students);
             for (int c = 0; c < fields.size(); ++c) {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, c));
-                values[size_t(c)] = text ? QString::fromUtf8(text, sqlite3_column_bytes(row, c)) : QString();
+                values[size_t(c)] = text ? dao::storedText(text, sqlite3_column_bytes(row, c)) : QString();
             }
             if (byGroup && (lastGroup < 0 || values[size_t(groupCol)] != lastRawGroup)) {
                 lastRawGroup = values[size_t(groupCol)];

@@ -265,7 +265,8 @@ QStringList SinavIni::taniCourseNames(int set) const
 void SinavIni::set(int number, const QString& text)
 {
     lines_ = toLines();
-    lines_[number - 1] = text;
+    // A line end inside a value would move every later line of the file.
+    lines_[number - 1] = text::JoinLines(text);
 }
 
 void SinavIni::setStartType(int type)

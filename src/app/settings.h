@@ -129,7 +129,7 @@ public:
     QStringList taniCourseNames(int set) const; // set 1 or 2: six names
 
     // Setting lines in their written form (the file is then 60 lines long, missing
-    // lines in their empty form).
+    // lines in their empty form). A line break in a value is written as one blank.
     void setStartType(int type);
     void setValues(int number, const QStringList& values); // each value trimmed
     void setState(int number, int state);

@@ -394,6 +394,34 @@ TEST(AnaOpeners, LabelsAndIconsRunTheirEntryPoints)
     EXPECT_EQ(dialogs.texts(), QStringList{"Bu bölüm henüz hazırlanmadı."});
 }
 
+// A click in the blank between a panel icon and its caption runs the icon's command, once.
+TEST(AnaOpeners, GapBetweenIconAndCaptionRunsItOnce)
+{
+    const struct
+    {
+        const char* caption;
+        QString opened;
+    } cases[] = {
+        {"Label57", opener::ShowLists},
+        {"Label46", opener::ShowAnswerKeyEditor},
+        {"Label45(2)", opener::RehAna},
+        {"Label45(0)", QStringLiteral("quit")}, // "Çıkış"
+    };
+    Fixture f;
+    for (const auto& c : cases)
+        f.record(c.opened);
+    f.show();
+    f.ana->switchExamType(ExamType::Sbs); // every label available
+    EXPECT_TRUE(test::controlsInCommands(f.ana.get()).isEmpty())
+        << test::controlsInCommands(f.ana.get()).join(", ").toStdString();
+    for (const auto& c : cases) {
+        f.opened.clear();
+        f.ana->UnlockMainPanels();
+        test::clickCommandGap(f.widget(c.caption));
+        EXPECT_EQ(f.opened, QStringList{c.opened}) << c.caption;
+    }
+}
+
 TEST(AnaOpeners, ConstantsWindowNeedsTheCheckedTypesNumber)
 {
     ui::ScriptedDialogs dialogs;

@@ -4,6 +4,7 @@
 // into a file of the build's reached folder (KUTA_REACHED_DIR); the test command lists
 // from them the windows and previews that no test reached.
 #include "app/openers.h"
+#include "platform/ui/lineboxes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,6 +53,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The boxes as the program has them.
+    kuta::ui::installOneLineBoxes(app);
     ::testing::InitGoogleTest(&argc, argv);
 
     const QString reachedFolder = QStringLiteral(KUTA_REACHED_DIR);

@@ -5,6 +5,7 @@
 #include "app/theme.h"
 #include "common/fakehost.h"
 #include "common/testutil.h"
+#include "common/windowutil.h"
 #include "constants/gensabit.h"
 #include "platform/text/lines.h"
 #include "platform/ui/dialogs.h"
@@ -169,6 +170,47 @@ TEST(GenSabitWindow, TamamWritesEveryBoxBackIntoItsPlace)
     }
     EXPECT_EQ(again->box("txtFields", 56)->text(), "7");
     EXPECT_EQ(f.iniLines().size(), 60);
+}
+
+// A line break pasted into the institution box comes in as a blank: sinav.ini keeps its
+// 60 lines and every later setting its place. A value handed to the file with a line end
+// by any other way is written on its line as well.
+TEST(GenSabitWindow, PastedLineBreakLeavesEveryLineInItsPlace)
+{
+    Fixture f;
+    ASSERT_TRUE(app::SinavIni(fullLines()).write(f.folder.path()));
+    GenSabit* w = f.open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible());
+    QLineEdit* institution = w->box("txtFields", 18);
+    institution->setFocus();
+    institution->selectAll();
+    test::paste(institution, QStringLiteral("Atatürk Lisesi\r\nMüdürlüğü"));
+    EXPECT_EQ(institution->text(), QStringLiteral("Atatürk Lisesi Müdürlüğü"));
+    ASSERT_TRUE(w->save());
+    QList<QByteArray> lines = readBytes(f.folder.file("sinav.ini")).split('\n');
+    ASSERT_EQ(lines.size(), 61);
+    EXPECT_TRUE(lines.takeLast().isEmpty());
+    for (const QByteArray& line : lines)
+        EXPECT_TRUE(line.endsWith('\r') && line.count('\r') == 1) << line.toStdString();
+    const QStringList written = f.iniLines();
+    EXPECT_EQ(written[app::InstitutionLine - 1], QStringLiteral("Atatürk Lisesi Müdürlüğü"));
+    EXPECT_EQ(written[app::LogoLine - 1], "Logo= 2 ");
+    EXPECT_EQ(written[app::NamesLine - 1], "Isim= 1 ");
+    EXPECT_EQ(written[app::ThemeLine - 1], "Kediler");
+    const app::Settings read = app::readSettings(f.folder.path());
+    EXPECT_TRUE(read.NamesFromFile);
+    EXPECT_EQ(read.StudentNoLength, 12);
+
+    app::SinavIni ini(written);
+    ini.setBare(app::InstitutionLine, QStringLiteral("Kurum\rAdı\n"));
+    ini.setBare(app::ThemeLine, QStringLiteral("Ke\r\ndiler"));
+    ini.setValues(2, {QStringLiteral("a\nb"), QStringLiteral("c\r\n")});
+    const QStringList out = ini.toLines();
+    ASSERT_EQ(out.size(), 60);
+    EXPECT_EQ(out[app::InstitutionLine - 1], QStringLiteral("Kurum Adı "));
+    EXPECT_EQ(out[app::ThemeLine - 1], QStringLiteral("Ke diler"));
+    EXPECT_EQ(out[1], app::sinavLine(2).key + QStringLiteral("a b;c "));
 }
 
 TEST(GenSabitWindow, StartTypeFlagsAndWidth)

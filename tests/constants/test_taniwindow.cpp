@@ -2,6 +2,8 @@
 #include "constants/taniconstants.h"
 #include "constantsfixture.h"
 
+#include "common/windowutil.h"
+
 #include <QSignalSpy>
 
 namespace kuta::constants {
@@ -209,6 +211,25 @@ TEST_F(TaniWindow, BadBoxesAreRefusedWithNothingStored)
         type(c.box, before);
     }
     EXPECT_TRUE(form->save());
+}
+
+// A line break pasted into a constants box comes in as a blank and is stored on one line.
+TEST_F(TaniWindow, PastedLineBreakIsStoredAsABlank)
+{
+    open();
+    form->show();
+    type(box(5), "10.05.2026");
+    type(box(7), "4");
+    type(count(1), "20");
+    for (QLineEdit* pasted : {box(6), name(1)}) {
+        pasted->setFocus();
+        pasted->selectAll();
+        test::paste(pasted, QStringLiteral("ATATÜRK\r\nLİSESİ"));
+        EXPECT_EQ(pasted->text(), QStringLiteral("ATATÜRK LİSESİ"));
+    }
+    ASSERT_TRUE(form->save());
+    EXPECT_EQ(row("DER_ADI").toString(), QStringLiteral("ATATÜRK LİSESİ"));
+    EXPECT_EQ(row("Ders1").toString(), QStringLiteral("ATATÜRK LİSESİ"));
 }
 
 TEST_F(TaniWindow, DefaultSetsFromSinavIniAndAShortFile)

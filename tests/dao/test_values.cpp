@@ -308,7 +308,9 @@ TEST(DaoValues, LikeWithJetWildcards)
 
 // A half of a surrogate pair without its other half is stored as U+FFFD on every way
 // into the database (a recordset, a bound value, the text of a statement) and never takes
-// the next character with it; a NUL stays in its text, which is read back whole.
+// the next character with it; a NUL stays in its text, which is read back whole. A text
+// that begins with what UTF-16 takes for a byte-order mark is stored as given: U+FEFF
+// kept, U+FFFE (wherever it stands) as U+FFFD, never the rest byte-swapped.
 TEST(DaoValues, TextsAreStoredCharacterForCharacter)
 {
     const QString low(QChar(0xDC00)), high(QChar(0xD800));
@@ -324,6 +326,11 @@ TEST(DaoValues, TextsAreStoredCharacterForCharacter)
         {"son" + high, QStringLiteral("son\uFFFD")},
         {low + high + pair, QStringLiteral("\uFFFD\uFFFD") + pair},
         {"a" + nul + "b", "a" + nul + "b"},
+        {QStringLiteral("\uFFFEALİ"), QStringLiteral("\uFFFDALİ")},
+        {QStringLiteral("\uFEFFALİ"), QStringLiteral("\uFEFFALİ")},
+        {QStringLiteral("\uFEFF\uFEFF"), QStringLiteral("\uFEFF\uFEFF")},
+        {QStringLiteral("\uFEFF"), QStringLiteral("\uFEFF")},
+        {QStringLiteral("VELİ\uFFFE\uFEFF"), QStringLiteral("VELİ\uFFFD\uFEFF")},
     };
     TypesDb t;
     for (const Case& c : cases) {
@@ -352,4 +359,52 @@ TEST(DaoValues, TextsAreStoredCharacterForCharacter)
         }
         ASSERT_TRUE(t.db.execute("DELETE FROM [Tipler]"));
     }
+}
+
+// A Text field and the values a find, a seek and a query compare with keep a leading
+// U+FEFF, and take U+FFFE as U+FFFD, as the stored texts do: each finds its own row only.
+TEST(DaoValues, ByteOrderMarksInTextFieldsAndCriteria)
+{
+    StudentDb s;
+    const QString bom = QStringLiteral("\uFEFFALİ"), swapped = QStringLiteral("\uFFFEALİ");
+    s.add(QStringLiteral("ALİ"), 1);
+    s.add(bom, 2);
+    s.add(swapped, 3);
+    auto rs = s.db.openTable("Ogrenci");
+    EXPECT_EQ(StudentDb::column(*rs, "E_ADI"),
+              (QStringList{QStringLiteral("ALİ"), bom, QStringLiteral("\uFFFDALİ")}));
+
+    auto numberFound = [&](const QString& name) {
+        if (!rs->findFirst({{"E_ADI", "=", name}}))
+            return -1;
+        return rs->value("E_NO").toInt();
+    };
+    EXPECT_EQ(numberFound(QStringLiteral("ALİ")), 1);
+    EXPECT_EQ(numberFound(bom), 2);
+    EXPECT_EQ(numberFound(swapped), 3);
+    EXPECT_EQ(numberFound(QStringLiteral("\uFFFDALİ")), 3);
+    ASSERT_TRUE(rs->findFirst({{"E_ADI", "Like", QStringLiteral("\uFEFF*")}}));
+    EXPECT_EQ(rs->value("E_NO").toInt(), 2);
+    EXPECT_FALSE(rs->findNext({{"E_ADI", "Like", QStringLiteral("\uFEFF*")}}));
+
+    ASSERT_TRUE(rs->setIndex("E_ADI"));
+    ASSERT_TRUE(rs->seek("=", bom));
+    EXPECT_EQ(rs->value("E_NO").toInt(), 2);
+    ASSERT_TRUE(rs->seek("=", swapped));
+    EXPECT_EQ(rs->value("E_NO").toInt(), 3);
+
+    auto query = s.db.openQuery("SELECT E_NO, E_ADI FROM Ogrenci WHERE E_ADI = ?1", {bom});
+    ASSERT_TRUE(query && query->moveFirst());
+    EXPECT_EQ(query->value("E_NO").toInt(), 2);
+    EXPECT_EQ(query->text("E_ADI"), bom);
+    query->moveNext();
+    EXPECT_TRUE(query->eof());
+
+    // Edited in place, the text keeps its mark.
+    ASSERT_TRUE(rs->seek("=", QStringLiteral("ALİ")));
+    ASSERT_TRUE(rs->edit());
+    ASSERT_TRUE(rs->setValue("E_ADI", QStringLiteral("\uFEFFVELİ")));
+    ASSERT_TRUE(rs->update());
+    EXPECT_EQ(numberFound(QStringLiteral("\uFEFFVELİ")), 1);
+    EXPECT_EQ(rs->text("E_ADI"), QStringLiteral("\uFEFFVELİ"));
 }

@@ -128,6 +128,26 @@ TEST(KeyPanes, WrongCharacterIsRefusedWithItsMessage)
     EXPECT_EQ(firstRowValue(f.mainDb(), "GeciciCevap", "Fen1A").toString(), "OLD");
 }
 
+// A key pasted with a line break comes in on one line, the break a blank (a question left
+// empty); the stored key holds no line end.
+TEST(KeyPanes, PastedLineBreakIsABlankInTheKey)
+{
+    KeyFixture f;
+    addRow(f.mainDb(), "Cevap", {{"S_No", "3"}});
+    f.choose(ExamType::Oss, "3");
+    f.ana->show();
+    f.ana->runOpener(app::opener::ShowAnswerKeyEditor);
+    auto* box = f.widget<QLineEdit>("txtFields(0)");
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    test::paste(box, QStringLiteral("ABCDE\r\nEDCBA\n"));
+    EXPECT_EQ(box->text(), QStringLiteral("ABCDE EDCBA "));
+    f.click("Command1");
+    EXPECT_EQ(f.dialogs.count(), 0);
+    EXPECT_EQ(f.keyValue(f.mainDb(), "Cevap", "3", "Tur1A").toString(),
+              QStringLiteral("ABCDE EDCBA") + QString(19, u' '));
+}
+
 TEST(KeyPanes, NoExamOpensNothingAndAFirstOpeningAddsTheRow)
 {
     KeyFixture f;

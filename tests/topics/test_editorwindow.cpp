@@ -171,6 +171,54 @@ TEST(EditorWindow, CaptionsActAsTheirPictures)
     EXPECT_FALSE(f.form->isVisible());
 }
 
+// A click in the blank between a command's picture and its caption runs the command, once.
+TEST(EditorWindow, GapBetweenPictureAndCaptionRunsTheCommandOnce)
+{
+    FormFixture f;
+    EXPECT_TRUE(test::controlsInCommands(f.form.get()).isEmpty())
+        << test::controlsInCommands(f.form.get()).join(", ").toStdString();
+    auto gap = [&](int imageNo) {
+        test::clickCommandGap(ui::control(f.form.get(), ui::arrayName("Label1", imageNo)));
+    };
+    gap(2); // "İlk Kayıt"
+    EXPECT_EQ(f.form->box(0)->text(), "Sayılar");
+    gap(4); // "Sonraki": to the second and last row, not past it
+    EXPECT_EQ(f.form->box(0)->text(), "Kesirler");
+    EXPECT_TRUE(f.dialogs.texts().isEmpty());
+    gap(1); // "Çıkış"
+    EXPECT_FALSE(f.form->isVisible());
+}
+
+// A name pasted with what UTF-16 takes for a byte-order mark at its start is stored as it
+// was given, U+FFFE as U+FFFD, never byte-swapped, and comes back so when it is looked up.
+TEST(EditorWindow, NamesBeginningWithAByteOrderMarkAreStoredAsGiven)
+{
+    const struct
+    {
+        const char* code;
+        QString pasted, stored;
+    } cases[] = {
+        {"7", QStringLiteral("\uFEFFOranlar"), QStringLiteral("\uFEFFOranlar")},
+        {"8", QStringLiteral("\uFFFEKümeler"), QStringLiteral("\uFFFDKümeler")},
+    };
+    FormFixture f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        f.command(7); // "Yeni Kayıt"
+        f.type(1, QString::fromLatin1(c.code));
+        f.form->box(0)->setFocus();
+        test::paste(f.form->box(0), c.pasted);
+        EXPECT_EQ(f.form->box(0)->text(), c.pasted);
+        f.command(8); // "Kaydet"
+        EXPECT_EQ(f.rows(f.main(), "Konular").last(), QString::fromLatin1(c.code) + "|" + c.stored + "|-");
+        f.command(9); // "Temizle"
+        f.type(1, QString::fromLatin1(c.code));
+        f.command(6); // "Ara"
+        EXPECT_EQ(f.form->box(0)->text(), c.stored);
+    }
+    EXPECT_TRUE(f.dialogs.texts().isEmpty()) << f.dialogs.texts().join(" / ").toStdString();
+}
+
 TEST(EditorWindow, DeletingAsksFirst)
 {
     FormFixture f;

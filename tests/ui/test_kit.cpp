@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,80 @@ TEST(Controls, CaptionActsAsItsPictureButton)
     button->setEnabled(true);
     button->hide();
     QTest::mouseClick(caption, Qt::LeftButton, {}, caption->rect().center());
+    EXPECT_EQ(clicks, 1);
+}
+
+// The blank between a picture button and its caption, and around them within the
+// rectangle they span, is the command's too: a click there is one click on the button.
+// It follows the two as they move and hide; what stands over it keeps its own clicks.
+TEST(Controls, GapBetweenPictureAndCaptionIsTheCommands)
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto* button = new QPushButton("x", &window);
+    auto* caption = new QLabel("Çıkış", &window);
+    button->setGeometry(10, 10, 30, 30);
+    caption->setGeometry(46, 15, 80, 20); // a gap of 6 pixels, the caption less high
+    makeCaptionOf(caption, button);
+    window.show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    const struct
+    {
+        QPoint at; // in the window
+        int clicks;
+    } cases[] = {
+        {{43, 25}, 1},  // between them
+        {{43, 12}, 1},  // between them, above the caption
+        {{100, 38}, 1}, // under the caption, beside the button
+        {{25, 25}, 1},  // the button itself
+        {{100, 25}, 1}, // the caption
+        {{130, 25}, 0}, // past the caption
+        {{43, 45}, 0},  // under both
+        {{5, 25}, 0},   // left of the button
+    };
+    for (const auto& c : cases) {
+        clicks = 0;
+        kuta::test::clickAt(&window, c.at);
+        EXPECT_EQ(clicks, c.clicks) << c.at.x() << "," << c.at.y();
+    }
+    // Pressed in the gap and let go outside the command: no click.
+    clicks = 0;
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, QPoint(43, 25));
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, QPoint(200, 150));
+    EXPECT_EQ(clicks, 0);
+    // Pressed on the caption and let go in the gap: one click.
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, QPoint(100, 25));
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, QPoint(43, 25));
+    EXPECT_EQ(clicks, 1);
+
+    // Moved apart, the gap moves with them.
+    caption->move(86, 15);
+    clicks = 0;
+    kuta::test::clickAt(&window, {70, 25});
+    EXPECT_EQ(clicks, 1);
+    kuta::test::clickAt(&window, {43, 25});
+    EXPECT_EQ(clicks, 2);
+    // A control over the gap keeps its clicks.
+    auto* over = new QPushButton("o", &window);
+    over->setGeometry(50, 18, 20, 14);
+    over->show();
+    int overClicks = 0;
+    QObject::connect(over, &QPushButton::clicked, [&] { ++overClicks; });
+    clicks = 0;
+    kuta::test::clickAt(&window, {60, 25});
+    EXPECT_EQ(overClicks, 1);
+    EXPECT_EQ(clicks, 0);
+    delete over;
+    // A hidden or disabled button's gap does nothing.
+    button->hide();
+    kuta::test::clickAt(&window, {70, 25});
+    button->show();
+    button->setEnabled(false);
+    kuta::test::clickAt(&window, {70, 25});
+    EXPECT_EQ(clicks, 0);
+    button->setEnabled(true);
+    kuta::test::clickAt(&window, {70, 25});
     EXPECT_EQ(clicks, 1);
 }
 

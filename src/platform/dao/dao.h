@@ -8,8 +8,9 @@
 //  - Integer is 16 bit, Byte 0..255, Long 32 bit; Single is stored rounded to float;
 //  - Null is distinct from "" and 0;
 //  - a text is stored as its characters: a half of a UTF-16 surrogate pair without its
-//    other half (pasted text, a damaged file) is stored as U+FFFD, the replacement
-//    character, and never joins the character after it; NUL is kept as it is;
+//    other half (pasted text, a damaged file) and U+FFFE are stored as U+FFFD, the
+//    replacement character, and a lone half never joins the character after it; NUL and
+//    a leading U+FEFF are kept as they are;
 //  - text compares and sorts with the Turkish case-insensitive collation, trailing
 //    blanks ignored;
 //  - table order is insertion order, index order breaks ties by insertion order;
@@ -53,9 +54,13 @@ enum class FieldType {
 QString fieldTypeName(FieldType type); // "Text", "Integer", ... for messages
 
 // The text as it is stored: every half of a surrogate pair that stands without its
-// other half becomes U+FFFD. Every text bound for SQLite passes through here (SQLite
-// would join a lone half to the character after it).
+// other half becomes U+FFFD, and so does U+FFFE (a byte-swapped byte-order mark, no
+// character of any text). Every text bound for SQLite passes through here (SQLite
+// would join a lone half to the character after it). A leading U+FEFF is stored.
 QString storableText(const QString& text);
+// A text as SQLite hands it back (UTF-8), every character kept: a leading U+FEFF too,
+// which QString::fromUtf8 would take for a byte-order mark and drop.
+QString storedText(const char* utf8, qsizetype size);
 
 struct Field
 {

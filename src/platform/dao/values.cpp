@@ -17,6 +17,7 @@
 #include "platform/text/vb.h"
 
 #include <QLocale>
+#include <QStringDecoder>
 
 #include <cfenv>
 #include <climits>
@@ -431,19 +432,38 @@ QVariant storedDefault(const Field& field, const QString& literal)
 
 namespace kuta::dao {
 
+namespace {
+
+// Whether SQLite stores the text as it is given in UTF-16.
+bool storableAsItIs(QStringView text)
+{
+    return text.isValidUtf16() && !text.contains(QChar(0xFFFE));
+}
+
+} // namespace
+
 QString storableText(const QString& text)
 {
-    if (QStringView(text).isValidUtf16())
+    if (storableAsItIs(text))
         return text;
     QString out = text;
     for (qsizetype i = 0; i < out.size(); ++i) {
         const char16_t c = out.at(i).unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < out.size() && QChar::isLowSurrogate(out.at(i + 1).unicode()))
             ++i;
-        else if (QChar::isSurrogate(c))
+        else if (QChar::isSurrogate(c) || c == 0xFFFE)
             out[i] = QChar::ReplacementCharacter;
     }
     return out;
+}
+
+QString storedText(const char* utf8, qsizetype size)
+{
+    if (size >= 3 && utf8[0] == '\xEF' && utf8[1] == '\xBB' && utf8[2] == '\xBF') {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return decoder(QByteArrayView(utf8, size));
+    }
+    return QString::fromUtf8(utf8, size);
 }
 
 } // namespace kuta::dao
@@ -452,15 +472,21 @@ namespace kuta::dao::detail {
 
 namespace {
 
-// Binds a text with its length (a NUL stays in it), as it is stored.
+// Binds a text as it is stored (storableText), with its length (a NUL stays in it). SQLite
+// takes a U+FEFF or U+FFFE at the start of a UTF-16 text for a byte-order mark, dropping
+// it or reading the rest byte-swapped: storableText holds no U+FFFE, and a text that
+// begins with U+FEFF goes as UTF-8, which keeps it.
 void bindText(sqlite3_stmt* stmt, int index, const QString& s)
 {
-    if (s.isNull())
+    const QString stored = storableText(s);
+    if (stored.startsWith(QChar(0xFEFF))) {
+        const QByteArray utf8 = stored.toUtf8();
+        sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    } else if (stored.isNull()) {
         sqlite3_bind_text16(stmt, index, u"", 0, SQLITE_STATIC);
-    else if (QStringView(s).isValidUtf16())
-        sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
-    else
-        sqlite3_bind_text16(stmt, index, storableText(s).utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+    } else {
+        sqlite3_bind_text16(stmt, index, stored.utf16(), int(stored.size() * 2), SQLITE_TRANSIENT);
+    }
 }
 
 } // namespace
@@ -474,7 +500,7 @@ void bindStored(sqlite3_stmt* stmt, int index, const QVariant& v)
     case QMetaType::QString: {
         // The string lives in the caller's QVariant until the statement has run.
         const QString& s = *static_cast<const QString*>(v.constData());
-        if (QStringView(s).isValidUtf16())
+        if (storableAsItIs(s) && !s.startsWith(QChar(0xFEFF)))
             sqlite3_bind_text16(
                 stmt, index, s.isNull() ? static_cast<const void*>(u"") : static_cast<const void*>(s.utf16()),
                 int(s.size() * 2), SQLITE_STATIC);
@@ -556,7 +582,7 @@ QVariant RowBuffer::stored(int col) const
     switch (c.type) {
     case SQLITE_INTEGER: return c.i >= INT_MIN && c.i <= INT_MAX ? QVariant(int(c.i)) : QVariant(c.i);
     case SQLITE_FLOAT: return c.d;
-    case SQLITE_TEXT: return QString::fromUtf8(arena.data() + c.off, c.len);
+    case SQLITE_TEXT: return storedText(arena.data() + c.off, c.len);
     case SQLITE_BLOB: return QByteArray(arena.data() + c.off, c.len);
     default: return QVariant();
     }
@@ -567,7 +593,7 @@ QVariant RowBuffer::value(int col, FieldType type) const
     const Cell& c = cells[size_t(col)];
     if (c.type == SQLITE_NULL)
         return QVariant();
-    auto textOf = [&] { return QString::fromUtf8(arena.data() + c.off, c.len); };
+    auto textOf = [&] { return storedText(arena.data() + c.off, c.len); };
     switch (type) {
     case FieldType::Text:
     case FieldType::Memo:

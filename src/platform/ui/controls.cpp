@@ -9,17 +9,41 @@ namespace kuta::ui {
 
 namespace {
 
-// Hands a caption's clicks to its button.
-class CaptionLink : public QObject
+// One picture command: its picture button, its caption and the blank between and around
+// them (the rectangle both span, kept by a bare widget under them) act as one. A left
+// click on the caption or on that blank is a click on the button (its press and release
+// at its centre), while the button is shown and enabled; the press and the release must
+// both fall within the command. The blank follows the two as they move, show and hide.
+class CommandLink : public QObject
 {
 public:
-    CaptionLink(QLabel* caption, QWidget* button) : QObject(caption), button_(button) {}
+    CommandLink(QLabel* caption, QWidget* button) : QObject(caption), caption_(caption), button_(button)
+    {
+        caption->installEventFilter(this);
+        button->installEventFilter(this);
+        if (QWidget* parent = button->parentWidget(); parent && parent == caption->parentWidget()) {
+            area_ = new QWidget(parent);
+            area_->installEventFilter(this);
+            if (button->testAttribute(Qt::WA_SetCursor))
+                area_->setCursor(button->cursor());
+            place();
+        }
+    }
+    ~CommandLink() override { delete area_.data(); }
+
     QWidget* button() const { return button_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (watched == button_ || watched == caption_) {
+            if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::ShowToParent ||
+                type == QEvent::HideToParent || type == QEvent::ParentChange || type == QEvent::ZOrderChange)
+                place();
+            if (watched == button_)
+                return QObject::eventFilter(watched, event);
+        }
         if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
             type != QEvent::MouseButtonRelease)
             return QObject::eventFilter(watched, event);
@@ -30,8 +54,10 @@ protected:
             pressed_ = true;
             return true;
         }
+        auto* widget = static_cast<QWidget*>(watched);
+        const QPoint at = mouse->position().toPoint();
         const bool click =
-            pressed_ && static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint());
+            pressed_ && (widget->rect().contains(at) || commandRect().contains(widget->mapToParent(at)));
         pressed_ = false;
         if (click && button_ && button_->isVisible() && button_->isEnabled())
             clickButton(mouse->modifiers());
@@ -39,6 +65,34 @@ protected:
     }
 
 private:
+    // The rectangle the button and its caption span, in their parent; empty unless both
+    // are there, in one parent, and not hidden.
+    QRect commandRect() const
+    {
+        if (!button_ || !caption_ || button_->parentWidget() != caption_->parentWidget() ||
+            button_->isHidden() || caption_->isHidden())
+            return {};
+        return button_->geometry().united(caption_->geometry());
+    }
+
+    // Puts the blank over the command's rectangle, right under the lower of the two.
+    void place()
+    {
+        if (!area_)
+            return;
+        const QRect rect = commandRect();
+        if (rect.isEmpty() || area_->parentWidget() != button_->parentWidget()) {
+            area_->hide();
+            return;
+        }
+        area_->setGeometry(rect);
+        const QObjectList& siblings = area_->parentWidget()->children();
+        area_->stackUnder(siblings.indexOf(button_.data()) < siblings.indexOf(caption_.data())
+                              ? static_cast<QWidget*>(button_.data())
+                              : static_cast<QWidget*>(caption_.data()));
+        area_->show();
+    }
+
     void clickButton(Qt::KeyboardModifiers modifiers)
     {
         const QPointF at = QRectF(button_->rect()).center();
@@ -51,7 +105,9 @@ private:
         QCoreApplication::sendEvent(button_, &release);
     }
 
+    QPointer<QLabel> caption_;
     QPointer<QWidget> button_;
+    QPointer<QWidget> area_;
     bool pressed_ = false;
 };
 
@@ -63,8 +119,8 @@ void makeCaptionOf(QLabel* caption, QWidget* button)
         return;
     const QObjectList children = caption->children();
     for (QObject* child : children)
-        delete dynamic_cast<CaptionLink*>(child); // a caption belongs to one button
-    caption->installEventFilter(new CaptionLink(caption, button));
+        delete dynamic_cast<CommandLink*>(child); // a caption belongs to one button
+    new CommandLink(caption, button);
     if (button->testAttribute(Qt::WA_SetCursor))
         caption->setCursor(button->cursor());
 }
@@ -74,7 +130,7 @@ QWidget* buttonOfCaption(const QWidget* caption)
     if (!caption)
         return nullptr;
     for (QObject* child : caption->children())
-        if (auto* link = dynamic_cast<CaptionLink*>(child))
+        if (auto* link = dynamic_cast<CommandLink*>(child))
             return link->button();
     return nullptr;
 }

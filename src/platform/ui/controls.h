@@ -33,9 +33,12 @@ W* named(W* widget, const QString& name)
 }
 
 // Makes `caption`, the label that names a picture button, part of that button: a left
-// click on the caption is a click on `button` (its press and release at its centre), so
-// that it runs what the button runs, while the button is shown and enabled. The caption
-// of a hidden or disabled button does nothing; the caption takes the button's cursor.
+// click on the caption, or on the blank between and around the two (the rectangle they
+// span together, when they stand in one parent), is one click on `button` (its press and
+// release at its centre), so that it runs what the button runs, while the button is shown
+// and enabled. The caption of a hidden or disabled button does nothing, and the blank of a
+// hidden one is left to what lies under it; caption and blank take the button's cursor.
+// Controls that stand over the blank keep their own clicks.
 void makeCaptionOf(QLabel* caption, QWidget* button);
 // The button a caption belongs to (makeCaptionOf); null for any other widget.
 QWidget* buttonOfCaption(const QWidget* caption);

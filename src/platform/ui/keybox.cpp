@@ -6,6 +6,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
+#include <utility>
+
 namespace kuta::ui {
 
 namespace {
@@ -29,9 +31,11 @@ KeyBox::KeyBox(QWidget* parent) : QLineEdit(parent)
 {
     setFont(fixedFont(font().pointSizeF() > 0 ? font().pointSizeF() : 8.25));
     // setText leaves the cursor after the text, which scrolls a long text so that only
-    // its end shows; a text set by code (not modified by typing) is shown from its start.
+    // its end shows; a text set by code (a change the user did not make: textEdited comes
+    // before textChanged for every change of the user's) is shown from its start.
+    connect(this, &QLineEdit::textEdited, this, [this] { edited_ = true; });
     connect(this, &QLineEdit::textChanged, this, [this] {
-        if (!isModified())
+        if (!std::exchange(edited_, false))
             setCursorPosition(0);
     });
 }

@@ -43,6 +43,7 @@ private:
     void typeKey(QKeyEvent* event);
 
     Capitals capitals_ = Capitals::Key;
+    bool edited_ = false; // the change under way is the user's
     int typingLimit_ = 0;
 };
 
