@@ -18,6 +18,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace kuta::import {
 
@@ -445,20 +446,20 @@ SampleLine readSampleLine(const QString& path, int lineNo)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return s; // Empty: the file can't be read
-    const std::optional<text::LineEnds> ends = text::lineEndsOf(file);
-    if (!ends || !file.seek(0))
-        return s;
-    const char end = *ends == text::LineEnds::Cr ? '\r' : '\n';
-    // Reads chunk by chunk until line `lineNo` is complete (or the file ends).
+    // Reads chunk by chunk until line `lineNo` is complete (or the file ends); CR LF, a
+    // lone CR and a lone LF each end a line, and a byte-order mark is no part of the first.
     QByteArray line;
     int current = 1;
     bool afterCr = false;
     bool complete = false;
     bool lineStarted = false; // a character of the current line was read
+    bool first = true;
     while (!complete && !file.atEnd()) {
-        const QByteArray chunk = file.read(1 << 16);
+        QByteArray chunk = file.read(1 << 16);
         if (chunk.isEmpty())
             break;
+        if (std::exchange(first, false))
+            chunk.remove(0, text::byteOrderMarkLength(chunk));
         for (qsizetype i = 0; i < chunk.size(); ++i) {
             const char c = chunk[i];
             if (afterCr) {
@@ -466,15 +467,16 @@ SampleLine readSampleLine(const QString& path, int lineNo)
                 if (c == '\n')
                     continue;
             }
-            lineStarted = c != end;
-            if (c == end) {
-                s.crLfLineEnds = end == '\r'; // an LF ended a line: the file is written with LF line ends
+            const bool end = c == '\r' || c == '\n';
+            lineStarted = !end;
+            if (end) {
+                s.crLfLineEnds = c == '\r'; // an LF alone ended a line
                 if (current == lineNo) {
                     complete = true;
                     break;
                 }
                 ++current;
-                afterCr = end == '\r';
+                afterCr = c == '\r';
                 continue;
             }
             if (current == lineNo && line.size() <= 1000)
@@ -488,10 +490,7 @@ SampleLine readSampleLine(const QString& path, int lineNo)
         s.outcome = SampleOutcome::EndOfFile;
         return s;
     }
-    QString text = text::decode(line.left(1000), text::CodePage::Cp1254);
-    // A lone LF inside a line of a file with CR line ends: the sample is what stands before it.
-    if (const qsizetype lf = text.indexOf(u'\n'); lf >= 0)
-        text.truncate(lf);
+    const QString text = text::decode(line.left(1000), text::CodePage::Cp1254);
     s.text = text::sheetLineText(text, text::SheetLetters::Cp857Letters);
     s.outcome = s.text.isEmpty() ? SampleOutcome::Empty : SampleOutcome::Shown;
     return s;
