@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace kuta::text {
 
@@ -28,13 +29,32 @@ bool endsLine(char16_t c)
     return c == u'\r' || c == u'\n';
 }
 
+bool closesText(char16_t c)
+{
+    return c == 0x1A || endsLine(c);
+}
+
+// The end of a text's lines in data[from..size): the first end-of-file mark in the run of
+// marks and line ends the text ends with, or the end of the text when that run holds none.
+template <typename Char>
+qsizetype textEnd(const Char* data, qsizetype from, qsizetype size)
+{
+    qsizetype run = size;
+    while (run > from && closesText(unit(data[run - 1])))
+        --run;
+    for (qsizetype i = run; i < size; ++i)
+        if (unit(data[i]) == 0x1A)
+            return i;
+    return size;
+}
+
 // The lines of all[from..]: CR LF, a lone CR and a lone LF each end one.
 template <typename Text>
 QList<Text> split(const Text& all, qsizetype from)
 {
     QList<Text> lines;
     qsizetype start = from;
-    const qsizetype n = all.size();
+    const qsizetype n = textEnd(all.constData(), from, all.size());
     for (qsizetype i = from; i < n; ++i) {
         const char16_t c = unit(all[i]);
         if (!endsLine(c))
@@ -45,7 +65,7 @@ QList<Text> split(const Text& all, qsizetype from)
         start = i + 1;
     }
     if (start < n)
-        lines.append(all.mid(start));
+        lines.append(all.mid(start, n - start));
     return lines;
 }
 
@@ -128,6 +148,18 @@ QStringList splitLines(const QString& text)
     return split(text, 0);
 }
 
+qsizetype linesEnd(QByteArrayView bytes)
+{
+    return textEnd(bytes.constData(), byteOrderMarkLength(bytes), bytes.size());
+}
+
+QStringList textLines(const QByteArray& bytes, CodePage cp)
+{
+    const qsizetype from = byteOrderMarkLength(bytes);
+    const qsizetype end = linesEnd(bytes);
+    return split(decode(QByteArray::fromRawData(bytes.constData() + from, end - from), cp), 0);
+}
+
 QList<DataLine> dataLines(const QByteArray& bytes, CodePage cp, BlankLines blanks)
 {
     return sheetLines(bytes.constData(), byteOrderMarkLength(bytes), bytes.size(), blanks,
@@ -164,6 +196,7 @@ bool DataLineReader::open(const QString& path, CodePage cp, QString* error)
     file_.close();
     buffer_.clear();
     at_ = 0;
+    scanned_ = 0;
     read_ = 0;
     start_ = 0;
     lineNo_ = 0;
@@ -247,13 +280,17 @@ bool DataLineReader::next(DataLine& line)
         // Read through a pointer: indexing the buffer itself checks for sharing at each byte.
         const char* bytes = buffer_.constData();
         const qsizetype size = buffer_.size();
-        qsizetype i = at_;
+        qsizetype i = at_ + scanned_;
         while (i < size && bytes[i] != '\r' && bytes[i] != '\n')
             ++i;
         // A CR that ends the block may have its LF in the next one.
         const bool ended = i < size && !(bytes[i] == '\r' && i + 1 == size && read_ < end_);
-        if (!ended && fill())
-            continue; // the line (or its CR LF) goes on in the next block
+        if (!ended) {
+            scanned_ = i - at_; // a long line is searched once, whatever blocks it spans
+            if (fill())
+                continue; // the line (or its CR LF) goes on in the next block
+        }
+        scanned_ = 0;
         if (!error_.isEmpty())
             return false;
         if (at_ >= size)
@@ -306,7 +343,109 @@ std::optional<QStringList> readLines(const QString& path, CodePage cp, QString* 
     std::optional<QByteArray> bytes = readFile(path, error);
     if (!bytes)
         return std::nullopt;
-    return splitLines(decode(bytes->sliced(byteOrderMarkLength(*bytes)), cp));
+    return textLines(*bytes, cp);
+}
+
+FileLine readFileLine(const QString& path, int lineNo, qsizetype limit)
+{
+    FileLine out;
+    if (QFileInfo(path).isDir()) {
+        out.error = readFailure(path, readReason(EISDIR));
+        return out;
+    }
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        out.error = failedRead(path);
+        return out;
+    }
+    constexpr qint64 kChunk = 1 << 16;
+    QByteArray chunk;
+    qsizetype at = 0;
+    bool first = true;
+    // The next byte of the file (a byte-order mark at its start left out); -1 at its end,
+    // -2 when it can't be read further.
+    const auto nextByte = [&]() -> int {
+        while (at == chunk.size()) {
+            errno = 0;
+            chunk = file.read(kChunk);
+            at = 0;
+            if (chunk.isEmpty())
+                return file.error() == QFileDevice::NoError ? -1 : -2;
+            if (std::exchange(first, false))
+                at = byteOrderMarkLength(chunk);
+        }
+        return uchar(chunk[at++]);
+    };
+    qint64 offset = 0; // of the next byte, from the end of the mark
+    int current = 1;   // the line the bytes belong to
+    qint64 start = 0;  // its first byte
+    bool afterCr = false;
+    qint64 from = -1, to = -1; // the line asked for, without its line end
+    // The run of end-of-file marks and line ends the bytes read end with, and its first
+    // mark: where the lines would end were the file to end here.
+    bool inRun = false;
+    qint64 runMark = -1;
+    bool more = false; // something other than marks and line ends follows the line
+    int c;
+    while ((c = nextByte()) >= 0) {
+        const qint64 here = offset++;
+        if (closesText(char16_t(c))) {
+            if (!inRun)
+                runMark = -1;
+            inRun = true;
+            if (c == 0x1A && runMark < 0)
+                runMark = here;
+        } else {
+            inRun = false;
+        }
+        if (to >= 0) {
+            if (!inRun) {
+                more = true;
+                break;
+            }
+            continue;
+        }
+        if (std::exchange(afterCr, false) && c == '\n') {
+            start = here + 1;
+            continue;
+        }
+        if (c == '\r' || c == '\n') {
+            if (current == lineNo) {
+                from = start;
+                to = here;
+            } else {
+                ++current;
+                start = here + 1;
+                afterCr = c == '\r';
+            }
+            continue;
+        }
+        if (current == lineNo && out.bytes.size() < limit)
+            out.bytes.append(char(c));
+    }
+    if (c == -2) {
+        out.bytes.clear();
+        out.error = failedRead(path);
+        return out;
+    }
+    if (to < 0 && current == lineNo) {
+        from = start; // the last line, without a line end
+        to = offset;
+    }
+    // The line is one of the file's unless the file ends before it, or the run of marks
+    // and line ends the file ends with holds a mark at or before its start; a mark in
+    // that run ends it.
+    const qint64 marked = !more && inRun && runMark >= 0 ? runMark : -1;
+    if (to < 0 || (marked >= 0 && from >= marked) || (!more && from >= offset)) {
+        out.bytes.clear();
+        out.outcome = FileLine::Outcome::NoLine;
+        return out;
+    }
+    const qint64 length = (marked >= 0 ? std::min(to, marked) : to) - from;
+    out.bytes.truncate(qsizetype(std::min<qint64>(limit, length)));
+    out.outcome = FileLine::Outcome::Read;
+    return out;
 }
 
 bool writeLines(const QString& path, const QStringList& lines, CodePage cp, QString* error)

@@ -2,12 +2,17 @@
 //
 // Every reader splits lines by one rule: CR LF, a lone CR and a lone LF each end a line,
 // whatever the rest of the file uses, so a file reads the same lines whoever reads it and
-// however it is read (whole or a block at a time). A UTF-8 byte-order mark at the start
-// of a file is no part of its first line. The last line is read even without its line
-// end; an empty text has no lines. Lines are written each followed by CR LF.
+// however it is read (whole, a block at a time, or only as far as one line). A UTF-8
+// byte-order mark at the start of a file is no part of its first line. The last line is
+// read even without its line end; an empty text has no lines. The old end-of-file mark
+// 0x1A closes a file: in the run of marks and line ends a file may end with, the first
+// mark and everything after it are no line. Lines are written each followed by CR LF.
 //
-// Data files (the optical reader's answer sheets): every reader splits them by
-// dataLines (or DataLineReader), so a file reads the same sheets wherever it is opened.
+// Text files (settings, rosters, key lines) are read by position: an empty line is a line
+// there. Data files (the optical reader's answer sheets): every reader splits them by
+// dataLines (or DataLineReader), where an empty line or a line of blanks is no sheet and
+// the line ends at the end of the file close it, so a file reads the same sheets
+// wherever it is opened.
 #pragma once
 #include "platform/text/codepage.h"
 
@@ -25,10 +30,32 @@ namespace kuta::text {
 // they start with none.
 qsizetype byteOrderMarkLength(QByteArrayView bytes);
 
-// The lines of a file's bytes (a byte-order mark at the start left out) and of a text
-// (taken as it is), split by the rule above.
+// The lines of a text file's bytes (a byte-order mark at the start left out) and of a
+// text (taken as it is), split by the rule above.
 QList<QByteArray> splitLines(const QByteArray& bytes);
 QStringList splitLines(const QString& text);
+// The end of the lines of a text file's bytes: the first end-of-file mark in the run of
+// marks and line ends they end with, else their end. A file whose lines end where its
+// byte-order mark does holds no line.
+qsizetype linesEnd(QByteArrayView bytes);
+// The lines of a text file's bytes as splitLines gives them, decoded in the code page.
+QStringList textLines(const QByteArray& bytes, CodePage cp = CodePage::Cp1254);
+
+// Line `lineNo` (from 1) of a file as splitLines would give it, read a block at a time
+// and only as far as that line (and, after it, as far as the first byte that shows the
+// file goes on): a look at one line costs little in a file of any size.
+struct FileLine
+{
+    enum class Outcome {
+        Read,
+        NoLine,     // the file ends before the line (an empty file has no line)
+        Unreadable, // `error` says why, as readFile says it
+    };
+    Outcome outcome = Outcome::Unreadable;
+    QByteArray bytes; // the line's first `limit` bytes, without its line end
+    QString error;
+};
+FileLine readFileLine(const QString& path, int lineNo, qsizetype limit);
 
 // One sheet line of a data file and the line of the file it stands on (from 1), with
 // where its bytes stand in the file (a single-byte code page: one character, one byte).
@@ -43,14 +70,16 @@ struct DataLine
 // What a line of blanks (or of the NUL bytes a reader program may leave) is to a reader.
 enum class BlankLines {
     NoSheet, // every reader's rule
-    Sheet,   // the guidance check windows: only an empty line is no sheet
+    Sheet,   // only an empty line is no sheet: the guidance check windows, and the guidance
+             // evaluation, which tells a record of NULs from a line of blanks itself
 };
 
 // The sheet lines of a data file, its lines ended by the rule above; the last line needs
 // no end. A line that is empty or holds only blanks (or the NUL bytes a reader program
 // may leave) is no sheet; 0x1A bytes (the old end-of-file mark) and line ends at the
 // very end of the file close it and are no sheet either. Line numbers count every line
-// of the file, skipped ones included, so a message can name the line the user sees.
+// of the file, skipped ones included, as splitLines counts them, so a message can name
+// the line the user sees.
 // With BlankLines::Sheet a line of blanks or NULs is a sheet too; an empty one is not.
 // The bytes form leaves out a byte-order mark at the start and decodes each line in the
 // code page; the text form takes a text decoded from a file in a single-byte code page
@@ -94,7 +123,8 @@ private:
     qint64 start_ = 0; // the file offset of the buffer's first byte
     QByteArray tail_;  // the first bytes after end_
     QByteArray buffer_;
-    qsizetype at_ = 0; // the next line's first byte in the buffer
+    qsizetype at_ = 0;      // the next line's first byte in the buffer
+    qsizetype scanned_ = 0; // bytes from at_ on already searched for a line end
     int lineNo_ = 0;
     QString error_;
 };
@@ -106,9 +136,8 @@ QString printableText(const QString& text);
 // Each line followed by CR LF (no line gives the empty text).
 QString joinLines(const QStringList& lines);
 
-// Reads a whole file as lines in the code page (a byte-order mark at its start left
-// out); no value (and *error set) when the file
-// cannot be read.
+// Reads a whole file as its textLines in the code page; no value (and *error set) when
+// the file cannot be read.
 std::optional<QStringList> readLines(const QString& path, CodePage cp = CodePage::Cp1254,
                                      QString* error = nullptr);
 // Writes the lines, each followed by CR LF, in the code page, through writeFileAtomically.
