@@ -80,7 +80,7 @@ double rawLimit(dao::Database& db, const QString& path)
     QElapsedTimer timer;
     timer.start();
     const std::optional<QByteArray> bytes = text::readFile(path);
-    const QList<text::DataLine> lines = text::dataLines(text::decode(bytes.value_or(QByteArray())));
+    const QList<text::DataLine> lines = text::dataLines(bytes.value_or(QByteArray()));
     const import::SheetLineCodec codec(db::taniSheetLayout(10));
     db::CreateTaniResultTable(&db, "rawlimit");
     db::TableLayout staging = db::tGeciciLayout().renamed("rawstaging");

@@ -17,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
-#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -77,21 +76,21 @@ const QuestionnaireInfo* questionnaireByKey(const QString& key)
 
 namespace {
 
-// True when the bytes hold anything but blanks, NULs, line ends and end-of-file marks.
-bool holdsData(const char* p, qsizetype n)
+// True when the line holds anything but blanks and NULs.
+bool holdsData(const QString& line)
 {
-    for (qsizetype i = 0; i < n; ++i)
-        if (p[i] != '\0' && p[i] != ' ' && p[i] != '\r' && p[i] != '\n' && p[i] != '\x1a')
+    for (const QChar c : line)
+        if (c != u' ' && c != QChar(0))
             return true;
     return false;
 }
 
-bool allNul(const char* p, qsizetype n, const db::SheetColumn& c)
+bool allNul(const QString& line, const db::SheetColumn& c)
 {
-    if (c.end() > n)
+    if (c.end() > line.size())
         return false;
     for (int i = c.start - 1; i < c.end(); ++i)
-        if (p[i] != '\0')
+        if (line[i] != QChar(0))
             return false;
     return true;
 }
@@ -108,59 +107,61 @@ SheetRecords readSheetRecords(const QString& path, const db::SheetLayout& layout
         out.error = error.isEmpty() ? QStringLiteral("Dosya Hatası") : error;
         return out;
     }
-    out.bytes = std::move(*bytes);
-    QByteArray& data = out.bytes;
-    while (!data.isEmpty() && data.back() == '\x1a')
-        data.chop(1);
-    const qsizetype length = layout.recordLength;
-    const qsizetype line = layout.lineLength;
-    out.lineLength = layout.lineLength;
+    // Lines of blanks stay in: a record of NULs is told from them here. A reader program
+    // writes a record of NULs with its NULs in place of the line end, so the record after
+    // it stands on the same line: each such record is taken off the line's front.
+    const QList<text::DataLine> lines =
+        text::dataLines(*bytes, text::CodePage::Cp1254, text::BlankLines::Sheet);
+    bytes.reset();
     const db::SheetColumn& name = layout.columns.at(0);   // the name
     const db::SheetColumn& number = layout.columns.at(2); // the student number
-    const auto empty = [&](const char* p, qsizetype n) { return allNul(p, n, name) && allNul(p, n, number); };
-    out.records.reserve(data.size() / length + 1);
-    int recordNo = 0;
-    for (qsizetype at = 0; at < data.size(); at += length) {
-        ++recordNo;
-        const char* p = data.constData() + at;
-        const qsizetype n = std::min(length, data.size() - at);
-        if (n < length && !holdsData(p, n))
-            break; // a tail of blanks and line ends
-        if (empty(p, n)) {
+    const auto empty = [&](const QString& line) { return allNul(line, name) && allNul(line, number); };
+    const QString nulRecord(layout.recordLength, QChar(0));
+    QList<SheetRecord> pieces;
+    pieces.reserve(lines.size());
+    for (const text::DataLine& line : lines) {
+        qsizetype from = 0;
+        while (line.text.size() - from > layout.lineLength &&
+               QStringView(line.text).mid(from, layout.recordLength) == nulRecord) {
+            pieces.push_back({line.lineNo, line.offset + from, nulRecord});
+            from += layout.recordLength;
+        }
+        pieces.push_back({line.lineNo, line.offset + from, line.text.mid(from)});
+    }
+    out.records.reserve(pieces.size());
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const SheetRecord& piece = pieces[i];
+        if (empty(piece.text)) {
             if (!stopAtEmpty)
                 continue;
-            out.emptyRecord = recordNo;
-            for (qsizetype later = at + length; later < data.size(); later += length) {
-                const qsizetype m = std::min(length, data.size() - later);
-                if (holdsData(data.constData() + later, m) && !empty(data.constData() + later, m))
+            out.emptyRecord = piece.recordNo;
+            for (qsizetype later = i + 1; later < pieces.size(); ++later)
+                if (holdsData(pieces[later].text) && !empty(pieces[later].text))
                     ++out.recordsAfter;
-            }
             break;
         }
-        const bool ended = n == length && p[length - 2] == '\r' && p[length - 1] == '\n';
-        const bool lastWithoutEnd = n == line && at + n == data.size();
-        if ((!ended && !lastWithoutEnd) || std::memchr(p, '\r', size_t(line)) ||
-            std::memchr(p, '\n', size_t(line))) {
+        if (!holdsData(piece.text))
+            continue; // a deleted sheet
+        if (piece.text.size() != layout.lineLength) {
             out.outcome = SheetRecords::Outcome::Misaligned;
-            out.badRecord = recordNo;
+            out.badRecord = piece.recordNo;
+            out.badLength = int(piece.text.size());
             out.records.clear();
             return out;
         }
-        out.records.push_back({recordNo, at});
+        out.records.push_back(piece);
     }
     return out;
 }
 
 void SheetRecords::line(qsizetype i, QString& out) const
 {
-    out = text::decode(QByteArray::fromRawData(bytes.constData() + records[i].at, lineLength));
+    out = records[i].text;
 }
 
 QString SheetRecords::line(qsizetype i) const
 {
-    QString out;
-    line(i, out);
-    return out;
+    return records[i].text;
 }
 
 // ---- the questionnaires' scoring and result rows ----
@@ -481,11 +482,12 @@ GuidanceResult runGuidanceEvaluation(app::AppState& state, dao::Database& db, co
         result.detail = QString::number(read.badRecord);
         return stop(
             GuidanceOutcome::Misaligned,
-            QStringLiteral("%1 isimli dosyanın %2. kaydı CR LF ile bitmiyor: dosyanın kayıtları %3 "
-                           "bayt olmalı; daha önceki bir satır boş, kısa ya da uzun olabilir.")
+            QStringLiteral("%1 isimli dosyanın %2. satırı %3 karakter; bu anketin kağıt satırları %4 "
+                           "karakter olmalı.")
                     .arg(path)
                     .arg(read.badRecord)
-                    .arg(layout.recordLength) +
+                    .arg(read.badLength)
+                    .arg(layout.lineLength) +
                 br + QStringLiteral("Dosyayı \"Kontrol\" ile açıp kaydedin, sonra tekrar değerlendirin. ") +
                 unchanged);
     }

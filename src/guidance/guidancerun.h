@@ -9,10 +9,10 @@
 // Contract:
 //  - Messages go through ui::Dialogs; phases through GuidanceSteps. The run locks
 //    nothing itself: the questionnaire window holds its panel task around it.
-//  - The data file is read as fixed records of the questionnaire's sheet layout
-//    (readSheetRecords): every record with data must end in CR LF, so a blank, short
-//    or long line, which shifts every later record, stops the run before anything
-//    changes; only the last record may lack its CR LF.
+//  - The data file is read by lines as every data file is (readSheetRecords): every
+//    record must be a line of the questionnaire's sheet layout, so a short or long line
+//    (a field cut by a line end typed into it among them) stops the run before anything
+//    changes; a line of blanks (a deleted sheet) is no record.
 //  - A reference table (Norm, NormKDE, Kategori, Yorum) that is missing or empty stops
 //    the run naming it: no raw sum is stored as a norm score.
 //  - An answer mark the questionnaire cannot score stops the run naming the
@@ -73,31 +73,37 @@ const QuestionnaireInfo* questionnaireByKey(const QString& key);
 
 struct SheetRecord
 {
-    int recordNo = 0; // from 1
+    int recordNo = 0; // the line of the file it stands on, from 1
     qsizetype at = 0; // where it starts in the file's bytes
+    QString text;     // its characters, without its line end
 };
 
 struct SheetRecords
 {
     enum class Outcome { Read, Unreadable, Misaligned };
     Outcome outcome = Outcome::Read;
-    QByteArray bytes; // the file, as read
-    int lineLength = 0;
     QList<SheetRecord> records;
     QString error;        // Unreadable: the system's reason
-    int badRecord = 0;    // Misaligned: the first record that does not end in CR LF
+    int badRecord = 0;    // Misaligned: the first line that is not of the layout's length
+    int badLength = 0;    // ... and its length
     int emptyRecord = 0;  // the all-NUL record the transfer ended at (0: none)
     int recordsAfter = 0; // records with data after it, left unread
 
-    // The characters of record i (0-based in `records`) without its CR LF, to cut by the
-    // layout (SheetLineCodec).
+    // The characters of record i (0-based in `records`) without its line end, to cut by
+    // the layout (SheetLineCodec).
     void line(qsizetype i, QString& out) const;
     QString line(qsizetype i) const;
 };
 
-// A record is empty when its name and student number are NUL characters throughout:
-// with stopAtEmpty the transfer ends there, otherwise it is passed over. Trailing
-// 0x1A bytes, and a tail of blanks, NULs and line ends, are no record.
+// The sheets of a guidance data file, its lines split by text::dataLines (CR LF, a lone CR
+// and a lone LF each end a line; the end-of-file mark and the line ends at the end close
+// the file). A record is empty when its name and student number are NUL characters
+// throughout: with stopAtEmpty the transfer ends there, otherwise it is passed over. A
+// record of NULs without a line end (a whole record of NULs in place of the line's
+// characters and its line end) is an empty record before the rest of its line.
+// Every other line of blanks and NULs (a sheet the check window deleted) is no record.
+// Every record must be a line of the layout's length: the first that is not makes the
+// file Misaligned, and nothing of it is read.
 SheetRecords readSheetRecords(const QString& path, const db::SheetLayout& layout, bool stopAtEmpty);
 
 // ---- the run ----
@@ -107,7 +113,7 @@ enum class GuidanceOutcome {
     Cancelled,         // the open dialog was cancelled
     FileMissing,       // no file of the chosen name
     FileUnreadable,    // the file can't be read
-    Misaligned,        // a record does not end in CR LF
+    Misaligned,        // a line is not of the layout's length
     NoReference,       // a reference table is missing or empty
     Declined,          // the re-evaluation question was answered Cancel
     BadAnswer,         // an answer mark the questionnaire can't score

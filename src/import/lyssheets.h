@@ -3,10 +3,9 @@
 // windows load and write the file through the checking form's shared sheet file.)
 //
 // Contract:
-//  - Lines as text::dataLines splits them: CR LF or a lone CR (a lone LF only in a file
-//    without CR, else it stays inside its line); an empty or blank line, one of NUL
-//    bytes only (the tail a reader program may leave) and the
-//    end-of-file mark 0x1A are no sheet. Every other line is a sheet, kept as read and cut
+//  - Lines as text::dataLines splits them: CR LF, a lone CR and a lone LF each end a line;
+//    an empty or blank line, one of NUL bytes only (the tail a reader program may leave)
+//    and the end-of-file mark 0x1A are no sheet. Every other line is a sheet, kept as read and cut
 //    by the layout's columns where a field is asked for: a field past the end of a short
 //    line is empty or shorter, characters past the last field are ignored. `length`
 //    tells whether the line had the layout's length; callers that score decide what to

@@ -138,16 +138,57 @@ SheetLineLengths sheetLineLengths(const db::SheetLayout& layout, bool longer)
 void ForeignLines::add(const text::DataLine& line)
 {
     ++lines_;
-    if (lengths_.fits(line.text.size()))
-        return;
-    ++misses_;
-    if (misses_ == 1)
+    const bool fits = lengths_.fits(line.text.size());
+    if (!fits && ++misses_ == 1)
         first_ = line;
+    if (fits) {
+        // The joins made before a line that fits came are measured by this one.
+        for (const qsizetype joined : unsure_)
+            if (joined == line.text.size())
+                cut_ = true;
+        unsure_.clear();
+    }
+    // Lines next to each other, this one last, at least one of them not fitting: joined
+    // again, are they a sheet a line end was typed into?
+    qsizetype joined = line.text.size(), bare = line.text.size();
+    bool miss = !fits;
+    int next = line.lineNo;
+    for (auto it = recent_.rbegin(); it != recent_.rend() && it->lineNo + 1 == next; ++it) {
+        joined += it->length + it->ending;
+        bare += it->length;
+        miss = miss || !it->fits;
+        next = it->lineNo;
+        if (miss)
+            join(joined, bare, it->fitBefore);
+    }
+    constexpr size_t kPieces = 3; // pieces a sheet may be cut into
+    if (recent_.size() == kPieces - 1)
+        recent_.erase(recent_.begin());
+    recent_.push_back({line.lineNo, line.text.size(), line.ending, fits, lastFit_});
+    if (fits)
+        lastFit_ = line.text.size();
+}
+
+bool ForeignLines::isSheet(qsizetype length, qsizetype fitBefore) const
+{
+    // Where longer lines fit too, a sheet has the length of the sheets before it.
+    return lengths_.longer ? length == fitBefore : lengths_.fits(length);
+}
+
+void ForeignLines::join(qsizetype joined, qsizetype bare, qsizetype fitBefore)
+{
+    if (!lengths_.longer || fitBefore >= 0) {
+        cut_ = cut_ || isSheet(joined, fitBefore) || isSheet(bare, fitBefore);
+    } else if (unsure_.size() < 1024) {
+        // No sheet before to measure by: the first one that fits after them measures them.
+        unsure_.push_back(joined);
+        unsure_.push_back(bare);
+    }
 }
 
 QString ForeignLines::error() const
 {
-    if (misses_ == 0 || (misses_ < lines_ && misses_ * 2 <= lines_))
+    if (misses_ == 0 || (!cut_ && misses_ < lines_ && misses_ * 2 <= lines_))
         return {};
     constexpr qsizetype kShown = 40;
     QString shown = text::printableText(first_.text.left(kShown));

@@ -83,7 +83,12 @@ SheetLineLengths sheetLineLengths(const db::SheetLayout& layout, bool longer = f
 // otherwise the refusal shown to the user, naming the first line that does not fit. A file
 // is refused when no line fits or when more than half of them don't: a real file has at
 // most a few lines an editor trimmed, while another kind of file (a list, a CSV, a binary
-// file) misses on every line. Callers refuse before anything stored changes.
+// file) misses on every line. It is refused too when a line end stands inside a sheet (a
+// CR or LF typed into a field): that cuts the sheet into lines next to each other which
+// don't fit, and which joined again with the line end between them make a line that
+// does (one of the sheets' length around them, for a layout that takes longer lines), so
+// the file is not read as other sheets than it holds. Callers refuse before anything
+// stored changes.
 QString foreignLinesError(const QList<text::DataLine>& lines, const SheetLineLengths& lengths);
 
 // The same count made line by line, for a file read one line at a time.
@@ -95,11 +100,29 @@ public:
     qsizetype lines() const { return lines_; }
     QString error() const; // as foreignLinesError gives it for the lines added
 private:
+    // A line seen, for the joins of the lines after it.
+    struct Seen
+    {
+        int lineNo = 0;
+        qsizetype length = 0;
+        int ending = 0;
+        bool fits = false;
+        qsizetype fitBefore = -1; // the length of the last line before it that fits
+    };
+    // Whether lines next to each other are the pieces of one sheet: `joined` characters
+    // with the line ends between them (a character of the sheet became a line end),
+    // `bare` without (a line end was put in); `fitBefore` as in Seen for the first.
+    void join(qsizetype joined, qsizetype bare, qsizetype fitBefore);
+    bool isSheet(qsizetype length, qsizetype fitBefore) const;
+
     SheetLineLengths lengths_;
     qsizetype lines_ = 0, misses_ = 0;
-    text::DataLine first_; // the first line that does not fit
+    text::DataLine first_;          // the first line that does not fit
+    std::vector<Seen> recent_;      // the last lines, for joins of up to three
+    qsizetype lastFit_ = -1;        // the length of the last line that fits
+    std::vector<qsizetype> unsure_; // joined lengths waiting for a line that fits, to compare with
+    bool cut_ = false;              // a line end stands inside a sheet
 };
-
 // The message of a data file that holds no sheet.
 inline const QString NoSheetsText = QStringLiteral("Dosyada bilgi bulunmamaktadır");
 

@@ -336,7 +336,6 @@ void SheetTransferForm::Kontrol()
     if (command6_)
         command6_->setEnabled(sampleLineNo_ <= 1);
     sampleLine_ = s.text;
-    crLfLineEnds_ = s.crLfLineEnds;
     if (s.outcome == SampleOutcome::Empty)
         return stop(QStringLiteral("Dosya bilgi içermemektedir."), true, false);
     rulerDigits_ = rulerDigits(int(sampleLine_.size()));

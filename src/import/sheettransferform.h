@@ -73,7 +73,6 @@ public:
     ColumnLayout layout() const;
     // State shown to tests.
     const QString& sampleLine() const { return sampleLine_; }
-    bool crLfLineEnds() const { return crLfLineEnds_; }
     int sampleLineNo() const { return sampleLineNo_; }
     int activeBoxIndex() const { return activeBoxIndex_; }
     int fieldWidth(int k) const { return fieldWidths_[size_t(k) + 1]; }
@@ -107,7 +106,6 @@ private:
     bool activated_ = false;
 
     QString sampleLine_;
-    bool crLfLineEnds_ = true;
     int sampleLineNo_ = 1;
     QString rulerDigits_;
     QString rulerTens_;

@@ -18,6 +18,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace kuta::import {
 
@@ -155,15 +156,6 @@ private:
     int shown_ = 0;
     QElapsedTimer timer_;
 };
-
-// The whole file as text of code page 1254 (one byte, one character).
-std::optional<QString> readText(const QString& path, QString* error)
-{
-    std::optional<QByteArray> bytes = text::readFile(path, error);
-    if (!bytes)
-        return std::nullopt;
-    return text::decode(*bytes, text::CodePage::Cp1254);
-}
 
 // Empties `table` and adds the rows of `lines` through `fill`, in one transaction.
 // `fill` sets the values of one line on the new row; false skips the line. The first
@@ -442,57 +434,16 @@ SampleLine readSampleLine(const QString& path, int lineNo)
         s.outcome = SampleOutcome::NoSuchFile;
         return s;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return s; // Empty: the file can't be read
-    const std::optional<text::LineEnds> ends = text::lineEndsOf(file);
-    if (!ends || !file.seek(0))
-        return s;
-    const char end = *ends == text::LineEnds::Cr ? '\r' : '\n';
-    // Reads chunk by chunk until line `lineNo` is complete (or the file ends).
-    QByteArray line;
-    int current = 1;
-    bool afterCr = false;
-    bool complete = false;
-    bool lineStarted = false; // a character of the current line was read
-    while (!complete && !file.atEnd()) {
-        const QByteArray chunk = file.read(1 << 16);
-        if (chunk.isEmpty())
-            break;
-        for (qsizetype i = 0; i < chunk.size(); ++i) {
-            const char c = chunk[i];
-            if (afterCr) {
-                afterCr = false;
-                if (c == '\n')
-                    continue;
-            }
-            lineStarted = c != end;
-            if (c == end) {
-                s.crLfLineEnds = end == '\r'; // an LF ended a line: the file is written with LF line ends
-                if (current == lineNo) {
-                    complete = true;
-                    break;
-                }
-                ++current;
-                afterCr = end == '\r';
-                continue;
-            }
-            if (current == lineNo && line.size() <= 1000)
-                line.append(c);
-        }
+    // Only as far as the line is read: the window looks at the first lines of a file of
+    // any size.
+    const text::FileLine line = text::readFileLine(path, lineNo, 1000);
+    switch (line.outcome) {
+    case text::FileLine::Outcome::Unreadable: return s; // Empty: the file can't be read
+    case text::FileLine::Outcome::NoLine: s.outcome = SampleOutcome::EndOfFile; return s;
+    case text::FileLine::Outcome::Read: break;
     }
-    // The last line counts without its line end; an empty file, or one that ends
-    // before the line, has no such line.
-    const bool atEndOfLastLine = !complete && current == lineNo && lineStarted;
-    if (!complete && !atEndOfLastLine) {
-        s.outcome = SampleOutcome::EndOfFile;
-        return s;
-    }
-    QString text = text::decode(line.left(1000), text::CodePage::Cp1254);
-    // A lone LF inside a line of a file with CR line ends: the sample is what stands before it.
-    if (const qsizetype lf = text.indexOf(u'\n'); lf >= 0)
-        text.truncate(lf);
-    s.text = text::sheetLineText(text, text::SheetLetters::Cp857Letters);
+    s.text = text::sheetLineText(text::decode(line.bytes, text::CodePage::Cp1254),
+                                 text::SheetLetters::Cp857Letters);
     s.outcome = s.text.isEmpty() ? SampleOutcome::Empty : SampleOutcome::Shown;
     return s;
 }
@@ -519,13 +470,13 @@ QString rulerTens(int length)
 ImportResult importOssSheetFile(dao::Database& mainDb, const QString& path, const ProgressFn& progress)
 {
     ImportResult result;
-    std::optional<QString> text = readText(path, &result.error);
-    if (!text) {
+    std::optional<QByteArray> bytes = text::readFile(path, &result.error);
+    if (!bytes) {
         result.outcome = TransferOutcome::FileError;
         return result;
     }
-    const QList<text::DataLine> lines = text::dataLines(*text);
-    text.reset();
+    const QList<text::DataLine> lines = text::dataLines(*bytes);
+    bytes.reset();
     const SheetLineCodec codec(db::ossSheetLayout());
     std::vector<int> ordinals;
     if (auto probe = mainDb.openTable(codec.layout().table)) {
@@ -601,14 +552,19 @@ RemoveResult removeKeySheetLine(const QString& path, const QString& programFolde
     std::optional<QByteArray> bytes = text::readFile(path, &result.error);
     if (!bytes)
         return result;
-    const QList<QByteArray> lines = text::splitLines(*bytes);
-    if (lines.isEmpty()) {
+    const qsizetype mark = text::byteOrderMarkLength(*bytes);
+    if (text::linesEnd(*bytes) == mark) {
         result.outcome = RemoveOutcome::NoLine;
         return result;
     }
-    QByteArray rest;
-    for (qsizetype i = 1; i < lines.size(); ++i)
-        rest += lines[i] + "\r\n";
+    // The first line goes with its line end (and a byte-order mark before it); every
+    // other byte stays as it was.
+    qsizetype end = mark;
+    while (end < bytes->size() && bytes->at(end) != '\r' && bytes->at(end) != '\n')
+        ++end;
+    if (end < bytes->size())
+        end += bytes->at(end) == '\r' && end + 1 < bytes->size() && bytes->at(end + 1) == '\n' ? 2 : 1;
+    const QByteArray rest = bytes->sliced(end);
 
     // The shortened file first, complete, beside the data file.
     const QString shortened = path + QStringLiteral(".yeni");

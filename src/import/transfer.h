@@ -77,10 +77,10 @@ struct SheetRow
 SheetRow convertSheetLine(const TransferMemberInfo& member, const ColumnLayout& layout, const QString& line,
                           int studentNoLength);
 
-// The data file's lines are split by text::dataLines (CR LF or CR, LF in a file without
-// CR; a lone LF in a file with CR stays inside its line; empty and blank lines and the
-// end-of-file mark are no sheet). A file whose lines don't reach into the
-// layout's last field (none does, or most don't) is refused (foreignLinesError).
+// The data file's lines are split by text::dataLines (CR LF, a lone CR and a lone LF each
+// end a line; empty and blank lines and the end-of-file mark are no sheet). A file whose
+// lines don't reach into the layout's last field (none does, or most don't), or one in
+// which a line end cuts a sheet in two, is refused (foreignLinesError).
 //
 // `TransferSheetFile`: reads the data file once, converts every line (code page 857
 // letters, the member's rules) and replaces the rows of the member's staging table in
@@ -163,12 +163,11 @@ enum class SampleOutcome {
 struct SampleLine
 {
     SampleOutcome outcome = SampleOutcome::Empty;
-    QString text;             // at most 1000 characters, cut at an LF, letters converted
-    bool crLfLineEnds = true; // false when an LF ended a line read (the file holds no CR)
+    QString text; // at most 1000 characters, letters converted
 };
 
-// Reads line `lineNo` (from 1) of the file, stopping once it is read; lines end by the
-// rule of text::splitLines, and an empty line is a line like any other.
+// Reads line `lineNo` (from 1) of the file, stopping once it is read (text::readFileLine):
+// lines end by the rule of text::splitLines, and an empty line is a line like any other.
 SampleLine readSampleLine(const QString& path, int lineNo);
 
 // The two number rows of the ruler for a line of `length` characters: the last digit of
@@ -227,10 +226,10 @@ struct RemoveResult
     QString error;
 };
 
-// `RemoveKeySheetLine`: takes the first line out of the data file. The other lines keep
-// their bytes, empty ones included, each ended by CR LF (a file without CR is split at
-// its LFs). The shortened file is written completely beside the data file first; then
-// the old file is kept as yedek.dat in `programFolder`, and only then is the shortened
+// `RemoveKeySheetLine`: takes the first line out of the data file (the line the sample
+// line shows as line 1, with its line end). Every other byte stays as it was, each line
+// with its own line end. NoLine: a file without a line. The shortened file is written completely beside the
+// data file first; then the old file is kept as yedek.dat in `programFolder`, and only then is the shortened
 // file put in the data file's place. Any failure leaves the data file as it was.
 RemoveResult removeKeySheetLine(const QString& path, const QString& programFolder);
 

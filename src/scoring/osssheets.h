@@ -3,10 +3,10 @@
 // (db::ossSheetLayout).
 //
 // Contract: lines are split by the data-file rule every reader shares (text::dataLines:
-// CR LF or CR, LF only in a file without CR; empty and blank lines and the end-of-file
-// mark are no sheet). A file
-// that is no ÖSS sheet file (no line of 279 characters, or most lines of another length)
-// is refused with the reason naming its first such line, and so is a file without any
+// CR LF, a lone CR and a lone LF each end a line; empty and blank lines and the
+// end-of-file mark are no sheet). A file that is no ÖSS sheet file (no line of 279
+// characters, most lines of another length, or a sheet cut by a line end inside it) is
+// refused with the reason naming its first such line, and so is a file without any
 // sheet. A shorter line is filled with blanks to 279 characters (an editor may have
 // trimmed its trailing blanks); characters past column 279 are ignored. A blank booklet
 // becomes "A". Every field keeps its trailing blanks. The answer strings join the two

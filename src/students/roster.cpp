@@ -84,11 +84,10 @@ ReadResult readRosterText(const QString& path, const TextColumns& cols, bool sep
     const auto bytes = text::readFile(path, &result.reason);
     if (!bytes)
         return result;
-    const QString all = text::OemToAnsiTurkish(text::decode(*bytes, text::CodePage::Cp1254));
-    const QStringList lines = text::splitLines(all);
+    const QStringList lines = text::textLines(*bytes, text::CodePage::Cp1254);
     result.rows.reserve(lines.size());
     for (const QString& line : lines)
-        result.rows.push_back(rawRowOfLine(line, cols, separateSurname));
+        result.rows.push_back(rawRowOfLine(text::OemToAnsiTurkish(line), cols, separateSurname));
     result.ok = true;
     return result;
 }

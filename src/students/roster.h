@@ -78,8 +78,9 @@ struct ReadResult
 // True when a row holds a student: any of its four texts has more than blanks.
 bool holdsStudent(const RawRow& row);
 
-// A text roster in code page 857, its lines split by text::splitLines (CR LF or CR; LF
-// only in a file without CR); every line gives a row, an empty one too.
+// A text roster in code page 857, its lines split by text::textLines (CR LF, a lone CR and
+// a lone LF each end a line; a byte-order mark and an end-of-file mark are no part of
+// any); every line gives a row, an empty one too.
 ReadResult readRosterText(const QString& path, const TextColumns& cols, bool separateSurname);
 RawRow rawRowOfLine(const QString& line, const TextColumns& cols, bool separateSurname);
 

@@ -74,6 +74,25 @@ TEST(SettingsIni, FullFileReadsItsFiveLines)
     EXPECT_FALSE(s.NamesFromFile);
     EXPECT_EQ(s.StudentNoLength, 12);
     EXPECT_EQ(s.ThemeName, QStringLiteral("Kediler ı"));
+
+    // Saved with a byte-order mark, an end-of-file mark or other line ends: the same lines.
+    const QByteArray crLf =
+        sinavIni(48, {{1, "Ossfen=5"}, {21, "Logo=1"}, {22, "Isim=1"}, {29, "12"}, {48, "Kediler \xFD"}});
+    QByteArray byTurns = crLf;
+    for (qsizetype at = byTurns.indexOf("\r\n"), n = 0; at >= 0; at = byTurns.indexOf("\r\n", at + 1), ++n)
+        if (n % 3 == 1)
+            byTurns.remove(at, 1); // LF
+        else if (n % 3 == 2)
+            byTurns.remove(at + 1, 1); // CR
+    for (const QByteArray& file : {"\xEF\xBB\xBF" + crLf, QByteArray(crLf).replace("\r\n", "\n"),
+                                   QByteArray(crLf).replace("\r\n", "\r"), byTurns, crLf + "\x1a"}) {
+        const Settings read = readFrom(dir, file);
+        EXPECT_EQ(read.StartExamType, 5) << file.left(20).toStdString();
+        EXPECT_TRUE(read.LogoOnLists);
+        EXPECT_TRUE(read.NamesFromFile);
+        EXPECT_EQ(read.StudentNoLength, 12);
+        EXPECT_EQ(read.ThemeName, QStringLiteral("Kediler ı"));
+    }
 }
 
 TEST(SettingsIni, FirstLineKey)

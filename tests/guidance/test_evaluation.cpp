@@ -3,6 +3,7 @@
 #include "guidancefixture.h"
 
 #include "common/diskfaults.h"
+#include "common/lineforms.h"
 
 #include "db/layouts.h"
 #include "guidance/scales.h"
@@ -50,7 +51,16 @@ TEST_F(Fixture, AnAllNulRecordEndsAbkoButIsPassedOverBySko)
     EXPECT_EQ(stop.recordsAfter, 2);
     const SheetRecords pass = guidance::readSheetRecords(path, db::abkoSheetLayout(), false);
     EXPECT_EQ(pass.records.size(), 3);
-    EXPECT_EQ(pass.records[2].recordNo, 4);
+    EXPECT_EQ(pass.records[1].recordNo, 2); // B stands on the line of the NUL record
+    EXPECT_EQ(pass.records[2].recordNo, 3);
+    // A line of NULs is a NUL record too, and so is each whole record of a NUL tail.
+    const QString tail = writeFile(
+        "tail.dat", lines({abko("A", "1"), QByteArray(279, '\0'), abko("B", "2")}) + QByteArray(1000, '\0'));
+    const SheetRecords tailStop = guidance::readSheetRecords(tail, db::abkoSheetLayout(), true);
+    EXPECT_EQ(tailStop.records.size(), 1);
+    EXPECT_EQ(tailStop.emptyRecord, 2);
+    EXPECT_EQ(tailStop.recordsAfter, 1);
+    EXPECT_EQ(guidance::readSheetRecords(tail, db::abkoSheetLayout(), false).records.size(), 2);
 
     // Only the name NUL, or blanks in place of NULs: a record like any other.
     QByteArray halfNul = sheetLine(Questionnaire::Sko, "", "9", QString(50, u'D'));
@@ -59,7 +69,10 @@ TEST_F(Fixture, AnAllNulRecordEndsAbkoButIsPassedOverBySko)
     EXPECT_EQ(guidance::readSheetRecords(sko, db::skoSheetLayout(), false).records.size(), 2);
 }
 
-TEST_F(Fixture, ARecordThatDoesNotEndInCrLfStopsTheReading)
+// Records are lines as every data file's lines are: any line end ends one, a line of
+// blanks (a deleted sheet) and the end of the file are no record, and a line of another
+// length stops the reading.
+TEST_F(Fixture, ALineOfAnotherLengthStopsTheReading)
 {
     const QByteArray good = abko("A", "1") + "\r\n";
     const struct
@@ -69,16 +82,24 @@ TEST_F(Fixture, ARecordThatDoesNotEndInCrLfStopsTheReading)
         SheetRecords::Outcome outcome;
         int bad, records;
     } cases[] = {
-        {"a blank line first", "\r\n" + good + good, SheetRecords::Outcome::Misaligned, 1, 0},
-        {"a blank line between", good + "\r\n" + good + good, SheetRecords::Outcome::Misaligned, 2, 0},
+        {"a blank line first", "\r\n" + good + good, SheetRecords::Outcome::Read, 0, 2},
+        {"a blank line between", good + "\r\n" + good + good, SheetRecords::Outcome::Read, 0, 3},
+        {"a deleted sheet", good + QByteArray(279, ' ') + "\r\n" + good, SheetRecords::Outcome::Read, 0, 2},
         {"a short line", good + abko("B", "2").left(250) + "\r\n" + good, SheetRecords::Outcome::Misaligned,
          2, 0},
         {"a long line", good + abko("B", "2") + "X\r\n" + good, SheetRecords::Outcome::Misaligned, 2, 0},
-        {"a lone LF", good + abko("B", "2") + "\n" + good, SheetRecords::Outcome::Misaligned, 2, 0},
+        {"a lone LF", good + abko("B", "2") + "\n" + good, SheetRecords::Outcome::Read, 0, 3},
+        {"LF lines", abko("A", "1") + "\n" + abko("B", "2") + "\n", SheetRecords::Outcome::Read, 0, 2},
+        {"CR lines", abko("A", "1") + "\r" + abko("B", "2") + "\r", SheetRecords::Outcome::Read, 0, 2},
+        {"LF lines, the last CR LF", abko("A", "1") + "\n" + abko("B", "2") + "\r\n",
+         SheetRecords::Outcome::Read, 0, 2},
+        {"a line end inside a field", good + abko("B", "2").replace(3, 1, "\r") + "\r\n" + good,
+         SheetRecords::Outcome::Misaligned, 2, 0},
         {"the last without CR LF", good + abko("B", "2"), SheetRecords::Outcome::Read, 0, 2},
-        {"the last ends in CR only", good + abko("B", "2") + "\r", SheetRecords::Outcome::Misaligned, 2, 0},
+        {"the last ends in CR only", good + abko("B", "2") + "\r", SheetRecords::Outcome::Read, 0, 2},
         {"an end-of-file mark", good + good + "\x1a", SheetRecords::Outcome::Read, 0, 2},
         {"a blank line last", good + good + "\r\n", SheetRecords::Outcome::Read, 0, 2},
+        {"a byte-order mark", "\xEF\xBB\xBF" + good + good, SheetRecords::Outcome::Read, 0, 2},
         {"an empty file", QByteArray(), SheetRecords::Outcome::Read, 0, 0},
     };
     for (const auto& c : cases) {
@@ -87,11 +108,31 @@ TEST_F(Fixture, ARecordThatDoesNotEndInCrLfStopsTheReading)
         EXPECT_EQ(read.outcome, c.outcome) << c.what;
         EXPECT_EQ(read.badRecord, c.bad) << c.what;
         EXPECT_EQ(read.records.size(), c.records) << c.what;
+        for (qsizetype i = 0; i < read.records.size(); ++i)
+            EXPECT_EQ(read.line(i).size(), 279) << c.what << " " << i;
     }
     const SheetRecords missing =
         guidance::readSheetRecords(folder.file("yok.dat"), db::abkoSheetLayout(), true);
     EXPECT_EQ(missing.outcome, SheetRecords::Outcome::Unreadable);
     EXPECT_FALSE(missing.error.isEmpty());
+
+    // Every form of the same sheets reads them alike; a line end inside a field stops
+    // the reading.
+    for (const test::LineForm& form : test::lineForms()) {
+        const QByteArray bytes = form.make({abko("AYŞE", "11"), abko("BORA", "12"), abko("CAN", "13")});
+        const SheetRecords read =
+            guidance::readSheetRecords(writeFile("bicim.dat", bytes), db::abkoSheetLayout(), true);
+        if (form.cut) {
+            EXPECT_EQ(read.outcome, SheetRecords::Outcome::Misaligned) << form.what;
+            EXPECT_TRUE(read.records.isEmpty()) << form.what;
+            continue;
+        }
+        ASSERT_EQ(read.outcome, SheetRecords::Outcome::Read) << form.what;
+        QStringList numbers;
+        for (qsizetype i = 0; i < read.records.size(); ++i)
+            numbers << import::SheetLineCodec(db::abkoSheetLayout()).cut(read.line(i)).value(2).trimmed();
+        EXPECT_EQ(numbers, (QStringList{"11", "12", "13"})) << form.what;
+    }
 }
 
 // ---- the schema ----
@@ -260,8 +301,11 @@ TEST_F(Fixture, EveryStopLeavesBothTablesAsTheyWere)
         {"an invalid answer at respondent 3",
          lines({abko("YENİ", "1"), abko("YENİ", "2"), abko("ÜÇÜNCÜ", "303", bad), abko("YENİ", "4")}),
          GuidanceOutcome::BadAnswer, "3. kayıt, No: 303, Adı: ÜÇÜNCÜ; 45. cevap \"E\""},
-        {"a blank line", lines({abko("YENİ", "1"), "", abko("YENİ", "2")}), GuidanceOutcome::Misaligned,
-         "2. kaydı CR LF ile bitmiyor"},
+        {"a short line", lines({abko("YENİ", "1"), abko("YENİ", "2").left(200), abko("YENİ", "3")}),
+         GuidanceOutcome::Misaligned,
+         "2. satırı 200 karakter; bu anketin kağıt satırları 279 karakter olmalı."},
+        {"a line end typed into a name", lines({abko("YENİ", "1"), abko("YENİ", "2").replace(2, 1, "\n")}),
+         GuidanceOutcome::Misaligned, "2. satırı 2 karakter"},
     };
     for (const auto& c : cases) {
         dialogs.clear();

@@ -1,5 +1,6 @@
 // The ÖSS sheet import, the DBS key from the first sheet and taking that sheet out of
 // the data file.
+#include "common/lineforms.h"
 #include "db/sheetcolumns.h"
 #include "import/transfer.h"
 #include "importfixture.h"
@@ -154,12 +155,16 @@ TEST(DbsKey, KeySheetLineIsTakenOutWithABackup)
         QByteArray before;
         QByteArray after;
     } cases[] = {
-        {"KEY\r\nS1\r\n\r\nS3", "S1\r\n\r\nS3\r\n"}, // empty lines kept, last line ended
-        {"KEY\rS1\rS2\r", "S1\r\nS2\r\n"},           // CR line ends
-        {"KEY\nS1\n\nS3\n", "S1\r\n\r\nS3\r\n"},     // LF line ends: only the first sheet goes
-        {"KEY\r\nS1\nS2\r\n", "S1\nS2\r\n"},         // a lone LF in a CR LF file stays in its line
-        {"KEY\r\n", ""},                             // the key line alone
-        {"K\x80Y\r\nS\x9F\r\n", "S\x9F\r\n"},        // bytes kept as they are
+        {"KEY\r\nS1\r\n\r\nS3", "S1\r\n\r\nS3"}, // empty lines kept, the last without its end
+        {"KEY\rS1\rS2\r", "S1\rS2\r"},           // CR line ends
+        {"KEY\nS1\n\nS3\n", "S1\n\nS3\n"},       // LF line ends
+        {"KEY\r\nS1\nS2\r\n", "S1\nS2\r\n"},     // each line keeps its own line end
+        {"KEY\nS1\r\n", "S1\r\n"},               // a lone LF ends the key line
+        {"KEY\r\n", ""},                         // the key line alone
+        {"KEY", ""},                             // ... without its line end
+        {"K\x80Y\r\nS\x9F\r\n", "S\x9F\r\n"},    // bytes kept as they are
+        {"\xEF\xBB\xBFKEY\r\nS1\r\n", "S1\r\n"}, // the byte-order mark goes with the key line
+        {"KEY\r\nS1\r\n\x1a", "S1\r\n\x1a"},     // the end-of-file mark stays
     };
     for (const Case& c : cases) {
         const QString path = data.file("dbs.dat");
@@ -170,10 +175,23 @@ TEST(DbsKey, KeySheetLineIsTakenOutWithABackup)
         EXPECT_EQ(test::readBytes(program.file("yedek.dat")), c.before);
         EXPECT_FALSE(QFile::exists(path + ".yeni"));
     }
-    // An empty file has no key line; nothing changes.
-    const QString empty = data.file("bos.dat");
-    ASSERT_TRUE(test::writeBytes(empty, ""));
-    EXPECT_EQ(removeKeySheetLine(empty, program.path()).outcome, RemoveOutcome::NoLine);
+    // Every form of the same lines: the file reads the same lines after it, but the first.
+    const QList<QByteArray> sheets = {"KEY  b  ABCDE", "ALI  A  ABCDA", "VELI A  EDCBA"};
+    for (const test::LineForm& form : test::lineForms()) {
+        SCOPED_TRACE(form.what);
+        const QString path = data.file("bicim.dat");
+        const QByteArray bytes = form.make(sheets);
+        ASSERT_TRUE(test::writeBytes(path, bytes));
+        ASSERT_EQ(removeKeySheetLine(path, program.path()).outcome, RemoveOutcome::Removed);
+        EXPECT_EQ(text::textLines(test::readBytes(path)), text::textLines(bytes).mid(1));
+    }
+    // A file without a line has no key line; nothing changes.
+    for (const QByteArray& none : {QByteArray(), QByteArray("\x1a"), QByteArray("\xEF\xBB\xBF\x1a\r\n")}) {
+        const QString empty = data.file("bos.dat");
+        ASSERT_TRUE(test::writeBytes(empty, none));
+        EXPECT_EQ(removeKeySheetLine(empty, program.path()).outcome, RemoveOutcome::NoLine);
+        EXPECT_EQ(test::readBytes(empty), none);
+    }
     EXPECT_EQ(removeKeySheetLine(data.file("yok.dat"), program.path()).outcome, RemoveOutcome::ReadError);
 }
 

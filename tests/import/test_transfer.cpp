@@ -1,7 +1,9 @@
 // The sheet transfer into the staging tables, the layout settings file and the sample line.
 #include "common/diskfaults.h"
+#include "common/lineforms.h"
 #include "import/transfer.h"
 #include "importfixture.h"
+#include "platform/text/turkish.h"
 
 #include <QFile>
 
@@ -188,8 +190,8 @@ TEST(Transfer, YgsFileIntoItsStagingTable)
                                     {250, "5551234567"}});
     // Line 2 (lone CR): a short line that ends inside the group.
     QByteArray l2 = "KISA SATIR        1";
-    // Line 3 holds a lone LF among CRs, which ends no line: its sheet goes on past the
-    // layout's columns; the last line has no line end.
+    // Lines 3 and 4 end in a lone LF among CRs, which ends a line as any line end does;
+    // the last line has no line end.
     QByteArray l3 = sheetLine(259, {{1, "ALI"}, {22, "9"}}) + "\n" + sheetLine(259, {{1, "KAYA"}, {22, "8"}});
     QByteArray l4 = sheetLine(259, {{1, "SON"}, {22, "77777"}});
     const QString path = f.dataFile(l1 + "\r\n" + l2 + "\r" + l3 + "\r\n" + l4);
@@ -199,11 +201,11 @@ TEST(Transfer, YgsFileIntoItsStagingTable)
     options.progress = [&](int p) { lastPercent = p; };
     const TransferResult r = transferSheetFile(f.mainDb, Y, path, presetLayout(Y), options);
     ASSERT_EQ(r.outcome, TransferOutcome::Stored) << r.error.toStdString();
-    EXPECT_EQ(r.rows, 4);
+    EXPECT_EQ(r.rows, 5);
     EXPECT_EQ(lastPercent, 100);
 
     const auto rows = tableRows(f.mainDb, "YGGecici");
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0]["E_Adi"].toString(), QStringLiteral("ÇAğLAR şEN") + QString(8, ' '));
     EXPECT_EQ(rows[0]["E_Grno"].toString(), "12");
     EXPECT_EQ(rows[0]["E_DERNO"].toString(), "00345");
@@ -222,7 +224,9 @@ TEST(Transfer, YgsFileIntoItsStagingTable)
 
     EXPECT_EQ(rows[2]["E_Adi"].toString(), QStringLiteral("ALI") + QString(15, ' '));
     EXPECT_EQ(rows[2]["E_DERNO"].toString(), "00009");
-    EXPECT_EQ(rows[3]["E_DERNO"].toString(), "77777");
+    EXPECT_EQ(rows[3]["E_Adi"].toString(), QStringLiteral("KAYA") + QString(14, ' '));
+    EXPECT_EQ(rows[3]["E_DERNO"].toString(), "00008");
+    EXPECT_EQ(rows[4]["E_DERNO"].toString(), "77777");
 }
 
 TEST(Transfer, FenSbsAndDbsFilesFieldByField)
@@ -281,6 +285,10 @@ TEST(Transfer, FenSbsAndDbsFilesFieldByField)
 // the YGS transfer (lines reaching column 250, its last field) and to the ÖSS sheet import
 // of the check window (279). The transfer refuses a file of other lines and leaves the
 // staging table as it was; the check window loads any line, to be mended there.
+// Every form of the same three sheets reads them alike in the transfer of each member and
+// in the ÖSS import; a line end inside a field has the transfer refuse the file (the ÖSS
+// import, which opens the check pane on any lines, shows both halves); files of other
+// lines are refused by the transfer and nothing stored changes.
 TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
 {
     struct Reader
@@ -292,11 +300,14 @@ TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
         bool refuses;
         std::function<TransferResult(dao::Database&, const QString&)> read;
     };
+    const auto transfer = [](const TransferMemberInfo& m) {
+        return [&m](dao::Database& db, const QString& path) {
+            return transferSheetFile(db, m, path, presetLayout(m));
+        };
+    };
     const Reader readers[] = {
-        {"YGS transfer", 259, "YGGecici", "E_Adi", true,
-         [](dao::Database& db, const QString& path) {
-             return transferSheetFile(db, Y, path, presetLayout(Y));
-         }},
+        {"YGS transfer", 259, "YGGecici", "E_Adi", true, transfer(Y)},
+        {"Fen/SBS transfer", 203, "FNGECICI", "E_Adi", true, transfer(S2)},
         {"ÖSS import", 279, "OSGECICI", "E_Adi", false,
          [](dao::Database& db, const QString& path) {
              const ImportResult r = importOssSheetFile(db, path);
@@ -306,23 +317,13 @@ TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
     struct Case
     {
         const char* what;
-        // The file of the sheet lines a, b and c (b trimmed where asked).
+        // The file of the sheet lines a, b and c.
         std::function<QByteArray(const QByteArray& a, const QByteArray& b, const QByteArray& c)> file;
-        int firstBadLine; // 0: read as AHMET, MEHMET, ZEYNEP; -1: as AHMET, MEHMET
+        int firstBadLine; // 0: read as AHMET, MEHMET, ZEYNEP
     };
-    auto trimmed = [](QByteArray line) { return line.left(200); };
     const Case cases[] = {
-        {"CR LF", [](auto a, auto b, auto c) { return a + "\r\n" + b + "\r\n" + c + "\r\n"; }, 0},
-        {"LF", [](auto a, auto b, auto c) { return a + "\n" + b + "\n" + c + "\n"; }, 0},
-        {"CR", [](auto a, auto b, auto c) { return a + "\r" + b + "\r" + c; }, 0},
-
         {"a line an editor trimmed",
-         [&](auto a, auto b, auto c) { return a + "\r\n" + trimmed(b) + "\r\n" + c + "\r\n"; }, 0},
-        {"empty and blank lines, an empty last line",
-         [](auto a, auto b, auto c) { return "\r\n" + a + "\r\n   \r\n" + b + "\r\n\r\n" + c + "\r\n\r\n"; },
-         0},
-        {"end-of-file mark", [](auto a, auto b, auto c) { return a + "\r\n" + b + "\r\n" + c + "\r\n\x1a"; },
-         0},
+         [&](auto a, auto b, auto c) { return a + "\r\n" + b.left(200) + "\r\n" + c; }, 0},
         {"a CSV", [](auto, auto, auto) { return QByteArray("ad;soyad;no\r\nAHMET;YILMAZ;1\r\n"); }, 1},
         {"binary bytes",
          [](auto, auto, auto) {
@@ -336,48 +337,61 @@ TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
              return bytes;
          },
          1},
-        // A lone LF among CR LF stays inside its line: the sheet after it is no sheet of its own.
-        {"a lone LF among CR LF", [](auto a, auto b, auto c) { return a + "\r\n" + b + "\n" + c + "\r\n"; },
-         -1},
         {"most lines trimmed short",
          [&](auto a, auto b, auto c) { return a + "\r\n" + b.left(30) + "\r\n" + c.left(30) + "\r\n"; }, 2},
     };
     for (const Reader& reader : readers) {
         ImportDbFixture f;
         auto line = [&](const char* name) {
-            return sheetLine(reader.length, {{1, name}, {200, "A"}, {reader.length, "1"}});
+            return sheetLine(reader.length, {{1, name}, {150, "A"}, {reader.length, "1"}});
         };
         const QByteArray old = line("ESKI") + "\r\n";
         ASSERT_EQ(reader.read(f.mainDb, f.dataFile(old, "eski.dat")).outcome, TransferOutcome::Stored);
-        for (const Case& c : cases) {
-            if (c.firstBadLine > 0 && !reader.refuses)
-                continue;
-            SCOPED_TRACE(std::string(reader.what) + ": " + c.what);
-            const QByteArray bytes = c.file(line("AHMET"), line("MEHMET"), line("ZEYNEP"));
+        const QList<QByteArray> sheets = {line("AHMET"), line("MEHMET"), line("ZEYNEP")};
+        auto check = [&](const char* what, const QByteArray& bytes, int firstBadLine,
+                         const QStringList& read) {
+            SCOPED_TRACE(std::string(reader.what) + ": " + what);
             const QString path = f.dataFile(bytes);
             const TransferResult r = reader.read(f.mainDb, path);
             EXPECT_EQ(test::readBytes(path), bytes); // the file is read, never rewritten
             QStringList names;
             for (const QVariantMap& row : tableRows(f.mainDb, reader.table))
                 names << row[reader.nameField].toString().trimmed();
-            if (c.firstBadLine <= 0) {
-                EXPECT_EQ(r.outcome, TransferOutcome::Stored);
-                EXPECT_EQ(names, (c.firstBadLine == 0 ? QStringList{"AHMET", "MEHMET", "ZEYNEP"}
-                                                      : QStringList{"AHMET", "MEHMET"}));
+            if (firstBadLine == 0) {
+                EXPECT_EQ(r.outcome, TransferOutcome::Stored) << r.error.toStdString();
+                EXPECT_EQ(names, read);
                 ASSERT_EQ(reader.read(f.mainDb, f.dataFile(old, "eski.dat")).outcome,
                           TransferOutcome::Stored);
             } else {
                 EXPECT_EQ(r.outcome, TransferOutcome::Refused);
-                EXPECT_TRUE(r.error.contains(QStringLiteral("İlki %1. satır").arg(c.firstBadLine)))
+                EXPECT_TRUE(
+                    r.error.startsWith(QStringLiteral("Bu dosya bu sınavın cevap kağıdı dosyası değil")))
+                    << r.error.toStdString();
+                EXPECT_TRUE(r.error.contains(QStringLiteral("İlki %1. satır").arg(firstBadLine)))
                     << r.error.toStdString();
                 EXPECT_FALSE(r.error.contains(QChar(0)) || r.error.contains(QChar(0x1a)));
                 EXPECT_EQ(names, QStringList{"ESKI"});
             }
+        };
+        const QStringList three{"AHMET", "MEHMET", "ZEYNEP"};
+        for (const test::LineForm& form : test::lineForms()) {
+            const QByteArray bytes = form.make(sheets);
+            if (!form.cut) {
+                check(form.what, bytes, 0, three);
+            } else if (reader.refuses) {
+                // The first half of MEHMET's line, on the line after the padding if any.
+                check(form.what, bytes, text::dataLines(bytes)[1].lineNo, {});
+            } else {
+                check(form.what, bytes, 0,
+                      {"AHMET", "MEHME", QByteArray(form.what).contains("typed") ? "T" : "", "ZEYNEP"});
+            }
         }
+        for (const Case& c : cases)
+            if (c.firstBadLine == 0 || reader.refuses)
+                check(c.what, c.file(sheets[0], sheets[1], sheets[2]), c.firstBadLine, three);
     }
 
-    // A first record longer than the sample line's 1000 characters hides the LF from the
-    // window; its LFs still end its lines.
+    // A first record longer than the sample line's 1000 characters: its LFs end its lines.
     ImportDbFixture f;
     const QByteArray wide = sheetLine(1200, {{1, "UZUN"}}) + "\n" + sheetLine(259, {{1, "AYSE"}}) + "\n";
     const TransferResult w = transferSheetFile(f.mainDb, Y, f.dataFile(wide, "genis.dat"), presetLayout(Y));
@@ -489,34 +503,55 @@ TEST(Transfer, SampleLineOfTheLayoutWindow)
         int lineNo;
         SampleOutcome outcome;
         QString text;
-        bool crLf;
     } cases[] = {
-        {QString(), 1, SampleOutcome::NoFileName, {}, true},
-        {folder.file("yok.dat"), 1, SampleOutcome::NoSuchFile, {}, true},
-        {file(""), 1, SampleOutcome::EndOfFile, {}, true},
-        {file("\r\nIKINCI"), 1, SampleOutcome::Empty, {}, true},
-        {file("BIR\r\nIKI\rUC"), 2, SampleOutcome::Shown, "IKI", true},
-        {file("BIR\r\nIKI\rUC"), 3, SampleOutcome::Shown, "UC", true},
-        {file("BIR\r\nIKI\r\n"), 3, SampleOutcome::EndOfFile, {}, true},
-        // A file without CR: its lines end at LF.
-        {file("BIR\nIKI\n"), 1, SampleOutcome::Shown, "BIR", false},
-        {file("BIR\nIKI\n"), 2, SampleOutcome::Shown, "IKI", false},
-        {file("BIR\nIKI\n"), 3, SampleOutcome::EndOfFile, {}, true},
-        {file("\nIKI"), 1, SampleOutcome::Empty, {}, true},
-        // A lone LF inside a line of a CR LF file: the line goes on; the sample stops at it.
-        {file("BIR\r\nAY\nSE\r\nUC"), 2, SampleOutcome::Shown, "AY", true},
-        {file("BIR\r\nAY\nSE\r\nUC"), 3, SampleOutcome::Shown, "UC", true},
-        {file("\x80Y\x9F"), 1, SampleOutcome::Shown, QStringLiteral("ÇYş"), true},
-        {file(QByteArray(1200, 'x') + "\n" + "y"), 1, SampleOutcome::Shown, QString(1000, 'x'), false},
-        {file(QByteArray(1200, 'x') + "\n" + "y"), 2, SampleOutcome::Shown, "y", false},
+        {QString(), 1, SampleOutcome::NoFileName, {}},
+        {folder.file("yok.dat"), 1, SampleOutcome::NoSuchFile, {}},
+        {file(""), 1, SampleOutcome::EndOfFile, {}},
+        {file("\r\nIKINCI"), 1, SampleOutcome::Empty, {}},
+        {file("BIR\r\nIKI\rUC"), 2, SampleOutcome::Shown, "IKI"},
+        {file("BIR\r\nIKI\rUC"), 3, SampleOutcome::Shown, "UC"},
+        {file("BIR\r\nIKI\r\n"), 3, SampleOutcome::EndOfFile, {}},
+        {file("BIR\nIKI\n"), 1, SampleOutcome::Shown, "BIR"},
+        {file("BIR\nIKI\n"), 2, SampleOutcome::Shown, "IKI"},
+        {file("BIR\nIKI\n"), 3, SampleOutcome::EndOfFile, {}},
+        {file("\nIKI"), 1, SampleOutcome::Empty, {}},
+        // A lone LF ends a line in a CR LF file too.
+        {file("BIR\r\nAY\nSE\r\nUC"), 2, SampleOutcome::Shown, "AY"},
+        {file("BIR\r\nAY\nSE\r\nUC"), 3, SampleOutcome::Shown, "SE"},
+        {file("\x80Y\x9F"), 1, SampleOutcome::Shown, QStringLiteral("ÇYş")},
+        {file(QByteArray(1200, 'x') + "\n" + "y"), 1, SampleOutcome::Shown, QString(1000, 'x')},
+        {file(QByteArray(1200, 'x') + "\n" + "y"), 2, SampleOutcome::Shown, "y"},
+        // A byte-order mark is no part of the first line; the end-of-file mark closes the file.
+        {file("\xEF\xBB\xBF"
+              "BIR\r\nIKI"),
+         1, SampleOutcome::Shown, "BIR"},
+        {file("BIR\r\nIKI\x1a"), 2, SampleOutcome::Shown, "IKI"},
+        {file("BIR\r\nIKI\r\n\x1a"), 3, SampleOutcome::EndOfFile, {}},
     };
     for (const Case& c : cases) {
         const SampleLine s = readSampleLine(c.path, c.lineNo);
         EXPECT_EQ(s.outcome, c.outcome) << c.path.toStdString() << " " << c.lineNo;
         if (c.outcome == SampleOutcome::Shown) {
             EXPECT_EQ(s.text, c.text);
-            EXPECT_EQ(s.crLfLineEnds, c.crLf);
         }
+    }
+
+    // Every form of the same lines: line n of the window is line n of the file, as every
+    // reader numbers it, a line end at the edge of a chunk the window reads included.
+    const QList<QByteArray> sheets = {sheetLine(259, {{1, "AHMET"}, {259, "1"}}),
+                                      sheetLine(259, {{1, "MEHMET"}}), "ZEYNEP \x80"};
+    const QString path = folder.file("bicim.dat");
+    for (const test::LineForm& form : test::lineForms()) {
+        SCOPED_TRACE(form.what);
+        const QByteArray bytes = form.make(sheets);
+        ASSERT_TRUE(test::writeBytes(path, bytes));
+        const QStringList lines = text::textLines(bytes);
+        for (const text::DataLine& l : text::dataLines(bytes)) {
+            const SampleLine s = readSampleLine(path, l.lineNo);
+            EXPECT_EQ(s.outcome, SampleOutcome::Shown);
+            EXPECT_EQ(s.text, text::OemToAnsiTurkish(l.text.left(1000))) << l.lineNo;
+        }
+        EXPECT_EQ(readSampleLine(path, int(lines.size()) + 1).outcome, SampleOutcome::EndOfFile);
     }
 }
 

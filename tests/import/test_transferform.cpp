@@ -381,7 +381,6 @@ TEST(TransferForm, LfFileIsTransferredWithoutRewriting)
     const QByteArray bytes = ygsLine("ALI", "1") + "\n" + ygsLine("VELI", "2") + "\n";
     const QString path = f.dataFile(bytes);
     auto form = f.open(TransferMember::Y, path);
-    EXPECT_FALSE(form->crLfLineEnds());
     EXPECT_EQ(form->sampleLine(), QString::fromLatin1(ygsLine("ALI", "1")));
     form->Karvel();
     form->Devam();

@@ -75,7 +75,10 @@ TEST(KarneIni, LinesAreRoundedHalvesToEvenAndBadLinesGiveZero)
         {" 99999\r\n 5\r\n 6\r\n", {111, 5, 6}}, // out of range: unchanged
         // Too large for a double: out of range too, not 0.
         {" 1e400\r\n-1D999\r\n" + QByteArray(309, '9') + "\r\n", {111, 222, 333}},
-        {" 4\n 5\n 6\n", {4, 5, 6}}, // a file written with LF line ends
+        {" 4\n 5\n 6\n", {4, 5, 6}},                   // a file written with LF line ends
+        {" 4\r 5\n 6\r\n", {4, 5, 6}},                 // line ends of every kind
+        {"\xEF\xBB\xBF 8\r\n 5\r\n 6\r\n", {8, 5, 6}}, // saved with a byte-order mark
+        {" 4\r\n 5\x1a", {4, 5, 0}},                   // an end-of-file mark
     };
     test::TempFolder folder;
     for (const Case& c : cases) {

@@ -1,8 +1,11 @@
 // The roster's plain functions: nets, group codes, register rows, the text reader and
 // the store in one transaction.
 #include "common/installation.h"
+#include "common/lineforms.h"
 #include "common/testutil.h"
 #include "platform/text/codepage.h"
+#include "platform/text/lines.h"
+#include "platform/text/turkish.h"
 #include "students/roster.h"
 
 #include <QLocale>
@@ -122,17 +125,20 @@ TEST(Roster, TextFileIn857WithMixedLineEnds)
                        line857(QStringLiteral("9D 7")) + "\r\n";
     ASSERT_TRUE(test::writeBytes(path, bytes));
 
-    const ReadResult crOnly = readRosterText(path, kColumns, true);
-    ASSERT_TRUE(crOnly.ok);
-    ASSERT_EQ(crOnly.rows.size(), 3u); // the lone LF stays inside the third line
-    EXPECT_EQ(crOnly.rows[0].name, QStringLiteral("ŞÜKRÜ"));
-    EXPECT_EQ(crOnly.rows[0].surname, QStringLiteral("GÜNEŞ"));
-    EXPECT_EQ(crOnly.rows[1].group, QStringLiteral("10B"));
-    EXPECT_EQ(crOnly.rows[1].number, QStringLiteral("4512"));
-    EXPECT_EQ(crOnly.rows[1].name, QStringLiteral("ÇİĞDEM"));
-    EXPECT_EQ(crOnly.rows[1].surname, QStringLiteral("ÖZIŞIK"));
+    const ReadResult mixed = readRosterText(path, kColumns, true);
+    ASSERT_TRUE(mixed.ok);
+    ASSERT_EQ(mixed.rows.size(), 4u); // the lone LF ends the third line as any line end does
+    EXPECT_EQ(mixed.rows[0].name, QStringLiteral("ŞÜKRÜ"));
+    EXPECT_EQ(mixed.rows[0].surname, QStringLiteral("GÜNEŞ"));
+    EXPECT_EQ(mixed.rows[1].group, QStringLiteral("10B"));
+    EXPECT_EQ(mixed.rows[1].number, QStringLiteral("4512"));
+    EXPECT_EQ(mixed.rows[1].name, QStringLiteral("ÇİĞDEM"));
+    EXPECT_EQ(mixed.rows[1].surname, QStringLiteral("ÖZIŞIK"));
+    EXPECT_EQ(mixed.rows[2].name, QStringLiteral("ALİ"));
+    EXPECT_EQ(mixed.rows[2].surname, QStringLiteral("VELİ"));
+    EXPECT_EQ(mixed.rows[3].group, QStringLiteral("9D"));
 
-    // A file without CR has its lines ended by LF; an empty line is a row too.
+    // LF line ends; an empty line is a row too.
     bytes.replace("\r\n", "\n").replace('\r', '\n');
     ASSERT_TRUE(test::writeBytes(path, bytes + "\n"));
     const ReadResult lf = readRosterText(path, kColumns, false);
@@ -142,6 +148,33 @@ TEST(Roster, TextFileIn857WithMixedLineEnds)
     EXPECT_EQ(lf.rows[2].surname, QString()); // Bitişik: no surname
     EXPECT_EQ(lf.rows[3].group, QStringLiteral("9D"));
     EXPECT_EQ(lf.rows[4].group, QString());
+
+    // Every form of the same lines gives a row of each line, as the file's lines stand.
+    const QList<QByteArray> lines = {line857(QStringLiteral("9A   123ŞÜKRÜ     GÜNEŞ     ")),
+                                     line857(QStringLiteral("10B 4512ÇİĞDEM    ÖZIŞIK    ")),
+                                     line857(QStringLiteral("9C     7ALİ       VELİ"))};
+    for (const test::LineForm& form : test::lineForms()) {
+        SCOPED_TRACE(form.what);
+        const QByteArray file = form.make(lines);
+        ASSERT_TRUE(test::writeBytes(path, file));
+        const ReadResult read = readRosterText(path, kColumns, true);
+        ASSERT_TRUE(read.ok);
+        const QStringList texts = text::textLines(file);
+        ASSERT_EQ(read.rows.size(), size_t(texts.size()));
+        QStringList names;
+        for (size_t i = 0; i < read.rows.size(); ++i) {
+            const RawRow expected = rawRowOfLine(text::OemToAnsiTurkish(texts[qsizetype(i)]), kColumns, true);
+            EXPECT_EQ(read.rows[i].group, expected.group) << i;
+            EXPECT_EQ(read.rows[i].number, expected.number) << i;
+            EXPECT_EQ(read.rows[i].name, expected.name) << i;
+            if (!read.rows[i].name.isEmpty())
+                names << read.rows[i].name;
+        }
+        if (!form.cut) {
+            EXPECT_EQ(names, (QStringList{QStringLiteral("ŞÜKRÜ"), QStringLiteral("ÇİĞDEM"),
+                                          QStringLiteral("ALİ")}));
+        }
+    }
 
     const ReadResult missing = readRosterText(folder.file(QStringLiteral("yok.txt")), kColumns, false);
     EXPECT_FALSE(missing.ok);

@@ -8,107 +8,170 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace kuta::text {
 
 namespace {
 
-// Shared by the byte and the text form: a line ends by the rule of lineEndsOf.
-template <typename Text, typename Char>
-QList<Text> split(const Text& all, Char cr, Char lf)
+constexpr qint64 kBlock = 1 << 20; // bytes a file is read in
+
+char16_t unit(char c)
 {
-    const Char end = lineEndsOf(all) == LineEnds::Cr ? cr : lf;
+    return char16_t(uchar(c));
+}
+char16_t unit(QChar c)
+{
+    return c.unicode();
+}
+bool endsLine(char16_t c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+bool closesText(char16_t c)
+{
+    return c == 0x1A || endsLine(c);
+}
+
+// The end of a text's lines in data[from..size): the first end-of-file mark in the run of
+// marks and line ends the text ends with, or the end of the text when that run holds none.
+template <typename Char>
+qsizetype textEnd(const Char* data, qsizetype from, qsizetype size)
+{
+    qsizetype run = size;
+    while (run > from && closesText(unit(data[run - 1])))
+        --run;
+    for (qsizetype i = run; i < size; ++i)
+        if (unit(data[i]) == 0x1A)
+            return i;
+    return size;
+}
+
+// The lines of all[from..]: CR LF, a lone CR and a lone LF each end one.
+template <typename Text>
+QList<Text> split(const Text& all, qsizetype from)
+{
     QList<Text> lines;
-    qsizetype start = 0;
-    const qsizetype n = all.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (all[i] != end)
+    qsizetype start = from;
+    const qsizetype n = textEnd(all.constData(), from, all.size());
+    for (qsizetype i = from; i < n; ++i) {
+        const char16_t c = unit(all[i]);
+        if (!endsLine(c))
             continue;
         lines.append(all.mid(start, i - start));
-        if (end == cr && i + 1 < n && all[i + 1] == lf)
+        if (c == u'\r' && i + 1 < n && unit(all[i + 1]) == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < n)
-        lines.append(all.mid(start));
+        lines.append(all.mid(start, n - start));
     return lines;
 }
 
-constexpr qint64 kBlock = 1 << 20; // bytes a file is read in
+// The bytes of the line end that starts at data[at] (none: at the end, or another byte).
+template <typename Char>
+int endingAt(const Char* data, qsizetype size, qsizetype at)
+{
+    if (at >= size || !endsLine(unit(data[at])))
+        return 0;
+    return unit(data[at]) == u'\r' && at + 1 < size && unit(data[at + 1]) == u'\n' ? 2 : 1;
+}
+
+// The end of the sheets: the run of end-of-file marks and line ends that closes the text left off.
+template <typename Char>
+qsizetype sheetsEnd(const Char* data, qsizetype from, qsizetype size)
+{
+    qsizetype n = size;
+    while (n > from && (unit(data[n - 1]) == 0x1A || endsLine(unit(data[n - 1]))))
+        --n;
+    return n;
+}
+
+bool blankLine(const char* data, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to; ++i)
+        if (data[i] != ' ' && data[i] != '\0')
+            return false;
+    return true;
+}
+bool blankLine(const QChar* data, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to; ++i)
+        if (data[i] != u' ' && data[i] != QChar(0))
+            return false;
+    return true;
+}
+
+// The sheet lines of data[from..size); `make` gives the text of the line at [start, end).
+template <typename Char, typename Make>
+QList<DataLine> sheetLines(const Char* data, qsizetype from, qsizetype size, BlankLines blanks, Make make)
+{
+    const qsizetype n = sheetsEnd(data, from, size);
+    QList<DataLine> lines;
+    int lineNo = 0;
+    qsizetype start = from;
+    const auto take = [&](qsizetype to) {
+        ++lineNo;
+        const bool sheet = blanks == BlankLines::Sheet ? to > start : !blankLine(data, start, to);
+        if (sheet)
+            lines.append(DataLine{lineNo, make(start, to), start, endingAt(data, size, to)});
+    };
+    for (qsizetype i = from; i < n; ++i) {
+        const char16_t c = unit(data[i]);
+        if (!endsLine(c))
+            continue;
+        take(i);
+        if (c == u'\r' && i + 1 < n && unit(data[i + 1]) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        take(n);
+    return lines;
+}
 
 } // namespace
 
-LineEnds lineEndsOf(QByteArrayView bytes)
+qsizetype byteOrderMarkLength(QByteArrayView bytes)
 {
-    return bytes.contains('\r') ? LineEnds::Cr : LineEnds::Lf;
-}
-
-LineEnds lineEndsOf(QStringView text)
-{
-    return text.contains(u'\r') ? LineEnds::Cr : LineEnds::Lf;
-}
-
-std::optional<LineEnds> lineEndsOf(QIODevice& file)
-{
-    if (!file.seek(0))
-        return std::nullopt;
-    QByteArray block(kBlock, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = file.read(block.data(), kBlock);
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            return LineEnds::Lf;
-        if (std::memchr(block.constData(), '\r', size_t(got)))
-            return LineEnds::Cr;
-    }
+    return bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
 }
 
 QList<QByteArray> splitLines(const QByteArray& bytes)
 {
-    return split(bytes, '\r', '\n');
+    return split(bytes, byteOrderMarkLength(bytes));
 }
 
 QStringList splitLines(const QString& text)
 {
-    return split(text, QChar(u'\r'), QChar(u'\n'));
+    return split(text, 0);
+}
+
+qsizetype linesEnd(QByteArrayView bytes)
+{
+    return textEnd(bytes.constData(), byteOrderMarkLength(bytes), bytes.size());
+}
+
+QStringList textLines(const QByteArray& bytes, CodePage cp)
+{
+    const qsizetype from = byteOrderMarkLength(bytes);
+    const qsizetype end = linesEnd(bytes);
+    return split(decode(QByteArray::fromRawData(bytes.constData() + from, end - from), cp), 0);
+}
+
+QList<DataLine> dataLines(const QByteArray& bytes, CodePage cp, BlankLines blanks)
+{
+    return sheetLines(bytes.constData(), byteOrderMarkLength(bytes), bytes.size(), blanks,
+                      [&](qsizetype from, qsizetype to) {
+                          return decode(QByteArray::fromRawData(bytes.constData() + from, to - from), cp);
+                      });
 }
 
 QList<DataLine> dataLines(const QString& text, BlankLines blanks)
 {
-    // The end-of-file mark, with any line ends around it, closes the file.
-    qsizetype n = text.size();
-    while (n > 0 && (text[n - 1] == QChar(0x1A) || text[n - 1] == u'\r' || text[n - 1] == u'\n'))
-        --n;
-    const QChar end = lineEndsOf(QStringView(text)) == LineEnds::Cr ? u'\r' : u'\n';
-    QList<DataLine> lines;
-    int lineNo = 0;
-    qsizetype from = 0;
-    auto take = [&](qsizetype to) {
-        ++lineNo;
-        if (blanks == BlankLines::Sheet && to > from) {
-            lines.append(DataLine{lineNo, text.mid(from, to - from)});
-            return;
-        }
-        for (qsizetype i = from; i < to; ++i) {
-            const QChar c = text[i];
-            if (c != u' ' && c != QChar(0)) {
-                lines.append(DataLine{lineNo, text.mid(from, to - from)});
-                return;
-            }
-        }
-    };
-    for (qsizetype i = 0; i < n; ++i) {
-        if (text[i] != end)
-            continue;
-        take(i);
-        if (end == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-            ++i;
-        from = i + 1;
-    }
-    if (from < n)
-        take(n);
-    return lines;
+    return sheetLines(text.constData(), 0, text.size(), blanks,
+                      [&](qsizetype from, qsizetype to) { return text.mid(from, to - from); });
 }
 
 QString sheetLineText(const QString& line, SheetLetters letters)
@@ -133,8 +196,11 @@ bool DataLineReader::open(const QString& path, CodePage cp, QString* error)
     file_.close();
     buffer_.clear();
     at_ = 0;
+    scanned_ = 0;
     read_ = 0;
+    start_ = 0;
     lineNo_ = 0;
+    tail_.clear();
     error_.clear();
     cp_ = cp;
     if (QFileInfo(path).isDir()) {
@@ -147,12 +213,20 @@ bool DataLineReader::open(const QString& path, CodePage cp, QString* error)
         *error = failedRead(path);
         return false;
     }
+    // A byte-order mark at the start is no part of the first line.
+    errno = 0;
+    const QByteArray head = file_.read(3);
+    if (head.size() != std::min<qint64>(3, file_.size())) {
+        *error = failedRead(path);
+        return false;
+    }
+    const qint64 mark = byteOrderMarkLength(head);
     // The end-of-file mark, with any line ends around it, closes the file: the sheets
     // end before the last run of those bytes.
     end_ = file_.size();
     constexpr qint64 kTail = 4096;
-    for (bool more = true; more && end_ > 0;) {
-        const qint64 from = std::max<qint64>(0, end_ - kTail);
+    for (bool more = true; more && end_ > mark;) {
+        const qint64 from = std::max<qint64>(mark, end_ - kTail);
         QByteArray tail;
         errno = 0;
         if (!file_.seek(from) || (tail = file_.read(end_ - from)).size() != end_ - from) {
@@ -165,13 +239,15 @@ bool DataLineReader::open(const QString& path, CodePage cp, QString* error)
         more = n == 0;
         end_ = from + n;
     }
+    end_ = std::max(end_, mark);
+    // The bytes after the sheets: the last line's end, if it has one.
     errno = 0;
-    const std::optional<LineEnds> ends = lineEndsOf(file_);
-    if (!ends || !file_.seek(0)) {
+    if (!file_.seek(end_) || (tail_ = file_.read(2)).size() < std::min<qint64>(2, file_.size() - end_) ||
+        !file_.seek(mark)) {
         *error = failedRead(path);
         return false;
     }
-    ends_ = *ends;
+    read_ = start_ = mark;
     return true;
 }
 
@@ -181,6 +257,7 @@ bool DataLineReader::fill()
     if (read_ >= end_ || !error_.isEmpty())
         return false;
     buffer_.remove(0, at_);
+    start_ += at_;
     at_ = 0;
     const qint64 want = std::min(kBlock, end_ - read_);
     const qsizetype had = buffer_.size();
@@ -199,25 +276,35 @@ bool DataLineReader::fill()
 
 bool DataLineReader::next(DataLine& line)
 {
-    const char end = ends_ == LineEnds::Cr ? '\r' : '\n';
     for (;;) {
         // Read through a pointer: indexing the buffer itself checks for sharing at each byte.
         const char* bytes = buffer_.constData();
         const qsizetype size = buffer_.size();
-        const void* found = at_ < size ? std::memchr(bytes + at_, end, size_t(size - at_)) : nullptr;
-        const qsizetype i = found ? static_cast<const char*>(found) - bytes : size;
+        qsizetype i = at_ + scanned_;
+        while (i < size && bytes[i] != '\r' && bytes[i] != '\n')
+            ++i;
         // A CR that ends the block may have its LF in the next one.
-        const bool ended = i < size && !(end == '\r' && i + 1 == size && read_ < end_);
-        if (!ended && fill())
-            continue; // the line (or its CR LF) goes on in the next block
+        const bool ended = i < size && !(bytes[i] == '\r' && i + 1 == size && read_ < end_);
+        if (!ended) {
+            scanned_ = i - at_; // a long line is searched once, whatever blocks it spans
+            if (fill())
+                continue; // the line (or its CR LF) goes on in the next block
+        }
+        scanned_ = 0;
         if (!error_.isEmpty())
             return false;
         if (at_ >= size)
             return false; // the end of the sheets
         const qsizetype from = at_;
-        at_ = i < size ? i + 1 : size;
-        if (end == '\r' && i < size && at_ < size && bytes[at_] == '\n')
-            ++at_;
+        int ending = 0;
+        if (i < size) {
+            ending = bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n' ? 2 : 1;
+        } else if (tail_.startsWith("\r\n")) {
+            ending = 2; // the last sheet's line end, among the bytes that close the file
+        } else if (!tail_.isEmpty() && (tail_[0] == '\r' || tail_[0] == '\n')) {
+            ending = 1;
+        }
+        at_ = std::min(size, i + ending);
         ++lineNo_;
         bool blank = true;
         for (qsizetype k = from; k < i && blank; ++k)
@@ -226,6 +313,8 @@ bool DataLineReader::next(DataLine& line)
             continue;
         line.lineNo = lineNo_;
         line.text = decode(QByteArray::fromRawData(bytes + from, i - from), cp_);
+        line.offset = start_ + from;
+        line.ending = ending;
         return true;
     }
 }
@@ -254,7 +343,109 @@ std::optional<QStringList> readLines(const QString& path, CodePage cp, QString* 
     std::optional<QByteArray> bytes = readFile(path, error);
     if (!bytes)
         return std::nullopt;
-    return splitLines(decode(*bytes, cp));
+    return textLines(*bytes, cp);
+}
+
+FileLine readFileLine(const QString& path, int lineNo, qsizetype limit)
+{
+    FileLine out;
+    if (QFileInfo(path).isDir()) {
+        out.error = readFailure(path, readReason(EISDIR));
+        return out;
+    }
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        out.error = failedRead(path);
+        return out;
+    }
+    constexpr qint64 kChunk = 1 << 16;
+    QByteArray chunk;
+    qsizetype at = 0;
+    bool first = true;
+    // The next byte of the file (a byte-order mark at its start left out); -1 at its end,
+    // -2 when it can't be read further.
+    const auto nextByte = [&]() -> int {
+        while (at == chunk.size()) {
+            errno = 0;
+            chunk = file.read(kChunk);
+            at = 0;
+            if (chunk.isEmpty())
+                return file.error() == QFileDevice::NoError ? -1 : -2;
+            if (std::exchange(first, false))
+                at = byteOrderMarkLength(chunk);
+        }
+        return uchar(chunk[at++]);
+    };
+    qint64 offset = 0; // of the next byte, from the end of the mark
+    int current = 1;   // the line the bytes belong to
+    qint64 start = 0;  // its first byte
+    bool afterCr = false;
+    qint64 from = -1, to = -1; // the line asked for, without its line end
+    // The run of end-of-file marks and line ends the bytes read end with, and its first
+    // mark: where the lines would end were the file to end here.
+    bool inRun = false;
+    qint64 runMark = -1;
+    bool more = false; // something other than marks and line ends follows the line
+    int c;
+    while ((c = nextByte()) >= 0) {
+        const qint64 here = offset++;
+        if (closesText(char16_t(c))) {
+            if (!inRun)
+                runMark = -1;
+            inRun = true;
+            if (c == 0x1A && runMark < 0)
+                runMark = here;
+        } else {
+            inRun = false;
+        }
+        if (to >= 0) {
+            if (!inRun) {
+                more = true;
+                break;
+            }
+            continue;
+        }
+        if (std::exchange(afterCr, false) && c == '\n') {
+            start = here + 1;
+            continue;
+        }
+        if (c == '\r' || c == '\n') {
+            if (current == lineNo) {
+                from = start;
+                to = here;
+            } else {
+                ++current;
+                start = here + 1;
+                afterCr = c == '\r';
+            }
+            continue;
+        }
+        if (current == lineNo && out.bytes.size() < limit)
+            out.bytes.append(char(c));
+    }
+    if (c == -2) {
+        out.bytes.clear();
+        out.error = failedRead(path);
+        return out;
+    }
+    if (to < 0 && current == lineNo) {
+        from = start; // the last line, without a line end
+        to = offset;
+    }
+    // The line is one of the file's unless the file ends before it, or the run of marks
+    // and line ends the file ends with holds a mark at or before its start; a mark in
+    // that run ends it.
+    const qint64 marked = !more && inRun && runMark >= 0 ? runMark : -1;
+    if (to < 0 || (marked >= 0 && from >= marked) || (!more && from >= offset)) {
+        out.bytes.clear();
+        out.outcome = FileLine::Outcome::NoLine;
+        return out;
+    }
+    const qint64 length = (marked >= 0 ? std::min(to, marked) : to) - from;
+    out.bytes.truncate(qsizetype(std::min<qint64>(limit, length)));
+    out.outcome = FileLine::Outcome::Read;
+    return out;
 }
 
 bool writeLines(const QString& path, const QStringList& lines, CodePage cp, QString* error)
