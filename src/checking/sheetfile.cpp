@@ -443,8 +443,8 @@ private:
     }
 
     // A line appended in part (a full disk): what went in becomes a line of blanks with
-    // the file's line end, so that nothing appended later runs into it. The line end that ended the
-    // file's last line (`skipped` bytes) stays.
+    // the file's line end, so that nothing appended later runs into it. The line end that
+    // ended the file's last line (`skipped` bytes) stays.
     void unmakePart(const text::SharedFile::Appended& a, qint64 skipped)
     {
         if (a.written <= skipped)
@@ -693,7 +693,8 @@ WriteResult writeBackSheets(dao::Database& db, const CheckMember& member, const 
         }
     }
     Close close(path, file, sheets, changes, result);
-    if (!close.checkLines() || !close.countAppended() || !close.readyToAppend())
+    if (!close.checkLines() || !close.countAppended() || !file.openForWriting(&result.error) ||
+        !close.readyToAppend())
         return result;
     const bool written = close.writeInPlace() && close.append();
     if (written && file.sync(&result.error)) {

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace kuta;
 using namespace kuta::checking;
@@ -393,4 +394,25 @@ TEST(CheckCloseInPlace, TheCloseWaitsForTheLastLineEnd)
         EXPECT_EQ(f.dialogs.log().last().captions, QStringList({"Pencerede Kal", "Yazmadan Kapat"}));
         EXPECT_EQ(test::readBytes(path), loaded + reader);
     }
+}
+
+// A file nobody may write to (the superuser included) is left as it is: the close says so
+// before it writes anything, an end-of-file mark included.
+TEST(CheckCloseInPlace, AReadOnlyFileIsLeftAsItIs)
+{
+    test::CheckingFixture f;
+    const QByteArray loaded = kA + "\r\n" + kB + "\r\n\x1A";
+    SheetCheckForm* w = openCorrected(f, loaded);
+    ASSERT_NE(w, nullptr);
+    addSheet(w);
+    const QString path = f.folder.file("sinav.dat");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    f.dialogs.clear();
+    f.dialogs.answer(ui::Answer::Cancel); // "Yazmadan Kapat"
+    click(w, "Image1");
+    EXPECT_EQ(f.form(), nullptr);
+    const QString told = f.dialogs.lastText();
+    EXPECT_TRUE(told.contains("(dosya salt okunur)") && told.contains("Dosya olduğu gibi kaldı"))
+        << told.toStdString();
+    EXPECT_EQ(test::readBytes(path), loaded);
 }

@@ -125,6 +125,8 @@ TEST(SharedFile, HoldingAndRefusals)
 
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
     ASSERT_EQ(file.open(path, &error), SharedFile::Opened::Held);
+    EXPECT_FALSE(file.openForWriting(&error));
+    EXPECT_EQ(error, writeFailure(path, QStringLiteral("dosya salt okunur")));
     EXPECT_FALSE(file.overwrite(0, "B", &error));
     EXPECT_EQ(error, writeFailure(path, QStringLiteral("dosya salt okunur")));
     EXPECT_EQ(file.append("B", &error).written, 0);

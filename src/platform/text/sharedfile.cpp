@@ -227,6 +227,11 @@ int SharedFile::writer(bool appending, QString* error)
     return fd;
 }
 
+bool SharedFile::openForWriting(QString* error)
+{
+    return writer(false, error) >= 0 && writer(true, error) >= 0;
+}
+
 bool SharedFile::overwrite(qint64 offset, QByteArrayView bytes, QString* error)
 {
     const int fd = writer(false, error);

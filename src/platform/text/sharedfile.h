@@ -62,6 +62,10 @@ public:
     };
     std::optional<End> end(QString* error);
 
+    // Opens the file for the writes to come, so that a file that may not be written is
+    // refused before anything is written and an append finds it open.
+    bool openForWriting(QString* error);
+
     // Writes `bytes` over the file at `offset`, in one write. The other program only
     // appends, so bytes inside the file stay this object's to change.
     bool overwrite(qint64 offset, QByteArrayView bytes, QString* error);
