@@ -1,12 +1,15 @@
-// The sheet checking's load and write-back against their raw limit: a data file of 50,000
-// YGS sheets (259 columns) loaded into YGGecici of a new installation's kbr.mdb and written
-// back, and one of 50,000 ABKÖ sheets (279 columns) through FNGECICI of rehber.mdb. The raw side reads the
-// same file, inserts the same rows with a prepared sqlite3 statement in one transaction, selects them again
-// and writes the same lines to the file in one write. Prints both times and the ratios (ours / raw).
+// The sheet checking's load and close against their raw limit: a data file of 50,000 YGS
+// sheets (259 columns) loaded into YGGecici of a new installation's kbr.mdb and closed with
+// every sheet's booklet corrected (each written in place), and one of 50,000 ABKÖ sheets
+// (279 columns) through FNGECICI of rehber.mdb, every sex code corrected. The raw side reads
+// the same file, inserts the same rows with a prepared sqlite3 statement in one transaction,
+// selects them again and writes the corrected lines to the file in one write. Prints both
+// times and the ratios (ours / raw).
 #include "app/appstate.h"
 #include "benchfolder.h"
 #include "checking/sheetfile.h"
 #include "db/schema.h"
+#include "import/sheetlines.h"
 #include "platform/dao/dao.h"
 #include "platform/text/codepage.h"
 #include "platform/text/files.h"
@@ -65,7 +68,7 @@ int rawRoundTrip(dao::Database& db, const QString& path)
         values[0] = cut(1, 18);
         values[1] = cut(19, 3);
         values[2] = cut(22, 5);
-        values[3] = cut(27, 1);
+        values[3] = QStringLiteral("B"); // corrected
         values[4] = cut(28, 1);
         values[5] = cut(29, 11);
         values[6] = cut(40, 50) + cut(140, 50);
@@ -154,7 +157,7 @@ int rawAbkoRoundTrip(dao::Database& db, const QString& path)
         QByteArray utf8[7];
         int at = 0;
         for (int i = 0; i < 7; ++i) {
-            utf8[i] = line.mid(at, widths[i]).toUtf8();
+            utf8[i] = (i == 5 ? QStringLiteral("K") : line.mid(at, widths[i])).toUtf8(); // 5: corrected
             at += widths[i];
             sqlite3_bind_text(st, i + 1, utf8[i].constData(), int(utf8[i].size()), SQLITE_STATIC);
         }
@@ -185,11 +188,13 @@ int rawAbkoRoundTrip(dao::Database& db, const QString& path)
     return rows;
 }
 
-// Loads and writes back `original` through the member and through the raw side, three
-// rounds, and prints the best times and their ratio. True when all agree.
+// Loads `original` and closes it with `field` of every sheet corrected to `value`, through
+// the member and through the raw side, three rounds, and prints the best times and their
+// ratio. True when all agree.
 bool measure(const char* name, dao::Database& db, const checking::CheckMember& member,
              const app::AppState& state, const QString& path, const QString& rawPath,
-             const QByteArray& original, int (*rawRoundTrip)(dao::Database&, const QString&))
+             const QByteArray& original, int (*rawRoundTrip)(dao::Database&, const QString&),
+             const QString& field, const QString& value)
 {
     qint64 load = -1, write = -1, raw = -1;
     int loaded = 0, written = 0, rawRows = 0;
@@ -202,10 +207,14 @@ bool measure(const char* name, dao::Database& db, const checking::CheckMember& m
         }
         QElapsedTimer t;
         t.start();
-        loaded = checking::loadSheetFile(db, member, state, path).rows;
+        checking::LoadResult read = checking::loadSheetFile(db, member, state, path);
+        loaded = read.rows;
         const qint64 a = t.nsecsElapsed();
         t.restart();
-        written = checking::writeSheetFile(db, member, state, path).lines;
+        const qsizetype corrected = import::SheetLineCodec(member.layout(state)).fieldIndex(field);
+        for (auto& [bookmark, row] : read.sheets.rows)
+            row.values[corrected] = value;
+        written = checking::writeBackSheets(db, member, state, path, read.sheets).lines;
         const qint64 b = t.nsecsElapsed();
         t.restart();
         rawRows = rawRoundTrip(db, rawPath);
@@ -215,12 +224,13 @@ bool measure(const char* name, dao::Database& db, const checking::CheckMember& m
         raw = raw < 0 ? c : std::min(raw, c);
         same = same && text::readFile(path) == text::readFile(rawPath);
     }
-    std::printf("%s: %d sheets, load %.1f ms (%d rows), write-back %.1f ms (%d lines), raw load and write "
+    std::printf("%s: %d sheets, load %.1f ms (%d rows), close %.1f ms (%d lines), raw load and write "
                 "%.1f ms (%d rows), files %s\n",
                 name, kSheets, load / 1e6, loaded, write / 1e6, written, raw / 1e6, rawRows,
                 same ? "equal" : "differ");
     std::printf("%s ratio %.2f\n", name, double(load + write) / double(raw));
-    return loaded == kSheets && written == kSheets && rawRows == kSheets && same;
+    // Half the sheets hold the corrected value already: the others are written.
+    return loaded == kSheets && written == kSheets / 2 && rawRows == kSheets && same;
 }
 
 } // namespace
@@ -239,7 +249,7 @@ int main(int argc, char** argv)
     if (!state.MainDb->open(dir.filePath("kbr.mdb")))
         return 1;
     bool ok = measure("check", *state.MainDb, *checking::checkMemberFor(app::ExamType::Ygs), state, path,
-                      rawPath, makeFile(), &rawRoundTrip);
+                      rawPath, makeFile(), &rawRoundTrip, QStringLiteral("E_Kt"), QStringLiteral("B"));
 
     // The guidance member: ABKÖ sheets into FNGECICI of rehber.mdb.
     const checking::CheckMember& abko = *checking::checkMemberNamed(QStringLiteral("frmOSGECICIr"));
@@ -249,6 +259,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "rehber.mdb: %s\n", qPrintable(error));
         return 1;
     }
-    ok = measure("check abko", *rehber, abko, state, path, rawPath, makeAbkoFile(), &rawAbkoRoundTrip) && ok;
+    ok = measure("check abko", *rehber, abko, state, path, rawPath, makeAbkoFile(), &rawAbkoRoundTrip,
+                 QStringLiteral("E_Cins"), QStringLiteral("K")) &&
+         ok;
     return ok ? 0 : 1;
 }

@@ -376,8 +376,7 @@ RecordBox guidanceBox(int index, const QString& caption, const QString& field, i
 }
 
 // What the guidance members share: rehber.mdb, no booklet, no key, no grid, modal over
-// the questionnaire window, the search captions, one ruler over the first answer box, and
-// a line of blanks loaded as a row, so that the write-back keeps every record in its place.
+// the questionnaire window, the search captions and one ruler over the first answer box.
 CheckMember guidanceMember(const QString& formName, const QString& caption, const QColor& colour,
                            db::SheetLayout (*layout)(const app::AppState&))
 {
@@ -392,7 +391,6 @@ CheckMember guidanceMember(const QString& formName, const QString& caption, cons
     m.back = m.labelBack = colour;
     m.labelText = QColor(0, 0, 0);
     m.layout = layout;
-    m.blankLines = text::BlankLines::Sheet; // a line of blanks is a sheet of blanks, written back
     m.searchCaptions = true;
     m.keyButton = false;
     m.tableInert = true;

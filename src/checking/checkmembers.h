@@ -13,7 +13,6 @@
 #include "db/sheetcolumns.h"
 #include "import/finalcheckgrid.h"
 #include "keys/keystore.h"
-#include "platform/text/lines.h"
 #include "platform/ui/keybox.h"
 
 #include <QColor>
@@ -109,7 +108,6 @@ struct CheckMember
     db::SheetLayout (*layout)(const app::AppState& state) = nullptr;
     int (*numberWidth)(const app::AppState& state) = nullptr; // limit of a box of limit 0
     std::vector<EmptyPiece> emptyPieces;
-    text::BlankLines blankLines = text::BlankLines::NoSheet; // what a line of blanks is on loading
     QString trimmedOnWrite;           // a field written without its leading and trailing blanks
     bool emptyTableKeepsFile = false; // no rows: the file is not rewritten
     bool pathInState = false;         // the file's path is also SheetDataFilePath

@@ -371,12 +371,12 @@ void SheetCheckForm::showImported(const QString& path)
     if (frame_)
         frame_->setTitle(path);
     rows_ = db_ ? db_->openTable(member_.layout(state_).table) : nullptr;
-    // The rows the import stored, written from their values, over the file it read.
+    // The rows the import stored, each on the line of the file it read it from.
     sheets_ = {};
     loaded_ = rows_ && readSheets(*db_, member_, state_, sheets_);
     if (!loaded_)
         return;
-    noteSheetFile(path, sheets_);
+    attachSheetFile(path, sheets_);
     rows_->moveFirst();
     ShowAnswerRecord();
 }
@@ -808,6 +808,20 @@ void SheetCheckForm::assignAsKey()
 
 // ---------------------------------------------------------------- closing
 
+namespace {
+
+// The changes a message lists: the first ten, and how many more.
+QString changeList(const QStringList& changes)
+{
+    constexpr qsizetype kShown = 10;
+    QString list = changes.first(std::min(kShown, changes.size())).join(QStringLiteral(", "));
+    if (changes.size() > kShown)
+        list += QStringLiteral(" ve %1 kağıt daha").arg(changes.size() - kShown);
+    return list;
+}
+
+} // namespace
+
 bool SheetCheckForm::writeBack()
 {
     ClearAnswerRecordForm();
@@ -819,38 +833,47 @@ bool SheetCheckForm::writeBack()
         result = writeBackSheets(*db_, member_, state_, path_, sheets_);
     }
     const QString br = state_.messages.LineBreak;
-    if (result.outcome == WriteOutcome::Written || result.outcome == WriteOutcome::KeptFile) {
+    switch (result.outcome) {
+    case WriteOutcome::Written: {
         skipWriteBack_ = true;
         QStringList notes;
-        if (result.outcome == WriteOutcome::Written) {
-            if (result.otherRows)
-                notes << QStringLiteral("Pencere açıkken kağıt tablosuna başka bir pencereden başka kağıtlar "
-                                        "yüklenmiş; %1 dosyasına yalnızca bu pencerenin kağıtları yazıldı.")
-                             .arg(path_);
-            if (result.keptSheets > 0)
-                notes << QStringLiteral(
-                             "Pencere açıkken %1 dosyasına %2 kağıt eklenmiş; bu kağıtlar dosyanın "
-                             "sonunda korundu.")
-                             .arg(path_)
-                             .arg(result.keptSheets);
-            if (result.fileGone)
-                notes << QStringLiteral(
-                             "Pencere açıkken %1 dosyası silinmiş; kağıtlar dosyaya yeniden yazıldı.")
-                             .arg(path_);
-        }
+        if (result.otherRows)
+            notes << QStringLiteral("Pencere açıkken kağıt tablosuna başka bir pencereden başka kağıtlar "
+                                    "yüklenmiş; %1 dosyasına yalnızca bu pencerenin kağıtları yazıldı.")
+                         .arg(path_);
+        if (result.keptSheets > 0)
+            notes << QStringLiteral("Pencere açıkken %1 dosyasına %2 kağıt eklenmiş; bu kağıtlar dosyanın "
+                                    "sonunda korundu.")
+                         .arg(path_)
+                         .arg(result.keptSheets);
+        if (result.fileGone)
+            notes << QStringLiteral("Pencere açıkken %1 dosyası silinmiş; kağıtlar dosyaya yeniden yazıldı.")
+                         .arg(path_);
         if (!notes.isEmpty())
             ui::msgBox(this, notes.join(br), ui::Buttons::Ok, ui::Icon::Information);
         return true;
     }
-    const QString cause =
+    case WriteOutcome::Unchanged:
+    case WriteOutcome::KeptFile: skipWriteBack_ = true; return true;
+    case WriteOutcome::FileChanged:
+    case WriteOutcome::Failed:
+    case WriteOutcome::PartlyWritten: break;
+    }
+    QString text =
         result.outcome == WriteOutcome::FileChanged
             ? QStringLiteral("Pencere açıkken %1 dosyası başka bir programca değiştirilmiş.").arg(path_)
             : result.error;
-    const ui::Answer stay = ui::msgBox(
-        this,
-        cause + br + QStringLiteral("Dosya olduğu gibi kaldı; düzeltmeler henüz dosyaya yazılmadı.") + br +
-            QStringLiteral("Pencerede kalmak için Tamam'ı, dosyaya yazmadan kapatmak için İptal'i tıklatın."),
-        ui::Buttons::OkCancel, ui::Icon::Warning);
+    if (result.outcome == WriteOutcome::PartlyWritten) {
+        text += br + QStringLiteral("Değişikliklerin bir kısmı dosyaya yazıldı: ") + changeList(result.done) +
+                u'.';
+        if (!result.notDone.isEmpty())
+            text += br + QStringLiteral("Dosyaya yazılamayanlar: ") + changeList(result.notDone) + u'.';
+    } else {
+        text += br + QStringLiteral("Dosya olduğu gibi kaldı; düzeltmeler henüz dosyaya yazılmadı.");
+    }
+    const ui::Answer stay =
+        ui::msgBox(this, text, ui::Buttons::OkCancel,
+                   {QStringLiteral("Pencerede Kal"), QStringLiteral("Yazmadan Kapat")}, ui::Icon::Warning);
     if (stay == ui::Answer::Ok) {
         if (rows_ && rows_->hasCurrent())
             ShowAnswerRecord();

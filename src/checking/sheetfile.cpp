@@ -1,22 +1,29 @@
-// Loading and writing back the data file of a checking member.
+// Loading the data file of a checking member and writing the window's changes back.
 #include "checking/sheetfile.h"
 
-#include "checking/livefile.h"
 #include "db/schema.h"
 #include "import/sheetlines.h"
-#include "import/transfer.h"
+#include "platform/dao/dbfiles.h"
 #include "platform/text/codepage.h"
 #include "platform/text/files.h"
 #include "platform/text/lines.h"
+#include "platform/text/sharedfile.h"
 #include "platform/text/vb.h"
 
-#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <algorithm>
 
 namespace kuta::checking {
 
 namespace {
+
+// How long a close lets a last line without its end stay quiet before it ends the line
+// itself, and how long it waits for the end while another program goes on writing it.
+constexpr int kQuietMs = 1000;
+constexpr int kLineEndWaitMs = 5000;
 
 // The fields of the codec, each with its ordinal in the staging table (-1: missing).
 std::vector<int> ordinalsOf(const dao::Recordset& rs, const import::SheetLineCodec& codec)
@@ -35,78 +42,31 @@ void readValues(const dao::Recordset& rs, const std::vector<int>& ordinals, QStr
         values[qsizetype(f)] = ordinals[f] >= 0 ? rs.value(ordinals[f]).toString() : QString();
 }
 
-// A digest of a file's bytes: enough to tell whether a file changed meanwhile.
-QByteArray digestOf(QByteArrayView bytes)
+// Blanks at the end are a field's filling: a value stored again with more or fewer of
+// them is the same value.
+bool sameValue(const QString& a, const QString& b)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+    return text::RTrim(a) == text::RTrim(b);
 }
 
-bool endsLine(char c)
+// The line of each data line of `bytes` that the rows stand on, in file order, with the
+// file's length and where its last line begins.
+struct FileLines
 {
-    return c == '\n' || c == '\r';
-}
+    QList<text::DataLine> data;
+    qint64 size = 0;
+    qint64 lastLine = 0;
 
-// Builds the file's bytes one line per row, each ended by CR LF.
-class LineWriter
-{
-public:
-    LineWriter(const CheckMember& member, const app::AppState& state, text::CodePage codePage, qsizetype rows)
-        : codec_(member.layout(state)), codePage_(codePage), pieces_(codec_.fields().size())
+    explicit FileLines(const QByteArray& bytes)
+        : data(text::dataLines(bytes)), size(bytes.size()),
+          lastLine(data.isEmpty() ? text::byteOrderMarkLength(bytes) : data.back().offset)
     {
-        trimmed_ = member.trimmedOnWrite.isEmpty() ? -1 : codec_.fieldIndex(member.trimmedOnWrite);
-        bytes_.reserve(rows * (codec_.layout().lineLength + 2));
     }
-
-    // A row by its values; `loaded`: the row as loaded, whose unedited fields go back as
-    // the bytes they were read from.
-    void add(const QStringList& values, const CheckedSheets::Row* loaded)
+    static CheckedSheets::Line line(const QByteArray& bytes, const text::DataLine& d)
     {
-        // The line is made of bytes, one character each (Latin-1), so that the codec cuts
-        // and fills the fields of a loaded line's bytes and of an edited field's encoding alike.
-        if (loaded)
-            codec_.cut(QString::fromLatin1(loaded->bytes), read_);
-        bool edited = !loaded;
-        for (qsizetype f = 0; f < pieces_.size(); ++f) {
-            const QString value = values.value(f);
-            // Blanks at the end are the field's filling: a value stored again with more
-            // or fewer of them is the same value.
-            if (loaded && text::RTrim(value) == text::RTrim(loaded->stored.value(f))) {
-                pieces_[f] = read_[f];
-                continue;
-            }
-            edited = true;
-            pieces_[f] =
-                QString::fromLatin1(text::encode(f == trimmed_ ? value.trimmed() : value, codePage_));
-        }
-        starts_.push_back(bytes_.size());
-        // A line holding a lone LF (the file ends its lines with CR) goes back unedited as
-        // it was: cut or filled to the layout's length it would lose what followed the LF,
-        // or become a sheet the evaluation takes where it refused the line as it was.
-        if (!edited && loaded->bytes.contains('\n'))
-            bytes_ += loaded->bytes;
-        else
-            bytes_ += codec_.compose(pieces_).toLatin1();
-        bytes_ += "\r\n";
-        ++lines_;
+        const qsizetype length = d.text.size(); // a byte a character
+        return {d.offset, bytes.mid(d.offset, length), bytes.mid(d.offset + length, d.ending), {}, false};
     }
-
-    QByteArray& bytes() { return bytes_; }
-    int lines() const { return lines_; }
-    // The n-th line written, with its CR LF.
-    QByteArrayView line(int n) const
-    {
-        const qsizetype end = size_t(n) + 1 < starts_.size() ? starts_[size_t(n) + 1] : bytes_.size();
-        return QByteArrayView(bytes_).sliced(starts_[size_t(n)], end - starts_[size_t(n)]);
-    }
-
-private:
-    const import::SheetLineCodec codec_;
-    const text::CodePage codePage_;
-    int trimmed_ = -1;
-    QStringList read_, pieces_;
-    QByteArray bytes_;
-    std::vector<qsizetype> starts_;
-    int lines_ = 0;
 };
 
 // Whether the staging table holds exactly `sheets` (the same rows with the same values);
@@ -131,84 +91,379 @@ std::optional<bool> tableMatches(dao::Database& db, const CheckMember& member, c
     return it == sheets.rows.end();
 }
 
-// The bytes appended to the data file since its load, taken run by run as they come. A
-// loaded part whose last line had no end must have it ended by the first byte appended
-// (that end is dropped: the written lines end in CR LF); else that line changed.
-class Appended
+// The sheets in the file's bytes from a line's start on, as every reader splits them.
+int sheetCount(QByteArrayView bytes)
 {
-public:
-    explicit Appended(bool lineEnded) : pending_(lineEnded ? Pending::Nothing : Pending::LineEnd) {}
+    return int(text::dataLines(bytes.toByteArray()).size());
+}
 
-    // False when `run` goes on with the loaded part's last line; `anyway`: taken all the same.
-    bool take(QByteArray& run, bool anyway)
-    {
-        if (pending_ == Pending::LineEnd && !run.isEmpty()) {
-            if (endsLine(run.front())) {
-                pending_ = run.front() == '\r' ? Pending::Lf : Pending::Nothing;
-                run.remove(0, 1);
-            } else if (anyway) {
-                pending_ = Pending::Nothing;
-            } else {
-                return false;
-            }
-        }
-        if (pending_ == Pending::Lf && !run.isEmpty()) {
-            if (run.front() == '\n')
-                run.remove(0, 1);
-            pending_ = Pending::Nothing;
-        }
-        bytes_ += run;
-        return true;
-    }
-    const QByteArray& bytes() const { return bytes_; }
-
-private:
-    enum class Pending { Nothing, LineEnd, Lf };
-    Pending pending_;
-    QByteArray bytes_;
+// One change of a close, written as one write of a line each.
+struct Change
+{
+    enum class Kind { Corrected, Deleted, Added };
+    Kind kind = Kind::Corrected;
+    qint64 row = -1;     // the row's bookmark (Corrected, Added)
+    int line = -1;       // the line written over: corrected in place, or blanked
+    QByteArray bytes;    // what that line then holds
+    QByteArray appended; // a line appended at the end (Added, or corrected too long for its line)
+    QString sheet;       // how a message names it
+    bool done = false;
 };
 
-int sheetCount(const QByteArray& bytes, const CheckMember& member)
+// Sheet lines in the member's layout, and what a close changes in the file.
+class Lines
 {
-    return int(text::dataLines(text::decode(bytes, text::CodePage::Cp1254), member.blankLines).size());
-}
-
-// The sheets `added` brings after `before`, split as a reader splits the whole file: a
-// lone LF ends a line only when neither part holds a CR.
-int addedSheets(const QByteArray& before, const QByteArray& added, const CheckMember& member)
-{
-    if (added.isEmpty())
-        return 0;
-    return sheetCount(before + added, member) - sheetCount(before, member);
-}
-
-// The written lines that differ from the loaded ones, each over the line it replaces,
-// when the close keeps the file's layout: the loaded part holds exactly the loaded
-// sheets, in order, each on its own line ended by CR LF and as long as its written line,
-// and no sheet was deleted or added. None when the layout changes.
-std::optional<std::vector<LiveFile::Piece>> sameLayout(const CheckedSheets& sheets, const LineWriter& lines,
-                                                       QByteArrayView loaded)
-{
-    std::vector<LiveFile::Piece> pieces;
-    qsizetype at = 0;
-    int n = 0;
-    for (const auto& [bookmark, row] : sheets.rows) {
-        if (!row.loaded)
-            return std::nullopt;
-        const QByteArrayView line = lines.line(n++);
-        if (line.size() != row.bytes.size() + 2 || at + line.size() > loaded.size())
-            return std::nullopt;
-        const QByteArrayView old = loaded.sliced(at, line.size());
-        if (!old.endsWith("\r\n") || old.chopped(2) != row.bytes)
-            return std::nullopt;
-        if (old != line)
-            pieces.push_back({at, line.toByteArray(), old.toByteArray()});
-        at += line.size();
+public:
+    Lines(const CheckMember& member, const app::AppState& state, text::CodePage codePage)
+        : codec_(member.layout(state)), codePage_(codePage), letters_(app::info(member.type).sheetLetters)
+    {
+        trimmed_ = member.trimmedOnWrite.isEmpty() ? -1 : codec_.fieldIndex(member.trimmedOnWrite);
+        name_ = codec_.fieldIndex(member.box(member.nameBox)->field);
+        number_ = codec_.fieldIndex(member.box(member.numberBox)->field);
     }
-    if (at != loaded.size())
-        return std::nullopt;
-    return pieces;
+
+    // The line of `values` in the layout's columns, a byte a character (Latin-1): a
+    // field the line `bytes` holds as `stored` goes as the bytes read there, the others
+    // (and every field without a line) encoded in the file's code page.
+    QString compose(const QStringList& values, const QByteArray* bytes = nullptr,
+                    const QStringList* stored = nullptr)
+    {
+        if (bytes)
+            codec_.cut(QString::fromLatin1(*bytes), read_);
+        pieces_.resize(codec_.fields().size());
+        for (qsizetype f = 0; f < pieces_.size(); ++f) {
+            const QString value = values.value(f);
+            if (bytes && stored && sameValue(value, stored->value(f)))
+                pieces_[f] = read_[f];
+            else
+                pieces_[f] =
+                    QString::fromLatin1(text::encode(f == trimmed_ ? value.trimmed() : value, codePage_));
+        }
+        return codec_.compose(pieces_);
+    }
+
+    // What a row changes in the file, if anything.
+    std::optional<Change> change(qint64 bookmark, const CheckedSheets::Row& row,
+                                 const std::vector<CheckedSheets::Line>& lines)
+    {
+        Change c;
+        c.row = bookmark;
+        c.sheet = describe(row.values);
+        if (row.line < 0) {
+            c.kind = Change::Kind::Added;
+            c.appended = compose(row.values).toLatin1();
+            return c;
+        }
+        bool edited = false;
+        for (qsizetype f = 0; f < row.values.size() && !edited; ++f)
+            edited = !sameValue(row.values[f], row.stored.value(f));
+        if (!edited)
+            return std::nullopt;
+        const QByteArray& old = lines[size_t(row.line)].bytes;
+        // The bytes the correction changes: where the line as corrected differs from the
+        // line as read, both in the layout's columns (a column nobody edited is the same
+        // in both), put over the line's own bytes.
+        const QString asRead = compose(row.stored, &old, &row.stored);
+        const QString corrected = compose(row.values, &old, &row.stored);
+        QByteArray bytes = old;
+        bool fits = true;
+        for (qsizetype i = 0; i < corrected.size() && fits; ++i) {
+            if (corrected[i] == asRead[i])
+                continue;
+            // Past the line's end, or in a column the line is too short to be read in.
+            fits = i < old.size() && !unreadColumn(i, old.size());
+            if (fits)
+                bytes[i] = char(corrected[i].unicode());
+        }
+        c.kind = Change::Kind::Corrected;
+        c.line = row.line;
+        if (fits) {
+            c.bytes = bytes;
+        } else {
+            // Appended whole, with what the old line holds past the layout.
+            c.bytes = QByteArray(old.size(), ' ');
+            c.appended = corrected.toLatin1() + old.mid(codec_.layout().lineLength);
+        }
+        return c;
+    }
+
+    // A deleted sheet's line.
+    Change deletion(int index, const CheckedSheets::Line& line)
+    {
+        Change c;
+        c.kind = Change::Kind::Deleted;
+        c.line = index;
+        c.bytes = QByteArray(line.bytes.size(), ' ');
+        c.sheet = describe(
+            codec_.cut(text::sheetLineText(text::decode(line.bytes, text::CodePage::Cp1254), letters_)));
+        return c;
+    }
+
+private:
+    // Whether character `i` of a line of `length` characters lies in a column that is read
+    // only from longer lines.
+    bool unreadColumn(qsizetype i, qsizetype length) const
+    {
+        for (const db::SheetColumn& c : codec_.layout().columns)
+            if (c.readAbove > 0 && length <= c.readAbove && i >= c.start - 1 && i < c.end())
+                return true;
+        return false;
+    }
+    QString describe(const QStringList& values) const
+    {
+        return (values.value(number_).trimmed() + u' ' + values.value(name_).trimmed()).trimmed();
+    }
+
+    const import::SheetLineCodec codec_;
+    const text::CodePage codePage_;
+    const text::SheetLetters letters_;
+    int trimmed_ = -1, name_ = -1, number_ = -1;
+    QStringList read_, pieces_;
+};
+
+QString changeText(const Change& c)
+{
+    static const char* const kinds[] = {"düzeltme", "silme", "ekleme"};
+    return QStringLiteral("%1 (%2)").arg(c.sheet, QString::fromUtf8(kinds[int(c.kind)]));
 }
+
+// One close: the changes of a window's sheets written into the file held.
+class Close
+{
+public:
+    Close(const QString& path, text::SharedFile& file, CheckedSheets& sheets, std::vector<Change>& changes,
+          WriteResult& result)
+        : path_(path), file_(file), sheets_(sheets), changes_(changes), result_(result)
+    {
+    }
+
+    // Every line to change as the window knows it, and the file not shorter than loaded;
+    // false (with the outcome set) otherwise.
+    bool checkLines()
+    {
+        const qint64 size = file_.size(&result_.error);
+        if (size < 0)
+            return false;
+        if (sheets_.fileSize < 0 || size < sheets_.fileSize) {
+            result_.outcome = WriteOutcome::FileChanged;
+            return false;
+        }
+        for (const Change& c : changes_) {
+            if (c.line < 0)
+                continue;
+            CheckedSheets::Line& line = sheets_.lines[size_t(c.line)];
+            const std::optional<QByteArray> now =
+                file_.read(line.offset, line.bytes.size() + 1, &result_.error);
+            if (!now)
+                return false;
+            const QByteArrayView held = QByteArrayView(*now).first(std::min(now->size(), line.bytes.size()));
+            // What a close that failed tried to write may stand there instead.
+            const bool same = held == line.bytes || (!line.written.isEmpty() && held == line.written);
+            // The line goes on as it went: its own line end, or a last line without one
+            // still ended (or the file closed) right after it.
+            const char next = now->size() > line.bytes.size() ? now->back() : '\0';
+            const bool ended = line.end.isEmpty()
+                                   ? next == '\0' || next == '\r' || next == '\n' || next == '\x1A'
+                                   : next == line.end.front();
+            if (!same || !ended) {
+                result_.outcome = WriteOutcome::FileChanged;
+                return false;
+            }
+            if (held != line.bytes) { // the earlier write is there
+                line.bytes = line.written;
+                line.written.clear();
+            }
+        }
+        return true;
+    }
+
+    // The sheets another program appended since the load, as a reader of the whole file
+    // counts them (from the loaded file's last line on), less those an earlier close of
+    // the window appended.
+    bool countAppended()
+    {
+        const qint64 size = file_.size(&result_.error);
+        if (size < 0)
+            return false;
+        const std::optional<QByteArray> tail =
+            file_.read(sheets_.lastLine, size - sheets_.lastLine, &result_.error);
+        if (!tail)
+            return false;
+        const qsizetype loaded =
+            qsizetype(std::clamp<qint64>(sheets_.fileSize - sheets_.lastLine, 0, tail->size()));
+        const auto own =
+            std::count_if(sheets_.lines.begin(), sheets_.lines.end(), [&](const CheckedSheets::Line& l) {
+                return l.offset >= sheets_.fileSize && !l.blanked;
+            });
+        result_.keptSheets =
+            std::max(0, sheetCount(*tail) - sheetCount(QByteArrayView(*tail).first(loaded)) - int(own));
+        return true;
+    }
+
+    // The corrections in place and the deletions, in file order. False at a failure.
+    bool writeInPlace()
+    {
+        std::vector<Change*> order;
+        for (Change& c : changes_)
+            if (c.line >= 0 && c.appended.isEmpty())
+                order.push_back(&c);
+        std::sort(order.begin(), order.end(), [&](const Change* a, const Change* b) {
+            return sheets_.lines[size_t(a->line)].offset < sheets_.lines[size_t(b->line)].offset;
+        });
+        for (Change* c : order)
+            if (!(c->done = writeLine(*c)))
+                return false;
+        return true;
+    }
+
+    // Whether the sheets to append can go after the file's last line end (see findEnd);
+    // false (the result's error saying why) when they can't.
+    bool readyToAppend()
+    {
+        return std::none_of(changes_.begin(), changes_.end(),
+                            [](const Change& c) { return !c.appended.isEmpty(); }) ||
+               findEnd();
+    }
+
+    // The added sheets (and corrected ones too long for their lines) after the file's
+    // last line end, then the old lines of the corrected ones blanked. False at a failure
+    // or when the file's last line is not ended in time (result's error says which).
+    bool append()
+    {
+        std::vector<Change*> order;
+        for (Change& c : changes_)
+            if (!c.appended.isEmpty())
+                order.push_back(&c);
+        if (order.empty())
+            return true;
+        if (!findEnd())
+            return false;
+        for (Change* c : order) {
+            const QByteArray bytes = std::exchange(prefix_, {}) + c->appended + lineEnd_;
+            const qint64 skipped = bytes.size() - c->appended.size() - lineEnd_.size();
+            const text::SharedFile::Appended a = file_.append(bytes, &result_.error);
+            if (a.written < bytes.size()) {
+                unmakePart(a, skipped);
+                return false;
+            }
+            ++result_.lines;
+            dao::stopPoint("sheet appended");
+            CheckedSheets::Row& row = sheets_.rows[c->row];
+            const int old = row.line;
+            sheets_.lines.push_back({a.offset + skipped, c->appended, lineEnd_, {}, false});
+            row.line = int(sheets_.lines.size()) - 1;
+            row.stored = row.values;
+            // A corrected sheet now at the end: its old line goes.
+            c->done = old < 0 || writeLine(*c);
+            if (!c->done)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    // Writes a change over its line: the bytes that differ from what the file holds
+    // there, in one write. On failure the line gets its old bytes back where it can.
+    bool writeLine(const Change& c)
+    {
+        CheckedSheets::Line& line = sheets_.lines[size_t(c.line)];
+        qsizetype first = 0, last = c.bytes.size();
+        while (first < last && c.bytes[first] == line.bytes[first])
+            ++first;
+        while (last > first && c.bytes[last - 1] == line.bytes[last - 1])
+            --last;
+        if (first < last) {
+            line.written = c.bytes;
+            if (!file_.overwrite(line.offset + first, QByteArrayView(c.bytes).sliced(first, last - first),
+                                 &result_.error)) {
+                file_.overwrite(line.offset + first, QByteArrayView(line.bytes).sliced(first, last - first),
+                                nullptr);
+                return false;
+            }
+            ++result_.lines;
+            dao::stopPoint("sheet written");
+        }
+        line.bytes = c.bytes;
+        line.written.clear();
+        if (c.kind == Change::Kind::Deleted || !c.appended.isEmpty())
+            line.blanked = true;
+        else
+            sheets_.rows[c.row].stored = sheets_.rows[c.row].values;
+        return true;
+    }
+
+    // Where the sheets go: after the file's last line end. End-of-file marks closing the
+    // file become line ends. A last line without its end gets one (prefix_) once the file
+    // stayed quiet a moment (a quiet time seen by an earlier look counts); while it grows,
+    // the close waits for its end. lineEnd_: the file's own. False when the file can't be
+    // read, or its last line stayed unended.
+    bool findEnd()
+    {
+        const QDeadlineTimer deadline(kLineEndWaitMs);
+        prefix_.clear();
+        for (;;) {
+            std::optional<text::SharedFile::End> end = file_.end(&result_.error);
+            if (!end)
+                return false;
+            if (lineEnd_.isEmpty())
+                lineEnd_ = end->lineEnd.isEmpty() ? QByteArray("\r\n") : end->lineEnd;
+            if (!end->marks.isEmpty()) {
+                // The other program only appends: the marks stay where they were read.
+                for (const qint64 at : end->marks)
+                    if (!file_.overwrite(at, "\n", &result_.error))
+                        return false;
+                continue;
+            }
+            if (end->unended()) {
+                if (end->size != seen_) {
+                    seen_ = end->size;
+                    quiet_.start();
+                }
+                if (quiet_.elapsed() < kQuietMs) {
+                    if (deadline.hasExpired()) {
+                        result_.error = text::writeFailure(
+                            path_,
+                            QStringLiteral("başka bir program dosyanın son satırını yazmayı sürdürüyor"));
+                        return false;
+                    }
+                    QThread::msleep(20);
+                    dao::stopPoint("last line unended");
+                    continue;
+                }
+                prefix_ = lineEnd_;
+            }
+            // Looked at right before the append: anything appended since is looked at again.
+            const qint64 size = file_.size(&result_.error);
+            if (size < 0)
+                return false;
+            if (size == end->size)
+                return true;
+            prefix_.clear();
+        }
+    }
+
+    // A line appended in part (a full disk): what went in becomes a line of blanks with
+    // the file's line end, so that nothing appended later runs into it. The line end that
+    // ended the file's last line (`skipped` bytes) stays.
+    void unmakePart(const text::SharedFile::Appended& a, qint64 skipped)
+    {
+        if (a.written <= skipped)
+            return;
+        QByteArray blanks(a.written - skipped, ' ');
+        const QByteArray end = blanks.size() >= lineEnd_.size() ? lineEnd_ : QByteArray("\n");
+        blanks.replace(blanks.size() - end.size(), end.size(), end);
+        file_.overwrite(a.offset + skipped, blanks, nullptr);
+    }
+
+    const QString path_;
+    QByteArray prefix_, lineEnd_; // what findEnd found
+    qint64 seen_ = -1;            // the length of an unended file last looked at
+    QElapsedTimer quiet_;         // since it had that length
+    text::SharedFile& file_;
+    CheckedSheets& sheets_;
+    std::vector<Change>& changes_;
+    WriteResult& result_;
+};
 
 } // namespace
 
@@ -236,12 +491,7 @@ LoadResult loadSheetFile(dao::Database& db, const CheckMember& member, const app
         result.outcome = LoadOutcome::FileError;
         return result;
     }
-    // Code page 1254 holds one character for every byte: a line's bytes are its text encoded again.
-    const QList<text::DataLine> lines =
-        text::dataLines(text::decode(*bytes, text::CodePage::Cp1254), member.blankLines);
-    result.sheets.fileSize = bytes->size();
-    result.sheets.fileDigest = digestOf(*bytes);
-    bytes.reset();
+    const FileLines file(*bytes);
     const text::SheetLetters letters = app::info(member.type).sheetLetters;
     bool cp857 = false;
 
@@ -263,12 +513,14 @@ LoadResult loadSheetFile(dao::Database& db, const CheckMember& member, const app
     const std::vector<int> ordinals = ordinalsOf(*rs, codec);
     bool ok = db.execute(QStringLiteral("DELETE FROM %1").arg(dao::Database::quoteName(table)));
     QStringList values;
-    for (qsizetype i = 0; ok && i < lines.size(); ++i) {
-        const QString shown = text::sheetLineText(lines[i].text, letters);
+    for (const text::DataLine& line : file.data) {
+        if (!ok)
+            break;
+        const QString shown = text::sheetLineText(line.text, letters);
         codec.cut(shown, values);
         if (values[name].isEmpty() && values[number].isEmpty())
             continue;
-        cp857 = cp857 || shown != lines[i].text;
+        cp857 = cp857 || shown != line.text;
         if (booklet >= 0 && values[booklet] == QStringLiteral(" "))
             values[booklet] = QStringLiteral("A");
         for (const auto& [field, stored] : emptyPieces)
@@ -283,11 +535,12 @@ LoadResult loadSheetFile(dao::Database& db, const CheckMember& member, const app
         // transaction with it): its cause is the error, and the table stays as it was.
         if (ok && (ok = rs->update())) {
             ++result.rows;
-            result.sheets.rows[rs->lastModified()] = {
-                {}, true, text::encode(lines[i].text, text::CodePage::Cp1254), {}};
+            result.sheets.rows[rs->lastModified()].line = int(result.sheets.lines.size());
+            result.sheets.lines.push_back(FileLines::line(*bytes, line));
         }
     }
     rs.reset();
+    bytes.reset();
     if (!ok || !db.commitTrans()) {
         result.error = db.lastError();
         db.rollback();
@@ -295,8 +548,8 @@ LoadResult loadSheetFile(dao::Database& db, const CheckMember& member, const app
         result.sheets = {};
         return result;
     }
-    // What the table holds of each row: a field that still holds it at the write-back
-    // was not edited.
+    // What the table holds of each row: a field that still holds it at the close was not
+    // edited.
     if ((rs = db.openTable(table)))
         for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
             const auto it = result.sheets.rows.find(rs->bookmark());
@@ -306,6 +559,8 @@ LoadResult loadSheetFile(dao::Database& db, const CheckMember& member, const app
             }
         }
     result.sheets.codePage = cp857 ? text::CodePage::Cp857 : text::CodePage::Cp1254;
+    result.sheets.fileSize = file.size;
+    result.sheets.lastLine = file.lastLine;
     result.outcome = LoadOutcome::Loaded;
     return result;
 }
@@ -346,50 +601,36 @@ bool tableHoldsSheets(dao::Database& db, const CheckMember& member, const app::A
     return tableMatches(db, member, state, sheets).value_or(false);
 }
 
-void noteSheetFile(const QString& path, CheckedSheets& sheets)
+void attachSheetFile(const QString& path, CheckedSheets& sheets)
 {
+    sheets.lines.clear();
+    sheets.fileSize = -1;
     const std::optional<QByteArray> bytes = text::readFile(path);
-    sheets.fileSize = bytes ? bytes->size() : -1;
-    sheets.fileDigest = bytes ? digestOf(*bytes) : QByteArray();
-}
-
-WriteResult writeSheetFile(dao::Database& db, const CheckMember& member, const app::AppState& state,
-                           const QString& path, const CheckedSheets* loaded)
-{
-    WriteResult result;
-    const import::SheetLineCodec codec(member.layout(state));
-    std::unique_ptr<dao::Recordset> rs = db.openTable(codec.layout().table);
-    if (!rs) {
-        result.error = db.lastError();
-        return result;
+    if (!bytes)
+        return;
+    const FileLines file(*bytes);
+    if (file.data.size() < qsizetype(sheets.rows.size()))
+        return;
+    // The import stored a row for every sheet line, in file order.
+    qsizetype n = 0;
+    for (auto& [bookmark, row] : sheets.rows) {
+        row.line = int(n);
+        row.stored = row.values;
+        sheets.lines.push_back(FileLines::line(*bytes, file.data[n++]));
     }
-    if (rs->recordCount() <= 0 && member.emptyTableKeepsFile) {
-        result.outcome = WriteOutcome::KeptFile;
-        return result;
+    // Sheets after those of the rows came meanwhile.
+    if (n == file.data.size()) {
+        sheets.fileSize = file.size;
+        sheets.lastLine = file.lastLine;
+    } else {
+        const CheckedSheets::Line& last = sheets.lines.back();
+        sheets.fileSize = last.offset + last.bytes.size() + last.end.size();
+        sheets.lastLine = last.offset;
     }
-    const std::vector<int> ordinals = ordinalsOf(*rs, codec);
-    LineWriter lines(member, state, loaded ? loaded->codePage : text::CodePage::Cp1254, rs->recordCount());
-    QStringList values;
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-        readValues(*rs, ordinals, values);
-        const CheckedSheets::Row* was = nullptr;
-        if (loaded) {
-            const auto it = loaded->rows.find(rs->bookmark());
-            if (it != loaded->rows.end() && it->second.loaded)
-                was = &it->second;
-        }
-        lines.add(values, was);
-    }
-    rs.reset();
-    if (!text::writeFileAtomically(path, lines.bytes(), &result.error))
-        return result;
-    result.lines = lines.lines();
-    result.outcome = WriteOutcome::Written;
-    return result;
 }
 
 WriteResult writeBackSheets(dao::Database& db, const CheckMember& member, const app::AppState& state,
-                            const QString& path, const CheckedSheets& sheets)
+                            const QString& path, CheckedSheets& sheets)
 {
     WriteResult result;
     // The table is only looked at: the window's sheets are written whatever it holds.
@@ -398,76 +639,72 @@ WriteResult writeBackSheets(dao::Database& db, const CheckMember& member, const 
         result.outcome = WriteOutcome::KeptFile;
         return result;
     }
-    LineWriter lines(member, state, sheets.codePage, qsizetype(sheets.rows.size()));
-    for (const auto& [bookmark, row] : sheets.rows)
-        lines.add(row.values, row.loaded ? &row : nullptr);
-    const auto written = [&] {
-        result.lines = lines.lines();
-        result.outcome = WriteOutcome::Written;
+    // What the close changes: the rows in table order, then the lines of deleted sheets.
+    Lines lines(member, state, sheets.codePage);
+    std::vector<Change> changes;
+    std::vector<bool> onRow(sheets.lines.size());
+    for (const auto& [bookmark, row] : sheets.rows) {
+        if (row.line >= 0)
+            onRow[size_t(row.line)] = true;
+        if (std::optional<Change> c = lines.change(bookmark, row, sheets.lines))
+            changes.push_back(std::move(*c));
+    }
+    for (size_t i = 0; i < sheets.lines.size(); ++i)
+        if (!onRow[i] && !sheets.lines[i].blanked)
+            changes.push_back(lines.deletion(int(i), sheets.lines[i]));
+    if (changes.empty()) {
+        result.outcome = WriteOutcome::Unchanged;
         return result;
-    };
+    }
 
-    // Held against the write-backs of other windows and instances from the look at the
-    // file to the end of the write: the first one writes, the next finds the file changed.
-    LiveFile file;
+    // Held against the closes of other windows and instances from the first look at the
+    // file to the end of the write: of two that change one line, the second finds it changed.
+    text::SharedFile file;
     for (int attempt = 0;; ++attempt) {
-        const LiveFile::Opened opened = file.open(path, &result.error);
-        if (opened == LiveFile::Opened::Failed)
+        const text::SharedFile::Opened opened = file.open(path, &result.error);
+        if (opened == text::SharedFile::Opened::Failed)
             return result;
-        if (opened == LiveFile::Opened::Held)
+        if (opened == text::SharedFile::Opened::Held)
             break;
-        // Removed meanwhile: written again, unless a file appeared there in the meantime.
-        switch (file.create(lines.bytes(), &result.error)) {
-        case LiveFile::Created::Failed: return result;
-        case LiveFile::Created::Created: result.fileGone = sheets.fileSize >= 0; return written();
-        case LiveFile::Created::Exists:
+        // Removed meanwhile: made anew with the window's sheets, unless a file appeared
+        // there in the meantime.
+        QByteArray whole;
+        for (const auto& [bookmark, row] : sheets.rows) {
+            const auto c = std::find_if(changes.begin(), changes.end(),
+                                        [&](const Change& c) { return c.row == bookmark; });
+            const CheckedSheets::Line* line = row.line >= 0 ? &sheets.lines[size_t(row.line)] : nullptr;
+            whole += c == changes.end() ? line->bytes : c->appended.isEmpty() ? c->bytes : c->appended;
+            whole += line && !line->end.isEmpty() && (c == changes.end() || c->appended.isEmpty())
+                         ? line->end
+                         : QByteArray("\r\n");
+        }
+        switch (text::createFile(path, whole, &result.error)) {
+        case text::Created::Failed: return result;
+        case text::Created::Created:
+            result.fileGone = sheets.fileSize >= 0;
+            result.lines = int(sheets.rows.size());
+            result.outcome = WriteOutcome::Written;
+            return result;
+        case text::Created::Exists:
             if (attempt < 3)
                 continue;
             result.outcome = WriteOutcome::FileChanged;
             return result;
         }
     }
-    const std::optional<QByteArray> now = file.read(0, &result.error);
-    if (!now)
+    Close close(path, file, sheets, changes, result);
+    if (!close.checkLines() || !close.countAppended() || !file.openForWriting(&result.error) ||
+        !close.readyToAppend())
         return result;
-
-    // What became of the file since the load: only sheets added at its end are kept (after
-    // the written ones); a file changed otherwise is left as it is. A file not known is
-    // replaced; only what is appended to it from now on is kept.
-    Appended appended(true);
-    if (sheets.fileSize >= 0) {
-        const QByteArrayView loadedPart =
-            QByteArrayView(*now).first(std::min<qsizetype>(now->size(), sheets.fileSize));
-        if (loadedPart.size() < sheets.fileSize || digestOf(loadedPart) != sheets.fileDigest) {
-            result.outcome = WriteOutcome::FileChanged;
-            return result;
-        }
-        // A close that keeps the file's layout writes the changed sheets where they
-        // stand: the file stays the one the reader has open.
-        if (const auto pieces = sameLayout(sheets, lines, loadedPart)) {
-            if (!file.patch(*pieces, &result.error))
-                return result;
-            result.keptSheets = addedSheets(loadedPart.toByteArray(), now->mid(sheets.fileSize), member);
-            return written();
-        }
-        appended = Appended(loadedPart.isEmpty() || endsLine(loadedPart.back()));
-        QByteArray added = now->mid(sheets.fileSize);
-        if (!appended.take(added, false)) {
-            result.outcome = WriteOutcome::FileChanged;
-            return result;
-        }
-    }
-    const LiveFile::Replaced replaced = file.replace(
-        lines.bytes() + appended.bytes(), now->size(),
-        [&](QByteArray& run, bool switched) { return appended.take(run, switched); }, &result.error);
-    if (replaced == LiveFile::Replaced::Failed)
-        return result;
-    if (replaced == LiveFile::Replaced::GivenUp) {
-        result.outcome = WriteOutcome::FileChanged;
+    const bool written = close.writeInPlace() && close.append();
+    if (written && file.sync(&result.error)) {
+        result.outcome = WriteOutcome::Written;
         return result;
     }
-    result.keptSheets = addedSheets(lines.bytes(), appended.bytes(), member);
-    return written();
+    for (const Change& c : changes)
+        (c.done ? result.done : result.notDone) << changeText(c);
+    result.outcome = result.done.isEmpty() ? WriteOutcome::Failed : WriteOutcome::PartlyWritten;
+    return result;
 }
 
 } // namespace kuta::checking

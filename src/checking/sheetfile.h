@@ -1,43 +1,41 @@
 // A checking member's data file and its staging table: loading the file into the table
-// (one row per sheet) and writing every row of the table back into the file. Plain logic
+// (one row per sheet) and writing the window's changes back into the file. Plain logic
 // over the data layer and the file system; the window maps the outcomes to its texts.
 //
-// Loading reads the file byte for byte in code page 1254, its lines split by
-// text::dataLines (CR LF or CR, LF only in a file without CR, so a lone LF inside a line
-// stays in it as the evaluation reads it; empty lines and the end-of-file mark give no
-// row, nor does a line of blanks, except in the guidance members, where it is a row of
-// blanks),
-// and shows each line as the evaluation of its exam type reads it (the type's
-// sheetLetters: YGS, Fen/SBS and DBS take the code page 857 letters as Turkish letters).
-// Lines of any length are loaded: the window is where a damaged file is mended, and it
-// writes every line back at the layout's length. A line whose name and number pieces are
-// both empty gives no row. A booklet of exactly one blank becomes "A", and the member's
-// empty pieces take their stored texts. It replaces the rows of the staging table in one
-// transaction: a failure leaves the table as it was.
+// Loading reads the file byte for byte in code page 1254, its sheet lines split by
+// text::dataLines (CR LF, a lone CR and a lone LF each end a line; an empty line, a line
+// of blanks and the end-of-file mark give no row), and shows each line as the evaluation
+// of its exam type reads it (the type's sheetLetters: YGS, Fen/SBS and DBS take the code
+// page 857 letters as Turkish letters). Lines of any length are loaded: the window is
+// where a damaged file is mended. A line whose name and number pieces are both empty
+// gives no row. A booklet of exactly one blank becomes "A", and the member's empty
+// pieces take their stored texts. It replaces the rows of the staging table in one
+// transaction: a failure leaves the table as it was. Each row remembers its line: where
+// it stands in the file, its bytes and its own line end.
 //
-// Writing builds one line per row, in table order, through the member's layout (each
-// field cut or blank-filled to its width; Null as blanks), each ended by CR LF, and puts
-// the whole file in place at once (a temporary file in the same folder renamed over it):
-// on any failure the old file stays as it was. Given the sheets of the load, a field that
-// still holds what the load stored goes back as the bytes it was read from, whatever they
-// were; a field that was edited, and every row added later, is written in the file's code
-// page (code page 857 when the load took letters of it, else 1254). A loaded line that
-// holds a lone LF goes back whole as it was read while none of its fields is edited.
-//
-// A window's close writes back only what the window loaded (writeBackSheets): its own
-// sheets as it last left them, not whatever the staging table holds by then (another
-// window may have loaded another file into it), and only over the file as it was loaded.
-// Sheets another program added at the end of the file meanwhile are kept after the
-// written ones; a file changed in any other way is not written over; a file removed
-// meanwhile is written again. The result says which of these happened.
-// The optical reader may go on appending while the close writes (checking/livefile.h):
-// the file is held against every other write-back from the look at it to the end of the
-// write, so of two closes of the same file the second finds it changed. A close that
-// keeps the file's layout (the same sheets on the same lines, only their bytes changed)
-// writes the changed sheets where they stand, each line with one write; the file stays
-// the one the reader may hold open. Any other close replaces the file whole, carrying
-// every byte appended up to the moment nobody writes into the old file any more, and
-// fails, the file untouched, while another program keeps the file open for writing.
+// The close (writeBackSheets) never replaces the file, which the optical reader may hold
+// open and append to meanwhile. It writes what the window changed and nothing else:
+// - a corrected sheet in place, in the bytes of the fields that changed (in the file's
+//   code page: 857 when the load took letters of it, else 1254); every other byte of
+//   the line, its line end and what lies past the layout's last column stay as they are;
+// - a deleted sheet's line becomes a line of blanks of its own length, its line end kept
+//   (no reader takes it for a sheet);
+// - an added sheet is appended after the file's last line end, made in the layout's
+//   columns, ended as the file ends its lines; so is a corrected sheet whose line is too
+//   short for the correction, its old line blanked once it stands at the end. A last line
+//   without its end is ended first once the file stays quiet for a moment; while another
+//   program goes on writing it the close waits a few seconds for its end, else writes
+//   nothing. End-of-file marks closing the file become line ends first, so that nothing
+//   stands after one.
+// Before it writes anything, under the hold of text::SharedFile that keeps the program's
+// other closes out, it reads back every line it is about to change and compares it with
+// what the window loaded: a line that differs (another program or instance changed it,
+// or the file is shorter than loaded) makes the close write nothing and say so. Two
+// windows that changed different sheets of one file thus both write; of two that changed
+// the same sheet the second is told. A close with nothing changed writes nothing. A file
+// removed meanwhile is made anew with the window's sheets (it replaces nothing). A write
+// that fails part way says which changes are in the file and which are not, and the
+// window's sheets take note of those written, so a next close finds them done.
 #pragma once
 
 #include "checking/checkmembers.h"
@@ -60,22 +58,32 @@ enum class LoadOutcome {
 };
 
 // The sheets of a checking window: every row of the staging table as the window last
-// left it (loaded, saved, deleted or changed in its table view), with the line each
-// loaded row was read from, and the data file as the load read it.
+// left it (loaded, saved, deleted or changed in its table view), with the line of the
+// file each row stands on, and the data file as the load read it.
 struct CheckedSheets
 {
+    // A line of the file that holds (or held) one of the window's sheets.
+    struct Line
+    {
+        qint64 offset = 0;    // its first byte in the file
+        QByteArray bytes;     // its bytes as the window last knew them, without the line end
+        QByteArray end;       // its line end as loaded: "\r\n", "\r", "\n"; empty for a last line without one
+        QByteArray written;   // what a close that failed tried to write there: the line may hold either
+        bool blanked = false; // its sheet was deleted and the line holds blanks
+    };
     struct Row
     {
-        QStringList values;  // each field's value (by the layout's fields; Null as empty)
-        bool loaded = false; // read from the file; else added later, or stored by the import
-        QByteArray bytes;    // loaded rows: the line's bytes, without its line end
-        QStringList stored;  // loaded rows: each field's value as the load stored it
+        QStringList values; // each field's value (by the layout's fields; Null as empty)
+        int line = -1; // index of its line in `lines`; -1: not in the file (added, or stored by the import)
+        QStringList stored; // with a line: each field's value as the line holds it
     };
     text::CodePage codePage = text::CodePage::Cp1254; // the code page an edited field is written in
     std::map<qint64, Row> rows;                       // by the row's bookmark: in table order
-    // The data file as it was read: its length (-1: not known) and digest.
+    std::vector<Line> lines;
+    // The data file as it was read: its length (-1: not known) and where its last line
+    // begins (the sheets after it were appended meanwhile).
     qint64 fileSize = -1;
-    QByteArray fileDigest;
+    qint64 lastLine = 0;
 };
 
 struct LoadResult
@@ -99,35 +107,36 @@ void keepRow(const dao::Recordset& rs, const CheckMember& member, const app::App
 // True when the staging table holds exactly `sheets`: the same rows with the same values.
 bool tableHoldsSheets(dao::Database& db, const CheckMember& member, const app::AppState& state,
                       const CheckedSheets& sheets);
-// Notes the data file as it is now as the file of `sheets` (the ÖSS frame, whose import
-// read it); a file that can't be read is not known.
-void noteSheetFile(const QString& path, CheckedSheets& sheets);
+// The ÖSS frame, whose rows the import stored from `path`: gives each row of `sheets`
+// (in table order) the line of the file it was read from, as a load does. The file not
+// read, or holding fewer sheets than the rows, is not known: a close then writes nothing.
+void attachSheetFile(const QString& path, CheckedSheets& sheets);
 
 enum class WriteOutcome {
     Written,
-    KeptFile,    // no rows, and the member keeps the file as it is
-    FileChanged, // writeBackSheets: the file changed since the load; it is left as it is
-    Failed,      // nothing written: the file keeps its old content
+    Unchanged,     // nothing changed: nothing written
+    KeptFile,      // no rows, and the member keeps the file as it is
+    FileChanged,   // a line to change differs from the load, or the file is shorter: nothing written
+    Failed,        // nothing written (error)
+    PartlyWritten, // a write failed (error) after some changes were written (done, notDone)
 };
 
 struct WriteResult
 {
     WriteOutcome outcome = WriteOutcome::Failed;
-    int lines = 0;
+    int lines = 0; // lines written: changed in place, blanked and appended
     QString error;
-    // writeBackSheets, when Written:
-    int keptSheets = 0;     // sheets added to the file meanwhile, kept after the written ones
-    bool fileGone = false;  // the file had been removed meanwhile and was written again
+    int keptSheets = 0;     // sheets another program appended to the file since the load
+    bool fileGone = false;  // the file had been removed meanwhile and was made anew
     bool otherRows = false; // the staging table held rows the window did not load or store
+    // PartlyWritten: each change as "<number> <name> (düzeltme|silme|ekleme)".
+    QStringList done, notDone;
 };
 
-// Writes the staging table as it is. `loaded`: the sheets of the load that filled the
-// table (null: every field is written from its value, in code page 1254).
-WriteResult writeSheetFile(dao::Database& db, const CheckMember& member, const app::AppState& state,
-                           const QString& path, const CheckedSheets* loaded = nullptr);
-// A window's write-back: `sheets` over the file they were loaded from.
+// A window's close: the changes of `sheets` written into the file they were loaded
+// from. `sheets` takes note of every change written (the line it now stands on).
 WriteResult writeBackSheets(dao::Database& db, const CheckMember& member, const app::AppState& state,
-                            const QString& path, const CheckedSheets& sheets);
+                            const QString& path, CheckedSheets& sheets);
 
 // The database of a member's staging table (kbr.mdb or dbs.mdb); null while it is closed,
 // and for the guidance members, whose window opens its own.

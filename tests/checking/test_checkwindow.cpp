@@ -113,7 +113,8 @@ TEST(CheckWindow, EveryMemberBrowsesEditsAndWritesBack)
         EXPECT_EQ(f.dialogs.lastText(), "Bu kayıt silinecek");
         EXPECT_TRUE(w->box(0)->text().startsWith(QStringLiteral("AYŞE")));
 
-        // "Çıkış": the file holds the rows as stored, byte for byte.
+        // "Çıkış": the file holds the sheets as stored, each where it stood: the deleted
+        // one's line blanks, the new one at the end.
         click(w, "Image1");
         EXPECT_EQ(f.form(), nullptr);
         EXPECT_TRUE(f.host.panelsEnabled());
@@ -121,13 +122,15 @@ TEST(CheckWindow, EveryMemberBrowsesEditsAndWritesBack)
         const db::SheetLayout layout = m.layout(f.state());
         const QByteArray written = test::readBytes(path);
         const QList<QByteArray> lines = written.split('\n');
-        ASSERT_EQ(lines.size(), 4); // three lines and the end
-        for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(lines.size(), 5); // four lines and the end
+        for (int i = 0; i < 4; ++i)
             EXPECT_EQ(lines[i].size(), layout.lineLength + 1) << i;
-        EXPECT_EQ(lines[0].mid(c.answers - 1, 3), "EDC");
-        EXPECT_TRUE(lines[0].startsWith(text::encode(QStringLiteral("AYŞE"))));
-        EXPECT_TRUE(lines[2].startsWith(text::encode(QStringLiteral("YENİ"))));
-        EXPECT_EQ(lines[2].mid(c.booklet - 1, 1), "B");
+        EXPECT_EQ(lines[0], QByteArray(layout.lineLength, ' ') + "\r");
+        EXPECT_EQ(lines[1],
+                  QByteArray(sheet(c, "AYŞE", "11", "ABC")).replace(c.answers - 1, 3, "EDC") + "\r");
+        EXPECT_EQ(lines[2], sheet(c, "VELİ", "12", "ABC") + "\r");
+        EXPECT_TRUE(lines[3].startsWith(text::encode(QStringLiteral("YENİ"))));
+        EXPECT_EQ(lines[3].mid(c.booklet - 1, 1), "B");
     }
 }
 
@@ -455,8 +458,8 @@ TEST(CheckWindow, EveryMemberAssignsTheShownSheetAsKey)
     }
 }
 
-// The ÖSS frame: shown in the work area with the file's path, 279-column lines written
-// back, and left only through "Çıkış", which gives the panels back.
+// The ÖSS frame: shown in the work area with the file's path, its corrections written in
+// place, and left only through "Çıkış", which gives the panels back.
 TEST(CheckWindow, OssFrameWritesItsLinesBack)
 {
     test::CheckingFixture f;
@@ -505,11 +508,12 @@ TEST(CheckWindow, OssFrameWritesItsLinesBack)
     EXPECT_EQ(first.mid(28, 11), "12345678901");
     EXPECT_EQ(first.mid(27, 1), "2");
     EXPECT_EQ(first.mid(39, 60), QByteArray(25, 'A') + QByteArray(5, ' ') + QByteArray(30, 'B'));
-    EXPECT_EQ(written.mid(281, 281), bytes.mid(281, 281).replace(26, 1, "A"));
+    EXPECT_EQ(first.mid(26, 1), " "); // the blank booklet, shown as "A", as it was
+    EXPECT_EQ(written.mid(281), bytes.mid(281));
 }
 
-// A data file that can't be replaced keeps its content; the window says so and stays
-// open, until the user chooses to leave it unwritten. (The file's folder is taken away
+// A data file that can't be written keeps its content; the window says so and stays
+// open, until the user chooses to leave it unwritten ("Yazmadan Kapat"). (The file's folder is taken away
 // while the window is open: the superuser writes into read-only folders.)
 TEST(CheckWindow, AFailedWriteBackKeepsTheFileAndTheWindow)
 {

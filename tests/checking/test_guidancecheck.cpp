@@ -96,7 +96,7 @@ struct GuidanceCheckWindow : test::GuidanceFixture
 } // namespace
 
 // Every member: a file with CR LF and lone CR line ends, empty lines, a short and a long
-// line is loaded, browsed, edited, added to and deleted from, and written back byte for byte.
+// line is loaded, browsed, edited, added to and deleted from, and its changes written in.
 TEST_F(GuidanceCheckWindow, EveryMemberBrowsesEditsAndWritesBack)
 {
     for (const Member& m : kMembers) {
@@ -158,15 +158,17 @@ TEST_F(GuidanceCheckWindow, EveryMemberBrowsesEditsAndWritesBack)
         emre += "ABCDABCDABCD" + QByteArray(38, ' ');
         QByteArray edited = bora;
         edited.replace(19, 3, "9B ");
-        const QByteArray expected =
-            fitted(m, ayse) + "\r\n" + edited + "\r\n" + fitted(m, deniz) + "\r\n" + fitted(m, emre) + "\r\n";
+        // Everything else as it was: the lines' own ends, the empty line, the long line's
+        // bytes past the layout; the deleted sheet's line blanks.
+        const QByteArray expected = ayse + "\r\n\r\n" + edited + "\r" + QByteArray(can.size(), ' ') + "\r\r" +
+                                    deniz + "\r\n" + fitted(m, emre) + "\r\n";
         EXPECT_EQ(test::readBytes(path), expected);
     }
 }
 
-// Opening and closing alone rewrites every line to its width; an empty file stays empty,
-// and the browse buttons say so.
-TEST_F(GuidanceCheckWindow, OpenAndCloseAloneRewritesEveryLine)
+// Opening and closing alone writes nothing, whatever the lines' lengths and ends; an empty
+// file stays empty, and the browse buttons say so.
+TEST_F(GuidanceCheckWindow, OpenAndCloseAloneWritesNothing)
 {
     for (const Member& m : kMembers) {
         SCOPED_TRACE(m.form.toStdString());
@@ -175,8 +177,9 @@ TEST_F(GuidanceCheckWindow, OpenAndCloseAloneRewritesEveryLine)
         const QString path = writeFile(m.form + ".dat", "\n" + a + "\n" + b);
         SheetCheckForm* w = open(m, path);
         ASSERT_NE(w, nullptr);
+        EXPECT_EQ(rows(table(m)), 2);
         w->close();
-        EXPECT_EQ(test::readBytes(path), fitted(m, a) + "\r\n" + fitted(m, b) + "\r\n");
+        EXPECT_EQ(test::readBytes(path), "\n" + a + "\n" + b);
 
         const QString empty = writeFile(m.form + "-bos.dat", "\r\n");
         w = open(m, empty);
@@ -185,14 +188,13 @@ TEST_F(GuidanceCheckWindow, OpenAndCloseAloneRewritesEveryLine)
         click(w, "Image2");
         EXPECT_EQ(dialogs.lastText(), "Dosyada Kayıt Bulunmamaktadır");
         w->close();
-        EXPECT_EQ(test::readBytes(empty), QByteArray());
+        EXPECT_EQ(test::readBytes(empty), "\r\n");
     }
 }
 
-// A name holding a lone LF in a CR LF file: the evaluation refuses the file, and opening
-// and closing the window without an edit leaves it so (the line is not split into two
-// sheets filled to the width, which the evaluation would take).
-TEST_F(GuidanceCheckWindow, ALoneLfInANameStaysRefusedAfterTheClose)
+// A lone LF ends a line here as in every reader: a name holding one gives two sheets, and
+// opening and closing the window leaves the file as it was.
+TEST_F(GuidanceCheckWindow, ALoneLfInANameEndsItsLine)
 {
     for (const Member& m : kMembers) {
         SCOPED_TRACE(m.form.toStdString());
@@ -202,52 +204,40 @@ TEST_F(GuidanceCheckWindow, ALoneLfInANameStaysRefusedAfterTheClose)
                                  sheetLine(m.q, "CAN", "13", "AB") + "\r\n" +
                                  sheetLine(m.q, "EMRE", "14", "BB") + "\r\n";
         const QString path = writeFile(m.form + ".dat", bytes);
-        const db::SheetLayout& layout = guidance::questionnaire(m.q).sheet();
-        EXPECT_EQ(guidance::readSheetRecords(path, layout, true).outcome,
-                  guidance::SheetRecords::Outcome::Misaligned);
         SheetCheckForm* w = open(m, path);
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(rows(table(m)), 4);
+        EXPECT_EQ(rows(table(m)), 5);
         w->close();
         EXPECT_EQ(test::readBytes(path), bytes);
-        EXPECT_EQ(guidance::readSheetRecords(path, layout, true).outcome,
-                  guidance::SheetRecords::Outcome::Misaligned);
     }
 }
 
-// A line of blanks is a sheet of blanks in every guidance window: a row whose boxes show
-// its blanks, written back at the line's width, a short one filled out, so that every
-// later record stays where the evaluation reads it. An empty line gives no row.
-TEST_F(GuidanceCheckWindow, ALineOfBlanksIsARowWrittenBackAtItsWidth)
+// A line of blanks is no sheet in the guidance windows either, as in every reader: it
+// gives no row and stays as it is; a deleted sheet's line becomes one, of its own length.
+// An empty line gives no row.
+TEST_F(GuidanceCheckWindow, ALineOfBlanksIsNoSheet)
 {
     for (const Member& m : kMembers) {
         SCOPED_TRACE(m.form.toStdString());
         const QByteArray a = sheetLine(m.q, "AYŞE", "11", "ABCD");
         const QByteArray b = sheetLine(m.q, "BORA", "12", "DCBA");
         const QByteArray blanks(m.length, ' ');
-        const QString path = writeFile(m.form + ".dat", a + "\r\n" + blanks + "\r\n\r\n" +
-                                                            QByteArray(7, ' ') + "\r\n" + b + "\r\n");
+        const QByteArray bytes = a + "\r\n" + blanks + "\r\n\r\n" + QByteArray(7, ' ') + "\r\n" + b + "\r\n";
+        const QString path = writeFile(m.form + ".dat", bytes);
         SheetCheckForm* w = open(m, path);
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(rows(table(m)), 4);
-        click(w, "Image4");
-        EXPECT_TRUE(w->shownRow().has_value());
-        EXPECT_EQ(w->box(0)->text(), "");
-        EXPECT_EQ(w->box(6)->text(), "");
-        click(w, "Image4");
-        EXPECT_EQ(w->rows()->absolutePosition(), 2);
-        EXPECT_EQ(w->box(0)->text(), "");
+        EXPECT_EQ(rows(table(m)), 2);
         click(w, "Image4");
         EXPECT_TRUE(w->box(0)->text().startsWith("BORA"));
         w->close();
-        EXPECT_EQ(test::readBytes(path), a + "\r\n" + blanks + "\r\n" + blanks + "\r\n" + b + "\r\n");
+        EXPECT_EQ(test::readBytes(path), bytes);
 
-        const guidance::SheetRecords read =
-            guidance::readSheetRecords(path, guidance::questionnaire(m.q).sheet(), false);
-        ASSERT_EQ(read.outcome, guidance::SheetRecords::Outcome::Read);
-        ASSERT_FALSE(read.records.empty());
-        EXPECT_EQ(read.records.back().recordNo, 4);
-        EXPECT_TRUE(read.line(read.records.size() - 1).startsWith("BORA"));
+        w = open(m, path);
+        ASSERT_NE(w, nullptr);
+        dialogs.answer(ui::Answer::Ok);
+        click(w, "Image10");
+        w->close();
+        EXPECT_EQ(test::readBytes(path), QByteArray(a.size(), ' ') + bytes.mid(a.size()));
     }
 }
 
@@ -441,7 +431,7 @@ TEST_F(GuidanceCheckWindow, NoFileNothingChanges)
     EXPECT_EQ(rows("skoGecici"), 1);
 }
 
-// A write-back that can't replace the file keeps the original and the window open; a row
+// A close that can't write the file keeps the original and the window open; a row
 // the staging table refuses is reported and the form stays in editing.
 TEST_F(GuidanceCheckWindow, FailedWritesAndRefusedRows)
 {
@@ -455,7 +445,7 @@ TEST_F(GuidanceCheckWindow, FailedWritesAndRefusedRows)
     w->box(0)->setText("DEĞİŞTİ");
     ASSERT_TRUE(w->save());
     // The folder taken away while the window is open (the superuser writes into read-only
-    // folders): the file can't be replaced.
+    // folders): the file can't be written.
     ASSERT_TRUE(QDir(folder.path()).rename("veri", "uzakta"));
     dialogs.clear();
     dialogs.answer(ui::Answer::Ok); // stay
@@ -513,8 +503,12 @@ TEST_F(GuidanceCheckWindow, EveryWrittenLineKeepsItsWidth)
                   {"Numara", "1"},
                   {"Telefon", QStringLiteral("0☎5\U0001F600")},
                   {"Cevap", QString(60, u'D')}});
+    // The row as a window adds it, into a file made anew.
     const QString path = folder.file("s.dat");
-    const WriteResult r = writeSheetFile(*db, *checkMemberNamed("frmSKO"), state(), path);
+    const CheckMember& sko = *checkMemberNamed("frmSKO");
+    CheckedSheets sheets;
+    ASSERT_TRUE(readSheets(*db, sko, state(), sheets));
+    const WriteResult r = writeBackSheets(*db, sko, state(), path, sheets);
     ASSERT_EQ(r.outcome, WriteOutcome::Written) << r.error.toStdString();
     EXPECT_EQ(test::readBytes(path),
               QByteArray(19, 'N') + "   1    0?5??     " + QByteArray(50, 'D') + "\r\n");

@@ -181,9 +181,9 @@ TEST(LysCheckWindow, EditsAndWritesTheFileBackByteForByte)
         click(w, "Image1");
         EXPECT_EQ(f.form(), nullptr);
         EXPECT_TRUE(f.host.panelsEnabled());
-        const QByteArray written = test::readBytes(path);
-        EXPECT_EQ(written, lysFile(t.lysNo, {oneil, ayse, aysegul, yeni}));
-        EXPECT_EQ(written.size(), 4 * (t.lineLength + 2));
+        // The deleted sheet's line is blanks, the empty line stays, the new sheet comes last.
+        EXPECT_EQ(test::readBytes(path), QByteArray(t.lineLength, ' ') + "\r\n" + lysFile(t.lysNo, {oneil}) +
+                                             "\r\n" + lysFile(t.lysNo, {ayse, aysegul, yeni}));
     }
 }
 
@@ -304,7 +304,8 @@ TEST(LysCheckWindow, TheShownSheetBecomesItsBookletsKey)
         EXPECT_EQ(w->rows()->recordCount(), 1);
         EXPECT_EQ(w->box(0)->text(), QString::fromUtf8("ÖĞRENCİ"));
         click(w, "Image1");
-        EXPECT_EQ(test::readBytes(f.folder.file("sinav.dat")), lysFile(t.lysNo, {next}));
+        EXPECT_EQ(test::readBytes(f.folder.file("sinav.dat")),
+                  QByteArray(t.lineLength, ' ') + "\r\n" + lysFile(t.lysNo, {next}));
     }
 }
 
@@ -349,7 +350,7 @@ TEST(LysCheckWindow, TheGridShowsTheWindowsOwnTable)
     }
 }
 
-// A data file that can't be replaced keeps its content and the window stays open; once
+// A data file that can't be written keeps its content and the window stays open; once
 // it can, "Kaydetmeden Çık" drops what the boxes hold unstored and writes the stored
 // corrections. A cancelled file dialog closes the window and touches nothing.
 TEST(LysCheckWindow, AFailedWriteBackKeepsTheOriginal)

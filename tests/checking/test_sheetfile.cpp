@@ -17,19 +17,19 @@ namespace {
 
 struct FileFixture : test::CheckingFixture
 {
-    // Loads `bytes` for the member of `type`, writes the table back and returns the file.
-    QByteArray roundTrip(ExamType type, const QByteArray& bytes, LoadResult* loaded = nullptr)
+    // Loads `bytes` for the member of `type` into its staging table.
+    LoadResult load(ExamType type, const QByteArray& bytes, const QString& name = QStringLiteral("sinav.dat"))
     {
         const CheckMember& m = *checkMemberFor(type);
-        const QString path = dataFile(bytes);
-        dao::Database& db = *memberDatabase(state(), m);
-        const LoadResult l = loadSheetFile(db, m, state(), path);
+        const LoadResult l = loadSheetFile(*memberDatabase(state(), m), m, state(), dataFile(bytes, name));
         EXPECT_EQ(l.outcome, LoadOutcome::Loaded) << l.error.toStdString();
-        if (loaded)
-            *loaded = l;
-        const WriteResult w = writeSheetFile(db, m, state(), path);
-        EXPECT_NE(w.outcome, WriteOutcome::Failed) << w.error.toStdString();
-        return test::readBytes(path);
+        return l;
+    }
+    // The close of a window that made no change but to `sheets`.
+    WriteResult close(ExamType type, CheckedSheets& sheets, const QString& name = QStringLiteral("sinav.dat"))
+    {
+        const CheckMember& m = *checkMemberFor(type);
+        return writeBackSheets(*memberDatabase(state(), m), m, state(), folder.file(name), sheets);
     }
     QVariantMap row(ExamType type, int n)
     {
@@ -44,9 +44,10 @@ struct FileFixture : test::CheckingFixture
 
 } // namespace
 
-// Every member rewrites its file in its own columns: full lines, blanks where a field is
-// empty, a blank booklet as "A", empty lines gone, columns past the layout dropped.
-TEST(SheetFile, EachMemberWritesItsColumnsBack)
+// Every member writes a sheet in its own columns: a full line, blanks where a field is
+// empty, a blank booklet as "A", nothing past the layout. (Each sheet is loaded, then
+// taken as one the window added: its old line becomes blanks and it goes at the end.)
+TEST(SheetFile, EachMemberWritesASheetInItsColumns)
 {
     FileFixture f;
     f.state().settings.StudentNoLength = 7;
@@ -76,8 +77,8 @@ TEST(SheetFile, EachMemberWritesItsColumnsBack)
         // Fen/SBS: a line of 170 characters is written 203 long.
         {ExamType::Fen, line(170, {{1, "ALİ"}, {24, "00007"}, {50, "B"}, {51, "ABCDE"}, {141, "E"}}),
          line(203, {{1, "ALİ"}, {24, "00007"}, {50, "B"}, {51, "ABCDE"}, {141, "E"}})},
-        // TANI: four courses (246 characters) come back with courses 5 and 6 blank, and the
-        // sex written without its blanks; a line of 346 keeps courses 5 and 6.
+        // TANI: four courses (246 characters) come with courses 5 and 6 blank, and the sex
+        // written without its blanks; a line of 346 keeps courses 5 and 6.
         {ExamType::Tani, line(246, {{1, "CAN"}, {21, "1234567890"}, {42, "D"}, {43, "ABC"}, {243, "12 "}}),
          line(346, {{1, "CAN"}, {21, "1234567890"}, {42, "D"}, {43, "ABC"}, {243, "12"}})},
         {ExamType::Tani, line(346, {{1, "EZO"}, {42, "A"}, {246, "K"}, {247, "E"}, {346, "D"}}),
@@ -89,8 +90,8 @@ TEST(SheetFile, EachMemberWritesItsColumnsBack)
         // ÖSS: 279 columns.
         {ExamType::Oss, line(279, {{1, "ALİ"}, {28, "1"}, {40, "ABC"}, {250, QByteArray(30, 'E')}}),
          line(279, {{1, "ALİ"}, {27, "A"}, {28, "1"}, {40, "ABC"}, {250, QByteArray(30, 'E')}})},
-        // LYS: Ad in 1-10 and Soyad in 11-21 go back where they were; a line of 142
-        // characters is written 143 long, its blank booklet as "A".
+        // LYS: Ad in 1-10 and Soyad in 11-21 go where they were; a line of 142 characters
+        // is written 143 long, its blank booklet as "A".
         {ExamType::Lys2,
          line(142, {{1, "ALİ"}, {11, "VELİ"}, {26, "  103"}, {44, "ABC"}, {134, "532123456"}}),
          line(143, {{1, "ALİ"}, {11, "VELİ"}, {26, "  103"}, {31, "A"}, {44, "ABC"}, {134, "532123456"}})},
@@ -100,103 +101,94 @@ TEST(SheetFile, EachMemberWritesItsColumnsBack)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(app::info(c.type).itemCaption.toStdString());
-        const QByteArray& in = c.in;
-        const QByteArray& out = c.out;
-        LoadResult loaded;
-        EXPECT_EQ(f.roundTrip(c.type, in + "\r\n\r\n" + in + "\r\n", &loaded), out + "\r\n" + out + "\r\n");
-        EXPECT_EQ(loaded.rows, 2);
+        LoadResult loaded = f.load(c.type, c.in + "\r\n");
+        ASSERT_EQ(loaded.rows, 1);
+        loaded.sheets.rows.begin()->second.line = -1;
+        const WriteResult w = f.close(c.type, loaded.sheets);
+        EXPECT_EQ(w.outcome, WriteOutcome::Written) << w.error.toStdString();
+        EXPECT_EQ(w.lines, 2);
+        EXPECT_EQ(test::readBytes(f.folder.file("sinav.dat")),
+                  QByteArray(c.in.size(), ' ') + "\r\n" + c.out + "\r\n");
     }
-    EXPECT_EQ(f.row(ExamType::Tani, 0)["E_GR2"].toString(), "K"); // the last TANI file
 }
 
 TEST(SheetFile, StagingRowsFollowTheMemberRules)
 {
     FileFixture f;
-    f.roundTrip(ExamType::Ygs, line(259, {{40, QByteArray(50, 'A')}, {90, "M"}, {140, "S"}, {190, "F"}}));
+    f.load(ExamType::Ygs, line(259, {{40, QByteArray(50, 'A')}, {90, "M"}, {140, "S"}, {190, "F"}}));
     QVariantMap r = f.row(ExamType::Ygs, 0);
     EXPECT_EQ(r["E_CEVSOZ1"].toString(), QString(50, 'A') + "S" + QString(49, ' '));
     EXPECT_EQ(r["E_CEVSAY1"].toString(), "M" + QString(49, ' ') + "F" + QString(49, ' '));
 
-    f.roundTrip(ExamType::Fen, line(100, {{1, "X"}}));
+    f.load(ExamType::Fen, line(100, {{1, "X"}}));
     r = f.row(ExamType::Fen, 0);
     EXPECT_EQ(r["E_CEVING"].toString(), " ");
     EXPECT_EQ(r["E_GR2"].toString(), " ");
 
-    f.roundTrip(ExamType::Tani, line(247, {{1, "X"}}));
+    f.load(ExamType::Tani, line(247, {{1, "X"}}));
     r = f.row(ExamType::Tani, 0);
     EXPECT_EQ(r["E_CEV5"].toString(), QString(50, ' '));
     EXPECT_EQ(r["E_GR2"].toString(), " ");
 
     // The LYS name columns are the two pieces of E_Adi.
-    f.roundTrip(ExamType::Lys1, line(133, {{1, "ALİ"}, {11, "VELİ"}, {31, "B"}}));
+    f.load(ExamType::Lys1, line(133, {{1, "ALİ"}, {11, "VELİ"}, {31, "B"}}));
     r = f.row(ExamType::Lys1, 0);
     EXPECT_EQ(r["E_ADI"].toString(), QStringLiteral("ALİ       VELİ       "));
     EXPECT_EQ(r["E_KT"].toString(), "B");
 
     // A line ending before its booklet keeps an empty booklet, not "A".
-    f.roundTrip(ExamType::Oss, "KISA");
+    f.load(ExamType::Oss, "KISA");
     EXPECT_TRUE(f.row(ExamType::Oss, 0)["E_KT"].toString().isEmpty());
 }
 
-// CR LF and a lone CR end lines, and LF in a file without CR; bytes the code page holds
-// come back as they were (the file's Turkish letters are not converted).
-TEST(SheetFile, LineEndsAndBytesAreKept)
+// CR LF, a lone CR and a lone LF end lines; a load and a close with nothing changed
+// leave the file byte for byte (its line ends and the code page's letters as they were).
+TEST(SheetFile, ACloseWithNothingChangedWritesNothing)
 {
     FileFixture f;
     const QByteArray a = line(279, {{1, "AışĞ"}, {27, "B"}});
     const QByteArray b = line(279, {{1, "B"}, {27, "C"}});
     const QByteArray c = line(279, {{1, "C"}, {27, "D"}});
-    for (const QByteArray& file : {a + "\r\n" + b + "\r" + c, a + "\n" + b + "\n" + c + "\n"}) {
-        LoadResult loaded;
-        EXPECT_EQ(f.roundTrip(ExamType::Oss, file, &loaded), a + "\r\n" + b + "\r\n" + c + "\r\n");
-        EXPECT_EQ(loaded.rows, 3);
+    for (const QByteArray& file :
+         {a + "\r\n" + b + "\r" + c, a + "\n" + b + "\n" + c + "\n", a + "\n" + b + "\r\n\x1A"}) {
+        LoadResult loaded = f.load(ExamType::Oss, file);
+        EXPECT_EQ(loaded.rows, file.endsWith('\x1A') ? 2 : 3);
+        EXPECT_EQ(f.close(ExamType::Oss, loaded.sheets).outcome, WriteOutcome::Unchanged);
+        EXPECT_EQ(test::readBytes(f.folder.file("sinav.dat")), file);
     }
 }
 
-// A lone LF inside a line of a CR LF file ends no line, for the window as for the
-// evaluation: opening and closing the window without an edit leaves the file as it was,
-// whether the LF took a blank's place, came in addition, or joined two sheets; an edit of
-// another sheet leaves that line as it was too.
-TEST(SheetFile, ALoneLfInsideALineStaysThroughTheWindow)
+// A lone LF ends a line in the window as in every reader: a name holding one is two
+// sheets, and a close leaves the file as it was, but for the field corrected.
+TEST(SheetFile, ALoneLfEndsALineInTheWindowToo)
 {
     auto ygs = [](const char* name, const char* number) {
         return line(259, {{1, name}, {22, number}, {27, "A"}, {40, "ABC"}, {240, "5551234567"}});
     };
-    const QByteArray first = ygs("ALİ VELİ", "00001"), third = ygs("CAN SU", "00003"),
-                     fourth = ygs("EMRE TAN", "00004");
-    QByteArray inPlace = ygs("AYSE KAYA", "00002");
-    inPlace[4] = '\n';
-    const QByteArray added = ygs("AYSE", "00002").insert(4, "\nKAYA");
-    const QByteArray joined = ygs("AYSE", "00002") + "\n" + ygs("KAYA", "00005");
-    for (const QByteArray& second : {inPlace, added, joined}) {
-        SCOPED_TRACE(second.left(12).toStdString());
-        test::CheckingFixture f;
-        const QByteArray bytes = first + "\r\n" + second + "\r\n" + third + "\r\n" + fourth + "\r\n";
-        const QString path = f.dataFile(bytes);
-        SheetCheckForm* w = f.open(ExamType::Ygs, path);
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->rows()->recordCount(), 4);
-        test::click(w, "Image1"); // "Çıkış"
-        EXPECT_EQ(test::readBytes(path), bytes);
+    const QByteArray first = ygs("ALİ VELİ", "00001"), fourth = ygs("EMRE TAN", "00004");
+    const QByteArray second = ygs("AYSE", "00002").insert(4, "\nKAYA");
+    const QByteArray bytes = first + "\r\n" + second + "\r\n" + fourth + "\r\n";
+    test::CheckingFixture f;
+    const QString path = f.dataFile(bytes);
+    SheetCheckForm* w = f.open(ExamType::Ygs, path);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->rows()->recordCount(), 4);
+    test::click(w, "Image1"); // "Çıkış"
+    EXPECT_EQ(test::readBytes(path), bytes);
 
-        // The fourth sheet's name corrected: the line with the LF is written as it was.
-        w = f.open(ExamType::Ygs, path);
-        ASSERT_NE(w, nullptr);
-        test::click(w, "Image5"); // "Son Kayıt"
-        ASSERT_TRUE(w->box(0)->text().startsWith(QStringLiteral("EMRE")));
-        w->box(0)->setText(QStringLiteral("EMRE TANRI"));
-        ASSERT_TRUE(w->save());
-        test::click(w, "Image1");
-        QByteArray corrected = fourth;
-        corrected.replace(0, 10, "EMRE TANRI");
-        EXPECT_EQ(test::readBytes(path),
-                  first + "\r\n" + second + "\r\n" + third + "\r\n" + corrected + "\r\n");
-    }
+    w = f.open(ExamType::Ygs, path);
+    ASSERT_NE(w, nullptr);
+    test::click(w, "Image5"); // "Son Kayıt"
+    ASSERT_TRUE(w->box(0)->text().startsWith(QStringLiteral("EMRE")));
+    w->box(0)->setText(QStringLiteral("EMRE TANRI"));
+    ASSERT_TRUE(w->save());
+    test::click(w, "Image1");
+    EXPECT_EQ(test::readBytes(path),
+              first + "\r\n" + second + "\r\n" + QByteArray(fourth).replace(0, 10, "EMRE TANRI") + "\r\n");
 }
 
-// Given the lines of its load, the write gives every field nobody changed back as its
-// bytes and writes a changed field, and a row added later, in the file's code page: 857
-// where the load took letters of it, else 1254.
+// A field nobody changed keeps its bytes, and a sheet added later is written in the
+// file's code page: 857 where the load took letters of it, else 1254.
 TEST(SheetFile, UnchangedFieldsKeepTheirBytesAndNewOnesTakeTheFilesCodePage)
 {
     FileFixture f;
@@ -207,30 +199,33 @@ TEST(SheetFile, UnchangedFieldsKeepTheirBytesAndNewOnesTakeTheFilesCodePage)
         QByteArray first = line(149, {{24, "00001"}, {29, "A"}, {30, "ABCD"}});
         first.replace(0, 11, text::encode(QStringLiteral("GÜL ÖZDEMİR"), cp));
         first.replace(40, 3, QByteArray("\x8f\x00\xff", 3));
-        const QString path = f.dataFile(first + "\r\n");
-        const LoadResult l = loadSheetFile(db, m, f.state(), path);
-        ASSERT_EQ(l.outcome, LoadOutcome::Loaded) << l.error.toStdString();
+        LoadResult l = f.load(ExamType::Dbs, first + "\r\n");
         EXPECT_EQ(l.sheets.codePage, cp);
         test::addRow(&db, "OSGECICI",
                      {{"E_Adi", QStringLiteral("ŞEN")}, {"E_DERNO", "00002"}, {"E_Kt", "B"}});
-        const WriteResult w = writeSheetFile(db, m, f.state(), path, &l.sheets);
+        ASSERT_TRUE(readSheets(db, m, f.state(), l.sheets));
+        const WriteResult w = f.close(ExamType::Dbs, l.sheets);
         ASSERT_EQ(w.outcome, WriteOutcome::Written) << w.error.toStdString();
         QByteArray added = line(149, {{24, "00002"}, {29, "B"}});
         added.replace(0, 3, text::encode(QStringLiteral("ŞEN"), cp));
-        EXPECT_EQ(test::readBytes(path), first + "\r\n" + added + "\r\n");
+        EXPECT_EQ(test::readBytes(f.folder.file("sinav.dat")), first + "\r\n" + added + "\r\n");
     }
 }
 
 TEST(SheetFile, EmptyTableAndLongValues)
 {
     FileFixture f;
-    // No rows: the YGS file stays as it is, the others are emptied.
-    EXPECT_EQ(f.roundTrip(ExamType::Ygs, "\r\n\r\n"), QByteArray("\r\n\r\n"));
-    EXPECT_EQ(f.roundTrip(ExamType::Dbs, "\r\n"), QByteArray());
+    // No rows: the YGS file stays as it is, and so does any other with no sheet to change.
+    LoadResult l = f.load(ExamType::Ygs, "\r\n\r\n");
+    EXPECT_EQ(f.close(ExamType::Ygs, l.sheets).outcome, WriteOutcome::KeptFile);
+    l = f.load(ExamType::Dbs, "\r\n");
+    EXPECT_EQ(f.close(ExamType::Dbs, l.sheets).outcome, WriteOutcome::Unchanged);
+    EXPECT_EQ(test::readBytes(f.folder.file("sinav.dat")), "\r\n");
 
     // A value wider than its column is cut to it; the next column stays in place, and a
-    // Null field is written as blanks.
-    f.roundTrip(ExamType::Dbs, line(150, {{1, "KISA"}}));
+    // Null field is as blanks.
+    const QByteArray kisa = line(150, {{1, "KISA"}, {21, "7"}});
+    l = f.load(ExamType::Dbs, kisa + "\r\n");
     auto rs = f.state().DbsDb->openTable("OSGECICI");
     rs->moveFirst();
     ASSERT_TRUE(rs->edit());
@@ -238,15 +233,14 @@ TEST(SheetFile, EmptyTableAndLongValues)
     ASSERT_TRUE(rs->setValue("E_GRNO", QVariant()));
     ASSERT_TRUE(rs->update());
     rs.reset();
-    const QString path = f.dataFile("");
-    ASSERT_EQ(writeSheetFile(*f.state().DbsDb, *checkMemberFor(ExamType::Dbs), f.state(), path).outcome,
-              WriteOutcome::Written);
-    EXPECT_EQ(test::readBytes(path),
-              QByteArray(20, 'N') + QByteArray(3 + 5, ' ') + "A" + QByteArray(120, ' ') + "\r\n");
+    ASSERT_TRUE(readSheets(*f.state().DbsDb, *checkMemberFor(ExamType::Dbs), f.state(), l.sheets));
+    ASSERT_EQ(f.close(ExamType::Dbs, l.sheets).outcome, WriteOutcome::Written);
+    EXPECT_EQ(test::readBytes(f.folder.file("sinav.dat")),
+              QByteArray(20, 'N') + QByteArray(3, ' ') + kisa.mid(23) + "\r\n");
 }
 
-// A file that can't be replaced keeps its content (here its folder is gone while the table
-// is written: the superuser writes into read-only folders); a file that can't be read
+// A file that can't be written keeps its content (here its folder is gone while the
+// window closes: the superuser writes into read-only folders); a file that can't be read
 // loads nothing.
 TEST(SheetFile, FailuresKeepTheOldFileAndTable)
 {
@@ -256,17 +250,19 @@ TEST(SheetFile, FailuresKeepTheOldFileAndTable)
     ASSERT_TRUE(QDir(f.folder.path()).mkdir("veri"));
     const QString path = f.folder.file("veri/sinav.dat");
     ASSERT_TRUE(test::writeBytes(path, old));
-    ASSERT_EQ(loadSheetFile(*f.state().MainDb, m, f.state(), path).outcome, LoadOutcome::Loaded);
+    LoadResult l = loadSheetFile(*f.state().MainDb, m, f.state(), path);
+    ASSERT_EQ(l.outcome, LoadOutcome::Loaded);
+    l.sheets.rows.begin()->second.values[0] = QStringLiteral("YENİ");
     ASSERT_TRUE(QDir(f.folder.path()).rename("veri", "uzakta"));
-    const WriteResult w = writeSheetFile(*f.state().MainDb, m, f.state(), path);
+    const WriteResult w = writeBackSheets(*f.state().MainDb, m, f.state(), path, l.sheets);
     EXPECT_EQ(w.outcome, WriteOutcome::Failed);
     EXPECT_TRUE(w.error.startsWith("Dosya yazılamadı")) << w.error.toStdString();
     ASSERT_TRUE(QDir(f.folder.path()).rename("uzakta", "veri"));
     EXPECT_EQ(test::readBytes(path), old);
     EXPECT_EQ(QDir(f.folder.file("veri")).entryList(QDir::Files | QDir::Hidden), QStringList{"sinav.dat"});
 
-    const LoadResult l = loadSheetFile(*f.state().MainDb, m, f.state(), f.folder.file("yok.dat"));
-    EXPECT_EQ(l.outcome, LoadOutcome::FileError);
+    const LoadResult none = loadSheetFile(*f.state().MainDb, m, f.state(), f.folder.file("yok.dat"));
+    EXPECT_EQ(none.outcome, LoadOutcome::FileError);
     EXPECT_EQ(f.row(ExamType::Fen, 0)["E_ADI"].toString(), QString::fromUtf8("ESKİ") + QString(16, ' '));
 }
 

@@ -1,6 +1,7 @@
-// A checking window's close writes back only what it loaded: its own sheets, over the
-// file as it was loaded. What another window loads into the staging table and what
-// another program does to the file meanwhile is kept, and the user is told.
+// A checking window's close writes back only what it changed of what it loaded, in place:
+// its own sheets, over the lines as they were loaded. What another window loads into the
+// staging table and what another program does to the file meanwhile is kept, and the
+// user is told.
 #include "checkfixture.h"
 
 #include "platform/ui/datacontrol.h"
@@ -110,19 +111,41 @@ TEST(CheckWriteBack, TheCloseWritesOnlyOverWhatItLoaded)
              EXPECT_EQ(test::readBytes(bPath), b);
          },
          true, corrected, otherRows},
-        {"another window loads the same file and closes after this one", loaded,
+        {"another window loads the same file, corrects the same sheet and closes after this one", loaded,
          [&](test::CheckingFixture& f, const QString& path) {
              other = std::make_unique<OtherInstance>(f.folder.path());
-             ASSERT_NE(other->open(f.dialogs, ExamType::Ygs, path), nullptr);
+             SheetCheckForm* w = other->open(f.dialogs, ExamType::Ygs, path);
+             ASSERT_NE(w, nullptr);
+             w->box(0)->setText(QStringLiteral("BAŞKA"));
+             ASSERT_TRUE(w->save());
          },
          true, corrected, otherRows, false,
          [&](test::CheckingFixture& f, const QString& path) {
-             // Its close finds the file written since its load: it leaves it as it is.
+             // Its close finds the sheet written since its load: it leaves the file as it is.
              f.dialogs.clear();
              f.dialogs.answer(ui::Answer::Cancel);
              other->host.owner()->findChild<SheetCheckForm*>()->close();
              EXPECT_TRUE(f.dialogs.lastText().contains("başka bir programca değiştirilmiş"));
              EXPECT_EQ(test::readBytes(path), corrected);
+         }},
+        {"another window loads the same file, corrects another sheet and closes after this one", loaded,
+         [&](test::CheckingFixture& f, const QString& path) {
+             other = std::make_unique<OtherInstance>(f.folder.path());
+             SheetCheckForm* w = other->open(f.dialogs, ExamType::Ygs, path);
+             ASSERT_NE(w, nullptr);
+             w->lastRecord();
+             w->box(0)->setText(QStringLiteral("BAŞKA"));
+             ASSERT_TRUE(w->save());
+         },
+         true, corrected, otherRows, false,
+         [&](test::CheckingFixture& f, const QString& path) {
+             // Both corrections stand.
+             f.dialogs.clear();
+             other->host.owner()->findChild<SheetCheckForm*>()->close();
+             EXPECT_EQ(f.dialogs.texts().join(u'\n'), "");
+             EXPECT_EQ(test::readBytes(path),
+                       corrected1 + "\r\n" + a2 + "\r\n" +
+                           QByteArray(a3).replace(0, 5, text::encode(QStringLiteral("BAŞKA"))) + "\r\n");
          }},
         {"the table view changes a sheet",
          loaded,
@@ -146,9 +169,20 @@ TEST(CheckWriteBack, TheCloseWritesOnlyOverWhatItLoaded)
         {"the reader ends the last line and appends", loaded.chopped(2),
          [&](test::CheckingFixture&, const QString& path) { appendTo(path, "\r\n" + added); }, true,
          corrected + added, kept},
-        {"the reader appends to a last line without its end",
+        {"the reader appends to a last line without its end, which the window leaves as it is",
          loaded.chopped(2),
          [&](test::CheckingFixture&, const QString& path) { appendTo(path, "X"); },
+         true,
+         corrected.chopped(2) + "X",
+         {}},
+        {"the reader appends to a last line without its end, which the window corrected",
+         loaded.chopped(2),
+         [&](test::CheckingFixture& f, const QString& path) {
+             f.form()->lastRecord();
+             f.form()->box(0)->setText(QStringLiteral("SON"));
+             ASSERT_TRUE(f.form()->save());
+             appendTo(path, "X");
+         },
          true,
          loaded.chopped(2) + "X",
          {},
@@ -160,7 +194,7 @@ TEST(CheckWriteBack, TheCloseWritesOnlyOverWhatItLoaded)
          a2 + "\r\n",
          {},
          true},
-        {"another program changes a byte",
+        {"another program changes a byte of another sheet",
          loaded,
          [&](test::CheckingFixture&, const QString& path) {
              QByteArray now = loaded;
@@ -168,7 +202,17 @@ TEST(CheckWriteBack, TheCloseWritesOnlyOverWhatItLoaded)
              test::writeBytes(path, now);
          },
          true,
-         QByteArray(loaded).replace(300, 1, "Q"),
+         QByteArray(corrected).replace(300, 1, "Q"),
+         {}},
+        {"another program changes a byte of the corrected sheet",
+         loaded,
+         [&](test::CheckingFixture&, const QString& path) {
+             QByteArray now = loaded;
+             now[100] = 'Q';
+             test::writeBytes(path, now);
+         },
+         true,
+         QByteArray(loaded).replace(100, 1, "Q"),
          {},
          true},
         {"the file is removed", loaded,
@@ -221,13 +265,15 @@ TEST(CheckWriteBack, TheCloseWritesOnlyOverWhatItLoaded)
     }
 }
 
-// A member whose empty table leaves the file empty keeps the sheets appended meanwhile;
-// a changed file keeps the window open when the user chooses to stay.
-TEST(CheckWriteBack, AppendedSheetsOutliveAnEmptiedTable)
+// A deleted sheet's line becomes blanks, so the sheets appended meanwhile are kept after it
+// however many sheets are deleted; a file changed under a change keeps the window open
+// when the user chooses to stay, and a later close writes it.
+TEST(CheckWriteBack, AppendedSheetsOutliveDeletedOnes)
 {
     test::CheckingFixture f;
     const QByteArray loaded = dbsSheet("ALİ", "00001") + "\r\n";
     const QByteArray added = dbsSheet("YENİ", "00002") + "\r\n" + dbsSheet("DAHA", "00003") + "\r\n";
+    const QByteArray blanks = QByteArray(149, ' ') + "\r\n";
     const QString path = f.dataFile(loaded);
     SheetCheckForm* w = f.open(ExamType::Dbs, path);
     ASSERT_NE(w, nullptr);
@@ -241,18 +287,24 @@ TEST(CheckWriteBack, AppendedSheetsOutliveAnEmptiedTable)
     f.dialogs.clear();
     click(w, "Image1");
     EXPECT_EQ(f.form(), nullptr);
-    EXPECT_EQ(test::readBytes(path), added);
+    EXPECT_EQ(test::readBytes(path), blanks + added);
     EXPECT_TRUE(f.dialogs.lastText().contains("2 kağıt eklenmiş")) << f.dialogs.lastText().toStdString();
 
+    // The file cut short under a deletion: the user stays, puts it back, and closes again.
     w = f.open(ExamType::Dbs, path);
     ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->rows()->recordCount(), 2);
+    f.dialogs.answer(ui::Answer::Ok);
+    click(w, "Image10");
     ASSERT_TRUE(test::writeBytes(path, loaded));
-    f.dialogs.answer(ui::Answer::Ok); // stay
+    f.dialogs.clear();
+    f.dialogs.answer(ui::Answer::Ok); // "Pencerede Kal"
     click(w, "Image1");
     EXPECT_EQ(f.form(), w);
+    EXPECT_EQ(f.dialogs.log().at(0).captions, QStringList({"Pencerede Kal", "Yazmadan Kapat"}));
     EXPECT_EQ(test::readBytes(path), loaded);
-    ASSERT_TRUE(test::writeBytes(path, added)); // put back as it was loaded
+    ASSERT_TRUE(test::writeBytes(path, blanks + added)); // put back as it was loaded
     click(w, "Image1");
     EXPECT_EQ(f.form(), nullptr);
-    EXPECT_EQ(test::readBytes(path), added);
+    EXPECT_EQ(test::readBytes(path), blanks + blanks + dbsSheet("DAHA", "00003") + "\r\n");
 }

@@ -1,7 +1,8 @@
 // Disk faults for tests that run as any user (root writes to read-only files): while
 // a DiskFaults object lives, SQLite connections opened in the process see the files
 // it names as read-only, and writes into the folders it names fail as on a full disk
-// (every write, or one chosen write).
+// (every write, or one chosen write); while a FileSizeLimit lives, every file of the
+// process stops growing at a length.
 // Also: running a test of this executable as a child process that stops dead at a
 // chosen point of the program (dao::stopPoint), as a kill there would.
 #pragma once
@@ -36,6 +37,21 @@ public:
     void failWrite(const QString& folder, int n);
     // Writes into the folder of failWrite so far, the failed one included.
     int writesSeen() const;
+};
+
+// Files may grow to `bytes` while the object lives: a write past it fails as on a full
+// disk, after the part that fits (the signal the system sends for it ignored).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(unsigned long long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long long old_ = 0;
+    void (*handler_)(int) = nullptr;
 };
 
 // Opens the database at `path` (set the faults up first) with a page cache of a few

@@ -5,6 +5,7 @@
 #include "platform/office/xlsx.h"
 #include "platform/text/files.h"
 
+#include "common/diskfaults.h"
 #include "listsfixture.h"
 
 #include <QDir>
@@ -71,30 +72,6 @@ bool mountSmall(const QString& point, const char* size)
     return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
            ::mount("tmpfs", QFile::encodeName(point).constData(), "tmpfs", 0, options.constData()) == 0;
 }
-
-// Files may grow to `bytes` while the object lives (a write past it fails as on a
-// full disk, with the signal ignored).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old_;
-        small.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, handler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*handler_)(int) = nullptr;
-};
 
 // Points the system's temporary folder (TMPDIR, TMP, TEMP) at `folder` while the object
 // lives, and unmounts what a test mounted there when it goes.
@@ -299,7 +276,7 @@ TEST(XlsxWriter, ASheetCutShortIsNotWrittenAndTheOldWorkbookStays)
     bool written = false;
     {
         // Room for the packed workbook, not for the sheet's text of about 1.4 MB.
-        FileSizeLimit limit(256 * 1024);
+        const test::FileSizeLimit limit(256 * 1024);
         written = writeRows(path, kRows, &error);
     }
     EXPECT_FALSE(written);

@@ -186,8 +186,8 @@ TEST(TermTani, FromTheFirstStartToTheRestoredFolder)
     const QList<QByteArray> written = test::readBytes(data).split('\n');
     ASSERT_GE(written.size(), kSheets);
     EXPECT_EQ(written[0].mid(42 + 7, 1), QByteArray(1, char(right.unicode())));
-    // The other lines as they were, in the window's line length of 346 columns.
-    EXPECT_EQ(written[1], text::encode(lines[1].leftJustified(346, u' ')) + "\r");
+    // The other lines as they were, byte for byte: the window writes only what it changed.
+    EXPECT_EQ(written[1], text::encode(lines[1]) + "\r");
 
     // "Değerlendirme": TANI reads its file without a column-layout window.
     t.evaluate(data); // no column-layout window

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -99,6 +100,41 @@ TEST(Dialogs, RealMessageBoxShowsTextTitleAndButtons)
     EXPECT_EQ(seenTitle, Dialogs::programTitle());
     seenButtons.sort();
     EXPECT_EQ(seenButtons, QStringList({"Evet", QString::fromUtf8("Hayır")}));
+}
+
+// Buttons named for what they do: the real box shows the names and answers as its
+// buttons do, Esc as the refusal; a script logs the names and answers as for any box.
+TEST(Dialogs, ButtonsNamedForWhatTheyDo)
+{
+    const QStringList names{"Pencerede Kal", "Yazmadan Kapat"};
+    for (const char* clicked : {"Pencerede Kal", "Yazmadan Kapat", ""}) {
+        SCOPED_TRACE(clicked);
+        QStringList seenButtons;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    for (QAbstractButton* b : box->buttons())
+                        seenButtons << b->text();
+                    for (QAbstractButton* b : box->buttons())
+                        if (b->text() == QString::fromUtf8(clicked))
+                            b->click();
+                    if (!*clicked)
+                        QTest::keyClick(box, Qt::Key_Escape);
+                }
+            }
+        });
+        const Answer answer = msgBox(nullptr, "Kalınsın mı?", Buttons::OkCancel, names, Icon::Warning);
+        EXPECT_EQ(answer, QString::fromUtf8(clicked) == names[0] ? Answer::Ok : Answer::Cancel);
+        seenButtons.sort();
+        EXPECT_EQ(seenButtons, names);
+    }
+
+    ScriptedDialogs script;
+    script.answer(Answer::Cancel);
+    EXPECT_EQ(msgBox(nullptr, "Kalınsın mı?", Buttons::OkCancel, names), Answer::Cancel);
+    EXPECT_EQ(script.log().at(0).captions, names);
+    EXPECT_EQ(script.log().at(0).answer, "Cancel");
+    EXPECT_EQ(script.unscripted(), 0);
 }
 
 TEST(Dialogs, RealOpenDialogGetsFolderFiltersAndMustExist)

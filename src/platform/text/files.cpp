@@ -303,6 +303,20 @@ bool failWrite(QString* error, const QString& path, const QString& reason)
     return false;
 }
 
+// writeRefusal, with the system's error number of the refusal in `err` (0 for none).
+QString refusalOf(const QByteArray& name, const struct stat& st, int& err)
+{
+    // A file the user may not write to is not written behind their back; one that
+    // nobody may write to is read-only to the superuser too.
+    err = 0;
+    if ((st.st_mode & 0222) == 0)
+        return QStringLiteral("dosya salt okunur");
+    if (::access(name.constData(), W_OK) == 0)
+        return {};
+    err = errno;
+    return err == EACCES ? QStringLiteral("dosya salt okunur") : writeReason(err);
+}
+
 // The file a write to `path` replaces, as things stand now.
 struct Target
 {
@@ -334,16 +348,10 @@ bool findTarget(const QString& path, Target& t, QString& reason)
             reason = QStringLiteral("aynı adda bir klasör var");
             return false;
         }
-        // A file the user may not write to is not replaced behind their back; one that
-        // nobody may write to is read-only to the superuser too.
-        if (t.hadFile && (t.st.st_mode & 0222) == 0) {
-            reason = QStringLiteral("dosya salt okunur");
-            return false;
-        }
-        if (t.hadFile && ::access(t.name.constData(), W_OK) != 0) {
-            if (errno == ENOENT && attempt < 10)
+        int err = 0;
+        if (t.hadFile && !(reason = refusalOf(t.name, t.st, err)).isEmpty()) {
+            if (err == ENOENT && attempt < 10)
                 continue;
-            reason = errno == EACCES ? QStringLiteral("dosya salt okunur") : writeReason(errno);
             return false;
         }
         // A file that is there has its folder; a new one needs it.
@@ -402,7 +410,18 @@ bool stillNamed(const QByteArray& name, int fd)
 // gone before the rename (another program removed it).
 constexpr int kCopyLost = -1;
 
-int writeOnce(const Target& t, const QByteArray& bytes, Sync sync)
+// Where a write's content goes: over the target, or only where there is none.
+enum class Place { Replace, CreateOnly };
+
+// Gives the unnamed file `fd` the name `name`, where no file has it; false with errno set.
+bool nameIfFree(int fd, const QByteArray& name)
+{
+    char self[40];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, self, AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+int writeOnce(const Target& t, const QByteArray& bytes, Sync sync, Place place = Place::Replace)
 {
     // The new content goes to a temporary file beside the target, private until it is
     // whole. It has no name while it is written where the system allows (nothing is left
@@ -436,6 +455,19 @@ int writeOnce(const Target& t, const QByteArray& bytes, Sync sync)
     takeOwnerAndMode(fd, t);
     if (sync == Sync::Synced && ::fsync(fd) != 0)
         return dropTemp(errno);
+    if (place == Place::CreateOnly) {
+        const bool named = tempName.isEmpty() ? nameIfFree(fd, t.name)
+                                              : ::link(tempName.constData(), t.name.constData()) == 0;
+        const int err = named ? 0 : errno;
+        if (!named && err == ENOENT && !tempName.isEmpty() && !stillNamed(tempName, fd)) {
+            tempName.clear(); // the name is not this write's any more
+            return dropTemp(kCopyLost);
+        }
+        dropTemp(0); // the temporary name goes; the new one stays
+        if (named)
+            syncFolder(t.folder);
+        return err;
+    }
     if (tempName.isEmpty()) {
         if (sync == Sync::Unsynced)
             return nameUnnamed(fd, t) ? 0 : errno;
@@ -484,6 +516,37 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         if (attempt == 2)
             return failWrite(error, path, QStringLiteral("geçici kopyası yazılırken silindi"));
     }
+}
+
+Created createFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    for (int attempt = 0;; ++attempt) {
+        Target t;
+        QString reason;
+        if (!findTarget(path, t, reason)) {
+            failWrite(error, path, reason);
+            return Created::Failed;
+        }
+        if (t.hadFile)
+            return Created::Exists;
+        const int result = writeOnce(t, bytes, Sync::Synced, Place::CreateOnly);
+        if (result == 0)
+            return Created::Created;
+        if (result == EEXIST)
+            return Created::Exists;
+        if (result != kCopyLost || attempt == 2) {
+            failWrite(error, path,
+                      result == kCopyLost ? QStringLiteral("geçici kopyası yazılırken silindi")
+                                          : writeReason(result));
+            return Created::Failed;
+        }
+    }
+}
+
+QString writeRefusal(const QByteArray& name, const struct stat& st)
+{
+    int err;
+    return refusalOf(name, st, err);
 }
 
 StagedFile::StagedFile(const QString& path, QByteArray bytes) : path_(path), bytes_(std::move(bytes))

@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+struct stat;
+
 namespace kuta::text {
 
 // The file's bytes; no value (and *error set to readFailure's message) when it cannot be
@@ -57,6 +59,19 @@ QString writeFailure(const QString& path, const QString& reason);
 enum class Sync { Synced, Unsynced };
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                          Sync sync = Sync::Synced);
+
+// Makes a new file at `path` with `bytes`, whole or not at all, as writeFileAtomically
+// writes one (a temporary file in the folder, synced, then given the name), but only
+// while no file has that name: a file that is there, or that appears meanwhile, is never
+// replaced (Exists, nothing written). Failed, with *error set to writeFailure's message,
+// when it can't be made.
+enum class Created { Created, Exists, Failed };
+Created createFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Why the file `name` (its status `st`) may not be written to, in the user's words:
+// "dosya salt okunur" for a file nobody may write to (the superuser included) or this
+// process may not; empty when it may be written.
+QString writeRefusal(const QByteArray& name, const struct stat& st);
 
 // One file's new content written ahead of its turn, so that writeFileAtomically's work
 // is split: making the object writes the bytes to a file with no name in the target's

@@ -171,6 +171,18 @@ Answer msgBox(QWidget* parent, const QString& text, Buttons buttons, Icon icon, 
     return Dialogs::current().message(parent, text, buttons, icon, title);
 }
 
+Answer Dialogs::namedMessage(QWidget* parent, const QString& text, Buttons buttons, const QStringList&,
+                             Icon icon, const QString& title)
+{
+    return message(parent, text, buttons, icon, title);
+}
+
+Answer msgBox(QWidget* parent, const QString& text, Buttons buttons, const QStringList& captions, Icon icon,
+              const QString& title)
+{
+    return Dialogs::current().namedMessage(parent, text, buttons, captions, icon, title);
+}
+
 QString inputBox(QWidget* parent, const QString& prompt, const QString& title, const QString& defaultText)
 {
     return Dialogs::current().input(parent, prompt, title, defaultText);
@@ -192,6 +204,12 @@ QString answerName(Answer answer)
 
 Answer QtDialogs::message(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
                           const QString& boxTitle)
+{
+    return namedMessage(parent, text, buttons, {}, icon, boxTitle);
+}
+
+Answer QtDialogs::namedMessage(QWidget* parent, const QString& text, Buttons buttons,
+                               const QStringList& captions, Icon icon, const QString& boxTitle)
 {
     ShowingGuard guard;
     QMessageBox box(parent);
@@ -239,6 +257,10 @@ Answer QtDialogs::message(QWidget* parent, const QString& text, Buttons buttons,
         box.setEscapeButton(cancel);
         break;
     }
+    qsizetype named = 0;
+    for (QPushButton* b : {ok, yes, no, retry, cancel})
+        if (b && named < captions.size())
+            b->setText(captions[named++]);
     box.setDefaultButton(ok ? ok : yes ? yes : retry);
     box.exec();
     // A box closed by a refusal answers as refused, whatever was clicked meanwhile.
@@ -406,8 +428,14 @@ bool ScriptedDialogs::take(Kind kind, Scripted& out)
     return true;
 }
 
-Answer ScriptedDialogs::message(QWidget*, const QString& text, Buttons buttons, Icon icon,
+Answer ScriptedDialogs::message(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
                                 const QString& boxTitle)
+{
+    return namedMessage(parent, text, buttons, {}, icon, boxTitle);
+}
+
+Answer ScriptedDialogs::namedMessage(QWidget*, const QString& text, Buttons buttons,
+                                     const QStringList& captions, Icon icon, const QString& boxTitle)
 {
     ShowingGuard guard;
     Shown shown;
@@ -415,6 +443,7 @@ Answer ScriptedDialogs::message(QWidget*, const QString& text, Buttons buttons, 
     shown.title = titleOr(boxTitle);
     shown.text = Dialogs::displayText(text);
     shown.buttons = buttons;
+    shown.captions = captions;
     shown.icon = icon;
     Scripted scripted;
     Answer result = (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel) ? Answer::Yes

@@ -45,6 +45,12 @@ public:
     // Closing the box without a button gives Cancel (or No for Yes/No, Ok for Ok).
     virtual Answer message(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
                            const QString& title) = 0;
+    // A message box whose buttons bear `captions` in place of their usual names, one
+    // for each button of `buttons` in order ("Pencerede Kal", "Yazmadan Kapat" for Ok
+    // and Cancel): a button named for what it does. It answers as message() does. The
+    // base shows the usual names.
+    virtual Answer namedMessage(QWidget* parent, const QString& text, Buttons buttons,
+                                const QStringList& captions, Icon icon, const QString& title);
     // An input box: the typed text on OK, the empty text on Cancel.
     virtual QString input(QWidget* parent, const QString& prompt, const QString& title,
                           const QString& defaultText) = 0;
@@ -92,6 +98,8 @@ public:
 // Shortcuts over Dialogs::current().
 Answer msgBox(QWidget* parent, const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
               const QString& title = {});
+Answer msgBox(QWidget* parent, const QString& text, Buttons buttons, const QStringList& captions,
+              Icon icon = Icon::None, const QString& title = {});
 QString inputBox(QWidget* parent, const QString& prompt, const QString& title = {},
                  const QString& defaultText = {});
 
@@ -101,6 +109,8 @@ class QtDialogs : public Dialogs
 public:
     Answer message(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
                    const QString& title) override;
+    Answer namedMessage(QWidget* parent, const QString& text, Buttons buttons, const QStringList& captions,
+                        Icon icon, const QString& title) override;
     QString input(QWidget* parent, const QString& prompt, const QString& title,
                   const QString& defaultText) override;
     QString openFile(const FileRequest& request) override;
@@ -127,9 +137,10 @@ public:
         QString text;  // message text or prompt with line breaks as "\n"; file dialogs: empty
         Buttons buttons = Buttons::Ok;
         Icon icon = Icon::None;
-        QString defaultText; // input boxes
-        FileRequest request; // file dialogs
-        QString answer;      // what was answered: "Ok", "Yes", ... or the text/path
+        QStringList captions; // message boxes whose buttons are named (namedMessage)
+        QString defaultText;  // input boxes
+        FileRequest request;  // file dialogs
+        QString answer;       // what was answered: "Ok", "Yes", ... or the text/path
     };
 
     // Installs itself as the current implementation; the destructor puts back the
@@ -154,6 +165,8 @@ public:
 
     Answer message(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
                    const QString& title) override;
+    Answer namedMessage(QWidget* parent, const QString& text, Buttons buttons, const QStringList& captions,
+                        Icon icon, const QString& title) override;
     QString input(QWidget* parent, const QString& prompt, const QString& title,
                   const QString& defaultText) override;
     QString openFile(const FileRequest& request) override;

@@ -1,0 +1,154 @@
+// A file another program appends to, changed in place: how it ends by the line rule,
+// bytes written over it and lines appended while the other program writes too, and a
+// file made new only where there is none.
+#include "platform/text/files.h"
+#include "platform/text/sharedfile.h"
+
+#include "common/testutil.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace kuta::text;
+using kuta::test::readBytes;
+using kuta::test::TempFolder;
+using kuta::test::writeBytes;
+
+// The end of every form of file, also where the run closing it or its last line is longer
+// than a block the end is read in.
+TEST(SharedFile, TheEndOfEveryForm)
+{
+    const QByteArray longLine(9000, 'x');
+    const QByteArray longRun = QByteArray("\r\n").repeated(5000);
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        qint64 closing, lastLine;
+        QList<qint64> marks;
+        QByteArray lineEnd;
+        bool unended;
+    } cases[] = {
+        {"empty", "", 0, 0, {}, "", false},
+        {"a byte-order mark alone", "\xEF\xBB\xBF", 3, 3, {}, "", false},
+        {"CR LF", "AB\r\nCD\r\n", 6, 4, {}, "\r\n", false},
+        {"LF with a CR LF last line", "AB\nCD\r\n", 5, 3, {}, "\r\n", false},
+        {"CR", "AB\rCD\r", 5, 3, {}, "\r", false},
+        {"no final line end", "AB\r\nCD", 6, 4, {}, "\r\n", true},
+        {"one line without an end", "ABC", 3, 0, {}, "", true},
+        {"a byte-order mark and one line",
+         "\xEF\xBB\xBF"
+         "AB",
+         5,
+         3,
+         {},
+         "",
+         true},
+        {"a blank last line", "AB\n   ", 6, 3, {}, "\n", true},
+        {"a blank last line ended", "AB\r\n   \r\n", 7, 4, {}, "\r\n", false},
+        {"0x1A after the last line end", "AB\r\nCD\r\n\x1A", 6, 4, {8}, "\r\n", false},
+        {"0x1A ends the last line", "AB\nCD\x1A", 5, 3, {5}, "\n", false},
+        {"0x1A among line ends", "AB\x1A\r\n\x1A\x1A", 2, 0, {2, 5, 6}, "\r\n", false},
+        {"only line ends", "\r\n\r\n", 0, 0, {}, "\r\n", false},
+        {"a long last line", "AB\r\n" + longLine, 4 + longLine.size(), 4, {}, "\r\n", true},
+        {"a long closing run", "AB\n" + longRun + "\x1A", 2, 0, {2 + longRun.size() + 1}, "\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const QString path = folder.file("veri.dat");
+        ASSERT_TRUE(writeBytes(path, c.bytes));
+        SharedFile file;
+        QString error;
+        ASSERT_EQ(file.open(path, &error), SharedFile::Opened::Held) << error.toStdString();
+        const std::optional<SharedFile::End> end = file.end(&error);
+        ASSERT_TRUE(end) << error.toStdString();
+        EXPECT_EQ(end->size, c.bytes.size());
+        EXPECT_EQ(end->closing, c.closing);
+        EXPECT_EQ(end->lastLine, c.lastLine);
+        EXPECT_EQ(end->marks, c.marks);
+        EXPECT_EQ(end->lineEnd, c.lineEnd);
+        EXPECT_EQ(end->unended(), c.unended);
+    }
+}
+
+// Bytes written over the file and lines appended while another program keeps it open and
+// appends: every byte of both stays, in the file the other program has open.
+TEST(SharedFile, WritesInPlaceAndAppendsBesideAnotherWriter)
+{
+    TempFolder folder;
+    const QString path = folder.file("veri.dat");
+    ASSERT_TRUE(writeBytes(path, "AAAA\r\nBBBB\r\n"));
+    const int other = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    SharedFile file;
+    QString error;
+    ASSERT_EQ(file.open(path, &error), SharedFile::Opened::Held);
+    ASSERT_EQ(::write(other, "CCCC\r\n", 6), 6);
+    EXPECT_TRUE(file.overwrite(1, "xy", &error)) << error.toStdString();
+    const SharedFile::Appended a = file.append("DDDD\r\n", &error);
+    EXPECT_EQ(a.offset, 18);
+    EXPECT_EQ(a.written, 6);
+    ASSERT_EQ(::write(other, "EEEE\r\n", 6), 6);
+    EXPECT_TRUE(file.sync(&error));
+    EXPECT_EQ(file.read(6, 4, &error), QByteArray("BBBB"));
+    EXPECT_EQ(file.read(26, 10, &error), QByteArray("EE\r\n"));
+    ::close(other);
+    EXPECT_EQ(readBytes(path), QByteArray("AxyA\r\nBBBB\r\nCCCC\r\nDDDD\r\nEEEE\r\n"));
+}
+
+// A second holder waits for the first; a missing file is told, a folder refused; a file
+// nobody may write keeps its bytes.
+TEST(SharedFile, HoldingAndRefusals)
+{
+    TempFolder folder;
+    const QString path = folder.file("veri.dat");
+    ASSERT_TRUE(writeBytes(path, "AAAA\r\n"));
+    QString error;
+    {
+        SharedFile first, second;
+        ASSERT_EQ(first.open(path, &error), SharedFile::Opened::Held);
+        EXPECT_EQ(second.open(path, &error, 50), SharedFile::Opened::Failed);
+        EXPECT_EQ(error, writeFailure(path, QStringLiteral("dosya kullanımda")));
+    }
+    SharedFile file;
+    EXPECT_EQ(file.open(folder.file("yok.dat"), &error), SharedFile::Opened::Missing);
+    EXPECT_EQ(file.open(folder.path(), &error), SharedFile::Opened::Failed);
+    EXPECT_EQ(error, writeFailure(folder.path(), QStringLiteral("aynı adda bir klasör var")));
+
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    ASSERT_EQ(file.open(path, &error), SharedFile::Opened::Held);
+    EXPECT_FALSE(file.openForWriting(&error));
+    EXPECT_EQ(error, writeFailure(path, QStringLiteral("dosya salt okunur")));
+    EXPECT_FALSE(file.overwrite(0, "B", &error));
+    EXPECT_EQ(error, writeFailure(path, QStringLiteral("dosya salt okunur")));
+    EXPECT_EQ(file.append("B", &error).written, 0);
+    EXPECT_EQ(readBytes(path), QByteArray("AAAA\r\n"));
+}
+
+// A new file is made whole, and only where none is: a file there keeps its bytes.
+TEST(CreateFile, MakesAFileOnlyWhereThereIsNone)
+{
+    TempFolder folder;
+    const QString path = folder.file("veri.dat");
+    QString error;
+    EXPECT_EQ(createFile(path, "YENİ", &error), Created::Created) << error.toStdString();
+    EXPECT_EQ(readBytes(path), QByteArray("YENİ"));
+    struct stat st = {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+    EXPECT_EQ(createFile(path, "BAŞKA", &error), Created::Exists);
+    EXPECT_EQ(readBytes(path), QByteArray("YENİ"));
+    EXPECT_EQ(createFile(folder.file("yok/veri.dat"), "X", &error), Created::Failed);
+    EXPECT_EQ(error, writeFailure(folder.file("yok/veri.dat"), QStringLiteral("klasör yok")));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"veri.dat"});
+}
