@@ -384,6 +384,9 @@ void EPostaForm::runMailing()
     case StartCheck::LineBreakInHeader:
         ui::msgBox(this, QStringLiteral("Gönderen adres ve konu tek satır olmalıdır."));
         return;
+    case StartCheck::BadSender:
+        ui::msgBox(this, QStringLiteral("Gönderen adres tek bir e-posta adresi olmalıdır."));
+        return;
     case StartCheck::BadPictureServer:
         ui::msgBox(this,
                    QStringLiteral("Resim sunucusu http:// veya https:// ile başlayan bir adres olmalıdır "

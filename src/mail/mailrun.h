@@ -3,7 +3,8 @@
 //
 // Contract:
 //  - checkStart refuses, before anything changes, a blank password, a port that is not
-//    a whole number 1-65535, and a sender or subject holding CR or LF.
+//    a whole number 1-65535, a sender or subject holding CR or LF, and a sender the
+//    transport would refuse (isUsableSender: not one address, a control character).
 //  - The run opens the exam's result table afresh, on the exam it is given (the one the
 //    window opened on), never the exam current meanwhile.
 //  - A student is mailed only with a usable address (trimmed, one address); an address
@@ -77,7 +78,7 @@ MailIni readMailIni(const QString& folder);
 QByteArray mailIniBytes(const MailSettings& settings, const QString& pictureBase);
 bool writeMailIni(const QString& folder, const MailSettings& settings, const QString& pictureBase);
 
-enum class StartCheck { Ok, NoPassword, BadPort, LineBreakInHeader, BadPictureServer };
+enum class StartCheck { Ok, NoPassword, BadPort, LineBreakInHeader, BadSender, BadPictureServer };
 // `pictureServer` is the text of the picture server's box: empty, or an address that
 // begins with "http://" or "https://" and holds no blank, quote or angle bracket.
 StartCheck checkStart(const MailSettings& settings, const QString& pictureServer = {});

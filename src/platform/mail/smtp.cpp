@@ -608,6 +608,11 @@ bool hasControlCharacter(const QString& text)
                        [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
+bool isUsableSender(const QString& from)
+{
+    return !hasLineBreak(from) && isSingleAddress(envelopeAddress(mailboxAddress(from)));
+}
+
 bool isSingleAddress(const QString& address)
 {
     if (address.count(u'@') != 1)
@@ -1010,7 +1015,7 @@ SendResult MailSender::send(const MailMessage& message, const std::function<void
                    ? QStringLiteral("%1 adresinde geçersiz karakter var").arg(whose)
                    : QStringLiteral("%1 adresi tek bir e-posta adresi değil").arg(whose);
     };
-    if (!isSingleAddress(from))
+    if (!isUsableSender(message.from))
         return {SendOutcome::Other, addressFault(from, QStringLiteral("Gönderen"))};
     if (!isSingleAddress(to))
         return {SendOutcome::Other, addressFault(to, QStringLiteral("Alıcı"))};

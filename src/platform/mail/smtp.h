@@ -29,7 +29,8 @@
 //  - From and Subject holding CR or LF, or an address that is not one address (a control
 //    character, NUL included, makes it none), are refused before anything is sent
 //    (Other), with a text that says which: no SMTP command and no header ever holds a
-//    NUL, CR or LF from an address, the sender or the subject.
+//    NUL, CR or LF from an address, the sender or the subject. isUsableSender is that
+//    rule for the sender, for a caller to check it before a run of messages.
 //  - libcurl makes the connection and logs on (TLS, greeting, EHLO, STARTTLS, AUTH); the
 //    envelope, the message and QUIT then go over that connection from here, each reply
 //    read whole however long it is. A message is Sent exactly when the server accepted
@@ -162,5 +163,9 @@ bool hasControlCharacter(const QString& text);
 // One address: exactly one "@", something on both sides, no blank, comma, semicolon,
 // angle bracket or control character (NUL, CR, LF ...).
 bool isSingleAddress(const QString& address);
+// A sender text the transport takes: one line, and an address ("a@b") or a name with
+// one address in angle brackets ("Okul <a@b>") whose address, its domain in ASCII form,
+// is one address.
+bool isUsableSender(const QString& from);
 
 } // namespace kuta::mail
