@@ -148,10 +148,12 @@ TEST(SmtpFaults, AnUnansweredQuitCostsAFewSecondsAtMost)
 // and LF, or sent byte by byte (the log-on's answers byte by byte always), the end of one
 // line going with the beginning of the next; in one line or three, each with a text of its
 // own. The answers to MAIL FROM, RCPT TO, DATA and the "." are each refused in turn (the
-// result then holds that answer's first line, as sent) or accepted (the result holds the
-// answer to the "."), and the connection is cut inside an answer (never Sent); over plain
-// text, STARTTLS and TLS from the first byte, on the caller's thread and through its
-// events alike.
+// result then holds that answer's first line, a blank after its code) or accepted (the
+// result holds the answer to the "."), and the connection is cut inside an answer (never
+// Sent). In three lines whose last one's code is another, the last decides: each step
+// refused after two lines that accept (the result then holds the refusing line), and
+// accepted after two that refuse. Over plain text, STARTTLS and TLS from the first byte,
+// on the caller's thread and through its events alike.
 TEST(SmtpFaults, AnAnswerThatComesInPiecesIsReadOnce)
 {
     SKIP_WITHOUT_PYTHON();
@@ -159,13 +161,15 @@ TEST(SmtpFaults, AnAnswerThatComesInPiecesIsReadOnce)
     const QStringList cuts = {"1", "2", "3", "4", "mid", "cr", "lf", "all"};
     struct Step
     {
-        QString sender; // the local part: which step the server refuses or cuts
+        QString sender; // the local part: which step the server refuses, cuts or turns
         SendOutcome outcome;
-        QString text; // the result's text (its code and the rest of the first line)
+        QString text;        // the result's text
+        bool turned = false; // in three lines whatever the user asked for: sent once
     };
     const QString bye = QStringLiteral("Bağlantı koptu, ");
+    const QString queued = QStringLiteral("250 2.0.0 Ok: queued as 7D3F2A91C");
     const QList<Step> steps = {
-        {"none", SendOutcome::Sent, "250 2.0.0 Ok: queued as 7D3F2A91C"},
+        {"none", SendOutcome::Sent, queued},
         {"mail", SendOutcome::Other, "550 5.7.1 Sender not allowed to relay here"},
         {"rcpt", SendOutcome::RecipientRefused, "553 5.1.3 Recipient rejected: no such mailbox"},
         {"data", SendOutcome::Other, "554 5.5.1 No valid recipients, data refused"},
@@ -173,6 +177,14 @@ TEST(SmtpFaults, AnAnswerThatComesInPiecesIsReadOnce)
         {"cut%1-mail", SendOutcome::Other, bye + "MAIL FROM komutundan sonra"},
         {"cut%1-rcpt", SendOutcome::Other, bye + "RCPT TO komutundan sonra"},
         {"cut%1-dot", SendOutcome::Other, bye + "iletinin sonundan (.) sonra"},
+        {"turnmail", SendOutcome::Other, "550 5.7.1 Sender not allowed to relay here", true},
+        {"turnrcpt", SendOutcome::RecipientRefused, "553 5.1.3 Recipient rejected: no such mailbox", true},
+        {"turndata", SendOutcome::Other, "554 5.5.1 No valid recipients, data refused", true},
+        {"turndot", SendOutcome::Other, "552 5.3.4 Message too big for this system", true},
+        {"backmail", SendOutcome::Sent, queued, true},
+        {"backrcpt", SendOutcome::Sent, queued, true},
+        {"backdata", SendOutcome::Sent, queued, true},
+        {"backdot", SendOutcome::Sent, queued, true},
     };
     // Where a cut answer ends, for each cut: within the first line, before and after its
     // CR, and in the second line of three.
@@ -203,11 +215,10 @@ TEST(SmtpFaults, AnAnswerThatComesInPiecesIsReadOnce)
                     kuta::mail::MailSender sender(s);
                     for (int i = 0; i < steps.size(); ++i) {
                         Step step = steps[i];
+                        if (step.turned && multi)
+                            continue;
                         if (step.sender.contains(u'%'))
                             step.sender = step.sender.arg(cutAt[c]);
-                        // The first line as sent: of three lines, its code goes with "-".
-                        if (multi && step.text[0].isDigit())
-                            step.text[3] = u'-';
                         MailMessage m = message();
                         m.from = step.sender + "@example.com";
                         const bool events = (c + i) % 2 == 1;
@@ -229,9 +240,52 @@ TEST(SmtpFaults, AnAnswerThatComesInPiecesIsReadOnce)
             EXPECT_EQ(k.result.serverText.toStdString(), k.step.text.toStdString()) << k.what.toStdString();
         }
     // The server kept each message it accepted and each whose answer to "." was cut, once:
-    // two for each cut, in one line and in three.
+    // two for each cut, in one line and in three, and the four accepted after refusing
+    // lines.
     for (const auto& server : servers)
-        EXPECT_EQ(server->received().size(), cuts.size() * 4);
+        EXPECT_EQ(server->received().size(), cuts.size() * 8);
+}
+
+// In the log-on too a reply of several lines is judged by its last line, its text that
+// line's, shown without the continuation "-": a greeting or an answer to AUTH whose first
+// lines accept and whose last refuses is a refusal, one whose first lines refuse and
+// whose last accepts lets the message go; whole or byte by byte.
+TEST(SmtpFaults, ALogOnReplyIsJudgedByItsLastLine)
+{
+    SKIP_WITHOUT_PYTHON();
+    struct Case
+    {
+        const char* faults;
+        SendOutcome outcome;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"turn-greeting", SendOutcome::Other, "554 5.3.2 No service here after all"},
+        {"turn-auth", SendOutcome::LoginRefused, "535 5.7.8 Authentication refused after all"},
+        {"back-auth", SendOutcome::Sent, "250 2.0.0 accepted"},
+    };
+    std::vector<std::unique_ptr<RawSmtpServer>> servers;
+    QStringList names;
+    for (const Case& k : cases)
+        for (const char* split : {"", ",split=all"}) {
+            names << QString::fromLatin1(k.faults) + QString::fromLatin1(split);
+            servers.push_back(std::make_unique<RawSmtpServer>(names.back(), false, 60));
+            ASSERT_TRUE(servers.back()->running()) << servers.back()->error().toStdString();
+        }
+    std::vector<kuta::mail::SendResult> results(servers.size());
+    std::vector<std::thread> senders;
+    for (size_t i = 0; i < servers.size(); ++i)
+        senders.emplace_back(
+            [&, i] { results[i] = kuta::mail::sendMail(settingsFor(*servers[i], 30), message()); });
+    for (std::thread& t : senders)
+        t.join();
+    for (size_t i = 0; i < servers.size(); ++i) {
+        const Case& k = cases[i / 2];
+        const std::string name = names[i].toStdString();
+        EXPECT_EQ(results[i].outcome, k.outcome) << name << ": " << results[i].serverText.toStdString();
+        EXPECT_EQ(results[i].serverText.toStdString(), k.text) << name;
+        EXPECT_EQ(servers[i]->received().size(), k.outcome == SendOutcome::Sent ? 1 : 0) << name;
+    }
 }
 
 // While a message waits on a stalled server (for its whole limit of 3 s), the caller's
@@ -335,7 +389,7 @@ TEST(SmtpFaults, ALongAnswerIsReadForWhatItSays)
     };
     const Case cases[] = {
         {"big-dot", SendOutcome::Sent, "250 xxxxxxxxxx", 1},
-        {"many-lines-dot", SendOutcome::Sent, "250-line 0", 1},
+        {"many-lines-dot", SendOutcome::Sent, "250 line 0", 1},
         {"big-rcpt", SendOutcome::Sent, "250 2.0.0 accepted", 1},
         {"big-refusal-dot", SendOutcome::Other, "550 xxxxxxxxxx", 0},
         {"big-greeting", SendOutcome::Other, "Sunucunun karşılama yanıtı çok uzun", 0},

@@ -246,13 +246,64 @@ QByteArray dateHeader(const QDateTime& when)
     return (c.toString(t, QStringLiteral("ddd, d MMM yyyy HH:mm:ss ")) + zone).toLatin1();
 }
 
+// A line of an SMTP reply: a code of three digits, alone or followed by a blank (the
+// last line) or "-" (more lines follow). `line` is without its CR LF.
+bool isReplyLine(QByteArrayView line)
+{
+    return line.size() >= 3 && std::isdigit(uchar(line[0])) && std::isdigit(uchar(line[1])) &&
+           std::isdigit(uchar(line[2])) && (line.size() == 3 || line[3] == ' ' || line[3] == '-');
+}
+
+// A reply read line by line, each line passing isReplyLine. The last line decides (RFC
+// 5321 4.2.1); the text is the first line, or the last where their codes differ (they
+// should not), with a blank after its code, never the continuation "-", cut to
+// kShownReplyChars characters.
+class ReplyLines
+{
+public:
+    // Takes the next line (`cut`: more of it came than was kept); true when it ended the
+    // reply.
+    bool add(QByteArrayView line, bool cut)
+    {
+        const int code = line.first(3).toInt();
+        if (firstCode_ < 0) {
+            firstCode_ = code;
+            firstText_ = shown(line, cut);
+        }
+        if (line.size() > 3 && line[3] == '-')
+            return false;
+        code_ = code;
+        text_ = code == firstCode_ ? firstText_ : shown(line, cut);
+        firstCode_ = -1;
+        return true;
+    }
+    int code() const { return code_; }
+    const QString& text() const { return text_; }
+
+private:
+    static QString shown(QByteArrayView line, bool cut)
+    {
+        QString text = QString::fromUtf8(line).trimmed();
+        if (text.size() > 3 && text[3] == u'-')
+            text[3] = u' ';
+        return text.size() > kShownReplyChars || cut ? text.left(kShownReplyChars) + u'…' : text;
+    }
+
+    int firstCode_ = -1; // of the reply under way; -1 before its first line
+    QString firstText_;
+    int code_ = 0;
+    QString text_;
+};
+
 // What the log-on (connection, TLS, greeting, EHLO, STARTTLS, AUTH: libcurl's part of
-// the dialogue) came to: the server's first refusal (4xx or 5xx) and last line, the last
-// command the program sent, by its name only, and what the server's last answer to EHLO
-// offered.
+// the dialogue) came to: the server's last refusal (a reply of 4xx or 5xx) by its text,
+// whether it said anything at all, the last command the program sent, by its name only,
+// and what the server's last answer to EHLO offered.
 struct Dialogue
 {
-    QString refusal, last;
+    ReplyLines reply; // the reply being read
+    QString refusal;
+    bool heard = false;
     QString command; // "AUTH"; empty before the first
     bool smtpUtf8 = false;
     bool size = false; // SIZE: MAIL FROM may tell the message's size
@@ -273,11 +324,15 @@ int watchDialogue(CURL*, curl_infotype type, char* data, size_t size, void* user
     if (!dialogue)
         return 0;
     if (type == CURLINFO_HEADER_IN) {
-        const QString line = QString::fromUtf8(data, qsizetype(size)).trimmed();
-        if (!line.isEmpty())
-            dialogue->last = line;
-        if (dialogue->refusal.isEmpty() && (line.startsWith(u'4') || line.startsWith(u'5')))
-            dialogue->refusal = line;
+        QByteArrayView bytes(data, qsizetype(size));
+        while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+            bytes.chop(1);
+        // libcurl hands the log-on's replies over line by line, and judges each by its
+        // last line as well; a line that is no reply line it passes over.
+        if (isReplyLine(bytes) && dialogue->reply.add(bytes, false) && dialogue->reply.code() >= 400)
+            dialogue->refusal = dialogue->reply.text();
+        const QString line = QString::fromUtf8(bytes).trimmed();
+        dialogue->heard = dialogue->heard || !line.isEmpty();
         if (dialogue->command == QLatin1String("EHLO")) {
             dialogue->smtpUtf8 = dialogue->smtpUtf8 || offers(line, QLatin1String("SMTPUTF8"));
             dialogue->size = dialogue->size || offers(line, QLatin1String("SIZE"));
@@ -289,7 +344,8 @@ int watchDialogue(CURL*, curl_infotype type, char* data, size_t size, void* user
             const qsizetype n = qsizetype(std::strlen(name));
             if (head.startsWith(name) && (head.size() == n || !std::isalnum(uchar(head[n])))) {
                 dialogue->command = QString::fromLatin1(name);
-                if (dialogue->command == QLatin1String("EHLO"))
+                // Only the answer to the last EHLO tells what is offered (HELO offers nothing).
+                if (dialogue->command == QLatin1String("EHLO") || dialogue->command == QLatin1String("HELO"))
                     dialogue->smtpUtf8 = dialogue->size = false;
                 break;
             }
@@ -335,8 +391,8 @@ QString logOnStep(const Dialogue& dialogue)
 {
     if (!dialogue.command.isEmpty())
         return QStringLiteral("%1 komutundan sonra").arg(dialogue.command);
-    return dialogue.last.isEmpty() ? QStringLiteral("sunucudan yanıt gelmeden")
-                                   : QStringLiteral("sunucunun karşılamasından sonra");
+    return !dialogue.heard ? QStringLiteral("sunucudan yanıt gelmeden")
+                           : QStringLiteral("sunucunun karşılamasından sonra");
 }
 
 // The result of a log-on that failed with `code`: the server's refusal when it refused
@@ -423,8 +479,8 @@ public:
     enum class Failure { None, Closed, TimedOut, Garbled };
     struct Reply
     {
-        int code = 0;
-        QString text; // its first line, cut to kShownReplyChars
+        int code = 0; // of its last line
+        QString text; // see ReplyLines
     };
 
     Session(CURL* curl, Clock::time_point deadline) : curl_(curl), deadline_(deadline)
@@ -457,24 +513,18 @@ public:
     bool read(Reply& reply)
     {
         reply = {};
-        for (bool first = true;; first = false) {
+        ReplyLines lines;
+        for (;;) {
             QByteArray line;
             bool cut = false;
             if (!readLine(line, cut))
                 return false;
-            const bool coded = line.size() >= 3 && std::isdigit(uchar(line[0])) &&
-                               std::isdigit(uchar(line[1])) && std::isdigit(uchar(line[2])) &&
-                               (line.size() == 3 || line[3] == ' ' || line[3] == '-');
-            if (!coded)
+            if (!isReplyLine(line))
                 return fail(Failure::Garbled);
-            if (first) {
-                reply.code = line.left(3).toInt();
-                const QString text = QString::fromUtf8(line).trimmed();
-                reply.text =
-                    text.size() > kShownReplyChars || cut ? text.left(kShownReplyChars) + u'…' : text;
-            }
-            if (line.size() == 3 || line[3] == ' ')
+            if (lines.add(line, cut)) {
+                reply = {lines.code(), lines.text()};
                 return true;
+            }
         }
     }
 

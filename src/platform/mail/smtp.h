@@ -33,10 +33,12 @@
 //    rule for the sender, for a caller to check it before a run of messages.
 //  - libcurl makes the connection and logs on (TLS, greeting, EHLO, STARTTLS, AUTH); the
 //    envelope, the message and QUIT then go over that connection from here, each reply
-//    read whole however long it is. A message is Sent exactly when the server accepted
-//    it: a 2xx reply to its "." (what QUIT meets after it changes nothing); a refusal in
-//    words (4xx or 5xx) comes back with the server's text, its first line cut to 200
-//    characters.
+//    read whole however long it is. A reply of several lines is judged by its last line
+//    (RFC 5321 4.2.1), in the log-on as after it. A message is Sent exactly when the
+//    server accepted it: a 2xx reply to its "." (what QUIT meets after it changes
+//    nothing); a refusal in words (4xx or 5xx) comes back with the server's text. The
+//    text of a reply is its first line, or its last where their codes differ, shown with
+//    a blank after the code (never the continuation "-"), cut to 200 characters.
 //  - A message, with all its dialogue, takes at most `timeoutSeconds`, and may take all
 //    of it at any step, the greeting and the log-on included. When it runs out, a
 //    watchdog thread (one for the sender's life) cuts the connection off, whatever
