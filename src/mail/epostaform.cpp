@@ -435,8 +435,9 @@ void EPostaForm::runMailing()
     };
     hooks.events = [&task] { task->processEvents(); };
     hooks.cancelled = [this] { return cancelRequested_; };
-    // The program's end (a logout, a shutdown) waits for the message under way, then
-    // the run ends and writes its list before the databases are closed.
+    // The program's end (a logout, a shutdown) has the list written at once and leaves
+    // the message under way a few seconds; then the run ends and writes its list again
+    // before the databases are closed.
     hooks.ending = [&task] { return task->stopRequested(); };
     lastRun_ = mail::runMailing(*state_.MainDb, *parentDb_, in, hooks);
     const bool programEnding = task->stopRequested();

@@ -717,7 +717,8 @@ TEST_F(PipelinedRun, ALateOrLongAnswerIsThatStudentsAlone)
         {"slow-first-dot=5",
          2,
          3,
-         {"00011 " + name(11) + " (Zaman aşımı (2 sn), iletinin sonundan (.) sonra)", "00013 " + name(13)}},
+         {"00011 " + name(11) + " (Zaman aşımı (2 sn), iletinin sonundan sonra; veliye ulaşmış olabilir)",
+          "00013 " + name(13)}},
         // The "." answered with one line of 1 MB.
         {"big-dot", 20, 4, {"00013 " + name(13)}},
         // The "." refused with one line of 200 KB.

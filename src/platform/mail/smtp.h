@@ -44,13 +44,19 @@
 //    watchdog thread (one for the sender's life) cuts the connection off, whatever
 //    libcurl waits on: TimedOut after the log-on; NoConnection before its end (no
 //    connection, greeting, TLS handshake or log-on by then: the server can't be used),
-//    over STARTTLS and TLS from the first byte alike. The answer to QUIT is awaited a
-//    few seconds at most: a message the server accepted stays Sent meanwhile.
+//    over STARTTLS and TLS from the first byte alike. The answer to QUIT is awaited
+//    kQuitWait at most: a message the server accepted stays Sent meanwhile.
+//  - A failure after the whole message and its "." went (a time-out, a lost connection,
+//    an answer that is no SMTP reply) leaves it unknown whether the server took the
+//    message: mayHaveArrived says so.
+//  - MailSender::cutShort (the program is ending) leaves the message under way a given
+//    time at most: what has not ended by then is cut off, TimedOut, "Gönderim yarıda
+//    kesildi, ..." with the step.
 //  - The transfer runs on the caller's thread, or, when the caller has events to let
 //    through while it waits, on a thread of its own (see MailSender::send).
 //  - A failure the server did not refuse in words is told by what failed and after which
 //    step ("Bağlantı koptu, RCPT TO komutundan sonra", "Zaman aşımı (60 sn), iletinin
-//    sonundan (.) sonra", "Sunucunun EHLO komutuna yanıtı çok uzun"), never by the last
+//    sonundan sonra", "Sunucunun EHLO komutuna yanıtı çok uzun"), never by the last
 //    good answer.
 #pragma once
 
@@ -59,11 +65,15 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace kuta::mail {
+
+// How long the answer to QUIT is awaited once the message has come to its end.
+inline constexpr std::chrono::seconds kQuitWait{4};
 
 struct SmtpSettings
 {
@@ -114,6 +124,9 @@ struct SendResult
     SendOutcome outcome = SendOutcome::Other;
     // Sent: the server's last answer; refused: the server's refusal; else what failed.
     QString serverText;
+    // Not Sent, yet the whole message went and no refusal came: the server may have
+    // taken it.
+    bool mayHaveArrived = false;
 };
 
 SendResult sendMail(const SmtpSettings& settings, const MailMessage& message);
@@ -139,6 +152,9 @@ public:
     // times a second, until the message is done: to let a window's events through.
     SendResult send(const MailMessage& message, const std::function<void()>& whileWaiting,
                     const std::function<void()>& events = {});
+    // Leaves the message under way `within` at most of its time (from `events`, or from
+    // any thread while send runs); nothing when none is under way.
+    void cutShort(std::chrono::milliseconds within);
 
 private:
     struct Sockets; // the sockets of the message under way, to cut it off
