@@ -384,6 +384,9 @@ void EPostaForm::runMailing()
     case StartCheck::LineBreakInHeader:
         ui::msgBox(this, QStringLiteral("Gönderen adres ve konu tek satır olmalıdır."));
         return;
+    case StartCheck::BadSender:
+        ui::msgBox(this, QStringLiteral("Gönderen adres tek bir e-posta adresi olmalıdır."));
+        return;
     case StartCheck::BadPictureServer:
         ui::msgBox(this,
                    QStringLiteral("Resim sunucusu http:// veya https:// ile başlayan bir adres olmalıdır "
@@ -432,8 +435,9 @@ void EPostaForm::runMailing()
     };
     hooks.events = [&task] { task->processEvents(); };
     hooks.cancelled = [this] { return cancelRequested_; };
-    // The program's end (a logout, a shutdown) waits for the message under way, then
-    // the run ends and writes its list before the databases are closed.
+    // The program's end (a logout, a shutdown) has the list written at once and leaves
+    // the message under way a few seconds; then the run ends and writes its list again
+    // before the databases are closed.
     hooks.ending = [&task] { return task->stopRequested(); };
     lastRun_ = mail::runMailing(*state_.MainDb, *parentDb_, in, hooks);
     const bool programEnding = task->stopRequested();

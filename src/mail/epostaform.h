@@ -19,8 +19,9 @@
 //    keeps answering, shows how far the run has come (the progress display over the
 //    middle of the exam panel) and offers "İ&ptal" (Command13), which stops the run
 //    after the message under way. The window does not close while the run goes on;
-//    the program's end (a logout, a shutdown) asked for meanwhile waits for the message
-//    under way, then the run ends, writes its list and shows no message.
+//    the program's end (a logout, a shutdown) asked for meanwhile has the list written
+//    at once and gives the message under way a few seconds at most (kEndingGrace), then
+//    the run ends, writes its list and shows no message.
 #pragma once
 
 #include "app/appstate.h"

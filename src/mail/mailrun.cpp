@@ -107,6 +107,9 @@ StartCheck checkStart(const MailSettings& s, const QString& pictureServer)
         return StartCheck::BadPort;
     if (hasLineBreak(s.sender) || hasLineBreak(s.subject))
         return StartCheck::LineBreakInHeader;
+    // The transport's own rule: a sender it refuses would fail every student's message.
+    if (!isUsableSender(s.sender))
+        return StartCheck::BadSender;
     // The address goes into the page between quotes, before "/eposta/".
     static const QRegularExpression server(QStringLiteral("^https?://[^\\s/'\"<>\\\\]+(/[^\\s'\"<>\\\\]*)?$"),
                                            QRegularExpression::CaseInsensitiveOption);
@@ -341,6 +344,17 @@ QString stopReason(SendOutcome outcome)
 }
 const QString kCancelled = QStringLiteral("(gönderim iptal edildi)");
 const QString kProgramEnding = QStringLiteral("(program kapatıldığı için gönderilmedi)");
+// The message under way when the program began to end, until it is known what it came to.
+const QString kEndingUnderWay =
+    QStringLiteral("(program kapatılırken gönderiliyordu; veliye ulaşmış olabilir)");
+
+// Why a student whose send failed is listed: what failed, and whether the message may
+// have reached the parent all the same (it went whole, and no refusal came).
+QString sendFailureReason(const SendResult& sent)
+{
+    return sent.mayHaveArrived ? QStringLiteral("(%1; veliye ulaşmış olabilir)").arg(sent.serverText)
+                               : QStringLiteral("(%1)").arg(sent.serverText);
+}
 
 // A number that more than one row of the result table holds (two groups may give one
 // number): its parent can't be told which report is their child's, so none is sent.
@@ -374,9 +388,13 @@ private:
     void readAhead();
     Student read(const QString& derno);
     void mail(const Student& student, Reports& reports);
+    QString notMailedLine(const Student& student, const QString& reason) const;
     void recordNotMailed(const Student& student, const QString& reason = {});
+    QString haltedReason(const Student& student) const;
     void askToGoOn();
     void halt(const QString& reason);
+    void endDuringMessage(const Student& underWay);
+    void writeNotMailedList(const QString& text);
 
     dao::Database& mainDb_;
     dao::Database& parentDb_;
@@ -403,16 +421,57 @@ private:
     QString haltReason_;
 };
 
-// One line of the list and one item of List1, each on one line whatever the number, the
-// name or the server's reply holds.
+// A student's line of the list, on one line whatever the number, the name or the
+// server's reply holds.
+QString Run::notMailedLine(const Student& student, const QString& reason) const
+{
+    QString line = oneLine(student.derno) + u' ' + oneLine(student.name);
+    if (!reason.isEmpty())
+        line += u' ' + oneLine(reason);
+    return line + QStringLiteral("\r\n");
+}
+
+// One line of the list and one item of List1.
 void Run::recordNotMailed(const Student& student, const QString& reason)
 {
-    const QString derno = oneLine(student.derno);
-    result_.notMailed << derno;
-    notMailedText_ += derno + u' ' + oneLine(student.name);
-    if (!reason.isEmpty())
-        notMailedText_ += u' ' + oneLine(reason);
-    notMailedText_ += QStringLiteral("\r\n");
+    result_.notMailed << oneLine(student.derno);
+    notMailedText_ += notMailedLine(student, reason);
+}
+
+// Why a student met after the run halted is not mailed: a student without an address
+// is listed as such, whatever halted the run.
+QString Run::haltedReason(const Student& student) const
+{
+    if (!student.reason.isEmpty())
+        return student.reason;
+    return student.address.isEmpty() ? QString() : haltReason_;
+}
+
+// The list takes the last one's place only when whole: where it can't be written (a full
+// disk), the last list stays, never an empty or a cut one.
+void Run::writeNotMailedList(const QString& text)
+{
+    QString error;
+    const bool written = text::writeFileAtomically(QDir(in_.folder).filePath(kNotMailed),
+                                                   text::encode(text, text::CodePage::Cp1254), &error);
+    result_.notMailedListError = written ? QString() : error;
+}
+
+// The program began to end while `underWay` was being sent, and may be killed before
+// long: the list is written now, as it stands should that message never end, every
+// student after it read for the line it stands on; that message is left a few seconds.
+void Run::endDuringMessage(const Student& underWay)
+{
+    result_.ended = true;
+    halt(kProgramEnding);
+    QString derno;
+    while (nextStudent(derno))
+        ahead_.push_back(read(derno));
+    QString text = notMailedText_ + notMailedLine(underWay, kEndingUnderWay);
+    for (const Student& student : ahead_)
+        text += notMailedLine(student, haltedReason(student));
+    writeNotMailedList(text);
+    sender_->cutShort(kEndingGrace);
 }
 
 void Run::refreshHeadings()
@@ -574,14 +633,23 @@ void Run::mail(const Student& student, Reports& reports)
                                       reports.pageFile.bytes()};
     // The pictures the page names by "cid:" go with it, and only those.
     message.attachments.last().related = picturesOfPage(pictures_, reports.pageText);
-    // The next students are read while the message waits on the server.
+    // While the message waits on the server the next students are read, and the caller's
+    // events go on; the program's end, met among them, is acted on at once.
+    std::function<void()> events;
+    if (hooks_.events || hooks_.ending)
+        events = [this, &student] {
+            if (hooks_.events)
+                hooks_.events();
+            if (haltReason_.isEmpty() && hooks_.ending && hooks_.ending())
+                endDuringMessage(student);
+        };
     const SendResult sent = sender_->send(
-        message, [this] { readAhead(); }, hooks_.events);
+        message, [this] { readAhead(); }, events);
     if (sent.outcome == SendOutcome::Sent) {
         ++result_.sent;
     } else {
         ++result_.sendFailures;
-        recordNotMailed(student, QStringLiteral("(%1)").arg(sent.serverText));
+        recordNotMailed(student, sendFailureReason(sent));
         // A failed send is that student's, a time-out after the log-on too; only a server
         // that cannot be reached or used at all (no connection, a time-out before the
         // log-on ended, no TLS, the login refused) stops the run.
@@ -664,19 +732,11 @@ RunResult Run::go()
                     continue;
                 }
             }
-            // A student without an address is listed as such, whatever halted the run.
-            recordNotMailed(student, !student.reason.isEmpty()   ? student.reason
-                                     : student.address.isEmpty() ? QString()
-                                                                 : haltReason_);
+            recordNotMailed(student, haltedReason(student));
         }
         builder_.reset();
     }
-    // The list takes the last run's place only when whole: where it can't be written
-    // (a full disk), the last run's list stays, never an empty or a cut one.
-    QString error;
-    if (!text::writeFileAtomically(folder.filePath(kNotMailed),
-                                   text::encode(notMailedText_, text::CodePage::Cp1254), &error))
-        result_.notMailedListError = error;
+    writeNotMailedList(notMailedText_);
     return result_;
 }
 

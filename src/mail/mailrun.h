@@ -3,7 +3,8 @@
 //
 // Contract:
 //  - checkStart refuses, before anything changes, a blank password, a port that is not
-//    a whole number 1-65535, and a sender or subject holding CR or LF.
+//    a whole number 1-65535, a sender or subject holding CR or LF, and a sender the
+//    transport would refuse (isUsableSender: not one address, a control character).
 //  - The run opens the exam's result table afresh, on the exam it is given (the one the
 //    window opened on), never the exam current meanwhile.
 //  - A student is mailed only with a usable address (trimmed, one address); an address
@@ -12,7 +13,10 @@
 //    0"). Both reports are built in memory, written to their files atomically, and
 //    exactly those bytes go out; a report that cannot be written, or a send that fails
 //    (a time-out after the log-on too), records the student as not mailed, with the
-//    reason in gonderilmeyen.txt, and the run goes on. Only a server that cannot be
+//    reason in gonderilmeyen.txt, and the run goes on; a send that failed after the
+//    whole message went says the message may have reached the parent ("...; veliye
+//    ulaşmış olabilir"), so that a new run is not a second mailing unawares. Only a
+//    server that cannot be
 //    reached or used at all (no connection; no greeting, TLS handshake or log-on within
 //    the message's time; no TLS; the login refused) stops the run.
 //  - Every student not mailed stands in the list with the reason: a student without a
@@ -28,7 +32,11 @@
 //    hundredths of a second (a window lets its events through there). When `ending` or
 //    `cancelled` says so, asked before each student, the run stops there: the message
 //    under way has gone, every student not yet handled is recorded as not mailed, and
-//    gonderilmeyen.txt is written as at every end.
+//    gonderilmeyen.txt is written as at every end. `ending` is also asked after each
+//    `events` while a message is under way: the program is ending, and may be killed
+//    soon. gonderilmeyen.txt is then written at once, the message under way listed as
+//    possibly delivered and every student after it as not mailed; that message is
+//    left kEndingGrace at most, and the list is written again when it has ended.
 //  - A number that more than one row of the result table holds is never mailed: each
 //    such row is recorded with the reason. A chosen student is the row of its item
 //    (number and name).
@@ -50,6 +58,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 
 namespace kuta::dao {
@@ -77,7 +86,7 @@ MailIni readMailIni(const QString& folder);
 QByteArray mailIniBytes(const MailSettings& settings, const QString& pictureBase);
 bool writeMailIni(const QString& folder, const MailSettings& settings, const QString& pictureBase);
 
-enum class StartCheck { Ok, NoPassword, BadPort, LineBreakInHeader, BadPictureServer };
+enum class StartCheck { Ok, NoPassword, BadPort, LineBreakInHeader, BadSender, BadPictureServer };
 // `pictureServer` is the text of the picture server's box: empty, or an address that
 // begins with "http://" or "https://" and holds no blank, quote or angle bracket.
 StartCheck checkStart(const MailSettings& settings, const QString& pictureServer = {});
@@ -91,6 +100,9 @@ int portNumber(const QString& text);
 QString examItem(const QString& examNo, const QString& date);
 QString examNoOfItem(const QString& item);
 QString dateOfItem(const QString& item);
+
+// How long the message under way may still take once the program is ending.
+inline constexpr std::chrono::seconds kEndingGrace{3};
 
 // What the run is given.
 struct RunInput

@@ -26,7 +26,14 @@ separated by commas; those that wait take their seconds as NAME=SECONDS.
                    own (see VARIED), and lets the sender choose per message: a sender
                    "STEP@..." (mail, rcpt, data or dot) has that step refused, a sender
                    "cutN-STEP@..." has the connection closed after the first N bytes of
-                   that step's answer (before its last byte at the latest);
+                   that step's answer (before its last byte at the latest), a sender
+                   "turnSTEP@..." has that step answered in three lines, the first two
+                   accepting and the last refusing, "backSTEP@..." the other way round;
+  turn-greeting, turn-auth
+                   the greeting, or the answer to AUTH, in three lines, the first two
+                   accepting (220, 235) and the last refusing (554, 535);
+  back-auth        the answer to AUTH in three lines, the first two refusing (535), the
+                   last accepting (235);
   multi            every answer of "varied" in three lines, each with a text of its own;
   split=WHERE      every answer goes in pieces, each line cut at WHERE, a pause after each
                    piece (the end of one line and the beginning of the next go together):
@@ -128,6 +135,12 @@ def varied_lines(text, multi):
     return [code + "-" + text[4:], code + "-second line for " + code + " here", code + " last line, the end"]
 
 
+def turned_lines(first, last):
+    """Three lines: two with the code and text of `first`, then `last`."""
+    code = first[:3]
+    return [code + "-" + first[4:], code + "-second line for " + code + " here", last]
+
+
 def pieces(data, where, line_starts):
     """The cuts of an answer: each line cut at `where`, or every byte."""
     if where == "all":
@@ -192,11 +205,20 @@ def serve(held):
         ok, refusal = VARIED[step]
         if name.startswith("cut") and name.endswith("-" + step):
             say(*varied_lines(ok, multi), cut=int(name[3:name.index("-")]))
+        if name == "turn" + step:
+            say(*turned_lines(ok, refusal))
+            return False
+        if name == "back" + step:
+            say(*turned_lines(refusal, ok))
+            return True
         say(*varied_lines(refusal if name == step else ok, multi))
         return name != step
 
     wait("slow-greeting")
-    say("220 " + "x" * BIG if "big-greeting" in faults else "220 127.0.0.1 raw ESMTP")
+    if "turn-greeting" in faults:
+        say(*turned_lines("220 127.0.0.1 raw ESMTP", "554 5.3.2 No service here after all"))
+    else:
+        say("220 " + "x" * BIG if "big-greeting" in faults else "220 127.0.0.1 raw ESMTP")
     while True:
         line = reader.readline()
         if not line:
@@ -233,7 +255,12 @@ def serve(held):
                 split, _, rest = user[6:].partition(",")
                 multi = rest == "multi"
             wait("slow-auth")
-            say("235 2.7.0 ok")
+            if "turn-auth" in faults:
+                say(*turned_lines("235 2.7.0 ok", "535 5.7.8 Authentication refused after all"))
+            elif "back-auth" in faults:
+                say(*turned_lines("535 5.7.8 Authentication refused", "235 2.7.0 ok after all"))
+            else:
+                say("235 2.7.0 ok")
         elif verb == b"MAIL":
             sender = line[line.find(b"<") + 1:line.find(b">")]
             answer("mail", "250 ok")
@@ -273,7 +300,7 @@ def serve(held):
             if "big-refusal-dot" in faults:
                 say("550 " + "x" * (200 * 1000))
                 continue
-            if "varied" not in faults or sender.split(b"@")[0] != b"dot":
+            if "varied" not in faults or sender.split(b"@")[0] not in (b"dot", b"turndot"):
                 store(data)
             if "big-dot" in faults:
                 say("250 " + "x" * BIG)

@@ -283,6 +283,16 @@ int loopbackSocket(int& port)
     return fd;
 }
 
+int closedLoopbackPort()
+{
+    int port = 0;
+    const int fd = loopbackSocket(port);
+    if (fd < 0)
+        return 0;
+    ::close(fd);
+    return port;
+}
+
 QMap<QString, QString> messageHeaders(const QByteArray& raw)
 {
     return parseHeaders(splitHead(raw).first);

@@ -107,6 +107,9 @@ private:
 // A TCP socket bound to 127.0.0.1 at a port the system chose (given in `port`); -1
 // when none could be made.
 int loopbackSocket(int& port);
+// A port of 127.0.0.1 where nothing listens (0 when none could be found): a message
+// sent there is no connection.
+int closedLoopbackPort();
 
 // One MIME part of a received message: its headers (names lower-cased) and its
 // decoded body.

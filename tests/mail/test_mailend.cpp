@@ -1,7 +1,7 @@
 // The end of the program during a mailing run, through the real main window: a logout
-// or shutdown (SIGTERM through the termination watch, or the session's end) waits for
-// the message under way, the run ends and writes its list, and only then are the
-// databases closed and the program ended.
+// or shutdown (SIGTERM through the termination watch, or the session's end) has the list
+// written at once and leaves the message under way a few seconds, the run ends and
+// writes its list, and only then are the databases closed and the program ended.
 #include "app/ana.h"
 #include "app/startup.h"
 #include "mail/epostaform.h"
@@ -16,6 +16,7 @@
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 
 using namespace kuta;
@@ -95,16 +97,37 @@ struct InstalledMainWindow
 
 } // namespace
 
-// Asked to end while the first message is under way (the server answers its "." after
-// two seconds), the program lets that message finish, and ends the run there: no crash,
-// the list of this run written with every student not mailed and why, no message box,
-// and only then the databases closed and the program ended.
-TEST(EndOfProgram, ALogoutDuringAMailRunWaitsForTheMessageUnderWayAndWritesTheList)
+// Asked to end while the first message is under way, the program writes the list at once
+// (the run may be killed before long), the message under way standing there as possibly
+// delivered, and gives that message kEndingGrace (3 s) at most, not its limit (60 s):
+// one the server answers within it (its "." answered after a second) is sent, one the
+// server stalls is cut off and listed by what became of it, possibly delivered when its
+// "." had gone. Then the run ends and writes the list again, no crash, no message box,
+// and only then are the databases closed and the program ended. (The bound on the time
+// after the end was asked for leaves room for a loaded machine.)
+TEST(EndOfProgram, ALogoutDuringAMailRunWritesTheListAtOnceAndLeavesTheMessageUnderWayAFewSeconds)
 {
     enum class End { TerminationSignal, SessionEnd };
-    for (const End end : {End::TerminationSignal, End::SessionEnd}) {
-        SCOPED_TRACE(end == End::TerminationSignal ? "SIGTERM" : "session end");
-        RawSmtpServer server(QStringLiteral("slow-dot=2"), false, 30);
+    struct Case
+    {
+        End end;
+        const char* faults;
+        const char* stalledAt; // the command the server has when the end is asked for
+        QString first;         // the final line of 00011; empty: it was sent
+    };
+    const QString ending = " (program kapatıldığı için gönderilmedi)";
+    const Case cases[] = {
+        {End::TerminationSignal, "slow-dot=1", "DATA", {}},
+        {End::SessionEnd, "slow-dot=1", "DATA", {}},
+        {End::TerminationSignal, "stall-dot", "DATA",
+         "00011 " + name(11) +
+             " (Gönderim yarıda kesildi, iletinin sonundan sonra; veliye ulaşmış olabilir)"},
+        {End::SessionEnd, "stall-rcpt", "RCPT TO:<veli11@example.com>",
+         "00011 " + name(11) + " (Gönderim yarıda kesildi, RCPT TO komutundan sonra)"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.end == End::TerminationSignal ? "SIGTERM, " : "session end, ") + k.faults);
+        RawSmtpServer server(QString::fromLatin1(k.faults), false, 90);
         ASSERT_TRUE(server.running()) << server.error().toStdString();
         InstalledMainWindow f;
         app::TerminationWatch watch;
@@ -113,34 +136,55 @@ TEST(EndOfProgram, ALogoutDuringAMailRunWaitsForTheMessageUnderWayAndWritesTheLi
         mail::EPostaForm* w = f.openMailWindow(server.port());
         ASSERT_NE(w, nullptr);
 
+        QElapsedTimer clock;
         bool asked = false;
+        QStringList listAtOnce; // the list as first written after the end was asked for
         QTimer ticks;
         QObject::connect(&ticks, &QTimer::timeout, [&] {
+            if (asked) {
+                if (listAtOnce.isEmpty() && f.notMailedLines() != QStringList{"00099 ESKI LISTE"})
+                    listAtOnce = f.notMailedLines();
+                return;
+            }
             // The first message is under way.
-            if (asked || !server.commands().contains("DATA"))
+            if (!server.commands().contains(QString::fromLatin1(k.stalledAt)))
                 return;
             asked = true;
-            if (end == End::TerminationSignal)
+            clock.start();
+            if (k.end == End::TerminationSignal)
                 ::raise(SIGTERM);
             else
                 f.ana->endSession();
         });
         ticks.start(20);
         test::click(w, "Command2");
+        const qint64 ms = clock.elapsed();
         ticks.stop();
 
         ASSERT_TRUE(asked);
+        EXPECT_LT(ms, std::chrono::milliseconds(mail::kEndingGrace).count() + 5000);
+        // Written while the stalled message was still under way (one answered within a
+        // second may end before the list is looked at).
+        if (!k.first.isEmpty()) {
+            EXPECT_EQ(listAtOnce,
+                      (QStringList{"00011 " + name(11) +
+                                       " (program kapatılırken gönderiliyordu; veliye ulaşmış olabilir)",
+                                   "00012 " + name(12) + ending, "00013 " + name(13),
+                                   "00014 " + name(14) + ending, "00015 " + name(15) + ending}));
+        }
         const mail::RunResult& result = w->lastRun();
         EXPECT_TRUE(result.ended);
-        EXPECT_EQ(result.sent, 1);
-        EXPECT_EQ(server.received().size(), 1);
-        const QString ending = " (program kapatıldığı için gönderilmedi)";
-        EXPECT_EQ(f.notMailedLines(),
-                  (QStringList{"00012 " + name(12) + ending, "00013 " + name(13),
-                               "00014 " + name(14) + ending, "00015 " + name(15) + ending}));
+        EXPECT_FALSE(result.stopped);
+        EXPECT_EQ(result.sent, k.first.isEmpty() ? 1 : 0);
+        EXPECT_EQ(server.received().size(), k.first.isEmpty() ? 1 : 0);
+        QStringList lines{"00012 " + name(12) + ending, "00013 " + name(13), "00014 " + name(14) + ending,
+                          "00015 " + name(15) + ending};
+        if (!k.first.isEmpty())
+            lines.prepend(k.first);
+        EXPECT_EQ(f.notMailedLines(), lines);
         EXPECT_EQ(f.dialogs.count(), 0);
         // The end itself comes once the run has returned.
-        if (end == End::TerminationSignal) {
+        if (k.end == End::TerminationSignal) {
             QTRY_COMPARE_WITH_TIMEOUT(f.quits, 1, 30000);
             EXPECT_TRUE(f.ana->hasEnded());
         } else {

@@ -113,6 +113,58 @@ private:
 
 } // namespace
 
+// The start refuses a sender exactly when the transport would refuse it (which would
+// list every student with it): what the start lets through goes out (here to a port
+// where nothing listens: no connection), what it refuses the transport refuses before
+// anything is sent.
+TEST(MailRun, TheStartRefusesASenderExactlyWhenTheTransportWould)
+{
+    const int port = test::closedLoopbackPort();
+    ASSERT_GT(port, 0);
+    const QString nul(QChar(0));
+    using mail::StartCheck;
+    struct Case
+    {
+        QString sender;
+        StartCheck start;
+    };
+    const QList<Case> cases = {
+        {"okul@example.com", StartCheck::Ok},
+        {"  okul@example.com ", StartCheck::Ok},
+        {"Okul <okul@example.com>", StartCheck::Ok},
+        {"\"Işık, Dershane\" <okul@example.com>", StartCheck::Ok},
+        {"okul@örnek.com.tr", StartCheck::Ok},
+        {"okul@example.org (Okul)", StartCheck::BadSender},
+        {"okul@exa\tmple.org", StartCheck::BadSender},
+        {"Okul <okul" + nul + "@example.com>", StartCheck::BadSender},
+        {"okul@example.com\x7f", StartCheck::BadSender},
+        {"Okul <okul@example.org", StartCheck::BadSender},
+        {"okul@example.org, mudur@example.org", StartCheck::BadSender},
+        {"a@b@example.org", StartCheck::BadSender},
+        {"okul", StartCheck::BadSender},
+        {"", StartCheck::BadSender},
+        {"okul@example.com\r\n", StartCheck::LineBreakInHeader},
+    };
+    mail::MailSettings settings{"veli", "gizli", "127.0.0.1", QString::number(port), "", "Konu", "", false};
+    mail::SmtpSettings smtp;
+    smtp.server = "127.0.0.1";
+    smtp.port = port;
+    smtp.timeoutSeconds = 10;
+    mail::MailSender sender(smtp);
+    for (const Case& k : cases) {
+        settings.sender = k.sender;
+        EXPECT_EQ(mail::checkStart(settings), k.start) << k.sender.toStdString();
+        mail::MailMessage m;
+        m.from = k.sender;
+        m.to = "veli@example.com";
+        m.subject = "Konu";
+        const mail::SendResult r = sender.send(m);
+        EXPECT_EQ(r.outcome,
+                  k.start == StartCheck::Ok ? mail::SendOutcome::NoConnection : mail::SendOutcome::Other)
+            << k.sender.toStdString() << ": " << r.serverText.toStdString();
+    }
+}
+
 // Two groups may give one number: the parent found by it can't be sent either report.
 TEST(MailRun, ANumberOfTwoRowsIsNeverMailed)
 {

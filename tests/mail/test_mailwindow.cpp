@@ -380,29 +380,40 @@ TEST_F(MailWindow, InputThatWouldChangeTheDialogueStopsTheRunBeforeAnything)
     ASSERT_TRUE(test::writeBytes(file("ePosta.ini"), "eski\r\n"));
     struct Case
     {
-        const char *password, *port, *subject, *pictureServer, *message;
+        const char *password, *port, *sender, *subject, *pictureServer, *message;
     };
     const char* const badServer =
         "Resim sunucusu http:// veya https:// ile başlayan bir adres olmalıdır (boşluk ve tırnak içermeden).";
+    const char* const okul = "okul@example.com";
+    const char* const badSender = "Gönderen adres tek bir e-posta adresi olmalıdır.";
     const Case cases[] = {
-        {"   ", "25", "Konu", "", "Şifrenizi girmediniz"},
-        {"gizli", "", "Konu", "", "SMTP Port 1 ile 65535 arasında bir sayı olmalıdır."},
-        {"gizli", "70000", "Konu", "", "SMTP Port 1 ile 65535 arasında bir sayı olmalıdır."},
-        {"gizli", "25x", "Konu", "", "SMTP Port 1 ile 65535 arasında bir sayı olmalıdır."},
-        {"gizli", "25", "Konu\r\nBcc: x@example.com", "", "Gönderen adres ve konu tek satır olmalıdır."},
-        {"gizli", "25", "Konu", "okul.example.com", badServer},
-        {"gizli", "25", "Konu", "ftp://okul.example.com", badServer},
-        {"gizli", "25", "Konu", "http://", badServer},
-        {"gizli", "25", "Konu", "http://okul.example.com/x'onerror='y", badServer},
-        {"gizli", "25", "Konu", "http://okul example.com", badServer}};
+        {"   ", "25", okul, "Konu", "", "Şifrenizi girmediniz"},
+        {"gizli", "", okul, "Konu", "", "SMTP Port 1 ile 65535 arasında bir sayı olmalıdır."},
+        {"gizli", "70000", okul, "Konu", "", "SMTP Port 1 ile 65535 arasında bir sayı olmalıdır."},
+        {"gizli", "25x", okul, "Konu", "", "SMTP Port 1 ile 65535 arasında bir sayı olmalıdır."},
+        {"gizli", "25", okul, "Konu\r\nBcc: x@example.com", "",
+         "Gönderen adres ve konu tek satır olmalıdır."},
+        {"gizli", "25", "okul@example.com\n", "Konu", "", "Gönderen adres ve konu tek satır olmalıdır."},
+        {"gizli", "25", "okul@example.org (Okul)", "Konu", "", badSender},
+        {"gizli", "25", "okul@exa\tmple.org", "Konu", "", badSender},
+        {"gizli", "25", "Okul <okul@example.org", "Konu", "", badSender},
+        {"gizli", "25", "okul@example.org, mudur@example.org", "Konu", "", badSender},
+        {"gizli", "25", "", "Konu", "", badSender},
+        {"gizli", "25", okul, "Konu", "okul.example.com", badServer},
+        {"gizli", "25", okul, "Konu", "ftp://okul.example.com", badServer},
+        {"gizli", "25", okul, "Konu", "http://", badServer},
+        {"gizli", "25", okul, "Konu", "http://okul.example.com/x'onerror='y", badServer},
+        {"gizli", "25", okul, "Konu", "http://okul example.com", badServer}};
     for (const Case& k : cases) {
         dialogs.clear();
         c<QLineEdit>(w, "Text1(1)")->setText(QString::fromUtf8(k.password));
         c<QLineEdit>(w, "Text1(3)")->setText(QString::fromUtf8(k.port));
+        c<QLineEdit>(w, "Text1(4)")->setText(QString::fromUtf8(k.sender));
         c<QLineEdit>(w, "Text1(5)")->setText(QString::fromUtf8(k.subject));
         c<QLineEdit>(w, "Text1(7)")->setText(QString::fromUtf8(k.pictureServer));
         test::click(w, "Command2");
-        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(k.message)}) << k.port << k.pictureServer;
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(k.message)})
+            << k.port << k.sender << k.pictureServer;
     }
     EXPECT_EQ(fileBytes(file("ePosta.ini")), "eski\r\n");
     EXPECT_FALSE(QFile::exists(file("gonderilmeyen.txt")));
@@ -706,7 +717,8 @@ TEST_F(PipelinedRun, ALateOrLongAnswerIsThatStudentsAlone)
         {"slow-first-dot=5",
          2,
          3,
-         {"00011 " + name(11) + " (Zaman aşımı (2 sn), iletinin sonundan (.) sonra)", "00013 " + name(13)}},
+         {"00011 " + name(11) + " (Zaman aşımı (2 sn), iletinin sonundan sonra; veliye ulaşmış olabilir)",
+          "00013 " + name(13)}},
         // The "." answered with one line of 1 MB.
         {"big-dot", 20, 4, {"00013 " + name(13)}},
         // The "." refused with one line of 200 KB.

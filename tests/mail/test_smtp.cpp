@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 using kuta::mail::Attachment;
 using kuta::mail::MailMessage;
 using kuta::mail::SendOutcome;
@@ -203,13 +201,9 @@ namespace {
 // read back and closed again (port 0 when none could be had).
 SmtpSettings closedPortSettings()
 {
-    int port = 0;
-    const int fd = kuta::test::loopbackSocket(port);
-    if (fd >= 0)
-        ::close(fd);
     SmtpSettings s;
     s.server = QStringLiteral("127.0.0.1");
-    s.port = fd >= 0 ? port : 0;
+    s.port = kuta::test::closedLoopbackPort();
     s.timeoutSeconds = 10;
     return s;
 }

@@ -20,7 +20,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <ctime>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -65,7 +68,8 @@ SmtpSettings settingsFor(const RawSmtpServer& server, int limitSeconds = 20)
 } // namespace
 
 // A server that stops answering at any step costs a message no more than its limit; one
-// that has accepted the message (250 to the ".") and never answers QUIT has it sent.
+// that has accepted the message (250 to the ".") and never answers QUIT has it sent, and
+// one that never answers the "." may have taken it.
 // Time running out before the server has greeted and taken the log-on (its TLS handshake
 // over STARTTLS or from the first byte included) means the server can't be used: no
 // connection, which stops a run. Left alone, a stalled connection would last until the
@@ -81,6 +85,7 @@ TEST(SmtpFaults, AStalledServerCostsAMessageNoMoreThanItsLimit)
         Tls tls;
         SendOutcome outcome;
         const char* text; // the text of what failed
+        bool mayHaveArrived = false;
     };
     const Case cases[] = {
         {Fault::StallGreeting, Tls::Plain, SendOutcome::NoConnection,
@@ -90,8 +95,8 @@ TEST(SmtpFaults, AStalledServerCostsAMessageNoMoreThanItsLimit)
         {Fault::StallTls, Tls::StartTls, SendOutcome::NoConnection,
          "Zaman aşımı (1 sn), STARTTLS komutundan sonra"},
         {Fault::StallRcpt, Tls::Plain, SendOutcome::TimedOut, "Zaman aşımı (1 sn), RCPT TO komutundan sonra"},
-        {Fault::StallDot, Tls::Plain, SendOutcome::TimedOut,
-         "Zaman aşımı (1 sn), iletinin sonundan (.) sonra"},
+        {Fault::StallDot, Tls::Plain, SendOutcome::TimedOut, "Zaman aşımı (1 sn), iletinin sonundan sonra",
+         true},
         {Fault::StallQuit, Tls::Plain, SendOutcome::Sent, "250 2.0.0 accepted"},
     };
     for (const Case& k : cases) {
@@ -111,36 +116,57 @@ TEST(SmtpFaults, AStalledServerCostsAMessageNoMoreThanItsLimit)
         EXPECT_GE(ms, 1000) << name;
         EXPECT_LT(ms, 10000) << name;
         EXPECT_EQ(r.serverText.toStdString(), k.text) << name;
+        EXPECT_EQ(r.mayHaveArrived, k.mayHaveArrived) << name;
     }
 }
 
 // A message the server accepted stays sent when QUIT is never answered, and the answer is
-// awaited a few seconds, not the rest of the message's limit (60 s); on the caller's
-// thread and on a thread of its own alike.
+// awaited kQuitWait (4 s), not the rest of the message's limit (60 s); on the caller's
+// thread and on a thread of its own alike. The wait is timed from when the server got
+// QUIT (it can only be seen late, which shortens the time measured); the margin is for
+// a loaded machine.
 TEST(SmtpFaults, AnUnansweredQuitCostsAFewSecondsAtMost)
 {
     SKIP_WITHOUT_PYTHON();
-    RawSmtpServer server(Fault::StallQuit, false, 90);
-    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kMargin = std::chrono::seconds(4);
+    std::unique_ptr<RawSmtpServer> servers[2];
+    for (auto& server : servers) {
+        server = std::make_unique<RawSmtpServer>(Fault::StallQuit, false, 90);
+        ASSERT_TRUE(server->running()) << server->error().toStdString();
+    }
     kuta::mail::SendResult results[2];
-    qint64 ms[2] = {};
+    std::optional<Clock::time_point> quitSeen[2];
+    Clock::time_point ended[2];
     std::thread waits[2];
     for (int i = 0; i < 2; ++i)
         waits[i] = std::thread([&, i] {
-            kuta::mail::MailSender sender(settingsFor(server, 60));
-            QElapsedTimer clock;
-            clock.start();
+            std::atomic<bool> done = false;
+            std::thread watch([&] {
+                while (!done && !quitSeen[i]) {
+                    if (servers[i]->commands().contains("QUIT"))
+                        quitSeen[i] = Clock::now();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+            });
+            kuta::mail::MailSender sender(settingsFor(*servers[i], 60));
             results[i] = i == 0 ? sender.send(message()) : sender.send(message(), {}, [] {});
-            ms[i] = clock.elapsed();
+            ended[i] = Clock::now();
+            done = true;
+            watch.join();
+            // Logged only after the end: it took no time at all.
+            if (!quitSeen[i] && servers[i]->commands().contains("QUIT"))
+                quitSeen[i] = ended[i];
         });
     for (std::thread& t : waits)
         t.join();
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(results[i].outcome, SendOutcome::Sent) << i << ": " << results[i].serverText.toStdString();
         EXPECT_EQ(results[i].serverText, "250 2.0.0 accepted") << i;
-        EXPECT_LT(ms[i], 25000) << i;
+        ASSERT_TRUE(quitSeen[i].has_value()) << i;
+        EXPECT_LT(ended[i] - *quitSeen[i], kuta::mail::kQuitWait + kMargin) << i;
+        EXPECT_EQ(servers[i]->received().size(), 1) << i;
     }
-    EXPECT_EQ(server.received().size(), 2);
 }
 
 // Every answer read once, however it comes in pieces: each line cut after its first,
@@ -148,10 +174,13 @@ TEST(SmtpFaults, AnUnansweredQuitCostsAFewSecondsAtMost)
 // and LF, or sent byte by byte (the log-on's answers byte by byte always), the end of one
 // line going with the beginning of the next; in one line or three, each with a text of its
 // own. The answers to MAIL FROM, RCPT TO, DATA and the "." are each refused in turn (the
-// result then holds that answer's first line, as sent) or accepted (the result holds the
-// answer to the "."), and the connection is cut inside an answer (never Sent); over plain
-// text, STARTTLS and TLS from the first byte, on the caller's thread and through its
-// events alike.
+// result then holds that answer's first line, a blank after its code) or accepted (the
+// result holds the answer to the "."), and the connection is cut inside an answer (never
+// Sent; after the "." it may have arrived). In three lines whose last one's code is
+// another, the last decides: each step refused after two lines that accept (the result
+// then holds the refusing line), and accepted after two that refuse. Over plain text,
+// STARTTLS and TLS from the first byte, on the caller's thread and through its events
+// alike.
 TEST(SmtpFaults, AnAnswerThatComesInPiecesIsReadOnce)
 {
     SKIP_WITHOUT_PYTHON();
@@ -159,20 +188,31 @@ TEST(SmtpFaults, AnAnswerThatComesInPiecesIsReadOnce)
     const QStringList cuts = {"1", "2", "3", "4", "mid", "cr", "lf", "all"};
     struct Step
     {
-        QString sender; // the local part: which step the server refuses or cuts
+        QString sender; // the local part: which step the server refuses, cuts or turns
         SendOutcome outcome;
-        QString text; // the result's text (its code and the rest of the first line)
+        QString text;        // the result's text
+        bool turned = false; // in three lines whatever the user asked for: sent once
+        bool mayHaveArrived = false;
     };
     const QString bye = QStringLiteral("Bağlantı koptu, ");
+    const QString queued = QStringLiteral("250 2.0.0 Ok: queued as 7D3F2A91C");
     const QList<Step> steps = {
-        {"none", SendOutcome::Sent, "250 2.0.0 Ok: queued as 7D3F2A91C"},
+        {"none", SendOutcome::Sent, queued},
         {"mail", SendOutcome::Other, "550 5.7.1 Sender not allowed to relay here"},
         {"rcpt", SendOutcome::RecipientRefused, "553 5.1.3 Recipient rejected: no such mailbox"},
         {"data", SendOutcome::Other, "554 5.5.1 No valid recipients, data refused"},
         {"dot", SendOutcome::Other, "552 5.3.4 Message too big for this system"},
         {"cut%1-mail", SendOutcome::Other, bye + "MAIL FROM komutundan sonra"},
         {"cut%1-rcpt", SendOutcome::Other, bye + "RCPT TO komutundan sonra"},
-        {"cut%1-dot", SendOutcome::Other, bye + "iletinin sonundan (.) sonra"},
+        {"cut%1-dot", SendOutcome::Other, bye + "iletinin sonundan sonra", false, true},
+        {"turnmail", SendOutcome::Other, "550 5.7.1 Sender not allowed to relay here", true},
+        {"turnrcpt", SendOutcome::RecipientRefused, "553 5.1.3 Recipient rejected: no such mailbox", true},
+        {"turndata", SendOutcome::Other, "554 5.5.1 No valid recipients, data refused", true},
+        {"turndot", SendOutcome::Other, "552 5.3.4 Message too big for this system", true},
+        {"backmail", SendOutcome::Sent, queued, true},
+        {"backrcpt", SendOutcome::Sent, queued, true},
+        {"backdata", SendOutcome::Sent, queued, true},
+        {"backdot", SendOutcome::Sent, queued, true},
     };
     // Where a cut answer ends, for each cut: within the first line, before and after its
     // CR, and in the second line of three.
@@ -203,11 +243,10 @@ TEST(SmtpFaults, AnAnswerThatComesInPiecesIsReadOnce)
                     kuta::mail::MailSender sender(s);
                     for (int i = 0; i < steps.size(); ++i) {
                         Step step = steps[i];
+                        if (step.turned && multi)
+                            continue;
                         if (step.sender.contains(u'%'))
                             step.sender = step.sender.arg(cutAt[c]);
-                        // The first line as sent: of three lines, its code goes with "-".
-                        if (multi && step.text[0].isDigit())
-                            step.text[3] = u'-';
                         MailMessage m = message();
                         m.from = step.sender + "@example.com";
                         const bool events = (c + i) % 2 == 1;
@@ -227,11 +266,104 @@ TEST(SmtpFaults, AnAnswerThatComesInPiecesIsReadOnce)
             EXPECT_EQ(k.result.outcome, k.step.outcome)
                 << k.what.toStdString() << ": " << k.result.serverText.toStdString();
             EXPECT_EQ(k.result.serverText.toStdString(), k.step.text.toStdString()) << k.what.toStdString();
+            EXPECT_EQ(k.result.mayHaveArrived, k.step.mayHaveArrived) << k.what.toStdString();
         }
     // The server kept each message it accepted and each whose answer to "." was cut, once:
-    // two for each cut, in one line and in three.
+    // two for each cut, in one line and in three, and the four accepted after refusing
+    // lines.
     for (const auto& server : servers)
-        EXPECT_EQ(server->received().size(), cuts.size() * 4);
+        EXPECT_EQ(server->received().size(), cuts.size() * 8);
+}
+
+// In the log-on too a reply of several lines is judged by its last line, its text that
+// line's, shown without the continuation "-": a greeting or an answer to AUTH whose first
+// lines accept and whose last refuses is a refusal, one whose first lines refuse and
+// whose last accepts lets the message go; whole or byte by byte.
+TEST(SmtpFaults, ALogOnReplyIsJudgedByItsLastLine)
+{
+    SKIP_WITHOUT_PYTHON();
+    struct Case
+    {
+        const char* faults;
+        SendOutcome outcome;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"turn-greeting", SendOutcome::Other, "554 5.3.2 No service here after all"},
+        {"turn-auth", SendOutcome::LoginRefused, "535 5.7.8 Authentication refused after all"},
+        {"back-auth", SendOutcome::Sent, "250 2.0.0 accepted"},
+    };
+    std::vector<std::unique_ptr<RawSmtpServer>> servers;
+    QStringList names;
+    for (const Case& k : cases)
+        for (const char* split : {"", ",split=all"}) {
+            names << QString::fromLatin1(k.faults) + QString::fromLatin1(split);
+            servers.push_back(std::make_unique<RawSmtpServer>(names.back(), false, 60));
+            ASSERT_TRUE(servers.back()->running()) << servers.back()->error().toStdString();
+        }
+    std::vector<kuta::mail::SendResult> results(servers.size());
+    std::vector<std::thread> senders;
+    for (size_t i = 0; i < servers.size(); ++i)
+        senders.emplace_back(
+            [&, i] { results[i] = kuta::mail::sendMail(settingsFor(*servers[i], 30), message()); });
+    for (std::thread& t : senders)
+        t.join();
+    for (size_t i = 0; i < servers.size(); ++i) {
+        const Case& k = cases[i / 2];
+        const std::string name = names[i].toStdString();
+        EXPECT_EQ(results[i].outcome, k.outcome) << name << ": " << results[i].serverText.toStdString();
+        EXPECT_EQ(results[i].serverText.toStdString(), k.text) << name;
+        EXPECT_EQ(servers[i]->received().size(), k.outcome == SendOutcome::Sent ? 1 : 0) << name;
+    }
+}
+
+// Cut short (the program is ending), a message stalled at any step ends within the time
+// it was left, not its limit (60 s): stalled in the log-on, after RCPT TO, after its "."
+// (it may then have arrived); one the server accepted stays sent while QUIT goes
+// unanswered. The time left is given once the server is stalled; the margin is for a
+// loaded machine.
+TEST(SmtpFaults, AMessageCutShortEndsWithinTheTimeItWasLeft)
+{
+    SKIP_WITHOUT_PYTHON();
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kLeft = std::chrono::seconds(1);
+    constexpr auto kMargin = std::chrono::seconds(4);
+    struct Case
+    {
+        Fault fault;
+        const char* stalledAt; // the command the server has when it is stalled
+        SendOutcome outcome;
+        const char* text;
+        bool mayHaveArrived;
+    };
+    const Case cases[] = {
+        {Fault::StallGreeting, "--", SendOutcome::TimedOut,
+         "Gönderim yarıda kesildi, sunucudan yanıt gelmeden", false},
+        {Fault::StallRcpt, "RCPT TO:<veli@example.com>", SendOutcome::TimedOut,
+         "Gönderim yarıda kesildi, RCPT TO komutundan sonra", false},
+        {Fault::StallDot, "DATA", SendOutcome::TimedOut, "Gönderim yarıda kesildi, iletinin sonundan sonra",
+         true},
+        {Fault::StallQuit, "QUIT", SendOutcome::Sent, "250 2.0.0 accepted", false},
+    };
+    for (const Case& k : cases) {
+        const std::string name = RawSmtpServer::faultName(k.fault).toStdString();
+        RawSmtpServer server(k.fault, false, 90);
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        kuta::mail::MailSender sender(settingsFor(server, 60));
+        std::optional<Clock::time_point> cut;
+        const auto r = sender.send(message(), {}, [&] {
+            if (!cut && server.commands().contains(QString::fromLatin1(k.stalledAt))) {
+                cut = Clock::now();
+                sender.cutShort(kLeft);
+            }
+        });
+        const auto ended = Clock::now();
+        ASSERT_TRUE(cut.has_value()) << name;
+        EXPECT_LT(ended - *cut, kLeft + kMargin) << name;
+        EXPECT_EQ(r.outcome, k.outcome) << name << ": " << r.serverText.toStdString();
+        EXPECT_EQ(r.serverText.toStdString(), k.text) << name;
+        EXPECT_EQ(r.mayHaveArrived, k.mayHaveArrived) << name;
+    }
 }
 
 // While a message waits on a stalled server (for its whole limit of 3 s), the caller's
@@ -335,7 +467,7 @@ TEST(SmtpFaults, ALongAnswerIsReadForWhatItSays)
     };
     const Case cases[] = {
         {"big-dot", SendOutcome::Sent, "250 xxxxxxxxxx", 1},
-        {"many-lines-dot", SendOutcome::Sent, "250-line 0", 1},
+        {"many-lines-dot", SendOutcome::Sent, "250 line 0", 1},
         {"big-rcpt", SendOutcome::Sent, "250 2.0.0 accepted", 1},
         {"big-refusal-dot", SendOutcome::Other, "550 xxxxxxxxxx", 0},
         {"big-greeting", SendOutcome::Other, "Sunucunun karşılama yanıtı çok uzun", 0},
@@ -367,8 +499,8 @@ TEST(SmtpFaults, ADroppedConnectionSaysWhatFailed)
     const Case cases[] = {
         {Fault::DropRcpt, {"RCPT TO komutundan sonra"}},
         {Fault::DropData, {"DATA komutundan sonra"}},
-        {Fault::DropAfter354, {"ileti gönderilirken", "iletinin sonundan (.) sonra"}},
-        {Fault::DropDot, {"iletinin sonundan (.) sonra"}},
+        {Fault::DropAfter354, {"ileti gönderilirken", "iletinin sonundan sonra"}},
+        {Fault::DropDot, {"iletinin sonundan sonra"}},
     };
     for (const Case& k : cases) {
         const std::string name = RawSmtpServer::faultName(k.fault).toStdString();
@@ -383,6 +515,8 @@ TEST(SmtpFaults, ADroppedConnectionSaysWhatFailed)
             << name << ": " << r.serverText.toStdString();
         EXPECT_FALSE(r.serverText.contains(QStringLiteral("250 ok")) || r.serverText.contains("354 go"))
             << r.serverText.toStdString();
+        // Gone after the whole message: the server may have taken it.
+        EXPECT_EQ(r.mayHaveArrived, r.serverText.endsWith(QStringLiteral("iletinin sonundan sonra"))) << name;
     }
 }
 

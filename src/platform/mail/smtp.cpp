@@ -40,8 +40,9 @@ constexpr size_t kReadBytes = 16 * 1024;
 // How long the caller's thread waits between two of its `events` while a message is
 // under way.
 constexpr auto kEventsPeriod = std::chrono::milliseconds(40);
-// How long the answer to QUIT is awaited.
-constexpr auto kQuitWait = std::chrono::seconds(4);
+// The longest a wait on the server goes without a look at the message's deadline,
+// which cutShort may bring nearer meanwhile.
+constexpr auto kWaitSlice = std::chrono::milliseconds(200);
 // Lines of a header are folded to keep within this.
 constexpr qsizetype kHeaderLine = 78;
 // Bytes of text in one RFC 2047 word: "=?UTF-8?B?" + 56 base64 characters + "?=" keeps a
@@ -246,13 +247,64 @@ QByteArray dateHeader(const QDateTime& when)
     return (c.toString(t, QStringLiteral("ddd, d MMM yyyy HH:mm:ss ")) + zone).toLatin1();
 }
 
+// A line of an SMTP reply: a code of three digits, alone or followed by a blank (the
+// last line) or "-" (more lines follow). `line` is without its CR LF.
+bool isReplyLine(QByteArrayView line)
+{
+    return line.size() >= 3 && std::isdigit(uchar(line[0])) && std::isdigit(uchar(line[1])) &&
+           std::isdigit(uchar(line[2])) && (line.size() == 3 || line[3] == ' ' || line[3] == '-');
+}
+
+// A reply read line by line, each line passing isReplyLine. The last line decides (RFC
+// 5321 4.2.1); the text is the first line, or the last where their codes differ (they
+// should not), with a blank after its code, never the continuation "-", cut to
+// kShownReplyChars characters.
+class ReplyLines
+{
+public:
+    // Takes the next line (`cut`: more of it came than was kept); true when it ended the
+    // reply.
+    bool add(QByteArrayView line, bool cut)
+    {
+        const int code = line.first(3).toInt();
+        if (firstCode_ < 0) {
+            firstCode_ = code;
+            firstText_ = shown(line, cut);
+        }
+        if (line.size() > 3 && line[3] == '-')
+            return false;
+        code_ = code;
+        text_ = code == firstCode_ ? firstText_ : shown(line, cut);
+        firstCode_ = -1;
+        return true;
+    }
+    int code() const { return code_; }
+    const QString& text() const { return text_; }
+
+private:
+    static QString shown(QByteArrayView line, bool cut)
+    {
+        QString text = QString::fromUtf8(line).trimmed();
+        if (text.size() > 3 && text[3] == u'-')
+            text[3] = u' ';
+        return text.size() > kShownReplyChars || cut ? text.left(kShownReplyChars) + u'…' : text;
+    }
+
+    int firstCode_ = -1; // of the reply under way; -1 before its first line
+    QString firstText_;
+    int code_ = 0;
+    QString text_;
+};
+
 // What the log-on (connection, TLS, greeting, EHLO, STARTTLS, AUTH: libcurl's part of
-// the dialogue) came to: the server's first refusal (4xx or 5xx) and last line, the last
-// command the program sent, by its name only, and what the server's last answer to EHLO
-// offered.
+// the dialogue) came to: the server's last refusal (a reply of 4xx or 5xx) by its text,
+// whether it said anything at all, the last command the program sent, by its name only,
+// and what the server's last answer to EHLO offered.
 struct Dialogue
 {
-    QString refusal, last;
+    ReplyLines reply; // the reply being read
+    QString refusal;
+    bool heard = false;
     QString command; // "AUTH"; empty before the first
     bool smtpUtf8 = false;
     bool size = false; // SIZE: MAIL FROM may tell the message's size
@@ -273,11 +325,15 @@ int watchDialogue(CURL*, curl_infotype type, char* data, size_t size, void* user
     if (!dialogue)
         return 0;
     if (type == CURLINFO_HEADER_IN) {
-        const QString line = QString::fromUtf8(data, qsizetype(size)).trimmed();
-        if (!line.isEmpty())
-            dialogue->last = line;
-        if (dialogue->refusal.isEmpty() && (line.startsWith(u'4') || line.startsWith(u'5')))
-            dialogue->refusal = line;
+        QByteArrayView bytes(data, qsizetype(size));
+        while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+            bytes.chop(1);
+        // libcurl hands the log-on's replies over line by line, and judges each by its
+        // last line as well; a line that is no reply line it passes over.
+        if (isReplyLine(bytes) && dialogue->reply.add(bytes, false) && dialogue->reply.code() >= 400)
+            dialogue->refusal = dialogue->reply.text();
+        const QString line = QString::fromUtf8(bytes).trimmed();
+        dialogue->heard = dialogue->heard || !line.isEmpty();
         if (dialogue->command == QLatin1String("EHLO")) {
             dialogue->smtpUtf8 = dialogue->smtpUtf8 || offers(line, QLatin1String("SMTPUTF8"));
             dialogue->size = dialogue->size || offers(line, QLatin1String("SIZE"));
@@ -289,7 +345,8 @@ int watchDialogue(CURL*, curl_infotype type, char* data, size_t size, void* user
             const qsizetype n = qsizetype(std::strlen(name));
             if (head.startsWith(name) && (head.size() == n || !std::isalnum(uchar(head[n])))) {
                 dialogue->command = QString::fromLatin1(name);
-                if (dialogue->command == QLatin1String("EHLO"))
+                // Only the answer to the last EHLO tells what is offered (HELO offers nothing).
+                if (dialogue->command == QLatin1String("EHLO") || dialogue->command == QLatin1String("HELO"))
                     dialogue->smtpUtf8 = dialogue->size = false;
                 break;
             }
@@ -325,31 +382,43 @@ SendOutcome outcomeOf(CURLcode code)
     }
 }
 
-QString timedOutText(int limitSeconds, const QString& step)
+// How a message's time ran out, when it did: at its limit, or earlier, cut short.
+struct TimeEnd
 {
-    return QStringLiteral("Zaman aşımı (%1 sn), %2").arg(limitSeconds).arg(step);
-}
+    int limitSeconds = 0;
+    std::function<bool()> cutOff;    // the watchdog ended the wait
+    std::function<bool()> shortened; // cutShort brought the deadline nearer
+
+    // What failed: the time ran out after `step`.
+    QString text(const QString& step) const
+    {
+        if (shortened())
+            return QStringLiteral("Gönderim yarıda kesildi, %1").arg(step);
+        return QStringLiteral("Zaman aşımı (%1 sn), %2").arg(limitSeconds).arg(step);
+    }
+};
 
 // Where the log-on was when it failed.
 QString logOnStep(const Dialogue& dialogue)
 {
     if (!dialogue.command.isEmpty())
         return QStringLiteral("%1 komutundan sonra").arg(dialogue.command);
-    return dialogue.last.isEmpty() ? QStringLiteral("sunucudan yanıt gelmeden")
-                                   : QStringLiteral("sunucunun karşılamasından sonra");
+    return !dialogue.heard ? QStringLiteral("sunucudan yanıt gelmeden")
+                           : QStringLiteral("sunucunun karşılamasından sonra");
 }
 
 // The result of a log-on that failed with `code`: the server's refusal when it refused
 // in words, else what failed and where. Time running out before the log-on ended (no
 // connection, no greeting, a TLS handshake or an answer that never came, over STARTTLS
 // or TLS from the first byte alike) means the server can't be used: no connection.
-SendResult logOnFailure(CURLcode code, const QString& reason, const Dialogue& dialogue, bool cutOff,
-                        bool connected, int limitSeconds)
+SendResult logOnFailure(CURLcode code, const QString& reason, const Dialogue& dialogue, const TimeEnd& time,
+                        bool connected)
 {
-    if (cutOff || code == CURLE_OPERATION_TIMEDOUT)
-        return {SendOutcome::NoConnection,
-                timedOutText(limitSeconds,
-                             connected ? logOnStep(dialogue) : QStringLiteral("bağlantı kurulamadı"))};
+    if (time.cutOff() || code == CURLE_OPERATION_TIMEDOUT) {
+        const QString step = connected ? logOnStep(dialogue) : QStringLiteral("bağlantı kurulamadı");
+        // Cut short, the server is not to blame.
+        return {time.shortened() ? SendOutcome::TimedOut : SendOutcome::NoConnection, time.text(step)};
+    }
     // libcurl reads at most some hundred kilobytes of answers in the log-on.
     if (code == CURLE_RECV_ERROR && reason.startsWith(QLatin1String("Too large response")))
         return {SendOutcome::Other,
@@ -415,19 +484,21 @@ QByteArray dataBytes(const QByteArray& message)
 
 // The dialogue after the log-on, over the connection libcurl made and logged on
 // (CONNECT_ONLY): each command is sent and each whole reply read through libcurl (so
-// through TLS where it is used), every wait bounded by the message's deadline. A reply
-// of any length is read; of each line only the beginning is kept.
+// through TLS where it is used), every wait bounded by the message's deadline and by
+// `limit`, which another thread may bring nearer meanwhile. A reply of any length is
+// read; of each line only the beginning is kept.
 class Session
 {
 public:
     enum class Failure { None, Closed, TimedOut, Garbled };
     struct Reply
     {
-        int code = 0;
-        QString text; // its first line, cut to kShownReplyChars
+        int code = 0; // of its last line
+        QString text; // see ReplyLines
     };
 
-    Session(CURL* curl, Clock::time_point deadline) : curl_(curl), deadline_(deadline)
+    Session(CURL* curl, Clock::time_point deadline, const std::atomic<Clock::time_point>& limit)
+        : curl_(curl), deadline_(deadline), limit_(limit)
     {
         curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket_);
     }
@@ -457,24 +528,18 @@ public:
     bool read(Reply& reply)
     {
         reply = {};
-        for (bool first = true;; first = false) {
+        ReplyLines lines;
+        for (;;) {
             QByteArray line;
             bool cut = false;
             if (!readLine(line, cut))
                 return false;
-            const bool coded = line.size() >= 3 && std::isdigit(uchar(line[0])) &&
-                               std::isdigit(uchar(line[1])) && std::isdigit(uchar(line[2])) &&
-                               (line.size() == 3 || line[3] == ' ' || line[3] == '-');
-            if (!coded)
+            if (!isReplyLine(line))
                 return fail(Failure::Garbled);
-            if (first) {
-                reply.code = line.left(3).toInt();
-                const QString text = QString::fromUtf8(line).trimmed();
-                reply.text =
-                    text.size() > kShownReplyChars || cut ? text.left(kShownReplyChars) + u'…' : text;
-            }
-            if (line.size() == 3 || line[3] == ' ')
+            if (lines.add(line, cut)) {
+                reply = {lines.code(), lines.text()};
                 return true;
+            }
         }
     }
 
@@ -493,11 +558,12 @@ private:
     bool wait(short events)
     {
         for (;;) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
-            if (left <= 0)
+            const Clock::time_point until = std::min(deadline_, limit_.load());
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+            if (left.count() <= 0)
                 return fail(Failure::TimedOut);
             pollfd p{socket_, events, 0};
-            const int ready = ::poll(&p, 1, int(std::min<long long>(left, 60'000)));
+            const int ready = ::poll(&p, 1, int(std::min(left, kWaitSlice).count()));
             if (ready > 0)
                 return true; // ready, or failed: the next call tells which
             if (ready < 0 && errno != EINTR)
@@ -544,6 +610,7 @@ private:
 
     CURL* curl_;
     Clock::time_point deadline_;
+    const std::atomic<Clock::time_point>& limit_;
     curl_socket_t socket_ = CURL_SOCKET_BAD;
     QByteArray buffer_; // the last bytes read; from at_ on not yet taken
     qsizetype at_ = 0;
@@ -608,6 +675,11 @@ bool hasControlCharacter(const QString& text)
                        [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
+bool isUsableSender(const QString& from)
+{
+    return !hasLineBreak(from) && isSingleAddress(envelopeAddress(mailboxAddress(from)));
+}
+
 bool isSingleAddress(const QString& address)
 {
     if (address.count(u'@') != 1)
@@ -668,8 +740,12 @@ struct MailSender::Sockets
     Clock::time_point watched{};               // what the watchdog waits for
     CURLM* multi = nullptr;                    // woken when the message is cut off
     bool cut = false;                          // the message is cut off: a socket opened now is shut too
+    bool shortened = false;                    // cutShort brought its deadline nearer
     bool quit = false;
     std::atomic<bool> abort{false}; // for libcurl's progress callback
+    // The deadline as cutShort left it (none: the latest time), for the waits of the
+    // dialogue after the log-on.
+    std::atomic<Clock::time_point> limit{Clock::time_point::max()};
     std::thread watchdog;
 
     ~Sockets()
@@ -689,12 +765,27 @@ struct MailSender::Sockets
         const std::lock_guard lock(mutex);
         open.clear(); // every socket of an earlier message has been closed
         cut = false;
+        shortened = false;
         abort = false;
+        limit = Clock::time_point::max();
         multi = wake;
         deadline = until;
         if (!watchdog.joinable())
             watchdog = std::thread([this] { watch(); });
         else if (watched == Clock::time_point{} || until < watched)
+            changed.notify_one();
+    }
+
+    // The message under way is to end by `until` at the latest.
+    void shorten(Clock::time_point until)
+    {
+        const std::lock_guard lock(mutex);
+        if (!deadline || until >= *deadline)
+            return;
+        deadline = until;
+        shortened = true;
+        limit = until;
+        if (watched == Clock::time_point{} || until < watched)
             changed.notify_one();
     }
 
@@ -710,6 +801,13 @@ struct MailSender::Sockets
     {
         const std::lock_guard lock(mutex);
         return cut;
+    }
+
+    // Its deadline was brought nearer by cutShort.
+    bool isShortened()
+    {
+        const std::lock_guard lock(mutex);
+        return shortened;
     }
 
     void watch()
@@ -773,24 +871,26 @@ struct Envelope
 
 // MAIL FROM, RCPT TO, DATA, the message and QUIT on a logged-on session. Sent only when
 // the server accepted the message: a 2xx reply to its ".", however long; what QUIT then
-// meets changes nothing. `cutOff` tells whether the watchdog ended a failed wait.
-SendResult deliver(Session& session, const Dialogue& logOn, const Envelope& envelope, int limitSeconds,
-                   const std::function<bool()>& cutOff)
+// meets changes nothing. `time` tells how a failed wait's time ran out.
+SendResult deliver(Session& session, const Dialogue& logOn, const Envelope& envelope, const TimeEnd& time)
 {
     const auto& [from, to, fromNeedsUtf8, toNeedsUtf8, size, data] = envelope;
     Session::Reply reply;
-    auto failed = [&](const QString& step) {
+    // A failure after the whole message went leaves it unknown whether the server took it.
+    auto failed = [&](const QString& step, bool afterDot = false) {
+        SendResult result;
         switch (session.failure()) {
-        case Session::Failure::TimedOut:
-            return SendResult{SendOutcome::TimedOut, timedOutText(limitSeconds, step)};
+        case Session::Failure::TimedOut: result = {SendOutcome::TimedOut, time.text(step)}; break;
         case Session::Failure::Garbled:
-            return SendResult{SendOutcome::Other,
-                              QStringLiteral("Sunucunun yanıtı anlaşılamadı, %1").arg(step)};
+            result = {SendOutcome::Other, QStringLiteral("Sunucunun yanıtı anlaşılamadı, %1").arg(step)};
+            break;
         default:
-            if (cutOff())
-                return SendResult{SendOutcome::TimedOut, timedOutText(limitSeconds, step)};
-            return SendResult{SendOutcome::Other, QStringLiteral("Bağlantı koptu, %1").arg(step)};
+            result = time.cutOff()
+                         ? SendResult{SendOutcome::TimedOut, time.text(step)}
+                         : SendResult{SendOutcome::Other, QStringLiteral("Bağlantı koptu, %1").arg(step)};
         }
+        result.mayHaveArrived = afterDot;
+        return result;
     };
     // The dialogue ends politely: QUIT, whatever it meets, its answer awaited a few
     // seconds at most (what the message came to is known by then).
@@ -832,7 +932,7 @@ SendResult deliver(Session& session, const Dialogue& logOn, const Envelope& enve
     if (!session.send(data))
         return failed(QStringLiteral("ileti gönderilirken"));
     if (!session.read(reply))
-        return failed(QStringLiteral("iletinin sonundan (.) sonra"));
+        return failed(QStringLiteral("iletinin sonundan sonra"), true);
     if (reply.code / 100 != 2)
         return refused(SendOutcome::Other);
     const SendResult sent{SendOutcome::Sent, reply.text};
@@ -863,6 +963,11 @@ MailSender::~MailSender()
         curl_easy_cleanup(static_cast<CURL*>(curl_));
     if (multi_)
         curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void MailSender::cutShort(std::chrono::milliseconds within)
+{
+    sockets_->shorten(Clock::now() + within);
 }
 
 SendResult MailSender::send(const MailMessage& message)
@@ -931,6 +1036,8 @@ SendResult MailSender::transfer(const Outgoing& out, const std::function<void()>
     // The debug callback is how the log-on is watched; it is never printed.
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
 
+    const TimeEnd time{settings.timeoutSeconds, [this] { return sockets_->isCut(); },
+                       [this] { return sockets_->isShortened(); }};
     SendResult result{SendOutcome::Other, QStringLiteral("libcurl")};
     if (curl_multi_add_handle(multi, curl) == CURLM_OK) {
         const CURLcode code = logOn(multi, curl, work);
@@ -939,11 +1046,10 @@ SendResult MailSender::transfer(const Outgoing& out, const std::function<void()>
             curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectTime);
             result =
                 logOnFailure(code, QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code)),
-                             dialogue, sockets_->isCut(), connectTime > 0, settings.timeoutSeconds);
+                             dialogue, time, connectTime > 0);
         } else {
-            Session session(curl, out.deadline);
-            result = deliver(session, dialogue, out.envelope, settings.timeoutSeconds,
-                             [this] { return sockets_->isCut(); });
+            Session session(curl, out.deadline, sockets_->limit);
+            result = deliver(session, dialogue, out.envelope, time);
         }
         // The connection is closed as its handle leaves the multi handle.
         curl_multi_remove_handle(multi, curl);
@@ -1010,7 +1116,7 @@ SendResult MailSender::send(const MailMessage& message, const std::function<void
                    ? QStringLiteral("%1 adresinde geçersiz karakter var").arg(whose)
                    : QStringLiteral("%1 adresi tek bir e-posta adresi değil").arg(whose);
     };
-    if (!isSingleAddress(from))
+    if (!isUsableSender(message.from))
         return {SendOutcome::Other, addressFault(from, QStringLiteral("Gönderen"))};
     if (!isSingleAddress(to))
         return {SendOutcome::Other, addressFault(to, QStringLiteral("Alıcı"))};

@@ -29,25 +29,34 @@
 //  - From and Subject holding CR or LF, or an address that is not one address (a control
 //    character, NUL included, makes it none), are refused before anything is sent
 //    (Other), with a text that says which: no SMTP command and no header ever holds a
-//    NUL, CR or LF from an address, the sender or the subject.
+//    NUL, CR or LF from an address, the sender or the subject. isUsableSender is that
+//    rule for the sender, for a caller to check it before a run of messages.
 //  - libcurl makes the connection and logs on (TLS, greeting, EHLO, STARTTLS, AUTH); the
 //    envelope, the message and QUIT then go over that connection from here, each reply
-//    read whole however long it is. A message is Sent exactly when the server accepted
-//    it: a 2xx reply to its "." (what QUIT meets after it changes nothing); a refusal in
-//    words (4xx or 5xx) comes back with the server's text, its first line cut to 200
-//    characters.
+//    read whole however long it is. A reply of several lines is judged by its last line
+//    (RFC 5321 4.2.1), in the log-on as after it. A message is Sent exactly when the
+//    server accepted it: a 2xx reply to its "." (what QUIT meets after it changes
+//    nothing); a refusal in words (4xx or 5xx) comes back with the server's text. The
+//    text of a reply is its first line, or its last where their codes differ, shown with
+//    a blank after the code (never the continuation "-"), cut to 200 characters.
 //  - A message, with all its dialogue, takes at most `timeoutSeconds`, and may take all
 //    of it at any step, the greeting and the log-on included. When it runs out, a
 //    watchdog thread (one for the sender's life) cuts the connection off, whatever
 //    libcurl waits on: TimedOut after the log-on; NoConnection before its end (no
 //    connection, greeting, TLS handshake or log-on by then: the server can't be used),
-//    over STARTTLS and TLS from the first byte alike. The answer to QUIT is awaited a
-//    few seconds at most: a message the server accepted stays Sent meanwhile.
+//    over STARTTLS and TLS from the first byte alike. The answer to QUIT is awaited
+//    kQuitWait at most: a message the server accepted stays Sent meanwhile.
+//  - A failure after the whole message and its "." went (a time-out, a lost connection,
+//    an answer that is no SMTP reply) leaves it unknown whether the server took the
+//    message: mayHaveArrived says so.
+//  - MailSender::cutShort (the program is ending) leaves the message under way a given
+//    time at most: what has not ended by then is cut off, TimedOut, "Gönderim yarıda
+//    kesildi, ..." with the step.
 //  - The transfer runs on the caller's thread, or, when the caller has events to let
 //    through while it waits, on a thread of its own (see MailSender::send).
 //  - A failure the server did not refuse in words is told by what failed and after which
 //    step ("Bağlantı koptu, RCPT TO komutundan sonra", "Zaman aşımı (60 sn), iletinin
-//    sonundan (.) sonra", "Sunucunun EHLO komutuna yanıtı çok uzun"), never by the last
+//    sonundan sonra", "Sunucunun EHLO komutuna yanıtı çok uzun"), never by the last
 //    good answer.
 #pragma once
 
@@ -56,11 +65,15 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace kuta::mail {
+
+// How long the answer to QUIT is awaited once the message has come to its end.
+inline constexpr std::chrono::seconds kQuitWait{4};
 
 struct SmtpSettings
 {
@@ -111,6 +124,9 @@ struct SendResult
     SendOutcome outcome = SendOutcome::Other;
     // Sent: the server's last answer; refused: the server's refusal; else what failed.
     QString serverText;
+    // Not Sent, yet the whole message went and no refusal came: the server may have
+    // taken it.
+    bool mayHaveArrived = false;
 };
 
 SendResult sendMail(const SmtpSettings& settings, const MailMessage& message);
@@ -136,6 +152,9 @@ public:
     // times a second, until the message is done: to let a window's events through.
     SendResult send(const MailMessage& message, const std::function<void()>& whileWaiting,
                     const std::function<void()>& events = {});
+    // Leaves the message under way `within` at most of its time (from `events`, or from
+    // any thread while send runs); nothing when none is under way.
+    void cutShort(std::chrono::milliseconds within);
 
 private:
     struct Sockets; // the sockets of the message under way, to cut it off
@@ -162,5 +181,9 @@ bool hasControlCharacter(const QString& text);
 // One address: exactly one "@", something on both sides, no blank, comma, semicolon,
 // angle bracket or control character (NUL, CR, LF ...).
 bool isSingleAddress(const QString& address);
+// A sender text the transport takes: one line, and an address ("a@b") or a name with
+// one address in angle brackets ("Okul <a@b>") whose address, its domain in ASCII form,
+// is one address.
+bool isUsableSender(const QString& from);
 
 } // namespace kuta::mail
