@@ -695,6 +695,8 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
         "Field172 Field173 Field178 Field184 Field190 Field196 Field202 Field203 Field214 "
         "Field215 Field220 Field226 Field238 Field239 Field250 Field251 Field256 Field262 "
         "Field268 Field274 Field280 Field281 Field292 Field293 Field310 Field334 Field335";
+    const char* const analysisColumns =
+        "the question analyses' \"Doğru\" over columns of 450 to 500 twips, 18 to 21 of them across the page";
     const Narrow narrow[] = {
         {"the Fen card's \"Genel\" column: 420 twips from its left (4920) to the score block (5340)",
          {"KarneFen6", "KarneFenDetay"},
@@ -709,12 +711,8 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
          {"ListeFTToplam", "ListeFTToplam2", "ListeF1TToplam"},
          {"Field1", "Field8", "Field9", "Field13", "Field29", "Field33", "Field37", "Field41", "Field42",
           "Field49"}},
-        {"the question analyses' \"Doğru\" over columns of 450 to 500 twips, 18 to 21 of them across the page",
-         {"Frekans", "Frekans1", "Frekans2", "Frekans3"},
-         {"HeadDogru"}},
-        {"the question analyses' \"Doğru\" over columns of 450 to 500 twips, 18 to 21 of them across the page",
-         {"Frekans2", "Frekans3"},
-         {"HeadDogruTop"}},
+        {analysisColumns, {"Frekans", "Frekans1", "Frekans2", "Frekans3"}, {"HeadDogru"}},
+        {analysisColumns, {"Frekans2", "Frekans3"}, {"HeadDogruTop"}},
         {"rank captions boxed between their neighbours", {"CryEA2", "CryEA3"}, {"Text164"}},
         {"rank captions boxed between their neighbours", {"Liste1"}, {"Text124", "Text153"}},
         {"rank captions boxed between their neighbours", {"ListeF1DYN", "ListeFDYN"}, {"Text10"}},
