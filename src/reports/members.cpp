@@ -13,6 +13,8 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 // Q_INIT_RESOURCE names a global function: it is called outside the namespace.
 static void initTemplateResources()
@@ -535,29 +537,46 @@ int cardRoom(report::SectionFormat& f)
     return lowest - highest;
 }
 
-int leastCardPitch(const report::Template& t, const QString& card, const QString& charts)
+int leastCardPitch(const report::Template& t, const QString& card, const QString& charts,
+                   bool chartsHeightTyped)
 {
-    int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
-    const auto take = [&](const report::Section* s, int at) {
+    // The span of a band's printed objects, from its top: [top, bottom]; none when it prints
+    // nothing.
+    const auto span = [](const report::Section* s) -> std::optional<std::pair<int, int>> {
         if (!s)
-            return;
+            return std::nullopt;
+        int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
         for (const report::ReportObject& o : s->objects)
             if (prints(o)) {
-                top = std::min(top, at + o.rect.top());
-                bottom = std::max(bottom, at + o.rect.top() + o.rect.height());
+                top = std::min(top, o.rect.top());
+                bottom = std::max(bottom, o.rect.top() + o.rect.height());
             }
+        if (bottom < top)
+            return std::nullopt;
+        return std::pair(top, bottom);
     };
     const report::Section* cardBand = t.section(card);
-    take(cardBand, 0);
-    if (cardBand && !charts.isEmpty())
-        take(t.section(charts), cardBand->height);
-    return bottom > top ? bottom - top : 0;
+    const auto cardSpan = span(cardBand);
+    if (!cardSpan)
+        return 0;
+    const auto [cardTop, cardBottom] = *cardSpan;
+    // The next card clears this one.
+    int least = cardBottom - cardTop;
+    const report::Section* chartBand = charts.isEmpty() ? nullptr : t.section(charts);
+    if (const auto chartSpan = span(chartBand)) {
+        const auto [chartTop, chartBottom] = *chartSpan;
+        // The charts clear the next card where their band's height is typed, their own card
+        // where the card band's is.
+        least = chartsHeightTyped ? std::max(least, cardBand->height + chartBottom - cardTop)
+                                  : std::max(least, cardBottom - chartTop + chartBand->height);
+    }
+    return least;
 }
 
 void addCardAlignment(report::Report& report, const CardAlignment& a)
 {
     const report::Template& t = report.design();
-    const int least = leastCardPitch(t, a.card, a.charts);
+    const int least = leastCardPitch(t, a.card, a.charts, !a.chartsHeightParameter.isEmpty());
     const report::Section* cardBand = t.section(a.card);
     const report::Section* chartBand = a.charts.isEmpty() ? nullptr : t.section(a.charts);
     const int cardHeight = cardBand ? cardBand->height : 0, chartsHeight = chartBand ? chartBand->height : 0;
@@ -578,13 +597,16 @@ void addCardAlignment(report::Report& report, const CardAlignment& a)
     });
     if (!chartBand)
         return;
+    // The chart band places the next card as the card band does: its height, set here, is
+    // where the next card begins, and its blank rest below the charts ends with the sheet.
     report.addFormatHook(a.charts, [a, least, cardHeight](report::SectionFormat& f) {
         if (const double offset = text::Val(f.parameter(a.offsetParameter).toString()); offset < 0)
             moveObjects(f, offset);
+        int height = f.height();
         if (!a.chartsHeightParameter.isEmpty())
-            f.setHeight(
-                std::max(typedHeight(f.parameter(a.chartsHeightParameter).toString()).value_or(f.height()),
-                         least - cardHeight));
+            height = std::max(typedHeight(f.parameter(a.chartsHeightParameter).toString()).value_or(height),
+                              least - cardHeight);
+        f.setHeight(height);
     });
 }
 

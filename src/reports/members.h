@@ -33,7 +33,9 @@ std::optional<PreviewMember> previewMember(const QString& name);
 // The next card begins one pitch below: the card band's height and the chart band's. The
 // second-card answer ("İkinci Karne") sets the card band's height through its hidden field
 // `heightField`, or, on the graph card, the chart band's through the parameter
-// `chartsHeightParameter`; the offset never changes the pitch. A typed height that would
+// `chartsHeightParameter`; the offset never changes the pitch. Both bands are placed by
+// their hooks: the blank rest of each below its printed objects ends with the sheet, so a
+// card whose objects and charts fit the sheet stays on it. A typed height that would
 // print one card's objects over the next card's is raised to the least pitch that keeps
 // them apart (leastCardPitch); any other places the next card exactly there. The numbers are
 // texts read by their leading number ("12,5" gives 12, "1 000" 1000) and rounded to whole
@@ -50,10 +52,13 @@ struct CardAlignment
     QStringList staying;                  // objects of the card band that keep their place and room
 };
 void addCardAlignment(report::Report& report, const CardAlignment& card);
-// The least pitch at which two cards printed one under the other keep their printed objects
-// apart, at the card's designed heights: from the highest printed object of the card band
-// down to the lowest of it and of the chart band printed under it.
-int leastCardPitch(const report::Template& t, const QString& card, const QString& charts = {});
+// The least pitch at which cards printed one under the other keep their printed objects
+// apart (at their designed Tops): the next card clears the whole card, and the charts
+// printed under each card in their band clear their card, where the card band's height is
+// the one typed, or the next card, where the chart band's is (`chartsHeightTyped`); the
+// other band keeps its designed height.
+int leastCardPitch(const report::Template& t, const QString& card, const QString& charts = {},
+                   bool chartsHeightTyped = false);
 // The blank form laid under the ÖSS pre-printed cards: when the parameter is answered "E"
 // or "e" (exactly: "E " or "Evet" is no), sablon.bmp of the folder becomes Picture1 of
 // the section on every page; read once while the file stays the same. A missing or

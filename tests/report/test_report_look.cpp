@@ -52,7 +52,7 @@ TEST(ReportLook, TextsShrinkToFitTheirBoxDownToAFloorAndAreCutAndMarkedBeyondIt)
       "sections": [{"name": "D", "kind": "details", "height": 1000, "objects": [
         {"name": "Fits", "source": "{t.a}", "at": [0, 0, 3000, 240]},
         {"name": "Tight", "source": "{t.a}", "at": [0, 300, 1000, 240]},
-        {"name": "Far", "source": "{t.a}", "at": [0, 600, 500, 240]},
+        {"name": "Far", "source": "{t.a}", "at": [0, 600, 350, 240]},
         {"name": "Word", "text": "Genel", "at": [3000, 0, 480, 240]},
         {"name": "Lines", "text": "Genel Net Ortalaması", "at": [3000, 300, 1700, 240]},
         {"name": "Grows", "source": "{t.a}", "at": [3000, 600, 500, 240], "grow": true}]}]})J"));
@@ -83,12 +83,54 @@ TEST(ReportLook, TextsShrinkToFitTheirBoxDownToAFloorAndAreCutAndMarkedBeyondIt)
     larger.size += 0.05;
     EXPECT_GT(QFontMetricsF(twipsFont(larger)).horizontalAdvance(text), area.width());
     EXPECT_GT(full, area.width()) << "the case needs a text wider than its box";
-    // Cut: drawn at the floor size.
+    // Cut: drawn at the floor size, in the narrowest letters.
     EXPECT_DOUBLE_EQ(first(r, "Far")->fitScale, kSmallestTextScale);
+    EXPECT_EQ(first(r, "Far")->font.stretch, kNarrowestTextStretch);
+    EXPECT_EQ(tight->font.stretch, 100) << "a text that fits at a smaller size keeps its letters' width";
     // A caption that wraps into more lines than its box holds is shrunk onto one.
     EXPECT_EQ(first(r, "Lines")->text, "Genel Net Ortalaması");
     // A growing text takes more lines instead, at its full size.
     EXPECT_GT(first(r, "Grows")->rect.height(), 240);
+}
+
+// A name too wide for its box even at the smallest size is drawn at that size in letters as
+// wide as fit, no wider (a long LYS name in its list's name box of 2160 twips, a name of the
+// widest capitals in it); one too wide even in the narrowest letters is cut and marked.
+TEST(ReportLook, ATextTooWideAtTheSmallestSizeIsDrawnInNarrowerLetters)
+{
+    Report report(design(R"J({"name": "Narrow", "font": {"size": 9},
+      "tables": [{"alias": "t", "fields": [{"name": "ad", "type": "text"}]}],
+      "sections": [{"name": "D", "kind": "details", "height": 300, "objects": [
+        {"name": "Ad", "source": "{t.ad}", "at": [1500, 0, 2160, 240]},
+        {"name": "Right", "source": "{t.ad}", "at": [4000, 0, 2160, 240], "align": "right"},
+        {"name": "Far", "source": "{t.ad}", "at": [7000, 0, 900, 240]}]}]})J"));
+    const QString names[] = {QStringLiteral("ÜMMÜGÜLSÜM KARAMEMMEDO"), QString(22, QChar('W'))};
+    report.setDataSource(makeTable({"ad"}, {{names[0]}, {names[1]}}));
+    const RenderedReport& r = report.pages();
+    ASSERT_TRUE(report.isRendered());
+    for (const char* object : {"Ad", "Right"}) {
+        const auto items = r.itemsNamed(object);
+        ASSERT_EQ(items.size(), 2);
+        for (const DrawItem* item : items) {
+            const std::string label = object + (" " + item->text.toStdString());
+            EXPECT_EQ(item->fit, TextFit::Shrunk) << label;
+            EXPECT_DOUBLE_EQ(item->fitScale, kSmallestTextScale) << label;
+            EXPECT_LT(item->font.stretch, 100) << label;
+            EXPECT_GE(item->font.stretch, kNarrowestTextStretch) << label;
+            const int width = textArea(*item).width();
+            EXPECT_LE(QFontMetricsF(twipsFont(item->font)).horizontalAdvance(item->text), width) << label;
+            FontSpec wider = item->font;
+            wider.stretch += 1;
+            EXPECT_GT(QFontMetricsF(twipsFont(wider)).horizontalAdvance(item->text), width) << label;
+        }
+    }
+    // The real name's letters hardly narrower; the widest capitals' more.
+    EXPECT_GE(r.itemsNamed("Ad")[0]->font.stretch, 95);
+    EXPECT_LT(r.itemsNamed("Ad")[1]->font.stretch, r.itemsNamed("Ad")[0]->font.stretch);
+    for (const DrawItem* item : r.itemsNamed("Far")) {
+        EXPECT_EQ(item->fit, TextFit::Cut) << item->text.toStdString();
+        EXPECT_EQ(item->font.stretch, kNarrowestTextStretch) << item->text.toStdString();
+    }
 }
 
 // Two numbers in boxes 60 twips apart print apart: "1 1", not "11", as a reader (and

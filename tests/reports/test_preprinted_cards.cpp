@@ -169,8 +169,9 @@ TEST(PrePrintedCards, OffsetAndHeightTypedAtTheRunPlaceEveryCardAlike)
         {"PreKarneMatbu", "{osmaster.Adi}", nullptr, "6450", 920, 6450},
         {"PreKarneMatbu", "{osmaster.Adi}", nullptr, "3000", 920, 6400},
         // KarneMatbu2: a card band of 6500 and its chart band of 1490, 7990 together; the
-        // offset moves the card, not the place of the next one. The charts end 1445 below
-        // the card band: a card band under 6455 is raised to it.
+        // offset moves the card, not the place of the next one. The card's objects end at
+        // 6400: a card band under 6400 is raised to it, its charts then clear of it and the
+        // next card 1490 below them.
         {"PreKarneMatbu2", "{osmaster.Adi}", nullptr, nullptr, 920, 7990},
         {"PreKarneMatbu2", "{osmaster.Adi}", nullptr, "6900", 920, 8390},
         {"PreKarneMatbu2", "{osmaster.Adi}", "0", nullptr, 420, 7990},
@@ -178,7 +179,10 @@ TEST(PrePrintedCards, OffsetAndHeightTypedAtTheRunPlaceEveryCardAlike)
         {"PreKarneMatbu2", "{osmaster.Adi}", "-1000", nullptr, -580, 7990},
         {"PreKarneMatbu2", "{osmaster.Adi}", "-300", "6900", 120, 8390},
         {"PreKarneMatbu2", "{osmaster.Adi}", nullptr, "6455", 920, 7945},
-        {"PreKarneMatbu2", "{osmaster.Adi}", nullptr, "3000", 920, 7945},
+        {"PreKarneMatbu2", "{osmaster.Adi}", nullptr, "6401", 920, 7891},
+        {"PreKarneMatbu2", "{osmaster.Adi}", nullptr, "6400", 920, 7890},
+        {"PreKarneMatbu2", "{osmaster.Adi}", nullptr, "6399", 920, 7890},
+        {"PreKarneMatbu2", "{osmaster.Adi}", nullptr, "3000", 920, 7890},
         // KarneFenMatbu: the name at 610, the score table's last row at 7440, the band 8130.
         {"PreKarneFenMatbu", "{osmaster.e_adi}", nullptr, nullptr, 1010, 8130},
         {"PreKarneFenMatbu", "{osmaster.e_ingpuant}", nullptr, nullptr, 7840, 8130},
@@ -212,9 +216,10 @@ TEST(PrePrintedCards, OffsetAndHeightTypedAtTheRunPlaceEveryCardAlike)
 }
 
 // Thirty students on fifteen sheets, two cards a sheet, at the default answers and wherever
-// the second card's printed objects still fit the sheet's body (its blank rest ends with the
-// sheet); the last sheet's lowest printed object (the form aside) where the pitch puts the
-// thirtieth card. A twip more than the sheet holds, and each card takes a sheet of its own.
+// the second card's printed objects still fit the sheet's body (the blank rest of its card
+// band and of its chart band ends with the sheet); the last sheet's lowest printed object
+// (the form aside) where the pitch puts the thirtieth card. A twip more than the sheet
+// holds, and each card takes a sheet of its own.
 TEST(PrePrintedCards, ThirtyStudentsOnFifteenSheets)
 {
     ExamFixture exam;
@@ -235,6 +240,17 @@ TEST(PrePrintedCards, ThirtyStudentsOnFifteenSheets)
         {"PreKarneMatbu2", nullptr, nullptr, 15, 7990 + 6500 + 1445},
         {"PreKarneMatbu2", "-1000", nullptr, 15, 7990 + 6500 - 1000 + 1445},
         {"PreKarneMatbu2", "-300", "6900", 15, 8390 + 6900 - 300 + 1445},
+        // The second card's charts (1445 high in their band of 1490) end at the sheet's
+        // edge, 16838: with an offset of 0 or more at a card band of 6951, moved up with the
+        // card by 300 at 7101, by 1000 at 7451.
+        {"PreKarneMatbu2", "0", "6951", 15, 6951 + 1490 + 6951 + 1445},
+        {"PreKarneMatbu2", "0", "6952", 30, 6952 + 1445},
+        {"PreKarneMatbu2", nullptr, "6951", 15, 6951 + 1490 + 6951 + 1445},
+        {"PreKarneMatbu2", nullptr, "6952", 30, 6952 + 1445},
+        {"PreKarneMatbu2", "-300", "7101", 15, 7101 + 1490 + 7101 + 1445 - 300},
+        {"PreKarneMatbu2", "-300", "7102", 30, 7102 + 1445 - 300},
+        {"PreKarneMatbu2", "-1000", "7451", 15, 7451 + 1490 + 7451 + 1445 - 1000},
+        {"PreKarneMatbu2", "-1000", "7452", 30, 7452 + 1445 - 1000},
         // A card taller than the sheet less its charts: they go on to the next sheet, and the
         // next card, whose objects fit there, under them.
         {"PreKarneMatbu2", nullptr, "16000", 31, 1445},

@@ -597,38 +597,105 @@ TEST(ReportTemplatePages, WideLogoKeepsItsProportionsCentredInItsBox)
 
 namespace {
 
-// Rows for a template no window shows, made from its own field list: texts as long as
-// their width allows, numbers of a list's usual size; the exam, group and student
-// numbers, text fields, as the program stores them (3 digits of group, 5 of student).
-// `students` in three groups, each with `rowsEach` rows (one per exam in the lists across
-// exams).
-kuta::report::DataTable sampleRows(const kuta::report::TableDef& table, int students = ExamFixture::kStudents,
-                                   int rowsEach = 1)
+// What the texts of rows made from a template's field lists hold.
+enum class SampleTexts {
+    Names,     // the fixture's student names, cut to the field's width
+    FullWidth, // the names a user types as long as their field holds, in the widest capitals
+};
+
+// A text field holding a name the user types: a student's (Adi, E_Adi), a group's
+// (GrupAdi, E_GrAd of the group table), a topic's (E_GrAd of the topic table), a lesson's
+// (E_Ders) or the institution's (DER_ADI).
+bool typedName(const QString& field)
 {
-    QStringList fields;
+    const QString name = field.toLower();
+    return name.endsWith("adi") || name.endsWith("grad") || name == "e_ders";
+}
+
+// The widest capitals a name may have.
+const QString kWidestLetters = QStringLiteral("WMĞÜŞ");
+
+// A name as long as its field holds, of the widest capitals; each student's its own.
+QString widestName(int width, int student)
+{
+    QString name;
+    for (int i = 0; i < width; ++i)
+        name += kWidestLetters[(student + i) % kWidestLetters.size()];
+    return name;
+}
+
+// Whether the text is (a part of) such a name.
+bool isWidestName(const QString& text)
+{
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return kWidestLetters.contains(c); });
+}
+
+// Rows for a template no window shows, made from its own field list: texts as `texts`
+// says, numbers of a list's usual size; the exam, group and student numbers, text fields,
+// as the program stores them (3 digits of group, 5 of student), and the fields a link
+// joins (`keys`, lower case) the group number, so each row finds its partner. `students` in
+// three groups, each with `rowsEach` rows (one per exam in the lists across exams).
+kuta::report::DataTable sampleRows(const kuta::report::TableDef& table, int students = ExamFixture::kStudents,
+                                   int rowsEach = 1, SampleTexts texts = SampleTexts::Names,
+                                   const QSet<QString>& keys = {})
+{
+    // Each field reads the column its template binds it to (its own name, or the column
+    // named as its source); a column two fields read is made once.
+    QStringList columns;
+    QList<kuta::report::TableField> fields;
     for (const auto& f : table.fields)
-        fields.append(f.name);
-    kuta::report::DataTable rows(fields);
+        if (const QString column = f.source.isEmpty() ? f.name : f.source;
+            !columns.contains(column, Qt::CaseInsensitive)) {
+            columns.append(column);
+            fields.append(f);
+        }
+    kuta::report::DataTable rows(columns);
     for (int r = 1; r <= students * rowsEach; ++r) {
         const int student = (r - 1) / rowsEach + 1;
         std::vector<QVariant> row;
-        for (const auto& f : table.fields) {
+        for (const auto& f : fields) {
             const QString name = f.name.toLower();
-            if (f.type == "text" && name.endsWith("grno"))
+            const int width = f.width > 0 ? f.width : 20;
+            if (f.type == "text" && (name.endsWith("grno") || keys.contains(name)))
                 row.push_back(QString::number(100 + student % 3));
             else if (f.type == "text" && name.endsWith("derno"))
                 row.push_back(QString::number(10000 + student));
             else if (f.type == "text" && name == "s_no")
                 row.push_back(QStringLiteral("12"));
+            else if (f.type == "text" && texts == SampleTexts::FullWidth && typedName(name))
+                row.push_back(widestName(width, student));
             else if (f.type == "text")
-                row.push_back(ExamFixture::name((student - 1) % ExamFixture::kStudents + 1)
-                                  .left(f.width > 0 ? f.width : 20));
+                row.push_back(ExamFixture::name((student - 1) % ExamFixture::kStudents + 1).left(width));
             else
                 row.push_back(r * 7.25);
         }
         rows.addRow(row);
     }
     return rows;
+}
+
+// Every table of the report, and of the reports it prints inside itself, reads rows made
+// from its own field list.
+void feedSampleRows(Report& report, int students, int rowsEach, SampleTexts texts)
+{
+    const kuta::report::Template& design = report.design();
+    for (int t = 0; t < design.tables.size(); ++t) {
+        const QString alias = design.tables[t].alias;
+        QSet<QString> keys;
+        for (const auto& link : design.links) {
+            if (link.fromAlias.compare(alias, Qt::CaseInsensitive) == 0)
+                keys.insert(link.fromField.toLower());
+            if (link.toAlias.compare(alias, Qt::CaseInsensitive) == 0)
+                keys.insert(link.toField.toLower());
+        }
+        report.setDataSource(sampleRows(design.tables[t], students, rowsEach, texts, keys), t + 1);
+    }
+    for (const auto& section : design.sections)
+        for (const auto& object : section.objects)
+            if (object.kind == kuta::report::ObjectKind::Subreport)
+                if (Report* sub = report.openSubreport(object.name))
+                    feedSampleRows(*sub, students, rowsEach, texts);
 }
 
 // The names of the templates of the template folder.
@@ -642,18 +709,18 @@ QStringList templateNames()
     return names;
 }
 
-// The template laid out over rows made from its own field lists (sampleRows), its parameters
-// at their defaults; null, with the failure noted, when it does not load or lay out.
+// The template laid out over rows made from its own field lists (sampleRows), and its
+// subreports over theirs, its parameters at their defaults; null, with the failure noted,
+// when it does not load or lay out.
 std::unique_ptr<Report> overSampleRows(const QString& name, int students = ExamFixture::kStudents,
-                                       int rowsEach = 1)
+                                       int rowsEach = 1, SampleTexts texts = SampleTexts::Names)
 {
     QString error;
     auto report = Report::open(name, &error);
     EXPECT_TRUE(report) << error.toStdString();
     if (!report)
         return nullptr;
-    for (int t = 0; t < report->design().tables.size(); ++t)
-        report->setDataSource(sampleRows(report->design().tables[t], students, rowsEach), t + 1);
+    feedSampleRows(*report, students, rowsEach, texts);
     ParameterAnswers defaults;
     if (!report->render()) {
         ADD_FAILURE() << name.toStdString() << ": " << report->lastError().toStdString();
@@ -695,6 +762,8 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
         "Field172 Field173 Field178 Field184 Field190 Field196 Field202 Field203 Field214 "
         "Field215 Field220 Field226 Field238 Field239 Field250 Field251 Field256 Field262 "
         "Field268 Field274 Field280 Field281 Field292 Field293 Field310 Field334 Field335";
+    const char* const analysisColumns =
+        "the question analyses' \"Doğru\" over columns of 450 to 500 twips, 18 to 21 of them across the page";
     const Narrow narrow[] = {
         {"the Fen card's \"Genel\" column: 420 twips from its left (4920) to the score block (5340)",
          {"KarneFen6", "KarneFenDetay"},
@@ -709,12 +778,8 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
          {"ListeFTToplam", "ListeFTToplam2", "ListeF1TToplam"},
          {"Field1", "Field8", "Field9", "Field13", "Field29", "Field33", "Field37", "Field41", "Field42",
           "Field49"}},
-        {"the question analyses' \"Doğru\" over columns of 450 to 500 twips, 18 to 21 of them across the page",
-         {"Frekans", "Frekans1", "Frekans2", "Frekans3"},
-         {"HeadDogru"}},
-        {"the question analyses' \"Doğru\" over columns of 450 to 500 twips, 18 to 21 of them across the page",
-         {"Frekans2", "Frekans3"},
-         {"HeadDogruTop"}},
+        {analysisColumns, {"Frekans", "Frekans1", "Frekans2", "Frekans3"}, {"HeadDogru"}},
+        {analysisColumns, {"Frekans2", "Frekans3"}, {"HeadDogruTop"}},
         {"rank captions boxed between their neighbours", {"CryEA2", "CryEA3"}, {"Text164"}},
         {"rank captions boxed between their neighbours", {"Liste1"}, {"Text124", "Text153"}},
         {"rank captions boxed between their neighbours", {"ListeF1DYN", "ListeFDYN"}, {"Text10"}},
@@ -731,6 +796,24 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
         {"the A5 form's net boxes of 480 twips under the sample rows' long values",
          {"KarneYarimMatbu"},
          {"Field12", "Field15", "Field18", "Field21", "Field24", "Field27", "Field30", "Field33", "Field36"}},
+        {"the LYS A5 forms' net boxes of 480 twips under the sample rows' nets of three digits",
+         {"KarneLYS1yarimMatbu", "KarneLYS4yarimMatbu"},
+         {"Field103", "Field106"}},
+        {"the LYS A5 forms' net boxes of 480 twips under the sample rows' nets of three digits",
+         {"KarneLYS2yarimMatbu", "KarneLYS4yarimMatbu"},
+         {"Field109"}},
+        {"the LYS A5 forms' net boxes of 480 twips under the sample rows' nets of three digits",
+         {"KarneLYS2yarimMatbu"},
+         {"Field112", "Field115"}},
+        {"the LYS A5 forms' net boxes of 480 twips under the sample rows' nets of three digits",
+         {"KarneLYS3yarimMatbu"},
+         {"Field118", "Field121"}},
+        {"the LYS lists' net columns of 540 and 580 twips under the sample rows' nets of three digits",
+         {"ListeL1DYN", "ListeL1DYNTM", "ListeL3DYN", "ListeL3DYNTS", "ListeL4DYN"},
+         {"Field12", "Field15", "Field62", "Field65"}},
+        {"the LYS lists' net columns of 540 and 580 twips under the sample rows' nets of three digits",
+         {"ListeL4DYN"},
+         {"Field18", "Field68"}},
         {"the graph card's cells of 400 to 600 twips as its form has them",
          {"KarneMatbueskigrafik"},
          QString("Field3 Field6 Field9 Field12 Field15 Field18 Field21 Field24 Field139 "
@@ -829,6 +912,33 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
         << unexpected.join('\n').toStdString();
     for (const QString& key : tooNarrow.keys())
         EXPECT_TRUE(smaller.count(key)) << key.toStdString() << " fits now: take it off the list";
+}
+
+// Every template of the template folder, its subreports inside it, over rows whose names (of
+// students, groups, topics, lessons, the institution) are as long as their fields hold and of
+// the widest capitals: each prints whole in its box, drawn smaller and narrower where it has
+// to, never cut. (Its numbers and other texts are those of the test above, which looks at
+// them.) KUTA_REPORT_LOOK set to a folder keeps a PDF of each there.
+TEST(ReportTemplatePages, EveryTemplatePrintsNamesOfTheirFieldsFullWidthWhole)
+{
+    const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK");
+    std::map<QString, QString> cut; // "Template.Object": its first cut text
+    for (const QString& name : templateNames()) {
+        const auto report = overSampleRows(name, ExamFixture::kStudents, 1, SampleTexts::FullWidth);
+        ASSERT_TRUE(report);
+        if (!look.isEmpty()) {
+            EXPECT_TRUE(report->exportPdf(QDir(look).filePath(name + "-full.pdf")));
+        }
+        for (const TextFitNote& note : textFitNotes(name, report->pages()))
+            if (note.fit == kuta::report::TextFit::Cut && isWidestName(note.text))
+                cut.try_emplace(name + "." + note.object,
+                                QString("sayfa %1: \"%2\"").arg(note.page).arg(note.text));
+    }
+    QStringList list;
+    for (const auto& [object, text] : cut)
+        list.append(object + ", " + text);
+    EXPECT_TRUE(list.isEmpty()) << list.size() << " texts cut at their boxes:\n"
+                                << list.join('\n').toStdString();
 }
 
 // Every template of the template folder over lists of several lengths (one row per student,

@@ -41,6 +41,8 @@ QFont twipsFont(const FontSpec& spec)
     font.setBold(spec.bold);
     font.setItalic(spec.italic);
     font.setUnderline(spec.underline);
+    if (spec.stretch != 100)
+        font.setStretch(spec.stretch);
     return font;
 }
 

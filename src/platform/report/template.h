@@ -107,6 +107,7 @@ struct FontSpec
     QString family = "Arial";
     double size = 10;
     bool bold = false, italic = false, underline = false;
+    int stretch = 100; // the letters' width, percent of the font's own (a text narrowed to fit)
     bool operator==(const FontSpec&) const = default;
 };
 

@@ -152,6 +152,24 @@ void fitText(DrawItem& item)
     }
     drawAt(best > 0 ? best : smallest);
     item.fit = best > 0 ? TextFit::Shrunk : TextFit::Cut;
+    if (best > 0 || item.flow)
+        return;
+    // At the smallest size, the widest letters that fit: a text fits the better the
+    // narrower its letters.
+    int low = kNarrowestTextStretch, high = 99, widest = 0;
+    while (low <= high) {
+        const int stretch = (low + high) / 2;
+        item.font.stretch = stretch;
+        if (fits(item, area)) {
+            widest = stretch;
+            low = stretch + 1;
+        } else {
+            high = stretch - 1;
+        }
+    }
+    item.font.stretch = widest > 0 ? widest : kNarrowestTextStretch;
+    if (widest > 0)
+        item.fit = TextFit::Shrunk;
 }
 
 } // namespace kuta::report
