@@ -3,6 +3,7 @@
 #include "app/progress.h"
 #include "platform/text/codepage.h"
 #include "platform/text/files.h"
+#include "platform/text/lines.h"
 #include "platform/text/turkish.h"
 #include "platform/text/vb.h"
 #include "platform/ui/busy.h"
@@ -231,14 +232,14 @@ void TransferForm::check()
         file_->setFocus();
         return;
     }
-    const QByteArray bytes = text::readFile(path(name)).value_or(QByteArray());
-    QString line = text::decode(bytes.left(bytes.indexOf('\r') < 0 ? bytes.size() : bytes.indexOf('\r')));
-    // The first line ends at the first CR, or in a file without CR at the first LF; a lone
-    // LF inside a line of a file with CR ends the sample.
-    line = line.left(kSampleLimit);
-    if (const int lf = line.indexOf(u'\n'); lf >= 0)
-        line = line.left(lf);
-    sample_ = text::OemToAnsiTurkish(line);
+    // The file's first line, as the import reads it.
+    const text::FileLine first = text::readFileLine(path(name), 1, kSampleLimit);
+    if (first.outcome == text::FileLine::Outcome::Unreadable) {
+        ui::msgBox(this, first.error, ui::Buttons::Ok, ui::Icon::Warning);
+        clearSamplePreview();
+        return;
+    }
+    sample_ = text::OemToAnsiTurkish(text::decode(first.bytes));
     if (sample_.isEmpty()) {
         ui::msgBox(this, QStringLiteral("Dosya bilgi içermemektedir."));
         clearSamplePreview();

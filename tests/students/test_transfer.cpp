@@ -128,6 +128,27 @@ TEST(TransferWindow, CheckShowsTheSampleUnderTheRulers)
     EXPECT_FALSE(f.form->fileNameChanged());
     f.setColumns({"5", "4"});
     EXPECT_EQ(f.label("Label3(0)")->text(), "");
+
+    // The sample is the first line as the import reads it, whatever ends it, and a
+    // byte-order mark is no part of it.
+    const QByteArray first = text::encode(QStringLiteral("AB9-A  ŞÜKRÜ"), text::CodePage::Cp857);
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+    } forms[] = {
+        {"LF", first + "\nikinci\n"},
+        {"CR", first + "\rikinci\r"},
+        {"LF with a CR LF last line", first + "\nikinci\r\n"},
+        {"a byte-order mark", "\xEF\xBB\xBF" + first + "\r\nikinci\r\n"},
+        {"no line end", first},
+        {"an end-of-file mark", first + "\x1a"},
+    };
+    for (const auto& form : forms) {
+        ASSERT_TRUE(test::writeBytes(f.folder.file("liste.txt"), form.bytes));
+        test::click(f.form.data(), "Command1");
+        EXPECT_EQ(f.form->sampleLine(), QStringLiteral("AB9-A  ŞÜKRÜ")) << form.what;
+    }
 }
 
 // A changed name needs "Ko&ntrol" again; a file that cannot be read leaves the register
