@@ -168,7 +168,7 @@ void ConstantsForm::publishHeading(app::ExamDetails& details, int institutionBox
     details.institutionName = txt(institutionBox)->text();
     details.examDate = text::formatShortDate(text::parseDate(txt(dateBox)->text()));
     const QString description = txt(descriptionBox)->text();
-    details.description = description.trimmed().isEmpty() ? QStringLiteral(" ") : description;
+    details.description = description.trimmed().isEmpty() ? ui::fillerBlank() : description;
 }
 
 void ConstantsForm::publishStored()
@@ -339,7 +339,9 @@ void ConstantsForm::showRow(dao::Recordset& row)
         const auto info = row.fieldInfo(b.field);
         if (!info)
             continue;
-        const QString shown = ui::valueText(row.value(b.field), info->type);
+        QString shown = ui::valueText(row.value(b.field), info->type);
+        if (b.kind == BoxKind::Remark)
+            shown = ui::textWithoutFiller(shown);
         if (!shown.isEmpty() || b.kind == BoxKind::ExamNo)
             setText({b.array, b.index}, shown);
         else if (b.fallback == Fallback::Empty)
@@ -426,7 +428,7 @@ bool ConstantsForm::store(QString* error)
         if (b.kind == BoxKind::ExamNo)
             typed = examNo;
         else if (b.kind == BoxKind::Remark && typed.trimmed().isEmpty())
-            typed = QStringLiteral(" ");
+            typed = ui::fillerBlank();
         ok = info && ui::textToValue(typed, *info, &value) && rs->setValue(b.field, value);
         if (!ok)
             *error = QStringLiteral("\"%1\" (%2)").arg(b.caption, db->lastError());

@@ -10,9 +10,11 @@
 //    shows the row of the current exam of the configured type. A field that holds a
 //    value shows it (numbers with the decimal comma, dates as dd.MM.yyyy); an empty
 //    or Null field shows the row's fallback: the empty text, "0", or the box keeps
-//    its text. When the exam has no row, nothing is stored: rowMissing() runs and the
-//    exam number is shown. A return to the window for the same exam keeps what the
-//    user typed; a changed exam is loaded afresh.
+//    its text. The filler blank a remark is saved as when empty shows as an empty box,
+//    so that a text typed later to the box's length goes in whole. When the exam has
+//    no row, nothing is stored: rowMissing() runs and the exam number is shown. A
+//    return to the window for the same exam keeps what the user typed; a changed exam
+//    is loaded afresh.
 //  - Change rules: every change of a box's text (typed or set by code) and every
 //    click of a check box calls changed(); a configuration recomputes totals and
 //    calls setSaveBlocked() there. The save button follows SaveBlocked.
@@ -58,7 +60,8 @@ enum class Fallback { Empty, Zero, Keep };
 // How a box's text is checked and stored.
 enum class BoxKind {
     Text,   // stored as typed
-    Remark, // stored as typed; blank or empty is stored as one space " "
+    Remark, // stored as typed; blank or empty is stored as the filler blank " ",
+            // which shows as an empty box (ui::textWithoutFiller)
     Number, // a Turkish number; empty is stored as Null
     Date,   // a date (dd.MM.yyyy); a wrong date is refused with "Tarihi kontrol edin"
     ExamNo, // the exam number: shown on load, written from the current exam

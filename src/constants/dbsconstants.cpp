@@ -2,6 +2,7 @@
 
 #include "constants/dbspoints.h"
 #include "exams/examdetails.h"
+#include "platform/ui/datacontrol.h"
 #include "platform/ui/dialogs.h"
 
 namespace kuta::constants {
@@ -90,13 +91,19 @@ void DbsConstantsForm::rowMissing(bool tableEmpty)
 
 void DbsConstantsForm::showFields(dao::Recordset& row)
 {
-    txt(kTitleBox)->setText(exams::dbsCourseTitle(row));
+    // The title as the exam's readers join it (none while Ders1 holds nothing), less the
+    // filler blank an empty part is saved as.
+    QString title;
+    if (!exams::dbsCourseTitle(row).isEmpty())
+        title = ui::textWithoutFiller(row.text(QStringLiteral("Ders1"))) +
+                ui::textWithoutFiller(row.text(QStringLiteral("Ders2")));
+    txt(kTitleBox)->setText(title);
 }
 
 bool DbsConstantsForm::writeFields(dao::Recordset& row, QString* error)
 {
     const QString title = txt(kTitleBox)->text();
-    auto part = [](const QString& text) { return text.isEmpty() ? QStringLiteral(" ") : text; };
+    auto part = [](const QString& text) { return text.isEmpty() ? ui::fillerBlank() : text; };
     if (row.setValue(QStringLiteral("Ders1"), part(title.left(10))) &&
         row.setValue(QStringLiteral("Ders2"), part(title.mid(10, 20))))
         return true;

@@ -3,12 +3,12 @@
 // coefficient). "Kay&det" is enabled while the exam number, date, institution,
 // penalty divisor and the first course's count are filled in; the save checks the
 // date ("Tarihi kontrol edin"), the counts (whole, 0-99) and the coefficients and
-// divisor (numbers), stores an empty course name as one blank, writes the exam
-// number into `S_NO1` too, and reads every shared value (six names, six counts)
-// back from the stored row. "Hesapla" sets each coefficient to 100 ÷ its count ("0"
-// for a count of 0); "&Varsayılan 1" and "V&arsayılan 2" take the institution and
-// the course names of a default set of sinav.ini. A new exam among others starts
-// from default set 1.
+// divisor (numbers), stores an empty course name as one blank (shown as an empty
+// box), writes the exam number into `S_NO1` too, and reads every shared value (six
+// names, six counts) back from the stored row. "Hesapla" sets each coefficient to
+// 100 ÷ its count ("0" for a count of 0); "&Varsayılan 1" and "V&arsayılan 2" take
+// the institution and the course names of a default set of sinav.ini. A new exam
+// among others starts from default set 1.
 #pragma once
 
 #include "constants/constantsform.h"

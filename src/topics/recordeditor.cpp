@@ -2,6 +2,7 @@
 #include "topics/recordeditor.h"
 
 #include "platform/text/vb.h"
+#include "platform/ui/datacontrol.h"
 #include "platform/ui/geometry.h"
 
 namespace kuta::topics {
@@ -357,7 +358,7 @@ EditorOutcome RecordEditor::save()
     if (member_.blankOptional)
         for (const EditorBox& b : member_.boxes)
             if (!b.required && !b.number && text(b.field).isEmpty())
-                values_[b.field] = QStringLiteral(" ");
+                values_[b.field] = ui::fillerBlank();
     for (const EditorBox& b : member_.boxes)
         if (b.required && text(b.field).isEmpty())
             return EditorOutcome::Missing;

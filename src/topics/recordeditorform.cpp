@@ -2,6 +2,7 @@
 #include "topics/recordeditorform.h"
 
 #include "app/anawidgets.h"
+#include "platform/ui/datacontrol.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
 #include "topics/codegrid.h"
@@ -56,7 +57,7 @@ std::vector<int> shownIn(EditorState state)
 // and the last character typed after it would be refused.
 bool isFiller(const EditorMember& member, const EditorBox& box, const QString& value)
 {
-    return member.blankOptional && !box.required && !box.number && value == QStringLiteral(" ");
+    return member.blankOptional && !box.required && !box.number && ui::isFillerBlank(value);
 }
 
 } // namespace

@@ -96,7 +96,7 @@ TEST_F(DbsWindow, ANewExamIsStoredByItsFirstSaveWithItsCourseTitleSplit)
     open();
     EXPECT_EQ(box(0)->text(), "MATEMATIK VE GEOMETRI DER");
     EXPECT_EQ(box(15)->text(), "2,5");
-    EXPECT_EQ(box(1)->text(), " ");
+    EXPECT_EQ(box(1)->text(), ""); // the stored blank shows as an empty box
 
     // A short title keeps a blank in Ders2.
     type(box(0), "FIZIK");

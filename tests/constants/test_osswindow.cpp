@@ -76,7 +76,7 @@ TEST_F(OssWindow, ANewExamGetsItsRowOnlyWhenSaved)
     open();
     EXPECT_EQ(box(20)->text(), "12,5");
     EXPECT_EQ(box(13)->text(), "01.06.2026");
-    EXPECT_EQ(box(81)->text(), " ");
+    EXPECT_EQ(box(81)->text(), ""); // the stored blank shows as an empty box
     EXPECT_EQ(box(80)->text(), "0");
     EXPECT_TRUE(form->check("Check1")->isChecked());
     EXPECT_FALSE(form->frame("Frame1")->isVisibleTo(form.get()));

@@ -139,7 +139,7 @@ TEST_F(TaniWindow, TheSaveStoresSixCoursesAndTheSharedValuesFromTheRow)
     EXPECT_EQ(d.counts.Geography, " 16");
 
     open();
-    EXPECT_EQ(name(3)->text(), " ");
+    EXPECT_EQ(name(3)->text(), ""); // the stored blank shows as an empty box
     EXPECT_EQ(coefficient(2)->text(), "2,5");
     EXPECT_EQ(box(5)->text(), "10.05.2026");
     EXPECT_TRUE(saveEnabled());

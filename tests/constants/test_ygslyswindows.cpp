@@ -89,7 +89,7 @@ TEST_F(YgsWindow, ANewExamIsStoredByItsFirstSaveOnly)
     writeFile("sinav.ini", iniUpToInstitution("BAŞKA"));
     open();
     EXPECT_EQ(box(12)->text(), "ÖZEL DERSHANE");
-    EXPECT_EQ(box(15)->text(), " ");
+    EXPECT_EQ(box(15)->text(), ""); // the stored blank shows as an empty box
     EXPECT_EQ(box(4)->text(), "0");
     EXPECT_EQ(box(10)->text(), "0");
     EXPECT_EQ(box(0)->text(), "40");

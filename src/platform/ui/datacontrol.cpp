@@ -58,6 +58,21 @@ QString valueText(const QVariant& value, dao::FieldType type)
     return valueText(value);
 }
 
+QString fillerBlank()
+{
+    return QStringLiteral(" ");
+}
+
+bool isFillerBlank(const QString& stored)
+{
+    return stored == fillerBlank();
+}
+
+QString textWithoutFiller(const QString& stored)
+{
+    return isFillerBlank(stored) ? QString() : stored;
+}
+
 bool textToValue(const QString& typed, const dao::Field& field, QVariant* value)
 {
     const QString trimmed = typed.trimmed();

@@ -76,6 +76,16 @@ QString valueText(const QVariant& value, dao::FieldType type);
 // allows it). False when the text is no value of the field's type.
 bool textToValue(const QString& typed, const dao::Field& field, QVariant* value);
 
+// The filler blank: the single blank " " that a text field holds for a box saved empty,
+// where the field takes no empty text or its readers expect a blank there.
+QString fillerBlank();
+// True when a stored text is the filler blank.
+bool isFillerBlank(const QString& stored);
+// What a box shows for a stored text of a field that holds the filler blank: the filler
+// as an empty box, every other text whole. Shown, the filler would hold one of the box's
+// places, and the last character of a text typed to the box's length would be refused.
+QString textWithoutFiller(const QString& stored);
+
 class DataControl : public QFrame
 {
     Q_OBJECT
