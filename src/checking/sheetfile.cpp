@@ -262,9 +262,8 @@ public:
             // The line goes on as it went: its own line end, or a last line without one
             // still ended (or the file closed) right after it.
             const char next = now->size() > line.bytes.size() ? now->back() : '\0';
-            const bool ended = line.end.isEmpty()
-                                   ? next == '\0' || next == '\r' || next == '\n' || next == '\x1A'
-                                   : next == line.end.front();
+            const bool ended =
+                line.end.isEmpty() ? next == '\0' || text::closesFile(next) : next == line.end.front();
             if (!same || !ended) {
                 result_.outcome = WriteOutcome::FileChanged;
                 return false;

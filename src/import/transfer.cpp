@@ -562,8 +562,7 @@ RemoveResult removeKeySheetLine(const QString& path, const QString& programFolde
     qsizetype end = mark;
     while (end < bytes->size() && bytes->at(end) != '\r' && bytes->at(end) != '\n')
         ++end;
-    if (end < bytes->size())
-        end += bytes->at(end) == '\r' && end + 1 < bytes->size() && bytes->at(end + 1) == '\n' ? 2 : 1;
+    end += text::lineEndLength(*bytes, end);
     const QByteArray rest = bytes->sliced(end);
 
     // The shortened file first, complete, beside the data file.

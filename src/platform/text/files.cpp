@@ -376,19 +376,25 @@ void takeOwnerAndMode(int fd, const Target& t)
     ::fchmod(fd, t.hadFile ? (t.st.st_mode & 07777) : newFileMode());
 }
 
+// Gives the unnamed file `fd` the name `name`, where no file has it; false with errno set.
+bool nameIfFree(int fd, const QByteArray& name)
+{
+    char self[40];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, self, AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 // Unsynced: the old file goes and the unnamed file `fd` takes its name at once, with no
 // temporary name and rename between. Another write of the same file may take the name
 // between the two steps: its content goes in turn, as a later rename would put it away.
 // Closes fd; false with errno set on failure.
 bool nameUnnamed(int fd, const Target& t)
 {
-    char self[40];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
     bool named = false;
     for (int attempt = 0; attempt < 100 && !named; ++attempt) {
         if (t.hadFile || attempt > 0)
             ::unlink(t.name.constData());
-        named = ::linkat(AT_FDCWD, self, AT_FDCWD, t.name.constData(), AT_SYMLINK_FOLLOW) == 0;
+        named = nameIfFree(fd, t.name);
         if (!named && errno != EEXIST)
             break;
     }
@@ -412,14 +418,6 @@ constexpr int kCopyLost = -1;
 
 // Where a write's content goes: over the target, or only where there is none.
 enum class Place { Replace, CreateOnly };
-
-// Gives the unnamed file `fd` the name `name`, where no file has it; false with errno set.
-bool nameIfFree(int fd, const QByteArray& name)
-{
-    char self[40];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    return ::linkat(AT_FDCWD, self, AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0;
-}
 
 int writeOnce(const Target& t, const QByteArray& bytes, Sync sync, Place place = Place::Replace)
 {
@@ -471,11 +469,7 @@ int writeOnce(const Target& t, const QByteArray& bytes, Sync sync, Place place =
     if (tempName.isEmpty()) {
         if (sync == Sync::Unsynced)
             return nameUnnamed(fd, t) ? 0 : errno;
-        char self[40];
-        std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-        if (!useFreshName(tempStem, tempName, [&](const QByteArray& name) {
-                return ::linkat(AT_FDCWD, self, AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0;
-            })) {
+        if (!useFreshName(tempStem, tempName, [&](const QByteArray& name) { return nameIfFree(fd, name); })) {
             const int err = errno;
             tempName.clear();
             return dropTemp(err);

@@ -24,14 +24,15 @@ char16_t unit(QChar c)
 {
     return c.unicode();
 }
-bool endsLine(char16_t c)
+// The end of the sheets in data[from..size): the run of end-of-file marks and line ends
+// that closes the text left off.
+template <typename Char>
+qsizetype sheetsEnd(const Char* data, qsizetype from, qsizetype size)
 {
-    return c == u'\r' || c == u'\n';
-}
-
-bool closesText(char16_t c)
-{
-    return c == 0x1A || endsLine(c);
+    qsizetype n = size;
+    while (n > from && closesFile(unit(data[n - 1])))
+        --n;
+    return n;
 }
 
 // The end of a text's lines in data[from..size): the first end-of-file mark in the run of
@@ -39,10 +40,7 @@ bool closesText(char16_t c)
 template <typename Char>
 qsizetype textEnd(const Char* data, qsizetype from, qsizetype size)
 {
-    qsizetype run = size;
-    while (run > from && closesText(unit(data[run - 1])))
-        --run;
-    for (qsizetype i = run; i < size; ++i)
+    for (qsizetype i = sheetsEnd(data, from, size); i < size; ++i)
         if (unit(data[i]) == 0x1A)
             return i;
     return size;
@@ -57,7 +55,7 @@ QList<Text> split(const Text& all, qsizetype from)
     const qsizetype n = textEnd(all.constData(), from, all.size());
     for (qsizetype i = from; i < n; ++i) {
         const char16_t c = unit(all[i]);
-        if (!endsLine(c))
+        if (!isLineEnd(c))
             continue;
         lines.append(all.mid(start, i - start));
         if (c == u'\r' && i + 1 < n && unit(all[i + 1]) == u'\n')
@@ -73,32 +71,17 @@ QList<Text> split(const Text& all, qsizetype from)
 template <typename Char>
 int endingAt(const Char* data, qsizetype size, qsizetype at)
 {
-    if (at >= size || !endsLine(unit(data[at])))
+    if (at >= size || !isLineEnd(unit(data[at])))
         return 0;
     return unit(data[at]) == u'\r' && at + 1 < size && unit(data[at + 1]) == u'\n' ? 2 : 1;
 }
 
-// The end of the sheets: the run of end-of-file marks and line ends that closes the text left off.
+// A line of blanks, or of the NUL bytes a reader program may leave.
 template <typename Char>
-qsizetype sheetsEnd(const Char* data, qsizetype from, qsizetype size)
-{
-    qsizetype n = size;
-    while (n > from && (unit(data[n - 1]) == 0x1A || endsLine(unit(data[n - 1]))))
-        --n;
-    return n;
-}
-
-bool blankLine(const char* data, qsizetype from, qsizetype to)
+bool blankLine(const Char* data, qsizetype from, qsizetype to)
 {
     for (qsizetype i = from; i < to; ++i)
-        if (data[i] != ' ' && data[i] != '\0')
-            return false;
-    return true;
-}
-bool blankLine(const QChar* data, qsizetype from, qsizetype to)
-{
-    for (qsizetype i = from; i < to; ++i)
-        if (data[i] != u' ' && data[i] != QChar(0))
+        if (unit(data[i]) != u' ' && unit(data[i]) != 0)
             return false;
     return true;
 }
@@ -119,7 +102,7 @@ QList<DataLine> sheetLines(const Char* data, qsizetype from, qsizetype size, Bla
     };
     for (qsizetype i = from; i < n; ++i) {
         const char16_t c = unit(data[i]);
-        if (!endsLine(c))
+        if (!isLineEnd(c))
             continue;
         take(i);
         if (c == u'\r' && i + 1 < n && unit(data[i + 1]) == u'\n')
@@ -132,6 +115,11 @@ QList<DataLine> sheetLines(const Char* data, qsizetype from, qsizetype size, Bla
 }
 
 } // namespace
+
+int lineEndLength(QByteArrayView bytes, qsizetype at)
+{
+    return endingAt(bytes.constData(), bytes.size(), at);
+}
 
 qsizetype byteOrderMarkLength(QByteArrayView bytes)
 {
@@ -234,7 +222,7 @@ bool DataLineReader::open(const QString& path, CodePage cp, QString* error)
             return false;
         }
         qsizetype n = tail.size();
-        while (n > 0 && (tail[n - 1] == '\x1A' || tail[n - 1] == '\r' || tail[n - 1] == '\n'))
+        while (n > 0 && closesFile(unit(tail[n - 1])))
             --n;
         more = n == 0;
         end_ = from + n;
@@ -296,20 +284,11 @@ bool DataLineReader::next(DataLine& line)
         if (at_ >= size)
             return false; // the end of the sheets
         const qsizetype from = at_;
-        int ending = 0;
-        if (i < size) {
-            ending = bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n' ? 2 : 1;
-        } else if (tail_.startsWith("\r\n")) {
-            ending = 2; // the last sheet's line end, among the bytes that close the file
-        } else if (!tail_.isEmpty() && (tail_[0] == '\r' || tail_[0] == '\n')) {
-            ending = 1;
-        }
+        // The last sheet's line end stands among the bytes that close the file.
+        const int ending = i < size ? endingAt(bytes, size, i) : lineEndLength(tail_, 0);
         at_ = std::min(size, i + ending);
         ++lineNo_;
-        bool blank = true;
-        for (qsizetype k = from; k < i && blank; ++k)
-            blank = bytes[k] == ' ' || bytes[k] == '\0';
-        if (blank)
+        if (blankLine(bytes, from, i))
             continue;
         line.lineNo = lineNo_;
         line.text = decode(QByteArray::fromRawData(bytes + from, i - from), cp_);
@@ -390,7 +369,7 @@ FileLine readFileLine(const QString& path, int lineNo, qsizetype limit)
     int c;
     while ((c = nextByte()) >= 0) {
         const qint64 here = offset++;
-        if (closesText(char16_t(c))) {
+        if (closesFile(char16_t(c))) {
             if (!inRun)
                 runMark = -1;
             inRun = true;

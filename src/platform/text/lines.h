@@ -26,6 +26,21 @@
 
 namespace kuta::text {
 
+// The bytes of the rule: a line end (CR or LF), and a byte of the run that may close a
+// file (a line end or the end-of-file mark 0x1A).
+inline bool isLineEnd(char16_t c)
+{
+    return c == u'\r' || c == u'\n';
+}
+inline bool closesFile(char16_t c)
+{
+    return c == 0x1A || isLineEnd(c);
+}
+
+// The bytes of the line end that starts at `at` in `bytes`: 2 for CR LF, 1 for a lone CR
+// or LF, 0 where none starts there (another byte, or the end).
+int lineEndLength(QByteArrayView bytes, qsizetype at);
+
 // The length of the UTF-8 byte-order mark the bytes of a file start with: 3, or 0 when
 // they start with none.
 qsizetype byteOrderMarkLength(QByteArrayView bytes);

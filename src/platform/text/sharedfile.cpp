@@ -26,17 +26,6 @@ bool sameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool endsLine(char c)
-{
-    return c == '\r' || c == '\n';
-}
-
-// A byte of the run that closes a file: the end-of-file mark and line ends.
-bool closesFile(char c)
-{
-    return c == '\x1A' || endsLine(c);
-}
-
 } // namespace
 
 SharedFile::~SharedFile()
@@ -169,7 +158,7 @@ std::optional<SharedFile::End> SharedFile::end(QString* error)
     while (e.closing > start && has(e.closing - 1) && closesFile(byteAt(e.closing - 1)))
         --e.closing;
     e.lastLine = e.closing;
-    while (e.lastLine > start && has(e.lastLine - 1) && !endsLine(byteAt(e.lastLine - 1)))
+    while (e.lastLine > start && has(e.lastLine - 1) && !isLineEnd(byteAt(e.lastLine - 1)))
         --e.lastLine;
     if (failed)
         return std::nullopt;
@@ -179,7 +168,7 @@ std::optional<SharedFile::End> SharedFile::end(QString* error)
     // The first line end of the closing run, else the one before the last line.
     qint64 lineEnd = -1;
     for (qint64 at = e.closing; at < e.size && lineEnd < 0; ++at)
-        if (endsLine(byteAt(at)))
+        if (isLineEnd(byteAt(at)))
             lineEnd = at;
     if (lineEnd < 0 && e.lastLine > start) {
         lineEnd = e.lastLine - 1;
@@ -189,9 +178,7 @@ std::optional<SharedFile::End> SharedFile::end(QString* error)
     if (failed)
         return std::nullopt;
     if (lineEnd >= 0)
-        e.lineEnd = byteAt(lineEnd) == '\r' && lineEnd + 1 < e.size && byteAt(lineEnd + 1) == '\n'
-                        ? QByteArray("\r\n")
-                        : QByteArray(1, byteAt(lineEnd));
+        e.lineEnd = tail.mid(qsizetype(lineEnd - from), lineEndLength(tail, qsizetype(lineEnd - from)));
     return e;
 }
 
