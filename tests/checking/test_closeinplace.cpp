@@ -171,9 +171,7 @@ TEST(CheckCloseInPlace, AnLfFileStaysLf)
     ASSERT_NE(w, nullptr);
     const QString path = f.folder.file("sinav.dat");
     const QByteArray more = fen("DOGA", "00004") + "\n" + fen("EMRE", "00005") + "\n";
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::Append) && file.write(more) == more.size());
-    file.close();
+    ASSERT_TRUE(test::appendBytes(path, more));
     f.dialogs.clear();
     click(w, "Image1");
     EXPECT_EQ(f.form(), nullptr);
@@ -181,8 +179,7 @@ TEST(CheckCloseInPlace, AnLfFileStaysLf)
         << f.dialogs.lastText().toStdString();
     EXPECT_EQ(test::readBytes(path), kAc + "\n" + kB + "\n" + kC + "\n" + more);
 
-    ASSERT_TRUE(file.open(QIODevice::Append) && file.write(fen("FATMA", "00006") + "\n") > 0);
-    file.close();
+    ASSERT_TRUE(test::appendBytes(path, fen("FATMA", "00006") + "\n"));
     w = f.open(ExamType::Fen, path);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->rows()->recordCount(), 6);
@@ -372,8 +369,7 @@ TEST(CheckCloseInPlace, TheCloseWaitsForTheLastLineEnd)
             if (std::strcmp(point, "last line unended") != 0)
                 return;
             const QByteArray bytes = ends && reader.size() == 2 ? "\r\n" : "X";
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::Append) && file.write(bytes) == bytes.size());
+            ASSERT_TRUE(test::appendBytes(path, bytes));
             reader += bytes;
         });
         f.dialogs.clear();

@@ -94,9 +94,7 @@ TEST(CheckWriteBack, TheCloseWritesOnlyOverWhatItLoaded)
     };
     std::unique_ptr<OtherInstance> other; // a window of another instance, open meanwhile
     const auto appendTo = [](const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::Append));
-        ASSERT_EQ(f.write(bytes), bytes.size());
+        ASSERT_TRUE(test::appendBytes(path, bytes));
     };
     const std::vector<Case> cases = {
         {"nothing else", loaded, nullptr, true, corrected, {}},
@@ -280,10 +278,7 @@ TEST(CheckWriteBack, AppendedSheetsOutliveDeletedOnes)
     f.dialogs.answer(ui::Answer::Ok);
     click(w, "Image10");
     ASSERT_EQ(w->rows()->recordCount(), 0);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::Append));
-    file.write(added);
-    file.close();
+    ASSERT_TRUE(test::appendBytes(path, added));
     f.dialogs.clear();
     click(w, "Image1");
     EXPECT_EQ(f.form(), nullptr);

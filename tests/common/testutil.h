@@ -20,6 +20,8 @@ private:
 
 // Writes raw bytes to a file (fixtures made by the test itself).
 bool writeBytes(const QString& path, const QByteArray& bytes);
+// Appends raw bytes to a file, as a reader program that opens it for each write does.
+bool appendBytes(const QString& path, const QByteArray& bytes);
 QByteArray readBytes(const QString& path);
 
 } // namespace kuta::test
