@@ -1,10 +1,11 @@
 // frmSABITd, the constants window of DBS exams over the table `sabit` of dbs.mdb: a
-// configuration of ConstantsForm. The course title is one box of 30 characters and
-// two fields (`Ders1` its first 10 characters, `Ders2` the next 20, each a blank
-// when empty, a blank the box shows as nothing); the question count is a whole
-// number 0-120; "Ayrı ayrı puanlar" (`B`) disables "Katsayı" and is stored, with the shared "separate points"
-// value, only by the save. "&Hesapla" sets "Katsayı" to 100 ÷ the question count. "K&arşılaştırma ve Puan
-// Tablosu" seeds the exam's rows of `PuanTablo` and opens frmDBSPuan over them, modally.
+// configuration of ConstantsForm. The course title is one box of 30 characters and two
+// fields (`Ders1` its first 10 characters, `Ders2` the next 20, each a blank when
+// empty, a blank the box shows as nothing); the question count is a whole number 0-120;
+// "Ayrı ayrı puanlar" (`B`) disables "Katsayı" and is stored, with the shared "separate
+// points" value, only by the save. "&Hesapla" sets "Katsayı" to 100 ÷ the question
+// count. "K&arşılaştırma ve Puan Tablosu" seeds the exam's rows of `PuanTablo` and
+// opens frmDBSPuan over them, modally.
 #pragma once
 
 #include "constants/constantsform.h"

@@ -355,10 +355,9 @@ bool RecordEditor::keyTakenElsewhere(const QString& key)
 EditorOutcome RecordEditor::save()
 {
     // Text fields take no empty text: an empty optional box becomes a single blank.
-    if (member_.blankOptional)
-        for (const EditorBox& b : member_.boxes)
-            if (!b.required && !b.number && text(b.field).isEmpty())
-                values_[b.field] = ui::fillerBlank();
+    for (const EditorBox& b : member_.boxes)
+        if (member_.savesFiller(b) && text(b.field).isEmpty())
+            values_[b.field] = ui::fillerBlank();
     for (const EditorBox& b : member_.boxes)
         if (b.required && text(b.field).isEmpty())
             return EditorOutcome::Missing;

@@ -108,6 +108,9 @@ struct EditorMember
 
     const EditorBox* box(int index) const;
     const EditorBox& key() const { return *box(keyBox); }
+    // Whether the box, left empty, is saved as the filler blank (ui::fillerBlank): an
+    // optional text box of a member with blankOptional.
+    bool savesFiller(const EditorBox& b) const { return blankOptional && !b.required && !b.number; }
 };
 
 // The members.

@@ -52,14 +52,6 @@ std::vector<int> shownIn(EditorState state)
     return {};
 }
 
-// The single blank an empty optional box is saved as (a member with blankOptional),
-// which its box shows as empty: shown, the blank would hold one of the box's places
-// and the last character typed after it would be refused.
-bool isFiller(const EditorMember& member, const EditorBox& box, const QString& value)
-{
-    return member.blankOptional && !box.required && !box.number && ui::isFillerBlank(value);
-}
-
 } // namespace
 
 RecordEditorForm::RecordEditorForm(app::AppState& state, const EditorMember& member, QWidget* parent,
@@ -224,8 +216,10 @@ void RecordEditorForm::showValues()
     for (const EditorBox& b : member_.boxes) {
         const QString text = editor_.text(b.field);
         const QString shown = box(b.index)->text();
-        if (isFiller(member_, b, text)) {
-            // Shown empty; a blank the user typed into the empty box stays where it is.
+        if (member_.savesFiller(b) && ui::isFillerBlank(text)) {
+            // The filler an empty box was saved as shows as empty: shown, it would hold one
+            // of the box's places and the last character typed after it would be refused. A
+            // blank the user typed into the empty box stays where it is.
             if (!shown.isEmpty() && shown != text)
                 box(b.index)->clear();
             continue;

@@ -283,14 +283,17 @@ int loopbackSocket(int& port)
     return fd;
 }
 
-int closedLoopbackPort()
+mail::SmtpSettings closedPortSettings()
 {
     int port = 0;
     const int fd = loopbackSocket(port);
-    if (fd < 0)
-        return 0;
-    ::close(fd);
-    return port;
+    if (fd >= 0)
+        ::close(fd);
+    mail::SmtpSettings s;
+    s.server = QStringLiteral("127.0.0.1");
+    s.port = fd >= 0 ? port : 0;
+    s.timeoutSeconds = 10;
+    return s;
 }
 
 QMap<QString, QString> messageHeaders(const QByteArray& raw)

@@ -6,6 +6,8 @@
 // STARTTLS or TLS from the first byte when asked, and logs the commands it was sent.
 #pragma once
 
+#include "platform/mail/smtp.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -107,9 +109,10 @@ private:
 // A TCP socket bound to 127.0.0.1 at a port the system chose (given in `port`); -1
 // when none could be made.
 int loopbackSocket(int& port);
-// A port of 127.0.0.1 where nothing listens (0 when none could be found): a message
-// sent there is no connection.
-int closedLoopbackPort();
+// Settings for a port of 127.0.0.1 where nothing listens: one free a moment ago, bound,
+// read back and closed again (port 0 when none could be had); a message sent there is no
+// connection, within a limit of 10 s.
+mail::SmtpSettings closedPortSettings();
 
 // One MIME part of a received message: its headers (names lower-cased) and its
 // decoded body.

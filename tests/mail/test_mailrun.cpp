@@ -119,8 +119,8 @@ private:
 // anything is sent.
 TEST(MailRun, TheStartRefusesASenderExactlyWhenTheTransportWould)
 {
-    const int port = test::closedLoopbackPort();
-    ASSERT_GT(port, 0);
+    const mail::SmtpSettings smtp = test::closedPortSettings();
+    ASSERT_GT(smtp.port, 0);
     const QString nul(QChar(0));
     using mail::StartCheck;
     struct Case
@@ -145,11 +145,8 @@ TEST(MailRun, TheStartRefusesASenderExactlyWhenTheTransportWould)
         {"", StartCheck::BadSender},
         {"okul@example.com\r\n", StartCheck::LineBreakInHeader},
     };
-    mail::MailSettings settings{"veli", "gizli", "127.0.0.1", QString::number(port), "", "Konu", "", false};
-    mail::SmtpSettings smtp;
-    smtp.server = "127.0.0.1";
-    smtp.port = port;
-    smtp.timeoutSeconds = 10;
+    mail::MailSettings settings{"veli", "gizli", "127.0.0.1", QString::number(smtp.port),
+                                "",     "Konu",  "",          false};
     mail::MailSender sender(smtp);
     for (const Case& k : cases) {
         settings.sender = k.sender;

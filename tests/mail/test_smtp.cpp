@@ -195,24 +195,9 @@ TEST(SmtpTransport, OneSenderSendsEachMessageOnItsOwn)
     }
 }
 
-namespace {
-
-// Settings for a port of 127.0.0.1 that nothing listens on: one free a moment ago, bound,
-// read back and closed again (port 0 when none could be had).
-SmtpSettings closedPortSettings()
-{
-    SmtpSettings s;
-    s.server = QStringLiteral("127.0.0.1");
-    s.port = kuta::test::closedLoopbackPort();
-    s.timeoutSeconds = 10;
-    return s;
-}
-
-} // namespace
-
 TEST(SmtpTransport, AClosedPortIsNoConnection)
 {
-    const SmtpSettings s = closedPortSettings();
+    const SmtpSettings s = kuta::test::closedPortSettings();
     ASSERT_GT(s.port, 0);
     EXPECT_EQ(kuta::mail::sendMail(s, sampleMessage()).outcome, SendOutcome::NoConnection);
 }
@@ -235,7 +220,7 @@ TEST(SmtpTransport, AnAddressHoldingANulIsRefusedBeforeAnythingIsSent)
 {
     using namespace Qt::StringLiterals;
     // Nothing listens here: a message that went out would fail as no connection.
-    const SmtpSettings s = closedPortSettings();
+    const SmtpSettings s = kuta::test::closedPortSettings();
     ASSERT_GT(s.port, 0);
     const QString nul(QChar(0));
     struct Case

@@ -65,6 +65,20 @@ SmtpSettings settingsFor(const RawSmtpServer& server, int limitSeconds = 20)
     return s;
 }
 
+// message() sent to each server, all at once, each on a thread of its own.
+std::vector<kuta::mail::SendResult> sendToEach(const std::vector<std::unique_ptr<RawSmtpServer>>& servers,
+                                               int limitSeconds)
+{
+    std::vector<kuta::mail::SendResult> results(servers.size());
+    std::vector<std::thread> senders;
+    for (size_t i = 0; i < servers.size(); ++i)
+        senders.emplace_back(
+            [&, i] { results[i] = kuta::mail::sendMail(settingsFor(*servers[i], limitSeconds), message()); });
+    for (std::thread& t : senders)
+        t.join();
+    return results;
+}
+
 } // namespace
 
 // A server that stops answering at any step costs a message no more than its limit; one
@@ -301,13 +315,7 @@ TEST(SmtpFaults, ALogOnReplyIsJudgedByItsLastLine)
             servers.push_back(std::make_unique<RawSmtpServer>(names.back(), false, 60));
             ASSERT_TRUE(servers.back()->running()) << servers.back()->error().toStdString();
         }
-    std::vector<kuta::mail::SendResult> results(servers.size());
-    std::vector<std::thread> senders;
-    for (size_t i = 0; i < servers.size(); ++i)
-        senders.emplace_back(
-            [&, i] { results[i] = kuta::mail::sendMail(settingsFor(*servers[i], 30), message()); });
-    for (std::thread& t : senders)
-        t.join();
+    const std::vector<kuta::mail::SendResult> results = sendToEach(servers, 30);
     for (size_t i = 0; i < servers.size(); ++i) {
         const Case& k = cases[i / 2];
         const std::string name = names[i].toStdString();
@@ -408,13 +416,7 @@ TEST(SmtpFaults, ASlowGreetingOrLogOnHasTheWholeLimit)
         servers.push_back(std::make_unique<RawSmtpServer>(faults, false, 90));
         ASSERT_TRUE(servers.back()->running()) << servers.back()->error().toStdString();
     }
-    std::vector<kuta::mail::SendResult> results(cases.size());
-    std::vector<std::thread> senders;
-    for (size_t i = 0; i < servers.size(); ++i)
-        senders.emplace_back(
-            [&, i] { results[i] = kuta::mail::sendMail(settingsFor(*servers[i], 60), message()); });
-    for (std::thread& t : senders)
-        t.join();
+    const std::vector<kuta::mail::SendResult> results = sendToEach(servers, 60);
     for (size_t i = 0; i < servers.size(); ++i) {
         EXPECT_EQ(results[i].outcome, SendOutcome::Sent)
             << cases[int(i)].toStdString() << ": " << results[i].serverText.toStdString();

@@ -764,6 +764,10 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
         "Field268 Field274 Field280 Field281 Field292 Field293 Field310 Field334 Field335";
     const char* const analysisColumns =
         "the question analyses' \"Doğru\" over columns of 450 to 500 twips, 18 to 21 of them across the page";
+    const char* const lysFormNets =
+        "the LYS A5 forms' net boxes of 480 twips under the sample rows' nets of three digits";
+    const char* const lysListNets =
+        "the LYS lists' net columns of 540 and 580 twips under the sample rows' nets of three digits";
     const Narrow narrow[] = {
         {"the Fen card's \"Genel\" column: 420 twips from its left (4920) to the score block (5340)",
          {"KarneFen6", "KarneFenDetay"},
@@ -796,24 +800,14 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
         {"the A5 form's net boxes of 480 twips under the sample rows' long values",
          {"KarneYarimMatbu"},
          {"Field12", "Field15", "Field18", "Field21", "Field24", "Field27", "Field30", "Field33", "Field36"}},
-        {"the LYS A5 forms' net boxes of 480 twips under the sample rows' nets of three digits",
-         {"KarneLYS1yarimMatbu", "KarneLYS4yarimMatbu"},
-         {"Field103", "Field106"}},
-        {"the LYS A5 forms' net boxes of 480 twips under the sample rows' nets of three digits",
-         {"KarneLYS2yarimMatbu", "KarneLYS4yarimMatbu"},
-         {"Field109"}},
-        {"the LYS A5 forms' net boxes of 480 twips under the sample rows' nets of three digits",
-         {"KarneLYS2yarimMatbu"},
-         {"Field112", "Field115"}},
-        {"the LYS A5 forms' net boxes of 480 twips under the sample rows' nets of three digits",
-         {"KarneLYS3yarimMatbu"},
-         {"Field118", "Field121"}},
-        {"the LYS lists' net columns of 540 and 580 twips under the sample rows' nets of three digits",
+        {lysFormNets, {"KarneLYS1yarimMatbu", "KarneLYS4yarimMatbu"}, {"Field103", "Field106"}},
+        {lysFormNets, {"KarneLYS2yarimMatbu", "KarneLYS4yarimMatbu"}, {"Field109"}},
+        {lysFormNets, {"KarneLYS2yarimMatbu"}, {"Field112", "Field115"}},
+        {lysFormNets, {"KarneLYS3yarimMatbu"}, {"Field118", "Field121"}},
+        {lysListNets,
          {"ListeL1DYN", "ListeL1DYNTM", "ListeL3DYN", "ListeL3DYNTS", "ListeL4DYN"},
          {"Field12", "Field15", "Field62", "Field65"}},
-        {"the LYS lists' net columns of 540 and 580 twips under the sample rows' nets of three digits",
-         {"ListeL4DYN"},
-         {"Field18", "Field68"}},
+        {lysListNets, {"ListeL4DYN"}, {"Field18", "Field68"}},
         {"the graph card's cells of 400 to 600 twips as its form has them",
          {"KarneMatbueskigrafik"},
          QString("Field3 Field6 Field9 Field12 Field15 Field18 Field21 Field24 Field139 "

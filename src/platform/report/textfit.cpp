@@ -88,6 +88,24 @@ bool fits(const DrawItem& item, const QRect& area)
     return used.width() <= area.width() && used.height() <= area.height();
 }
 
+// The largest value of [low, high] (low at least 1) for which `fitsAt` holds, where it
+// holds for every value below one it holds for; 0 when it holds for none.
+template <class Fits>
+int largestFitting(int low, int high, const Fits& fitsAt)
+{
+    int best = 0;
+    while (low <= high) {
+        const int value = (low + high) / 2;
+        if (fitsAt(value)) {
+            best = value;
+            low = value + 1;
+        } else {
+            high = value - 1;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 QRect textArea(const DrawItem& item)
@@ -139,16 +157,7 @@ void fitText(DrawItem& item)
                     best = size;
         }
     } else {
-        int low = smallest, high = full - 1;
-        while (low <= high) {
-            const int size = (low + high) / 2;
-            if (fitsAt(size)) {
-                best = size;
-                low = size + 1;
-            } else {
-                high = size - 1;
-            }
-        }
+        best = largestFitting(smallest, full - 1, fitsAt);
     }
     drawAt(best > 0 ? best : smallest);
     item.fit = best > 0 ? TextFit::Shrunk : TextFit::Cut;
@@ -156,17 +165,10 @@ void fitText(DrawItem& item)
         return;
     // At the smallest size, the widest letters that fit: a text fits the better the
     // narrower its letters.
-    int low = kNarrowestTextStretch, high = 99, widest = 0;
-    while (low <= high) {
-        const int stretch = (low + high) / 2;
+    const int widest = largestFitting(kNarrowestTextStretch, 99, [&](int stretch) {
         item.font.stretch = stretch;
-        if (fits(item, area)) {
-            widest = stretch;
-            low = stretch + 1;
-        } else {
-            high = stretch - 1;
-        }
-    }
+        return fits(item, area);
+    });
     item.font.stretch = widest > 0 ? widest : kNarrowestTextStretch;
     if (widest > 0)
         item.fit = TextFit::Shrunk;
