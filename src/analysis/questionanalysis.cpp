@@ -394,16 +394,15 @@ public:
             labels_[size_t(subject)].bind(st, parameter_[1]);
         sqlite3_bind_int(st, parameter_[2], question);
         const char16_t key = cell.key.unicode();
+        // A key past ASCII goes as BoundText binds a text: in UTF-8, in which SQLite takes
+        // no U+FEFF or U+FFFE for a byte-order mark. It lives until the row is inserted.
+        std::optional<db::BoundText> wideKey;
         if (cell.key.isNull())
             sqlite3_bind_null(st, parameter_[3]);
         else if (key < 0x80)
             sqlite3_bind_text(st, parameter_[3], &kAscii[key], 1, SQLITE_STATIC);
-        else {
-            // In UTF-8: SQLite would take a key of U+FEFF or U+FFFE in UTF-16 for a
-            // byte-order mark.
-            const QByteArray utf8 = dao::storableText(QString(QChar(key))).toUtf8();
-            sqlite3_bind_text(st, parameter_[3], utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        }
+        else
+            wideKey.emplace(QString(cell.key)).bind(st, parameter_[3]);
         examNo_.bind(st, parameter_[4]);
         if (parameter_[5]) {
             // A group number of blanks (or none) leaves Grup empty: the field takes no empty text.

@@ -2,7 +2,6 @@
 
 #include "platform/office/xls.h"
 #include "platform/text/codepage.h"
-#include "platform/text/files.h"
 #include "platform/text/lines.h"
 #include "platform/text/turkish.h"
 #include "platform/text/vb.h"
@@ -81,12 +80,11 @@ RawRow rawRowOfLine(const QString& line, const TextColumns& cols, bool separateS
 ReadResult readRosterText(const QString& path, const TextColumns& cols, bool separateSurname)
 {
     ReadResult result;
-    const auto bytes = text::readFile(path, &result.reason);
-    if (!bytes)
+    const auto lines = text::readLines(path, text::CodePage::Cp1254, &result.reason);
+    if (!lines)
         return result;
-    const QStringList lines = text::textLines(*bytes, text::CodePage::Cp1254);
-    result.rows.reserve(lines.size());
-    for (const QString& line : lines)
+    result.rows.reserve(lines->size());
+    for (const QString& line : *lines)
         result.rows.push_back(rawRowOfLine(text::OemToAnsiTurkish(line), cols, separateSurname));
     result.ok = true;
     return result;

@@ -4,6 +4,7 @@
 #include "students/roster.h"
 #include "studentsfixture.h"
 #include "workbookbytes.h"
+#include "workbookreaders.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,14 +21,19 @@ const QString kOkul = QStringLiteral(STUDENTS_FIXTURES "/okul.xls");
 // A register of 40 students and the requests that replace it.
 struct ImportFixture : test::StudentsFixture
 {
-    ImportFixture()
+    ImportFixture() { EXPECT_TRUE(oldRegister()); }
+    // The register of 40 students in place of what it holds; false when what it held
+    // could not be deleted.
+    bool oldRegister()
     {
-        EXPECT_TRUE(dbs()->execute("DELETE FROM Ogrenci"));
+        if (!dbs()->execute("DELETE FROM Ogrenci"))
+            return false;
         for (int i = 1; i <= 40; ++i)
             test::addRow(dbs(), "Ogrenci",
                          {{"E_Adi", "ESKİ"},
                           {"E_Grno", "901"},
                           {"E_DERNO", QString::number(i).rightJustified(5, u'0')}});
+        return true;
     }
     // Rows in the register as the import's own connection sees them (uncommitted ones too).
     int count() { return dbs()->openTable("Ogrenci")->recordCount(); }
@@ -56,11 +62,8 @@ struct ImportFixture : test::StudentsFixture
     // A stand-in for the reader that leaves `marker` once it runs, then runs `rest`.
     QString readerScript(const QString& marker, const QByteArray& rest)
     {
-        const QString path = folder.file(QStringLiteral("reader"));
-        EXPECT_TRUE(
-            test::writeBytes(path, "#!/bin/sh\ntouch '" + QFile::encodeName(marker) + "'\n" + rest + "\n"));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return path;
+        return test::readerScript(folder, QStringLiteral("reader"),
+                                  "touch '" + QFile::encodeName(marker) + "'\n" + rest);
     }
 };
 
@@ -207,9 +210,7 @@ TEST(Import, NoStudentChangesNothing)
             EXPECT_GT(result.added, 0) << c.what;
             EXPECT_EQ(f.count(), result.added) << c.what;
             // The old rows back for the next case.
-            ASSERT_TRUE(f.dbs()->execute("DELETE FROM Ogrenci"));
-            for (int i = 1; i <= 40; ++i)
-                test::addRow(f.dbs(), "Ogrenci", {{"E_DERNO", QString::number(i).rightJustified(5, u'0')}});
+            ASSERT_TRUE(f.oldRegister());
         }
     }
     // Columns that miss every field of the lines find no student either.

@@ -4,6 +4,7 @@
 #include "platform/ui/geometry.h"
 #include "students/transferform.h"
 #include "studentsfixture.h"
+#include "workbookreaders.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -55,10 +56,7 @@ struct TransferFixture : test::StudentsFixture
     // A stand-in for the workbook reader: a shell script of `body`.
     void useReader(const QByteArray& body)
     {
-        const QString reader = folder.file(QStringLiteral("reader"));
-        ASSERT_TRUE(test::writeBytes(reader, "#!/bin/sh\n" + body + "\n"));
-        QFile::setPermissions(reader, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        state().students.WorkbookReader = reader;
+        state().students.WorkbookReader = test::readerScript(folder, QStringLiteral("reader"), body);
     }
     // The one student the register holds before an import.
     void addOld()

@@ -7,6 +7,7 @@
 #include "students/roster.h"
 #include "studentsfixture.h"
 #include "workbookbytes.h"
+#include "workbookreaders.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,6 +21,8 @@
 
 using namespace kuta;
 using namespace kuta::students;
+using test::builtReader;
+using test::readerScript;
 
 namespace {
 const QString kOkul = QStringLiteral(STUDENTS_FIXTURES "/okul.xls");
@@ -29,22 +32,6 @@ const QString kWide = QStringLiteral(STUDENTS_FIXTURES "/okul-wide.xls");
 const QString kForged = QStringLiteral(STUDENTS_FIXTURES "/okul-forged.xls");
 // Damaged workbooks kept by tools/xlsfuzz/fuzz.py.
 const QString kDamaged = QStringLiteral(STUDENTS_FIXTURES "/damaged");
-
-office::SheetReader builtReader()
-{
-    office::SheetReader reader;
-    reader.program = QStringLiteral(KUTA_PROGRAM);
-    return reader;
-}
-
-// A shell script standing in for the reader.
-QString readerScript(const test::TempFolder& folder, const QString& name, const QByteArray& body)
-{
-    const QString path = folder.file(name);
-    EXPECT_TRUE(test::writeBytes(path, "#!/bin/sh\n" + body + "\n"));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
-}
 
 // The peak resident size in KB of this process (RUSAGE_SELF), or of the largest of its
 // ended children (RUSAGE_CHILDREN).

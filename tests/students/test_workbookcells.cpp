@@ -7,6 +7,7 @@
 #include "platform/text/codepage.h"
 #include "students/roster.h"
 #include "workbookbytes.h"
+#include "workbookreaders.h"
 
 #include <QRandomGenerator>
 
@@ -24,15 +25,9 @@
 
 using namespace kuta;
 using test::BiffBook;
+using test::builtReader;
 
 namespace {
-
-office::SheetReader builtReader()
-{
-    office::SheetReader reader;
-    reader.program = QStringLiteral(KUTA_PROGRAM);
-    return reader;
-}
 
 // The peak resident size of this process, in KB.
 long peakKb()

@@ -9,6 +9,7 @@
 #include "platform/office/xls.h"
 #include "students/roster.h"
 #include "workbookbytes.h"
+#include "workbookreaders.h"
 
 #include <QCryptographicHash>
 
@@ -17,18 +18,12 @@
 using namespace kuta;
 using office::WorkbookKey;
 using test::BiffBook;
+using test::builtReader;
 using test::Encryption;
 
 namespace {
 
 const QString kOkul = QStringLiteral(STUDENTS_FIXTURES "/okul.xls");
-
-office::SheetReader builtReader()
-{
-    office::SheetReader reader;
-    reader.program = QStringLiteral(KUTA_PROGRAM);
-    return reader;
-}
 
 Encryption cryptoApi(int keyBits, quint16 major = 4)
 {

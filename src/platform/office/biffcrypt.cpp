@@ -32,6 +32,12 @@ QByteArray blockBytes(quint32 block)
     return out;
 }
 
+// The hash a form makes its keys with: MD5 for the RC4 of Excel 97, SHA-1 for CryptoAPI.
+QCryptographicHash::Algorithm hashOf(WorkbookKey::Form form)
+{
+    return form == WorkbookKey::Form::Rc4 ? QCryptographicHash::Md5 : QCryptographicHash::Sha1;
+}
+
 quint16 le16(QByteArrayView data, qsizetype at)
 {
     return qFromLittleEndian<quint16>(data.data() + at);
@@ -49,9 +55,7 @@ bool verifies(const WorkbookKey& key, QByteArrayView verifier, QByteArrayView ha
     QByteArray plain = verifier.toByteArray(), expected = hash.toByteArray();
     rc4.apply(plain.data(), plain.size());
     rc4.apply(expected.data(), expected.size());
-    const auto algorithm =
-        key.form() == WorkbookKey::Form::Rc4 ? QCryptographicHash::Md5 : QCryptographicHash::Sha1;
-    return QCryptographicHash::hash(plain, algorithm) == expected;
+    return QCryptographicHash::hash(plain, hashOf(key.form())) == expected;
 }
 
 bool neverEncrypted(quint16 id)
@@ -151,8 +155,7 @@ WorkbookKey WorkbookKey::cryptoApi(const QString& password, QByteArrayView salt,
 
 QByteArray WorkbookKey::blockKey(quint32 block) const
 {
-    const auto algorithm = form_ == Form::Rc4 ? QCryptographicHash::Md5 : QCryptographicHash::Sha1;
-    QByteArray key = QCryptographicHash::hash(hash_ + blockBytes(block), algorithm).left(keyBytes_);
+    QByteArray key = QCryptographicHash::hash(hash_ + blockBytes(block), hashOf(form_)).left(keyBytes_);
     // A key of 40 bits is used as one of 128 whose last 88 bits are zero.
     if (form_ == Form::CryptoApi && keyBytes_ == 5)
         key.append(11, '\0');

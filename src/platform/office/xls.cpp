@@ -61,8 +61,7 @@ std::optional<Record> recordAt(const QByteArray& stream, qsizetype at)
 class Pieces
 {
 public:
-    Pieces(const QByteArray& stream, std::vector<Record> records, bool optionBytes = true)
-        : s_(stream), records_(std::move(records)), optionBytes_(optionBytes)
+    Pieces(const QByteArray& stream, std::vector<Record> records) : s_(stream), records_(std::move(records))
     {
     }
 
@@ -86,7 +85,7 @@ public:
         }
         return true;
     }
-    // Appends `count` bytes to `out`; false when the data ends first.
+    // Appends `count` bytes to `out` (a BIFF5 text's); false when the data ends first.
     bool bytes(quint32 count, QByteArray* out)
     {
         while (count > 0) {
@@ -99,19 +98,17 @@ public:
         }
         return true;
     }
-    // Appends `count` characters of a text to `out`, 8-bit ones as Latin-1; false when
-    // the data ends first. A 16-bit character cut by a record's end is dropped.
+    // Appends `count` characters of a BIFF8 text to `out`, 8-bit ones as Latin-1; false
+    // when the data ends first. A 16-bit character cut by a record's end is dropped.
     bool text(quint32 count, bool wide, QString* out)
     {
         while (count > 0) {
             if (left() == 0) {
                 if (!nextWithData())
                     return false;
-                if (optionBytes_) {
-                    quint8 flags = 0;
-                    take(1, &flags);
-                    wide = flags & 1;
-                }
+                quint8 flags = 0;
+                take(1, &flags);
+                wide = flags & 1;
                 continue;
             }
             const char* p = s_.constData() + records_[index_].at + pos_;
@@ -164,7 +161,6 @@ private:
 
     const QByteArray& s_;
     std::vector<Record> records_;
-    bool optionBytes_;
     size_t index_ = 0;
     qsizetype pos_ = 0;
 };
@@ -410,7 +406,7 @@ bool WorkbookReader::stringAt(std::vector<Record> records, qsizetype at, QString
 {
     records.front().size -= at - records.front().at;
     records.front().at = at;
-    Pieces pieces(s_, std::move(records), biff8_);
+    Pieces pieces(s_, std::move(records));
     quint16 count = 0;
     if (!biff8_) {
         QByteArray bytes;
