@@ -17,12 +17,20 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
+#include <iterator>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <mutex>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -524,4 +532,63 @@ TEST(CheckLiveWrite, AUserWhoDoesNotOwnTheFileCloses)
         EXPECT_EQ(st.st_uid, 0u); // the same file, never replaced
         EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList{"sinav.dat"});
     }
+}
+
+// The close on a folder whose file system refuses locks (ENOLCK, as a network folder
+// without its lock service gives it), while the reader keeps the file open or opens it
+// for each sheet: the close holds the file without the lock and writes every change;
+// nothing is refused and every sheet stays once. This test holds a lock of its own on
+// the file all the while: a close that took locks would wait for it and be refused.
+TEST(CheckLiveWrite, AFolderWithoutLocksCloses)
+{
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the refused locks are made for x86-64 system calls";
+#else
+    const QByteArray loaded = fenSheets(1, 200);
+    for (const Reader::Way way : {Reader::Way::Holding, Reader::Way::Reopening}) {
+        SCOPED_TRACE(way == Reader::Way::Holding ? "kept open" : "opened for each sheet");
+        test::TempFolder folder;
+        const QString path = folder.file("sinav.dat");
+        ASSERT_TRUE(test::writeBytes(path, loaded));
+        const int held = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+        Reader reader(path, way, 10001);
+        reader.start();
+        QProcess child;
+        child.setChildProcessModifier([] {
+            // Every flock of the child is refused as by a file system without locks.
+            struct sock_filter filter[] = {
+                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_flock, 0, 1),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOLCK),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            };
+            struct sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
+            if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+                ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+                ::_exit(3);
+        });
+        startChild(child, folder.path(), "c1,d3,a", {}, path);
+        ASSERT_TRUE(child.waitForFinished(120000));
+        reader.waitFor(3);
+        reader.stop();
+        ::close(held);
+        EXPECT_EQ(child.exitCode(), 0);
+        const QString told = QString::fromUtf8(test::readBytes(folder.file("told")));
+        EXPECT_TRUE(told.isEmpty() || told.contains("kağıt eklenmiş; bu kağıtlar dosyanın sonunda korundu"))
+            << told.toStdString();
+        const QByteArray appended = fenSheet(901) + "\r\n" + fenSheet(902) + "\r\n";
+        const Edit e{"", {}, blanked(corrected(loaded, 0, "ÇOCUK"), 2), true};
+        QByteArray file = test::readBytes(path);
+        const qsizetype at = file.indexOf(appended, loaded.size());
+        ASSERT_GE(at, 0);
+        file.remove(at, appended.size());
+        expectWrittenAndAppended(file, e, reader.written());
+    }
+#endif
 }
