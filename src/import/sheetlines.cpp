@@ -149,24 +149,36 @@ void ForeignLines::add(const text::DataLine& line)
         unsure_.clear();
     }
     // Lines next to each other, this one last, at least one of them not fitting: joined
-    // again, are they a sheet a line end was typed into?
-    qsizetype joined = line.text.size(), bare = line.text.size();
+    // again, are they a sheet line ends were typed into? Joined, the pieces take back
+    // what stands between them: their line ends, and the empty lines of line ends in a
+    // row.
+    const qint64 end = line.offset + line.text.size();
+    qsizetype bare = line.text.size();
     bool miss = !fits;
     int next = line.lineNo;
-    for (auto it = recent_.rbegin(); it != recent_.rend() && it->lineNo + 1 == next; ++it) {
-        joined += it->length + it->ending;
+    qint64 nextOffset = line.offset;
+    for (auto it = recent_.rbegin(); it != recent_.rend() && follows(*it, next, nextOffset); ++it) {
         bare += it->length;
         miss = miss || !it->fits;
         next = it->lineNo;
+        nextOffset = it->offset;
         if (miss)
-            join(joined, bare, it->fitBefore);
+            join(qsizetype(end - it->offset), bare, it->fitBefore);
     }
     constexpr size_t kPieces = 3; // pieces a sheet may be cut into
     if (recent_.size() == kPieces - 1)
         recent_.erase(recent_.begin());
-    recent_.push_back({line.lineNo, line.text.size(), line.ending, fits, lastFit_});
+    recent_.push_back({line.lineNo, line.offset, line.text.size(), line.ending, fits, lastFit_});
     if (fits)
         lastFit_ = line.text.size();
+}
+
+bool ForeignLines::follows(const Seen& before, int lineNo, qint64 offset)
+{
+    // Lines between them that hold only their line ends (a lone CR or LF, or CR LF).
+    const qint64 lines = lineNo - before.lineNo - 1;
+    const qint64 between = offset - (before.offset + before.length + before.ending);
+    return lines == 0 || (lines > 0 && between >= lines && between <= 2 * lines);
 }
 
 bool ForeignLines::isSheet(qsizetype length, qsizetype fitBefore) const

@@ -84,11 +84,12 @@ SheetLineLengths sheetLineLengths(const db::SheetLayout& layout, bool longer = f
 // is refused when no line fits or when more than half of them don't: a real file has at
 // most a few lines an editor trimmed, while another kind of file (a list, a CSV, a binary
 // file) misses on every line. It is refused too when a line end stands inside a sheet (a
-// CR or LF typed into a field): that cuts the sheet into lines next to each other which
-// don't fit, and which joined again with the line end between them make a line that
-// does (one of the sheets' length around them, for a layout that takes longer lines), so
-// the file is not read as other sheets than it holds. Callers refuse before anything
-// stored changes.
+// CR or LF typed into a field, or several in a row, as CR CR LF, LF CR or LF LF): that
+// cuts the sheet into lines next to each other (or with the empty lines of the line ends
+// in a row between them) which don't fit, and which joined again with the line ends
+// between them make a line that does (one of the sheets' length around them, for a
+// layout that takes longer lines), so the file is not read as other sheets than it
+// holds. Callers refuse before anything stored changes.
 QString foreignLinesError(const QList<text::DataLine>& lines, const SheetLineLengths& lengths);
 
 // The same count made line by line, for a file read one line at a time.
@@ -104,14 +105,19 @@ private:
     struct Seen
     {
         int lineNo = 0;
+        qint64 offset = 0; // its first character in the file
         qsizetype length = 0;
         int ending = 0;
         bool fits = false;
         qsizetype fitBefore = -1; // the length of the last line before it that fits
     };
+    // Whether the line `lineNo` at `offset` is the piece of a cut sheet that comes after
+    // `before`: the next line, or the one after the empty lines that line ends in a row
+    // make.
+    static bool follows(const Seen& before, int lineNo, qint64 offset);
     // Whether lines next to each other are the pieces of one sheet: `joined` characters
-    // with the line ends between them (a character of the sheet became a line end),
-    // `bare` without (a line end was put in); `fitBefore` as in Seen for the first.
+    // with the line ends between them (characters of the sheet became line ends),
+    // `bare` without (line ends were put in); `fitBefore` as in Seen for the first.
     void join(qsizetype joined, qsizetype bare, qsizetype fitBefore);
     bool isSheet(qsizetype length, qsizetype fitBefore) const;
 

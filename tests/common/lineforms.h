@@ -3,13 +3,14 @@
 // whatever the rest of the file uses; the end-of-file mark 0x1A and the line ends at the
 // very end close the file; a byte-order mark is no part of the first line; in a data file
 // an empty line or a line of blanks is no sheet. Each form is made of the same lines, so
-// every reader must read the same sheets from each (the forms marked `cut` excepted: a
-// line end inside a field cuts the second line in two).
+// every reader must read the same sheets from each (the forms marked `cut` excepted: one
+// line end, or two in a row, inside a field cuts the second line in two).
 #pragma once
 
 #include <QByteArray>
 #include <QList>
 
+#include <functional>
 #include <vector>
 
 namespace kuta::test {
@@ -17,8 +18,9 @@ namespace kuta::test {
 struct LineForm
 {
     const char* what;
-    QByteArray (*make)(const QList<QByteArray>& lines);
-    bool cut = false; // a line end stands inside the second line
+    std::function<QByteArray(const QList<QByteArray>& lines)> make;
+    bool cut = false;      // line ends stand inside the second line
+    qsizetype resumes = 0; // with `cut`: the second line's character its second piece starts at
 };
 
 namespace lineforms {
@@ -40,20 +42,29 @@ inline QByteArray atEdge(const QList<QByteArray>& lines, const char* firstEnd, c
     return QByteArray(blanks, ' ') + "\r\n" + lines[0] + firstEnd + ended(lines.mid(1), rest);
 }
 
-// The second line with `end` in place of its sixth character (a line end typed into a
-// field) or, with `insert`, put in before it (an editor's Enter).
-inline QByteArray cutSecond(const QList<QByteArray>& lines, const char* end, bool insert)
+// The character of the second line a cut stands before.
+inline constexpr qsizetype kCutAt = 5;
+
+// The second line with `end` in place of as many of its characters from the sixth on (a
+// field that holds the line ends) or, with `insert`, put in before its sixth (an
+// editor's Enter, or the line ends an editor puts where it wrapped a long line).
+inline LineForm cutSecond(const char* what, const char* end, bool insert)
 {
-    QList<QByteArray> cut = lines;
-    cut[1].replace(5, insert ? 0 : 1, end);
-    return ended(cut, "\r\n");
+    const qsizetype length = qsizetype(qstrlen(end));
+    return {what,
+            [=](const QList<QByteArray>& lines) {
+                QList<QByteArray> cut = lines;
+                cut[1].replace(kCutAt, insert ? 0 : length, end);
+                return ended(cut, "\r\n");
+            },
+            true, kCutAt + (insert ? 0 : length)};
 }
 
 } // namespace lineforms
 
 inline constexpr qsizetype kReaderBlock = 1 << 20;
 
-// Every form, for lines of at least two lines, the second of at least six characters.
+// Every form, for lines of at least two lines, the second of at least eight characters.
 inline const std::vector<LineForm>& lineForms()
 {
     using namespace lineforms;
@@ -89,12 +100,22 @@ inline const std::vector<LineForm>& lineForms()
          [](const QList<QByteArray>& l) { return atEdge(l, "\r", "\n", kReaderBlock - 1); }},
         {"a lone LF begins a block",
          [](const QList<QByteArray>& l) { return atEdge(l, "\n", "\r", kReaderBlock); }},
-        {"a stray LF in a field",
-         [](const QList<QByteArray>& l) { return lineforms::cutSecond(l, "\n", false); }, true},
-        {"a stray CR in a field",
-         [](const QList<QByteArray>& l) { return lineforms::cutSecond(l, "\r", false); }, true},
-        {"a CR LF typed into a field",
-         [](const QList<QByteArray>& l) { return lineforms::cutSecond(l, "\r\n", true); }, true},
+        // One line end, or two in a row, cutting a sheet: each held by the field in place
+        // of its characters, and each put in between them.
+        cutSecond("a field holding LF", "\n", false),
+        cutSecond("LF put into a field", "\n", true),
+        cutSecond("a field holding CR", "\r", false),
+        cutSecond("CR put into a field", "\r", true),
+        cutSecond("a field holding CR LF", "\r\n", false),
+        cutSecond("CR LF put into a field", "\r\n", true),
+        cutSecond("a field holding CR CR LF", "\r\r\n", false),
+        cutSecond("CR CR LF put into a field", "\r\r\n", true),
+        cutSecond("a field holding LF CR", "\n\r", false),
+        cutSecond("LF CR put into a field", "\n\r", true),
+        cutSecond("a field holding LF LF", "\n\n", false),
+        cutSecond("LF LF put into a field", "\n\n", true),
+        cutSecond("a field holding CR CR", "\r\r", false),
+        cutSecond("CR CR put into a field", "\r\r", true),
     };
     return forms;
 }

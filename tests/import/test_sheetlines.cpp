@@ -1,6 +1,8 @@
 // The "&Karvel Kağıdı" columns as sheet layouts, and lines cut into fields and made again.
 #include "import/sheetlines.h"
 
+#include "platform/text/lines.h"
+
 #include <gtest/gtest.h>
 
 using namespace kuta;
@@ -64,4 +66,46 @@ TEST(SheetLines, CutAndComposeAreOneLayout)
     const int cev5 = tani.fieldIndex("E_Cev5");
     EXPECT_EQ(tani.cut(QString(247, u'x'))[cev5], QString());
     EXPECT_EQ(tani.cut(QString(248, u'x'))[cev5], "xx"); // columns 247 and 248
+}
+
+// A sheet cut by one line end, or by several in a row (the empty lines between its pieces
+// counted in the cut), refuses the file, whether the line ends stand in place of
+// characters of a field or were put in, in the first sheet or a later one; empty lines
+// between whole sheets, and an empty line after a line an editor trimmed, refuse nothing.
+TEST(SheetLines, LineEndsInsideASheetRefuseTheFile)
+{
+    SheetLineLengths fixed;
+    fixed.full = 20;
+    SheetLineLengths longer;
+    longer.full = 15;
+    longer.longer = true;
+    QList<QByteArray> sheets;
+    for (char c = 'A'; c <= 'E'; ++c)
+        sheets << QByteArray(20, c);
+    const auto file = [&](const QList<QByteArray>& lines, const QByteArray& between) {
+        return lines.join(between) + "\r\n";
+    };
+    const auto refused = [](const QByteArray& bytes, const SheetLineLengths& lengths) {
+        return !foreignLinesError(text::dataLines(bytes), lengths).isEmpty();
+    };
+    const char* const ends[] = {"\n", "\r", "\r\n", "\r\r\n", "\n\r", "\n\n", "\r\r", "\n\n\n", "\r\n\r\n"};
+    for (const SheetLineLengths& lengths : {fixed, longer}) {
+        for (const char* end : ends) {
+            const QByteArray shown = QByteArray(end).replace("\r", "CR ").replace("\n", "LF ");
+            for (const int sheet : {0, 2}) {
+                for (const bool insert : {false, true}) {
+                    SCOPED_TRACE(shown.toStdString() + (insert ? "put in" : "in place") + " sheet " +
+                                 std::to_string(sheet) + (lengths.longer ? ", longer lines" : ""));
+                    QList<QByteArray> cut = sheets;
+                    cut[sheet].replace(7, insert ? 0 : qstrlen(end), end);
+                    EXPECT_TRUE(refused(file(cut, "\r\n"), lengths));
+                }
+            }
+            SCOPED_TRACE(shown.toStdString() + "between sheets");
+            EXPECT_FALSE(refused(file(sheets, end), lengths));
+            QList<QByteArray> trimmed = sheets;
+            trimmed[2].truncate(12);
+            EXPECT_FALSE(refused(file(trimmed, end), lengths));
+        }
+    }
 }

@@ -383,7 +383,7 @@ TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
                 check(form.what, bytes, text::dataLines(bytes)[1].lineNo, {});
             } else {
                 check(form.what, bytes, 0,
-                      {"AHMET", "MEHME", QByteArray(form.what).contains("typed") ? "T" : "", "ZEYNEP"});
+                      {"AHMET", "MEHME", QStringLiteral("MEHMET").mid(form.resumes), "ZEYNEP"});
             }
         }
         for (const Case& c : cases)

@@ -264,7 +264,7 @@ TEST(Lines, EveryFormOfALineReadsAlikeInEveryReader)
         if (form.cut) {
             const QString second = expected[1];
             expected[1] = second.left(5);
-            expected.insert(2, second.mid(QByteArray(form.what).contains("typed") ? 5 : 6));
+            expected.insert(2, second.mid(form.resumes));
         }
 
         // The sheets of the whole file, each standing at its place in the bytes.
