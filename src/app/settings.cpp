@@ -266,7 +266,7 @@ void SinavIni::set(int number, const QString& text)
 {
     lines_ = toLines();
     // A line end inside a value would move every later line of the file.
-    lines_[number - 1] = text::JoinLines(text);
+    lines_[number - 1] = text::oneLine(text);
 }
 
 void SinavIni::setStartType(int type)

@@ -29,19 +29,6 @@ const QString kNotMailed = QStringLiteral("gonderilmeyen.txt");
 const QString kTextReport = QStringLiteral("SinavSonucu.txt");
 const QString kPageReport = QStringLiteral("SinavSonucu.htm");
 
-// The text on one line: every control character (CR, LF, tab ...) and line or paragraph
-// separator becomes a blank.
-QString oneLine(QString text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar::Category category = text.at(i).category();
-        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
-            category == QChar::Separator_Paragraph)
-            text[i] = u' ';
-    }
-    return text;
-}
-
 } // namespace
 
 // ---- ePosta.ini ----
@@ -425,16 +412,16 @@ private:
 // server's reply holds.
 QString Run::notMailedLine(const Student& student, const QString& reason) const
 {
-    QString line = oneLine(student.derno) + u' ' + oneLine(student.name);
+    QString line = text::oneLine(student.derno) + u' ' + text::oneLine(student.name);
     if (!reason.isEmpty())
-        line += u' ' + oneLine(reason);
+        line += u' ' + text::oneLine(reason);
     return line + QStringLiteral("\r\n");
 }
 
 // One line of the list and one item of List1.
 void Run::recordNotMailed(const Student& student, const QString& reason)
 {
-    result_.notMailed << oneLine(student.derno);
+    result_.notMailed << text::oneLine(student.derno);
     notMailedText_ += notMailedLine(student, reason);
 }
 

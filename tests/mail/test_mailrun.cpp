@@ -297,10 +297,9 @@ TEST(MailRun, ControlCharactersStandAsBlanksInTheListOfStudentsNotMailed)
     SmtpServer server(SmtpServer::Mode::Plain);
     ASSERT_TRUE(server.running()) << server.error().toStdString();
     const mail::RunResult result = f.run(server);
-    EXPECT_EQ(result.notMailed, (QStringList{"0  16", "00013", "00014", "00015", "00017"}));
+    EXPECT_EQ(result.notMailed, (QStringList{"0 16", "00013", "00014", "00015", "00017"}));
     const QByteArray bytes = f.bytes("gonderilmeyen.txt");
-    EXPECT_EQ(bytes,
-              "0  16 E\r\n00013 X  00099 BASKASI\r\n00014 Y 00098 Z\r\n00015 A B C D\r\n00017 F G\r\n");
+    EXPECT_EQ(bytes, "0 16 E\r\n00013 X 00099 BASKASI\r\n00014 Y 00098 Z\r\n00015 A B C D\r\n00017 F G\r\n");
 }
 
 // A server that connects and then never greets, or never makes the TLS handshake (after

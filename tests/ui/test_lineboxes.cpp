@@ -1,6 +1,7 @@
 // One-line boxes: a line break or another control character typed, pasted, dropped or
 // sent by an input method into any box of one line comes in as a blank; boxes of several
 // lines keep their line breaks; a text set by code is left as it is.
+#include "platform/text/lines.h"
 #include "platform/ui/keybox.h"
 #include "platform/ui/lineboxes.h"
 
@@ -73,7 +74,7 @@ TEST(OneLineBoxes, LineBreaksAndControlCharactersBecomeBlanks)
         {QString(), QString()},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(oneLineText(c.in), c.out) << c.in.toStdString();
+        EXPECT_EQ(text::oneLine(c.in), c.out) << c.in.toStdString();
 }
 
 // Every kind of box of one line, reached by every way text comes in.

@@ -307,6 +307,22 @@ QString printableText(const QString& text)
     return out;
 }
 
+QString oneLine(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i; // CR LF is one line break
+        const QChar::Category category = c.category();
+        const bool breaks = category == QChar::Other_Control || category == QChar::Separator_Line ||
+                            category == QChar::Separator_Paragraph;
+        out += breaks ? QChar(u' ') : c;
+    }
+    return out;
+}
+
 QString joinLines(const QStringList& lines)
 {
     QString out;

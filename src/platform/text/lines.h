@@ -151,6 +151,12 @@ QString printableText(const QString& text);
 // Each line followed by CR LF (no line gives the empty text).
 QString joinLines(const QStringList& lines);
 
+// The text on one line, as a box of one line holds it and as a value is written on a
+// line of a file: a line break (CR LF, a lone CR or LF, a line or paragraph separator)
+// becomes one blank, and so does every other control character (a tab, NUL, 0x1A among
+// them), so that no value ends its line early or carries a line end into a file.
+QString oneLine(const QString& text);
+
 // Reads a whole file as its textLines in the code page; no value (and *error set) when
 // the file cannot be read.
 std::optional<QStringList> readLines(const QString& path, CodePage cp = CodePage::Cp1254,

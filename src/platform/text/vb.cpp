@@ -639,19 +639,4 @@ QString Trim(const QString& text)
     return LTrim(RTrim(text));
 }
 
-QString JoinLines(const QString& text)
-{
-    if (!text.contains(u'\r') && !text.contains(u'\n'))
-        return text;
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        out += c == u'\r' || c == u'\n' ? QChar(u' ') : c;
-    }
-    return out;
-}
-
 } // namespace kuta::text

@@ -72,8 +72,5 @@ QString Mid(const QString& text, int start, int length = -1);
 QString Trim(const QString& text);
 QString LTrim(const QString& text);
 QString RTrim(const QString& text);
-// The text on one line: every line break in it (CR LF, a lone CR, a lone LF) becomes one
-// blank, so that a value written as a line of a file never ends early.
-QString JoinLines(const QString& text);
 
 } // namespace kuta::text

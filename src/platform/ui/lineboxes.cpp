@@ -1,29 +1,23 @@
 #include "platform/ui/lineboxes.h"
 
-#include "platform/text/vb.h"
+#include "platform/text/lines.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QValidator>
 
-#include <algorithm>
+#include <utility>
 
 namespace kuta::ui {
 
 namespace {
 
-bool breaksTheLine(QChar c)
-{
-    return c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
-           c == QChar::ParagraphSeparator;
-}
-
-// Makes what the user puts into the box one line. A validator may change the text it is
-// given, and the box then holds the changed text before anyone is told of the change.
-// Whatever the user types, pastes or drops goes in through the box's undo steps, so the
-// box is modified when it is validated; a text set by code (setText) leaves it
-// unmodified and stays as it is.
+// Makes what the user puts into the box one line (text::oneLine). A validator may change
+// the text it is given, and the box then holds the changed text before anyone is told of
+// the change. Whatever the user types, pastes or drops goes in through the box's undo
+// steps, so the box is modified when it is validated; a text set by code (setText) leaves
+// it unmodified and stays as it is.
 class OneLineValidator : public QValidator
 {
 public:
@@ -31,17 +25,27 @@ public:
 
     State validate(QString& input, int& pos) const override
     {
-        if (!box_->isModified() || std::none_of(input.cbegin(), input.cend(), breaksTheLine))
+        if (!box_->isModified())
             return Acceptable;
-        const int cursor = int(oneLineText(input.left(pos)).size());
-        input = oneLineText(input);
-        pos = cursor;
+        QString line = text::oneLine(input);
+        if (line == input)
+            return Acceptable;
+        pos = int(text::oneLine(input.left(pos)).size());
+        input = std::move(line);
         return Acceptable;
     }
 
 private:
     QLineEdit* box_;
 };
+
+// Gives one box the rule; a box with a validator of its own (a number box, a spin box)
+// keeps it: such a validator takes no control character either.
+void makeOneLineBox(QLineEdit* box)
+{
+    if (box && !box->validator())
+        box->setValidator(new OneLineValidator(box));
+}
 
 class OneLineBoxes : public QObject
 {
@@ -60,15 +64,6 @@ protected:
 
 } // namespace
 
-QString oneLineText(const QString& text)
-{
-    QString out = text::JoinLines(text);
-    for (QChar& c : out)
-        if (breaksTheLine(c))
-            c = u' ';
-    return out;
-}
-
 void installOneLineBoxes(QApplication& app)
 {
     static const char* const kInstalled = "kutaOneLineBoxes";
@@ -76,12 +71,6 @@ void installOneLineBoxes(QApplication& app)
         return;
     app.setProperty(kInstalled, true);
     app.installEventFilter(new OneLineBoxes(&app));
-}
-
-void makeOneLineBox(QLineEdit* box)
-{
-    if (box && !box->validator())
-        box->setValidator(new OneLineValidator(box));
 }
 
 } // namespace kuta::ui
