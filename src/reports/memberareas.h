@@ -63,7 +63,10 @@ void addCardOffsetHook(report::Report& report, const QString& section, int left,
 // Two A5 cards on an A4 sheet: the first card of a sheet (an odd record number) takes
 // `secondOffset` twips, so the second begins that far below its top; the second takes 7432.
 // An offset of 0 or less would print the second card over the first: the band keeps 8450.
-// A card never takes less than its cardRoom(), so each card stays whole on its sheet.
+// A card never takes less than its cardRoom(), so the second card never prints over the
+// first. The odd card opens a sheet and the even one stays on it at its place, whatever room
+// the bottom margin leaves: an offset that moves it past the paper's edge leaves it there,
+// for the page check to name, and never moves it to another sheet.
 void addHalfCardHeightHook(report::Report& report, const QString& section, int secondOffset);
 inline constexpr int kHalfCardHeight = 8450;
 // Both hooks of an A5 card's section "Section3", from the context's CardLeftOffset,

@@ -494,18 +494,22 @@ bool prints(const report::ReportObject& o)
     return !o.hidden && !o.suppress;
 }
 
+// A Top moved `offset` twips down, rounded to whole twips; one beyond 32 bits stays.
+int movedTop(int top, double offset)
+{
+    bool ok = false;
+    const qint32 moved = text::CLng(top + offset, &ok);
+    return ok ? moved : top;
+}
+
 // Every object of the section but those named in `staying` moves `offset` twips down from
-// where it is, rounded to whole twips; a Top beyond 32 bits leaves that object where it is.
+// where it is (movedTop).
 void moveObjects(report::SectionFormat& f, double offset, const QStringList& staying = {})
 {
     for (int i = 0; i < f.objectCount(); ++i) {
         report::ReportObject* o = f.object(i);
-        if (staying.contains(o->name, Qt::CaseInsensitive))
-            continue;
-        bool ok = false;
-        const qint32 top = text::CLng(o->rect.top() + offset, &ok);
-        if (ok)
-            o->rect.moveTop(top);
+        if (!staying.contains(o->name, Qt::CaseInsensitive))
+            o->rect.moveTop(movedTop(o->rect.top(), offset));
     }
 }
 
@@ -580,14 +584,29 @@ void addCardAlignment(report::Report& report, const CardAlignment& a)
     const report::Section* cardBand = t.section(a.card);
     const report::Section* chartBand = a.charts.isEmpty() ? nullptr : t.section(a.charts);
     const int cardHeight = cardBand ? cardBand->height : 0, chartsHeight = chartBand ? chartBand->height : 0;
-    report.addFormatHook(a.card, [a, least, chartsHeight](report::SectionFormat& f) {
+    QList<QRect> charts; // the printed objects of the chart band, as designed
+    if (chartBand)
+        for (const report::ReportObject& o : chartBand->objects)
+            if (prints(o))
+                charts.append(o.rect);
+    report.addFormatHook(a.card, [a, least, chartsHeight, charts](report::SectionFormat& f) {
         // Each card starts from the design: the offset is added to the designed Top, so the
         // hundredth card sits where the first does.
         moveObjects(f, text::Val(f.value(a.offsetField).toString()), a.staying);
         int height = f.height();
-        if (!a.heightField.isEmpty())
-            height = std::max(typedHeight(f.value(a.heightField).toString()).value_or(height),
-                              least - chartsHeight);
+        if (!a.heightField.isEmpty()) {
+            height = typedHeight(f.value(a.heightField).toString()).value_or(height);
+            // The charts follow their card on its sheet: a card band so tall that they would
+            // not fit below it on a sheet of its own is lowered to put them at the sheet's foot.
+            if (!charts.isEmpty()) {
+                const double offset = std::min(text::Val(f.parameter(a.offsetParameter).toString()), 0.0);
+                int reach = 0;
+                for (const QRect& r : charts)
+                    reach = std::max(reach, movedTop(r.top(), offset) + r.height());
+                height = std::min(height, f.pageRoom() - reach);
+            }
+            height = std::max(height, least - chartsHeight);
+        }
         // The objects that keep their place keep their room too.
         int kept = 0;
         for (const QString& name : a.staying)

@@ -179,8 +179,11 @@ void addHalfCardHeightHook(report::Report& report, const QString& section, int s
 {
     const int first = secondOffset > 0 ? secondOffset : kHalfCardHeight;
     report.addFormatHook(section, [first](report::SectionFormat& f) {
-        const int height = f.recordNumber() % 2 == 0 ? kSecondHalfCardHeight : first;
-        f.setHeight(std::max(height, cardRoom(f)));
+        // The cards are the halves of a printed sheet: the odd card opens a sheet, the even
+        // one prints at its place below it, whatever the offsets and the margins.
+        const bool secondHalf = f.recordNumber() % 2 == 0;
+        f.setHeight(std::max(secondHalf ? kSecondHalfCardHeight : first, cardRoom(f)));
+        f.setSheetPlace(secondHalf ? report::SheetPlace::StaysOnSheet : report::SheetPlace::OpensSheet);
     });
 }
 

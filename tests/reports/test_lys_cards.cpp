@@ -175,9 +175,9 @@ QString no(int s)
 const char* const kHalfPageTemplates[] = {"KarneYGSyarimMatbu", "KarneLYS1yarimMatbu", "KarneLYS2yarimMatbu",
                                           "KarneLYS3yarimMatbu", "KarneLYS4yarimMatbu"};
 
-// Five students of two groups, in the order 1, 2, 1, 2, 1, for the first table of an A5
-// card: the name, group and student number as the result table calls them.
-DataTable fiveStudents(const Report& r)
+// Students of two groups, in the order 1, 2, 1, 2 …, for the first table of an A5 card: the
+// name ("ÖĞRENCİ 1" …), group and student number as the result table calls them.
+DataTable studentRows(const Report& r, int count = 5)
 {
     const auto& design = r.design();
     QStringList columns;
@@ -186,8 +186,8 @@ DataTable fiveStudents(const Report& r)
         columns.append(field.source.isEmpty() ? field.name : field.source);
     }
     DataTable rows(columns);
-    for (int s = 1; s <= 5; ++s)
-        rows.addRow({QString("ÖĞRENCİ %1").arg(s), QString::number(2 - s % 2), QString("0000%1").arg(s)});
+    for (int s = 1; s <= count; ++s)
+        rows.addRow({QString("ÖĞRENCİ %1").arg(s), QString::number(2 - s % 2), ExamFixture::number(s)});
     return rows;
 }
 
@@ -496,7 +496,7 @@ TEST(LysCards, TheFiveHalfPageTemplatesShareTheFrame)
             EXPECT_TRUE(links.contains(c.tables[0] + ".e_derno>" + c.tables[t] +
                                        (c.tables[t] == "OSMASTERYGS" ? ".DERNO" : ".e_derno")))
                 << links.join(' ').toStdString();
-        const DataTable rows = fiveStudents(*r);
+        const DataTable rows = studentRows(*r);
         r->setDataSource(rows, 1);
         addHalfCardHeightHook(*r, "Section3", 8400);
         ParameterAnswers parameters;
@@ -557,7 +557,7 @@ TEST(LysCards, EveryHalfPageCardStaysWholeOnItsSheet)
             SCOPED_TRACE(QString("%1 second %2 top %3").arg(name).arg(c.second).arg(c.top).toStdString());
             auto r = Report::open(name);
             ASSERT_TRUE(r);
-            r->setDataSource(fiveStudents(*r), 1);
+            r->setDataSource(studentRows(*r), 1);
             addCardOffsetHook(*r, "Section3", 0, c.top);
             addHalfCardHeightHook(*r, "Section3", c.second);
             ASSERT_TRUE(r->render()) << r->lastError().toStdString();
@@ -589,4 +589,62 @@ TEST(LysCards, EveryHalfPageCardStaysWholeOnItsSheet)
             }
         }
     }
+}
+
+// The A5 cards are the halves of a printed sheet: thirty students on fifteen sheets, the odd
+// card at the top of every sheet and the even one at the place typed for it (8450 for 0)
+// below it, whatever the top offset. A card whose objects end in the bottom margin stays
+// there; one moved past the paper's edge stays too, and the page check names it.
+TEST(LysCards, HalfPageCardsKeepTheirPlacesOnEverySheet)
+{
+    const int seconds[] = {0, 8400, 8700, 9000}, tops[] = {0, 256, 257, 307, 600};
+    loadReportTemplates();
+    int offPaper = 0;
+    for (const char* name : kHalfPageTemplates)
+        for (const int second : seconds)
+            for (const int top : tops) {
+                const std::string label =
+                    QString("%1 second %2 top %3").arg(name).arg(second).arg(top).toStdString();
+                auto r = Report::open(name);
+                ASSERT_TRUE(r);
+                r->setDataSource(studentRows(*r, 30), 1);
+                addCardOffsetHook(*r, "Section3", 0, top);
+                addHalfCardHeightHook(*r, "Section3", second);
+                ASSERT_TRUE(r->render()) << label << r->lastError().toStdString();
+                // KUTA_REPORT_LOOK set to a folder keeps a PDF of the form's own example there.
+                if (const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK");
+                    !look.isEmpty() && second == 8400 && top == 307) {
+                    EXPECT_TRUE(r->exportPdf(QDir(look).filePath(QString(name) + "-8400-307.pdf")));
+                }
+                const auto& rendered = r->pages();
+                ASSERT_EQ(rendered.pages.size(), 15) << label;
+                const int place = second > 0 ? second : kHalfCardHeight;
+                bool past = false;
+                for (int p = 0; p < 15; ++p) {
+                    QList<const DrawItem*> names;
+                    int footnotes = 0;
+                    for (const DrawItem& item : rendered.pages[p].items) {
+                        past = past || item.rect.top() + item.rect.height() > rendered.pageHeight;
+                        if (item.name == "Field2")
+                            names.append(&item);
+                        if (item.name == "Text2")
+                            ++footnotes;
+                    }
+                    ASSERT_EQ(names.size(), 2) << label << " sheet " << p + 1;
+                    EXPECT_EQ(footnotes, 2) << label << " sheet " << p + 1;
+                    for (int k = 0; k < 2; ++k)
+                        EXPECT_EQ(names[k]->text, QString("ÖĞRENCİ %1").arg(2 * p + k + 1)) << label;
+                    EXPECT_EQ(names[0]->rect.top(), r->topMargin() + 650 + top)
+                        << label << " sheet " << p + 1;
+                    EXPECT_EQ(names[1]->rect.top() - names[0]->rect.top(), place)
+                        << label << " sheet " << p + 1;
+                }
+                if (past) {
+                    ++offPaper;
+                    EXPECT_TRUE(lookAtEdges(name, rendered).join('\n').contains("Text2")) << label;
+                }
+            }
+    // The second card's footnote ends 7412 below its top: at 9000 it leaves the paper from an
+    // offset of 67 on, at 8700 from 367, five cases of each template.
+    EXPECT_EQ(offPaper, 5 * 5);
 }

@@ -251,9 +251,8 @@ TEST(PrePrintedCards, ThirtyStudentsOnFifteenSheets)
         {"PreKarneMatbu2", "-300", "7102", 30, 7102 + 1445 - 300},
         {"PreKarneMatbu2", "-1000", "7451", 15, 7451 + 1490 + 7451 + 1445 - 1000},
         {"PreKarneMatbu2", "-1000", "7452", 30, 7452 + 1445 - 1000},
-        // A card taller than the sheet less its charts: they go on to the next sheet, and the
-        // next card, whose objects fit there, under them.
-        {"PreKarneMatbu2", nullptr, "16000", 31, 1445},
+        // A card taller than the sheet less its charts is lowered to put them at its foot.
+        {"PreKarneMatbu2", nullptr, "16000", 30, 16838},
         {"PreKarneFenMatbu", nullptr, nullptr, 15, 8130 + 400 + 7670},
         {"PreKarneFenMatbu", "-400", nullptr, 15, 8130 - 400 + 7670},
         // The A5 card: a first card of 8450 (no second-card offset), the second of 7432, on a
@@ -261,6 +260,9 @@ TEST(PrePrintedCards, ThirtyStudentsOnFifteenSheets)
         // top offset of 256 at the bottom margin.
         {"PreKarneYGSyarimMatbu", "0", "0", 15, 360 + 8450 + 7412},
         {"PreKarneYGSyarimMatbu", "256", "0", 15, 360 + 8450 + 7412 + 256},
+        // A twip into the bottom margin, still on the paper: the second card keeps its place.
+        {"PreKarneYGSyarimMatbu", "257", "0", 15, 360 + 8450 + 7412 + 257},
+        {"PreKarneYGSyarimMatbu", "307", "8400", 15, 360 + 8400 + 7412 + 307},
     };
     for (const Case& c : cases) {
         const std::string label = std::string(c.window) + " offset " + (c.offset ? c.offset : "-") +
@@ -414,6 +416,74 @@ TEST(PrePrintedCards, ACardKeepsItsChartBandWhateverTheSecondCardPlace)
         for (const auto& page : o.report()->pages().pages)
             for (const DrawItem& item : page.items)
                 EXPECT_LE(item.rect.bottom(), pageBottom) << height << ": " << item.name.toStdString();
+    }
+}
+
+// An answer so large that a card's charts could not follow it on its sheet puts them at the
+// sheet's foot, one card a sheet: every sheet holds one student's card and that student's six
+// charts, none past the paper's edge. A negative offset moves the charts up with the card,
+// and the card band is that much taller.
+TEST(PrePrintedCards, AGraphCardTooTallForItsChartsKeepsThemOnItsSheet)
+{
+    ExamFixture exam;
+    QHash<QString, double> scores; // SOZ1PUAN by student number
+    {
+        kuta::dao::Database db;
+        ASSERT_TRUE(db.open(exam.folder.file("kbr.mdb")));
+        auto rows = db.openTable("oss12");
+        ASSERT_TRUE(rows);
+        for (rows->moveFirst(); !rows->eof(); rows->moveNext())
+            scores.insert(rows->value("DERNO").toString(), rows->value("SOZ1PUAN").toDouble());
+    }
+    struct Case
+    {
+        const char* height;
+        const char* offset;
+        int chartsTop; // from the paper's top
+    };
+    // The charts, 1445 high, at most to the paper's edge; moved up 300 with the card, their
+    // band may begin 300 lower.
+    const int foot = 16838 - 1445;
+    for (const Case& c :
+         {Case{"15393", nullptr, foot}, Case{"15394", nullptr, foot}, Case{"16000", nullptr, foot},
+          Case{"32767", nullptr, foot}, Case{"15394", "-300", 15394 - 300}, Case{"15693", "-300", foot},
+          Case{"15694", "-300", foot}, Case{"32767", "-300", foot}}) {
+        const std::string label = std::string(c.height) + " offset " + (c.offset ? c.offset : "-");
+        Opened o;
+        open(o, "PreKarneMatbu2", exam, c.offset ? QString(c.offset) : QString(), c.height);
+        ASSERT_NE(o.report(), nullptr) << label;
+        if (const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK"); !look.isEmpty() && !c.offset) {
+            EXPECT_TRUE(
+                o.report()->exportPdf(QDir(look).filePath(QString("KarneMatbu2-%1.pdf").arg(c.height))));
+        }
+        const auto& rendered = o.report()->pages();
+        ASSERT_EQ(rendered.pages.size(), 30) << label << ": one sheet a student";
+        const QString number = objectShowing(o.report(), "{osmaster.DERNO}");
+        QSet<QString> seen;
+        for (int p = 0; p < 30; ++p) {
+            QList<const DrawItem*> numbers, charts;
+            int cardBottom = 0;
+            for (const DrawItem& item : rendered.pages[p].items) {
+                EXPECT_LE(item.rect.top() + item.rect.height(), rendered.pageHeight)
+                    << label << ": sheet " << p + 1 << " " << item.name.toStdString();
+                if (item.name == number)
+                    numbers.append(&item);
+                if (item.section == "Section7")
+                    charts.append(&item);
+                else if (item.section == "Section3")
+                    cardBottom = std::max(cardBottom, item.rect.top() + item.rect.height());
+            }
+            ASSERT_EQ(numbers.size(), 1) << label << ": sheet " << p + 1;
+            const QString student = numbers[0]->text;
+            seen.insert(student);
+            ASSERT_EQ(charts.size(), 6) << label << ": sheet " << p + 1;
+            EXPECT_EQ(charts[0]->rect.top(), c.chartsTop) << label << ": sheet " << p + 1;
+            EXPECT_GE(charts[0]->rect.top(), cardBottom) << label << ": the charts under the card";
+            ASSERT_EQ(charts[0]->bars.size(), 3);
+            EXPECT_DOUBLE_EQ(charts[0]->bars[0].value, scores.value(student, -1))
+                << label << ": sheet " << p + 1 << " charts another student's scores";
+        }
+        EXPECT_EQ(seen.size(), 30) << label << ": every student";
     }
 }
 

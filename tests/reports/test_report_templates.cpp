@@ -1008,9 +1008,8 @@ TEST(ReportTemplatePages, GroupPageCheckNamesAKeptGroupSplitThatWouldHaveFitted)
 
 // Splits the group page check leaves alone, for none could have been avoided: a group kept
 // together that is exactly a page's body tall, beside the heading its outer group repeats at
-// the top of every page (a new page gives it less room than that); and a card's chart band
-// that prints alone on the next sheet because the card, as tall as the place typed for the
-// second card, leaves no room for it.
+// the top of every page (a new page gives it less room than that). A card typed taller than
+// its sheet leaves room for its chart band at the sheet's foot: nothing to name.
 TEST(ReportTemplatePages, GroupPageCheckNamesOnlyWhatCouldHaveBeenAvoided)
 {
     const QString json = R"J({"name": "Kat",
@@ -1048,7 +1047,7 @@ TEST(ReportTemplatePages, GroupPageCheckNamesOnlyWhatCouldHaveBeenAvoided)
     o.preview = o.previews.show(*previewMember("PreKarneMatbu2"), exam.context("Adi"));
     ASSERT_NE(o.report(), nullptr);
     const auto& pages = o.report()->pages();
-    EXPECT_EQ(pages.pages.size(), 31) << "each card's charts on the next sheet, the last alone";
+    EXPECT_EQ(pages.pages.size(), 30) << "each card's charts at the foot of its sheet";
     EXPECT_EQ(lookAtGroupPages(o.report()->design(), pages).join('\n').toStdString(), "");
 }
 

@@ -192,6 +192,7 @@ struct SectionInstance
     // A hook set its height: the place where the next band begins (a pre-printed card's
     // second card), not room its objects need.
     bool placed = false;
+    SheetPlace sheetPlace = SheetPlace::Flows;
 };
 
 // A band built at y = 0: its items, the frames it opens (boxes drawn "through" a later
@@ -1416,6 +1417,13 @@ void RenderRun::placeBand(const Section& s)
         newPage();
     }
     SectionInstance inst = instanceToPlace(s);
+    if (inst.sheetPlace == SheetPlace::OpensSheet && pageHasBody_) {
+        newPage();
+        inst = makeInstance(s); // hooks see the new page
+    }
+    // A band at its place on a pre-printed sheet prints there, whatever room the margins
+    // leave.
+    const bool onForm = inst.sheetPlace != SheetPlace::Flows;
     // Objects a hook moved above the band's top (a card moved up on its form) stand clear
     // of what the page's body printed above them.
     if (const int up = s.underlay ? 0 : overhang(inst);
@@ -1423,7 +1431,7 @@ void RenderRun::placeBand(const Section& s)
         y_ = std::max(y_, printedBottom_ + up);
     // A band goes on to a new page when it doesn't fit the room left; a card band placed by
     // a hook, when its objects don't: its blank rest below them ends with the page.
-    if (pageHasBody_ && y_ + reach(inst) > bodyBottom_ && !startsWhereItStands(inst)) {
+    if (pageHasBody_ && !onForm && y_ + reach(inst) > bodyBottom_ && !startsWhereItStands(inst)) {
         newPage();
         inst = makeInstance(s); // hooks see the new page
     }
@@ -1441,7 +1449,7 @@ void RenderRun::placeBand(const Section& s)
     // A band taller than the page's room goes on over the next pages, cut between its
     // objects.
     int printed = 0; // of the band's height, on the pages before
-    while (!s.underlay && band.height > bodyBottom_ - y_) {
+    while (!s.underlay && !onForm && band.height > bodyBottom_ - y_) {
         const int cut = bandCut(band.items, bodyBottom_ - y_);
         if (cut <= 0)
             break; // no room at all: the rest prints where it is
@@ -1743,6 +1751,11 @@ void RenderRun::keepTogether(int pos)
     }
     if (!begins && tail.empty())
         return;
+    // A card at its place on a pre-printed sheet keeps it, whatever follows.
+    if (std::any_of(row.begin(), row.end(), [this](const Section* s) {
+            return !suppressed(*s) && measuredInstance(*s).sheetPlace != SheetPlace::Flows;
+        }))
+        return;
     // The room the sections need printed one under the other at the foot of a page: the
     // blank rest of a card band placed by a hook ends with the page, and bands that take no
     // room need none.
@@ -1904,6 +1917,16 @@ void SectionFormat::setHeight(int twips)
 {
     instance_.height = std::clamp(twips, 0, kMaxSectionHeight);
     instance_.placed = true;
+}
+
+void SectionFormat::setSheetPlace(SheetPlace place)
+{
+    instance_.sheetPlace = place;
+}
+
+int SectionFormat::pageRoom() const
+{
+    return run_.freshRoom();
 }
 
 int SectionFormat::objectCount() const

@@ -32,6 +32,15 @@ namespace kuta::report {
 class RenderRun;
 struct SectionInstance;
 
+// Where a band prints on a sheet of pre-printed forms (two cards a sheet): `Flows`, the
+// default, as every band (on to the next page when it doesn't fit the room left);
+// `OpensSheet`, at the top of a new sheet (the page it is on when nothing is printed there
+// yet); `StaysOnSheet`, on the sheet it falls on whatever room is left there. A band given
+// a sheet place is neither cut nor moved to another page: its objects print where the
+// hooks put them on the paper's form, and one an offset moves past the paper's edge stays
+// there for the page check to name.
+enum class SheetPlace { Flows, OpensSheet, StaysOnSheet };
+
 // What a format hook sees of one instance of a section: the section's objects as the
 // template designed them (with the texts set before rendering), the current record,
 // and the section's height. Changes apply to this instance only; the next instance
@@ -43,6 +52,10 @@ public:
     const QString& sectionName() const;
     int height() const;
     void setHeight(int twips);
+    void setSheetPlace(SheetPlace place);
+    // The room a fresh page gives its body: between its margins, below the page headers
+    // that take room.
+    int pageRoom() const;
 
     int objectCount() const;
     // The instance's copy of an object, by position (0-based, template order) or name.
