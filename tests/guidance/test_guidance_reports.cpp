@@ -570,7 +570,7 @@ TEST_F(GuidanceReports, EachPageFitsItsSheetAndShrinksForAWidePrinterBorder)
 // where the layout's own box is narrower than its text, a little smaller, never cut.
 TEST_F(GuidanceReports, EveryTextPrintsWholeOrFittedToItsBox)
 {
-    QVariantMap sko = respondent("KARAMANOĞLU ŞEBNEM", "12", "12345"), reh = sko;
+    QVariantMap sko = respondent("KARAMANOĞLU ŞEBNEM", "12A", "12345"), reh = sko;
     for (const char letter : QStringLiteral("ABCDEFG").toLatin1()) {
         sko.insert(QString("%1D").arg(letter), 12);
         sko.insert(QString("%1Yorum").arg(letter), QStringLiteral("Sınav öncesinde kaygı düzeyiniz yüksek."));
