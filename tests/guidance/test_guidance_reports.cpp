@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 
 using namespace kuta;
 using guidance::Questionnaire;
@@ -313,6 +314,63 @@ TEST_F(GuidanceReports, AbkoAndKdeGiveEveryRespondentAPageWithBarsByTheirCaption
     }
 }
 
+// The ABKÖ chart's captions as they print: each at the report's 10 points, whole, the
+// captions of a row on one top, and each caption's ink centred under its bar. The page is
+// painted and each caption's ink looked for in its box, in a band below the other row's
+// descenders and above its ascents.
+TEST_F(GuidanceReports, AbkoCaptionsPrintAlikeEachUnderItsBar)
+{
+    makeTable(Questionnaire::Abko, "3", {scored(Questionnaire::Abko, "KAYA ALİ", "00021", 10)});
+    report::Report* r = open(Questionnaire::Abko, "3");
+    ASSERT_NE(r, nullptr) << dialogs.texts().join('\n').toStdString();
+    const report::RenderedReport& pages = r->pages();
+    const DrawItem* chart = items(r, 0, "Graph1").value(0);
+    ASSERT_TRUE(chart);
+    constexpr double kPixel = 5; // twips
+    QImage image(int(pages.pageWidth / kPixel) + 1, int(pages.pageHeight / kPixel) + 1, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.scale(1 / kPixel, 1 / kPixel);
+        report::paintPage(painter, pages, 0);
+    }
+    // The left and right end of the ink in that band of the page (twips), {-1, -1} for none.
+    const auto inkBetween = [&](int left, int right, int top, int bottom) {
+        int from = -1, to = -1;
+        for (int x = int(left / kPixel); x <= int(right / kPixel) && x < image.width(); ++x)
+            for (int y = int(top / kPixel); y <= int(bottom / kPixel) && y < image.height(); ++y)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    if (from < 0)
+                        from = x;
+                    to = x;
+                    break;
+                }
+        return std::pair{from < 0 ? -1 : int(from * kPixel), to < 0 ? -1 : int((to + 1) * kPixel)};
+    };
+    const DrawItem* first = items(r, 0, "Caption1").value(0);
+    const DrawItem* second = items(r, 0, "Caption2").value(0);
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(chart->bars.size(), 16);
+    for (int b = 0; b < 16; ++b) {
+        const DrawItem* caption = items(r, 0, QString("Caption%1").arg(b + 1)).value(0);
+        ASSERT_TRUE(caption) << b + 1;
+        SCOPED_TRACE(caption->text.toStdString());
+        EXPECT_EQ(caption->font.size, 10);
+        EXPECT_FALSE(caption->font.bold);
+        EXPECT_EQ(caption->font.stretch, 100);
+        EXPECT_EQ(caption->fit, report::TextFit::Whole);
+        EXPECT_EQ(caption->rect.top(), (b % 2 ? second : first)->rect.top()) << "on its row's top";
+        // From a little below the line's top to its baseline: capitals and small letters.
+        const int top = caption->rect.top();
+        const auto [left, right] =
+            inkBetween(caption->rect.left(), caption->rect.right(), top + 90, top + 170);
+        ASSERT_GE(left, 0) << "printed";
+        const int barMiddle = report::chartBarRect(*chart, b).center().x();
+        EXPECT_LE(std::abs((left + right) / 2 - barMiddle), 40)
+            << left << ".." << right << " bar " << barMiddle;
+    }
+}
+
 // The ABKÖ texts: the aptitude and interest line, and the definitions as bold titles with
 // regular descriptions, the double blank kept.
 TEST_F(GuidanceReports, AbkoPrintsTheParentsNoteAndTheDefinitions)
@@ -512,7 +570,7 @@ TEST_F(GuidanceReports, EachPageFitsItsSheetAndShrinksForAWidePrinterBorder)
 // where the layout's own box is narrower than its text, a little smaller, never cut.
 TEST_F(GuidanceReports, EveryTextPrintsWholeOrFittedToItsBox)
 {
-    QVariantMap sko = respondent("KARAMANOĞLU ŞEBNEM", "12", "12345"), reh = sko;
+    QVariantMap sko = respondent("KARAMANOĞLU ŞEBNEM", "12A", "12345"), reh = sko;
     for (const char letter : QStringLiteral("ABCDEFG").toLatin1()) {
         sko.insert(QString("%1D").arg(letter), 12);
         sko.insert(QString("%1Yorum").arg(letter), QStringLiteral("Sınav öncesinde kaygı düzeyiniz yüksek."));
@@ -527,12 +585,11 @@ TEST_F(GuidanceReports, EveryTextPrintsWholeOrFittedToItsBox)
         row.insert("Ilgi", "Sosyal Yardım, İş Ayrıntıları");
         makeTable(q, "3", {row});
     }
-    // The layouts' boxes narrower than their words: four ABKÖ captions at 10 points, the
-    // ABKÖ name's box lower than a line, and a number or name that fills its whole field in
-    // the KDE number box (12 points) and the SKÖ name box. The KDE bar captions all print at
-    // their 10 points: "Yeteneği Kullanma" like its neighbours.
-    const QStringList expected = {"ABKO.Caption11",  "ABKO.Caption12", "ABKO.Caption3", "ABKO.Caption8",
-                                  "ABKO.GroupName1", "KDE.Field2",     "SKO.Field3"};
+    // The layouts' boxes narrower than their words: the ABKÖ name's box lower than a line,
+    // and a number or name that fills its whole field in the KDE number box (12 points) and
+    // the SKÖ name box. The bar captions of both charts all print at their 10 points, each
+    // like its neighbours.
+    const QStringList expected = {"ABKO.GroupName1", "KDE.Field2", "SKO.Field3"};
     QStringList smaller, cut;
     for (const guidance::QuestionnaireInfo& q : guidance::questionnaires()) {
         report::Report* r = open(q.id, "3");

@@ -13,6 +13,7 @@
 #include "platform/dao/dao.h"
 #include "reports/memberareas.h"
 #include "reports/members.h"
+#include "reports/previewlint.h"
 
 #include <gtest/gtest.h>
 
@@ -548,6 +549,64 @@ TEST(YgsReports, TallyCardGoesOnNoLowerThanItsFirstSheet)
     EXPECT_EQ(lines.begin()->second, 16728) << "the first sheet";
     for (const auto& [page, bottom] : lines)
         EXPECT_LE(bottom, 16728) << "sheet " << page + 1;
+}
+
+// The main-subject lists' group column as its neighbours: a group number of three
+// characters ("12A", "901") and the column's heading print at the list's 9 points, whole,
+// on the top of the student number beside them, in every page's rows and headings.
+// KUTA_REPORT_LOOK set to a folder keeps a PDF of each list there.
+TEST(YgsReports, GroupNumbersPrintLikeTheStudentNumbersBesideThem)
+{
+    ExamFixture exam;
+    {
+        kuta::dao::Database db;
+        ASSERT_TRUE(db.open(exam.folder.file("kbr.mdb")));
+        ASSERT_TRUE(db.execute("UPDATE ygs12 SET Grno = '12A' WHERE Grno = '1'"))
+            << db.lastError().toStdString();
+        ASSERT_TRUE(db.execute("UPDATE ygs12 SET Grno = '901' WHERE Grno = '2'"))
+            << db.lastError().toStdString();
+    }
+    // The window, and its group column's heading and value objects, then the student number's.
+    struct Case
+    {
+        QString window;
+        std::pair<const char*, const char*> heading, value;
+    };
+    const std::pair<const char*, const char*> heading{"Text2", "Text3"}, value{"Field2", "Field3"};
+    const Case cases[] = {{"PreTum4YGS", heading, value},
+                          {"PreTum4YGSgr", heading, value},
+                          {"PreTum3YGS", {"Text1", "Text2"}, {"Field1", "Field2"}},
+                          {"preListeYGS12", heading, value},
+                          {"preListeYGS34", heading, value},
+                          {"preListeYGS56", heading, value}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window.toStdString());
+        Opened o;
+        show(o, c.window, exam.context(c.window == "PreTum4YGSgr" ? "gder1" : "Adi"));
+        ASSERT_NE(o.report(), nullptr) << o.dialogs.texts().join('\n').toStdString();
+        const kuta::report::RenderedReport& pages = o.report()->pages();
+        // The group column (heading, values) and the student number column beside it.
+        for (const auto& [group, number] : {c.heading, c.value}) {
+            const auto groups = pages.itemsNamed(group);
+            const auto numbers = pages.itemsNamed(number);
+            ASSERT_FALSE(groups.isEmpty());
+            ASSERT_EQ(groups.size(), numbers.size());
+            for (int i = 0; i < groups.size(); ++i) {
+                SCOPED_TRACE(groups[i]->text.toStdString());
+                EXPECT_EQ(groups[i]->fit, kuta::report::TextFit::Whole);
+                EXPECT_EQ(groups[i]->font.size, 9);
+                EXPECT_TRUE(groups[i]->font == numbers[i]->font);
+                EXPECT_EQ(groups[i]->rect.top(), numbers[i]->rect.top());
+                EXPECT_LE(groups[i]->rect.right(), numbers[i]->rect.left()) << "left of the number";
+            }
+        }
+        EXPECT_TRUE(texts(o.report(), c.value.first).contains("12A"));
+        EXPECT_TRUE(texts(o.report(), c.value.first).contains("901"));
+        EXPECT_TRUE(lookAtPages(o.report()->name(), pages).isEmpty());
+        if (const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK"); !look.isEmpty()) {
+            EXPECT_TRUE(o.report()->exportPdf(QDir(look).filePath(o.report()->name() + "-groups.pdf")));
+        }
+    }
 }
 
 // The looks as printed: the general lists' column captions 10 pt bold, the page numbers of
