@@ -32,14 +32,14 @@
 //  - Esc closes the window only while no box has the focus; typed into a box it does
 //    nothing, so the typing stays.
 //  - Every close then writes the window's changes into the data file, once: the rows this
-//    window loaded, saved and deleted, written into the file where they stand (sheetfile.h: it is never
-//    replaced; sheets another program appends meanwhile stay). A table that was never
-//    loaded is not written, nor a file where nothing changed. The user is told of another
-//    window's rows, of sheets appended meanwhile and of a file made anew after it was
-//    removed. When the file can't be written, or a line to change was changed meanwhile,
-//    the user is told (after a write that failed part way, which changes are in the file
-//    and which are not) and chooses between "Pencerede Kal" (a later close writes what is
-//    left) and "Yazmadan Kapat".
+//    window loaded, saved and deleted, written into the file where they stand (sheetfile.h:
+//    it is never replaced; sheets another program appends meanwhile stay). A table that
+//    was never loaded is not written, nor a file where nothing changed. The user is told
+//    of sheets appended meanwhile and of a file made anew after it was removed. When the
+//    file can't be written, or a line to change was changed meanwhile, the user is told
+//    (after a write that failed part way, which changes are in the file and which are
+//    not) and chooses between "Pencerede Kal" (a later close writes what is left) and
+//    "Yazmadan Kapat".
 //  - The panels stay locked (holdPanels) until the window closes; then closed() is sent.
 //  - Searches take the typed text as a parameter: a number search compares the student
 //    number, a name search finds the names that begin with the text (letters of any case,
