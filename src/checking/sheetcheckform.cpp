@@ -77,7 +77,7 @@ SheetCheckForm::SheetCheckForm(app::Host& host, const CheckMember& member, QWidg
     if (!member.pane)
         setWindowTitle(member.caption.isEmpty() ? kCaption : member.caption);
     ownDb_ = openOwnDatabase(state_, member, &ownDbError_);
-    db_ = ownDb_ ? ownDb_.get() : memberDatabase(state_, member);
+    sharedDb_ = ownDb_ ? ownDb_.get() : memberDatabase(state_, member);
     build();
     ClearAnswerRecordForm();
 }
@@ -323,6 +323,19 @@ void SheetCheckForm::showNoFile(const QString& text)
     close();
 }
 
+bool SheetCheckForm::makeOwnRows()
+{
+    own_.reset();
+    db_ = nullptr;
+    if (!sharedDb_) {
+        ownRowsError_ = ownDbError_;
+        return false;
+    }
+    own_ = WindowRows::make(*sharedDb_, member_.layout(state_).table, &ownRowsError_);
+    db_ = own_ ? &own_->db() : nullptr;
+    return db_ != nullptr;
+}
+
 bool SheetCheckForm::openDataFile()
 {
     applyLook();
@@ -345,15 +358,16 @@ bool SheetCheckForm::openDataFile()
     LoadResult result;
     {
         ui::BusyCursor busy;
-        result = db_ ? loadSheetFile(*db_, member_, state_, path_) : LoadResult{};
+        if (makeOwnRows())
+            result = loadSheetFile(*db_, member_, state_, path_);
     }
-    if (result.outcome == LoadOutcome::Loaded && db_)
+    if (result.outcome == LoadOutcome::Loaded)
         rows_ = db_->openTable(member_.layout(state_).table);
     if (!rows_) {
         // Nothing loaded, so nothing is written back over the file.
         const QString reason = result.outcome == LoadOutcome::FileError ? result.error
                                : db_                                    ? db_->lastError()
-                                                                        : ownDbError_;
+                                                                        : ownRowsError_;
         showNoFile(QStringLiteral("Okunan kağıtlar yüklenemedi; dosya değiştirilmedi.") +
                    state_.messages.LineBreak + reason);
         return false;
@@ -370,12 +384,20 @@ void SheetCheckForm::showImported(const QString& path)
     path_ = path;
     if (frame_)
         frame_->setTitle(path);
-    rows_ = db_ ? db_->openTable(member_.layout(state_).table) : nullptr;
-    // The rows the import stored, each on the line of the file it read it from.
+    // The rows the import stored, copied at once into the frame's own table, each on the
+    // line of the file it was read from.
+    const QString table = member_.layout(state_).table;
+    if (makeOwnRows() && copyRows(*sharedDb_, *db_, table, &ownRowsError_))
+        rows_ = db_->openTable(table);
     sheets_ = {};
-    loaded_ = rows_ && readSheets(*db_, member_, state_, sheets_);
-    if (!loaded_)
+    loaded_ = rows_ && readSheets(*db_, member_, state_, sheets_, &ownRowsError_);
+    if (!loaded_) {
+        ui::msgBox(this,
+                   QStringLiteral("Okunan kağıtlar gösterilemiyor; dosya değiştirilmedi.") +
+                       state_.messages.LineBreak + ownRowsError_,
+                   ui::Buttons::Ok, ui::Icon::Warning);
         return;
+    }
     attachSheetFile(path, sheets_);
     rows_->moveFirst();
     ShowAnswerRecord();
@@ -623,12 +645,10 @@ void SheetCheckForm::showTable()
     goToShownRow(); // the grid opens on the sheet the form shows
     const int position = rows_->hasCurrent() ? rows_->absolutePosition() : -1;
     QWidget* owner = member_.pane ? host_.owner() : this;
-    // What the user changes in the grid is the window's own when the table holds its rows.
-    const bool own = tableHoldsSheets(*db_, member_, state_, sheets_);
-    const int chosen =
-        import::showFinalCheckGrid(state_, *member_.grid, position, owner, app::info(member_.type).lysNo);
-    if (own)
-        readSheets(*db_, member_, state_, sheets_);
+    // The grid shows the window's own rows: what the user changes there is the window's.
+    const int chosen = import::showFinalCheckGrid(state_, *member_.grid, position, owner,
+                                                  app::info(member_.type).lysNo, db_);
+    readSheets(*db_, member_, state_, sheets_);
     // The grid may have changed the rows: the row it hands back is shown, once.
     if (chosen < 0 || isEmptyTable())
         return;
@@ -837,10 +857,6 @@ bool SheetCheckForm::writeBack()
     case WriteOutcome::Written: {
         skipWriteBack_ = true;
         QStringList notes;
-        if (result.otherRows)
-            notes << QStringLiteral("Pencere açıkken kağıt tablosuna başka bir pencereden başka kağıtlar "
-                                    "yüklenmiş; %1 dosyasına yalnızca bu pencerenin kağıtları yazıldı.")
-                         .arg(path_);
         if (result.keptSheets > 0)
             notes << QStringLiteral("Pencere açıkken %1 dosyasına %2 kağıt eklenmiş; bu kağıtlar dosyanın "
                                     "sonunda korundu.")

@@ -5,7 +5,11 @@
 // opens rehber.mdb through a connection of its own and takes the caption and colours
 // of the questionnaire chosen last at its first activation.
 //
-// The record form shows one sheet of the staging table at a time. It is tied to the row
+// The window's rows are its own: its load fills a table of its own (WindowRows,
+// sheetfile.h), which no other window, instance, import or evaluation touches, so the
+// sheet it shows stays there until the window itself changes it.
+//
+// The record form shows one sheet of the window's rows at a time. It is tied to the row
 // it shows: "Kaydet" changes that row (or, after "Yeni Kayıt", adds one new row), "Sil"
 // and the key assignment's delete remove that row only. After "Temizle", after a search
 // that found nothing or a move past the end the form is tied to the row it still shows,
@@ -15,7 +19,8 @@
 // Contract:
 //  - Windows: openDataFile() asks for the data file and loads it (the first activation);
 //    when no file is loaded the window closes without writing anything.
-//  - The ÖSS frame: showImported() shows the rows the "Kontrol" import put into OSGECICI.
+//  - The ÖSS frame: showImported() shows the rows the "Kontrol" import put into OSGECICI,
+//    copied into its own table at once.
 //  - Every box shows its piece of the sheet without the blanks that fill it to its width
 //    (a box full of them would take no typing); what a box shows untouched stands for its
 //    piece as stored, blanks and all, so a save stores an untouched box as it was.
@@ -27,15 +32,14 @@
 //  - Esc closes the window only while no box has the focus; typed into a box it does
 //    nothing, so the typing stays.
 //  - Every close then writes the window's changes into the data file, once: the rows this
-//    window loaded, saved and deleted, whatever another window loaded into the staging
-//    table meanwhile, written into the file where they stand (sheetfile.h: it is never
-//    replaced; sheets another program appends meanwhile stay). A table that was never
-//    loaded is not written, nor a file where nothing changed. The user is told of another
-//    window's rows, of sheets appended meanwhile and of a file made anew after it was
-//    removed. When the file can't be written, or a line to change was changed meanwhile,
-//    the user is told (after a write that failed part way, which changes are in the file
-//    and which are not) and chooses between "Pencerede Kal" (a later close writes what is
-//    left) and "Yazmadan Kapat".
+//    window loaded, saved and deleted, written into the file where they stand (sheetfile.h:
+//    it is never replaced; sheets another program appends meanwhile stay). A table that
+//    was never loaded is not written, nor a file where nothing changed. The user is told
+//    of sheets appended meanwhile and of a file made anew after it was removed. When the
+//    file can't be written, or a line to change was changed meanwhile, the user is told
+//    (after a write that failed part way, which changes are in the file and which are
+//    not) and chooses between "Pencerede Kal" (a later close writes what is left) and
+//    "Yazmadan Kapat".
 //  - The panels stay locked (holdPanels) until the window closes; then closed() is sent.
 //  - Searches take the typed text as a parameter: a number search compares the student
 //    number, a name search finds the names that begin with the text (letters of any case,
@@ -140,6 +144,9 @@ private:
     // Writes the table back; false when the window is to stay open.
     bool writeBack();
     void showNoFile(const QString& text);
+    // A new, empty table of the window's own for its rows (db_); false, with the reason in
+    // ownRowsError_, when it can't be made.
+    bool makeOwnRows();
     // The caption and colours of the member's look for the questionnaire chosen last.
     void applyLook();
 
@@ -148,7 +155,10 @@ private:
     const CheckMember& member_;
     std::unique_ptr<dao::Database> ownDb_; // the guidance members' rehber.mdb
     QString ownDbError_;
-    dao::Database* db_ = nullptr;
+    dao::Database* sharedDb_ = nullptr; // the database of the member's staging table
+    std::unique_ptr<WindowRows> own_;   // the window's own rows (sheetfile.h)
+    QString ownRowsError_;
+    dao::Database* db_ = nullptr; // the database of the window's own rows, once made
     std::unique_ptr<dao::Recordset> rows_;
     QString path_;
     CheckedSheets sheets_;       // the window's rows and its file as loaded: what a close writes

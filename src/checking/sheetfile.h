@@ -1,6 +1,7 @@
-// A checking member's data file and its staging table: loading the file into the table
-// (one row per sheet) and writing the window's changes back into the file. Plain logic
-// over the data layer and the file system; the window maps the outcomes to its texts.
+// A checking member's data file and the window's rows: loading the file into a table of
+// the staging table's layout (the window's own, WindowRows; one row per sheet) and
+// writing the window's changes back into the file. Plain logic over the data layer and
+// the file system; the window maps the outcomes to its texts.
 //
 // Loading reads the file byte for byte in code page 1254, its sheet lines split by
 // text::dataLines (CR LF, a lone CR and a lone LF each end a line; an empty line, a line
@@ -9,7 +10,7 @@
 // page 857 letters as Turkish letters). Lines of any length are loaded: the window is
 // where a damaged file is mended. A line whose name and number pieces are both empty
 // gives no row. A booklet of exactly one blank becomes "A", and the member's empty
-// pieces take their stored texts. It replaces the rows of the staging table in one
+// pieces take their stored texts. It replaces the rows of the table it is given in one
 // transaction: a failure leaves the table as it was. Each row remembers its line: where
 // it stands in the file, its bytes and its own line end.
 //
@@ -45,6 +46,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <map>
 #include <memory>
@@ -104,9 +106,32 @@ bool readSheets(dao::Database& db, const CheckMember& member, const app::AppStat
 // The current row of `rs` (after a save) as one of `sheets`.
 void keepRow(const dao::Recordset& rs, const CheckMember& member, const app::AppState& state,
              CheckedSheets& sheets);
-// True when the staging table holds exactly `sheets`: the same rows with the same values.
-bool tableHoldsSheets(dao::Database& db, const CheckMember& member, const app::AppState& state,
-                      const CheckedSheets& sheets);
+// The rows a checking window shows are its own: each window keeps them in a table of its
+// own (the staging table's name and layout) in a database of its own, in a folder of its
+// own under the system's temporary folder that goes with the window. A load by another
+// window, by another instance on the same program folder, an import or an evaluation
+// fills the shared staging table and never touches them, so every window saves, deletes
+// and closes its own sheets whatever the others do meanwhile.
+class WindowRows
+{
+public:
+    // A new, empty table of `table`'s layout in `source`; null, with the reason in
+    // *error, when it can't be made.
+    static std::unique_ptr<WindowRows> make(dao::Database& source, const QString& table, QString* error);
+    ~WindowRows();
+    dao::Database& db() { return *db_; }
+
+private:
+    WindowRows();
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<dao::Database> db_;
+};
+
+// Copies the rows of `table` from `from` into the same (empty) table of `to`, in table
+// order, in one transaction: false, with the reason in *error, when a row can't be copied
+// (`to` then holds none).
+bool copyRows(dao::Database& from, dao::Database& to, const QString& table, QString* error);
+
 // The ÖSS frame, whose rows the import stored from `path`: gives each row of `sheets`
 // (in table order) the line of the file it was read from, as a load does. The file not
 // read, or holding fewer sheets than the rows, is not known: a close then writes nothing.

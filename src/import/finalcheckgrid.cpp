@@ -143,7 +143,7 @@ quint32 lysGridBackground(int lysNo)
 }
 
 FinalCheckGrid::FinalCheckGrid(app::AppState& state, GridMember member, int position, QWidget* owner,
-                               int lysNo)
+                               int lysNo, dao::Database* rows)
     : QDialog(owner), state_(state), info_(gridMember(member)), given_(position), chosen_(position)
 {
     const bool lys = member == GridMember::frmGridLYSS;
@@ -179,7 +179,7 @@ FinalCheckGrid::FinalCheckGrid(app::AppState& state, GridMember member, int posi
     data_->setFixedHeight(ui::twips(lys ? 495 : 345));
     layout->addWidget(data_);
 
-    dao::Database* db = info_.dbsDatabase ? state.DbsDb.get() : state.MainDb.get();
+    dao::Database* db = rows ? rows : info_.dbsDatabase ? state.DbsDb.get() : state.MainDb.get();
     data_->setDatabase(db);
     data_->setRecordSource(lys ? lysGridSource(lysNo) : info_.recordSource);
     data_->setReadOnly(info_.editing == GridMemberInfo::Editing::None);
@@ -242,9 +242,10 @@ void FinalCheckGrid::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
-int showFinalCheckGrid(app::AppState& state, GridMember member, int position, QWidget* owner, int lysNo)
+int showFinalCheckGrid(app::AppState& state, GridMember member, int position, QWidget* owner, int lysNo,
+                       dao::Database* rows)
 {
-    FinalCheckGrid grid(state, member, position, owner, lysNo);
+    FinalCheckGrid grid(state, member, position, owner, lysNo, rows);
     grid.setWindowState(Qt::WindowMaximized);
     grid.exec();
     return grid.chosenPosition();

@@ -73,8 +73,10 @@ class FinalCheckGrid : public QDialog
 {
     Q_OBJECT
 public:
+    // `rows`: the database of the table shown (a checking window's own rows); null: the
+    // member's own, kbr.mdb or dbs.mdb.
     FinalCheckGrid(app::AppState& state, GridMember member, int position, QWidget* owner = nullptr,
-                   int lysNo = 0);
+                   int lysNo = 0, dao::Database* rows = nullptr);
     ~FinalCheckGrid() override;
 
     const GridMemberInfo& member() const { return info_; }
@@ -102,6 +104,7 @@ private:
 
 // Shows the member's grid modally over `owner` on the row at `position` and returns the
 // position of the row chosen (see above). `lysNo`: the LYS test of frmGridLYSS.
-int showFinalCheckGrid(app::AppState& state, GridMember member, int position, QWidget* owner, int lysNo = 0);
+int showFinalCheckGrid(app::AppState& state, GridMember member, int position, QWidget* owner, int lysNo = 0,
+                       dao::Database* rows = nullptr);
 
 } // namespace kuta::import

@@ -254,7 +254,7 @@ TEST(CheckWindow, SaveAndDeleteOnlyReachTheShownSheet)
     click(w, "Image12");
     EXPECT_EQ(f.dialogs.lastText(), "Aradığınız Kayıt Bulunamadı");
     EXPECT_TRUE(w->save());
-    auto rs = f.state().MainDb->openTable("FNGECICI");
+    auto rs = w->rows()->database()->openTable("FNGECICI");
     QStringList names;
     for (rs->moveFirst(); !rs->eof(); rs->moveNext())
         names << rs->text("E_Adi").trimmed();

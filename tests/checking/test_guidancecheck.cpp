@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
@@ -91,6 +92,15 @@ struct GuidanceCheckWindow : test::GuidanceFixture
         return nullptr;
     }
     QString table(const Member& m) const { return guidance::questionnaire(m.q).sheet().table; }
+    // The values of a field of the window's own rows, in table order.
+    static QStringList shown(SheetCheckForm* w, const QString& field)
+    {
+        QStringList out;
+        auto rs = w->rows()->database()->openTable(w->rows()->tableName());
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            out << rs->text(field);
+        return out;
+    }
 };
 
 } // namespace
@@ -111,7 +121,7 @@ TEST_F(GuidanceCheckWindow, EveryMemberBrowsesEditsAndWritesBack)
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->objectName(), m.form);
         EXPECT_TRUE(w->isModal());
-        EXPECT_EQ(rows(table(m)), 4);
+        EXPECT_EQ(w->rows()->recordCount(), 4);
         EXPECT_EQ(w->box(0)->text(), QStringLiteral("AYŞE"));
 
         dialogs.clear();
@@ -146,7 +156,7 @@ TEST_F(GuidanceCheckWindow, EveryMemberBrowsesEditsAndWritesBack)
             w->box(3)->setText("E");
         w->box(6)->setText("ABCDABCDABCD");
         ASSERT_TRUE(w->save());
-        EXPECT_EQ(rows(table(m)), 4);
+        EXPECT_EQ(w->rows()->recordCount(), 4);
         click(w, "Image1"); // "Çıkış"
         EXPECT_EQ(form(), nullptr);
         EXPECT_TRUE(host.panelsEnabled());
@@ -177,7 +187,7 @@ TEST_F(GuidanceCheckWindow, OpenAndCloseAloneWritesNothing)
         const QString path = writeFile(m.form + ".dat", "\n" + a + "\n" + b);
         SheetCheckForm* w = open(m, path);
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(rows(table(m)), 2);
+        EXPECT_EQ(w->rows()->recordCount(), 2);
         w->close();
         EXPECT_EQ(test::readBytes(path), "\n" + a + "\n" + b);
 
@@ -206,7 +216,7 @@ TEST_F(GuidanceCheckWindow, ALoneLfInANameEndsItsLine)
         const QString path = writeFile(m.form + ".dat", bytes);
         SheetCheckForm* w = open(m, path);
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(rows(table(m)), 5);
+        EXPECT_EQ(w->rows()->recordCount(), 5);
         w->close();
         EXPECT_EQ(test::readBytes(path), bytes);
     }
@@ -226,7 +236,7 @@ TEST_F(GuidanceCheckWindow, ALineOfBlanksIsNoSheet)
         const QString path = writeFile(m.form + ".dat", bytes);
         SheetCheckForm* w = open(m, path);
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(rows(table(m)), 2);
+        EXPECT_EQ(w->rows()->recordCount(), 2);
         click(w, "Image4");
         EXPECT_TRUE(w->box(0)->text().startsWith("BORA"));
         w->close();
@@ -256,13 +266,13 @@ TEST_F(GuidanceCheckWindow, SaveFillsEveryFieldToItsWidth)
     dialogs.clear();
     EXPECT_FALSE(w->save()); // no "Cinsiyet"
     EXPECT_EQ(dialogs.lastText(), "Eksik bilgi girişi yaptınız");
-    EXPECT_EQ(rows("FNGECICI"), 1);
+    EXPECT_EQ(w->rows()->recordCount(), 1);
     for (int box : {9, 8, 6, 10})
         EXPECT_EQ(w->box(box)->text(), "") << box;
     w->box(3)->setText(" "); // a blank counts as filled
     ASSERT_TRUE(w->save());
-    EXPECT_EQ(column("FNGECICI", "E_CevFen").last(), QString(230, u' '));
-    EXPECT_EQ(column("FNGECICI", "E_TelNo").last(), QString(10, u' '));
+    EXPECT_EQ(shown(w, "E_CevFen").last(), QString(230, u' '));
+    EXPECT_EQ(shown(w, "E_TelNo").last(), QString(10, u' '));
     w->close();
 
     const Member& cddo = kMembers[2];
@@ -274,11 +284,10 @@ TEST_F(GuidanceCheckWindow, SaveFillsEveryFieldToItsWidth)
     w->box(6)->setText(QString(30, u'B'));
     w->box(5)->setText(QString(23, u'C'));
     ASSERT_TRUE(w->save());
-    EXPECT_EQ(column("Gecici", "Cevap"),
-              QStringList{QString(30, u'B') + QString(20, u' ') + QString(23, u'C')});
+    EXPECT_EQ(shown(w, "Cevap"), QStringList{QString(30, u'B') + QString(20, u' ') + QString(23, u'C')});
     w->box(5)->clear();
     ASSERT_TRUE(w->save());
-    EXPECT_EQ(column("Gecici", "Cevap"), QStringList{QString(30, u'B') + QString(43, u' ')});
+    EXPECT_EQ(shown(w, "Cevap"), QStringList{QString(30, u'B') + QString(43, u' ')});
     w->close();
 }
 
@@ -324,8 +333,8 @@ TEST_F(GuidanceCheckWindow, SearchesAndAMissedSearchThenSave)
     click(w, "Image6");
     EXPECT_EQ(dialogs.lastText(), "Aradığınız Kayıt Bulunamadı");
     ASSERT_TRUE(w->save());
-    EXPECT_EQ(column("skoGecici", "Numara"), (QStringList{"1    ", "2    ", "77   ", "4    "}));
-    EXPECT_EQ(column("skoGecici", "AdSoyad").at(2), QStringLiteral("ZEKİ") + QString(15, u' '));
+    EXPECT_EQ(shown(w, "Numara"), (QStringList{"1    ", "2    ", "77   ", "4    "}));
+    EXPECT_EQ(shown(w, "AdSoyad").at(2), QStringLiteral("ZEKİ") + QString(15, u' '));
 }
 
 // A find by name while adding ends adding and shows the sheet found: "Kaydet" rewrites it
@@ -346,7 +355,7 @@ TEST_F(GuidanceCheckWindow, FindByNameWhileAddingThenSaveRewritesTheFoundSheet)
         EXPECT_FALSE(w->newRecordMode());
         w->box(1)->setText("5");
         ASSERT_TRUE(w->save());
-        EXPECT_EQ(rows(table(m)), 2);
+        EXPECT_EQ(w->rows()->recordCount(), 2);
         w->close();
         const QList<QByteArray> written = test::readBytes(path).split('\n');
         ASSERT_EQ(written.size(), 3);
@@ -422,13 +431,13 @@ TEST_F(GuidanceCheckWindow, NoFileNothingChanges)
     SheetCheckForm* w = open(m, path);
     ASSERT_NE(w, nullptr);
     w->close();
-    ASSERT_EQ(rows("skoGecici"), 1);
+    const int staged = rows("skoGecici");
     EXPECT_EQ(state().fileDialog("frmSKO").fileName(), path); // the next dialog starts there
 
     EXPECT_EQ(open(m, ""), nullptr);
     // The dialog takes only a file that is there: a missing one comes back as a cancel.
     EXPECT_EQ(open(m, folder.file("yok.dat")), nullptr);
-    EXPECT_EQ(rows("skoGecici"), 1);
+    EXPECT_EQ(rows("skoGecici"), staged);
 }
 
 // A close that can't write the file keeps the original and the window open; a row
@@ -466,21 +475,26 @@ TEST_F(GuidanceCheckWindow, FailedWritesAndRefusedRows)
     EXPECT_TRUE(dialogs.lastText().startsWith("Kayıt yapılamadı.")) << dialogs.lastText().toStdString();
     EXPECT_TRUE(w->newRecordMode());
     EXPECT_EQ(w->box(0)->text(), QString(30, u'X'));
-    EXPECT_EQ(rows("FNGECICI"), 1);
+    EXPECT_EQ(w->rows()->recordCount(), 1);
     w->box(0)->setText("DÜZELDİ");
     EXPECT_TRUE(w->save());
-    EXPECT_EQ(rows("FNGECICI"), 2);
+    EXPECT_EQ(w->rows()->recordCount(), 2);
     w->close();
     EXPECT_EQ(form(), nullptr);
     EXPECT_EQ(test::readBytes(path).count("\r\n"), 2);
 
-    // A line the table refuses on load: reported, the table and the file untouched.
-    ASSERT_TRUE(db->execute("CREATE TRIGGER refuse BEFORE INSERT ON FNGECICI WHEN NEW.E_Adi LIKE 'DÜZ%' "
-                            "BEGIN SELECT RAISE(ABORT, 'refused'); END"))
-        << db->lastError().toStdString();
+    // No room for the window's own rows (the temporary folder is a file): reported, the
+    // staging table and the file untouched.
     const QByteArray kept = test::readBytes(path);
     const QStringList names = column("FNGECICI", "E_Adi");
+    const QByteArray tmp = qgetenv("TMPDIR");
+    ASSERT_TRUE(test::writeBytes(folder.file("dosya"), "x"));
+    qputenv("TMPDIR", QFile::encodeName(folder.file("dosya")));
     EXPECT_EQ(open(m, path), nullptr);
+    if (tmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmp);
     EXPECT_TRUE(dialogs.lastText().startsWith("Okunan kağıtlar yüklenemedi; dosya değiştirilmedi."))
         << dialogs.lastText().toStdString();
     EXPECT_EQ(test::readBytes(path), kept);

@@ -390,12 +390,13 @@ TEST(LysCheckWindow, AFailedWriteBackKeepsTheOriginal)
         EXPECT_EQ(test::readBytes(path), lysFile(t.lysNo, {ali}));
 
         // The dialog cancelled: no window, the file and the staging rows as they were.
+        const int staged = f.state().MainDb->openTable(app::info(t.type).stagingTable)->recordCount();
         f.state().checkedExamType = t.type;
         f.dialogs.answerFile("");
         f.host.runOpener(app::opener::ShowSheetCheck);
         EXPECT_EQ(f.form(), nullptr);
         EXPECT_TRUE(f.host.panelsEnabled());
-        EXPECT_EQ(f.state().MainDb->openTable(app::info(t.type).stagingTable)->recordCount(), 1);
+        EXPECT_EQ(f.state().MainDb->openTable(app::info(t.type).stagingTable)->recordCount(), staged);
         EXPECT_EQ(test::readBytes(path), lysFile(t.lysNo, {ali}));
     }
 }

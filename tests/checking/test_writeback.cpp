@@ -1,7 +1,7 @@
 // A checking window's close writes back only what it changed of what it loaded, in place:
-// its own sheets, over the lines as they were loaded. What another window loads into the
-// staging table and what another program does to the file meanwhile is kept, and the
-// user is told.
+// its own sheets, over the lines as they were loaded. What another window loads meanwhile
+// leaves the window's sheets alone; what another program does to the file meanwhile is
+// kept, and the user is told.
 #include "checkfixture.h"
 
 #include "platform/ui/datacontrol.h"
@@ -79,7 +79,7 @@ TEST(CheckWriteBack, TheCloseWritesOnlyOverWhatItLoaded)
     const QByteArray added = ygsSheet("YENİ BİR", "00004") + "\r\n" + ygsSheet("YENİ İKİ", "00005") + "\r\n";
     const QByteArray b = ygsSheet("BAŞKA", "00009") + "\r\n" + ygsSheet("DİĞER", "00010") + "\r\n";
     const QString kept = QStringLiteral("dosyasına 2 kağıt eklenmiş; bu kağıtlar dosyanın sonunda korundu.");
-    const QString otherRows = QStringLiteral("kağıt tablosuna başka bir pencereden başka kağıtlar yüklenmiş");
+    const QString nothing; // the other window's load is not this window's concern
 
     struct Case
     {
@@ -108,7 +108,7 @@ TEST(CheckWriteBack, TheCloseWritesOnlyOverWhatItLoaded)
              click(w, "Image1");
              EXPECT_EQ(test::readBytes(bPath), b);
          },
-         true, corrected, otherRows},
+         true, corrected, nothing},
         {"another window loads the same file, corrects the same sheet and closes after this one", loaded,
          [&](test::CheckingFixture& f, const QString& path) {
              other = std::make_unique<OtherInstance>(f.folder.path());
@@ -117,7 +117,7 @@ TEST(CheckWriteBack, TheCloseWritesOnlyOverWhatItLoaded)
              w->box(0)->setText(QStringLiteral("BAŞKA"));
              ASSERT_TRUE(w->save());
          },
-         true, corrected, otherRows, false,
+         true, corrected, nothing, false,
          [&](test::CheckingFixture& f, const QString& path) {
              // Its close finds the sheet written since its load: it leaves the file as it is.
              f.dialogs.clear();
@@ -135,7 +135,7 @@ TEST(CheckWriteBack, TheCloseWritesOnlyOverWhatItLoaded)
              w->box(0)->setText(QStringLiteral("BAŞKA"));
              ASSERT_TRUE(w->save());
          },
-         true, corrected, otherRows, false,
+         true, corrected, nothing, false,
          [&](test::CheckingFixture& f, const QString& path) {
              // Both corrections stand.
              f.dialogs.clear();
