@@ -95,12 +95,11 @@ Ana::Ana(std::unique_ptr<AppState> state, OpenerRegistry* openers, QWidget* pare
     move(0, 0);
     resize(twips(CommandPanelWidth + SidePanelWidth), twips(MainWindowHeight));
 
-    // A desktop logout or shutdown may close the window; the databases are closed
-    // cleanly whichever way the program ends.
-    connect(qApp, &QGuiApplication::commitDataRequest, this,
-            [this](QSessionManager&) { sessionEnding_ = true; });
+    // A desktop logout or shutdown ends the session: the open windows write the user's
+    // work, and the databases are closed cleanly whichever way the program ends.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { endSession(); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        if (!afterTask(&Ana::closeDatabases))
+        if (!ended_ && !afterTask(&Ana::closeDatabases))
             closeDatabases();
     });
     // An end put off while a long task ran is carried out once it has ended, from the
@@ -116,6 +115,8 @@ Ana::Ana(std::unique_ptr<AppState> state, OpenerRegistry* openers, QWidget* pare
 
 Ana::~Ana()
 {
+    if (refusing_)
+        ui::Dialogs::endRefusal();
     // The panes and windows made on the main window hold the shared state and its
     // recordsets: they go before the state does.
     const auto children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
@@ -806,7 +807,23 @@ bool Ana::afterTask(void (Ana::*then)())
 
 void Ana::closeDatabases()
 {
+    // The program quits some other way than through its ends: the windows that write
+    // the user's work close first, unasked, as at the session's end.
+    refuseQuestions();
+    sessionEndWindows_.closeAll();
     state_->closeAll();
+}
+
+void Ana::refuseQuestions()
+{
+    if (std::exchange(refusing_, true))
+        return;
+    ui::Dialogs::beginRefusal();
+}
+
+void Ana::closeAtSessionEnd(QWidget* window, std::function<void()> close)
+{
+    sessionEndWindows_.add(window, std::move(close));
 }
 
 void Ana::EndProgram()
@@ -829,25 +846,44 @@ void Ana::EndProgram()
 void Ana::endSession()
 {
     sessionEnding_ = true;
+    if (ended_)
+        return;
     // As in EndProgram: a long task under way stops first.
     if (afterTask(&Ana::endSession))
         return;
-    finishOssCheck(); // the session ends whatever it answers
+    refuseQuestions();
+    // A box the refusal closed returns to its caller, which is under this call when the
+    // request came while the box was up: the windows close once it has gone on. Should
+    // one stay, the session ends regardless after a few seconds.
+    constexpr qint64 LongestWait = 5000; // ms
+    if (ui::Dialogs::hasOnScreen()) {
+        if (!sessionEndWait_.isValid())
+            sessionEndWait_.start();
+        if (!sessionEndWait_.hasExpired(LongestWait)) {
+            QTimer::singleShot(10, this, &Ana::endSession);
+            return;
+        }
+    }
+    // Each window writes the user's work as its own close would; one it can't write is
+    // closed without writing, as every question is now refused.
+    sessionEndWindows_.closeAll();
+    ended_ = true;
     state_->closeAll();
     close();
+    if (quit_)
+        quit_();
 }
 
 void Ana::closeEvent(QCloseEvent* event)
 {
     // The close box is refused: the program ends through "Çıkış". A desktop
-    // logout or shutdown is let through, with the databases closed (after a long task
-    // under way has stopped).
-    if (sessionEnding_ && !afterTask(&Ana::endSession)) {
-        state_->closeAll();
+    // logout or shutdown ends the session, and the window closes with it.
+    if (sessionEnding_ && !ended_)
+        endSession();
+    if (ended_)
         event->accept();
-        return;
-    }
-    event->ignore();
+    else
+        event->ignore();
 }
 
 // ---------------------------------------------------------------- themes

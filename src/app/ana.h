@@ -12,6 +12,7 @@
 #include "platform/ui/busy.h"
 #include "platform/ui/controls.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -121,12 +122,21 @@ public:
     // Called when the general-settings window has closed: applies the configured
     // theme when it changed while the window was open.
     void generalSettingsClosed() override;
+    void closeAtSessionEnd(QWidget* window, std::function<void()> close) override;
 
-    // Lets the window close, as the desktop's logout or shutdown needs: the
-    // databases are closed first. Every other close request is refused.
+    // The end of the session: a desktop logout or shutdown (the session manager's
+    // request to commit data, or a close of this window once one has come) and a
+    // termination request of the system (TerminationWatch). Nobody is there to answer:
+    // every question of the seam is answered as refused from here on, unshown. Every
+    // window registered through closeAtSessionEnd is closed (a checking window writes
+    // its changes, and a write it can't make is closed as "Yazmadan Kapat"), then the
+    // databases are closed, the window closes and the program quits. Every other
+    // close request of this window is refused.
     // While a long task runs (it lets events through and reads the databases), this and
     // EndProgram ask it to stop and are carried out once it has ended; a question the
     // task has open then, or asks afterwards, is answered as refused (ui::Dialogs).
+    // A box or window of the seam that was on screen is closed as refused at once; the
+    // windows are closed once its caller has gone on (at most a few seconds later).
     void endSession();
 
 protected:
@@ -154,6 +164,8 @@ private:
     // ended (the first end asked for stands).
     bool afterTask(void (Ana::*then)());
     void closeDatabases();
+    // From here on every question of the seam is answered as refused (undone with the window).
+    void refuseQuestions();
 
     std::unique_ptr<AppState> state_;
     std::unique_ptr<OpenerRegistry> ownOpeners_;
@@ -171,6 +183,9 @@ private:
     bool firstActivationQueued_ = false;
     bool sessionEnding_ = false;
     bool ended_ = false;
+    bool refusing_ = false;        // refuseQuestions() began a refusal of the seam
+    QElapsedTimer sessionEndWait_; // since the session's end first waited for a box to go
+    SessionEndWindows sessionEndWindows_;
     void (Ana::*afterTask_)() = nullptr; // the end put off until the running task has ended
     QString themeBeforeSettings_;
 

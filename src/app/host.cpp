@@ -2,6 +2,9 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace kuta::app {
 
@@ -18,6 +21,21 @@ void resetOnExamConfirmed(HostEvents& events, QComboBox* combo, const QString& t
 void resetOnExamConfirmed(HostEvents& events, QListWidget* list)
 {
     QObject::connect(&events, &HostEvents::examConfirmed, list, &QListWidget::clear);
+}
+
+void SessionEndWindows::add(QWidget* window, std::function<void()> close)
+{
+    std::erase_if(windows_, [](const auto& entry) { return !entry.first; });
+    windows_.emplace_back(window, std::move(close));
+}
+
+void SessionEndWindows::closeAll()
+{
+    // A copy: a window may add others while it closes.
+    const auto windows = windows_;
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (it->first && it->first->isVisible())
+            it->second();
 }
 
 } // namespace kuta::app

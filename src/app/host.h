@@ -24,12 +24,24 @@
 //    is made; a destroyed pane drops out.
 //  - generalSettingsClosed(): the general settings window has closed; a theme
 //    chosen there reaches the main window once.
+//  - closeAtSessionEnd(window, close): for a window whose close writes the user's
+//    work out (a checking window writes its data file back). At a logout, a shutdown
+//    or a termination request the host calls `close` for every such window still
+//    open, the one registered last first, before the databases close. Nobody is there
+//    to answer then: every question of the seam is answered as refused, unshown
+//    (ui::Dialogs), so `close` must close the window without asking anything that a
+//    refusal would keep open. A destroyed window drops out.
 #pragma once
 
 #include "app/examtype.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QLineEdit;
@@ -94,6 +106,19 @@ public:
                               const ui::ControlArray<QLineEdit>* keyBoxes = nullptr) = 0;
     virtual QWidget* pane(WorkPane role) const = 0;
     virtual void generalSettingsClosed() {}
+    virtual void closeAtSessionEnd(QWidget* window, std::function<void()> close) = 0;
+};
+
+// The windows a host closes at the end of the session (Host::closeAtSessionEnd).
+class SessionEndWindows
+{
+public:
+    void add(QWidget* window, std::function<void()> close);
+    // Calls the close of every window still alive and shown, the one added last first.
+    void closeAll();
+
+private:
+    std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> windows_;
 };
 
 // A choice of the current exam that goes back to its start when a new exam is

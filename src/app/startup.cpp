@@ -336,14 +336,14 @@ void TerminationWatch::attach(Ana* ana)
 {
     ana_ = ana;
     if (requested_ && ana_)
-        ana_->EndProgram();
+        ana_->endSession();
 }
 
 void TerminationWatch::request()
 {
     requested_ = true;
     if (ana_)
-        ana_->EndProgram();
+        ana_->endSession();
 }
 
 } // namespace kuta::app

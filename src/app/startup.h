@@ -84,10 +84,10 @@ std::unique_ptr<Ana> startProgram(const QString& folder, OpenerRegistry* openers
                                   const StartOptions& options = {});
 
 // A termination request of the system (SIGTERM, SIGHUP, SIGINT: shutdown, logout, a
-// closed terminal) ends the program through the main window's EndProgram, so the
-// databases are closed cleanly. A request that comes before the main window exists
-// is kept and carried out when the window is attached. The watch made last is the
-// one in force.
+// closed terminal) ends the session through the main window's endSession: the open
+// windows write the user's work, unasked, and the databases are closed cleanly. A request that comes before
+// the main window exists is kept and carried out when the window is attached. The watch made last is the one
+// in force.
 class TerminationWatch : public QObject
 {
     Q_OBJECT

@@ -80,6 +80,7 @@ SheetCheckForm::SheetCheckForm(app::Host& host, const CheckMember& member, QWidg
     sharedDb_ = ownDb_ ? ownDb_.get() : memberDatabase(state_, member);
     build();
     ClearAnswerRecordForm();
+    host.closeAtSessionEnd(this, [this] { closeForSessionEnd(); });
 }
 
 SheetCheckForm::~SheetCheckForm() = default;
@@ -897,6 +898,12 @@ bool SheetCheckForm::writeBack()
     }
     skipWriteBack_ = true;
     return true;
+}
+
+void SheetCheckForm::closeForSessionEnd()
+{
+    closingQuietly_ = true;
+    close();
 }
 
 void SheetCheckForm::closeEvent(QCloseEvent* event)

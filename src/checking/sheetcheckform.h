@@ -41,6 +41,8 @@
 //    not) and chooses between "Pencerede Kal" (a later close writes what is left) and
 //    "Yazmadan Kapat".
 //  - The panels stay locked (holdPanels) until the window closes; then closed() is sent.
+//  - At the end of the session the host closes the window through closeForSessionEnd()
+//    (Host::closeAtSessionEnd).
 //  - Searches take the typed text as a parameter: a number search compares the student
 //    number, a name search finds the names that begin with the text (letters of any case,
 //    the typed "*", "?", "#", "[" and "'" as themselves).
@@ -116,8 +118,15 @@ public:
     void clearForm();      // "Temizle"
     void newRecord();      // "Yeni Kayıt"
     bool save();           // "Kaydet": true when the row was stored
-    void deleteRecord();   // "Sil"
-    void assignAsKey();    // "&Cevap Anahtarı Olarak Ata"
+    // The close at the end of the session (a logout, a shutdown, a termination request),
+    // when nobody is there to answer: as "Kaydetmeden Çık", what the boxes hold unsaved is
+    // dropped without the question (a sheet half typed is never stored unasked), and the
+    // rows saved, added and deleted are written into the file as every close writes them.
+    // The host answers every question as refused meanwhile, so a write the close can't make
+    // closes the window as "Yazmadan Kapat", writing nothing.
+    void closeForSessionEnd();
+    void deleteRecord(); // "Sil"
+    void assignAsKey();  // "&Cevap Anahtarı Olarak Ata"
 
 signals:
     void closed();

@@ -247,7 +247,8 @@ int showFinalCheckGrid(app::AppState& state, GridMember member, int position, QW
 {
     FinalCheckGrid grid(state, member, position, owner, lysNo, rows);
     grid.setWindowState(Qt::WindowMaximized);
-    grid.exec();
+    // At the end of the program the grid closes with its caller's other questions.
+    ui::Dialogs::runWindow(grid);
     return grid.chosenPosition();
 }
 

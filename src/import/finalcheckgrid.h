@@ -103,7 +103,9 @@ private:
 };
 
 // Shows the member's grid modally over `owner` on the row at `position` and returns the
-// position of the row chosen (see above). `lysNo`: the LYS test of frmGridLYSS.
+// position of the row chosen (see above). `lysNo`: the LYS test of frmGridLYSS. At the
+// end of the program it is closed as refused (ui::Dialogs::runWindow): the row being
+// typed is dropped and the position given is returned.
 int showFinalCheckGrid(app::AppState& state, GridMember member, int position, QWidget* owner, int lysNo = 0,
                        dao::Database* rows = nullptr);
 

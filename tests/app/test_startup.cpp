@@ -292,7 +292,7 @@ TEST(Startup, TerminationRequestEndsTheProgramCleanly)
     EXPECT_FALSE(anyMainWindowShown());
     EXPECT_FALSE(QFileInfo::exists(folder.file("kbr.mdb-wal")));
 
-    // A SIGTERM while the program runs goes through EndProgram.
+    // A SIGTERM while the program runs ends the session.
     TerminationWatch running;
     options = quietStart();
     options.termination = &running;

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -61,6 +62,10 @@ public:
     }
 
     void generalSettingsClosed() override { ++settingsClosings; }
+    void closeAtSessionEnd(QWidget* window, std::function<void()> close) override
+    {
+        sessionEnd.add(window, std::move(close));
+    }
 
     QString statusText() const { return statusTexts.isEmpty() ? QString() : statusTexts.last(); }
     bool panelsEnabled() const { return panel_->isEnabled(); }
@@ -70,6 +75,7 @@ public:
     int captionRefreshes = 0;
     int settingsClosings = 0;
     app::OpenerRegistry* openers = nullptr; // what runOpener runs, when set
+    app::SessionEndWindows sessionEnd;      // the windows registered to close at the session's end
 
 private:
     QWidget window_;

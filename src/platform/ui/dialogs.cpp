@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace kuta::ui {
 
 namespace {
@@ -146,6 +148,12 @@ void Dialogs::endRefusal()
 bool Dialogs::isRefusing()
 {
     return refusing > 0;
+}
+
+bool Dialogs::hasOnScreen()
+{
+    return std::any_of(onScreen.begin(), onScreen.end(),
+                       [](const QPointer<QDialog>& d) { return !d.isNull(); });
 }
 
 Answer Dialogs::refusal(Buttons buttons)

@@ -86,6 +86,9 @@ public:
     static void beginRefusal();
     static void endRefusal();
     static bool isRefusing();
+    // True while a dialog of the seam or a window run by runWindow is on screen; after a
+    // refusal has closed it, until its caller has gone on.
+    static bool hasOnScreen();
     // The refusal of a message box, its Esc answer: Ok for OK alone, No for Yes/No,
     // Cancel otherwise. An input box and a file dialog refuse with the empty text.
     static Answer refusal(Buttons buttons);
