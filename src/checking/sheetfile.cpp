@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstring>
 
 namespace kuta::checking {
 
@@ -74,7 +75,17 @@ struct FileLines
     static CheckedSheets::Line line(const QByteArray& bytes, const text::DataLine& d)
     {
         const qsizetype length = d.text.size(); // a byte a character
-        return {d.offset, bytes.mid(d.offset, length), bytes.mid(d.offset + length, d.ending), {}, false};
+        return {d.offset,
+                bytes.mid(d.offset, length),
+                lineEnd(QByteArrayView(bytes).sliced(d.offset + length, d.ending)),
+                {},
+                false};
+    }
+    // A line end as one of the three texts every line shares.
+    static QByteArray lineEnd(QByteArrayView end)
+    {
+        static const QByteArray crLf("\r\n"), cr("\r"), lf("\n");
+        return end == crLf ? crLf : end == cr ? cr : end == lf ? lf : end.toByteArray();
     }
 };
 
@@ -445,10 +456,11 @@ private:
             if (c.line < 0 || !c.appended.isEmpty())
                 continue;
             const CheckedSheets::Line& line = sheets_.lines[size_t(c.line)];
+            const char *now = c.bytes.constData(), *was = line.bytes.constData();
             qsizetype first = 0, last = c.bytes.size();
-            while (first < last && c.bytes[first] == line.bytes[first])
+            while (first < last && now[first] == was[first])
                 ++first;
-            while (last > first && c.bytes[last - 1] == line.bytes[last - 1])
+            while (last > first && now[last - 1] == was[last - 1])
                 --last;
             if (first < last)
                 pieces.push_back({&c, line.offset + first, line.offset + last});
@@ -472,16 +484,17 @@ private:
                    pieces[j].to <= runEnd;
                  ++j)
                 to = std::max(to, pieces[j].to);
-            const QByteArray old = run->bytes.mid(from - run->from, to - from);
-            QByteArray bytes = old;
+            const QByteArrayView old = QByteArrayView(run->bytes).sliced(from - run->from, to - from);
+            QByteArray bytes = old.toByteArray();
             for (size_t k = i; k < j; ++k) {
                 const Change& c = *pieces[k].change;
                 CheckedSheets::Line& line = sheets_.lines[size_t(c.line)];
                 line.written = c.bytes;
                 // The line's bytes within the stretch written.
-                const qint64 at = line.offset - from;
-                for (qint64 b = std::max<qint64>(0, -at); b < c.bytes.size() && at + b < bytes.size(); ++b)
-                    bytes[qsizetype(at + b)] = c.bytes[qsizetype(b)];
+                const qint64 at = line.offset - from, skip = std::max<qint64>(0, -at);
+                const qint64 n = std::min<qint64>(c.bytes.size(), bytes.size() - at) - skip;
+                if (n > 0)
+                    std::memcpy(bytes.data() + at + skip, c.bytes.constData() + skip, size_t(n));
             }
             if (!file_.overwrite(from, bytes, &result_.error)) {
                 file_.overwrite(from, old, nullptr);

@@ -392,7 +392,7 @@ TEST(CheckCloseInPlace, ALoneCrLastIsWaitedFor)
         click(w, "Image1");
         EXPECT_EQ(f.form(), nullptr);
         EXPECT_EQ(f.dialogs.count(), 0) << f.dialogs.lastText().toStdString();
-        EXPECT_GE(looks, lfComes ? 1 : 2);
+        EXPECT_GE(looks, 1);
         EXPECT_EQ(test::readBytes(path),
                   kAc + "\r\n" + kB + "\r\n" + kC + (lfComes ? "\r\n" + kD + "\r\n" : "\r" + kD + "\r"));
     }

@@ -509,8 +509,8 @@ TEST(CheckLiveWrite, TheCloseNeverLocksTheData)
         auto& [times, lockFree] = seen[point];
         ++times;
         lockFree += free(off_t(1) << 30, 1);
-        // The reader ends its last line at the close's second look.
-        if (std::strcmp(point, "last line unended") == 0 && ++unended == 2) {
+        // The reader ends its last line after the close's first look.
+        if (std::strcmp(point, "last line unended") == 0 && ++unended == 1) {
             ASSERT_TRUE(test::appendBytes(path, "\r\n"));
         }
     });
@@ -521,7 +521,7 @@ TEST(CheckLiveWrite, TheCloseNeverLocksTheData)
     EXPECT_EQ(f.dialogs.count(), 0) << f.dialogs.lastText().toStdString();
     EXPECT_EQ(test::readBytes(path), blanked(corrected(loaded + "\r\n", 0, "DÜZELDİ"), 2) + addedSheet());
     using Seen = std::pair<int, int>;
-    EXPECT_EQ(seen["last line unended"], Seen(2, 2));
+    EXPECT_EQ(seen["last line unended"], Seen(1, 1));
     EXPECT_EQ(seen["appended sheets read back"], Seen(1, 1));
     EXPECT_EQ(seen["file locked"], Seen(1, 0));
     EXPECT_EQ(seen["sheet written"], Seen(2, 0));
