@@ -576,7 +576,7 @@ private:
             if (!waitQuiet())
                 return false;
             dao::stopPoint("appended sheets read back");
-            std::vector<Change*> runInto;
+            std::vector<Change*> runInto, over;
             bool pending = false;
             for (Change& c : changes_) {
                 if (c.appended.isEmpty() || c.state != Change::State::NotWritten || c.verified)
@@ -588,12 +588,25 @@ private:
                     runInto.push_back(&c);
                 else {
                     if (c.at >= 0)
-                        --result_.lines;
-                    c.at = -1;
+                        over.push_back(&c);
                     pending = true;
                 }
             }
-            if ((!pending && runInto.empty()) || round == kAppendRounds) {
+            const bool last = (!pending && runInto.empty()) || round == kAppendRounds;
+            if (!over.empty() || !last) {
+                if (!file_.lock(&result_.error))
+                    return false;
+                for (Change* c : over) {
+                    if (!clearRest(*c))
+                        return false;
+                    c->at = -1;
+                    --result_.lines;
+                }
+            }
+            if (last) {
+                if (file_.locked() && !syncFile())
+                    return false;
+                file_.unlock();
                 for (Change& c : changes_)
                     if (c.verified)
                         keep(c);
@@ -602,8 +615,6 @@ private:
                         path_, QStringLiteral("başka bir program eklenen kağıtların yerine yazdı"));
                 return true;
             }
-            if (!file_.lock(&result_.error))
-                return false;
             for (Change* c : runInto)
                 if (!moveAfterRunInto(*c))
                     return false;
@@ -616,6 +627,29 @@ private:
                 return false;
             file_.unlock();
         }
+    }
+
+    // What is left of an appended sheet that another program wrote over in part (a line
+    // of its own, shorter, over the sheet's start): the bytes after that line's end become
+    // blanks, so that no reader takes them for a sheet. False when the file can't be read
+    // or written.
+    bool clearRest(const Change& c)
+    {
+        const std::optional<QByteArray> now = file_.read(c.at, c.wrote.size(), &result_.error);
+        if (!now)
+            return false;
+        const qsizetype skipped = c.wrote.size() - c.appended.size() - lineEnd_.size();
+        const qsizetype sheetEnd = c.wrote.size() - lineEnd_.size();
+        if (now->size() < c.wrote.size())
+            return true;
+        // The last line end before the sheet's own, past the one ending the file's last line.
+        qsizetype rest = sheetEnd;
+        while (rest > skipped && !text::isLineEnd(now->at(rest - 1)))
+            --rest;
+        if (rest <= skipped || rest == sheetEnd ||
+            QByteArrayView(*now).sliced(rest) != QByteArrayView(c.wrote).sliced(rest))
+            return true;
+        return file_.overwrite(c.at + rest, QByteArray(sheetEnd - rest, ' '), &result_.error);
     }
 
     // A sheet another program's part line runs into (a part written right before the

@@ -434,6 +434,37 @@ TEST(CheckLiveWrite, ReadersThatDoNotAppendLoseNoSheet)
         }
 }
 
+// A program that writes a shorter line of its own over the start of the sheet the close
+// appended (unseen: it writes at its own position): what is left of the sheet becomes
+// blanks, no sheet, and the sheet is appended again after it.
+TEST(CheckLiveWrite, TheRestOfASheetWrittenOverIsNoSheet)
+{
+    const QByteArray loaded = fenSheets(1, 20);
+    test::CheckingFixture f;
+    const QString path = f.dataFile(loaded);
+    SheetCheckForm* w = f.open(ExamType::Fen, path);
+    ASSERT_NE(w, nullptr);
+    addSheet(w);
+    const QByteArray shorter = fenSheet(10001).left(100) + "\r\n";
+    int looks = 0;
+    const test::AtStep step([&](const char* point) {
+        if (std::strcmp(point, "appended sheets read back") != 0 || ++looks != 1)
+            return;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::pwrite(fd, shorter.constData(), size_t(shorter.size()), off_t(loaded.size())),
+                  shorter.size());
+        ::close(fd);
+    });
+    f.dialogs.clear();
+    click(w, "Image1");
+    EXPECT_EQ(f.form(), nullptr);
+    EXPECT_EQ(f.dialogs.count(), 0) << f.dialogs.lastText().toStdString();
+    EXPECT_EQ(looks, 2);
+    EXPECT_EQ(test::readBytes(path),
+              loaded + shorter + QByteArray(203 - shorter.size(), ' ') + "\r\n" + addedSheet());
+}
+
 // A program of this machine holding the file open to write at a position of its own (a
 // child process named "lavrin"): the close writes the correction in place and the
 // deletion, names the program, and leaves the added sheet out with the refused close's
