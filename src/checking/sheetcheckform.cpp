@@ -876,15 +876,31 @@ bool SheetCheckForm::writeBack()
     case WriteOutcome::Failed:
     case WriteOutcome::PartlyWritten: break;
     }
+    const bool held = !result.heldBy.isEmpty();
     QString text =
         result.outcome == WriteOutcome::FileChanged
             ? QStringLiteral("Pencere açıkken %1 dosyası başka bir programca değiştirilmiş.").arg(path_)
+        : held
+            ? QStringLiteral("%1 dosyası %2 programınca yazılmak üzere açık tutuluyor. Bu program kağıtları "
+                             "dosyanın sonuna değil kendi bildiği yere yazdığından, eklenen kağıtlar ve "
+                             "satırına sığmayan düzeltmeler ancak %2 dosyayı kapattıktan sonra yazılabilir.")
+                  .arg(path_, result.heldBy)
             : result.error;
-    if (result.outcome == WriteOutcome::PartlyWritten) {
-        text += br + QStringLiteral("Değişikliklerin bir kısmı dosyaya yazıldı: ") + changeList(result.done) +
-                u'.';
+    if (result.outcome == WriteOutcome::PartlyWritten || held) {
+        if (!result.done.isEmpty())
+            text += br +
+                    (held ? QStringLiteral("Dosyaya yazılanlar: ")
+                          : QStringLiteral("Değişikliklerin bir kısmı dosyaya yazıldı: ")) +
+                    changeList(result.done) + u'.';
+        if (!result.notDurable.isEmpty())
+            text += br + QStringLiteral("Dosyaya yazılan, ama diske kaydedilemeyenler: ") +
+                    changeList(result.notDurable) +
+                    QStringLiteral(". Pencere bir sonraki kapanışında dosyayı yeniden diske kaydeder.");
         if (!result.notDone.isEmpty())
-            text += br + QStringLiteral("Dosyaya yazılamayanlar: ") + changeList(result.notDone) + u'.';
+            text += br +
+                    (held ? QStringLiteral("Program dosyayı kapattıktan sonra yazılacaklar: ")
+                          : QStringLiteral("Dosyaya yazılamayanlar: ")) +
+                    changeList(result.notDone) + u'.';
     } else {
         text += br + QStringLiteral("Dosya olduğu gibi kaldı; düzeltmeler henüz dosyaya yazılmadı.");
     }

@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstring>
 
 namespace kuta::checking {
 
@@ -25,6 +26,15 @@ namespace {
 // itself, and how long it waits for the end while another program goes on writing it.
 constexpr int kQuietMs = 1000;
 constexpr int kLineEndWaitMs = 5000;
+// How long the file stays unchanged before the sheets appended are read back (at most how
+// long the close waits for that), and how many times a sheet is written again.
+constexpr int kReadBackQuietMs = 150;
+constexpr int kReadBackWaitMs = 1000;
+constexpr int kAppendRounds = 3;
+// Lines to change read and written together while the bytes between them are at most
+// kRunGap, up to kRunBytes a read or write.
+constexpr qint64 kRunGap = 4096;
+constexpr qint64 kRunBytes = 1 << 20;
 
 // The fields of the codec, each with its ordinal in the staging table (-1: missing).
 std::vector<int> ordinalsOf(const dao::Recordset& rs, const import::SheetLineCodec& codec)
@@ -66,7 +76,17 @@ struct FileLines
     static CheckedSheets::Line line(const QByteArray& bytes, const text::DataLine& d)
     {
         const qsizetype length = d.text.size(); // a byte a character
-        return {d.offset, bytes.mid(d.offset, length), bytes.mid(d.offset + length, d.ending), {}, false};
+        return {d.offset,
+                bytes.mid(d.offset, length),
+                lineEnd(QByteArrayView(bytes).sliced(d.offset + length, d.ending)),
+                {},
+                false};
+    }
+    // A line end as one of the three texts every line shares.
+    static QByteArray lineEnd(QByteArrayView end)
+    {
+        static const QByteArray crLf("\r\n"), cr("\r"), lf("\n");
+        return end == crLf ? crLf : end == cr ? cr : end == lf ? lf : end.toByteArray();
     }
 };
 
@@ -102,13 +122,25 @@ int sheetCount(QByteArrayView bytes)
 struct Change
 {
     enum class Kind { Corrected, Deleted, Added };
+    enum class State {
+        NotWritten,
+        Written,
+        CopyWritten, // a corrected sheet appended whole, its old line still in the file
+    };
     Kind kind = Kind::Corrected;
     qint64 row = -1;     // the row's bookmark (Corrected, Added)
     int line = -1;       // the line written over: corrected in place, or blanked
     QByteArray bytes;    // what that line then holds
     QByteArray appended; // a line appended at the end (Added, or corrected too long for its line)
     QString sheet;       // how a message names it
-    bool done = false;
+    State state = State::NotWritten;
+    // An appended line: where its bytes went (-1: not in the file), the bytes (a line end
+    // ending the file's last line first), where the file ended when it was looked at,
+    // and whether it was read back on a line of its own.
+    qint64 at = -1;
+    QByteArray wrote;
+    qint64 expected = -1;
+    bool verified = false;
 };
 
 // Sheet lines in the member's layout, and what a close changes in the file.
@@ -225,10 +257,24 @@ private:
 QString changeText(const Change& c)
 {
     static const char* const kinds[] = {"düzeltme", "silme", "ekleme"};
+    if (c.state == Change::State::CopyWritten)
+        return QStringLiteral(
+                   "%1 (düzeltme: düzeltilmiş kağıt dosyanın sonuna yazıldı, eski satırı da dosyada "
+                   "duruyor)")
+            .arg(c.sheet);
     return QStringLiteral("%1 (%2)").arg(c.sheet, QString::fromUtf8(kinds[int(c.kind)]));
 }
 
-// One close: the changes of a window's sheets written into the file held.
+// One close: the changes of a window's sheets written into the file.
+//
+// The lock of the program's writers (text::SharedFile) is taken only to compare the lines
+// to change, to write and to sync; every wait (for a last line's end, for the file to stay
+// quiet before the appended sheets are read back) is made without it. The sheets appended
+// are read back once the file stayed quiet a moment: one that another program wrote over
+// (a program writing at a position of its own) is appended again, one that another
+// program's part line runs into is moved after that line, a few times at most; the sheets
+// that still don't stand on a line of their own are not written. A corrected sheet moved to
+// the end has its old line blanked only once its copy is read back.
 class Close
 {
 public:
@@ -238,8 +284,69 @@ public:
     {
     }
 
+    // The whole close; false at a failure (the result's outcome or error saying which).
+    bool run()
+    {
+        const bool appending = std::any_of(changes_.begin(), changes_.end(),
+                                           [](const Change& c) { return !c.appended.isEmpty(); });
+        const QDeadlineTimer deadline(kLineEndWaitMs);
+        for (bool first = true;; first = false) {
+            if (appending && !waitForEnd(deadline))
+                return false;
+            if (!file_.lock(&result_.error))
+                return false;
+            if (first && (!checkLines() || !countAppended()))
+                return false;
+            dao::stopPoint("file locked");
+            if (first && !writeInPlace())
+                return false;
+            if (!appending || heldByOther())
+                break;
+            const std::optional<bool> ready = endReady();
+            if (!ready)
+                return false;
+            if (*ready) {
+                if (!appendAll())
+                    return false;
+                break;
+            }
+            file_.unlock(); // the last line goes on: waited for without the lock
+        }
+        if (!syncFile())
+            return false;
+        file_.unlock();
+        if (!appending || !result_.heldBy.isEmpty())
+            return true;
+        return readBack() && blankOldLines();
+    }
+
+    // After a failure: the appended sheets that stand on lines of their own as written,
+    // the others as not, at once.
+    void settle()
+    {
+        file_.unlock();
+        for (Change& c : changes_)
+            if (c.at >= 0 && c.state == Change::State::NotWritten && placed(c) == Placed::Own)
+                keep(c);
+    }
+
+private:
+    // Whether a program of this machine holds the file open to write at a position of its
+    // own: it would write its next sheet over one appended now (result's heldBy names it).
+    // Looked at under the lock, when no other instance holds the file for writing.
+    bool heldByOther()
+    {
+        for (const text::SharedFile::Writer& w : file_.writers())
+            if (!w.appending) {
+                result_.heldBy = w.program.isEmpty() ? QString::number(w.pid) : w.program;
+                return true;
+            }
+        return false;
+    }
+
     // Every line to change as the window knows it, and the file not shorter than loaded;
-    // false (with the outcome set) otherwise.
+    // false (with the outcome set) otherwise. The lines are read in runs of neighbours,
+    // kept for the writes in place (runs_).
     bool checkLines()
     {
         const qint64 size = file_.size(&result_.error);
@@ -249,32 +356,66 @@ public:
             result_.outcome = WriteOutcome::FileChanged;
             return false;
         }
-        for (const Change& c : changes_) {
-            if (c.line < 0)
-                continue;
-            CheckedSheets::Line& line = sheets_.lines[size_t(c.line)];
-            const std::optional<QByteArray> now =
-                file_.read(line.offset, line.bytes.size() + 1, &result_.error);
-            if (!now)
+        std::vector<CheckedSheets::Line*> order;
+        for (const Change& c : changes_)
+            if (c.line >= 0)
+                order.push_back(&sheets_.lines[size_t(c.line)]);
+        std::sort(order.begin(), order.end(), [](const CheckedSheets::Line* a, const CheckedSheets::Line* b) {
+            return a->offset < b->offset;
+        });
+        runs_.clear();
+        for (size_t i = 0; i < order.size();) {
+            // The run: the lines (and the byte after each) while the next one is near.
+            const qint64 from = order[i]->offset;
+            qint64 to = from;
+            size_t j = i;
+            for (; j < order.size() && order[j]->offset - to <= kRunGap && to - from < kRunBytes; ++j)
+                to = std::max(to, order[j]->offset + order[j]->bytes.size() + 1);
+            std::optional<QByteArray> bytes = file_.read(from, to - from, &result_.error);
+            if (!bytes)
                 return false;
-            const QByteArrayView held = QByteArrayView(*now).first(std::min(now->size(), line.bytes.size()));
-            // What a close that failed tried to write may stand there instead.
-            const bool same = held == line.bytes || (!line.written.isEmpty() && held == line.written);
-            // The line goes on as it went: its own line end, or a last line without one
-            // still ended (or the file closed) right after it.
-            const char next = now->size() > line.bytes.size() ? now->back() : '\0';
-            const bool ended =
-                line.end.isEmpty() ? next == '\0' || text::closesFile(next) : next == line.end.front();
-            if (!same || !ended) {
-                result_.outcome = WriteOutcome::FileChanged;
-                return false;
+            for (; i < j; ++i) {
+                const qint64 at = order[i]->offset - from;
+                const QByteArrayView now = QByteArrayView(*bytes).sliced(
+                    std::min<qint64>(at, bytes->size()),
+                    std::clamp<qint64>(bytes->size() - at, 0, order[i]->bytes.size() + 1));
+                if (!stillThere(*order[i], now)) {
+                    result_.outcome = WriteOutcome::FileChanged;
+                    return false;
+                }
             }
-            if (held != line.bytes) { // the earlier write is there
-                line.bytes = line.written;
-                line.written.clear();
-            }
+            runs_.push_back({from, std::move(*bytes)});
         }
         return true;
+    }
+
+    // Whether `now` (the file's bytes from `line` on, one past it where there is one)
+    // holds `line` as the window knows it (or as a close that failed tried to write it,
+    // which it then takes as known), ended as it was.
+    static bool stillThere(CheckedSheets::Line& line, QByteArrayView now)
+    {
+        const QByteArrayView held = now.first(std::min(now.size(), line.bytes.size()));
+        const bool same = held == line.bytes || (!line.written.isEmpty() && held == line.written);
+        // The line goes on as it went: its own line end, or a last line without one
+        // still ended (or the file closed) right after it.
+        const char next = now.size() > line.bytes.size() ? now.back() : '\0';
+        const bool ended =
+            line.end.isEmpty() ? next == '\0' || text::closesFile(next) : next == line.end.front();
+        if (!same || !ended)
+            return false;
+        if (held != line.bytes) { // the earlier write is there
+            line.bytes = line.written;
+            line.written.clear();
+        }
+        return true;
+    }
+    // The same, read from the file; none when it can't be read.
+    std::optional<bool> stillThere(CheckedSheets::Line& line)
+    {
+        const std::optional<QByteArray> now = file_.read(line.offset, line.bytes.size() + 1, &result_.error);
+        if (!now)
+            return std::nullopt;
+        return stillThere(line, *now);
     }
 
     // The sheets another program appended since the load, as a reader of the whole file
@@ -300,71 +441,306 @@ public:
         return true;
     }
 
-    // The corrections in place and the deletions, in file order. False at a failure.
+    // The corrections in place and the deletions, in file order: the bytes that change in
+    // each line, those of neighbouring lines in one write with the bytes between them as
+    // checkLines read them. False at a failure; the lines of a failed write get their old
+    // bytes back where they can.
     bool writeInPlace()
     {
-        std::vector<Change*> order;
-        for (Change& c : changes_)
-            if (c.line >= 0 && c.appended.isEmpty())
-                order.push_back(&c);
-        std::sort(order.begin(), order.end(), [&](const Change* a, const Change* b) {
-            return sheets_.lines[size_t(a->line)].offset < sheets_.lines[size_t(b->line)].offset;
-        });
-        for (Change* c : order)
-            if (!(c->done = writeLine(*c)))
+        struct Piece
+        {
+            Change* change;
+            qint64 from, to; // the bytes that change, in the file
+        };
+        std::vector<Piece> pieces;
+        for (Change& c : changes_) {
+            if (c.line < 0 || !c.appended.isEmpty())
+                continue;
+            const CheckedSheets::Line& line = sheets_.lines[size_t(c.line)];
+            const char *now = c.bytes.constData(), *was = line.bytes.constData();
+            qsizetype first = 0, last = c.bytes.size();
+            while (first < last && now[first] == was[first])
+                ++first;
+            while (last > first && now[last - 1] == was[last - 1])
+                --last;
+            if (first < last)
+                pieces.push_back({&c, line.offset + first, line.offset + last});
+            else
+                written(c);
+        }
+        std::sort(pieces.begin(), pieces.end(),
+                  [](const Piece& a, const Piece& b) { return a.from < b.from; });
+        auto run = runs_.begin();
+        for (size_t i = 0; i < pieces.size();) {
+            while (run != runs_.end() && run->from + run->bytes.size() <= pieces[i].from)
+                ++run;
+            if (run == runs_.end())
+                return false; // every line to change was read: not reached
+            const qint64 runEnd = run->from + run->bytes.size();
+            // The pieces of one run while the next one is near.
+            size_t j = i + 1;
+            const qint64 from = pieces[i].from;
+            qint64 to = pieces[i].to;
+            for (; j < pieces.size() && pieces[j].from - to <= kRunGap && pieces[j].to - from <= kRunBytes &&
+                   pieces[j].to <= runEnd;
+                 ++j)
+                to = std::max(to, pieces[j].to);
+            const QByteArrayView old = QByteArrayView(run->bytes).sliced(from - run->from, to - from);
+            QByteArray bytes = old.toByteArray();
+            for (size_t k = i; k < j; ++k) {
+                const Change& c = *pieces[k].change;
+                CheckedSheets::Line& line = sheets_.lines[size_t(c.line)];
+                line.written = c.bytes;
+                // The line's bytes within the stretch written.
+                const qint64 at = line.offset - from, skip = std::max<qint64>(0, -at);
+                const qint64 n = std::min<qint64>(c.bytes.size(), bytes.size() - at) - skip;
+                if (n > 0)
+                    std::memcpy(bytes.data() + at + skip, c.bytes.constData() + skip, size_t(n));
+            }
+            if (!file_.overwrite(from, bytes, &result_.error)) {
+                file_.overwrite(from, old, nullptr);
                 return false;
+            }
+            for (; i < j; ++i) {
+                ++result_.lines;
+                written(*pieces[i].change);
+                dao::stopPoint("sheet written");
+            }
+        }
         return true;
     }
 
-    // Whether the sheets to append can go after the file's last line end (see findEnd);
-    // false (the result's error saying why) when they can't.
-    bool readyToAppend()
+    // A change in place that stands in the file: the window's sheets take note of it.
+    void written(Change& c)
     {
-        return std::none_of(changes_.begin(), changes_.end(),
-                            [](const Change& c) { return !c.appended.isEmpty(); }) ||
-               findEnd();
+        CheckedSheets::Line& line = sheets_.lines[size_t(c.line)];
+        line.bytes = c.bytes;
+        line.written.clear();
+        if (c.kind == Change::Kind::Deleted)
+            line.blanked = true;
+        else
+            sheets_.rows[c.row].stored = sheets_.rows[c.row].values;
+        c.state = Change::State::Written;
     }
 
-    // The added sheets (and corrected ones too long for their lines) after the file's
-    // last line end, then the old lines of the corrected ones blanked. False at a failure
-    // or when the file's last line is not ended in time (result's error says which).
-    bool append()
+    // The sheets to append not yet in the file (added, or corrected too long for their
+    // lines), after the file's last line end. False at a failure.
+    bool appendAll()
     {
-        std::vector<Change*> order;
-        for (Change& c : changes_)
-            if (!c.appended.isEmpty())
-                order.push_back(&c);
-        if (order.empty())
-            return true;
-        if (!findEnd())
-            return false;
-        for (Change* c : order) {
-            const QByteArray bytes = std::exchange(prefix_, {}) + c->appended + lineEnd_;
-            const qint64 skipped = bytes.size() - c->appended.size() - lineEnd_.size();
+        for (Change& c : changes_) {
+            if (c.appended.isEmpty() || c.at >= 0 || c.state != Change::State::NotWritten)
+                continue;
+            const QByteArray bytes = std::exchange(prefix_, {}) + c.appended + lineEnd_;
+            const qint64 skipped = bytes.size() - c.appended.size() - lineEnd_.size();
             const text::SharedFile::Appended a = file_.append(bytes, &result_.error);
             if (a.written < bytes.size()) {
                 unmakePart(a, skipped);
                 return false;
             }
+            c.at = a.offset;
+            c.wrote = bytes;
+            c.expected = end_;
+            end_ = a.offset + a.written;
             ++result_.lines;
             dao::stopPoint("sheet appended");
-            CheckedSheets::Row& row = sheets_.rows[c->row];
-            const int old = row.line;
-            sheets_.lines.push_back({a.offset + skipped, c->appended, lineEnd_, {}, false});
-            row.line = int(sheets_.lines.size()) - 1;
-            row.stored = row.values;
-            // A corrected sheet now at the end: its old line goes.
-            c->done = old < 0 || writeLine(*c);
-            if (!c->done)
-                return false;
         }
         return true;
     }
 
-private:
-    // Writes a change over its line: the bytes that differ from what the file holds
-    // there, in one write. On failure the line gets its old bytes back where it can.
-    bool writeLine(const Change& c)
+    // Where an appended sheet stands now.
+    enum class Placed {
+        Own,         // as written, on a line of its own
+        RunInto,     // as written, but another program's part line runs into it
+        WrittenOver, // another program wrote over it
+    };
+    Placed placed(const Change& c)
+    {
+        const qint64 from = std::max<qint64>(0, c.at - 3);
+        const std::optional<QByteArray> now = file_.read(from, c.at + c.wrote.size() - from, nullptr);
+        if (!now || now->size() != c.at + c.wrote.size() - from ||
+            QByteArrayView(*now).sliced(c.at - from) != QByteArrayView(c.wrote))
+            return Placed::WrittenOver;
+        const QByteArrayView before = QByteArrayView(*now).first(c.at - from);
+        // The line end before it: its own, the file's last, or the file's start.
+        const bool own = (c.at == c.expected && c.wrote.size() > c.appended.size() + lineEnd_.size()) ||
+                         (!before.isEmpty() && text::isLineEnd(before.back())) ||
+                         (from == 0 && text::byteOrderMarkLength(before) == before.size());
+        return own ? Placed::Own : Placed::RunInto;
+    }
+
+    // The appended sheets read back once the file stayed quiet a moment, those not on a
+    // line of their own written again, a few rounds at most. False at a failure; the
+    // sheets that never stood as written are left not written.
+    bool readBack()
+    {
+        for (int round = 0;; ++round) {
+            if (!waitQuiet())
+                return false;
+            dao::stopPoint("appended sheets read back");
+            std::vector<Change*> runInto, over;
+            bool pending = false;
+            for (Change& c : changes_) {
+                if (c.appended.isEmpty() || c.state != Change::State::NotWritten || c.verified)
+                    continue;
+                const Placed p = c.at < 0 ? Placed::WrittenOver : placed(c);
+                if (p == Placed::Own)
+                    c.verified = true;
+                else if (p == Placed::RunInto)
+                    runInto.push_back(&c);
+                else {
+                    if (c.at >= 0)
+                        over.push_back(&c);
+                    pending = true;
+                }
+            }
+            const bool last = (!pending && runInto.empty()) || round == kAppendRounds;
+            if (!over.empty() || !last) {
+                if (!file_.lock(&result_.error))
+                    return false;
+                for (Change* c : over) {
+                    if (!clearRest(*c))
+                        return false;
+                    c->at = -1;
+                    --result_.lines;
+                }
+            }
+            if (last) {
+                if (file_.locked() && !syncFile())
+                    return false;
+                file_.unlock();
+                for (Change& c : changes_)
+                    if (c.verified)
+                        keep(c);
+                if (pending || !runInto.empty())
+                    result_.error = text::writeFailure(
+                        path_, QStringLiteral("başka bir program eklenen kağıtların yerine yazdı"));
+                return true;
+            }
+            for (Change* c : runInto)
+                if (!moveAfterRunInto(*c))
+                    return false;
+            if (pending && !heldByOther()) {
+                const std::optional<bool> ready = endReady();
+                if (!ready || (*ready && !appendAll()))
+                    return false;
+            }
+            if (!syncFile())
+                return false;
+            file_.unlock();
+        }
+    }
+
+    // What is left of an appended sheet that another program wrote over in part (a line
+    // of its own, shorter, over the sheet's start): the bytes after that line's end become
+    // blanks, so that no reader takes them for a sheet. False when the file can't be read
+    // or written.
+    bool clearRest(const Change& c)
+    {
+        const std::optional<QByteArray> now = file_.read(c.at, c.wrote.size(), &result_.error);
+        if (!now)
+            return false;
+        const qsizetype skipped = c.wrote.size() - c.appended.size() - lineEnd_.size();
+        const qsizetype sheetEnd = c.wrote.size() - lineEnd_.size();
+        if (now->size() < c.wrote.size())
+            return true;
+        // The last line end before the sheet's own, past the one ending the file's last line.
+        qsizetype rest = sheetEnd;
+        while (rest > skipped && !text::isLineEnd(now->at(rest - 1)))
+            --rest;
+        if (rest <= skipped || rest == sheetEnd ||
+            QByteArrayView(*now).sliced(rest) != QByteArrayView(c.wrote).sliced(rest))
+            return true;
+        return file_.overwrite(c.at + rest, QByteArray(sheetEnd - rest, ' '), &result_.error);
+    }
+
+    // A sheet another program's part line runs into (a part written right before the
+    // append): the bytes from the sheet to the last line end after it are written again
+    // with the sheet last, so that the part line goes on with its rest and the sheet
+    // follows it, as if appended after it. False at a failure; the sheet stays where it
+    // is while no line end follows it yet.
+    bool moveAfterRunInto(Change& c)
+    {
+        const qint64 size = file_.size(&result_.error);
+        if (size < 0)
+            return false;
+        const qint64 from = c.at + c.wrote.size();
+        const std::optional<QByteArray> rest = file_.read(from, size - from, &result_.error);
+        if (!rest)
+            return false;
+        // Up to its last line end; a CR last may yet get its LF.
+        qsizetype end = rest->size();
+        while (end > 0 && !(rest->at(end - 1) == '\n' || (rest->at(end - 1) == '\r' && end < rest->size())))
+            --end;
+        if (end == 0)
+            return true;
+        if (!file_.overwrite(c.at, rest->first(end) + c.wrote, &result_.error))
+            return false;
+        dao::stopPoint("sheet moved");
+        // The other sheets appended in that stretch moved with it.
+        for (Change& other : changes_)
+            if (other.at >= from && other.at < from + end)
+                other.at -= c.wrote.size();
+        c.at += end;
+        c.expected = c.at;
+        return true;
+    }
+
+    // An appended sheet that stands as written: the row's line from now on.
+    void keep(Change& c)
+    {
+        CheckedSheets::Row& row = sheets_.rows[c.row];
+        const qint64 skipped = c.wrote.size() - c.appended.size() - lineEnd_.size();
+        sheets_.lines.push_back({c.at + skipped, c.appended, lineEnd_, {}, false});
+        row.line = int(sheets_.lines.size()) - 1;
+        row.stored = row.values;
+        // A corrected sheet keeps its old line until it is blanked (blankOldLines).
+        c.state = c.line < 0 ? Change::State::Written : Change::State::CopyWritten;
+    }
+
+    // The old lines of the corrected sheets now at the end, blanked where they are as
+    // the window knows them.
+    bool blankOldLines()
+    {
+        std::vector<Change*> moved;
+        for (Change& c : changes_)
+            if (c.state == Change::State::CopyWritten)
+                moved.push_back(&c);
+        if (moved.empty())
+            return true;
+        if (!file_.lock(&result_.error))
+            return false;
+        for (Change* c : moved) {
+            const std::optional<bool> same = stillThere(sheets_.lines[size_t(c->line)]);
+            if (!same)
+                return false;
+            // Changed by another instance meanwhile: the old line stays, and the close says so.
+            if (!*same)
+                result_.error = text::writeFailure(
+                    path_,
+                    QStringLiteral("düzeltilen kağıdın eski satırı başka bir programca değiştirilmiş"));
+            else if (!blankOldLine(*c))
+                return false;
+            else
+                c->state = Change::State::Written;
+        }
+        if (!syncFile())
+            return false;
+        file_.unlock();
+        return true;
+    }
+
+    bool syncFile()
+    {
+        if (file_.sync(&result_.error))
+            return true;
+        result_.unsynced = true;
+        return false;
+    }
+
+    // Blanks the old line of a corrected sheet now at the end: the bytes that differ from
+    // what the file holds there, in one write. On failure the line gets its old bytes back
+    // where it can.
+    bool blankOldLine(const Change& c)
     {
         CheckedSheets::Line& line = sheets_.lines[size_t(c.line)];
         qsizetype first = 0, last = c.bytes.size();
@@ -385,61 +761,98 @@ private:
         }
         line.bytes = c.bytes;
         line.written.clear();
-        if (c.kind == Change::Kind::Deleted || !c.appended.isEmpty())
-            line.blanked = true;
-        else
-            sheets_.rows[c.row].stored = sheets_.rows[c.row].values;
+        line.blanked = true;
         return true;
     }
 
-    // Where the sheets go: after the file's last line end. End-of-file marks closing the
-    // file become line ends. A last line without its end gets one (prefix_) once the file
-    // stayed quiet a moment (a quiet time seen by an earlier look counts); while it grows,
-    // the close waits for its end. lineEnd_: the file's own. False when the file can't be
-    // read, or its last line stayed unended.
-    bool findEnd()
+    // Waits, without the lock, until the file's last line is ended or stayed quiet a
+    // moment (a quiet time seen by an earlier look counts). False when the file can't be
+    // read, or its last line stays unended until `deadline`.
+    bool waitForEnd(const QDeadlineTimer& deadline)
     {
-        const QDeadlineTimer deadline(kLineEndWaitMs);
-        prefix_.clear();
         for (;;) {
-            std::optional<text::SharedFile::End> end = file_.end(&result_.error);
+            const std::optional<text::SharedFile::End> end = file_.end(&result_.error);
             if (!end)
                 return false;
+            if (quietEnough(*end))
+                return true;
+            if (deadline.hasExpired()) {
+                result_.error = text::writeFailure(
+                    path_, QStringLiteral("başka bir program dosyanın son satırını yazmayı sürdürüyor"));
+                return false;
+            }
+            QThread::msleep(20);
+            dao::stopPoint("last line unended");
+        }
+    }
+
+    // Whether sheets can go after the file's end as it is: its last line ended, or
+    // without its end (or ending in a lone CR, whose LF may be on its way) but quiet for
+    // a moment.
+    bool quietEnough(const text::SharedFile::End& end)
+    {
+        if (!end.unended() && !end.crLast)
+            return true;
+        if (end.size != seen_) {
+            seen_ = end.size;
+            quiet_.start();
+        }
+        return quiet_.elapsed() >= kQuietMs;
+    }
+
+    // Under the lock, right before the append: where the sheets go. End-of-file marks
+    // closing the file become line ends; a last line without its end gets one (prefix_)
+    // when it stayed quiet. lineEnd_: the file's own. True when the sheets can go now,
+    // false when the last line goes on; none when the file can't be read or written.
+    std::optional<bool> endReady()
+    {
+        prefix_.clear();
+        for (;;) {
+            const std::optional<text::SharedFile::End> end = file_.end(&result_.error);
+            if (!end)
+                return std::nullopt;
             if (lineEnd_.isEmpty())
                 lineEnd_ = end->lineEnd.isEmpty() ? QByteArray("\r\n") : end->lineEnd;
             if (!end->marks.isEmpty()) {
-                // The other program only appends: the marks stay where they were read.
+                // Written only at the end: the marks stay where they were read.
                 for (const qint64 at : end->marks)
                     if (!file_.overwrite(at, "\n", &result_.error))
-                        return false;
+                        return std::nullopt;
                 continue;
             }
-            if (end->unended()) {
-                if (end->size != seen_) {
-                    seen_ = end->size;
-                    quiet_.start();
-                }
-                if (quiet_.elapsed() < kQuietMs) {
-                    if (deadline.hasExpired()) {
-                        result_.error = text::writeFailure(
-                            path_,
-                            QStringLiteral("başka bir program dosyanın son satırını yazmayı sürdürüyor"));
-                        return false;
-                    }
-                    QThread::msleep(20);
-                    dao::stopPoint("last line unended");
-                    continue;
-                }
+            if (!quietEnough(*end))
+                return false;
+            if (end->unended())
                 prefix_ = lineEnd_;
-            }
             // Looked at right before the append: anything appended since is looked at again.
             const qint64 size = file_.size(&result_.error);
             if (size < 0)
-                return false;
-            if (size == end->size)
+                return std::nullopt;
+            if (size == end->size) {
+                end_ = size;
                 return true;
+            }
             prefix_.clear();
         }
+    }
+
+    // Waits, without the lock, until the file stayed unchanged a moment (or a longer
+    // while has passed, for a program that writes on without a pause). False when the
+    // file can't be looked at.
+    bool waitQuiet()
+    {
+        QElapsedTimer since, all;
+        since.start();
+        all.start();
+        std::optional<text::SharedFile::Stamp> last = file_.stamp(&result_.error);
+        while (last && since.elapsed() < kReadBackQuietMs && all.elapsed() < kReadBackWaitMs) {
+            QThread::msleep(10);
+            const std::optional<text::SharedFile::Stamp> now = file_.stamp(&result_.error);
+            if (now != last)
+                since.start();
+            last = now;
+        }
+        return last.has_value();
     }
 
     // A line appended in part (a full disk): what went in becomes a line of blanks with
@@ -455,8 +868,16 @@ private:
         file_.overwrite(a.offset + skipped, blanks, nullptr);
     }
 
+    // The file's bytes over the lines to change, as checkLines read them.
+    struct Run
+    {
+        qint64 from;
+        QByteArray bytes;
+    };
+    std::vector<Run> runs_;
     const QString path_;
-    QByteArray prefix_, lineEnd_; // what findEnd found
+    QByteArray prefix_, lineEnd_; // what endReady found
+    qint64 end_ = -1;             // where the next append is to go, as last looked at
     qint64 seen_ = -1;            // the length of an unended file last looked at
     QElapsedTimer quiet_;         // since it had that length
     text::SharedFile& file_;
@@ -714,13 +1135,15 @@ WriteResult writeBackSheets(dao::Database& db, const CheckMember& member, const 
     for (size_t i = 0; i < sheets.lines.size(); ++i)
         if (!onRow[i] && !sheets.lines[i].blanked)
             changes.push_back(lines.deletion(int(i), sheets.lines[i]));
-    if (changes.empty()) {
+    // Nothing changed since a close whose writes were not made durable: they are now.
+    const bool syncOnly = changes.empty() && !sheets.unsynced.isEmpty();
+    if (changes.empty() && !syncOnly) {
         result.outcome = WriteOutcome::Unchanged;
         return result;
     }
 
-    // Held against the closes of other windows and instances from the first look at the
-    // file to the end of the write: of two that change one line, the second finds it changed.
+    // The file as it is now (Close takes the lock of the program's writers around its
+    // compares and writes: of two closes that change one line, the second finds it changed).
     text::SharedFile file;
     for (int attempt = 0;; ++attempt) {
         const text::SharedFile::Opened opened = file.open(path, &result.error);
@@ -754,18 +1177,47 @@ WriteResult writeBackSheets(dao::Database& db, const CheckMember& member, const 
             return result;
         }
     }
-    Close close(path, file, sheets, changes, result);
-    if (!close.checkLines() || !close.countAppended() || !file.openForWriting(&result.error) ||
-        !close.readyToAppend())
+    if (syncOnly) {
+        if (file.openForWriting(&result.error) && file.sync(&result.error)) {
+            sheets.unsynced.clear();
+            result.outcome = WriteOutcome::Written;
+        } else {
+            result.unsynced = true;
+            result.notDurable = sheets.unsynced;
+            result.outcome = WriteOutcome::PartlyWritten;
+        }
         return result;
-    const bool written = close.writeInPlace() && close.append();
-    if (written && file.sync(&result.error)) {
+    }
+    Close close(path, file, sheets, changes, result);
+    const bool ran = close.run();
+    if (!ran)
+        close.settle();
+    const bool written = std::any_of(changes.begin(), changes.end(),
+                                     [](const Change& c) { return c.state != Change::State::NotWritten; });
+    // What is in the file but not made durable (a sync failed, or was never reached) is
+    // made so by the next close.
+    if (ran)
+        sheets.unsynced.clear();
+    else
+        for (const Change& c : changes)
+            if (c.state != Change::State::NotWritten)
+                sheets.unsynced << changeText(c);
+    if (ran && !result.unsynced && std::all_of(changes.begin(), changes.end(), [](const Change& c) {
+            return c.state == Change::State::Written;
+        })) {
         result.outcome = WriteOutcome::Written;
         return result;
     }
+    if (result.outcome == WriteOutcome::FileChanged)
+        return result;
     for (const Change& c : changes)
-        (c.done ? result.done : result.notDone) << changeText(c);
-    result.outcome = result.done.isEmpty() ? WriteOutcome::Failed : WriteOutcome::PartlyWritten;
+        if (c.state == Change::State::NotWritten)
+            result.notDone << changeText(c);
+        else if (!result.unsynced)
+            result.done << changeText(c);
+    if (result.unsynced)
+        result.notDurable = sheets.unsynced;
+    result.outcome = written ? WriteOutcome::PartlyWritten : WriteOutcome::Failed;
     return result;
 }
 

@@ -23,20 +23,30 @@
 //   (no reader takes it for a sheet);
 // - an added sheet is appended after the file's last line end, made in the layout's
 //   columns, ended as the file ends its lines; so is a corrected sheet whose line is too
-//   short for the correction, its old line blanked once it stands at the end. A last line
-//   without its end is ended first once the file stays quiet for a moment; while another
-//   program goes on writing it the close waits a few seconds for its end, else writes
-//   nothing. End-of-file marks closing the file become line ends first, so that nothing
-//   stands after one.
-// Before it writes anything, under the hold of text::SharedFile that keeps the program's
-// other closes out, it reads back every line it is about to change and compares it with
-// what the window loaded: a line that differs (another program or instance changed it,
-// or the file is shorter than loaded) makes the close write nothing and say so. Two
-// windows that changed different sheets of one file thus both write; of two that changed
-// the same sheet the second is told. A close with nothing changed writes nothing. A file
-// removed meanwhile is made anew with the window's sheets (it replaces nothing). A write
-// that fails part way says which changes are in the file and which are not, and the
-// window's sheets take note of those written, so a next close finds them done.
+//   short for the correction. A last line without its end (or ending in a lone CR, whose
+//   LF may be on its way) is ended first once the file stays quiet for a moment; while
+//   another program goes on writing it the close waits a few seconds for its end, else
+//   writes nothing. End-of-file marks closing the file become line ends first, so that
+//   nothing stands after one.
+// The sheets to append go in only where no program of this machine holds the file open
+// to write at a position of its own (it would write its next sheet over them): while one
+// does, the changes in place are written and the close names the program. Once the file
+// stayed quiet a moment the appended sheets are read back: one another program wrote over
+// is appended again, one another program's part line runs into is moved after that line,
+// a few times at most, else it is told not written. A corrected sheet moved to the end
+// has its old line blanked once its copy is read back; until then the file holds both,
+// and a message says so.
+// The closes of the program's windows and instances take turns by the lock of
+// text::SharedFile, held only while a close compares, writes and syncs, never while it
+// waits. Before it writes anything it reads back every line it is about to change and
+// compares it with what the window loaded: a line that differs (another program or
+// instance changed it, or the file is shorter than loaded) makes the close write nothing
+// and say so. Two windows that changed different sheets of one file thus both write; of
+// two that changed the same sheet the second is told. A close with nothing changed writes
+// nothing. A file removed meanwhile is made anew with the window's sheets (it replaces
+// nothing). A write that fails part way says which changes are in the file and which are
+// not, and the window's sheets take note of those written, so a next close finds them
+// done; a failed sync lists none as written, and the next close syncs the file again.
 #pragma once
 
 #include "checking/checkmembers.h"
@@ -86,6 +96,9 @@ struct CheckedSheets
     // begins (the sheets after it were appended meanwhile).
     qint64 fileSize = -1;
     qint64 lastLine = 0;
+    // The changes a close wrote into the file without making them durable (as a message
+    // names them): the next close syncs the file.
+    QStringList unsynced;
 };
 
 struct LoadResult
@@ -154,8 +167,13 @@ struct WriteResult
     int keptSheets = 0;     // sheets another program appended to the file since the load
     bool fileGone = false;  // the file had been removed meanwhile and was made anew
     bool otherRows = false; // the staging table held rows the window did not load or store
-    // PartlyWritten: each change as "<number> <name> (düzeltme|silme|ekleme)".
-    QStringList done, notDone;
+    // A program of this machine holding the file open to write at a position of its own
+    // (its name): the sheets to append were not.
+    QString heldBy;
+    bool unsynced = false; // a sync failed: the changes written are not durable (notDurable)
+    // PartlyWritten: each change as "<number> <name> (düzeltme|silme|ekleme)" (a corrected
+    // sheet appended whole while its old line stays says so).
+    QStringList done, notDone, notDurable;
 };
 
 // A window's close: the changes of `sheets` written into the file they were loaded

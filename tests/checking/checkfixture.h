@@ -11,6 +11,7 @@
 #include "common/testutil.h"
 #include "common/windowutil.h"
 #include "import/sheetcheck.h"
+#include "platform/dao/dbfiles.h"
 #include "platform/text/codepage.h"
 #include "platform/ui/dialogs.h"
 
@@ -18,6 +19,8 @@
 #include <QLabel>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace kuta::test {
 
@@ -94,6 +97,31 @@ struct CheckingFixture
     static bool shown(checking::SheetCheckForm* f, int imageNo)
     {
         return f->picture(imageNo)->isVisibleTo(f);
+    }
+};
+
+// Runs `hook` at every stop point of the program while the object lives.
+class AtStep
+{
+public:
+    explicit AtStep(std::function<void(const char*)> hook)
+    {
+        current() = std::move(hook);
+        dao::setStopPointHook([](const char* step) { current()(step); });
+    }
+    ~AtStep()
+    {
+        dao::setStopPointHook(nullptr);
+        current() = nullptr;
+    }
+    AtStep(const AtStep&) = delete;
+    AtStep& operator=(const AtStep&) = delete;
+
+private:
+    static std::function<void(const char*)>& current()
+    {
+        static std::function<void(const char*)> hook;
+        return hook;
     }
 };
 

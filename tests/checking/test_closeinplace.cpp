@@ -42,29 +42,6 @@ QStringList names(const QByteArray& bytes, int width = 20)
     return out;
 }
 
-// Runs `hook` at every stop point of the program while the object lives.
-class AtStep
-{
-public:
-    explicit AtStep(std::function<void(const char*)> hook)
-    {
-        current() = std::move(hook);
-        dao::setStopPointHook([](const char* step) { current()(step); });
-    }
-    ~AtStep()
-    {
-        dao::setStopPointHook(nullptr);
-        current() = nullptr;
-    }
-
-private:
-    static std::function<void(const char*)>& current()
-    {
-        static std::function<void(const char*)> hook;
-        return hook;
-    }
-};
-
 void addSheet(SheetCheckForm* w, const char* name = "YENI")
 {
     w->newRecord();
@@ -365,7 +342,7 @@ TEST(CheckCloseInPlace, TheCloseWaitsForTheLastLineEnd)
         // The reader writes on at each look of the close: two characters, then the line
         // end, or characters for ever.
         QByteArray reader;
-        const AtStep step([&](const char* point) {
+        const test::AtStep step([&](const char* point) {
             if (std::strcmp(point, "last line unended") != 0)
                 return;
             const QByteArray bytes = ends && reader.size() == 2 ? "\r\n" : "X";
@@ -390,6 +367,79 @@ TEST(CheckCloseInPlace, TheCloseWaitsForTheLastLineEnd)
         EXPECT_EQ(f.dialogs.log().last().captions, QStringList({"Pencerede Kal", "Yazmadan Kapat"}));
         EXPECT_EQ(test::readBytes(path), loaded + reader);
     }
+}
+
+// A file ending in a lone CR may have its LF on the way: the close waits for it as for a
+// last line's end, and appends after the LF when it comes, else after the CR (then the
+// file's last line end) once the file stayed quiet a moment.
+TEST(CheckCloseInPlace, ALoneCrLastIsWaitedFor)
+{
+    const QByteArray loaded = kA + "\r\n" + kB + "\r\n" + kC + "\r";
+    for (const bool lfComes : {true, false}) {
+        SCOPED_TRACE(lfComes ? "the LF comes" : "it never comes");
+        test::CheckingFixture f;
+        SheetCheckForm* w = openCorrected(f, loaded);
+        ASSERT_NE(w, nullptr);
+        const QString path = f.folder.file("sinav.dat");
+        addSheet(w);
+        int looks = 0;
+        const test::AtStep step([&](const char* point) {
+            if (std::strcmp(point, "last line unended") == 0 && ++looks == 1 && lfComes) {
+                ASSERT_TRUE(test::appendBytes(path, "\n"));
+            }
+        });
+        f.dialogs.clear();
+        click(w, "Image1");
+        EXPECT_EQ(f.form(), nullptr);
+        EXPECT_EQ(f.dialogs.count(), 0) << f.dialogs.lastText().toStdString();
+        EXPECT_GE(looks, 1);
+        EXPECT_EQ(test::readBytes(path),
+                  kAc + "\r\n" + kB + "\r\n" + kC + (lfComes ? "\r\n" + kD + "\r\n" : "\r" + kD + "\r"));
+    }
+}
+
+// A correction too long for its line goes to the end, and its old line is blanked once the
+// copy is read back. When the blanking fails, the message says what the file holds: the
+// corrected sheet at the end and the old line still there; a later close blanks it.
+TEST(CheckCloseInPlace, AMovedCorrectionIsToldAsTheFileHoldsIt)
+{
+    test::CheckingFixture f;
+    const QByteArray shortA = kA.left(140);
+    const QByteArray loaded = shortA + "\r\n" + kB + "\r\n";
+    const QString path = f.dataFile(loaded);
+    SheetCheckForm* w = f.open(ExamType::Fen, path);
+    ASSERT_NE(w, nullptr);
+    w->box(7)->setText(QStringLiteral("CBA")); // Sosyal, past the line's end
+    ASSERT_TRUE(w->save());
+    const QByteArray moved = QByteArray(kA).replace(140, 3, "CBA") + "\r\n";
+    {
+        // Once the copy is in, the file may no longer be written.
+        const test::AtStep step([&](const char* point) {
+            if (std::strcmp(point, "appended sheets read back") == 0) {
+                ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+            }
+        });
+        f.dialogs.clear();
+        f.dialogs.answer(ui::Answer::Ok); // "Pencerede Kal"
+        click(w, "Image1");
+    }
+    EXPECT_EQ(f.form(), w);
+    const QString told = f.dialogs.lastText();
+    EXPECT_TRUE(told.contains("(dosya salt okunur)")) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral(
+        "Değişikliklerin bir kısmı dosyaya yazıldı: 00001 ALI (düzeltme: düzeltilmiş kağıt dosyanın sonuna "
+        "yazıldı, eski satırı da dosyada duruyor).")))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains("Dosya olduğu gibi kaldı")) << told.toStdString();
+    EXPECT_EQ(test::readBytes(path), loaded + moved);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    f.dialogs.clear();
+    click(w, "Image1");
+    EXPECT_EQ(f.form(), nullptr);
+    EXPECT_EQ(f.dialogs.count(), 0) << f.dialogs.lastText().toStdString();
+    EXPECT_EQ(test::readBytes(path), QByteArray(140, ' ') + "\r\n" + kB + "\r\n" + moved);
+    EXPECT_EQ(names(test::readBytes(path)), QStringList({"BORA", "ALI"}));
 }
 
 // A file nobody may write to (the superuser included) is left as it is: the close says so

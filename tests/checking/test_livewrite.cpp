@@ -7,6 +7,8 @@
 #include "checkfixture.h"
 
 #include "common/diskfaults.h"
+#include "common/failingcalls.h"
+#include "common/otherprogram.h"
 #include "platform/dao/dbfiles.h"
 
 #include <QDir>
@@ -17,18 +19,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstddef>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
-#include <iterator>
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
+#include <map>
 #include <mutex>
-#include <sys/file.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -109,26 +105,47 @@ class Reader
 {
 public:
     enum class Way {
-        Reopening, // opens the file for each sheet
-        Halves,    // opens it for each half of a sheet
-        Holding,   // keeps it open
+        Reopening,     // opens the file for each sheet
+        Halves,        // opens it for each half of a sheet
+        Holding,       // keeps it open
+        AtItsPosition, // keeps it open without append mode, each sheet after its last
+        SeekingTheEnd, // opens it for each sheet without append mode, writes `delayMs` after seeking the end
+        CrLfApart,     // opens it for the sheet and its CR, then for its LF
     };
-    Reader(const QString& path, Way way, int first) : path_(path), way_(way), next_(first) {}
+    Reader(const QString& path, Way way, int first, int delayMs = 0)
+        : path_(path), way_(way), next_(first), delayMs_(delayMs)
+    {
+    }
     ~Reader() { stop(); }
 
     void start()
     {
+        const QByteArray name = QFile::encodeName(path_);
         if (way_ == Way::Holding)
-            fd_ = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        thread_ = std::thread([this] {
+            fd_ = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (way_ == Way::AtItsPosition) {
+            fd_ = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+            ::lseek(fd_, 0, SEEK_END);
+        }
+        thread_ = std::thread([this, name] {
             while (!stop_) {
                 const QByteArray sheet = fenSheet(next_++) + "\r\n";
-                if (way_ == Way::Holding)
+                if (way_ == Way::Holding || way_ == Way::AtItsPosition)
                     EXPECT_EQ(::write(fd_, sheet.constData(), size_t(sheet.size())), sheet.size());
                 else if (way_ == Way::Halves) {
                     appendOnce(path_, QByteArrayView(sheet).first(100));
                     std::this_thread::sleep_for(std::chrono::microseconds(300));
                     appendOnce(path_, QByteArrayView(sheet).sliced(100));
+                } else if (way_ == Way::CrLfApart) {
+                    appendOnce(path_, QByteArrayView(sheet).chopped(1));
+                    std::this_thread::sleep_for(std::chrono::microseconds(300));
+                    appendOnce(path_, "\n");
+                } else if (way_ == Way::SeekingTheEnd) {
+                    const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+                    ::lseek(fd, 0, SEEK_END);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs_));
+                    EXPECT_EQ(::write(fd, sheet.constData(), size_t(sheet.size())), sheet.size());
+                    ::close(fd);
                 } else
                     appendOnce(path_, sheet);
                 {
@@ -167,6 +184,7 @@ private:
     QString path_;
     Way way_;
     int next_;
+    int delayMs_;
     int fd_ = -1;
     std::atomic<bool> stop_ = false;
     std::thread thread_;
@@ -254,13 +272,6 @@ TEST(CheckLiveWrite, SheetsTheReaderAppendsWhileTheWindowClosesAreKept)
         }
 }
 
-namespace {
-
-// Run at each step of a close (a stop point), for the test that appends there.
-std::function<void(const char*)> atStep;
-
-} // namespace
-
 // A sheet appended at each step of the close: after each sheet written in place and
 // each sheet appended; through a file kept open and opened for each sheet.
 TEST(CheckLiveWrite, ASheetAppendedAtEveryStepOfTheCloseIsKept)
@@ -288,7 +299,7 @@ TEST(CheckLiveWrite, ASheetAppendedAtEveryStepOfTheCloseIsKept)
         QStringList steps;
         QByteArray expected = blanked(corrected(corrected(loaded, 0, "BİR"), 4, "BEŞ"), 2);
         int next = 501;
-        atStep = [&](const char* step) {
+        const test::AtStep atStep([&](const char* step) {
             steps << QString::fromLatin1(step);
             if (std::strcmp(step, "sheet appended") == 0) // the window's sheet went in before
                 expected += addedSheet(steps.count("sheet appended") == 1 ? "YENİ A" : "YENİ B");
@@ -298,19 +309,254 @@ TEST(CheckLiveWrite, ASheetAppendedAtEveryStepOfTheCloseIsKept)
             else
                 appendOnce(path, sheet);
             expected += sheet;
-        };
-        dao::setStopPointHook([](const char* step) { atStep(step); });
+        });
         f.dialogs.clear();
         click(w, "Image1");
-        dao::setStopPointHook(nullptr);
         if (held >= 0)
             ::close(held);
         EXPECT_EQ(f.form(), nullptr);
-        EXPECT_EQ(steps, QStringList({"sheet written", "sheet written", "sheet written", "sheet appended",
-                                      "sheet appended"}));
+        EXPECT_EQ(steps, QStringList({"file locked", "sheet written", "sheet written", "sheet written",
+                                      "sheet appended", "sheet appended", "appended sheets read back"}));
         EXPECT_EQ(test::readBytes(path), expected);
         EXPECT_EQ(f.dialogs.texts(), QStringList());
     }
+}
+
+namespace {
+
+// The sheets of a file as every reader splits them, and how many times each stands there.
+std::map<QByteArray, int> sheetsIn(const QByteArray& file)
+{
+    std::map<QByteArray, int> sheets;
+    for (const text::DataLine& l : text::dataLines(file))
+        ++sheets[text::encode(l.text)];
+    return sheets;
+}
+
+// The Fen window on `path` with three changes made: the first sheet's name corrected to
+// DÜZELDİ, sheet 3 deleted and a sheet added (addedSheet); null when it doesn't open.
+SheetCheckForm* openAndChange(test::CheckingFixture& f, const QString& path)
+{
+    SheetCheckForm* w = f.open(ExamType::Fen, path);
+    if (!w)
+        return nullptr;
+    w->box(0)->setText(QStringLiteral("DÜZELDİ"));
+    EXPECT_TRUE(w->save());
+    find(w, 3);
+    f.dialogs.answer(ui::Answer::Ok);
+    click(w, "Image10");
+    addSheet(w);
+    return w;
+}
+
+} // namespace
+
+// Readers that do not append: one that keeps the file open and writes each sheet after
+// its last, ones that seek the end and write 0, 1 and 5 ms later, one that writes a sheet
+// in two pieces and one that writes its CR and LF apart; all of them threads of this
+// process, which the close does not take for other programs. The close reads back what it
+// appended: every sheet it added or moved (a correction too long for its line) stands in
+// the file once on a line of its own, or the close says it isn't there; every sheet of the
+// reader's stands there once, and nothing else.
+TEST(CheckLiveWrite, ReadersThatDoNotAppendLoseNoSheet)
+{
+    // Sheet 1 too short for its Sosyal answers: their correction moves it to the end.
+    QByteArray loaded = fenSheets(1, 200);
+    loaded.replace(140, 63, "");
+    const QByteArray moved = QByteArray(fenSheet(1)).replace(140, 3, "CBA");
+    struct Way
+    {
+        Reader::Way way;
+        int delayMs;
+        const char* name;
+    } const ways[] = {
+        {Reader::Way::AtItsPosition, 0, "at its own position"},
+        {Reader::Way::SeekingTheEnd, 0, "seeking the end, writing at once"},
+        {Reader::Way::SeekingTheEnd, 1, "seeking the end, writing 1 ms later"},
+        {Reader::Way::SeekingTheEnd, 5, "seeking the end, writing 5 ms later"},
+        {Reader::Way::Halves, 0, "a sheet in two pieces"},
+        {Reader::Way::CrLfApart, 0, "CR and LF apart"},
+    };
+    for (const Way& way : ways)
+        for (const bool adds : {true, false}) {
+            SCOPED_TRACE(std::string(way.name) + (adds ? ", a sheet added" : ", a correction moved"));
+            test::CheckingFixture f;
+            const QString path = f.dataFile(loaded);
+            SheetCheckForm* w = f.open(ExamType::Fen, path);
+            ASSERT_NE(w, nullptr);
+            if (adds)
+                addSheet(w);
+            else {
+                w->box(7)->setText(QStringLiteral("CBA"));
+                ASSERT_TRUE(w->save());
+            }
+            Reader reader(path, way.way, 10001, way.delayMs);
+            reader.start();
+            reader.waitFor(3);
+            f.dialogs.clear();
+            f.dialogs.answer(ui::Answer::Cancel); // "Yazmadan Kapat"
+            click(w, "Image1");
+            reader.waitFor(3);
+            reader.stop();
+            EXPECT_EQ(f.form(), nullptr);
+            const QString told = f.dialogs.texts().join(u'\n');
+            std::map<QByteArray, int> sheets = sheetsIn(test::readBytes(path));
+            for (const auto& [sheet, times] : sheetsIn(reader.written())) {
+                EXPECT_EQ(sheets[sheet], 1) << sheet.left(30).toStdString();
+                sheets.erase(sheet);
+            }
+            const QByteArray mine = adds ? addedSheet().chopped(2) : moved;
+            const QByteArray old = loaded.left(140);
+            if (sheets[mine] == 0) {
+                EXPECT_TRUE(told.contains("başka bir program eklenen kağıtların yerine yazdı") &&
+                            told.contains("düzeltmeler henüz dosyaya yazılmadı"))
+                    << told.toStdString();
+                if (!adds) { // the old line stays
+                    EXPECT_EQ(sheets[old], 1);
+                }
+            } else {
+                EXPECT_EQ(sheets[mine], 1);
+                EXPECT_FALSE(told.contains("yazılamadı")) << told.toStdString();
+                if (!adds) {
+                    EXPECT_EQ(sheets.count(old), 0u);
+                }
+            }
+            sheets.erase(mine);
+            if (!adds)
+                sheets.erase(old);
+            // The other loaded sheets, and nothing else.
+            int others = 0;
+            for (const auto& [sheet, times] : sheets) {
+                EXPECT_EQ(times, 1) << sheet.left(30).toStdString();
+                others += times;
+            }
+            EXPECT_EQ(others, adds ? 200 : 199);
+        }
+}
+
+// A program that writes a shorter line of its own over the start of the sheet the close
+// appended (unseen: it writes at its own position): what is left of the sheet becomes
+// blanks, no sheet, and the sheet is appended again after it.
+TEST(CheckLiveWrite, TheRestOfASheetWrittenOverIsNoSheet)
+{
+    const QByteArray loaded = fenSheets(1, 20);
+    test::CheckingFixture f;
+    const QString path = f.dataFile(loaded);
+    SheetCheckForm* w = f.open(ExamType::Fen, path);
+    ASSERT_NE(w, nullptr);
+    addSheet(w);
+    const QByteArray shorter = fenSheet(10001).left(100) + "\r\n";
+    int looks = 0;
+    const test::AtStep step([&](const char* point) {
+        if (std::strcmp(point, "appended sheets read back") != 0 || ++looks != 1)
+            return;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::pwrite(fd, shorter.constData(), size_t(shorter.size()), off_t(loaded.size())),
+                  shorter.size());
+        ::close(fd);
+    });
+    f.dialogs.clear();
+    click(w, "Image1");
+    EXPECT_EQ(f.form(), nullptr);
+    EXPECT_EQ(f.dialogs.count(), 0) << f.dialogs.lastText().toStdString();
+    EXPECT_EQ(looks, 2);
+    EXPECT_EQ(test::readBytes(path),
+              loaded + shorter + QByteArray(203 - shorter.size(), ' ') + "\r\n" + addedSheet());
+}
+
+// A program of this machine holding the file open to write at a position of its own (a
+// child process named "lavrin"): the close writes the correction in place and the
+// deletion, names the program, and leaves the added sheet out with the refused close's
+// buttons; once the program has closed the file, the next close appends it. One that
+// holds it in append mode keeps nothing out.
+TEST(CheckLiveWrite, AProgramWritingAtItsOwnPositionIsNamed)
+{
+    const QByteArray loaded = fenSheets(1, 20);
+    test::CheckingFixture f;
+    const QString path = f.dataFile(loaded);
+    SheetCheckForm* w = openAndChange(f, path);
+    ASSERT_NE(w, nullptr);
+    test::OtherProgram lavrin(path, "lavrin", O_WRONLY);
+    ASSERT_TRUE(lavrin.opened());
+    const test::OtherProgram appending(path, "ekleyen", O_WRONLY | O_APPEND);
+    ASSERT_TRUE(appending.opened());
+    f.dialogs.clear();
+    f.dialogs.answer(ui::Answer::Ok); // "Pencerede Kal"
+    click(w, "Image1");
+    EXPECT_EQ(f.form(), w);
+    const QString told = f.dialogs.lastText();
+    EXPECT_TRUE(
+        told.contains(path + QStringLiteral(" dosyası lavrin programınca yazılmak üzere açık tutuluyor")))
+        << told.toStdString();
+    EXPECT_TRUE(
+        told.contains(QStringLiteral("Dosyaya yazılanlar: 00001 DÜZELDİ (düzeltme), 00003 ÖĞRENCİ (silme).")))
+        << told.toStdString();
+    EXPECT_TRUE(
+        told.contains(QStringLiteral("Program dosyayı kapattıktan sonra yazılacaklar: 1 YENİ (ekleme).")))
+        << told.toStdString();
+    EXPECT_EQ(f.dialogs.log().last().captions, QStringList({"Pencerede Kal", "Yazmadan Kapat"}));
+    const QByteArray inPlace = blanked(corrected(loaded, 0, "DÜZELDİ"), 2);
+    EXPECT_EQ(test::readBytes(path), inPlace);
+
+    lavrin.end();
+    f.dialogs.clear();
+    click(w, "Image1");
+    EXPECT_EQ(f.form(), nullptr);
+    EXPECT_EQ(f.dialogs.count(), 0) << f.dialogs.lastText().toStdString();
+    EXPECT_EQ(test::readBytes(path), inPlace + addedSheet());
+}
+
+// The lock of the program's closes stands past the data: at every step of a close
+// another descriptor can lock the file's data and 1 MiB past its end; the close holds its
+// lock while it writes, and none while it waits for a last line's end or for the file to
+// stay quiet before it reads its sheets back.
+TEST(CheckLiveWrite, TheCloseNeverLocksTheData)
+{
+    const QByteArray loaded = fenSheets(1, 20).chopped(2);
+    test::CheckingFixture f;
+    const QString path = f.dataFile(loaded);
+    SheetCheckForm* w = openAndChange(f, path);
+    ASSERT_NE(w, nullptr);
+    const int other = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    const auto free = [&](off_t start, off_t length) {
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_start = start;
+        lock.l_len = length;
+        if (::fcntl(other, F_OFD_SETLK, &lock) != 0)
+            return false;
+        lock.l_type = F_UNLCK;
+        ::fcntl(other, F_OFD_SETLK, &lock);
+        return true;
+    };
+    std::map<std::string, std::pair<int, int>> seen; // each step: times, times the close's lock was free
+    int unended = 0;
+    const test::AtStep step([&](const char* point) {
+        struct stat st = {};
+        ASSERT_EQ(::fstat(other, &st), 0);
+        EXPECT_TRUE(free(0, st.st_size + (1 << 20))) << point;
+        auto& [times, lockFree] = seen[point];
+        ++times;
+        lockFree += free(off_t(1) << 30, 1);
+        // The reader ends its last line after the close's first look.
+        if (std::strcmp(point, "last line unended") == 0 && ++unended == 1) {
+            ASSERT_TRUE(test::appendBytes(path, "\r\n"));
+        }
+    });
+    f.dialogs.clear();
+    click(w, "Image1");
+    ::close(other);
+    EXPECT_EQ(f.form(), nullptr);
+    EXPECT_EQ(f.dialogs.count(), 0) << f.dialogs.lastText().toStdString();
+    EXPECT_EQ(test::readBytes(path), blanked(corrected(loaded + "\r\n", 0, "DÜZELDİ"), 2) + addedSheet());
+    using Seen = std::pair<int, int>;
+    EXPECT_EQ(seen["last line unended"], Seen(1, 1));
+    EXPECT_EQ(seen["appended sheets read back"], Seen(1, 1));
+    EXPECT_EQ(seen["file locked"], Seen(1, 0));
+    EXPECT_EQ(seen["sheet written"], Seen(2, 0));
+    EXPECT_EQ(seen["sheet appended"], Seen(1, 0));
 }
 
 // ---- a second instance of the program, as a child process of this test
@@ -361,8 +607,36 @@ TEST(ChildProcess, CloseACheckWindowOfTheEnvironment)
     test::writeBytes(QDir(folder).filePath("told"), f.dialogs.texts().join(u'\n').toUtf8());
 }
 
+// The child: opens a window on sinav.dat of its folder, corrects the first sheet's name
+// to ÇOCUK, adds a sheet, and closes it while every sync fails: it stays at the first
+// close ("Pencerede Kal") and closes at the second ("Yazmadan Kapat"). It writes what it
+// was told into "told" of its folder, the messages apart by "--".
+TEST(ChildProcess, CloseWhileSyncsFail)
+{
+    const QString folder = test::childFolder();
+    if (folder.isEmpty())
+        GTEST_SKIP() << "only run as the child of a test";
+    test::CheckingFixture f;
+    SheetCheckForm* w = f.open(ExamType::Fen, QDir(folder).filePath("sinav.dat"));
+    ASSERT_NE(w, nullptr);
+    w->box(0)->setText(QStringLiteral("ÇOCUK"));
+    ASSERT_TRUE(w->save());
+    addSheet(w);
+    ASSERT_TRUE(test::failSystemCalls({{__NR_fdatasync, EIO}, {__NR_fsync, EIO}}));
+    f.dialogs.clear();
+    f.dialogs.answer(ui::Answer::Ok);
+    click(w, "Image1");
+    EXPECT_EQ(f.form(), w);
+    f.dialogs.answer(ui::Answer::Cancel);
+    click(w, "Image1");
+    EXPECT_EQ(f.form(), nullptr);
+    test::writeBytes(QDir(folder).filePath("told"),
+                     f.dialogs.texts().join(QStringLiteral("\n--\n")).toUtf8());
+}
+
 void startChild(QProcess& child, const QString& folder, const char* edit, const QString& go,
-                const QString& file = {}, QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
+                const QString& file = {}, QProcessEnvironment env = QProcessEnvironment::systemEnvironment(),
+                const char* test = "CloseACheckWindowOfTheEnvironment")
 {
     env.insert(QStringLiteral("KUTA_CHILD_FOLDER"), folder);
     env.insert(QStringLiteral("KUTA_CHILD_EDIT"), QString::fromLatin1(edit));
@@ -371,10 +645,58 @@ void startChild(QProcess& child, const QString& folder, const char* edit, const 
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=ChildProcess.CloseACheckWindowOfTheEnvironment")});
+                {QStringLiteral("--gtest_filter=ChildProcess.") + QString::fromLatin1(test)});
+}
+
+// After a child's close of "c1,d3,a" beside the reader: the child told nothing but the
+// sheets kept, its changes are in the file, its two sheets appended after its load in
+// one piece, and the reader's sheets once each.
+void expectChildWroteBesideReader(const QString& path, const QString& toldFile, const QByteArray& loaded,
+                                  const Reader& reader)
+{
+    const QString told = QString::fromUtf8(test::readBytes(toldFile));
+    EXPECT_TRUE(told.isEmpty() || told.contains("kağıt eklenmiş; bu kağıtlar dosyanın sonunda korundu"))
+        << told.toStdString();
+    const QByteArray appended = fenSheet(901) + "\r\n" + fenSheet(902) + "\r\n";
+    const Edit e{"", {}, blanked(corrected(loaded, 0, "ÇOCUK"), 2), true};
+    QByteArray file = test::readBytes(path);
+    const qsizetype at = file.indexOf(appended, loaded.size());
+    ASSERT_GE(at, 0);
+    file.remove(at, appended.size());
+    expectWrittenAndAppended(file, e, reader.written());
 }
 
 } // namespace
+
+// A sync that fails: the close lists none of its changes as written, but as in the file
+// and not made durable, and the next close syncs the file again (and says so again while
+// the syncs fail). The file holds the changes.
+TEST(CheckLiveWrite, AFailedSyncListsNothingAsWritten)
+{
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the failing syncs are made for x86-64 system calls";
+#endif
+    const QByteArray loaded = fenSheets(1, 20);
+    test::TempFolder folder;
+    const QString path = folder.file("sinav.dat");
+    ASSERT_TRUE(test::writeBytes(path, loaded));
+    QProcess child;
+    startChild(child, folder.path(), "", {}, {}, QProcessEnvironment::systemEnvironment(),
+               "CloseWhileSyncsFail");
+    ASSERT_TRUE(child.waitForFinished(120000));
+    EXPECT_EQ(child.exitCode(), 0);
+    const QStringList told =
+        QString::fromUtf8(test::readBytes(folder.file("told"))).split(QStringLiteral("\n--\n"));
+    ASSERT_EQ(told.size(), 2) << told.join(u'|').toStdString();
+    for (const QString& t : told) {
+        EXPECT_TRUE(t.contains(QStringLiteral("Dosyaya yazılan, ama diske kaydedilemeyenler: 00001 ÇOCUK "
+                                              "(düzeltme), 1 YENİ (ekleme).")))
+            << t.toStdString();
+        EXPECT_TRUE(t.contains("disk okuma/yazma hatası")) << t.toStdString();
+        EXPECT_FALSE(t.contains("dosyaya yazıldı:") || t.contains("olduğu gibi kaldı")) << t.toStdString();
+    }
+    EXPECT_EQ(test::readBytes(path), corrected(loaded, 0, "ÇOCUK") + addedSheet());
+}
 
 // Stopped dead at each step of its close, the other instance leaves every line old or
 // new, every sheet whole, the sheets appended once each.
@@ -389,7 +711,8 @@ TEST(CheckLiveWrite, AStopAtAnyStepLeavesEverySheetWhole)
         QByteArray file; // after the stop
     };
     const Stop stops[] = {
-        {"c1,c3", "sheet written", corrected(loaded, 0, "ÇOCUK") + appended},
+        // Neighbouring lines go in one write.
+        {"c1,c3", "sheet written", corrected(corrected(loaded, 0, "ÇOCUK"), 2, "ÇOCUK") + appended},
         {"d1", "sheet written", blanked(loaded, 0) + appended},
         {"a,a", "sheet appended", loaded + appended + addedSheet()},
         {"c1,a", "sheet appended", corrected(loaded, 0, "ÇOCUK") + appended + addedSheet()},
@@ -514,17 +837,7 @@ TEST(CheckLiveWrite, AUserWhoDoesNotOwnTheFileCloses)
         reader.waitFor(3);
         reader.stop();
         EXPECT_EQ(child.exitCode(), 0);
-        const QString told = QString::fromUtf8(test::readBytes(shared + QStringLiteral("/told")));
-        EXPECT_TRUE(told.isEmpty() || told.contains("kağıt eklenmiş; bu kağıtlar dosyanın sonunda korundu"))
-            << told.toStdString();
-        const QByteArray appended = fenSheet(901) + "\r\n" + fenSheet(902) + "\r\n";
-        const Edit e{"", {}, blanked(corrected(loaded, 0, "ÇOCUK"), 2), true};
-        // The child's two sheets went in among the reader's, in one write.
-        QByteArray file = test::readBytes(path);
-        const qsizetype at = file.indexOf(appended, loaded.size());
-        ASSERT_GE(at, 0);
-        file.remove(at, appended.size());
-        expectWrittenAndAppended(file, e, reader.written());
+        expectChildWroteBesideReader(path, shared + QStringLiteral("/told"), loaded, reader);
         struct stat st = {};
         ASSERT_EQ(::stat(QFile::encodeName(shared + QStringLiteral("/told")).constData(), &st), 0);
         EXPECT_EQ(st.st_uid, kNobody); // the child ran as that user
@@ -536,41 +849,35 @@ TEST(CheckLiveWrite, AUserWhoDoesNotOwnTheFileCloses)
 
 // The close on a folder whose file system refuses locks (ENOLCK, as a network folder
 // without its lock service gives it), while the reader keeps the file open or opens it
-// for each sheet: the close holds the file without the lock and writes every change;
-// nothing is refused and every sheet stays once. This test holds a lock of its own on
-// the file all the while: a close that took locks would wait for it and be refused.
+// for each sheet: the close writes every change without the lock; nothing is refused and
+// every sheet stays once. This test holds a lock of its own over the whole file all the
+// while: a close that took locks would wait for it and be refused.
 TEST(CheckLiveWrite, AFolderWithoutLocksCloses)
 {
 #if !defined(__x86_64__)
     GTEST_SKIP() << "the refused locks are made for x86-64 system calls";
-#else
+#endif
     const QByteArray loaded = fenSheets(1, 200);
     for (const Reader::Way way : {Reader::Way::Holding, Reader::Way::Reopening}) {
         SCOPED_TRACE(way == Reader::Way::Holding ? "kept open" : "opened for each sheet");
         test::TempFolder folder;
         const QString path = folder.file("sinav.dat");
         ASSERT_TRUE(test::writeBytes(path, loaded));
+        // A lock over the whole file and past it, to its farthest byte.
         const int held = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(held, 0);
-        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        struct flock all = {};
+        all.l_type = F_RDLCK;
+        ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &all), 0);
 
         Reader reader(path, way, 10001);
         reader.start();
         QProcess child;
         child.setChildProcessModifier([] {
-            // Every flock of the child is refused as by a file system without locks.
-            struct sock_filter filter[] = {
-                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
-                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
-                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_flock, 0, 1),
-                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOLCK),
-                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-            };
-            struct sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
-            if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-                ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            // The child's file locks are refused as by a file system without locks (its
+            // databases' own locks, of another kind, are left to them).
+            if (!test::failSystemCalls(
+                    {{__NR_fcntl, ENOLCK, 1, {F_OFD_SETLK, F_OFD_SETLKW}}, {__NR_flock, ENOLCK}}))
                 ::_exit(3);
         });
         startChild(child, folder.path(), "c1,d3,a", {}, path);
@@ -579,16 +886,6 @@ TEST(CheckLiveWrite, AFolderWithoutLocksCloses)
         reader.stop();
         ::close(held);
         EXPECT_EQ(child.exitCode(), 0);
-        const QString told = QString::fromUtf8(test::readBytes(folder.file("told")));
-        EXPECT_TRUE(told.isEmpty() || told.contains("kağıt eklenmiş; bu kağıtlar dosyanın sonunda korundu"))
-            << told.toStdString();
-        const QByteArray appended = fenSheet(901) + "\r\n" + fenSheet(902) + "\r\n";
-        const Edit e{"", {}, blanked(corrected(loaded, 0, "ÇOCUK"), 2), true};
-        QByteArray file = test::readBytes(path);
-        const qsizetype at = file.indexOf(appended, loaded.size());
-        ASSERT_GE(at, 0);
-        file.remove(at, appended.size());
-        expectWrittenAndAppended(file, e, reader.written());
+        expectChildWroteBesideReader(path, folder.file("told"), loaded, reader);
     }
-#endif
 }

@@ -6,6 +6,7 @@
 #include "platform/text/files.h"
 
 #include "common/diskfaults.h"
+#include "common/failingcalls.h"
 #include "listsfixture.h"
 
 #include <QDir>
@@ -20,13 +21,9 @@
 #include <csignal>
 #include <cstddef>
 #include <iterator>
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <sched.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -220,28 +217,11 @@ TEST(XlsxWriter, AnInputOutputErrorIsNamedAsSuch)
         ::close(first);
         // From here on the disk fails: writes to the files the library opens for its
         // parts (after the workbook's own, which lives in memory) and every sync.
-        const __u32 workbook = __u32(first);
-        struct sock_filter filter[] = {
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 4, 0),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_write, 6, 0),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_pwrite64, 5, 0),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_writev, 4, 0),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[0])),
-            BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, workbook, 3, 0),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[0])),
-            BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, workbook + 1, 0, 1),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        };
-        struct sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
-        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        const unsigned parts = unsigned(first) + 1;
+        if (!test::failSystemCalls({{__NR_fsync, EIO, 0, {}, parts - 1},
+                                    {__NR_write, EIO, 0, {}, parts},
+                                    {__NR_pwrite64, EIO, 0, {}, parts},
+                                    {__NR_writev, EIO, 0, {}, parts}}))
             ::_exit(2);
         QString error;
         const QByteArray said = book.close(&error) ? QByteArray("yazıldı") : error.toUtf8();

@@ -4,19 +4,24 @@
 #include "platform/text/files.h"
 #include "platform/text/sharedfile.h"
 
+#include "common/otherprogram.h"
 #include "common/testutil.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace kuta::text;
+using kuta::test::OtherProgram;
 using kuta::test::readBytes;
 using kuta::test::TempFolder;
 using kuta::test::writeBytes;
@@ -35,12 +40,15 @@ TEST(SharedFile, TheEndOfEveryForm)
         QList<qint64> marks;
         QByteArray lineEnd;
         bool unended;
+        bool crLast = false;
     } cases[] = {
         {"empty", "", 0, 0, {}, "", false},
         {"a byte-order mark alone", "\xEF\xBB\xBF", 3, 3, {}, "", false},
         {"CR LF", "AB\r\nCD\r\n", 6, 4, {}, "\r\n", false},
         {"LF with a CR LF last line", "AB\nCD\r\n", 5, 3, {}, "\r\n", false},
-        {"CR", "AB\rCD\r", 5, 3, {}, "\r", false},
+        {"CR", "AB\rCD\r", 5, 3, {}, "\r", false, true},
+        {"CR LF with a lone CR last", "AB\r\nCD\r", 6, 4, {}, "\r", false, true},
+        {"one line and a lone CR", "AB\r", 2, 0, {}, "\r", false, true},
         {"no final line end", "AB\r\nCD", 6, 4, {}, "\r\n", true},
         {"one line without an end", "ABC", 3, 0, {}, "", true},
         {"a byte-order mark and one line",
@@ -76,6 +84,7 @@ TEST(SharedFile, TheEndOfEveryForm)
         EXPECT_EQ(end->marks, c.marks);
         EXPECT_EQ(end->lineEnd, c.lineEnd);
         EXPECT_EQ(end->unended(), c.unended);
+        EXPECT_EQ(end->crLast, c.crLast);
     }
 }
 
@@ -104,7 +113,9 @@ TEST(SharedFile, WritesInPlaceAndAppendsBesideAnotherWriter)
     EXPECT_EQ(readBytes(path), QByteArray("AxyA\r\nBBBB\r\nCCCC\r\nDDDD\r\nEEEE\r\n"));
 }
 
-// A second holder waits for the first; a missing file is told, a folder refused; a file
+// The lock of the program's writers: a second one waits for the first, and gets it once
+// the first gives it back; it stands past the data, so that a lock over the data and far
+// past its end is free all the while; a missing file is told, a folder refused; a file
 // nobody may write keeps its bytes.
 TEST(SharedFile, HoldingAndRefusals)
 {
@@ -115,8 +126,28 @@ TEST(SharedFile, HoldingAndRefusals)
     {
         SharedFile first, second;
         ASSERT_EQ(first.open(path, &error), SharedFile::Opened::Held);
-        EXPECT_EQ(second.open(path, &error, 50), SharedFile::Opened::Failed);
+        ASSERT_EQ(second.open(path, &error), SharedFile::Opened::Held);
+        ASSERT_TRUE(first.lock(&error)) << error.toStdString();
+        EXPECT_FALSE(second.lock(&error, 50));
         EXPECT_EQ(error, writeFailure(path, QStringLiteral("dosya kullanımda")));
+        // The other program may lock the data and 1 MiB past it, for reading or writing.
+        const int other = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        struct flock data = {};
+        data.l_type = F_WRLCK;
+        data.l_len = 6 + (1 << 20);
+        EXPECT_EQ(::fcntl(other, F_OFD_SETLK, &data), 0);
+        data.l_type = F_UNLCK;
+        ::fcntl(other, F_OFD_SETLK, &data);
+        ::close(other);
+        // Given back while the second waits: the second gets it.
+        std::thread giver([&] {
+            ::usleep(100000);
+            first.unlock();
+        });
+        EXPECT_TRUE(second.lock(&error, 5000)) << error.toStdString();
+        giver.join();
+        EXPECT_TRUE(second.locked());
     }
     SharedFile file;
     EXPECT_EQ(file.open(folder.file("yok.dat"), &error), SharedFile::Opened::Missing);
@@ -125,12 +156,45 @@ TEST(SharedFile, HoldingAndRefusals)
 
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
     ASSERT_EQ(file.open(path, &error), SharedFile::Opened::Held);
+    EXPECT_FALSE(file.lock(&error));
+    EXPECT_EQ(error, writeFailure(path, QStringLiteral("dosya salt okunur")));
     EXPECT_FALSE(file.openForWriting(&error));
     EXPECT_EQ(error, writeFailure(path, QStringLiteral("dosya salt okunur")));
     EXPECT_FALSE(file.overwrite(0, "B", &error));
     EXPECT_EQ(error, writeFailure(path, QStringLiteral("dosya salt okunur")));
     EXPECT_EQ(file.append("B", &error).written, 0);
     EXPECT_EQ(readBytes(path), QByteArray("AAAA\r\n"));
+}
+
+// The programs that hold the file open for writing, as /proc shows them: by name, with
+// their append mode; one that only reads, and this process itself, are none.
+TEST(SharedFile, TheProgramsWritingTheFile)
+{
+    TempFolder folder;
+    const QString path = folder.file("veri.dat"), other = folder.file("baska.dat");
+    ASSERT_TRUE(writeBytes(path, "AAAA\r\n") && writeBytes(other, "B\r\n"));
+    SharedFile file;
+    QString error;
+    ASSERT_EQ(file.open(path, &error), SharedFile::Opened::Held);
+    ASSERT_TRUE(file.lock(&error)); // this process's own descriptors for writing
+    EXPECT_TRUE(file.writers().isEmpty());
+    {
+        const OtherProgram reading(path, "okuyucu", O_RDONLY), elsewhere(other, "baska", O_WRONLY);
+        ASSERT_TRUE(reading.opened() && elsewhere.opened());
+        EXPECT_TRUE(file.writers().isEmpty());
+        const OtherProgram appending(path, "ekleyen", O_WRONLY | O_APPEND), own(path, "lavrin", O_RDWR);
+        ASSERT_TRUE(appending.opened() && own.opened());
+        QList<SharedFile::Writer> writers = file.writers();
+        std::sort(writers.begin(), writers.end(),
+                  [](const auto& a, const auto& b) { return a.program < b.program; });
+        ASSERT_EQ(writers.size(), 2);
+        EXPECT_EQ(writers[0].program, "ekleyen");
+        EXPECT_TRUE(writers[0].appending);
+        EXPECT_EQ(writers[0].pid, appending.pid());
+        EXPECT_EQ(writers[1].program, "lavrin");
+        EXPECT_FALSE(writers[1].appending);
+    }
+    EXPECT_TRUE(file.writers().isEmpty());
 }
 
 // A new file is made whole, and only where none is: a file there keeps its bytes.

@@ -12,8 +12,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,14 +36,13 @@ SharedFile::~SharedFile()
 
 void SharedFile::release()
 {
-    for (int* fd : {&fd_, &writeFd_, &appendFd_}) {
-        if (*fd >= 0)
-            ::close(*fd);
-        *fd = -1;
-    }
+    unlock();
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
 }
 
-SharedFile::Opened SharedFile::open(const QString& path, QString* error, int waitMs)
+SharedFile::Opened SharedFile::open(const QString& path, QString* error)
 {
     release();
     path_ = path;
@@ -51,43 +51,152 @@ SharedFile::Opened SharedFile::open(const QString& path, QString* error, int wai
                            : info.exists()   ? info.canonicalFilePath()
                                              : info.symLinkTarget();
     name_ = QFile::encodeName(target);
-    const QDeadlineTimer deadline(waitMs);
-    for (;;) {
-        const int fd = ::open(name_.constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) {
-            if (errno == ENOENT)
-                return Opened::Missing;
-            if (error)
-                *error = readFailure(path, readReason(errno));
-            return Opened::Failed;
-        }
-        struct stat held = {}, named = {};
-        if (::fstat(fd, &held) == 0 && S_ISDIR(held.st_mode)) {
-            ::close(fd);
-            if (error)
-                *error = writeFailure(path, writeReason(EISDIR));
-            return Opened::Failed;
-        }
-        // Another writer holds it: wait for its end. A file system without these locks
-        // leaves the file unlocked.
-        bool locked;
-        while (!(locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0) && (errno == EWOULDBLOCK || errno == EINTR)) {
-            if (deadline.hasExpired()) {
-                ::close(fd);
-                if (error)
-                    *error = writeFailure(path, writeReason(EBUSY));
-                return Opened::Failed;
-            }
-            QThread::msleep(5);
-        }
-        // The name may lead to another file by now (the one waited for was removed and
-        // made anew): that one is held instead.
-        if (!locked || (::stat(name_.constData(), &named) == 0 && sameFile(held, named))) {
-            fd_ = fd;
-            return Opened::Held;
-        }
-        ::close(fd);
+    const int fd = ::open(name_.constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return Opened::Missing;
+        if (error)
+            *error = readFailure(path, readReason(errno));
+        return Opened::Failed;
     }
+    struct stat held = {};
+    if (::fstat(fd, &held) == 0 && S_ISDIR(held.st_mode)) {
+        ::close(fd);
+        if (error)
+            *error = writeFailure(path, writeReason(EISDIR));
+        return Opened::Failed;
+    }
+    fd_ = fd;
+    return Opened::Held;
+}
+
+namespace {
+
+// The byte the writers of this program lock: at 1 GiB, where no sheet file reaches, so
+// that a lock a file system enforces on the other program never covers its data.
+constexpr off_t kLockByte = off_t(1) << 30;
+
+// Takes (F_WRLCK) or gives back (F_UNLCK) the lock on descriptor `fd`; errno as fcntl.
+bool setLock(int fd, short type)
+{
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kLockByte;
+    lock.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+} // namespace
+
+bool SharedFile::lock(QString* error, int waitMs)
+{
+    if (locked_)
+        return true;
+    if (!openForWriting(error))
+        return false;
+    const QDeadlineTimer deadline(waitMs);
+    while (!setLock(writeFd_, F_WRLCK)) {
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
+            return true; // a file system without these locks: the file is written without
+        if (deadline.hasExpired()) {
+            if (error)
+                *error = writeFailure(path_, writeReason(EBUSY));
+            return false;
+        }
+        QThread::msleep(5);
+    }
+    locked_ = true;
+    // The name may lead to another file by now (the one waited for was removed and made
+    // anew): this one is not the file the window loaded.
+    struct stat held = {}, named = {};
+    if (::fstat(fd_, &held) == 0 && ::stat(name_.constData(), &named) == 0 && !sameFile(held, named)) {
+        unlock();
+        if (error)
+            *error = writeFailure(path_, QStringLiteral("dosya değiştirildi"));
+        return false;
+    }
+    return true;
+}
+
+void SharedFile::unlock()
+{
+    if (locked_ && writeFd_ >= 0)
+        setLock(writeFd_, F_UNLCK);
+    locked_ = false;
+    // The descriptors for writing are open only while the lock is held, so that an
+    // instance looking for programs that hold the file for writing (writers()) under the
+    // lock never finds another instance's.
+    for (int* fd : {&writeFd_, &appendFd_}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+}
+
+QList<SharedFile::Writer> SharedFile::writers() const
+{
+    QList<Writer> found;
+    struct stat held = {};
+    if (fd_ < 0 || ::fstat(fd_, &held) != 0)
+        return found;
+    const pid_t self = ::getpid();
+    DIR* processes = ::opendir("/proc");
+    if (!processes)
+        return found;
+    const auto readSmall = [](const QByteArray& name) {
+        QByteArray bytes;
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return bytes;
+        char buffer[512];
+        ssize_t n;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0 && bytes.size() < 4096)
+            bytes.append(buffer, n);
+        ::close(fd);
+        return bytes;
+    };
+    while (const dirent* p = ::readdir(processes)) {
+        char* rest = nullptr;
+        const long pid = std::strtol(p->d_name, &rest, 10);
+        if (pid <= 0 || *rest != '\0' || pid == self)
+            continue;
+        const QByteArray dir = QByteArray("/proc/") + p->d_name;
+        DIR* fds = ::opendir((dir + "/fd").constData());
+        if (!fds) // gone, or not ours to see
+            continue;
+        while (const dirent* f = ::readdir(fds)) {
+            if (f->d_name[0] < '0' || f->d_name[0] > '9')
+                continue;
+            struct stat st = {};
+            if (::stat((dir + "/fd/" + f->d_name).constData(), &st) != 0 || !sameFile(st, held))
+                continue;
+            // "flags:\t0100001": the open flags in octal.
+            const QByteArray info = readSmall(dir + "/fdinfo/" + f->d_name);
+            const qsizetype at = info.indexOf("flags:");
+            if (at < 0)
+                continue;
+            const long flags = std::strtol(info.constData() + at + 6, nullptr, 8);
+            if ((flags & O_ACCMODE) != O_WRONLY && (flags & O_ACCMODE) != O_RDWR)
+                continue;
+            found.append(
+                {pid, QString::fromLocal8Bit(readSmall(dir + "/comm")).trimmed(), (flags & O_APPEND) != 0});
+        }
+        ::closedir(fds);
+    }
+    ::closedir(processes);
+    return found;
+}
+
+std::optional<SharedFile::Stamp> SharedFile::stamp(QString* error)
+{
+    struct stat st = {};
+    if (::fstat(fd_, &st) != 0) {
+        if (error)
+            *error = readFailure(path_, readReason(errno));
+        return std::nullopt;
+    }
+    return Stamp{st.st_size, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 qint64 SharedFile::size(QString* error)
@@ -165,6 +274,8 @@ std::optional<SharedFile::End> SharedFile::end(QString* error)
     for (qint64 at = e.closing; at < e.size; ++at)
         if (byteAt(at) == '\x1A')
             e.marks.append(at);
+    // A lone CR last may be the first half of a CR LF.
+    e.crLast = e.size > start && byteAt(e.size - 1) == '\r';
     // The first line end of the closing run, else the one before the last line.
     qint64 lineEnd = -1;
     for (qint64 at = e.closing; at < e.size && lineEnd < 0; ++at)

@@ -4,11 +4,17 @@
 // program writes stays where it wrote it, whether it keeps the file open or opens it
 // for each write, on any folder and for any user who may write the file.
 //
-// Holding: an advisory lock (flock) on the file itself serialises the writers of this
-// program, in every window of every instance: one that finds the file held waits for it
-// (a write lasts a moment). The other program takes no lock and is never kept waiting.
-// Where the file system refuses the lock (some network folders), the file is held
-// without it.
+// Holding: the writers of this program, in every window of every instance, take turns by
+// an open-file-description lock (fcntl F_OFD_SETLK) on one byte at 1 GiB, past any data,
+// taken only while they compare, write and sync: one that finds it taken waits for it (a
+// write lasts a moment). The lock stands where no data is, so that a file system that
+// enforces byte-range locks on every client (a Windows share) never keeps the other
+// program from reading or writing the file. Where the file system refuses the lock (some
+// network folders), the file is written without it.
+//
+// The other program may write at a position of its own instead of appending (a
+// descriptor without append mode): writers() tells the programs of this machine that
+// hold the file so, as far as /proc shows them. One on another machine can't be seen.
 //
 // Every failure leaves *error as a message in the user's words ("Dosya okunamadı: ...",
 // "Dosya yazılamadı: ...").
@@ -32,13 +38,41 @@ public:
     SharedFile& operator=(const SharedFile&) = delete;
 
     enum class Opened {
-        Held,    // the file is held: this object's writes only
+        Held,    // the file is open for reading
         Missing, // there is no file at the path
         Failed,  // *error
     };
-    // Holds the file at `path` (a symbolic link: the file it names), waiting up to
-    // `waitMs` for another writer of this program that holds it.
-    Opened open(const QString& path, QString* error, int waitMs = 10000);
+    // Opens the file at `path` (a symbolic link: the file it names). It takes no lock.
+    Opened open(const QString& path, QString* error);
+
+    // Takes the lock of this program's writers (see above), waiting up to `waitMs` for
+    // another one that holds it; the file is opened for writing first (openForWriting).
+    // False (and *error) when the wait ends, the file can't be written, or its name
+    // leads to another file by now ("dosya değiştirildi").
+    bool lock(QString* error, int waitMs = 10000);
+    // Gives the lock back and closes the descriptors opened for writing, so that another
+    // instance's writers() under the lock never finds them.
+    void unlock();
+    bool locked() const { return locked_; }
+
+    // A program of this machine, other than this process, holding the file open for
+    // writing (/proc/<pid>/fd and fdinfo).
+    struct Writer
+    {
+        qint64 pid = 0;
+        QString program;        // its name (/proc/<pid>/comm)
+        bool appending = false; // every write goes at the end (append mode)
+    };
+    QList<Writer> writers() const;
+
+    // The file's length and the time of its last change, to tell whether it was written.
+    struct Stamp
+    {
+        qint64 size = -1;
+        qint64 changed = 0; // nanoseconds
+        bool operator==(const Stamp&) const = default;
+    };
+    std::optional<Stamp> stamp(QString* error);
 
     // The file's length now; -1 (and *error) when it can't be told.
     qint64 size(QString* error);
@@ -58,6 +92,7 @@ public:
         QByteArray lineEnd;  // the line end the file uses last ("\r\n", "\r" or "\n"):
                              // the first of the closing run, else the one before the
                              // last line; empty when the file has none
+        bool crLast = false; // it ends in a lone CR, whose LF may be on its way
         bool unended() const { return lastLine < closing && closing == size; }
     };
     std::optional<End> end(QString* error);
@@ -66,8 +101,8 @@ public:
     // refused before anything is written and an append finds it open.
     bool openForWriting(QString* error);
 
-    // Writes `bytes` over the file at `offset`, in one write. The other program only
-    // appends, so bytes inside the file stay this object's to change.
+    // Writes `bytes` over the file at `offset`, in one write. Bytes inside the file stay
+    // this object's to change where the other program appends.
     bool overwrite(qint64 offset, QByteArrayView bytes, QString* error);
 
     // Appends `bytes` after whatever the file holds at that moment, in one write,
@@ -91,8 +126,9 @@ private:
 
     QString path_;    // as given, for messages
     QByteArray name_; // the file itself (where a symbolic link points)
-    int fd_ = -1;     // the held file, open for reading
+    int fd_ = -1;     // the file, open for reading
     int writeFd_ = -1, appendFd_ = -1;
+    bool locked_ = false;
 };
 
 } // namespace kuta::text
