@@ -846,8 +846,10 @@ void Ana::EndProgram()
 void Ana::endSession()
 {
     sessionEnding_ = true;
-    if (ended_)
+    if (ended_) { // all done but the window
+        close();
         return;
+    }
     // As in EndProgram: a long task under way stops first.
     if (afterTask(&Ana::endSession))
         return;
