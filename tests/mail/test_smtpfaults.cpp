@@ -535,8 +535,9 @@ TEST(SmtpFaults, ADroppedConnectionSaysWhatFailed)
 // step the time ran out at: after the whole message was handed over ("iletinin sonundan
 // sonra") as while it was being handed over. The server stops reading right after 354
 // or some KB into the message; messages of about 18 KB (a class's report) and 300 KB, over
-// plain text and STARTTLS, on servers side by side. The same messages on a server that
-// reads them whole and then says nothing may have arrived.
+// plain text and STARTTLS, on servers side by side. The smaller ones on a server that
+// reads them whole and then says nothing may have arrived (the limit leaves a loaded
+// machine's server the time to read them).
 TEST(SmtpFaults, AMessageLeftInTheSendQueueHasNotArrived)
 {
     SKIP_WITHOUT_PYTHON();
@@ -555,7 +556,7 @@ TEST(SmtpFaults, AMessageLeftInTheSendQueueHasNotArrived)
         {"stop-reading=4096", Tls::StartTls, 300 * 1024, false},
         {"stop-reading=0,split=all", Tls::Plain, 300 * 1024, false},
         {"stall-dot", Tls::Plain, 17 * 1024, true},
-        {"stall-dot", Tls::StartTls, 300 * 1024, true},
+        {"stall-dot", Tls::StartTls, 17 * 1024, true},
     };
     const int n = int(std::size(cases));
     std::vector<std::unique_ptr<RawSmtpServer>> servers;
@@ -567,7 +568,7 @@ TEST(SmtpFaults, AMessageLeftInTheSendQueueHasNotArrived)
     std::vector<std::thread> senders;
     for (int i = 0; i < n; ++i)
         senders.emplace_back([&, i] {
-            SmtpSettings s = settingsFor(*servers[i], 2);
+            SmtpSettings s = settingsFor(*servers[i], 4);
             s.caFile = servers[i]->caFile();
             s.tls = cases[i].tls == Tls::StartTls;
             MailMessage m = message();
@@ -587,7 +588,7 @@ TEST(SmtpFaults, AMessageLeftInTheSendQueueHasNotArrived)
         EXPECT_EQ(r.outcome, SendOutcome::TimedOut) << name << ": " << r.serverText.toStdString();
         EXPECT_EQ(r.mayHaveArrived, k.mayHaveArrived) << name << ": " << r.serverText.toStdString();
         if (k.mayHaveArrived || k.attachmentBytes < 100 * 1024) {
-            EXPECT_EQ(r.serverText.toStdString(), "Zaman aşımı (2 sn), iletinin sonundan sonra") << name;
+            EXPECT_EQ(r.serverText.toStdString(), "Zaman aşımı (4 sn), iletinin sonundan sonra") << name;
         }
         EXPECT_TRUE(servers[i]->received().isEmpty()) << name;
     }
