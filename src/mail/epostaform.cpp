@@ -416,6 +416,9 @@ void EPostaForm::runMailing()
     if (!task)
         return;
     list1_->clear();
+    // The last run's closing line goes: until this run's first student it would read as
+    // this run's outcome.
+    label2_->clear();
     for (QPushButton* b : buttons_)
         b->setEnabled(false);
     running_ = true;

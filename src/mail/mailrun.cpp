@@ -326,6 +326,8 @@ QString stopReason(SendOutcome outcome)
         return QStringLiteral("(gönderim durduruldu: kullanıcı adı veya şifre kabul edilmedi)");
     case SendOutcome::TlsFailed:
         return QStringLiteral("(gönderim durduruldu: güvenli (SSL) bağlantı kurulamadı)");
+    case SendOutcome::SenderRefused:
+        return QStringLiteral("(gönderim durduruldu: sunucu gönderen adresi kabul etmedi)");
     default: return QStringLiteral("(gönderim durduruldu: giden sunucuya bağlanılamadı)");
     }
 }
@@ -639,9 +641,10 @@ void Run::mail(const Student& student, Reports& reports)
         recordNotMailed(student, sendFailureReason(sent));
         // A failed send is that student's, a time-out after the log-on too; only a server
         // that cannot be reached or used at all (no connection, a time-out before the
-        // log-on ended, no TLS, the login refused) stops the run.
+        // log-on ended, no TLS, the login refused) or that refuses the sender for good
+        // stops the run: every student after would fail alike.
         if (sent.outcome == SendOutcome::NoConnection || sent.outcome == SendOutcome::TlsFailed ||
-            sent.outcome == SendOutcome::LoginRefused) {
+            sent.outcome == SendOutcome::LoginRefused || sent.outcome == SendOutcome::SenderRefused) {
             result_.stopped = true;
             result_.stopOutcome = sent.outcome;
             result_.stopText = sent.serverText;
@@ -775,6 +778,9 @@ QString stopMessage(const RunResult& result)
             .arg(result.stopText);
     case SendOutcome::TlsFailed:
         return QStringLiteral("Sunucuyla güvenli (SSL) bağlantı kurulamadı; gönderim durduruldu.\r%1")
+            .arg(result.stopText);
+    case SendOutcome::SenderRefused:
+        return QStringLiteral("Sunucu gönderen adresi kabul etmedi; gönderim durduruldu.\r%1")
             .arg(result.stopText);
     default:
         return QStringLiteral("Giden sunucuya bağlanılamadı; gönderim durduruldu.\r%1").arg(result.stopText);

@@ -4,7 +4,8 @@
 // Contract:
 //  - checkStart refuses, before anything changes, a blank password, a port that is not
 //    a whole number 1-65535, a sender or subject holding CR or LF, and a sender the
-//    transport would refuse (isUsableSender: not one address, a control character).
+//    transport would refuse (isUsableSender: not one address, more than one, a control
+//    character).
 //  - The run opens the exam's result table afresh, on the exam it is given (the one the
 //    window opened on), never the exam current meanwhile.
 //  - A student is mailed only with a usable address (trimmed, one address); an address
@@ -18,7 +19,8 @@
 //    ulaşmış olabilir"), so that a new run is not a second mailing unawares. Only a
 //    server that cannot be
 //    reached or used at all (no connection; no greeting, TLS handshake or log-on within
-//    the message's time; no TLS; the login refused) stops the run.
+//    the message's time; no TLS; the login refused), or that refuses the sender for good
+//    (SenderRefused), stops the run.
 //  - Every student not mailed stands in the list with the reason: a student without a
 //    usable address by the number and the name alone, every other with the reason in
 //    brackets; after a stop, a cancel or the program's end, each student with an
@@ -148,7 +150,7 @@ struct RunResult
     QStringList notMailed;             // numbers, in the order met (List1)
     QString notMailedListError;        // why gonderilmeyen.txt was not written ("" when it was)
     QString institutionName, examDate; // after the refresh from sabit1
-    bool stopped = false;              // a refused login, or a server not reached, ended the run
+    bool stopped = false;              // a refused login or sender, or a server not reached, ended the run
     SendOutcome stopOutcome = SendOutcome::Sent;
     QString stopText;       // the server's or libcurl's text of that failure
     bool cancelled = false; // the caller cancelled the run before its end

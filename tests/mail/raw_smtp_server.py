@@ -14,6 +14,11 @@ separated by commas; those that wait take their seconds as NAME=SECONDS.
   drop-data        closes the connection when DATA comes, without answering;
   drop-after-354   answers DATA with "354 go" and closes the connection;
   drop-dot         closes the connection when the "." comes, without answering;
+  stop-reading=N   answers DATA with "354 go", reads N bytes of the message (a few KB
+                   more may go into its buffer) and then never reads again, its
+                   receive buffer made small: the rest of the message stays in the
+                   client's send queue;
+  temp-mail        refuses MAIL FROM for now (451), big-mail for the size given (552);
   slow-greeting=S, slow-ehlo=S, slow-auth=S, slow-dot=S
                    answers that step after S seconds;
   slow-first-dot=S answers the "." of the first message only after S seconds;
@@ -263,7 +268,12 @@ def serve(held):
                 say("235 2.7.0 ok")
         elif verb == b"MAIL":
             sender = line[line.find(b"<") + 1:line.find(b">")]
-            answer("mail", "250 ok")
+            if "temp-mail" in faults:
+                say("451 4.3.0 Try again later")
+            elif "big-mail" in faults:
+                say("552 5.3.4 Message size exceeds fixed maximum message size")
+            else:
+                answer("mail", "250 ok")
         elif verb == b"RCPT":
             if "stall-rcpt" in faults:
                 return stall(reader)
@@ -276,6 +286,11 @@ def serve(held):
             if not answer("data", "354 go"):
                 continue
             if "drop-after-354" in faults:
+                return
+            if "stop-reading" in faults:
+                if faults["stop-reading"]:
+                    reader.read(int(faults["stop-reading"]))
+                time.sleep(lifetime)
                 return
             data = b""
             while True:
@@ -335,6 +350,9 @@ def accept(server):
 
 def main():
     server = socket.socket()
+    if "stop-reading" in faults:
+        # Taken over by every connection accepted: a small window, soon full.
+        server.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
     server.bind(("127.0.0.1", 0))
     server.listen(16)
     threading.Thread(target=accept, args=(server,), daemon=True).start()

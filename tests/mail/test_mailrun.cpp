@@ -141,6 +141,22 @@ TEST(MailRun, TheStartRefusesASenderExactlyWhenTheTransportWould)
         {"Okul <okul@example.org", StartCheck::BadSender},
         {"okul@example.org, mudur@example.org", StartCheck::BadSender},
         {"a@b@example.org", StartCheck::BadSender},
+        // One address and no other: a second mailbox, a second address, or text after the
+        // ">" would have every message go from another address than the one meant.
+        {"<okul@example.com>", StartCheck::Ok},
+        {"\"okul@example.com\" <okul@example.com>", StartCheck::Ok},
+        {"Okul \"Merkez, Müdürlük\" <okul@example.com>", StartCheck::Ok},
+        {"\"Okul \\\"Merkez\\\"\" <okul@example.com>", StartCheck::Ok},
+        {"Okul <okul@example.org>, M <m@example.org>", StartCheck::BadSender},
+        {"Okul <a@example.org> <b@example.org>", StartCheck::BadSender},
+        {"a@example.org <b@example.org>", StartCheck::BadSender},
+        {"Okul <a@example.org> x", StartCheck::BadSender},
+        {"Okul, Merkez <a@example.org>", StartCheck::BadSender},
+        {"Okul > <a@example.org>", StartCheck::BadSender},
+        {"\"Okul <a@example.org>\" <b@example.org>", StartCheck::BadSender},
+        {"\"Okul <a@example.org>", StartCheck::BadSender},
+        {"Okul <>", StartCheck::BadSender},
+        {"okul@example.org>", StartCheck::BadSender},
         {"okul", StartCheck::BadSender},
         {"", StartCheck::BadSender},
         {"okul@example.com\r\n", StartCheck::LineBreakInHeader},
@@ -342,6 +358,51 @@ TEST(MailRun, AServerThatNeverGreetsStopsTheRunAtTheFirstStudent)
             mail::stopMessage(result).startsWith("Giden sunucuya bağlanılamadı; gönderim durduruldu."));
         // One connection only: the students after the first never tried.
         EXPECT_EQ(server.commands().count("--"), 1);
+    }
+}
+
+// A sender the server refuses for good (550 to MAIL FROM; an address beyond ASCII and no
+// SMTPUTF8) would fail every student alike, each after logging on again: the run stops at
+// the first, as for a refused login, every other student listed with the reason. A
+// refusal for now (451) is that student's alone: the run goes on.
+TEST(MailRun, ARefusedSenderStopsTheRunAtTheFirstStudent)
+{
+    if (!QFile::exists("/usr/bin/python3"))
+        GTEST_SKIP() << "no /usr/bin/python3";
+    struct Case
+    {
+        const char* faults;
+        QString sender;
+        QString reason; // the first student's
+        bool stops;
+    };
+    const Case cases[] = {
+        {"varied", "Okul <mail@example.com>", "550 5.7.1 Sender not allowed to relay here", true},
+        {"none", "müdür@example.com",
+         "Gönderen adresinde ASCII dışı karakter var ve sunucu SMTPUTF8 sunmuyor: müdür@example.com", true},
+        {"temp-mail", "okul@example.com", "451 4.3.0 Try again later", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.faults);
+        Folder f({{"00001", "AYŞE"}, {"00002", "BURAK"}, {"00003", "CEM"}}, {"00001", "00002", "00003"});
+        test::RawSmtpServer server(QString::fromLatin1(k.faults), false, 30);
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        mail::RunInput in = f.input(server.port());
+        in.settings.sender = k.sender;
+        const mail::RunResult result = mail::runMailing(f.main, *f.parents, in);
+        EXPECT_EQ(result.stopped, k.stops);
+        EXPECT_EQ(result.sent, 0);
+        EXPECT_EQ(result.notMailed, (QStringList{"00001", "00002", "00003"}));
+        const QString first = " (" + k.reason + ")";
+        const QString after = k.stops ? " (gönderim durduruldu: sunucu gönderen adresi kabul etmedi)" : first;
+        EXPECT_EQ(f.notMailedLines(),
+                  (QStringList{"00001 AYŞE" + first, "00002 BURAK" + after, "00003 CEM" + after}));
+        EXPECT_EQ(server.commands().count("--"), k.stops ? 1 : 3);
+        if (k.stops) {
+            EXPECT_EQ(result.stopOutcome, mail::SendOutcome::SenderRefused);
+            EXPECT_EQ(mail::stopMessage(result),
+                      "Sunucu gönderen adresi kabul etmedi; gönderim durduruldu.\r" + k.reason);
+        }
     }
 }
 

@@ -458,6 +458,38 @@ TEST_F(MailWindow, EveryStudentMailedGivesTheClosingText)
     EXPECT_TRUE(fileBytes(file("ePosta.ini")).endsWith("\r\n 1 \r\n"));
 }
 
+// A new run takes the last run's closing line away as it starts: while it goes on the
+// window never shows the last run's counts as if they were this run's. (The server
+// answers each "." after a second, so the window's events run while a message waits.)
+TEST_F(MailWindow, ANewRunDoesNotShowTheLastRunsLine)
+{
+    RawSmtpServer server(QStringLiteral("slow-dot=1"), false, 60);
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    auto* w = open();
+    ASSERT_NE(w, nullptr);
+    fillSettings(w, server.port());
+    auto* line = c<QLabel>(w, "Label2");
+    const QString closing = "Gönderilen: 2, gönderilemeyen: 2. Gönderilmeyen listesini kontrol ediniz.";
+    test::click(w, "Command2");
+    ASSERT_EQ(line->text(), closing);
+
+    QStringList seen;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        if (!c<QPushButton>(w, "Command2")->isEnabled() && (seen.isEmpty() || seen.last() != line->text()))
+            seen << line->text();
+    });
+    ticks.start(20);
+    test::click(w, "Command2");
+    ticks.stop();
+    // Empty until the first student has been sent, then that student's line.
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.first(), "");
+    EXPECT_FALSE(seen.contains(closing)) << seen.join(" | ").toStdString();
+    EXPECT_EQ(line->text(), closing);
+    EXPECT_EQ(server.received().size(), 4);
+}
+
 TEST_F(MailWindow, AddressBookRefusesASecondRowOfOneStudent)
 {
     auto parents = db::prepareParentDatabase(folder.path());

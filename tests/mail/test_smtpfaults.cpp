@@ -212,14 +212,14 @@ TEST(SmtpFaults, AnAnswerThatComesInPiecesIsReadOnce)
     const QString queued = QStringLiteral("250 2.0.0 Ok: queued as 7D3F2A91C");
     const QList<Step> steps = {
         {"none", SendOutcome::Sent, queued},
-        {"mail", SendOutcome::Other, "550 5.7.1 Sender not allowed to relay here"},
+        {"mail", SendOutcome::SenderRefused, "550 5.7.1 Sender not allowed to relay here"},
         {"rcpt", SendOutcome::RecipientRefused, "553 5.1.3 Recipient rejected: no such mailbox"},
         {"data", SendOutcome::Other, "554 5.5.1 No valid recipients, data refused"},
         {"dot", SendOutcome::Other, "552 5.3.4 Message too big for this system"},
         {"cut%1-mail", SendOutcome::Other, bye + "MAIL FROM komutundan sonra"},
         {"cut%1-rcpt", SendOutcome::Other, bye + "RCPT TO komutundan sonra"},
         {"cut%1-dot", SendOutcome::Other, bye + "iletinin sonundan sonra", false, true},
-        {"turnmail", SendOutcome::Other, "550 5.7.1 Sender not allowed to relay here", true},
+        {"turnmail", SendOutcome::SenderRefused, "550 5.7.1 Sender not allowed to relay here", true},
         {"turnrcpt", SendOutcome::RecipientRefused, "553 5.1.3 Recipient rejected: no such mailbox", true},
         {"turndata", SendOutcome::Other, "554 5.5.1 No valid recipients, data refused", true},
         {"turndot", SendOutcome::Other, "552 5.3.4 Message too big for this system", true},
@@ -517,8 +517,112 @@ TEST(SmtpFaults, ADroppedConnectionSaysWhatFailed)
             << name << ": " << r.serverText.toStdString();
         EXPECT_FALSE(r.serverText.contains(QStringLiteral("250 ok")) || r.serverText.contains("354 go"))
             << r.serverText.toStdString();
-        // Gone after the whole message: the server may have taken it.
-        EXPECT_EQ(r.mayHaveArrived, r.serverText.endsWith(QStringLiteral("iletinin sonundan sonra"))) << name;
+        // Gone after the whole message was read (drop-dot): the server may have taken it.
+        // Dropped right after 354, the server read none of it: the message, handed over
+        // whole or not, came back from the server's machine unread (a message that came
+        // in before the drop would be taken there, and may have arrived: that rare turn is
+        // the only other outcome).
+        if (k.fault == Fault::DropDot) {
+            EXPECT_TRUE(r.mayHaveArrived) << name;
+        } else if (k.fault != Fault::DropAfter354 || r.serverText.endsWith(QStringLiteral("gönderilirken"))) {
+            EXPECT_FALSE(r.mayHaveArrived) << name;
+        }
+    }
+}
+
+// A message whose end never left this machine (the server stopped reading, its window
+// full, the rest of the message in the connection's send queue) did not arrive, whatever
+// step the time ran out at: after the whole message was handed over ("iletinin sonundan
+// sonra") as while it was being handed over. The server stops reading right after 354
+// or some KB into the message; messages of about 18 KB (a class's report) and 300 KB, over
+// plain text and STARTTLS, on servers side by side. The smaller ones on a server that
+// reads them whole and then says nothing may have arrived (the limit leaves a loaded
+// machine's server the time to read them).
+TEST(SmtpFaults, AMessageLeftInTheSendQueueHasNotArrived)
+{
+    SKIP_WITHOUT_PYTHON();
+    using Tls = RawSmtpServer::Tls;
+    struct Case
+    {
+        const char* faults;
+        Tls tls;
+        int attachmentBytes;
+        bool mayHaveArrived;
+    };
+    const Case cases[] = {
+        {"stop-reading=0", Tls::Plain, 17 * 1024, false},
+        {"stop-reading=0", Tls::StartTls, 17 * 1024, false},
+        {"stop-reading=1000", Tls::Plain, 17 * 1024, false},
+        {"stop-reading=4096", Tls::StartTls, 300 * 1024, false},
+        {"stop-reading=0,split=all", Tls::Plain, 300 * 1024, false},
+        {"stall-dot", Tls::Plain, 17 * 1024, true},
+        {"stall-dot", Tls::StartTls, 17 * 1024, true},
+    };
+    const int n = int(std::size(cases));
+    std::vector<std::unique_ptr<RawSmtpServer>> servers;
+    for (const Case& k : cases) {
+        servers.push_back(std::make_unique<RawSmtpServer>(QString::fromLatin1(k.faults), k.tls, 60));
+        ASSERT_TRUE(servers.back()->running()) << servers.back()->error().toStdString();
+    }
+    std::vector<kuta::mail::SendResult> results(n);
+    std::vector<std::thread> senders;
+    for (int i = 0; i < n; ++i)
+        senders.emplace_back([&, i] {
+            SmtpSettings s = settingsFor(*servers[i], 4);
+            s.caFile = servers[i]->caFile();
+            s.tls = cases[i].tls == Tls::StartTls;
+            MailMessage m = message();
+            QByteArray bytes;
+            for (int b = 0; bytes.size() < cases[i].attachmentBytes; ++b)
+                bytes += QByteArray::number(b * 7919 % 100003) + ' ';
+            m.attachments[0].bytes = bytes;
+            results[i] = kuta::mail::sendMail(s, m);
+        });
+    for (std::thread& t : senders)
+        t.join();
+    for (int i = 0; i < n; ++i) {
+        const Case& k = cases[i];
+        const std::string name = std::string(k.faults) + " over " + std::to_string(int(k.tls)) + ", " +
+                                 std::to_string(k.attachmentBytes);
+        const auto& r = results[i];
+        EXPECT_EQ(r.outcome, SendOutcome::TimedOut) << name << ": " << r.serverText.toStdString();
+        EXPECT_EQ(r.mayHaveArrived, k.mayHaveArrived) << name << ": " << r.serverText.toStdString();
+        if (k.mayHaveArrived || k.attachmentBytes < 100 * 1024) {
+            EXPECT_EQ(r.serverText.toStdString(), "Zaman aşımı (4 sn), iletinin sonundan sonra") << name;
+        }
+        EXPECT_TRUE(servers[i]->received().isEmpty()) << name;
+    }
+}
+
+// A lasting refusal of the sender (550 to MAIL FROM) is SenderRefused: every message with
+// it would be refused alike. One for now (451), or of this message's size (552), is the
+// message's own.
+TEST(SmtpFaults, OnlyALastingRefusalOfMailFromRefusesTheSender)
+{
+    SKIP_WITHOUT_PYTHON();
+    struct Case
+    {
+        const char* faults;
+        const char* from;
+        SendOutcome outcome;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"varied", "mail@example.com", SendOutcome::SenderRefused,
+         "550 5.7.1 Sender not allowed to relay here"},
+        {"temp-mail", "okul@example.com", SendOutcome::Other, "451 4.3.0 Try again later"},
+        {"big-mail", "okul@example.com", SendOutcome::Other,
+         "552 5.3.4 Message size exceeds fixed maximum message size"},
+    };
+    for (const Case& k : cases) {
+        RawSmtpServer server(QString::fromLatin1(k.faults), false, 10);
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        MailMessage m = message();
+        m.from = QString::fromLatin1(k.from);
+        const auto r = kuta::mail::sendMail(settingsFor(server), m);
+        EXPECT_EQ(r.outcome, k.outcome) << k.faults << ": " << r.serverText.toStdString();
+        EXPECT_EQ(r.serverText.toStdString(), k.text) << k.faults;
+        EXPECT_TRUE(server.commands().filter(QStringLiteral("RCPT")).isEmpty()) << k.faults;
     }
 }
 
@@ -537,7 +641,9 @@ TEST(SmtpFaults, AnAddressBeyondAsciiNeedsTheServersSmtpUtf8)
     };
     const Case cases[] = {
         {"okul@example.com", "öğrenci@example.com", false, SendOutcome::RecipientRefused, nullptr},
-        {"müdür@example.com", "veli@example.com", false, SendOutcome::Other, nullptr},
+        {"müdür@example.com", "veli@example.com", false, SendOutcome::SenderRefused, nullptr},
+        // The sender is what every message of a run would fail on.
+        {"müdür@example.com", "öğrenci@example.com", false, SendOutcome::SenderRefused, nullptr},
         {"okul@example.com", "öğrenci@example.com", true, SendOutcome::Sent, "RCPT TO:<öğrenci@example.com>"},
         {"okul@example.com", "veli@örnek.com.tr", false, SendOutcome::Sent,
          "RCPT TO:<veli@xn--rnek-4qa.com.tr>"},
@@ -640,7 +746,7 @@ TEST(SmtpFaults, HeadersAreReadStrictlyUnderEveryTimeZone)
     const QList<Case> cases = {
         {"okul@example.com", "", "okul@example.com", "Sınav sonucu", {}},
         {"Işık Dershanesi <okul@example.com>", "Işık Dershanesi", "okul@example.com", "Sonuç", winter},
-        {"Okul (Merkez), Müdürlük <okul@example.com>", "Okul (Merkez), Müdürlük", "okul@example.com", "x",
+        {"\"Okul (Merkez), Müdürlük\" <okul@example.com>", "Okul (Merkez), Müdürlük", "okul@example.com", "x",
          summer},
         {"A. Yilmaz <okul@example.com>", "A. Yilmaz", "okul@example.com", words, winter},
         {"\"Okul \\\"Merkez\\\"\" <okul@example.com>", "Okul \"Merkez\"", "okul@example.com",

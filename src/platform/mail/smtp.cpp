@@ -8,7 +8,9 @@
 
 #include <curl/curl.h>
 
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -43,6 +45,9 @@ constexpr auto kEventsPeriod = std::chrono::milliseconds(40);
 // The longest a wait on the server goes without a look at the message's deadline,
 // which cutShort may bring nearer meanwhile.
 constexpr auto kWaitSlice = std::chrono::milliseconds(200);
+// How far past the message's deadline libcurl's own limits are set: the watchdog ends
+// the message at the deadline, libcurl's timers only where it failed to.
+constexpr auto kCurlLimitMargin = std::chrono::milliseconds(250);
 // Lines of a header are folded to keep within this.
 constexpr qsizetype kHeaderLine = 78;
 // Bytes of text in one RFC 2047 word: "=?UTF-8?B?" + 56 base64 characters + "?=" keeps a
@@ -190,15 +195,45 @@ bool needsSmtpUtf8(const QString& address)
     return !isAscii(address.left(address.lastIndexOf(u'@')));
 }
 
-// The name of a sender text ("Ad <a@b>" gives "Ad", a quoted name without its quotes);
-// empty when the text is a bare address.
-QString mailboxName(const QString& text)
+// A sender text split into its name and its address: a bare address, or a name and one
+// address in angle brackets at its end ("Ad <a@b>"; "<a@b>" has no name). None when the
+// text is neither: more after the ">", a "<" or ">" in the name, an "@" or "," in the
+// name outside a quoted string (the text would then name more than one mailbox, or
+// another than the one meant), or a quote left open. The address is not checked here.
+struct Mailbox
+{
+    QString name; // without its quotes
+    QString address;
+};
+
+std::optional<Mailbox> senderParts(const QString& text)
 {
     const QString t = text.trimmed();
-    const qsizetype open = t.lastIndexOf(u'<');
-    if (open < 0 || t.lastIndexOf(u'>') < open)
-        return {};
-    QString name = t.left(open).trimmed();
+    if (!t.endsWith(u'>')) {
+        if (t.contains(u'<') || t.contains(u'>'))
+            return std::nullopt;
+        return Mailbox{{}, t};
+    }
+    const qsizetype open = t.indexOf(u'<');
+    if (open < 0)
+        return std::nullopt;
+    Mailbox box{t.left(open).trimmed(), t.mid(open + 1, t.size() - open - 2).trimmed()};
+    if (box.name.contains(u'>') || box.address.contains(u'<') || box.address.contains(u'>'))
+        return std::nullopt;
+    bool quoted = false;
+    for (qsizetype i = 0; i < box.name.size(); ++i) {
+        const QChar c = box.name[i];
+        if (quoted && c == u'\\')
+            ++i; // the next character stands for itself
+        else if (c == u'"')
+            quoted = !quoted;
+        else if (!quoted && (c == u'@' || c == u','))
+            return std::nullopt;
+    }
+    if (quoted)
+        return std::nullopt;
+    // A name wholly in quotes stands without them.
+    const QString& name = box.name;
     if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"')) {
         QString plain;
         for (qsizetype i = 1; i < name.size() - 1; ++i) {
@@ -206,9 +241,9 @@ QString mailboxName(const QString& text)
                 ++i;
             plain += name[i];
         }
-        name = plain;
+        box.name = plain;
     }
-    return name;
+    return box;
 }
 
 // The From header: the name as a phrase of atoms or a quoted string, folded at its
@@ -217,7 +252,8 @@ QString mailboxName(const QString& text)
 QByteArray fromHeader(const QString& text)
 {
     const QByteArray address = envelopeAddress(mailboxAddress(text)).toUtf8();
-    const QString name = mailboxName(text);
+    const std::optional<Mailbox> parts = senderParts(text);
+    const QString name = parts ? parts->name : QString();
     if (name.isEmpty())
         return "From: " + address;
     const QByteArray mailbox = " <" + address + ">";
@@ -544,6 +580,14 @@ public:
     }
 
     bool command(const QByteArray& line, Reply& reply) { return send(line + kCrLf) && read(reply); }
+    // Whether every byte sent has been taken by the other end: nothing is left in the
+    // connection's send queue (neither unsent nor unacknowledged). False when it can't be
+    // told.
+    bool allTaken() const
+    {
+        int queued = 0;
+        return socket_ != CURL_SOCKET_BAD && ::ioctl(socket_, SIOCOUTQ, &queued) == 0 && queued == 0;
+    }
     Failure failure() const { return failure_; }
     // Every wait from now on ends by `deadline` at the latest.
     void limitTo(Clock::time_point deadline) { deadline_ = std::min(deadline_, deadline); }
@@ -661,12 +705,8 @@ bool hasLineBreak(const QString& text)
 
 QString mailboxAddress(const QString& text)
 {
-    const QString t = text.trimmed();
-    const qsizetype open = t.lastIndexOf(u'<');
-    const qsizetype close = t.lastIndexOf(u'>');
-    if (open >= 0 && close > open)
-        return t.mid(open + 1, close - open - 1).trimmed();
-    return t;
+    const std::optional<Mailbox> parts = senderParts(text);
+    return parts ? parts->address : text.trimmed();
 }
 
 bool hasControlCharacter(const QString& text)
@@ -677,7 +717,8 @@ bool hasControlCharacter(const QString& text)
 
 bool isUsableSender(const QString& from)
 {
-    return !hasLineBreak(from) && isSingleAddress(envelopeAddress(mailboxAddress(from)));
+    const std::optional<Mailbox> parts = senderParts(from);
+    return !hasLineBreak(from) && parts && isSingleAddress(envelopeAddress(parts->address));
 }
 
 bool isSingleAddress(const QString& address)
@@ -905,12 +946,14 @@ SendResult deliver(Session& session, const Dialogue& logOn, const Envelope& enve
         return result;
     };
 
+    // The sender is looked at first: a server that can't take it takes no message of the
+    // run.
     if ((fromNeedsUtf8 || toNeedsUtf8) && !logOn.smtpUtf8) {
         quit();
-        return {toNeedsUtf8 ? SendOutcome::RecipientRefused : SendOutcome::Other,
+        return {fromNeedsUtf8 ? SendOutcome::SenderRefused : SendOutcome::RecipientRefused,
                 QStringLiteral("%1 adresinde ASCII dışı karakter var ve sunucu SMTPUTF8 sunmuyor: %2")
-                    .arg(toNeedsUtf8 ? QStringLiteral("Alıcı") : QStringLiteral("Gönderen"),
-                         QString::fromUtf8(toNeedsUtf8 ? to : from))};
+                    .arg(fromNeedsUtf8 ? QStringLiteral("Gönderen") : QStringLiteral("Alıcı"),
+                         QString::fromUtf8(fromNeedsUtf8 ? from : to))};
     }
     QByteArray mailFrom = "MAIL FROM:<" + from + ">";
     if (logOn.size)
@@ -919,6 +962,10 @@ SendResult deliver(Session& session, const Dialogue& logOn, const Envelope& enve
         mailFrom += " SMTPUTF8";
     if (!session.command(mailFrom, reply))
         return failed(QStringLiteral("MAIL FROM komutundan sonra"));
+    // A lasting refusal of MAIL FROM is one of the sender, and so of every message sent
+    // with it; only 552 (the message's size, given with SIZE) is this message's own.
+    if (reply.code / 100 == 5 && reply.code != 552)
+        return refused(SendOutcome::SenderRefused);
     if (reply.code / 100 != 2)
         return refused(SendOutcome::Other);
     if (!session.command("RCPT TO:<" + to + ">", reply))
@@ -931,8 +978,10 @@ SendResult deliver(Session& session, const Dialogue& logOn, const Envelope& enve
         return refused(SendOutcome::Other);
     if (!session.send(data))
         return failed(QStringLiteral("ileti gönderilirken"));
+    // The server may have taken the message only when all of it left this machine: bytes
+    // still in the connection's send queue never reached the server.
     if (!session.read(reply))
-        return failed(QStringLiteral("iletinin sonundan sonra"), true);
+        return failed(QStringLiteral("iletinin sonundan sonra"), session.allTaken());
     if (reply.code / 100 != 2)
         return refused(SendOutcome::Other);
     const SendResult sent{SendOutcome::Sent, reply.text};
@@ -1018,13 +1067,15 @@ SendResult MailSender::transfer(const Outgoing& out, const std::function<void()>
     curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &dialogue);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     // The log-on may take all that is left of the message's time: its connection, its
-    // greeting and each of its answers, each of libcurl's limits set to it; the
-    // watchdog holds them all to the deadline.
+    // greeting and each of its answers. The watchdog ends it at the deadline exactly;
+    // libcurl's own limits, which it counts in whole milliseconds from its own start,
+    // are set a little past it, so that none of them ends a message before its time.
     const long leftMs = std::max<long>(
-        1, long(std::chrono::duration_cast<std::chrono::milliseconds>(out.deadline - Clock::now()).count()));
+        1, long(std::chrono::ceil<std::chrono::milliseconds>(out.deadline - Clock::now()).count()) +
+               long(kCurlLimitMargin.count()));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, leftMs);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, leftMs);
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, std::max(1L, (leftMs + 999) / 1000));
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, (leftMs + 999) / 1000);
     curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, &Sockets::opened);
     curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, sockets_.get());
     curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &Sockets::closed);

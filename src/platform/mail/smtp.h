@@ -24,31 +24,37 @@
 //  - A domain of more than ASCII goes in its ASCII (IDNA) form, in the envelope and the
 //    headers. An address with more than ASCII before its "@" needs the server's SMTPUTF8:
 //    the server's offer is read from its answer to EHLO, and without it the message is
-//    refused (QUIT) before any address is sent (RecipientRefused for the recipient,
-//    Other for the sender), with a text that says so.
+//    refused (QUIT) before any address is sent (SenderRefused for the sender, else
+//    RecipientRefused for the recipient), with a text that says so.
 //  - From and Subject holding CR or LF, or an address that is not one address (a control
 //    character, NUL included, makes it none), are refused before anything is sent
 //    (Other), with a text that says which: no SMTP command and no header ever holds a
 //    NUL, CR or LF from an address, the sender or the subject. isUsableSender is that
-//    rule for the sender, for a caller to check it before a run of messages.
+//    rule for the sender, for a caller to check it before a run of messages: one
+//    address, alone or as "Ad <adres>" with nothing after the ">", and no "<", ">", or
+//    "@" or "," outside quotes, in the name.
 //  - libcurl makes the connection and logs on (TLS, greeting, EHLO, STARTTLS, AUTH); the
 //    envelope, the message and QUIT then go over that connection from here, each reply
 //    read whole however long it is. A reply of several lines is judged by its last line
 //    (RFC 5321 4.2.1), in the log-on as after it. A message is Sent exactly when the
 //    server accepted it: a 2xx reply to its "." (what QUIT meets after it changes
-//    nothing); a refusal in words (4xx or 5xx) comes back with the server's text. The
+//    nothing); a refusal in words (4xx or 5xx) comes back with the server's text, a
+//    lasting one (5xx) of MAIL FROM as SenderRefused, but for 552 (too big). The
 //    text of a reply is its first line, or its last where their codes differ, shown with
 //    a blank after the code (never the continuation "-"), cut to 200 characters.
 //  - A message, with all its dialogue, takes at most `timeoutSeconds`, and may take all
 //    of it at any step, the greeting and the log-on included. When it runs out, a
 //    watchdog thread (one for the sender's life) cuts the connection off, whatever
-//    libcurl waits on: TimedOut after the log-on; NoConnection before its end (no
+//    libcurl waits on, never before the deadline (libcurl's own limits are set past it):
+//    TimedOut after the log-on; NoConnection before its end (no
 //    connection, greeting, TLS handshake or log-on by then: the server can't be used),
 //    over STARTTLS and TLS from the first byte alike. The answer to QUIT is awaited
 //    kQuitWait at most: a message the server accepted stays Sent meanwhile.
 //  - A failure after the whole message and its "." went (a time-out, a lost connection,
 //    an answer that is no SMTP reply) leaves it unknown whether the server took the
-//    message: mayHaveArrived says so.
+//    message: mayHaveArrived says so, but only when all of it left this machine (the
+//    connection's send queue empty, SIOCOUTQ): bytes still queued never reached the
+//    server, and the message is then not sent.
 //  - MailSender::cutShort (the program is ending) leaves the message under way a given
 //    time at most: what has not ended by then is cut off, TimedOut, "Gönderim yarıda
 //    kesildi, ..." with the step.
@@ -117,7 +123,16 @@ struct MailMessage
     QDateTime date; // the Date header; invalid: the time of sending
 };
 
-enum class SendOutcome { Sent, NoConnection, TlsFailed, LoginRefused, RecipientRefused, TimedOut, Other };
+enum class SendOutcome {
+    Sent,
+    NoConnection,
+    TlsFailed,
+    LoginRefused,
+    SenderRefused, // for good: every message with this sender would be refused alike
+    RecipientRefused,
+    TimedOut,
+    Other
+};
 
 struct SendResult
 {
@@ -174,7 +189,8 @@ QByteArray mimeMessage(const MailMessage& message);
 
 // CR or LF in a text: an address, a sender or a subject holding one is refused.
 bool hasLineBreak(const QString& text);
-// The bare address of a sender text ("Ad <a@b>" gives "a@b"; otherwise the trimmed text).
+// The bare address of a sender text ("Ad <a@b>" gives "a@b"; a text that isUsableSender
+// refuses for its form gives the trimmed text).
 QString mailboxAddress(const QString& text);
 // A control character (NUL, CR, LF, tab, DEL, C1) in a text.
 bool hasControlCharacter(const QString& text);
@@ -182,8 +198,9 @@ bool hasControlCharacter(const QString& text);
 // angle bracket or control character (NUL, CR, LF ...).
 bool isSingleAddress(const QString& address);
 // A sender text the transport takes: one line, and an address ("a@b") or a name with
-// one address in angle brackets ("Okul <a@b>") whose address, its domain in ASCII form,
-// is one address.
+// one address in angle brackets at its end ("Okul <a@b>"), the name holding no "<" or
+// ">" and no "@" or "," outside quotes ("\"Okul, Merkez\" <a@b>"), whose address, its
+// domain in ASCII form, is one address.
 bool isUsableSender(const QString& from);
 
 } // namespace kuta::mail
