@@ -160,9 +160,10 @@ TEST(ReaderLife, EndsWithTheProgram)
 
 // A program that no longer answers cannot kill its reader at the limit: the reader's
 // own alarm, two seconds after its limit of one second, ends it. It ends by that alarm
-// and no sooner: it is still seen running two seconds after its start (the alarm rings
-// at three; a second is left for the polls of a loaded machine), and when the stuck
-// program has not reaped it, its status names the alarm's signal.
+// and no sooner: it is first seen ended three seconds after its start at the earliest
+// (a poll held back on a loaded machine only sees it later; the start time is told in
+// clock ticks), and when the stuck program has not reaped it, its status names the
+// alarm's signal.
 TEST(ReaderLife, EndsWithItsOwnLimit)
 {
     BlockedRead read;
@@ -170,18 +171,17 @@ TEST(ReaderLife, EndsWithItsOwnLimit)
     ASSERT_NE(read.reader, 0);
     const qint64 started = startedMs(read.reader);
     ASSERT_GT(started, 0);
-    qint64 lastSeen = 0;
+    qint64 seenEnded = 0;
     EXPECT_TRUE(waitFor(
         [&] {
-            const qint64 now = sinceBootMs();
-            if (!running(read.reader, read.pipe))
-                return true;
-            lastSeen = now;
-            return false;
+            if (running(read.reader, read.pipe))
+                return false;
+            seenEnded = sinceBootMs();
+            return true;
         },
         30000))
         << "the reader outlived its limit";
-    EXPECT_GE(lastSeen - started, 2000) << "the reader ended before its own limit";
+    EXPECT_GE(seenEnded - started, 2950) << "the reader ended before its own limit";
     if (const int status = zombieStatus(read.reader, pid_t(read.program.processId())); status >= 0) {
         EXPECT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(WTERMSIG(status), SIGALRM);
