@@ -84,6 +84,13 @@ public:
 
     const CheckMember& member() const { return member_; }
     void holdPanels(ui::PanelLock& lock);
+    // The close at the end of the session (a logout, a shutdown, a termination request),
+    // when nobody is there to answer: as "Kaydetmeden Çık", what the boxes hold unsaved is
+    // dropped without the question (a sheet half typed is never stored unasked), and the
+    // rows saved, added and deleted are written into the file as every close writes them.
+    // The host answers every question as refused meanwhile, so a write the close can't make
+    // closes the window as "Yazmadan Kapat", writing nothing.
+    void closeForSessionEnd();
 
     // Windows: the first activation. False when no file was loaded (the window closes).
     bool openDataFile();
@@ -118,15 +125,8 @@ public:
     void clearForm();      // "Temizle"
     void newRecord();      // "Yeni Kayıt"
     bool save();           // "Kaydet": true when the row was stored
-    // The close at the end of the session (a logout, a shutdown, a termination request),
-    // when nobody is there to answer: as "Kaydetmeden Çık", what the boxes hold unsaved is
-    // dropped without the question (a sheet half typed is never stored unasked), and the
-    // rows saved, added and deleted are written into the file as every close writes them.
-    // The host answers every question as refused meanwhile, so a write the close can't make
-    // closes the window as "Yazmadan Kapat", writing nothing.
-    void closeForSessionEnd();
-    void deleteRecord(); // "Sil"
-    void assignAsKey();  // "&Cevap Anahtarı Olarak Ata"
+    void deleteRecord();   // "Sil"
+    void assignAsKey();    // "&Cevap Anahtarı Olarak Ata"
 
 signals:
     void closed();
