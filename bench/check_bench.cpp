@@ -214,7 +214,7 @@ bool measure(const char* name, dao::Database& db, const checking::CheckMember& m
         const qsizetype corrected = import::SheetLineCodec(member.layout(state)).fieldIndex(field);
         for (auto& [bookmark, row] : read.sheets.rows)
             row.values[corrected] = value;
-        written = checking::writeBackSheets(db, member, state, path, read.sheets).lines;
+        written = checking::writeBackSheets(member, state, path, read.sheets).lines;
         const qint64 b = t.nsecsElapsed();
         t.restart();
         rawRows = rawRoundTrip(db, rawPath);

@@ -851,7 +851,7 @@ bool SheetCheckForm::writeBack()
     WriteResult result;
     {
         ui::BusyCursor busy;
-        result = writeBackSheets(*db_, member_, state_, path_, sheets_);
+        result = writeBackSheets(member_, state_, path_, sheets_);
     }
     const QString br = state_.messages.LineBreak;
     switch (result.outcome) {

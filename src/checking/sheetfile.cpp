@@ -90,28 +90,6 @@ struct FileLines
     }
 };
 
-// Whether the staging table holds exactly `sheets` (the same rows with the same values);
-// none when the table can't be read.
-std::optional<bool> tableMatches(dao::Database& db, const CheckMember& member, const app::AppState& state,
-                                 const CheckedSheets& sheets)
-{
-    const import::SheetLineCodec codec(member.layout(state));
-    std::unique_ptr<dao::Recordset> rs = db.openTable(codec.layout().table);
-    if (!rs)
-        return std::nullopt;
-    const std::vector<int> ordinals = ordinalsOf(*rs, codec);
-    QStringList values;
-    auto it = sheets.rows.begin();
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext(), ++it) {
-        if (it == sheets.rows.end() || it->first != rs->bookmark())
-            return false;
-        readValues(*rs, ordinals, values);
-        if (values != it->second.values)
-            return false;
-    }
-    return it == sheets.rows.end();
-}
-
 // The sheets in the file's bytes from a line's start on, as every reader splits them.
 int sheetCount(QByteArrayView bytes)
 {
@@ -1112,12 +1090,10 @@ void attachSheetFile(const QString& path, CheckedSheets& sheets)
     }
 }
 
-WriteResult writeBackSheets(dao::Database& db, const CheckMember& member, const app::AppState& state,
-                            const QString& path, CheckedSheets& sheets)
+WriteResult writeBackSheets(const CheckMember& member, const app::AppState& state, const QString& path,
+                            CheckedSheets& sheets)
 {
     WriteResult result;
-    // The table is only looked at: the window's sheets are written whatever it holds.
-    result.otherRows = tableMatches(db, member, state, sheets) == false;
     if (sheets.rows.empty() && member.emptyTableKeepsFile) {
         result.outcome = WriteOutcome::KeptFile;
         return result;

@@ -164,9 +164,8 @@ struct WriteResult
     WriteOutcome outcome = WriteOutcome::Failed;
     int lines = 0; // lines written: changed in place, blanked and appended
     QString error;
-    int keptSheets = 0;     // sheets another program appended to the file since the load
-    bool fileGone = false;  // the file had been removed meanwhile and was made anew
-    bool otherRows = false; // the staging table held rows the window did not load or store
+    int keptSheets = 0;    // sheets another program appended to the file since the load
+    bool fileGone = false; // the file had been removed meanwhile and was made anew
     // A program of this machine holding the file open to write at a position of its own
     // (its name): the sheets to append were not.
     QString heldBy;
@@ -178,8 +177,8 @@ struct WriteResult
 
 // A window's close: the changes of `sheets` written into the file they were loaded
 // from. `sheets` takes note of every change written (the line it now stands on).
-WriteResult writeBackSheets(dao::Database& db, const CheckMember& member, const app::AppState& state,
-                            const QString& path, CheckedSheets& sheets);
+WriteResult writeBackSheets(const CheckMember& member, const app::AppState& state, const QString& path,
+                            CheckedSheets& sheets);
 
 // The database of a member's staging table (kbr.mdb or dbs.mdb); null while it is closed,
 // and for the guidance members, whose window opens its own.

@@ -35,6 +35,29 @@ inline QByteArray line(int length, const std::vector<std::pair<int, QByteArray>>
     return text::encode(out);
 }
 
+// Another program on `folder`: its shared state opened and the openers of the import and
+// the check windows registered; its check windows are closed with it.
+struct CheckingProgram
+{
+    app::OpenerRegistry openers;
+    FakeHost host;
+
+    explicit CheckingProgram(const QString& folder)
+    {
+        host.state().programFolder = folder;
+        EXPECT_EQ(app::openSharedState(host.state()), app::LoadResult::Loaded);
+        import::registerImportOpeners(openers);
+        checking::registerCheckingOpeners(openers);
+        host.openers = &openers;
+    }
+    ~CheckingProgram()
+    {
+        for (QWidget* w : host.owner()->findChildren<checking::SheetCheckForm*>())
+            delete w;
+        host.state().closeAll();
+    }
+};
+
 struct CheckingFixture
 {
     TempFolder folder;

@@ -522,7 +522,7 @@ TEST_F(GuidanceCheckWindow, EveryWrittenLineKeepsItsWidth)
     const CheckMember& sko = *checkMemberNamed("frmSKO");
     CheckedSheets sheets;
     ASSERT_TRUE(readSheets(*db, sko, state(), sheets));
-    const WriteResult r = writeBackSheets(*db, sko, state(), path, sheets);
+    const WriteResult r = writeBackSheets(sko, state(), path, sheets);
     ASSERT_EQ(r.outcome, WriteOutcome::Written) << r.error.toStdString();
     EXPECT_EQ(test::readBytes(path),
               QByteArray(19, 'N') + "   1    0?5??     " + QByteArray(50, 'D') + "\r\n");

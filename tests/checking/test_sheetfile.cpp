@@ -29,7 +29,7 @@ struct FileFixture : test::CheckingFixture
     WriteResult close(ExamType type, CheckedSheets& sheets, const QString& name = QStringLiteral("sinav.dat"))
     {
         const CheckMember& m = *checkMemberFor(type);
-        return writeBackSheets(*memberDatabase(state(), m), m, state(), folder.file(name), sheets);
+        return writeBackSheets(m, state(), folder.file(name), sheets);
     }
     QVariantMap row(ExamType type, int n)
     {
@@ -254,7 +254,7 @@ TEST(SheetFile, FailuresKeepTheOldFileAndTable)
     ASSERT_EQ(l.outcome, LoadOutcome::Loaded);
     l.sheets.rows.begin()->second.values[0] = QStringLiteral("YENİ");
     ASSERT_TRUE(QDir(f.folder.path()).rename("veri", "uzakta"));
-    const WriteResult w = writeBackSheets(*f.state().MainDb, m, f.state(), path, l.sheets);
+    const WriteResult w = writeBackSheets(m, f.state(), path, l.sheets);
     EXPECT_EQ(w.outcome, WriteOutcome::Failed);
     EXPECT_TRUE(w.error.startsWith("Dosya yazılamadı")) << w.error.toStdString();
     ASSERT_TRUE(QDir(f.folder.path()).rename("uzakta", "veri"));

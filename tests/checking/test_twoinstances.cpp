@@ -77,20 +77,7 @@ class Instance
 {
 public:
     // `dialogs`: the message boxes' seam of the process, shared by its instances.
-    Instance(const QString& folder, ui::ScriptedDialogs& dialogs) : dialogs_(dialogs)
-    {
-        host_.state().programFolder = folder;
-        EXPECT_EQ(app::openSharedState(host_.state()), app::LoadResult::Loaded);
-        import::registerImportOpeners(openers_);
-        registerCheckingOpeners(openers_);
-        host_.openers = &openers_;
-    }
-    ~Instance()
-    {
-        for (QWidget* w : host_.owner()->findChildren<SheetCheckForm*>())
-            delete w;
-        host_.state().closeAll();
-    }
+    Instance(const QString& folder, ui::ScriptedDialogs& dialogs) : dialogs_(dialogs), program_(folder) {}
 
     QString run(const QString& command)
     {
@@ -144,8 +131,8 @@ private:
     }
 
     ui::ScriptedDialogs& dialogs_;
-    app::OpenerRegistry openers_;
-    test::FakeHost host_;
+    test::CheckingProgram program_;
+    test::FakeHost& host_ = program_.host;
     QPointer<SheetCheckForm> form_;
 };
 

@@ -22,25 +22,9 @@ using test::line;
 namespace {
 
 // A second instance of the program on the same folder: its own state and connections.
-struct OtherInstance
+struct OtherInstance : test::CheckingProgram
 {
-    app::OpenerRegistry openers;
-    test::FakeHost host;
-
-    explicit OtherInstance(const QString& folder)
-    {
-        host.state().programFolder = folder;
-        EXPECT_EQ(app::openSharedState(host.state()), app::LoadResult::Loaded);
-        import::registerImportOpeners(openers);
-        registerCheckingOpeners(openers);
-        host.openers = &openers;
-    }
-    ~OtherInstance()
-    {
-        for (QWidget* w : host.owner()->findChildren<SheetCheckForm*>())
-            delete w;
-        host.state().closeAll();
-    }
+    using CheckingProgram::CheckingProgram;
     // "Kontrol" with `type` checked and `path` chosen: the open window.
     SheetCheckForm* open(ui::ScriptedDialogs& dialogs, ExamType type, const QString& path)
     {
