@@ -171,10 +171,16 @@ TEST(ReaderLife, EndsWithItsOwnLimit)
     ASSERT_NE(read.reader, 0);
     const qint64 started = startedMs(read.reader);
     ASSERT_GT(started, 0);
+    // Ended by its process's own state: its command line may read empty for a moment
+    // while it starts the reader's program.
+    const auto ended = [&] {
+        const QList<QByteArray> fields = statFields(read.reader);
+        return fields.isEmpty() || fields[0] == "Z";
+    };
     qint64 seenEnded = 0;
     EXPECT_TRUE(waitFor(
         [&] {
-            if (running(read.reader, read.pipe))
+            if (!ended())
                 return false;
             seenEnded = sinceBootMs();
             return true;
