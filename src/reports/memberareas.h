@@ -49,24 +49,20 @@ PreviewStep logoWherePictureIs();
 // there is none.
 int lowestObjectBottom(report::SectionFormat& f, const QStringList& names = {});
 
-// The room a pre-printed card takes where its offsets have put its printed objects: down to
-// its lowest and, where an offset moved objects above the band's top, as much again as they
-// stand above it, so that the cards of a sheet keep the spacing they have unmoved. An A5
-// card band never takes less: one that ends above its own objects lets the next card print
-// over them and the last card of a sheet run past the paper's edge.
-int cardRoom(report::SectionFormat& f);
-
 // The pre-printed YGS and LYS cards. Every object of the card's section, a subreport too,
 // moves by (left, top) twips from the template's own place at each formatting, so a card
 // prints at the same place at every opening.
 void addCardOffsetHook(report::Report& report, const QString& section, int left, int top);
 // Two A5 cards on an A4 sheet: the first card of a sheet (an odd record number) takes
-// `secondOffset` twips, so the second begins that far below its top; the second takes 7432.
-// An offset of 0 or less would print the second card over the first: the band keeps 8450.
-// A card never takes less than its cardRoom(), so the second card never prints over the
-// first. The odd card opens a sheet and the even one stays on it at its place, whatever room
-// the bottom margin leaves: an offset that moves it past the paper's edge leaves it there,
-// for the page check to name, and never moves it to another sheet.
+// `secondOffset` twips, so the second prints exactly that far below it, both moved alike by
+// the top offset; the second takes 7432. An offset of 0 or less would print the second card
+// over the first: the band keeps 8450. A card never takes less than its printed height (from
+// its highest printed object's top to its lowest one's bottom, leastCardPitch), so the second
+// card never prints over the first, and the top offset, which moves both cards alike, never
+// changes where the second one stands. The odd card opens a sheet and the even one stays on
+// it at its place, whatever room the bottom margin leaves: an offset that moves it past the
+// paper's edge leaves it there, for the page check to name, and never moves it to another
+// sheet.
 void addHalfCardHeightHook(report::Report& report, const QString& section, int secondOffset);
 inline constexpr int kHalfCardHeight = 8450;
 // Both hooks of an A5 card's section "Section3", from the context's CardLeftOffset,

@@ -530,17 +530,6 @@ int lowestObjectBottom(report::SectionFormat& f, const QStringList& names)
     return lowest;
 }
 
-int cardRoom(report::SectionFormat& f)
-{
-    int highest = 0, lowest = 0;
-    for (int i = 0; i < f.objectCount(); ++i)
-        if (const report::ReportObject* o = f.object(i); prints(*o)) {
-            highest = std::min(highest, o->rect.top());
-            lowest = std::max(lowest, o->rect.top() + o->rect.height());
-        }
-    return lowest - highest;
-}
-
 int leastCardPitch(const report::Template& t, const QString& card, const QString& charts,
                    bool chartsHeightTyped)
 {

@@ -2,6 +2,7 @@
 // pre-printed cards.
 
 #include "reports/memberareas.h"
+#include "reports/members.h"
 
 #include "platform/text/vb.h"
 #include "platform/ui/dialogs.h"
@@ -178,11 +179,13 @@ PreviewStep halfCardHooks()
 void addHalfCardHeightHook(report::Report& report, const QString& section, int secondOffset)
 {
     const int first = secondOffset > 0 ? secondOffset : kHalfCardHeight;
-    report.addFormatHook(section, [first](report::SectionFormat& f) {
+    // Measured on the design: the top offset moves every object of both cards alike.
+    const int printed = leastCardPitch(report.design(), section);
+    report.addFormatHook(section, [first, printed](report::SectionFormat& f) {
         // The cards are the halves of a printed sheet: the odd card opens a sheet, the even
         // one prints at its place below it, whatever the offsets and the margins.
         const bool secondHalf = f.recordNumber() % 2 == 0;
-        f.setHeight(std::max(secondHalf ? kSecondHalfCardHeight : first, cardRoom(f)));
+        f.setHeight(std::max(secondHalf ? kSecondHalfCardHeight : first, printed));
         f.setSheetPlace(secondHalf ? report::SheetPlace::StaysOnSheet : report::SheetPlace::OpensSheet);
     });
 }

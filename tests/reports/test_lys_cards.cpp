@@ -537,19 +537,24 @@ TEST(LysCards, TheFiveHalfPageTemplatesShareTheFrame)
     }
 }
 
-// Whatever "İkinci Karne" holds, every A5 card prints whole on one sheet: a first card given
-// less room than its own objects takes room down to its lowest object (the footnote, where
-// the top offset moved it), so the third card goes to the next sheet instead of running
-// past the paper's edge. Two cards a sheet, five students on three sheets.
+// "İkinci Karne" puts the second card of a sheet exactly that far below the first whenever it
+// is more than the card's printed height, 7172 (its institution line at 240 to the bottom of
+// its footnote at 7412), whatever the top offset moves both cards by; a smaller place is
+// raised to that height, so that the second card never prints over the first, and 0 or less
+// keeps 8450. Every card prints whole on the paper, the third on the next sheet. Five
+// students on three sheets.
 TEST(LysCards, EveryHalfPageCardStaysWholeOnItsSheet)
 {
     struct Case
     {
         int second, top, firstBand;
     };
+    // {9066, 0}: the second card's footnote ends at the paper's edge.
     const Case cases[] = {
-        {3000, 0, 7412},    {3000, 150, 7562}, {0, 0, 8450},      {-300, 0, 8450},
-        {-300, -200, 8450}, {7400, 0, 7412},   {7400, 150, 7562}, {8400, 0, 8400},
+        {8000, 1000, 8000}, {7500, 500, 7500}, {8000, 600, 8000},  {7173, 0, 7173},    {7173, 1000, 7173},
+        {7400, 150, 7400},  {8400, 0, 8400},   {8200, 800, 8200},  {7200, -300, 7200}, {9066, 0, 9066},
+        {7172, 500, 7172},  {7000, 0, 7172},   {3000, 0, 7172},    {3000, 1000, 7172}, {3000, -300, 7172},
+        {0, 0, 8450},       {-300, 0, 8450},   {-300, -200, 8450}, {0, 600, 8450},
     };
     loadReportTemplates();
     for (const char* name : kHalfPageTemplates) {
@@ -572,7 +577,7 @@ TEST(LysCards, EveryHalfPageCardStaysWholeOnItsSheet)
                 QList<int> names, footnotes;
                 for (const DrawItem& item : rendered.pages[p].items) {
                     EXPECT_GE(item.rect.top(), 0) << item.name.toStdString() << " on sheet " << p + 1;
-                    EXPECT_LE(item.rect.bottom(), rendered.pageHeight)
+                    EXPECT_LE(item.rect.top() + item.rect.height(), rendered.pageHeight)
                         << item.name.toStdString() << " on sheet " << p + 1;
                     if (item.name == "Field2")
                         names.append(item.rect.top());

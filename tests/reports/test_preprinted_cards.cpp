@@ -263,6 +263,8 @@ TEST(PrePrintedCards, ThirtyStudentsOnFifteenSheets)
         // A twip into the bottom margin, still on the paper: the second card keeps its place.
         {"PreKarneYGSyarimMatbu", "257", "0", 15, 360 + 8450 + 7412 + 257},
         {"PreKarneYGSyarimMatbu", "307", "8400", 15, 360 + 8400 + 7412 + 307},
+        // The second card exactly 8000 below the first, both moved 1000 down.
+        {"PreKarneYGSyarimMatbu", "1000", "8000", 15, 360 + 8000 + 7412 + 1000},
     };
     for (const Case& c : cases) {
         const std::string label = std::string(c.window) + " offset " + (c.offset ? c.offset : "-") +

@@ -324,9 +324,9 @@ TEST(YgsReports, PrePrintedCardsOffsetsAndHeights)
         EXPECT_EQ(place(again.report(), "Field2"), QPoint(left + 1080, margin + 650)) << "a second opening";
     }
     // Five students: bands 8400, 7432, 8400, 7432, 8400 on three sheets; 0 keeps 8450; 3000
-    // is less than the card's own 7412 down to its footnote, which it keeps; moved up 300, the
-    // card's printed objects span 7172 (its first line prints at 240, its footnote ends at
-    // 7412): the next card prints that far below, clear of the footnote.
+    // is less than the card's printed objects span, 7172 (its first line prints at 240, its
+    // footnote ends at 7412): the next card prints that far below, clear of the footnote,
+    // wherever the top offset moves both.
     {
         kuta::dao::Database db;
         ASSERT_TRUE(db.open(exam.folder.file("kbr.mdb")));
@@ -339,7 +339,8 @@ TEST(YgsReports, PrePrintedCardsOffsetsAndHeights)
         int firstBand;
     };
     for (const Case& c : {Case{"8400", 0, 8400}, Case{"0", 0, 8450}, Case{"", 0, 8450}, Case{"-300", 0, 8450},
-                          Case{"3000", 0, 7412}, Case{"3000", -300, 7172}, Case{"8400", -300, 8400}}) {
+                          Case{"3000", 0, 7172}, Case{"3000", -300, 7172}, Case{"3000", 1000, 7172},
+                          Case{"8000", 1000, 8000}, Case{"8400", -300, 8400}}) {
         const std::string label = c.second.toStdString() + " top " + std::to_string(c.top);
         Opened o;
         open(o, "PreKarneYGSyarimMatbu", c.top, 0, c.second);
