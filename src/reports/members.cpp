@@ -477,6 +477,9 @@ std::optional<PreviewMember> previewMember(const QString& name)
 
 namespace {
 
+// The strip at the paper's foot that most printers leave blank: 5 mm, in whole twips.
+constexpr int kPrinterFoot = 284;
+
 // A band height typed as a parameter: its leading number in whole twips, halves to even;
 // none when it is 0 or less or beyond what a band can be.
 std::optional<int> typedHeight(const QString& typed)
@@ -586,13 +589,14 @@ void addCardAlignment(report::Report& report, const CardAlignment& a)
         if (!a.heightField.isEmpty()) {
             height = typedHeight(f.value(a.heightField).toString()).value_or(height);
             // The charts follow their card on its sheet: a card band so tall that they would
-            // not fit below it on a sheet of its own is lowered to put them at the sheet's foot.
+            // not fit below it on a sheet of its own is lowered to put them at the sheet's foot,
+            // above the strip a printer leaves blank there.
             if (!charts.isEmpty()) {
                 const double offset = std::min(text::Val(f.parameter(a.offsetParameter).toString()), 0.0);
                 int reach = 0;
                 for (const QRect& r : charts)
                     reach = std::max(reach, movedTop(r.top(), offset) + r.height());
-                height = std::min(height, f.pageRoom() - reach);
+                height = std::min(height, f.pageRoom(kPrinterFoot) - reach);
             }
             height = std::max(height, least - chartsHeight);
         }

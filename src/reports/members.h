@@ -39,7 +39,8 @@ std::optional<PreviewMember> previewMember(const QString& name);
 // print one card's objects over the next card's is raised to the least pitch that keeps
 // them apart (leastCardPitch); any other places the next card exactly there. A card band
 // typed so tall that its charts could not follow it on a sheet of its own is lowered to
-// the most that keeps them there, at the sheet's foot (one card a sheet). The numbers are
+// the most that keeps them there, their lowest mark 5 mm above the paper's bottom edge,
+// where most printers still print (one card a sheet). The numbers are
 // texts read by their leading number ("12,5" gives 12, "1 000" 1000) and rounded to whole
 // twips, halves to even; a height of 0 or less, without a number or beyond 32 bits keeps
 // the design height, and an object whose Top would leave 32 bits stays where it is.

@@ -12,6 +12,7 @@
 #include "lists/listpanes.h"
 #include "lists/listsarea.h"
 #include "platform/dao/dao.h"
+#include "platform/report/painter.h"
 #include "platform/report/reportdialogs.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QPushButton>
 
 #include <map>
@@ -251,8 +253,9 @@ TEST(PrePrintedCards, ThirtyStudentsOnFifteenSheets)
         {"PreKarneMatbu2", "-300", "7102", 30, 7102 + 1445 - 300},
         {"PreKarneMatbu2", "-1000", "7451", 15, 7451 + 1490 + 7451 + 1445 - 1000},
         {"PreKarneMatbu2", "-1000", "7452", 30, 7452 + 1445 - 1000},
-        // A card taller than the sheet less its charts is lowered to put them at its foot.
-        {"PreKarneMatbu2", nullptr, "16000", 30, 16838},
+        // A card taller than the sheet less its charts is lowered to put them at its foot,
+        // 284 twips (5 mm) above the paper's edge.
+        {"PreKarneMatbu2", nullptr, "16000", 30, 16838 - 284},
         {"PreKarneFenMatbu", nullptr, nullptr, 15, 8130 + 400 + 7670},
         {"PreKarneFenMatbu", "-400", nullptr, 15, 8130 - 400 + 7670},
         // The A5 card: a first card of 8450 (no second-card offset), the second of 7432, on a
@@ -423,8 +426,9 @@ TEST(PrePrintedCards, ACardKeepsItsChartBandWhateverTheSecondCardPlace)
 
 // An answer so large that a card's charts could not follow it on its sheet puts them at the
 // sheet's foot, one card a sheet: every sheet holds one student's card and that student's six
-// charts, none past the paper's edge. A negative offset moves the charts up with the card,
-// and the card band is that much taller.
+// charts, their lowest mark (frame or caption) 5 mm above the paper's edge, where a printer
+// still prints. A negative offset moves the charts up with the card, and the card band is
+// that much taller.
 TEST(PrePrintedCards, AGraphCardTooTallForItsChartsKeepsThemOnItsSheet)
 {
     ExamFixture exam;
@@ -443,13 +447,14 @@ TEST(PrePrintedCards, AGraphCardTooTallForItsChartsKeepsThemOnItsSheet)
         const char* offset;
         int chartsTop; // from the paper's top
     };
-    // The charts, 1445 high, at most to the paper's edge; moved up 300 with the card, their
-    // band may begin 300 lower.
-    const int foot = 16838 - 1445;
+    // The charts, 1445 high, end at most 284 twips (5 mm) above the paper's edge; moved up
+    // 300 with the card, their band may begin 300 lower.
+    const double printerFoot = 5 / 25.4 * 1440;
+    const int foot = 16838 - 284 - 1445;
     for (const Case& c :
-         {Case{"15393", nullptr, foot}, Case{"15394", nullptr, foot}, Case{"16000", nullptr, foot},
-          Case{"32767", nullptr, foot}, Case{"15394", "-300", 15394 - 300}, Case{"15693", "-300", foot},
-          Case{"15694", "-300", foot}, Case{"32767", "-300", foot}}) {
+         {Case{"15109", nullptr, foot}, Case{"15110", nullptr, foot}, Case{"15393", nullptr, foot},
+          Case{"16000", nullptr, foot}, Case{"32767", nullptr, foot}, Case{"15394", "-300", 15394 - 300},
+          Case{"15409", "-300", foot}, Case{"15410", "-300", foot}, Case{"32767", "-300", foot}}) {
         const std::string label = std::string(c.height) + " offset " + (c.offset ? c.offset : "-");
         Opened o;
         open(o, "PreKarneMatbu2", exam, c.offset ? QString(c.offset) : QString(), c.height);
@@ -479,6 +484,9 @@ TEST(PrePrintedCards, AGraphCardTooTallForItsChartsKeepsThemOnItsSheet)
             const QString student = numbers[0]->text;
             seen.insert(student);
             ASSERT_EQ(charts.size(), 6) << label << ": sheet " << p + 1;
+            for (const DrawItem* chart : charts)
+                EXPECT_GE(rendered.pageHeight - (chart->rect.top() + chart->rect.height()), printerFoot)
+                    << label << ": sheet " << p + 1 << " " << chart->name.toStdString();
             EXPECT_EQ(charts[0]->rect.top(), c.chartsTop) << label << ": sheet " << p + 1;
             EXPECT_GE(charts[0]->rect.top(), cardBottom) << label << ": the charts under the card";
             ASSERT_EQ(charts[0]->bars.size(), 3);
@@ -486,6 +494,26 @@ TEST(PrePrintedCards, AGraphCardTooTallForItsChartsKeepsThemOnItsSheet)
                 << label << ": sheet " << p + 1 << " charts another student's scores";
         }
         EXPECT_EQ(seen.size(), 30) << label << ": every student";
+        // What the first sheet draws, frames and captions of the charts included, ends 5 mm
+        // above the edge: its foot painted at 720 dots an inch (half a pixel a twip).
+        const int strip = 2000; // twips of the sheet's foot painted
+        QImage foot(rendered.pageWidth / 2, strip / 2, QImage::Format_RGB32);
+        foot.fill(Qt::white);
+        {
+            QPainter painter(&foot);
+            painter.scale(0.5, 0.5);
+            painter.translate(0, strip - rendered.pageHeight);
+            kuta::report::paintPage(painter, rendered, 0);
+        }
+        int inked = -1; // the lowest row with a mark
+        for (int y = foot.height() - 1; y >= 0 && inked < 0; --y)
+            for (int x = 0; x < foot.width(); ++x)
+                if (qGray(foot.pixel(x, y)) < 250) {
+                    inked = y;
+                    break;
+                }
+        ASSERT_GE(inked, 0) << label << ": the charts are painted in the sheet's foot";
+        EXPECT_GE(foot.height() - (inked + 1), printerFoot / 2) << label << ": pixels below the lowest mark";
     }
 }
 

@@ -132,10 +132,14 @@ void paintChart(QPainter& p, const DrawItem& item)
 {
     const QRect r = item.rect;
     const ChartStyle& c = item.chart;
-    p.setPen(QPen(Qt::black, 10));
+    constexpr int kFramePen = 10;
+    p.setPen(QPen(Qt::black, kFramePen));
     p.setBrush(Qt::NoBrush);
-    if (c.frame)
-        p.drawRect(r);
+    // The frame's stroke lies inside the chart's box, so that nothing drawn leaves it.
+    if (c.frame) {
+        const double half = kFramePen / 2.0;
+        p.drawRect(QRectF(r).adjusted(half, half, -half, -half));
+    }
     FontSpec small = item.font;
     small.size = std::min(small.size, 8.0);
     p.setFont(twipsFont(small));

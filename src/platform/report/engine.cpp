@@ -1924,9 +1924,11 @@ void SectionFormat::setSheetPlace(SheetPlace place)
     instance_.sheetPlace = place;
 }
 
-int SectionFormat::pageRoom() const
+int SectionFormat::pageRoom(int clearOfEdge) const
 {
-    return run_.freshRoom();
+    // Below the body lie the bottom margin and the page footers.
+    const int below = run_.t_.page.height - run_.bodyBottom_;
+    return run_.freshRoom() - std::max(0, clearOfEdge - below);
 }
 
 int SectionFormat::objectCount() const

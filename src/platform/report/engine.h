@@ -54,8 +54,9 @@ public:
     void setHeight(int twips);
     void setSheetPlace(SheetPlace place);
     // The room a fresh page gives its body: between its margins, below the page headers
-    // that take room.
-    int pageRoom() const;
+    // that take room; with `clearOfEdge`, ending no lower than that many twips above the
+    // paper's bottom edge (the strip a printer leaves blank).
+    int pageRoom(int clearOfEdge = 0) const;
 
     int objectCount() const;
     // The instance's copy of an object, by position (0-based, template order) or name.
