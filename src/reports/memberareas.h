@@ -44,11 +44,6 @@ void addBlankCountHook(report::Report& report, const QString& section, double co
 // The logo of a window of several reports: wherever its chosen report holds Picture1.
 PreviewStep logoWherePictureIs();
 
-// The bottom of the lowest of the section's objects named in `names` (of every object when
-// none is named), as the section is being formatted: in twips below the band's top, 0 when
-// there is none.
-int lowestObjectBottom(report::SectionFormat& f, const QStringList& names = {});
-
 // The pre-printed YGS and LYS cards. Every object of the card's section, a subreport too,
 // moves by (left, top) twips from the template's own place at each formatting, so a card
 // prints at the same place at every opening.

@@ -518,21 +518,6 @@ void moveObjects(report::SectionFormat& f, double offset, const QStringList& sta
 
 } // namespace
 
-int lowestObjectBottom(report::SectionFormat& f, const QStringList& names)
-{
-    int lowest = 0;
-    auto take = [&lowest](const report::ReportObject* o) {
-        if (o)
-            lowest = std::max(lowest, o->rect.top() + o->rect.height());
-    };
-    if (names.isEmpty())
-        for (int i = 0; i < f.objectCount(); ++i)
-            take(f.object(i));
-    for (const QString& name : names)
-        take(f.object(name));
-    return lowest;
-}
-
 int leastCardPitch(const report::Template& t, const QString& card, const QString& charts,
                    bool chartsHeightTyped)
 {
