@@ -1,6 +1,8 @@
 // A checking window's own rows, and the folders of ended windows removed.
 #include "checking/windowrows.h"
 
+#include "platform/text/files.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -66,6 +68,21 @@ void removeFolder(int folder, int parent, const char* name)
     ::unlinkat(parent, name, AT_REMOVEDIR);
 }
 
+// The system's temporary folder: TMPDIR as it is named, else /tmp (QDir::tempPath gives
+// an empty path, the current folder, for a TMPDIR that is missing).
+QString temporaryFolder()
+{
+    const QString folder = qEnvironmentVariable("TMPDIR");
+    return folder.isEmpty() ? QStringLiteral("/tmp") : folder;
+}
+
+// The message of a temporary folder the window can't write in.
+QString folderFailure(const QString& folder, int err)
+{
+    return QStringLiteral("Geçici klasöre yazılamadı: %1 (%2)")
+        .arg(QDir::toNativeSeparators(folder), text::writeReason(err));
+}
+
 } // namespace
 
 WindowRows::WindowRows() = default;
@@ -94,10 +111,10 @@ std::unique_ptr<WindowRows> WindowRows::make(dao::Database& source, const QStrin
     if (!layout)
         return failed(source.lastError());
     std::unique_ptr<WindowRows> rows(new WindowRows);
-    const QString temp = QDir::tempPath();
+    const QString temp = temporaryFolder();
     QByteArray folder = QFile::encodeName(QDir(temp).absoluteFilePath(QLatin1String(kPrefix) + "XXXXXX"));
     if (!::mkdtemp(folder.data()))
-        return failed(QStringLiteral("%1: %2").arg(temp, QString::fromLocal8Bit(std::strerror(errno))));
+        return failed(folderFailure(temp, errno));
     rows->folder_ = QFile::decodeName(folder);
     // "kilit" is locked before it has its name, so a start never finds it free while the
     // window lives. Where the folder's system locks nothing the window works all the
@@ -105,8 +122,7 @@ std::unique_ptr<WindowRows> WindowRows::make(dao::Database& source, const QStrin
     const QByteArray newLock = folder + '/' + kNewLock;
     const int fd = ::open(newLock.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        return failed(
-            QStringLiteral("%1: %2").arg(rows->folder_, QString::fromLocal8Bit(std::strerror(errno))));
+        return failed(folderFailure(rows->folder_, errno));
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         ::rename(newLock.constData(), (folder + '/' + kLock).constData()) == 0)
         rows->lock_ = fd;
@@ -161,7 +177,7 @@ bool copyRows(dao::Database& from, dao::Database& to, const QString& table, QStr
 void removeLeftWindowRows()
 {
     const int temp =
-        ::open(QFile::encodeName(QDir::tempPath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::open(QFile::encodeName(temporaryFolder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (temp < 0)
         return;
     DIR* dir = listing(temp);

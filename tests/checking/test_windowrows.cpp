@@ -1,6 +1,8 @@
 // A checking window's own rows in the system's temporary folder: a start removes the
 // folders that windows of ended instances left (a kill -9 while they were open), never
-// one of a running instance, nor anything of another user or being made.
+// one of a running instance, nor anything of another user or being made; a temporary
+// folder the window can't write in is named in the user's words, and the window then
+// loads nothing and keeps what is stored.
 #include "checkfixture.h"
 
 #include "checking/windowrows.h"
@@ -10,6 +12,7 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,4 +151,108 @@ TEST(WindowRowsLeft, AStartRemovesOnlyThoseOfEndedInstances)
     const QString folder = folderOf(*ours);
     ours.reset();
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+namespace {
+
+// File access as a user who owns nothing here while the object lives (the superuser
+// passes every permission check); nothing changes for another user.
+class AsAnotherUser
+{
+public:
+    AsAnotherUser() : old_(::setfsuid(65534)) {}
+    ~AsAnotherUser() { ::setfsuid(old_); }
+    AsAnotherUser(const AsAnotherUser&) = delete;
+    AsAnotherUser& operator=(const AsAnotherUser&) = delete;
+
+private:
+    int old_;
+};
+
+} // namespace
+
+// A temporary folder the window can't write in is named with its cause in the user's
+// words: one that is missing, a file, one without write permission.
+TEST(WindowRows, ATemporaryFolderThatCantBeWrittenIsNamed)
+{
+    test::TempFolder program;
+    QString error;
+    ASSERT_TRUE(test::newInstallation(program.path(), &error)) << error.toStdString();
+    dao::Database db;
+    ASSERT_TRUE(db.open(program.file(QStringLiteral("kbr.mdb"))));
+    test::TempFolder temp;
+    ASSERT_TRUE(test::writeBytes(temp.file(QStringLiteral("dosya")), "x"));
+    ASSERT_TRUE(QDir().mkpath(temp.file(QStringLiteral("kapali"))));
+    ASSERT_EQ(::chmod(QFile::encodeName(temp.file(QStringLiteral("kapali"))).constData(), 0555), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(temp.path()).constData(), 0755), 0);
+    struct Case
+    {
+        const char* folder;
+        const char* reason;
+    } cases[] = {{"yok", "klasör yok"}, {"dosya", "klasör yok"}, {"kapali", "erişim izni yok"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString folder = temp.file(QString::fromLatin1(c.folder));
+        const TemporaryFolder tmpdir(folder);
+        std::unique_ptr<WindowRows> rows;
+        {
+            const AsAnotherUser other;
+            rows = WindowRows::make(db, QStringLiteral("FNGECICI"), &error);
+        }
+        EXPECT_FALSE(rows);
+        EXPECT_EQ(error.toStdString(), QStringLiteral("Geçici klasöre yazılamadı: %1 (%2)")
+                                           .arg(folder, QString::fromUtf8(c.reason))
+                                           .toStdString());
+    }
+}
+
+// A window or the ÖSS frame whose temporary folder can't be written says why and shows
+// no sheet; the data file keeps its bytes and the staging table what is stored there (a
+// row an earlier session left; for the ÖSS frame, the rows its import stored).
+TEST(WindowRows, AWindowWithoutItsTemporaryFolderLoadsNothing)
+{
+    struct Case
+    {
+        ExamType type;
+        QByteArray sheet;
+        const char* table;
+        const char* message;
+        const char* stored; // the name in the staging table afterwards
+    } cases[] = {{ExamType::Fen, test::line(203, {{1, "ALİ"}, {24, "1"}}), "FNGECICI",
+                  "Okunan kağıtlar yüklenemedi; dosya değiştirilmedi.", "ESKİ"},
+                 {ExamType::Oss, test::line(279, {{1, "ALİ"}, {22, "1"}}), "OSGECICI",
+                  "Okunan kağıtlar gösterilemiyor; dosya değiştirilmedi.", "ALİ"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        test::CheckingFixture f;
+        const QString table = QString::fromLatin1(c.table);
+        dao::Database& db = *memberDatabase(f.state(), *checkMemberFor(c.type));
+        {
+            std::unique_ptr<dao::Recordset> rs = db.openTable(table);
+            ASSERT_TRUE(rs && rs->addNew() && rs->setValue("E_Adi", QStringLiteral("ESKİ")) && rs->update());
+        }
+        const QByteArray bytes = c.sheet + "\r\n";
+        const QString path = f.dataFile(bytes);
+        const QString missing = f.folder.file(QStringLiteral("gecici"));
+        SheetCheckForm* w = nullptr;
+        {
+            const TemporaryFolder tmpdir(missing);
+            w = f.open(c.type, path);
+        }
+        EXPECT_EQ(f.dialogs.lastText().toStdString(),
+                  (QString::fromUtf8(c.message) +
+                   QStringLiteral("\nGeçici klasöre yazılamadı: %1 (klasör yok)").arg(missing))
+                      .toStdString());
+        if (w) {
+            EXPECT_FALSE(w->rows());
+            w->close();
+        }
+        EXPECT_EQ(f.form(), nullptr);
+        EXPECT_EQ(test::readBytes(path), bytes);
+        std::unique_ptr<dao::Recordset> rs = db.openTable(table);
+        ASSERT_TRUE(rs);
+        EXPECT_EQ(rs->recordCount(), 1);
+        rs->moveFirst();
+        EXPECT_EQ(rs->text("E_Adi").trimmed(), QString::fromUtf8(c.stored));
+    }
 }
