@@ -2,7 +2,8 @@
 // the window's own, which no other window, instance, import or evaluation touches.
 //
 // Each window's database lives in a folder of its own under the system's temporary
-// folder, named "kuta-pencere-" and six letters, which goes with the window. The folder
+// folder (TMPDIR as it is named, else /tmp), named "kuta-pencere-" and six letters, which
+// goes with the window. The folder
 // holds the file "kilit", locked (flock) by the window from before the file has its name
 // until the folder goes: the lock is the system's own, so it dies with the process that
 // holds it, whatever ends it (a kill -9, a crash, a power cut), and a pid used again or a
