@@ -1,6 +1,7 @@
 // KUTA: practice-exam evaluation for schools and tutoring centres.
 #include "app/ana.h"
 #include "app/startup.h"
+#include "checking/windowrows.h"
 #include "platform/office/xls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/geometry.h"
@@ -160,6 +161,10 @@ int main(int argc, char** argv)
         kuta::ui::msgBox(nullptr, error, kuta::ui::Buttons::Ok, kuta::ui::Icon::Critical);
         return 1;
     }
+
+    // The check windows' rows left in the temporary folder by instances that ended with a
+    // window open (a kill, a crash, a power cut) go; those of running instances stay.
+    kuta::checking::removeLeftWindowRows();
 
     // A shutdown or logout while the program starts or runs ends it cleanly.
     kuta::app::TerminationWatch termination;

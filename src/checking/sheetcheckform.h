@@ -6,7 +6,7 @@
 // of the questionnaire chosen last at its first activation.
 //
 // The window's rows are its own: its load fills a table of its own (WindowRows,
-// sheetfile.h), which no other window, instance, import or evaluation touches, so the
+// windowrows.h), which no other window, instance, import or evaluation touches, so the
 // sheet it shows stays there until the window itself changes it.
 //
 // The record form shows one sheet of the window's rows at a time. It is tied to the row
@@ -58,6 +58,7 @@
 #include "app/host.h"
 #include "checking/checkmembers.h"
 #include "checking/sheetfile.h"
+#include "checking/windowrows.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/controls.h"
@@ -165,7 +166,7 @@ private:
     std::unique_ptr<dao::Database> ownDb_; // the guidance members' rehber.mdb
     QString ownDbError_;
     dao::Database* sharedDb_ = nullptr; // the database of the member's staging table
-    std::unique_ptr<WindowRows> own_;   // the window's own rows (sheetfile.h)
+    std::unique_ptr<WindowRows> own_;   // the window's own rows (windowrows.h)
     QString ownRowsError_;
     dao::Database* db_ = nullptr; // the database of the window's own rows, once made
     std::unique_ptr<dao::Recordset> rows_;

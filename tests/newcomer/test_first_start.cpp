@@ -12,6 +12,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace kuta::test {
@@ -44,12 +48,16 @@ QProcessEnvironment cleanEnvironment(const QString& home)
     return env;
 }
 
-Start startProgram(const QString& folder, const QString& home, const QString& logPath)
+// `temp`, when given, is the system's temporary folder of the program.
+Start startProgram(const QString& folder, const QString& home, const QString& logPath,
+                   const QString& temp = {})
 {
     QDir().mkpath(home + "/runtime");
     QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcessEnvironment env = cleanEnvironment(home);
     env.insert("KUTA_START_CHECK", logPath);
+    if (!temp.isEmpty())
+        env.insert("TMPDIR", temp);
 
     QProcess process;
     process.setProcessEnvironment(env);
@@ -166,6 +174,31 @@ TEST(StartCheck, LogsTheMessageOfAStartThatEnds)
     EXPECT_EQ(start.log, QStringList{"message\tKUTA\tÖnemli Bir dosya silinmiş\\n" + folder +
                                      "/kbr.mdb: dosya bulunamadı\tOk"});
     EXPECT_EQ(contents(folder), QStringList{"dbs.mdb"});
+}
+
+// A start removes the folder that a check window of a program killed while it was open
+// left in the temporary folder (its database, and its lock file that nobody holds), and
+// keeps one whose window runs (this test holds its lock).
+TEST(StartCheck, RemovesTheCheckWindowFoldersOfEndedPrograms)
+{
+    TempFolder temp;
+    const QString tmp = temp.file("tmp");
+    for (const char* name : {"kuta-pencere-olu123", "kuta-pencere-canli1"}) {
+        ASSERT_TRUE(QDir().mkpath(tmp + '/' + name));
+        ASSERT_TRUE(writeBytes(tmp + '/' + name + "/pencere.mdb", "x"));
+        ASSERT_TRUE(writeBytes(tmp + '/' + name + "/kilit", {}));
+    }
+    const int held =
+        ::open(QFile::encodeName(tmp + "/kuta-pencere-canli1/kilit").constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    const Start start = startProgram(temp.file("kuta-data"), temp.file("home"), temp.file("start.log"), tmp);
+    ::close(held);
+    ASSERT_TRUE(start.finished) << start.output.toStdString();
+    EXPECT_EQ(start.exitCode, 0) << start.output.toStdString();
+    EXPECT_EQ(contents(tmp), QStringList({"kuta-pencere-canli1/", "kuta-pencere-canli1/kilit",
+                                          "kuta-pencere-canli1/pencere.mdb"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, FirstStart,
