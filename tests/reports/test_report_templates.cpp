@@ -758,10 +758,6 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
         const char* why;
         QStringList templates, objects;
     };
-    const QString cryTumNets =
-        "Field172 Field173 Field178 Field184 Field190 Field196 Field202 Field203 Field214 "
-        "Field215 Field220 Field226 Field238 Field239 Field250 Field251 Field256 Field262 "
-        "Field268 Field274 Field280 Field281 Field292 Field293 Field310 Field334 Field335";
     const char* const analysisColumns =
         "the question analyses' \"Doğru\" over columns of 450 to 500 twips, 18 to 21 of them across the page";
     const char* const lysFormNets =
@@ -772,12 +768,6 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
         {"the Fen card's \"Genel\" column: 420 twips from its left (4920) to the score block (5340)",
          {"KarneFen6", "KarneFenDetay"},
          {"Text22", "Field29", "Field30"}},
-        {"the six-row list: 27 right, wrong and net columns 360 twips apart; nets of two digits",
-         {"CryTum", "CryTum1"},
-         cryTumNets.split(' ')},
-        {"the seven-subject Sözel 2 list: 24 columns 390 twips apart; nets of two digits",
-         {"CrySozel2", "CrySozel3"},
-         {"Field116", "Field117", "Field146", "Field186", "Field187"}},
         {analysisColumns, {"Frekans", "Frekans1", "Frekans2", "Frekans3"}, {"HeadDogru"}},
         {analysisColumns, {"Frekans2", "Frekans3"}, {"HeadDogruTop"}},
         {"rank captions boxed between their neighbours", {"CryEA2", "CryEA3"}, {"Text164"}},
