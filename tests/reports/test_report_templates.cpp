@@ -765,9 +765,6 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
     const char* const lysListNets =
         "the LYS lists' net columns of 540 and 580 twips under the sample rows' nets of three digits";
     const Narrow narrow[] = {
-        {"the Fen card's \"Genel\" column: 420 twips from its left (4920) to the score block (5340)",
-         {"KarneFen6", "KarneFenDetay"},
-         {"Text22", "Field29", "Field30"}},
         {analysisColumns, {"Frekans", "Frekans1", "Frekans2", "Frekans3"}, {"HeadDogru"}},
         {analysisColumns, {"Frekans2", "Frekans3"}, {"HeadDogruTop"}},
         {"rank captions boxed between their neighbours", {"CryEA2", "CryEA3"}, {"Text164"}},
@@ -776,13 +773,6 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
         {"\"Grup\" between \"Sıra\" and \"No\" in the one-lesson lists' larger font",
          {"TekDersListeFT", "TekDersListeFM", "TekDersListeFF", "TekDersListeFS"},
          {"Text1"}},
-        {"the pre-printed ÖSS card's cells of 480 twips (nets of two digits in Arial 9 bold) as its form has "
-         "them",
-         {"KarneMatbu", "KarneMatbu2"},
-         QString("Field3 Field6 Field9 Field12 Field15 Field18 Field21 Field139 Field163 Field175 Field191 "
-                 "Field195 Field199 Field203 Field207 Field211 Field215 Field219 Field223 Field227 Field231 "
-                 "Field235 Field239 Field243 Field247")
-             .split(' ')},
         {"the A5 form's net boxes of 480 twips under the sample rows' long values",
          {"KarneYarimMatbu"},
          {"Field12", "Field15", "Field18", "Field21", "Field24", "Field27", "Field30", "Field33", "Field36"}},
@@ -796,9 +786,8 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
         {lysListNets, {"ListeL4DYN"}, {"Field18", "Field68"}},
         {"the graph card's cells of 400 to 600 twips as its form has them",
          {"KarneMatbueskigrafik"},
-         QString("Field3 Field6 Field9 Field12 Field15 Field18 Field21 Field24 Field139 "
-                 "Field35 Field40 Field43 Field46 Field50 Field53 Field56 Field57 Field73 Field79 Field82 "
-                 "Field85 Field90 Field91 Text1 Text193 Text38")
+         QString("Field3 Field6 Field9 Field12 Field15 Field18 Field21 Field24 Field139 Field57 Field73 Field79 "
+                 "Field82 Field85 Text1 Text193 Text38")
              .split(' ')},
     };
     QHash<QString, QString> tooNarrow; // "Template.Object": why
