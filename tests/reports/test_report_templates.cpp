@@ -907,14 +907,14 @@ std::map<QString, QString> numberFaults(const QString& reportName, const kuta::r
 }
 
 // Every template of the template folder over rows made from its own field lists (with
-// `texts`), handed to `look`; KUTA_REPORT_LOOK set to a folder keeps a PDF of each there, its
-// name ending in `suffix`.
-void overEveryTemplate(SampleTexts texts, const QString& suffix,
+// `texts`, `students` in three groups), handed to `look`; KUTA_REPORT_LOOK set to a folder
+// keeps a PDF of each there, its name ending in `suffix`.
+void overEveryTemplate(SampleTexts texts, int students, const QString& suffix,
                        const std::function<void(const QString&, Report&)>& look)
 {
     const QString folder = qEnvironmentVariable("KUTA_REPORT_LOOK");
     for (const QString& name : templateNames()) {
-        const auto report = overSampleRows(name, ExamFixture::kStudents, 1, texts);
+        const auto report = overSampleRows(name, students, 1, texts);
         if (!report)
             continue; // overSampleRows noted the failure
         if (!folder.isEmpty()) {
@@ -968,7 +968,8 @@ TEST(ReportTemplatePages, EveryNumberPrintsWholeInItsRowsFontApartFromItsNeighbo
         ASSERT_TRUE(db.execute("UPDATE Gruplar SET E_Grno = '10' || E_Grno"));
     }
     showEveryReport(exam, [&](Report& report) { faults.merge(numberFaults(report.name(), report.pages())); });
-    overEveryTemplate(SampleTexts::Widest, "-widest", [&](const QString& name, Report& report) {
+    // Lists of more than a hundred students, so that the row numbers reach three digits.
+    overEveryTemplate(SampleTexts::Widest, 110, "-widest", [&](const QString& name, Report& report) {
         faults.merge(numberFaults(name, report.pages()));
     });
     const QStringList list = listed(faults, ": ");
@@ -1151,12 +1152,13 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
 TEST(ReportTemplatePages, EveryTemplatePrintsNamesOfTheirFieldsFullWidthWhole)
 {
     std::map<QString, QString> cut; // "Template.Object": its first cut text
-    overEveryTemplate(SampleTexts::FullWidth, "-full", [&](const QString& name, Report& report) {
-        for (const TextFitNote& note : textFitNotes(name, report.pages()))
-            if (note.fit == kuta::report::TextFit::Cut && isWidestName(note.text))
-                cut.try_emplace(name + "." + note.object,
-                                QString("sayfa %1: \"%2\"").arg(note.page).arg(note.text));
-    });
+    overEveryTemplate(SampleTexts::FullWidth, ExamFixture::kStudents, "-full",
+                      [&](const QString& name, Report& report) {
+                          for (const TextFitNote& note : textFitNotes(name, report.pages()))
+                              if (note.fit == kuta::report::TextFit::Cut && isWidestName(note.text))
+                                  cut.try_emplace(name + "." + note.object,
+                                                  QString("sayfa %1: \"%2\"").arg(note.page).arg(note.text));
+                      });
     const QStringList list = listed(cut, ", ");
     EXPECT_TRUE(list.isEmpty()) << list.size() << " texts cut at their boxes:\n"
                                 << list.join('\n').toStdString();
