@@ -11,7 +11,9 @@
 #include "report/report_fixtures.h"
 
 #include "platform/dao/dao.h"
+#include "platform/report/painter.h"
 #include "platform/report/reportdialogs.h"
+#include "platform/report/textfit.h"
 #include "platform/ui/dialogs.h"
 #include "reports/members.h"
 #include "reports/previewlint.h"
@@ -21,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
@@ -28,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -90,6 +94,31 @@ QList<QPair<PreviewMember, QString>> everyReport()
             out.append({m, value});
     }
     return out;
+}
+
+// Shows every window of everyReport() over the fixture, in every layout mode it has, and
+// hands each report shown to `look`.
+void showEveryReport(ExamFixture& exam, const std::function<void(Report&)>& look)
+{
+    for (const auto& [m, lesson] : everyReport()) {
+        QSet<int> modes = {0};
+        for (const LayoutChange& change : m.layoutChanges)
+            modes.insert(change.mode);
+        for (int mode : modes) {
+            exam.mode = mode;
+            PreviewContext context = exam.context(nameIndex(m));
+            if (!lesson.isEmpty())
+                context.values[m.choiceValue] = lesson;
+            Opened o;
+            open(o, m, context);
+            if (!o.report()) {
+                ADD_FAILURE() << m.name.toStdString();
+                continue;
+            }
+            look(*o.report());
+        }
+    }
+    exam.mode = 0;
 }
 
 } // namespace
@@ -597,10 +626,11 @@ TEST(ReportTemplatePages, WideLogoKeepsItsProportionsCentredInItsBox)
 
 namespace {
 
-// What the texts of rows made from a template's field lists hold.
+// What the texts and numbers of rows made from a template's field lists hold.
 enum class SampleTexts {
     Names,     // the fixture's student names, cut to the field's width
     FullWidth, // the names a user types as long as their field holds, in the widest capitals
+    Widest,    // the names of Names, each number field the widest value a school meets in it
 };
 
 // A text field holding a name the user types: a student's (Adi, E_Adi), a group's
@@ -629,6 +659,43 @@ bool isWidestName(const QString& text)
 {
     return !text.isEmpty() &&
            std::all_of(text.begin(), text.end(), [](QChar c) { return kWidestLetters.contains(c); });
+}
+
+// The widest value a school meets in a number field of a result table, told by the field's
+// name: three digits for ranks, scores, percentages (100) and the counts of students of a
+// question analysis (and whatever else is not a subject's count); two for a subject's right,
+// wrong and blank answers and its net (no net is ever below 0). Digits print equally wide,
+// so 888 stands for any value of three. A subject takes 33 and 33,25: the sums of three
+// subjects (the YGS Sosyal and Fen) stay at two digits, those of four and more (a whole
+// exam's nets) reach three as a real exam's do. The Sayısal and Sözel parts of an exam (up
+// to 90 questions) take 59 and 59,25, so that the two together reach three digits; the four
+// small subjects of the ÖSS second stage (29 questions together) take 7 and 7,25.
+double widestNumberOf(const QString& field)
+{
+    const auto matches = [&](const char* pattern) {
+        return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption).match(field).hasMatch();
+    };
+    if (matches("bas$|^yuzde"))
+        return 100;
+    if (matches("^([a-e]|bos|gecersiz)$"))
+        return 888;
+    if (matches("^g?der|puan"))
+        return 888.888;
+    const bool count = matches("^(e_)?[a-z]*\\d?[dy]$|^(sor|dog|yan|tt)$"),
+               net = matches("^(e_)?[a-z]*\\d?n$");
+    if (!count && !net)
+        return 888.888;
+    const double whole = matches("^(tar2|ucog2|sos2|man2)[dyn]$") ? 7
+                         : matches("^(say|soz)\\d[dyn]$")         ? 59
+                                                                  : 33;
+    return count ? whole : whole + 0.25;
+}
+
+double widestNumber(const QString& field)
+{
+    static QHash<QString, double> known; // by field name: every row asks again
+    const auto it = known.constFind(field);
+    return it != known.constEnd() ? *it : *known.insert(field, widestNumberOf(field));
 }
 
 // Rows for a template no window shows, made from its own field list: texts as `texts`
@@ -667,6 +734,8 @@ kuta::report::DataTable sampleRows(const kuta::report::TableDef& table, int stud
                 row.push_back(widestName(width, student));
             else if (f.type == "text")
                 row.push_back(ExamFixture::name((student - 1) % ExamFixture::kStudents + 1).left(width));
+            else if (texts == SampleTexts::Widest)
+                row.push_back(widestNumber(f.name));
             else
                 row.push_back(r * 7.25);
         }
@@ -741,7 +810,211 @@ void addSubreports(const kuta::report::Template& t, QSet<QString>& names)
             }
 }
 
+// A text that reads as a number: digits with a decimal comma, thousands points, a minus or
+// a percent sign.
+bool looksNumeric(const QString& text)
+{
+    static const QRegularExpression number(R"(^-?\d[\d.]*(,\d+)?%?$)");
+    return number.match(text.trimmed()).hasMatch();
+}
+
+// Where a drawn text reaches across the page, in twips: its text area's part that the text
+// takes at its drawn size, by its alignment (the whole area for a text that wraps in it).
+std::pair<double, double> textExtent(const DrawItem& item)
+{
+    const QRect area = kuta::report::textArea(item);
+    const double width =
+        QFontMetricsF(kuta::report::twipsFont(item.font)).horizontalAdvance(item.text.trimmed());
+    const double left = area.left(), right = area.left() + area.width();
+    if (width >= area.width())
+        return {left, right};
+    const Qt::Alignment h = item.align & Qt::AlignHorizontal_Mask;
+    if (h & Qt::AlignRight)
+        return {right - width, right};
+    if (h & Qt::AlignHCenter)
+        return {(left + right - width) / 2, (left + right + width) / 2};
+    return {left, left + width};
+}
+
+// Whether two items share a printed line: their boxes overlap by half the lower one's height.
+bool sameLine(const QRect& a, const QRect& b)
+{
+    const int overlap = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) + 1;
+    return overlap * 2 >= std::min(a.height(), b.height());
+}
+
+// The numbers of the pages that are not drawn whole at their template's size, those that
+// stand closer than a digit's width (two blanks) to a number beside them on their line
+// with no column rule between them, so that the two would read as one, closer than a blank
+// to another text, or that a column rule runs through: one message per object, naming the
+// first page, the number and what it touches.
+std::map<QString, QString> numberFaults(const QString& reportName, const kuta::report::RenderedReport& pages)
+{
+    using kuta::report::ItemKind;
+    std::map<QString, QString> faults;
+    for (int p = 0; p < pages.pages.size(); ++p) {
+        const auto& items = pages.pages[p].items;
+        for (const DrawItem& n : items) {
+            if ((n.kind != ItemKind::Field && n.kind != ItemKind::Text) || !looksNumeric(n.text))
+                continue;
+            const QString key = reportName + "." + n.name;
+            if (faults.count(key))
+                continue;
+            const auto fault = [&](const QString& what) {
+                faults.emplace(key, QString("page %1, \"%2\" %3").arg(p + 1).arg(n.text, what));
+            };
+            if (n.fit != kuta::report::TextFit::Whole) {
+                fault(QString("drawn at %1 % of its size").arg(int(n.fitScale * 100)));
+                continue;
+            }
+            const auto [left, right] = textExtent(n);
+            const QFontMetricsF metrics(kuta::report::twipsFont(n.font));
+            for (const DrawItem& t : items) {
+                // A field printed in another's place (one of the two suppressed by the window)
+                // is no neighbour.
+                if (&t == &n || t.rect == n.rect || !sameLine(n.rect, t.rect))
+                    continue;
+                if (t.kind == ItemKind::Line && t.rect.width() < t.rect.height()) {
+                    if (t.rect.left() > left - 15 && t.rect.left() < right + 15) {
+                        fault(QString("meets the rule %1 at %2").arg(t.name).arg(t.rect.left()));
+                        break;
+                    }
+                    continue;
+                }
+                // Texts lie inside their boxes: boxes far apart hold texts far apart.
+                const int boxGap = std::max(t.rect.left() - n.rect.right(), n.rect.left() - t.rect.right());
+                if ((t.kind != ItemKind::Text && t.kind != ItemKind::Field) || t.text.trimmed().isEmpty() ||
+                    boxGap > 2 * metrics.horizontalAdvance('0'))
+                    continue;
+                const auto [tLeft, tRight] = textExtent(t);
+                const double gap = std::max(tLeft - right, left - tRight);
+                if (gap >= metrics.horizontalAdvance(looksNumeric(t.text) ? "0" : " "))
+                    continue;
+                // A column rule between two numbers keeps them apart.
+                const double from = std::min(right, tRight), to = std::max(left, tLeft);
+                const bool ruled = std::any_of(items.begin(), items.end(), [&](const DrawItem& r) {
+                    return r.kind == ItemKind::Line && r.rect.width() < r.rect.height() &&
+                           sameLine(n.rect, r.rect) && r.rect.left() > from && r.rect.left() < to;
+                });
+                if (!ruled) {
+                    fault(QString("stands %1 twips from %2 \"%3\"").arg(int(gap)).arg(t.name, t.text));
+                    break;
+                }
+            }
+        }
+    }
+    return faults;
+}
+
+// Every template of the template folder over rows made from its own field lists (with
+// `texts`, `students` in three groups), handed to `look`; KUTA_REPORT_LOOK set to a folder
+// keeps a PDF of each there, its name ending in `suffix`.
+void overEveryTemplate(SampleTexts texts, int students, const QString& suffix,
+                       const std::function<void(const QString&, Report&)>& look)
+{
+    const QString folder = qEnvironmentVariable("KUTA_REPORT_LOOK");
+    for (const QString& name : templateNames()) {
+        const auto report = overSampleRows(name, students, 1, texts);
+        if (!report)
+            continue; // overSampleRows noted the failure
+        if (!folder.isEmpty()) {
+            EXPECT_TRUE(report->exportPdf(QDir(folder).filePath(name + suffix + ".pdf")));
+        }
+        look(name, *report);
+    }
+}
+
+// The entries of a map of notes by object, each "object<separator>note".
+QStringList listed(const std::map<QString, QString>& notes, const QString& separator)
+{
+    QStringList list;
+    for (const auto& [object, note] : notes)
+        list.append(object + separator + note);
+    return list;
+}
+
 } // namespace
+
+// Every template of the template folder over rows of the widest values a school meets in
+// its number fields (widestNumber), and every window over the fixture's exams with such
+// values, in every layout mode it has: each number prints whole at its template's size, a
+// digit's width or more from the texts beside it, and off the column rules.
+TEST(ReportTemplatePages, EveryNumberPrintsWholeInItsRowsFontApartFromItsNeighbours)
+{
+    std::map<QString, QString> faults;
+    ExamFixture exam;
+    {
+        // The fixture's exams with the widest values in every number field and groups of
+        // three digits.
+        kuta::dao::Database db;
+        ASSERT_TRUE(db.open(exam.folder.file("kbr.mdb")));
+        for (const char* table : {"oss12", "ygs12", "fen12"}) {
+            const auto def = db.tableDef(table);
+            ASSERT_TRUE(def) << table;
+            for (const kuta::dao::Field& f : def->fields()) {
+                const QString quoted = "\"" + f.name + "\"";
+                const bool number =
+                    f.type == kuta::dao::FieldType::Single || f.type == kuta::dao::FieldType::Double;
+                const bool group = f.name.compare("grno", Qt::CaseInsensitive) == 0 ||
+                                   f.name.compare("e_grno", Qt::CaseInsensitive) == 0;
+                if (number) {
+                    ASSERT_TRUE(db.execute(QString("UPDATE %1 SET %2 = ?").arg(table, quoted),
+                                           {widestNumber(f.name)}));
+                } else if (group) {
+                    ASSERT_TRUE(db.execute(QString("UPDATE %1 SET %2 = '10' || %2").arg(table, quoted)));
+                }
+            }
+        }
+        ASSERT_TRUE(db.execute("UPDATE Gruplar SET E_Grno = '10' || E_Grno"));
+    }
+    showEveryReport(exam, [&](Report& report) { faults.merge(numberFaults(report.name(), report.pages())); });
+    // Lists of more than a hundred students, so that the row numbers reach three digits.
+    overEveryTemplate(SampleTexts::Widest, 110, "-widest", [&](const QString& name, Report& report) {
+        faults.merge(numberFaults(name, report.pages()));
+    });
+    const QStringList list = listed(faults, ": ");
+    EXPECT_TRUE(list.isEmpty()) << list.size() << " numbers narrowed, cut or crowded:\n"
+                                << list.join('\n').toStdString();
+}
+
+// The number check on a row of 9 points: a score of three digits in a box that holds two
+// (drawn smaller), a row number and a group number 80 twips apart (they read as one
+// number), and the same two with a column rule between them, or a digit's width apart
+// (neither named); a number a rule runs through.
+TEST(ReportTemplatePages, NumberCheckNamesNarrowedCrowdedAndRuledNumbers)
+{
+    const QString json = R"J({"name": "Sayi",
+      "page": {"width": 11906, "height": 5000, "margins": {"top": 500, "bottom": 500, "left": 500, "right": 500}},
+      "font": {"family": "Arial", "size": 9},
+      "tables": [{"alias": "t", "fields": ["p", "s", {"name": "g", "type": "text"}]}],
+      "sections": [{"name": "D", "kind": "details", "height": 300, "objects": [
+        {"name": "Dar", "source": "{t.p}", "decimals": 2, "align": "right", "at": [0, 0, 560, 240]},
+        {"name": "Sira", "source": "{t.s}", "decimals": 0, "align": "right", "at": [1000, 0, 380, 240]},
+        {"name": "Grup", "source": "{t.g}", "at": [1400, 0, 400, 240]},
+        {"name": "Sira2", "source": "{t.s}", "decimals": 0, "align": "right", "at": [2000, 0, 380, 240]},
+        {"name": "Cizgi", "kind": "line", "at": [2390, 0, 0, 300]},
+        {"name": "Grup2", "source": "{t.g}", "at": [2400, 0, 400, 240]},
+        {"name": "Sira3", "source": "{t.s}", "decimals": 0, "align": "right", "at": [3000, 0, 380, 240]},
+        {"name": "Grup3", "source": "{t.g}", "at": [3440, 0, 400, 240]},
+        {"name": "Puan", "source": "{t.p}", "decimals": 2, "align": "right", "at": [4000, 0, 700, 240]},
+        {"name": "Kesen", "kind": "line", "at": [4500, 0, 0, 300]}]}]})J";
+    QString error;
+    const auto design =
+        kuta::report::templateFromJson(QJsonDocument::fromJson(json.toUtf8()).object(), &error);
+    ASSERT_TRUE(design) << error.toStdString();
+    kuta::report::DataTable rows({"p", "s", "g"});
+    rows.addRow({310.0, 100, QStringLiteral("100")});
+    Report report(*design);
+    report.setDataSource(rows);
+    ASSERT_TRUE(report.render()) << report.lastError().toStdString();
+    QStringList named;
+    for (const auto& [object, what] : numberFaults("Sayi", report.pages()))
+        named.append(object + ": " + what);
+    EXPECT_EQ(named.join('\n').toStdString(), "Sayi.Dar: page 1, \"310,00\" drawn at 90 % of its size\n"
+                                              "Sayi.Grup: page 1, \"100\" stands 80 twips from Sira \"100\"\n"
+                                              "Sayi.Puan: page 1, \"310,00\" meets the rule Kesen at 5000\n"
+                                              "Sayi.Sira: page 1, \"100\" stands 80 twips from Grup \"100\"");
+}
 
 // Every template of the template folder over the fixture, every page, in every layout mode
 // its window has: the texts that need a smaller size to fit their boxes, and none cut at
@@ -758,10 +1031,6 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
         const char* why;
         QStringList templates, objects;
     };
-    const QString cryTumNets =
-        "Field172 Field173 Field178 Field184 Field190 Field196 Field202 Field203 Field214 "
-        "Field215 Field220 Field226 Field238 Field239 Field250 Field251 Field256 Field262 "
-        "Field268 Field274 Field280 Field281 Field292 Field293 Field310 Field334 Field335";
     const char* const analysisColumns =
         "the question analyses' \"Doğru\" over columns of 450 to 500 twips, 18 to 21 of them across the page";
     const char* const lysFormNets =
@@ -769,19 +1038,6 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
     const char* const lysListNets =
         "the LYS lists' net columns of 540 and 580 twips under the sample rows' nets of three digits";
     const Narrow narrow[] = {
-        {"the Fen card's \"Genel\" column: 420 twips from its left (4920) to the score block (5340)",
-         {"KarneFen6", "KarneFenDetay"},
-         {"Text22", "Field29", "Field30"}},
-        {"the six-row list: 27 right, wrong and net columns 360 twips apart; nets of two digits",
-         {"CryTum", "CryTum1"},
-         cryTumNets.split(' ')},
-        {"the seven-subject Sözel 2 list: 24 columns 390 twips apart; nets of two digits",
-         {"CrySozel2", "CrySozel3"},
-         {"Field116", "Field117", "Field146", "Field186", "Field187"}},
-        {"the five-subject total lists: 22 columns 470 twips apart; scores of three digits, two decimals",
-         {"ListeFTToplam", "ListeFTToplam2", "ListeF1TToplam"},
-         {"Field1", "Field8", "Field9", "Field13", "Field29", "Field33", "Field37", "Field41", "Field42",
-          "Field49"}},
         {analysisColumns, {"Frekans", "Frekans1", "Frekans2", "Frekans3"}, {"HeadDogru"}},
         {analysisColumns, {"Frekans2", "Frekans3"}, {"HeadDogruTop"}},
         {"rank captions boxed between their neighbours", {"CryEA2", "CryEA3"}, {"Text164"}},
@@ -790,13 +1046,6 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
         {"\"Grup\" between \"Sıra\" and \"No\" in the one-lesson lists' larger font",
          {"TekDersListeFT", "TekDersListeFM", "TekDersListeFF", "TekDersListeFS"},
          {"Text1"}},
-        {"the pre-printed ÖSS card's cells of 480 twips (nets of two digits in Arial 9 bold) as its form has "
-         "them",
-         {"KarneMatbu", "KarneMatbu2"},
-         QString("Field3 Field6 Field9 Field12 Field15 Field18 Field21 Field139 Field163 Field175 Field191 "
-                 "Field195 Field199 Field203 Field207 Field211 Field215 Field219 Field223 Field227 Field231 "
-                 "Field235 Field239 Field243 Field247")
-             .split(' ')},
         {"the A5 form's net boxes of 480 twips under the sample rows' long values",
          {"KarneYarimMatbu"},
          {"Field12", "Field15", "Field18", "Field21", "Field24", "Field27", "Field30", "Field33", "Field36"}},
@@ -810,9 +1059,9 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
         {lysListNets, {"ListeL4DYN"}, {"Field18", "Field68"}},
         {"the graph card's cells of 400 to 600 twips as its form has them",
          {"KarneMatbueskigrafik"},
-         QString("Field3 Field6 Field9 Field12 Field15 Field18 Field21 Field24 Field139 "
-                 "Field35 Field40 Field43 Field46 Field50 Field53 Field56 Field57 Field73 Field79 Field82 "
-                 "Field85 Field90 Field91 Text1 Text193 Text38")
+         QString(
+             "Field3 Field6 Field9 Field12 Field15 Field18 Field21 Field24 Field139 Field57 Field73 Field79 "
+             "Field82 Field85 Text1 Text193 Text38")
              .split(' ')},
     };
     QHash<QString, QString> tooNarrow; // "Template.Object": why
@@ -848,25 +1097,13 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
         return false;
     };
     QList<kuta::report::Template> throughWindows;
-    for (const auto& [m, lesson] : everyReport()) {
-        QSet<int> modes = {0};
-        for (const LayoutChange& change : m.layoutChanges)
-            modes.insert(change.mode);
-        for (int mode : modes) {
-            exam.mode = mode;
-            PreviewContext context = exam.context(nameIndex(m));
-            if (!lesson.isEmpty())
-                context.values[m.choiceValue] = lesson;
-            Opened o;
-            open(o, m, context);
-            ASSERT_NE(o.report(), nullptr) << m.name.toStdString();
-            look(o.report()->name(), o.report()->pages());
-            if (!covered.contains(o.report()->name()))
-                throughWindows.append(o.report()->design());
-            covered.insert(o.report()->name());
-            addSubreports(o.report()->design(), covered);
-        }
-    }
+    showEveryReport(exam, [&](Report& report) {
+        look(report.name(), report.pages());
+        if (!covered.contains(report.name()))
+            throughWindows.append(report.design());
+        covered.insert(report.name());
+        addSubreports(report.design(), covered);
+    });
     // Their texts over rows made from their own field lists as well.
     for (const kuta::report::Template& design : throughWindows) {
         if (!unseenTexts(design))
@@ -875,7 +1112,6 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
         ASSERT_TRUE(report);
         look(design.name, report->pages());
     }
-    exam.mode = 0;
     // The guidance reports are looked at over their own result tables (tests/guidance).
     for (const PreviewMember& m : previewMembers())
         if (m.tables.front().db == PreviewDb::Guidance)
@@ -915,22 +1151,15 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
 // them.) KUTA_REPORT_LOOK set to a folder keeps a PDF of each there.
 TEST(ReportTemplatePages, EveryTemplatePrintsNamesOfTheirFieldsFullWidthWhole)
 {
-    const QString look = qEnvironmentVariable("KUTA_REPORT_LOOK");
     std::map<QString, QString> cut; // "Template.Object": its first cut text
-    for (const QString& name : templateNames()) {
-        const auto report = overSampleRows(name, ExamFixture::kStudents, 1, SampleTexts::FullWidth);
-        ASSERT_TRUE(report);
-        if (!look.isEmpty()) {
-            EXPECT_TRUE(report->exportPdf(QDir(look).filePath(name + "-full.pdf")));
-        }
-        for (const TextFitNote& note : textFitNotes(name, report->pages()))
-            if (note.fit == kuta::report::TextFit::Cut && isWidestName(note.text))
-                cut.try_emplace(name + "." + note.object,
-                                QString("sayfa %1: \"%2\"").arg(note.page).arg(note.text));
-    }
-    QStringList list;
-    for (const auto& [object, text] : cut)
-        list.append(object + ", " + text);
+    overEveryTemplate(SampleTexts::FullWidth, ExamFixture::kStudents, "-full",
+                      [&](const QString& name, Report& report) {
+                          for (const TextFitNote& note : textFitNotes(name, report.pages()))
+                              if (note.fit == kuta::report::TextFit::Cut && isWidestName(note.text))
+                                  cut.try_emplace(name + "." + note.object,
+                                                  QString("sayfa %1: \"%2\"").arg(note.page).arg(note.text));
+                      });
+    const QStringList list = listed(cut, ", ");
     EXPECT_TRUE(list.isEmpty()) << list.size() << " texts cut at their boxes:\n"
                                 << list.join('\n').toStdString();
 }
