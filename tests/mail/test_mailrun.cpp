@@ -17,7 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
+#include <thread>
+#include <vector>
 
 using namespace kuta;
 using kuta::test::SmtpServer;
@@ -403,6 +406,63 @@ TEST(MailRun, ARefusedSenderStopsTheRunAtTheFirstStudent)
             EXPECT_EQ(mail::stopMessage(result),
                       "Sunucu gönderen adresi kabul etmedi; gönderim durduruldu.\r" + k.reason);
         }
+    }
+}
+
+// A message given up at its limit while a slow server (reading 512 bytes every 0.25 s,
+// its receive buffer small) still reads it never arrives afterwards: no student listed
+// as not sent is ever stored by the server, however long it reads on, so a new run mails
+// no parent twice; over plain text, STARTTLS and TLS from the first byte.
+TEST(MailRun, AStudentListedNotSentIsNeverMailedLater)
+{
+    if (!QFile::exists("/usr/bin/python3"))
+        GTEST_SKIP() << "no /usr/bin/python3";
+    using Tls = test::RawSmtpServer::Tls;
+    const Tls modes[] = {Tls::Plain, Tls::StartTls, Tls::Smtps};
+    const int n = int(std::size(modes));
+    std::vector<std::unique_ptr<Folder>> folders;
+    std::vector<std::unique_ptr<test::RawSmtpServer>> servers;
+    for (const Tls tls : modes) {
+        folders.push_back(std::make_unique<Folder>(
+            QList<std::pair<QString, QString>>{{"00001", "AYŞE"}, {"00002", "BURAK"}},
+            QStringList{"00001", "00002"}));
+        servers.push_back(std::make_unique<test::RawSmtpServer>("slow-read", tls, 120));
+        ASSERT_TRUE(servers.back()->running()) << servers.back()->error().toStdString();
+    }
+    // Far more than the server reads within the limit.
+    QString body;
+    while (body.size() < 60 * 1024)
+        body += "Sınav sonucu ektedir. ";
+    std::vector<mail::RunResult> results(n);
+    std::vector<std::thread> runs;
+    for (int i = 0; i < n; ++i)
+        runs.emplace_back([&, i] {
+            mail::RunInput in = folders[i]->input(servers[i]->port());
+            in.settings.ssl = modes[i] == Tls::StartTls;
+            in.settings.message = body;
+            in.caFile = servers[i]->caFile();
+            in.implicitTls = modes[i] == Tls::Smtps;
+            in.messageTimeLimit = 4;
+            results[i] = mail::runMailing(folders[i]->main, *folders[i]->parents, in);
+        });
+    for (std::thread& t : runs)
+        t.join();
+    const QString givenUp = " (Zaman aşımı (4 sn), iletinin sonundan sonra)";
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(int(modes[i]));
+        // Left alone, the rest of a message would take the server half a minute or more.
+        ASSERT_TRUE(servers[i]->waitForEveryEnd(90000));
+        QStringList stored;
+        for (const QByteArray& raw : servers[i]->received())
+            stored << test::messageHeaders(raw).value("to");
+        const QStringList lines = folders[i]->notMailedLines();
+        for (const QString& line : lines) {
+            if (!line.contains("veliye ulaşmış olabilir")) {
+                EXPECT_FALSE(stored.contains("v" + line.left(5) + "@example.com")) << line.toStdString();
+            }
+        }
+        EXPECT_EQ(lines, (QStringList{"00001 AYŞE" + givenUp, "00002 BURAK" + givenUp}));
+        EXPECT_EQ(servers[i]->connectionEnds(), (QStringList{"reset", "reset"}));
     }
 }
 

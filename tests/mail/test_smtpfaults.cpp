@@ -538,6 +538,11 @@ TEST(SmtpFaults, ADroppedConnectionSaysWhatFailed)
 // plain text and STARTTLS, on servers side by side. The smaller ones on a server that
 // reads them whole and then says nothing may have arrived (the limit leaves a loaded
 // machine's server the time to read them).
+// A message given up is given up for good: its connection is reset, so a server that
+// goes on reading, slowly (512 bytes every 0.25 s, its receive buffer small), never gets
+// the rest, nor the "." that would have it store the message, over plain text, STARTTLS
+// and TLS from the first byte alike. Closed in order, the system would send the rest on
+// and the server store the message seconds after it was given up as not sent.
 TEST(SmtpFaults, AMessageLeftInTheSendQueueHasNotArrived)
 {
     SKIP_WITHOUT_PYTHON();
@@ -548,6 +553,7 @@ TEST(SmtpFaults, AMessageLeftInTheSendQueueHasNotArrived)
         Tls tls;
         int attachmentBytes;
         bool mayHaveArrived;
+        bool readsOn = false; // the server reads what comes until the connection ends
     };
     const Case cases[] = {
         {"stop-reading=0", Tls::Plain, 17 * 1024, false},
@@ -555,13 +561,18 @@ TEST(SmtpFaults, AMessageLeftInTheSendQueueHasNotArrived)
         {"stop-reading=1000", Tls::Plain, 17 * 1024, false},
         {"stop-reading=4096", Tls::StartTls, 300 * 1024, false},
         {"stop-reading=0,split=all", Tls::Plain, 300 * 1024, false},
-        {"stall-dot", Tls::Plain, 17 * 1024, true},
-        {"stall-dot", Tls::StartTls, 17 * 1024, true},
+        {"stall-dot", Tls::Plain, 17 * 1024, true, true},
+        {"stall-dot", Tls::StartTls, 17 * 1024, true, true},
+        // More than the server reads within the limit, over TLS too (where it takes a
+        // record of 16 KB at a time), and less than the system queues at once.
+        {"slow-read", Tls::Plain, 60 * 1024, false, true},
+        {"slow-read", Tls::StartTls, 60 * 1024, false, true},
+        {"slow-read", Tls::Smtps, 60 * 1024, false, true},
     };
     const int n = int(std::size(cases));
     std::vector<std::unique_ptr<RawSmtpServer>> servers;
     for (const Case& k : cases) {
-        servers.push_back(std::make_unique<RawSmtpServer>(QString::fromLatin1(k.faults), k.tls, 60));
+        servers.push_back(std::make_unique<RawSmtpServer>(QString::fromLatin1(k.faults), k.tls, 120));
         ASSERT_TRUE(servers.back()->running()) << servers.back()->error().toStdString();
     }
     std::vector<kuta::mail::SendResult> results(n);
@@ -571,6 +582,7 @@ TEST(SmtpFaults, AMessageLeftInTheSendQueueHasNotArrived)
             SmtpSettings s = settingsFor(*servers[i], 4);
             s.caFile = servers[i]->caFile();
             s.tls = cases[i].tls == Tls::StartTls;
+            s.implicitTls = cases[i].tls == Tls::Smtps;
             MailMessage m = message();
             QByteArray bytes;
             for (int b = 0; bytes.size() < cases[i].attachmentBytes; ++b)
@@ -589,6 +601,12 @@ TEST(SmtpFaults, AMessageLeftInTheSendQueueHasNotArrived)
         EXPECT_EQ(r.mayHaveArrived, k.mayHaveArrived) << name << ": " << r.serverText.toStdString();
         if (k.mayHaveArrived || k.attachmentBytes < 100 * 1024) {
             EXPECT_EQ(r.serverText.toStdString(), "Zaman aşımı (4 sn), iletinin sonundan sonra") << name;
+        }
+        if (k.readsOn) {
+            // Left alone, the rest of a slowly read message would take the server half a
+            // minute.
+            ASSERT_TRUE(servers[i]->waitForEveryEnd(90000)) << name;
+            EXPECT_EQ(servers[i]->connectionEnds(), QStringList{QStringLiteral("reset")}) << name;
         }
         EXPECT_TRUE(servers[i]->received().isEmpty()) << name;
     }

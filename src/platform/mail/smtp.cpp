@@ -580,13 +580,28 @@ public:
     }
 
     bool command(const QByteArray& line, Reply& reply) { return send(line + kCrLf) && read(reply); }
-    // Whether every byte sent has been taken by the other end: nothing is left in the
-    // connection's send queue (neither unsent nor unacknowledged). False when it can't be
+    // Whether every byte handed over has gone out: none is left unsent in the connection's
+    // send queue (some may still be on their way to the other end). False when it can't be
     // told.
-    bool allTaken() const
+    bool allSent() const
     {
-        int queued = 0;
-        return socket_ != CURL_SOCKET_BAD && ::ioctl(socket_, SIOCOUTQ, &queued) == 0 && queued == 0;
+        int unsent = 0;
+        return socket_ != CURL_SOCKET_BAD && ::ioctl(socket_, SIOCOUTQNSD, &unsent) == 0 && unsent == 0;
+    }
+    // Ends the connection at once by a reset: what is still in its send queue is dropped
+    // and never goes, where an orderly close (or TLS's close_notify, which may flush a
+    // record still held) would have the system send it on to a server that reads slowly.
+    // The socket is disconnected now, however late libcurl closes it; a linger of 0 makes
+    // that close a reset as well.
+    void reset()
+    {
+        if (socket_ == CURL_SOCKET_BAD)
+            return;
+        const linger now{1, 0};
+        ::setsockopt(socket_, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        sockaddr none{};
+        none.sa_family = AF_UNSPEC;
+        ::connect(socket_, &none, sizeof none);
     }
     Failure failure() const { return failure_; }
     // Every wait from now on ends by `deadline` at the latest.
@@ -917,7 +932,10 @@ SendResult deliver(Session& session, const Dialogue& logOn, const Envelope& enve
 {
     const auto& [from, to, fromNeedsUtf8, toNeedsUtf8, size, data] = envelope;
     Session::Reply reply;
-    // A failure after the whole message went leaves it unknown whether the server took it.
+    // A message given up is given up for good: the connection is reset, so that nothing
+    // still queued goes after it. When the whole message had gone out by then, it is
+    // unknown whether the server took it; when any of it had not, the "." at its end
+    // never reaches the server.
     auto failed = [&](const QString& step, bool afterDot = false) {
         SendResult result;
         switch (session.failure()) {
@@ -930,7 +948,8 @@ SendResult deliver(Session& session, const Dialogue& logOn, const Envelope& enve
                          ? SendResult{SendOutcome::TimedOut, time.text(step)}
                          : SendResult{SendOutcome::Other, QStringLiteral("Bağlantı koptu, %1").arg(step)};
         }
-        result.mayHaveArrived = afterDot;
+        result.mayHaveArrived = afterDot && session.allSent();
+        session.reset();
         return result;
     };
     // The dialogue ends politely: QUIT, whatever it meets, its answer awaited a few
@@ -978,10 +997,8 @@ SendResult deliver(Session& session, const Dialogue& logOn, const Envelope& enve
         return refused(SendOutcome::Other);
     if (!session.send(data))
         return failed(QStringLiteral("ileti gönderilirken"));
-    // The server may have taken the message only when all of it left this machine: bytes
-    // still in the connection's send queue never reached the server.
     if (!session.read(reply))
-        return failed(QStringLiteral("iletinin sonundan sonra"), session.allTaken());
+        return failed(QStringLiteral("iletinin sonundan sonra"), true);
     if (reply.code / 100 != 2)
         return refused(SendOutcome::Other);
     const SendResult sent{SendOutcome::Sent, reply.text};

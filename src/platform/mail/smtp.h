@@ -50,11 +50,13 @@
 //    connection, greeting, TLS handshake or log-on by then: the server can't be used),
 //    over STARTTLS and TLS from the first byte alike. The answer to QUIT is awaited
 //    kQuitWait at most: a message the server accepted stays Sent meanwhile.
-//  - A failure after the whole message and its "." went (a time-out, a lost connection,
-//    an answer that is no SMTP reply) leaves it unknown whether the server took the
-//    message: mayHaveArrived says so, but only when all of it left this machine (the
-//    connection's send queue empty, SIOCOUTQ): bytes still queued never reached the
-//    server, and the message is then not sent.
+//  - A message given up after its dialogue began (a time-out, a lost connection, an
+//    answer that is no SMTP reply) has its connection reset, never closed in order: what
+//    is still queued to go is dropped, so a server that reads slowly never gets the rest
+//    of it, nor its ".", later. A failure after the whole message and its "." were
+//    handed over leaves it unknown whether the server took the message: mayHaveArrived
+//    says so, but only when all of it had gone out by the reset (nothing unsent in the
+//    connection's send queue, SIOCOUTQNSD); otherwise the message is not sent, for good.
 //  - MailSender::cutShort (the program is ending) leaves the message under way a given
 //    time at most: what has not ended by then is cut off, TimedOut, "Gönderim yarıda
 //    kesildi, ..." with the step.
