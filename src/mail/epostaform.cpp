@@ -387,6 +387,12 @@ void EPostaForm::runMailing()
     case StartCheck::BadSender:
         ui::msgBox(this, QStringLiteral("Gönderen adres tek bir e-posta adresi olmalıdır."));
         return;
+    case StartCheck::SenderForm:
+        ui::msgBox(
+            this, QStringLiteral("Gönderen e-posta adresi yalnızca harf, rakam, nokta ve !#$%&'*+-/=?^_`{|}~ "
+                                 "işaretlerinden oluşmalıdır; @ işaretinin iki yanında da nokta başta, "
+                                 "sonda veya art arda olamaz."));
+        return;
     case StartCheck::BadPictureServer:
         ui::msgBox(this,
                    QStringLiteral("Resim sunucusu http:// veya https:// ile başlayan bir adres olmalıdır "

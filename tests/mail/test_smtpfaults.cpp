@@ -824,3 +824,61 @@ TEST(SmtpFaults, HeadersAreReadStrictlyUnderEveryTimeZone)
         }
     }
 }
+
+// A sender is taken in one form only, and its From header then reads back, by a strict
+// reader, as the very address MAIL FROM gives the server, whatever signs of that form it
+// holds. Every other form, which From would give as another address, a group or none, is
+// refused before anything is sent (the run's start check is the same rule).
+TEST(SmtpFaults, TheFromHeaderNamesTheAddressTheServerIsGiven)
+{
+    SKIP_WITHOUT_PYTHON();
+    struct Case
+    {
+        const char* from;
+        const char* address; // in MAIL FROM and in From alike
+    };
+    const Case taken[] = {
+        {"okul@example.org", "okul@example.org"},
+        {"Okul <okul.mudur@posta.example.org>", "okul.mudur@posta.example.org"},
+        {"<o'kul+sonuc@example.org>", "o'kul+sonuc@example.org"},
+        {"!#$%&'*+-/=?^_`{|}~@example.org", "!#$%&'*+-/=?^_`{|}~@example.org"},
+        {"\"okul@example.org (Okul)\" <okul@x-y.example.org>", "okul@x-y.example.org"},
+        {"okul@örnek.com.tr", "okul@xn--rnek-4qa.com.tr"},
+    };
+    RawSmtpServer server(Fault::None, false, 30);
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    for (const Case& k : taken) {
+        MailMessage m = message();
+        m.from = QString::fromUtf8(k.from);
+        EXPECT_EQ(kuta::mail::sendMail(settingsFor(server), m).outcome, SendOutcome::Sent) << k.from;
+    }
+    const QStringList mailFrom = server.commands().filter(QStringLiteral("MAIL FROM"));
+    QString error;
+    const QList<QJsonObject> read = readStrictly(server.received(), error);
+    ASSERT_EQ(mailFrom.size(), qsizetype(std::size(taken)));
+    ASSERT_EQ(read.size(), qsizetype(std::size(taken))) << error.toStdString();
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        const QString address = QString::fromUtf8(taken[i].address);
+        EXPECT_EQ(mailFrom[i], "MAIL FROM:<" + address + ">") << taken[i].from;
+        EXPECT_EQ(read[i].value("from_address").toString(), address) << taken[i].from;
+        EXPECT_TRUE(read[i].value("problems").toArray().isEmpty())
+            << taken[i].from << QJsonDocument(read[i].value("problems").toArray()).toJson().toStdString();
+    }
+
+    const char* const refused[] = {
+        "okul@example.org.",   "okul(yorum)@example.org", "okul@example.org(yorum)",   "okul:x@example.org",
+        "okul[x]@example.org", "okul@[127.0.0.1]",        "ok\\ul@example.org",        "\"okul\"@example.org",
+        "ok\"ul@example.org",  ".okul@example.org",       "okul.@example.org",         "ok..ul@example.org",
+        "okul@.example.org",   "okul@example..org",       "Okul <okul:x@example.org>",
+    };
+    for (const char* from : refused) {
+        EXPECT_EQ(kuta::mail::senderFault(QString::fromUtf8(from)), kuta::mail::SenderFault::AddressForm)
+            << from;
+        MailMessage m = message();
+        m.from = QString::fromUtf8(from);
+        const auto r = kuta::mail::sendMail(settingsFor(server), m);
+        EXPECT_EQ(r.outcome, SendOutcome::Other) << from;
+        EXPECT_EQ(r.serverText.toStdString(), "Gönderen adresi e-posta adresi biçiminde değil") << from;
+    }
+    EXPECT_EQ(server.commands().count(QStringLiteral("--")), qsizetype(std::size(taken)));
+}

@@ -246,14 +246,62 @@ std::optional<Mailbox> senderParts(const QString& text)
     return box;
 }
 
+// A dot-atom (RFC 5322 3.2.3): atoms of atext joined by single dots, with none at either
+// end. `beyondAscii`: a character beyond ASCII counts as atext too (RFC 6532), but for a
+// blank or a control character.
+bool isDotAtom(QStringView text, bool beyondAscii)
+{
+    if (text.isEmpty() || text.startsWith(u'.') || text.endsWith(u'.') || text.contains(u".."))
+        return false;
+    return std::all_of(text.begin(), text.end(), [&](QChar c) {
+        return c == u'.' || isAtomText(c) ||
+               (beyondAscii && c.unicode() > 127 && !c.isSpace() && c.category() != QChar::Other_Control);
+    });
+}
+
+// A sender text as it goes: its name, its address as the envelope and the From header
+// both take it (the domain in ASCII form), and what is wrong with it. The one rule for
+// the address: a dot-atom on either side of the "@" (an addr-spec without quoted local
+// parts, domain literals, comments or the obsolete forms), letters beyond ASCII allowed
+// before the "@" (SMTPUTF8). Such an address stands in From as it is and reads back
+// as the address the server is given; any other might read as another address, a group
+// or none.
+struct Sender
+{
+    QString name;
+    QString address;
+    SenderFault fault = SenderFault::None;
+};
+
+Sender readSender(const QString& text)
+{
+    const std::optional<Mailbox> parts = senderParts(text);
+    if (!parts)
+        return {{},
+                envelopeAddress(text.trimmed()),
+                hasLineBreak(text) ? SenderFault::LineBreak : SenderFault::NotOneAddress};
+    Sender sender{parts->name, envelopeAddress(parts->address)};
+    const qsizetype at = sender.address.indexOf(u'@');
+    if (hasLineBreak(text))
+        sender.fault = SenderFault::LineBreak;
+    else if (hasControlCharacter(parts->address))
+        sender.fault = SenderFault::BadCharacter;
+    else if (!isSingleAddress(parts->address))
+        sender.fault = SenderFault::NotOneAddress;
+    else if (at < 0 || !isDotAtom(QStringView(sender.address).left(at), true) ||
+             !isDotAtom(QStringView(sender.address).mid(at + 1), false))
+        sender.fault = SenderFault::AddressForm;
+    return sender;
+}
+
 // The From header: the name as a phrase of atoms or a quoted string, folded at its
 // blanks; as RFC 2047 words when it does not stand as it is or has a run too long to
 // fold.
 QByteArray fromHeader(const QString& text)
 {
-    const QByteArray address = envelopeAddress(mailboxAddress(text)).toUtf8();
-    const std::optional<Mailbox> parts = senderParts(text);
-    const QString name = parts ? parts->name : QString();
+    const Sender sender = readSender(text);
+    const QByteArray address = sender.address.toUtf8();
+    const QString& name = sender.name;
     if (name.isEmpty())
         return "From: " + address;
     const QByteArray mailbox = " <" + address + ">";
@@ -730,10 +778,9 @@ bool hasControlCharacter(const QString& text)
                        [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
-bool isUsableSender(const QString& from)
+SenderFault senderFault(const QString& from)
 {
-    const std::optional<Mailbox> parts = senderParts(from);
-    return !hasLineBreak(from) && parts && isSingleAddress(envelopeAddress(parts->address));
+    return readSender(from).fault;
 }
 
 bool isSingleAddress(const QString& address)
@@ -1175,19 +1222,22 @@ SendResult MailSender::send(const MailMessage& message, const std::function<void
     const SmtpSettings& settings = settings_;
     Outgoing out;
     out.deadline = Clock::now() + std::chrono::seconds(std::max(1, settings.timeoutSeconds));
-    const QString from = envelopeAddress(mailboxAddress(message.from));
+    const Sender sender = readSender(message.from);
+    const QString& from = sender.address;
     const QString to = envelopeAddress(message.to);
     if (hasLineBreak(message.from) || hasLineBreak(message.subject))
         return {SendOutcome::Other, QStringLiteral("Gönderen veya konu tek satır değil")};
-    const auto addressFault = [](const QString& address, const QString& whose) {
-        return hasControlCharacter(address)
-                   ? QStringLiteral("%1 adresinde geçersiz karakter var").arg(whose)
-                   : QStringLiteral("%1 adresi tek bir e-posta adresi değil").arg(whose);
+    const auto addressFault = [](bool badCharacter, const QString& whose) {
+        return badCharacter ? QStringLiteral("%1 adresinde geçersiz karakter var").arg(whose)
+                            : QStringLiteral("%1 adresi tek bir e-posta adresi değil").arg(whose);
     };
-    if (!isUsableSender(message.from))
-        return {SendOutcome::Other, addressFault(from, QStringLiteral("Gönderen"))};
+    if (sender.fault == SenderFault::AddressForm)
+        return {SendOutcome::Other, QStringLiteral("Gönderen adresi e-posta adresi biçiminde değil")};
+    if (sender.fault != SenderFault::None)
+        return {SendOutcome::Other,
+                addressFault(sender.fault == SenderFault::BadCharacter, QStringLiteral("Gönderen"))};
     if (!isSingleAddress(to))
-        return {SendOutcome::Other, addressFault(to, QStringLiteral("Alıcı"))};
+        return {SendOutcome::Other, addressFault(hasControlCharacter(to), QStringLiteral("Alıcı"))};
     if (settings.port < 1 || settings.port > 65535 || settings.server.trimmed().isEmpty() ||
         hasLineBreak(settings.server))
         return {SendOutcome::NoConnection, QStringLiteral("Geçersiz sunucu veya port")};
