@@ -427,6 +427,30 @@ TEST(MailRun, ARefusedSenderStopsTheRunAtTheFirstStudent)
     }
 }
 
+// A parent's address beyond ASCII asks the server for SMTPUTF8. A server that offers it
+// and then refuses the MAIL FROM that asks for it refuses that student's message alone:
+// the sender (of ASCII) goes to every other parent, and the student is listed with the
+// reason.
+TEST(MailRun, ARefusalOfSmtpUtf8ForAParentsAddressIsThatStudentsAlone)
+{
+    if (!QFile::exists("/usr/bin/python3"))
+        GTEST_SKIP() << "no /usr/bin/python3";
+    Folder f({{"00001", "AYŞE"}, {"00002", "BURAK"}, {"00003", "CEM"}}, {"00001", "00003"});
+    test::addRow(f.parents.get(), "Veli",
+                 {{"Derno", "00002"}, {"Adi", "Veli"}, {"ePostasi", "öğretmen@example.com"}});
+    test::RawSmtpServer server("refuse-utf8-mail", true, 30);
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    const mail::RunResult result = mail::runMailing(f.main, *f.parents, f.input(server.port()));
+    EXPECT_FALSE(result.stopped);
+    EXPECT_EQ(result.sent, 2);
+    EXPECT_EQ(result.notMailed, QStringList{"00002"});
+    EXPECT_EQ(f.notMailedLines(),
+              QStringList{"00002 BURAK (Alıcı adresinde ASCII dışı karakter var ve sunucu "
+                          "SMTPUTF8 isteğini kabul etmedi: 555 5.6.7 SMTPUTF8 is not "
+                          "accepted here)"});
+    EXPECT_EQ(server.received().size(), 2);
+}
+
 // A message given up at its limit while a slow server (reading 512 bytes every 0.25 s,
 // its receive buffer small) still reads it never arrives afterwards: no student listed
 // as not sent is ever stored by the server, however long it reads on, so a new run mails

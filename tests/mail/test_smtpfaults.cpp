@@ -624,6 +624,7 @@ TEST(SmtpFaults, OnlyALastingRefusalOfMailFromRefusesTheSender)
         const char* from;
         SendOutcome outcome;
         const char* text;
+        const char* to = "veli@example.com";
     };
     const Case cases[] = {
         {"varied", "mail@example.com", SendOutcome::SenderRefused,
@@ -631,12 +632,22 @@ TEST(SmtpFaults, OnlyALastingRefusalOfMailFromRefusesTheSender)
         {"temp-mail", "okul@example.com", SendOutcome::Other, "451 4.3.0 Try again later"},
         {"big-mail", "okul@example.com", SendOutcome::Other,
          "552 5.3.4 Message size exceeds fixed maximum message size"},
+        // SMTPUTF8, offered and then refused: asked for by the recipient's address alone,
+        // the refusal is that message's; asked for by the sender's, it is the sender's.
+        {"refuse-utf8-mail", "okul@example.com", SendOutcome::RecipientRefused,
+         "Alıcı adresinde ASCII dışı karakter var ve sunucu SMTPUTF8 isteğini kabul etmedi: 555 5.6.7 "
+         "SMTPUTF8 is not accepted here",
+         "öğretmen@example.com"},
+        {"refuse-utf8-mail", "müdür@example.com", SendOutcome::SenderRefused,
+         "555 5.6.7 SMTPUTF8 is not accepted here", "öğretmen@example.com"},
+        {"refuse-utf8-mail", "müdür@example.com", SendOutcome::SenderRefused,
+         "555 5.6.7 SMTPUTF8 is not accepted here"},
     };
     for (const Case& k : cases) {
-        RawSmtpServer server(QString::fromLatin1(k.faults), false, 10);
+        RawSmtpServer server(QString::fromLatin1(k.faults), true, 10);
         ASSERT_TRUE(server.running()) << server.error().toStdString();
-        MailMessage m = message();
-        m.from = QString::fromLatin1(k.from);
+        MailMessage m = message(QString::fromUtf8(k.to));
+        m.from = QString::fromUtf8(k.from);
         const auto r = kuta::mail::sendMail(settingsFor(server), m);
         EXPECT_EQ(r.outcome, k.outcome) << k.faults << ": " << r.serverText.toStdString();
         EXPECT_EQ(r.serverText.toStdString(), k.text) << k.faults;

@@ -1006,8 +1006,8 @@ SendResult deliver(Session& session, const Dialogue& logOn, const Envelope& enve
         Session::Reply bye;
         session.command("QUIT", bye);
     };
-    auto refused = [&](SendOutcome outcome) {
-        const SendResult result{outcome, reply.text};
+    auto refused = [&](SendOutcome outcome, const QString& text = {}) {
+        const SendResult result{outcome, text.isEmpty() ? reply.text : text};
         quit();
         return result;
     };
@@ -1029,9 +1029,17 @@ SendResult deliver(Session& session, const Dialogue& logOn, const Envelope& enve
     if (!session.command(mailFrom, reply))
         return failed(QStringLiteral("MAIL FROM komutundan sonra"));
     // A lasting refusal of MAIL FROM is one of the sender, and so of every message sent
-    // with it; only 552 (the message's size, given with SIZE) is this message's own.
-    if (reply.code / 100 == 5 && reply.code != 552)
+    // with it; only 552 (the message's size, given with SIZE) is this message's own, and
+    // so is the refusal of SMTPUTF8 that the recipient's address alone asked for: a
+    // message to an address of ASCII goes without it.
+    if (reply.code / 100 == 5 && reply.code != 552) {
+        if (toNeedsUtf8 && !fromNeedsUtf8)
+            return refused(SendOutcome::RecipientRefused,
+                           QStringLiteral("Alıcı adresinde ASCII dışı karakter var ve sunucu SMTPUTF8 "
+                                          "isteğini kabul etmedi: %1")
+                               .arg(reply.text));
         return refused(SendOutcome::SenderRefused);
+    }
     if (reply.code / 100 != 2)
         return refused(SendOutcome::Other);
     if (!session.command("RCPT TO:<" + to + ">", reply))

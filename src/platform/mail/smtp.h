@@ -25,7 +25,9 @@
 //    headers. An address with more than ASCII before its "@" needs the server's SMTPUTF8:
 //    the server's offer is read from its answer to EHLO, and without it the message is
 //    refused (QUIT) before any address is sent (SenderRefused for the sender, else
-//    RecipientRefused for the recipient), with a text that says so.
+//    RecipientRefused for the recipient), with a text that says so. A lasting refusal of
+//    a MAIL FROM that asks for SMTPUTF8 for the recipient's address alone is that
+//    message's (RecipientRefused), not the sender's.
 //  - From and Subject holding CR or LF, or an address that is not one address (a control
 //    character, NUL included, makes it none), are refused before anything is sent
 //    (Other), with a text that says which: no SMTP command and no header ever holds a
