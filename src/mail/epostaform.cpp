@@ -388,10 +388,10 @@ void EPostaForm::runMailing()
         ui::msgBox(this, QStringLiteral("Gönderen adres tek bir e-posta adresi olmalıdır."));
         return;
     case StartCheck::SenderForm:
-        ui::msgBox(
-            this, QStringLiteral("Gönderen e-posta adresi yalnızca harf, rakam, nokta ve !#$%&'*+-/=?^_`{|}~ "
-                                 "işaretlerinden oluşmalıdır; @ işaretinin iki yanında da nokta başta, "
-                                 "sonda veya art arda olamaz."));
+        ui::msgBox(this, QStringLiteral(
+                             "Gönderen e-posta adresinde parantez, köşeli parantez, iki nokta üst üste, ters "
+                             "bölü, tırnak veya görünmeyen karakter olamaz; nokta da @ işaretinin iki "
+                             "yanında başta, sonda veya art arda olamaz."));
         return;
     case StartCheck::BadPictureServer:
         ui::msgBox(this,

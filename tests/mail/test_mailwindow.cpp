@@ -387,8 +387,8 @@ TEST_F(MailWindow, InputThatWouldChangeTheDialogueStopsTheRunBeforeAnything)
     const char* const okul = "okul@example.com";
     const char* const badSender = "Gönderen adres tek bir e-posta adresi olmalıdır.";
     const char* const senderForm =
-        "Gönderen e-posta adresi yalnızca harf, rakam, nokta ve !#$%&'*+-/=?^_`{|}~ işaretlerinden "
-        "oluşmalıdır; @ işaretinin iki yanında da nokta başta, sonda veya art arda olamaz.";
+        "Gönderen e-posta adresinde parantez, köşeli parantez, iki nokta üst üste, ters bölü, tırnak veya "
+        "görünmeyen karakter olamaz; nokta da @ işaretinin iki yanında başta, sonda veya art arda olamaz.";
     const Case cases[] = {
         {"   ", "25", okul, "Konu", "", "Şifrenizi girmediniz"},
         {"gizli", "", okul, "Konu", "", "SMTP Port 1 ile 65535 arasında bir sayı olmalıdır."},
