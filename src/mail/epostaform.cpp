@@ -387,6 +387,12 @@ void EPostaForm::runMailing()
     case StartCheck::BadSender:
         ui::msgBox(this, QStringLiteral("Gönderen adres tek bir e-posta adresi olmalıdır."));
         return;
+    case StartCheck::SenderForm:
+        ui::msgBox(this, QStringLiteral(
+                             "Gönderen e-posta adresinde parantez, köşeli parantez, iki nokta üst üste, ters "
+                             "bölü, tırnak veya görünmeyen karakter olamaz; nokta da @ işaretinin iki "
+                             "yanında başta, sonda veya art arda olamaz."));
+        return;
     case StartCheck::BadPictureServer:
         ui::msgBox(this,
                    QStringLiteral("Resim sunucusu http:// veya https:// ile başlayan bir adres olmalıdır "

@@ -95,8 +95,12 @@ StartCheck checkStart(const MailSettings& s, const QString& pictureServer)
     if (hasLineBreak(s.sender) || hasLineBreak(s.subject))
         return StartCheck::LineBreakInHeader;
     // The transport's own rule: a sender it refuses would fail every student's message.
-    if (!isUsableSender(s.sender))
-        return StartCheck::BadSender;
+    switch (senderFault(s.sender)) {
+    case SenderFault::None: break;
+    case SenderFault::BadCharacter:
+    case SenderFault::AddressForm: return StartCheck::SenderForm;
+    default: return StartCheck::BadSender;
+    }
     // The address goes into the page between quotes, before "/eposta/".
     static const QRegularExpression server(QStringLiteral("^https?://[^\\s/'\"<>\\\\]+(/[^\\s'\"<>\\\\]*)?$"),
                                            QRegularExpression::CaseInsensitiveOption);

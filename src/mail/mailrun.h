@@ -4,8 +4,9 @@
 // Contract:
 //  - checkStart refuses, before anything changes, a blank password, a port that is not
 //    a whole number 1-65535, a sender or subject holding CR or LF, and a sender the
-//    transport would refuse (isUsableSender: not one address, more than one, a control
-//    character).
+//    transport would refuse (senderFault): not one address, or more than one
+//    (BadSender); an address that would not stand in the From header as the address the
+//    server is given, or holds a control character (SenderForm).
 //  - The run opens the exam's result table afresh, on the exam it is given (the one the
 //    window opened on), never the exam current meanwhile.
 //  - A student is mailed only with a usable address (trimmed, one address); an address
@@ -88,7 +89,7 @@ MailIni readMailIni(const QString& folder);
 QByteArray mailIniBytes(const MailSettings& settings, const QString& pictureBase);
 bool writeMailIni(const QString& folder, const MailSettings& settings, const QString& pictureBase);
 
-enum class StartCheck { Ok, NoPassword, BadPort, LineBreakInHeader, BadSender, BadPictureServer };
+enum class StartCheck { Ok, NoPassword, BadPort, LineBreakInHeader, BadSender, SenderForm, BadPictureServer };
 // `pictureServer` is the text of the picture server's box: empty, or an address that
 // begins with "http://" or "https://" and holds no blank, quote or angle bracket.
 StartCheck checkStart(const MailSettings& settings, const QString& pictureServer = {});

@@ -57,8 +57,9 @@ def check(path):
         out["from_name"] = sender.addresses[0].display_name
         out["from_address"] = sender.addresses[0].addr_spec
         raw_from = "".join(dict(msg.raw_items())["From"].splitlines())
-        if "=?" in raw_from:
-            words = email.header.decode_header(raw_from[:raw_from.rindex("<")].strip())
+        raw_name = raw_from[:raw_from.rindex("<")] if "<" in raw_from else ""
+        if "=?" in raw_name:
+            words = email.header.decode_header(raw_name.strip())
             out["from_name"] = str(email.header.make_header(words))
     else:
         problems.append("From: not one address")

@@ -18,7 +18,11 @@ separated by commas; those that wait take their seconds as NAME=SECONDS.
                    more may go into its buffer) and then never reads again, its
                    receive buffer made small: the rest of the message stays in the
                    client's send queue;
+  slow-read        answers DATA with "354 go" and reads the message 512 bytes every
+                   0.25 s, its receive buffer made small, as a slow server would; it
+                   stores the message as soon as its "." has come, before answering;
   temp-mail        refuses MAIL FROM for now (451), big-mail for the size given (552);
+  refuse-utf8-mail refuses a MAIL FROM that asks for SMTPUTF8 (555, with "utf8" offered);
   slow-greeting=S, slow-ehlo=S, slow-auth=S, slow-dot=S
                    answers that step after S seconds;
   slow-first-dot=S answers the "." of the first message only after S seconds;
@@ -52,9 +56,10 @@ closes it. "utf8" offers SMTPUTF8 in the answer to EHLO. Any user logs on (AUTH 
 With "starttls" STARTTLS is offered, with "smtps" TLS is spoken from the first byte, both
 with the certificate and key given. Every command line a client sends goes to
 FOLDER/commands.log (an AUTH line only as "AUTH"), with a line "--" where a connection
-begins; each message answered with 250 is stored as FOLDER/N.eml. The port is printed as
-"PORT n". The server stops when its standard input
-closes, or at the latest after LIFETIME seconds (30 unless given), with every connection.
+begins; each message answered with 250 is stored as FOLDER/N.eml; FOLDER/ends.log gets a
+line for each connection ended: "reset" when the client reset it, else "closed". The port
+is printed as "PORT n". The server stops when its standard input closes, or at the latest
+after LIFETIME seconds (30 unless given), with every connection.
 """
 import base64
 import os
@@ -96,6 +101,18 @@ def store(data):
         count += 1
         with open(os.path.join(folder, "%d.eml" % count), "wb") as f:
             f.write(data)
+
+
+def log_end(how):
+    with lock:
+        with open(os.path.join(folder, "ends.log"), "a") as f:
+            f.write(how + "\n")
+
+
+def unstuffed(data):
+    """The message of the lines that came after DATA, up to its "." line."""
+    lines = data[:-len(b".\r\n")].split(b"\r\n")
+    return b"\r\n".join(line[1:] if line.startswith(b".") else line for line in lines)
 
 
 def stall(reader):
@@ -270,6 +287,8 @@ def serve(held):
             sender = line[line.find(b"<") + 1:line.find(b">")]
             if "temp-mail" in faults:
                 say("451 4.3.0 Try again later")
+            elif "refuse-utf8-mail" in faults and b" SMTPUTF8" in line.upper():
+                say("555 5.6.7 SMTPUTF8 is not accepted here")
             elif "big-mail" in faults:
                 say("552 5.3.4 Message size exceeds fixed maximum message size")
             else:
@@ -287,6 +306,17 @@ def serve(held):
                 continue
             if "drop-after-354" in faults:
                 return
+            if "slow-read" in faults:
+                data = b""
+                while not (data == b".\r\n" or data.endswith(b"\r\n.\r\n")):
+                    time.sleep(0.25)
+                    piece = conn.recv(512)
+                    if not piece:
+                        return
+                    data += piece
+                store(unstuffed(data))
+                say("250 2.0.0 accepted")
+                continue
             if "stop-reading" in faults:
                 if faults["stop-reading"]:
                     reader.read(int(faults["stop-reading"]))
@@ -332,6 +362,15 @@ def serve(held):
             say("250 ok")
 
 
+def reset_by_client(conn):
+    """True when the client reset the connection: TCP has closed it (a client that closed
+    in order leaves it in CLOSE_WAIT until the server closes it too)."""
+    try:
+        return conn.getsockopt(socket.IPPROTO_TCP, socket.TCP_INFO, 1)[0] == 7  # TCP_CLOSE
+    except OSError:
+        return False
+
+
 def handle(conn):
     held = [conn]
     try:
@@ -339,6 +378,7 @@ def handle(conn):
     except (OSError, ValueError):
         pass
     finally:
+        log_end("reset" if reset_by_client(held[-1]) else "closed")
         held[-1].close()
 
 
@@ -350,7 +390,7 @@ def accept(server):
 
 def main():
     server = socket.socket()
-    if "stop-reading" in faults:
+    if "stop-reading" in faults or "slow-read" in faults:
         # Taken over by every connection accepted: a small window, soon full.
         server.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
     server.bind(("127.0.0.1", 0))

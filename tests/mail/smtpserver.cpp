@@ -1,9 +1,11 @@
 #include "smtpserver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -211,12 +213,41 @@ RawSmtpServer::~RawSmtpServer()
     stopServer(process_.get());
 }
 
-QStringList RawSmtpServer::commands() const
+namespace {
+
+// The lines of one of the server's logs; none before it is written.
+QStringList logLines(const QString& path)
 {
-    QFile f(QDir(dir_.path()).filePath(QStringLiteral("commands.log")));
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+QStringList RawSmtpServer::commands() const
+{
+    return logLines(QDir(dir_.path()).filePath(QStringLiteral("commands.log")));
+}
+
+QStringList RawSmtpServer::connectionEnds() const
+{
+    return logLines(QDir(dir_.path()).filePath(QStringLiteral("ends.log")));
+}
+
+bool RawSmtpServer::waitForEveryEnd(int timeoutMs) const
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const qsizetype begun = commands().count(QStringLiteral("--"));
+        if (begun > 0 && connectionEnds().size() >= begun)
+            return true;
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(20);
+    }
 }
 
 QList<QByteArray> RawSmtpServer::received() const

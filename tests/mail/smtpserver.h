@@ -96,6 +96,12 @@ public:
     QStringList commands() const;
     // The messages accepted, as received.
     QList<QByteArray> received() const;
+    // How each connection ended, in the order they ended: "reset" when the client reset
+    // it, else "closed".
+    QStringList connectionEnds() const;
+    // Waits until every connection begun has ended (at least one), `timeoutMs` at most;
+    // false when some has not.
+    bool waitForEveryEnd(int timeoutMs) const;
 
 private:
     void start(const QString& faults, const QStringList& options, int lifetimeSeconds);

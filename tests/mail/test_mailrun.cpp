@@ -17,7 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
+#include <thread>
+#include <vector>
 
 using namespace kuta;
 using kuta::test::SmtpServer;
@@ -135,9 +138,27 @@ TEST(MailRun, TheStartRefusesASenderExactlyWhenTheTransportWould)
         {"\"Işık, Dershane\" <okul@example.com>", StartCheck::Ok},
         {"okul@örnek.com.tr", StartCheck::Ok},
         {"okul@example.org (Okul)", StartCheck::BadSender},
-        {"okul@exa\tmple.org", StartCheck::BadSender},
-        {"Okul <okul" + nul + "@example.com>", StartCheck::BadSender},
-        {"okul@example.com\x7f", StartCheck::BadSender},
+        {"okul@exa\tmple.org", StartCheck::SenderForm},
+        {"Okul <okul" + nul + "@example.com>", StartCheck::SenderForm},
+        {"okul@example.com\x7f", StartCheck::SenderForm},
+        // One form, whose From header reads back as the address the server is given: a
+        // dot-atom on either side of the "@". A trailing dot, a comment, a colon (a group),
+        // brackets, a backslash or a quote would have From name another address or none.
+        {"o'kul+sonuc@posta.example.org", StartCheck::Ok},
+        {"müdür.yardımcısı@örnek.com.tr", StartCheck::Ok},
+        {"okul@example.org.", StartCheck::SenderForm},
+        {"Okul <okul@example.org.>", StartCheck::SenderForm},
+        {"okul(yorum)@example.org", StartCheck::SenderForm},
+        {"okul:x@example.org", StartCheck::SenderForm},
+        {"okul[1]@example.org", StartCheck::SenderForm},
+        {"okul@[192.0.2.1]", StartCheck::SenderForm},
+        {"ok\\ul@example.org", StartCheck::SenderForm},
+        {"ok\"ul@example.org", StartCheck::SenderForm},
+        {"\"okul\"@example.org", StartCheck::SenderForm},
+        {".okul@example.org", StartCheck::SenderForm},
+        {"okul.@example.org", StartCheck::SenderForm},
+        {"ok..ul@example.org", StartCheck::SenderForm},
+        {"okul@example..org", StartCheck::SenderForm},
         {"Okul <okul@example.org", StartCheck::BadSender},
         {"okul@example.org, mudur@example.org", StartCheck::BadSender},
         {"a@b@example.org", StartCheck::BadSender},
@@ -403,6 +424,87 @@ TEST(MailRun, ARefusedSenderStopsTheRunAtTheFirstStudent)
             EXPECT_EQ(mail::stopMessage(result),
                       "Sunucu gönderen adresi kabul etmedi; gönderim durduruldu.\r" + k.reason);
         }
+    }
+}
+
+// A parent's address beyond ASCII asks the server for SMTPUTF8. A server that offers it
+// and then refuses the MAIL FROM that asks for it refuses that student's message alone:
+// the sender (of ASCII) goes to every other parent, and the student is listed with the
+// reason.
+TEST(MailRun, ARefusalOfSmtpUtf8ForAParentsAddressIsThatStudentsAlone)
+{
+    if (!QFile::exists("/usr/bin/python3"))
+        GTEST_SKIP() << "no /usr/bin/python3";
+    Folder f({{"00001", "AYŞE"}, {"00002", "BURAK"}, {"00003", "CEM"}}, {"00001", "00003"});
+    test::addRow(f.parents.get(), "Veli",
+                 {{"Derno", "00002"}, {"Adi", "Veli"}, {"ePostasi", "öğretmen@example.com"}});
+    test::RawSmtpServer server("refuse-utf8-mail", true, 30);
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    const mail::RunResult result = mail::runMailing(f.main, *f.parents, f.input(server.port()));
+    EXPECT_FALSE(result.stopped);
+    EXPECT_EQ(result.sent, 2);
+    EXPECT_EQ(result.notMailed, QStringList{"00002"});
+    EXPECT_EQ(f.notMailedLines(),
+              QStringList{"00002 BURAK (Alıcı adresinde ASCII dışı karakter var ve sunucu "
+                          "SMTPUTF8 isteğini kabul etmedi: 555 5.6.7 SMTPUTF8 is not "
+                          "accepted here)"});
+    EXPECT_EQ(server.received().size(), 2);
+}
+
+// A message given up at its limit while a slow server (reading 512 bytes every 0.25 s,
+// its receive buffer small) still reads it never arrives afterwards: no student listed
+// as not sent is ever stored by the server, however long it reads on, so a new run mails
+// no parent twice; over plain text, STARTTLS and TLS from the first byte.
+TEST(MailRun, AStudentListedNotSentIsNeverMailedLater)
+{
+    if (!QFile::exists("/usr/bin/python3"))
+        GTEST_SKIP() << "no /usr/bin/python3";
+    using Tls = test::RawSmtpServer::Tls;
+    const Tls modes[] = {Tls::Plain, Tls::StartTls, Tls::Smtps};
+    const int n = int(std::size(modes));
+    std::vector<std::unique_ptr<Folder>> folders;
+    std::vector<std::unique_ptr<test::RawSmtpServer>> servers;
+    for (const Tls tls : modes) {
+        folders.push_back(std::make_unique<Folder>(
+            QList<std::pair<QString, QString>>{{"00001", "AYŞE"}, {"00002", "BURAK"}},
+            QStringList{"00001", "00002"}));
+        servers.push_back(std::make_unique<test::RawSmtpServer>("slow-read", tls, 120));
+        ASSERT_TRUE(servers.back()->running()) << servers.back()->error().toStdString();
+    }
+    // Far more than the server reads within the limit.
+    QString body;
+    while (body.size() < 60 * 1024)
+        body += "Sınav sonucu ektedir. ";
+    std::vector<mail::RunResult> results(n);
+    std::vector<std::thread> runs;
+    for (int i = 0; i < n; ++i)
+        runs.emplace_back([&, i] {
+            mail::RunInput in = folders[i]->input(servers[i]->port());
+            in.settings.ssl = modes[i] == Tls::StartTls;
+            in.settings.message = body;
+            in.caFile = servers[i]->caFile();
+            in.implicitTls = modes[i] == Tls::Smtps;
+            in.messageTimeLimit = 4;
+            results[i] = mail::runMailing(folders[i]->main, *folders[i]->parents, in);
+        });
+    for (std::thread& t : runs)
+        t.join();
+    const QString givenUp = " (Zaman aşımı (4 sn), iletinin sonundan sonra)";
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(int(modes[i]));
+        // Left alone, the rest of a message would take the server half a minute or more.
+        ASSERT_TRUE(servers[i]->waitForEveryEnd(90000));
+        QStringList stored;
+        for (const QByteArray& raw : servers[i]->received())
+            stored << test::messageHeaders(raw).value("to");
+        const QStringList lines = folders[i]->notMailedLines();
+        for (const QString& line : lines) {
+            if (!line.contains("veliye ulaşmış olabilir")) {
+                EXPECT_FALSE(stored.contains("v" + line.left(5) + "@example.com")) << line.toStdString();
+            }
+        }
+        EXPECT_EQ(lines, (QStringList{"00001 AYŞE" + givenUp, "00002 BURAK" + givenUp}));
+        EXPECT_EQ(servers[i]->connectionEnds(), (QStringList{"reset", "reset"}));
     }
 }
 

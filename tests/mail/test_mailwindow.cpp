@@ -386,6 +386,9 @@ TEST_F(MailWindow, InputThatWouldChangeTheDialogueStopsTheRunBeforeAnything)
         "Resim sunucusu http:// veya https:// ile başlayan bir adres olmalıdır (boşluk ve tırnak içermeden).";
     const char* const okul = "okul@example.com";
     const char* const badSender = "Gönderen adres tek bir e-posta adresi olmalıdır.";
+    const char* const senderForm =
+        "Gönderen e-posta adresinde parantez, köşeli parantez, iki nokta üst üste, ters bölü, tırnak veya "
+        "görünmeyen karakter olamaz; nokta da @ işaretinin iki yanında başta, sonda veya art arda olamaz.";
     const Case cases[] = {
         {"   ", "25", okul, "Konu", "", "Şifrenizi girmediniz"},
         {"gizli", "", okul, "Konu", "", "SMTP Port 1 ile 65535 arasında bir sayı olmalıdır."},
@@ -395,7 +398,9 @@ TEST_F(MailWindow, InputThatWouldChangeTheDialogueStopsTheRunBeforeAnything)
          "Gönderen adres ve konu tek satır olmalıdır."},
         {"gizli", "25", "okul@example.com\n", "Konu", "", "Gönderen adres ve konu tek satır olmalıdır."},
         {"gizli", "25", "okul@example.org (Okul)", "Konu", "", badSender},
-        {"gizli", "25", "okul@exa\tmple.org", "Konu", "", badSender},
+        {"gizli", "25", "okul@exa\tmple.org", "Konu", "", senderForm},
+        {"gizli", "25", "okul@example.org.", "Konu", "", senderForm},
+        {"gizli", "25", "Okul <okul(yorum)@example.org>", "Konu", "", senderForm},
         {"gizli", "25", "Okul <okul@example.org", "Konu", "", badSender},
         {"gizli", "25", "okul@example.org, mudur@example.org", "Konu", "", badSender},
         {"gizli", "25", "", "Konu", "", badSender},

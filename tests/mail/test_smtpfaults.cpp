@@ -538,6 +538,11 @@ TEST(SmtpFaults, ADroppedConnectionSaysWhatFailed)
 // plain text and STARTTLS, on servers side by side. The smaller ones on a server that
 // reads them whole and then says nothing may have arrived (the limit leaves a loaded
 // machine's server the time to read them).
+// A message given up is given up for good: its connection is reset, so a server that
+// goes on reading, slowly (512 bytes every 0.25 s, its receive buffer small), never gets
+// the rest, nor the "." that would have it store the message, over plain text, STARTTLS
+// and TLS from the first byte alike. Closed in order, the system would send the rest on
+// and the server store the message seconds after it was given up as not sent.
 TEST(SmtpFaults, AMessageLeftInTheSendQueueHasNotArrived)
 {
     SKIP_WITHOUT_PYTHON();
@@ -548,6 +553,7 @@ TEST(SmtpFaults, AMessageLeftInTheSendQueueHasNotArrived)
         Tls tls;
         int attachmentBytes;
         bool mayHaveArrived;
+        bool readsOn = false; // the server reads what comes until the connection ends
     };
     const Case cases[] = {
         {"stop-reading=0", Tls::Plain, 17 * 1024, false},
@@ -555,13 +561,18 @@ TEST(SmtpFaults, AMessageLeftInTheSendQueueHasNotArrived)
         {"stop-reading=1000", Tls::Plain, 17 * 1024, false},
         {"stop-reading=4096", Tls::StartTls, 300 * 1024, false},
         {"stop-reading=0,split=all", Tls::Plain, 300 * 1024, false},
-        {"stall-dot", Tls::Plain, 17 * 1024, true},
-        {"stall-dot", Tls::StartTls, 17 * 1024, true},
+        {"stall-dot", Tls::Plain, 17 * 1024, true, true},
+        {"stall-dot", Tls::StartTls, 17 * 1024, true, true},
+        // More than the server reads within the limit, over TLS too (where it takes a
+        // record of 16 KB at a time), and less than the system queues at once.
+        {"slow-read", Tls::Plain, 60 * 1024, false, true},
+        {"slow-read", Tls::StartTls, 60 * 1024, false, true},
+        {"slow-read", Tls::Smtps, 60 * 1024, false, true},
     };
     const int n = int(std::size(cases));
     std::vector<std::unique_ptr<RawSmtpServer>> servers;
     for (const Case& k : cases) {
-        servers.push_back(std::make_unique<RawSmtpServer>(QString::fromLatin1(k.faults), k.tls, 60));
+        servers.push_back(std::make_unique<RawSmtpServer>(QString::fromLatin1(k.faults), k.tls, 120));
         ASSERT_TRUE(servers.back()->running()) << servers.back()->error().toStdString();
     }
     std::vector<kuta::mail::SendResult> results(n);
@@ -571,6 +582,7 @@ TEST(SmtpFaults, AMessageLeftInTheSendQueueHasNotArrived)
             SmtpSettings s = settingsFor(*servers[i], 4);
             s.caFile = servers[i]->caFile();
             s.tls = cases[i].tls == Tls::StartTls;
+            s.implicitTls = cases[i].tls == Tls::Smtps;
             MailMessage m = message();
             QByteArray bytes;
             for (int b = 0; bytes.size() < cases[i].attachmentBytes; ++b)
@@ -590,6 +602,12 @@ TEST(SmtpFaults, AMessageLeftInTheSendQueueHasNotArrived)
         if (k.mayHaveArrived || k.attachmentBytes < 100 * 1024) {
             EXPECT_EQ(r.serverText.toStdString(), "Zaman aşımı (4 sn), iletinin sonundan sonra") << name;
         }
+        if (k.readsOn) {
+            // Left alone, the rest of a slowly read message would take the server half a
+            // minute.
+            ASSERT_TRUE(servers[i]->waitForEveryEnd(90000)) << name;
+            EXPECT_EQ(servers[i]->connectionEnds(), QStringList{QStringLiteral("reset")}) << name;
+        }
         EXPECT_TRUE(servers[i]->received().isEmpty()) << name;
     }
 }
@@ -606,6 +624,7 @@ TEST(SmtpFaults, OnlyALastingRefusalOfMailFromRefusesTheSender)
         const char* from;
         SendOutcome outcome;
         const char* text;
+        const char* to = "veli@example.com";
     };
     const Case cases[] = {
         {"varied", "mail@example.com", SendOutcome::SenderRefused,
@@ -613,12 +632,22 @@ TEST(SmtpFaults, OnlyALastingRefusalOfMailFromRefusesTheSender)
         {"temp-mail", "okul@example.com", SendOutcome::Other, "451 4.3.0 Try again later"},
         {"big-mail", "okul@example.com", SendOutcome::Other,
          "552 5.3.4 Message size exceeds fixed maximum message size"},
+        // SMTPUTF8, offered and then refused: asked for by the recipient's address alone,
+        // the refusal is that message's; asked for by the sender's, it is the sender's.
+        {"refuse-utf8-mail", "okul@example.com", SendOutcome::RecipientRefused,
+         "Alıcı adresinde ASCII dışı karakter var ve sunucu SMTPUTF8 isteğini kabul etmedi: 555 5.6.7 "
+         "SMTPUTF8 is not accepted here",
+         "öğretmen@example.com"},
+        {"refuse-utf8-mail", "müdür@example.com", SendOutcome::SenderRefused,
+         "555 5.6.7 SMTPUTF8 is not accepted here", "öğretmen@example.com"},
+        {"refuse-utf8-mail", "müdür@example.com", SendOutcome::SenderRefused,
+         "555 5.6.7 SMTPUTF8 is not accepted here"},
     };
     for (const Case& k : cases) {
-        RawSmtpServer server(QString::fromLatin1(k.faults), false, 10);
+        RawSmtpServer server(QString::fromLatin1(k.faults), true, 10);
         ASSERT_TRUE(server.running()) << server.error().toStdString();
-        MailMessage m = message();
-        m.from = QString::fromLatin1(k.from);
+        MailMessage m = message(QString::fromUtf8(k.to));
+        m.from = QString::fromUtf8(k.from);
         const auto r = kuta::mail::sendMail(settingsFor(server), m);
         EXPECT_EQ(r.outcome, k.outcome) << k.faults << ": " << r.serverText.toStdString();
         EXPECT_EQ(r.serverText.toStdString(), k.text) << k.faults;
@@ -805,4 +834,62 @@ TEST(SmtpFaults, HeadersAreReadStrictlyUnderEveryTimeZone)
             EXPECT_EQ(r.value("subject").toString(), k.subject) << where;
         }
     }
+}
+
+// A sender is taken in one form only, and its From header then reads back, by a strict
+// reader, as the very address MAIL FROM gives the server, whatever signs of that form it
+// holds. Every other form, which From would give as another address, a group or none, is
+// refused before anything is sent (the run's start check is the same rule).
+TEST(SmtpFaults, TheFromHeaderNamesTheAddressTheServerIsGiven)
+{
+    SKIP_WITHOUT_PYTHON();
+    struct Case
+    {
+        const char* from;
+        const char* address; // in MAIL FROM and in From alike
+    };
+    const Case taken[] = {
+        {"okul@example.org", "okul@example.org"},
+        {"Okul <okul.mudur@posta.example.org>", "okul.mudur@posta.example.org"},
+        {"<o'kul+sonuc@example.org>", "o'kul+sonuc@example.org"},
+        {"!#$%&'*+-/=?^_`{|}~@example.org", "!#$%&'*+-/=?^_`{|}~@example.org"},
+        {"\"okul@example.org (Okul)\" <okul@x-y.example.org>", "okul@x-y.example.org"},
+        {"okul@örnek.com.tr", "okul@xn--rnek-4qa.com.tr"},
+    };
+    RawSmtpServer server(Fault::None, false, 30);
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    for (const Case& k : taken) {
+        MailMessage m = message();
+        m.from = QString::fromUtf8(k.from);
+        EXPECT_EQ(kuta::mail::sendMail(settingsFor(server), m).outcome, SendOutcome::Sent) << k.from;
+    }
+    const QStringList mailFrom = server.commands().filter(QStringLiteral("MAIL FROM"));
+    QString error;
+    const QList<QJsonObject> read = readStrictly(server.received(), error);
+    ASSERT_EQ(mailFrom.size(), qsizetype(std::size(taken)));
+    ASSERT_EQ(read.size(), qsizetype(std::size(taken))) << error.toStdString();
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        const QString address = QString::fromUtf8(taken[i].address);
+        EXPECT_EQ(mailFrom[i], "MAIL FROM:<" + address + ">") << taken[i].from;
+        EXPECT_EQ(read[i].value("from_address").toString(), address) << taken[i].from;
+        EXPECT_TRUE(read[i].value("problems").toArray().isEmpty())
+            << taken[i].from << QJsonDocument(read[i].value("problems").toArray()).toJson().toStdString();
+    }
+
+    const char* const refused[] = {
+        "okul@example.org.",   "okul(yorum)@example.org", "okul@example.org(yorum)",   "okul:x@example.org",
+        "okul[x]@example.org", "okul@[127.0.0.1]",        "ok\\ul@example.org",        "\"okul\"@example.org",
+        "ok\"ul@example.org",  ".okul@example.org",       "okul.@example.org",         "ok..ul@example.org",
+        "okul@.example.org",   "okul@example..org",       "Okul <okul:x@example.org>",
+    };
+    for (const char* from : refused) {
+        EXPECT_EQ(kuta::mail::senderFault(QString::fromUtf8(from)), kuta::mail::SenderFault::AddressForm)
+            << from;
+        MailMessage m = message();
+        m.from = QString::fromUtf8(from);
+        const auto r = kuta::mail::sendMail(settingsFor(server), m);
+        EXPECT_EQ(r.outcome, SendOutcome::Other) << from;
+        EXPECT_EQ(r.serverText.toStdString(), "Gönderen adresi e-posta adresi biçiminde değil") << from;
+    }
+    EXPECT_EQ(server.commands().count(QStringLiteral("--")), qsizetype(std::size(taken)));
 }

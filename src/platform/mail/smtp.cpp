@@ -246,14 +246,62 @@ std::optional<Mailbox> senderParts(const QString& text)
     return box;
 }
 
+// A dot-atom (RFC 5322 3.2.3): atoms of atext joined by single dots, with none at either
+// end. `beyondAscii`: a character beyond ASCII counts as atext too (RFC 6532), but for a
+// blank or a control character.
+bool isDotAtom(QStringView text, bool beyondAscii)
+{
+    if (text.isEmpty() || text.startsWith(u'.') || text.endsWith(u'.') || text.contains(u".."))
+        return false;
+    return std::all_of(text.begin(), text.end(), [&](QChar c) {
+        return c == u'.' || isAtomText(c) ||
+               (beyondAscii && c.unicode() > 127 && !c.isSpace() && c.category() != QChar::Other_Control);
+    });
+}
+
+// A sender text as it goes: its name, its address as the envelope and the From header
+// both take it (the domain in ASCII form), and what is wrong with it. The one rule for
+// the address: a dot-atom on either side of the "@" (an addr-spec without quoted local
+// parts, domain literals, comments or the obsolete forms), letters beyond ASCII allowed
+// before the "@" (SMTPUTF8). Such an address stands in From as it is and reads back
+// as the address the server is given; any other might read as another address, a group
+// or none.
+struct Sender
+{
+    QString name;
+    QString address;
+    SenderFault fault = SenderFault::None;
+};
+
+Sender readSender(const QString& text)
+{
+    const std::optional<Mailbox> parts = senderParts(text);
+    if (!parts)
+        return {{},
+                envelopeAddress(text.trimmed()),
+                hasLineBreak(text) ? SenderFault::LineBreak : SenderFault::NotOneAddress};
+    Sender sender{parts->name, envelopeAddress(parts->address)};
+    const qsizetype at = sender.address.indexOf(u'@');
+    if (hasLineBreak(text))
+        sender.fault = SenderFault::LineBreak;
+    else if (hasControlCharacter(parts->address))
+        sender.fault = SenderFault::BadCharacter;
+    else if (!isSingleAddress(parts->address))
+        sender.fault = SenderFault::NotOneAddress;
+    else if (at < 0 || !isDotAtom(QStringView(sender.address).left(at), true) ||
+             !isDotAtom(QStringView(sender.address).mid(at + 1), false))
+        sender.fault = SenderFault::AddressForm;
+    return sender;
+}
+
 // The From header: the name as a phrase of atoms or a quoted string, folded at its
 // blanks; as RFC 2047 words when it does not stand as it is or has a run too long to
 // fold.
 QByteArray fromHeader(const QString& text)
 {
-    const QByteArray address = envelopeAddress(mailboxAddress(text)).toUtf8();
-    const std::optional<Mailbox> parts = senderParts(text);
-    const QString name = parts ? parts->name : QString();
+    const Sender sender = readSender(text);
+    const QByteArray address = sender.address.toUtf8();
+    const QString& name = sender.name;
     if (name.isEmpty())
         return "From: " + address;
     const QByteArray mailbox = " <" + address + ">";
@@ -580,13 +628,28 @@ public:
     }
 
     bool command(const QByteArray& line, Reply& reply) { return send(line + kCrLf) && read(reply); }
-    // Whether every byte sent has been taken by the other end: nothing is left in the
-    // connection's send queue (neither unsent nor unacknowledged). False when it can't be
+    // Whether every byte handed over has gone out: none is left unsent in the connection's
+    // send queue (some may still be on their way to the other end). False when it can't be
     // told.
-    bool allTaken() const
+    bool allSent() const
     {
-        int queued = 0;
-        return socket_ != CURL_SOCKET_BAD && ::ioctl(socket_, SIOCOUTQ, &queued) == 0 && queued == 0;
+        int unsent = 0;
+        return socket_ != CURL_SOCKET_BAD && ::ioctl(socket_, SIOCOUTQNSD, &unsent) == 0 && unsent == 0;
+    }
+    // Ends the connection at once by a reset: what is still in its send queue is dropped
+    // and never goes, where an orderly close (or TLS's close_notify, which may flush a
+    // record still held) would have the system send it on to a server that reads slowly.
+    // The socket is disconnected now, however late libcurl closes it; a linger of 0 makes
+    // that close a reset as well.
+    void reset()
+    {
+        if (socket_ == CURL_SOCKET_BAD)
+            return;
+        const linger now{1, 0};
+        ::setsockopt(socket_, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        sockaddr none{};
+        none.sa_family = AF_UNSPEC;
+        ::connect(socket_, &none, sizeof none);
     }
     Failure failure() const { return failure_; }
     // Every wait from now on ends by `deadline` at the latest.
@@ -715,10 +778,9 @@ bool hasControlCharacter(const QString& text)
                        [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
-bool isUsableSender(const QString& from)
+SenderFault senderFault(const QString& from)
 {
-    const std::optional<Mailbox> parts = senderParts(from);
-    return !hasLineBreak(from) && parts && isSingleAddress(envelopeAddress(parts->address));
+    return readSender(from).fault;
 }
 
 bool isSingleAddress(const QString& address)
@@ -917,7 +979,10 @@ SendResult deliver(Session& session, const Dialogue& logOn, const Envelope& enve
 {
     const auto& [from, to, fromNeedsUtf8, toNeedsUtf8, size, data] = envelope;
     Session::Reply reply;
-    // A failure after the whole message went leaves it unknown whether the server took it.
+    // A message given up is given up for good: the connection is reset, so that nothing
+    // still queued goes after it. When the whole message had gone out by then, it is
+    // unknown whether the server took it; when any of it had not, the "." at its end
+    // never reaches the server.
     auto failed = [&](const QString& step, bool afterDot = false) {
         SendResult result;
         switch (session.failure()) {
@@ -930,7 +995,8 @@ SendResult deliver(Session& session, const Dialogue& logOn, const Envelope& enve
                          ? SendResult{SendOutcome::TimedOut, time.text(step)}
                          : SendResult{SendOutcome::Other, QStringLiteral("Bağlantı koptu, %1").arg(step)};
         }
-        result.mayHaveArrived = afterDot;
+        result.mayHaveArrived = afterDot && session.allSent();
+        session.reset();
         return result;
     };
     // The dialogue ends politely: QUIT, whatever it meets, its answer awaited a few
@@ -940,8 +1006,8 @@ SendResult deliver(Session& session, const Dialogue& logOn, const Envelope& enve
         Session::Reply bye;
         session.command("QUIT", bye);
     };
-    auto refused = [&](SendOutcome outcome) {
-        const SendResult result{outcome, reply.text};
+    auto refused = [&](SendOutcome outcome, const QString& text = {}) {
+        const SendResult result{outcome, text.isEmpty() ? reply.text : text};
         quit();
         return result;
     };
@@ -963,9 +1029,17 @@ SendResult deliver(Session& session, const Dialogue& logOn, const Envelope& enve
     if (!session.command(mailFrom, reply))
         return failed(QStringLiteral("MAIL FROM komutundan sonra"));
     // A lasting refusal of MAIL FROM is one of the sender, and so of every message sent
-    // with it; only 552 (the message's size, given with SIZE) is this message's own.
-    if (reply.code / 100 == 5 && reply.code != 552)
+    // with it; only 552 (the message's size, given with SIZE) is this message's own, and
+    // so is the refusal of SMTPUTF8 that the recipient's address alone asked for: a
+    // message to an address of ASCII goes without it.
+    if (reply.code / 100 == 5 && reply.code != 552) {
+        if (toNeedsUtf8 && !fromNeedsUtf8)
+            return refused(SendOutcome::RecipientRefused,
+                           QStringLiteral("Alıcı adresinde ASCII dışı karakter var ve sunucu SMTPUTF8 "
+                                          "isteğini kabul etmedi: %1")
+                               .arg(reply.text));
         return refused(SendOutcome::SenderRefused);
+    }
     if (reply.code / 100 != 2)
         return refused(SendOutcome::Other);
     if (!session.command("RCPT TO:<" + to + ">", reply))
@@ -978,10 +1052,8 @@ SendResult deliver(Session& session, const Dialogue& logOn, const Envelope& enve
         return refused(SendOutcome::Other);
     if (!session.send(data))
         return failed(QStringLiteral("ileti gönderilirken"));
-    // The server may have taken the message only when all of it left this machine: bytes
-    // still in the connection's send queue never reached the server.
     if (!session.read(reply))
-        return failed(QStringLiteral("iletinin sonundan sonra"), session.allTaken());
+        return failed(QStringLiteral("iletinin sonundan sonra"), true);
     if (reply.code / 100 != 2)
         return refused(SendOutcome::Other);
     const SendResult sent{SendOutcome::Sent, reply.text};
@@ -1158,19 +1230,22 @@ SendResult MailSender::send(const MailMessage& message, const std::function<void
     const SmtpSettings& settings = settings_;
     Outgoing out;
     out.deadline = Clock::now() + std::chrono::seconds(std::max(1, settings.timeoutSeconds));
-    const QString from = envelopeAddress(mailboxAddress(message.from));
+    const Sender sender = readSender(message.from);
+    const QString& from = sender.address;
     const QString to = envelopeAddress(message.to);
     if (hasLineBreak(message.from) || hasLineBreak(message.subject))
         return {SendOutcome::Other, QStringLiteral("Gönderen veya konu tek satır değil")};
-    const auto addressFault = [](const QString& address, const QString& whose) {
-        return hasControlCharacter(address)
-                   ? QStringLiteral("%1 adresinde geçersiz karakter var").arg(whose)
-                   : QStringLiteral("%1 adresi tek bir e-posta adresi değil").arg(whose);
+    const auto addressFault = [](bool badCharacter, const QString& whose) {
+        return badCharacter ? QStringLiteral("%1 adresinde geçersiz karakter var").arg(whose)
+                            : QStringLiteral("%1 adresi tek bir e-posta adresi değil").arg(whose);
     };
-    if (!isUsableSender(message.from))
-        return {SendOutcome::Other, addressFault(from, QStringLiteral("Gönderen"))};
+    if (sender.fault == SenderFault::AddressForm)
+        return {SendOutcome::Other, QStringLiteral("Gönderen adresi e-posta adresi biçiminde değil")};
+    if (sender.fault != SenderFault::None)
+        return {SendOutcome::Other,
+                addressFault(sender.fault == SenderFault::BadCharacter, QStringLiteral("Gönderen"))};
     if (!isSingleAddress(to))
-        return {SendOutcome::Other, addressFault(to, QStringLiteral("Alıcı"))};
+        return {SendOutcome::Other, addressFault(hasControlCharacter(to), QStringLiteral("Alıcı"))};
     if (settings.port < 1 || settings.port > 65535 || settings.server.trimmed().isEmpty() ||
         hasLineBreak(settings.server))
         return {SendOutcome::NoConnection, QStringLiteral("Geçersiz sunucu veya port")};

@@ -25,14 +25,16 @@
 //    headers. An address with more than ASCII before its "@" needs the server's SMTPUTF8:
 //    the server's offer is read from its answer to EHLO, and without it the message is
 //    refused (QUIT) before any address is sent (SenderRefused for the sender, else
-//    RecipientRefused for the recipient), with a text that says so.
+//    RecipientRefused for the recipient), with a text that says so. A lasting refusal of
+//    a MAIL FROM that asks for SMTPUTF8 for the recipient's address alone is that
+//    message's (RecipientRefused), not the sender's.
 //  - From and Subject holding CR or LF, or an address that is not one address (a control
 //    character, NUL included, makes it none), are refused before anything is sent
 //    (Other), with a text that says which: no SMTP command and no header ever holds a
-//    NUL, CR or LF from an address, the sender or the subject. isUsableSender is that
-//    rule for the sender, for a caller to check it before a run of messages: one
-//    address, alone or as "Ad <adres>" with nothing after the ">", and no "<", ">", or
-//    "@" or "," outside quotes, in the name.
+//    NUL, CR or LF from an address, the sender or the subject. A sender is taken only in
+//    the one form whose From header reads back as the address the server is given (see
+//    senderFault, for a caller to check it before a run of messages); the envelope and
+//    the header take its address from the same reading.
 //  - libcurl makes the connection and logs on (TLS, greeting, EHLO, STARTTLS, AUTH); the
 //    envelope, the message and QUIT then go over that connection from here, each reply
 //    read whole however long it is. A reply of several lines is judged by its last line
@@ -50,11 +52,13 @@
 //    connection, greeting, TLS handshake or log-on by then: the server can't be used),
 //    over STARTTLS and TLS from the first byte alike. The answer to QUIT is awaited
 //    kQuitWait at most: a message the server accepted stays Sent meanwhile.
-//  - A failure after the whole message and its "." went (a time-out, a lost connection,
-//    an answer that is no SMTP reply) leaves it unknown whether the server took the
-//    message: mayHaveArrived says so, but only when all of it left this machine (the
-//    connection's send queue empty, SIOCOUTQ): bytes still queued never reached the
-//    server, and the message is then not sent.
+//  - A message given up after its dialogue began (a time-out, a lost connection, an
+//    answer that is no SMTP reply) has its connection reset, never closed in order: what
+//    is still queued to go is dropped, so a server that reads slowly never gets the rest
+//    of it, nor its ".", later. A failure after the whole message and its "." were
+//    handed over leaves it unknown whether the server took the message: mayHaveArrived
+//    says so, but only when all of it had gone out by the reset (nothing unsent in the
+//    connection's send queue, SIOCOUTQNSD); otherwise the message is not sent, for good.
 //  - MailSender::cutShort (the program is ending) leaves the message under way a given
 //    time at most: what has not ended by then is cut off, TimedOut, "Gönderim yarıda
 //    kesildi, ..." with the step.
@@ -189,18 +193,27 @@ QByteArray mimeMessage(const MailMessage& message);
 
 // CR or LF in a text: an address, a sender or a subject holding one is refused.
 bool hasLineBreak(const QString& text);
-// The bare address of a sender text ("Ad <a@b>" gives "a@b"; a text that isUsableSender
-// refuses for its form gives the trimmed text).
+// The bare address of a sender text ("Ad <a@b>" gives "a@b"; a text that is not one
+// address, or a name and one, gives the trimmed text).
 QString mailboxAddress(const QString& text);
 // A control character (NUL, CR, LF, tab, DEL, C1) in a text.
 bool hasControlCharacter(const QString& text);
 // One address: exactly one "@", something on both sides, no blank, comma, semicolon,
 // angle bracket or control character (NUL, CR, LF ...).
 bool isSingleAddress(const QString& address);
-// A sender text the transport takes: one line, and an address ("a@b") or a name with
-// one address in angle brackets at its end ("Okul <a@b>"), the name holding no "<" or
-// ">" and no "@" or "," outside quotes ("\"Okul, Merkez\" <a@b>"), whose address, its
-// domain in ASCII form, is one address.
-bool isUsableSender(const QString& from);
+// What keeps the transport from taking a sender text, if anything. It takes one line,
+// an address ("a@b") or a name with one address in angle brackets at its end ("Okul
+// <a@b>"), the name holding no "<" or ">" and no "@" or "," outside quotes ("\"Okul,
+// Merkez\" <a@b>"), whose address is a dot-atom on either side of its "@" (its domain
+// in ASCII form; letters beyond ASCII may stand before the "@"): the From header then
+// names exactly the address the server is given.
+enum class SenderFault {
+    None,
+    LineBreak,     // CR or LF
+    NotOneAddress, // no address, or more than one, or more than a name and an address
+    BadCharacter,  // a control character (NUL, tab, DEL ...) in the address
+    AddressForm,   // a comment, quote, backslash, colon, bracket, or a dot at an end or twice
+};
+SenderFault senderFault(const QString& from);
 
 } // namespace kuta::mail
