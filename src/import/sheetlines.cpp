@@ -145,7 +145,7 @@ void ForeignLines::add(const text::DataLine& line)
         if (!lengths_.fits(length)) {
             if (++misses_ == 1)
                 first_ = line;
-        } else if (lengths_.longer) {
+        } else {
             ++fitting_[length];
         }
     }
@@ -175,10 +175,10 @@ void ForeignLines::add(const text::DataLine& line)
     runs_.push_back(seen);
 }
 
-qsizetype ForeignLines::sheetLength(qsizetype from, qsizetype to, const std::vector<qsizetype>& own) const
+qsizetype ForeignLines::sheetLength(qsizetype from, qsizetype to, const std::vector<qsizetype>& made) const
 {
     if (lengths_.longer) {
-        for (const qsizetype length : own)
+        for (const qsizetype length : made)
             if (length >= from && length <= to)
                 return length;
         return 0;
@@ -193,31 +193,38 @@ qsizetype ForeignLines::sheetLength(qsizetype from, qsizetype to, const std::vec
 
 ForeignLines::Cut ForeignLines::firstCut() const
 {
-    // The file's own line lengths, where longer lines fit too: the length most of its
-    // sheets have (of two as common, the longer), any other that a quarter of them have
-    // (a file read on two readers), and the end of the layout's columns.
+    // The file's own line lengths: the length most of its sheets have (of two as common,
+    // the longer), and any other that a quarter of them have (TANI sheets of four and of
+    // six courses, a file read on two readers). A line of one of them is no piece.
     std::vector<qsizetype> own;
-    qsizetype longest = lengths_.full;
-    if (lengths_.longer) {
-        qsizetype sheets = 0, mode = 0, most = 0;
-        for (const auto& [length, count] : fitting_) {
-            sheets += count;
-            if (count > most || (count == most && length > mode)) {
-                mode = length;
-                most = count;
-            }
+    qsizetype sheets = 0, mode = 0, most = 0;
+    for (const auto& [length, count] : fitting_) {
+        sheets += count;
+        if (count > most || (count == most && length > mode)) {
+            mode = length;
+            most = count;
         }
-        for (const auto& [length, count] : fitting_)
-            if (length == mode || count * 4 >= sheets)
-                own.push_back(length);
-        if (lengths_.layoutEnd > 0)
-            own.push_back(lengths_.layoutEnd);
-        longest = own.empty() ? 0 : *std::max_element(own.begin(), own.end());
     }
+    for (const auto& [length, count] : fitting_)
+        if (length == mode || count * 4 >= sheets)
+            own.push_back(length);
+    const auto isOwn = [&](qsizetype length) {
+        return std::find(own.begin(), own.end(), length) != own.end();
+    };
+    // What pieces make: a length of the layout's lines; where longer lines fit too, one of
+    // the file's own, or the end of the layout's columns.
+    std::vector<qsizetype> made = own;
+    if (lengths_.layoutEnd > 0)
+        made.push_back(lengths_.layoutEnd);
+    const qsizetype longest = !lengths_.longer ? lengths_.full
+                              : made.empty()   ? 0
+                                               : *std::max_element(made.begin(), made.end());
     // Every line, with the lines before it that may be pieces of one sheet with it: pieces
-    // are no longer than the sheet they make together, so a line walks back only as far as
-    // the longest sheet line.
+    // are shorter than the sheet they make together, so a line walks back only as far as
+    // the longest sheet line, or to a line of the file's own length.
     for (size_t r = 0; r < runs_.size(); ++r) {
+        if (isOwn(runs_[r].length))
+            continue;
         for (qsizetype i = 0; i < runs_[r].count; ++i) {
             qsizetype bare = runs_[r].length, ends = 0;
             bool sheet = !runs_[r].blank;
@@ -233,11 +240,11 @@ ForeignLines::Cut ForeignLines::firstCut() const
                 }
                 --ii;
                 bare += runs_[rr].length;
-                if (bare > longest)
+                if (bare > longest || isOwn(runs_[rr].length))
                     break;
                 sheet = sheet || !runs_[rr].blank;
                 ++pieces;
-                if (const qsizetype length = sheet ? sheetLength(bare, bare + ends, own) : 0)
+                if (const qsizetype length = sheet ? sheetLength(bare, bare + ends, made) : 0)
                     return {runs_[rr].lineNo + int(ii) * runs_[rr].step,
                             runs_[r].lineNo + int(i) * runs_[r].step, pieces, length};
             }

@@ -95,15 +95,15 @@ SheetLineLengths sheetLineLengths(const db::SheetLayout& layout, bool longer = f
 // or put in by an editor, or two in a row as CR LF CR LF, CR CR LF, LF CR, LF LF or CR CR),
 // whatever the pieces hold and however many there are: lines next to each other, with
 // only the line ends of one cut between them (their own line end, and at most one empty
-// line), at least one of them not blank, which joined make a sheet line, counted with the
-// line ends between them (characters of the sheet became line ends) or without (line
-// ends were put in), or with some of them. A sheet line is one of the layout's lengths;
-// for a layout that takes longer lines, the file's own line length, which most of its
-// sheets have (or another that a quarter of them have), or the end of the layout's
-// columns. A piece is shorter than the sheet it is part of, so
-// a line of the sheet's length is no piece, and an empty line is none: a sheet a
-// character short followed by an empty line is read as it is. The refusal names the
-// lines of the first cut sheet.
+// line), at least one of them not blank, none of the file's own line length, which
+// joined make a sheet line, counted with the line ends between them (characters of the
+// sheet became line ends) or without (line ends were put in), or with some of them. The
+// file's own line length is what most of its sheets have (and another that a quarter of
+// them have, as TANI sheets of four and of six courses); a sheet line is one of the
+// layout's lengths, or, for a layout that takes longer lines, one of the file's own or
+// the end of the layout's columns. An empty line is no piece: a sheet a character short
+// followed by an empty line is read as it is. The refusal names the lines of the first
+// cut sheet.
 QString foreignLinesError(const QList<text::DataLine>& lines, const SheetLineLengths& lengths);
 
 // The same check made line by line, for a file read one line at a time (a
@@ -136,15 +136,15 @@ private:
         qsizetype length = 0;
     };
     Cut firstCut() const;
-    // The length of a sheet line in [from, to]; 0 when there is none. `own`: the file's own
-    // line lengths, for a layout that takes longer lines.
-    qsizetype sheetLength(qsizetype from, qsizetype to, const std::vector<qsizetype>& own) const;
+    // The length of a sheet line in [from, to]; 0 when there is none. `made`: the lengths
+    // pieces make where the layout takes longer lines.
+    qsizetype sheetLength(qsizetype from, qsizetype to, const std::vector<qsizetype>& made) const;
 
     SheetLineLengths lengths_;
     qsizetype lines_ = 0, misses_ = 0;
     text::DataLine first_;                             // the first line that does not fit
     std::vector<Run> runs_;                            // every line added
-    std::unordered_map<qsizetype, qsizetype> fitting_; // for longer lines: the sheets of each length
+    std::unordered_map<qsizetype, qsizetype> fitting_; // the sheets that fit, by length
     int lastLineNo_ = 0;
     qint64 lastEnd_ = -1; // where the last line's characters end in the file
 };

@@ -197,12 +197,12 @@ TEST(SheetLines, CutSheetsAreRefusedWhateverThePiecesHold)
          file(4, cutAt({{12, "\r\n"}, {20, "\n"}, {30, "\r"}}, true)), "5-8. satırlardaki 4 parça"},
         {"the reader's lines longer than the layout", longer,
          file(2, cutAt({{30, "\r\n"}}, false), "\r\n", 60), "birleşince bir kağıt satırı (60 karakter)"},
-        {"a six-course TANI sheet cut into a four-course one and the rest", tani,
+        {"a six-course TANI sheet cut in its fifth course", tani,
          [&] {
              QByteArray bytes;
              for (int i = 0; i < 6; ++i)
                  bytes += QByteArray(i == 3 ? 346 : 246, 'A' + i) + "\r\n";
-             return bytes.replace(3 * 248 + 246, 2, "\r\n");
+             return bytes.replace(3 * 248 + 270, 2, "\r\n");
          }(),
          "4-5. satırlardaki 2 parça birleşince bir kağıt satırı (346 karakter)"},
         // The forms a reader writes, read whole.
@@ -226,6 +226,14 @@ TEST(SheetLines, CutSheetsAreRefusedWhateverThePiecesHold)
         {"lines of blanks that make a sheet's length", longer,
          file(3,
               [](QByteArray s) { return QByteArray(20, ' ') + "\r\n" + QByteArray(18, ' ') + "\r\n" + s; }),
+         ""},
+        {"a four-course TANI sheet and a line trimmed to a hundred characters", tani,
+         [] {
+             QByteArray bytes;
+             for (int i = 0; i < 6; ++i)
+                 bytes += QByteArray(i == 3 ? 100 : 246, 'A' + i) + "\r\n";
+             return bytes;
+         }(),
          ""},
         {"four- and six-course TANI sheets in one file", tani,
          [] {

@@ -125,6 +125,16 @@ const std::vector<Case>& cases()
              return ended(lines);
          },
          Case::AllSheets},
+        // A line of another length after a sheet of the file's own: no piece of a sheet
+        // (a TANI sheet of four courses and 100 characters with their line end would make
+        // one of six).
+        {"a line an editor trimmed to 100 characters",
+         [](L l) {
+             QList<QByteArray> lines = l;
+             lines[6].truncate(100);
+             return ended(lines);
+         },
+         Case::NotRefused},
         // Each piece is read as it is: the empty lines are more than one cut's line ends.
         {"100 characters, three empty lines and the rest of the sheet",
          [](L l) {
