@@ -194,8 +194,9 @@ qsizetype ForeignLines::sheetLength(qsizetype from, qsizetype to, const std::vec
 ForeignLines::Cut ForeignLines::firstCut() const
 {
     // The file's own line lengths: the length most of its sheets have (of two as common,
-    // the longer), and any other that a quarter of them have (TANI sheets of four and of
-    // six courses, a file read on two readers). A line of one of them is no piece.
+    // the longer), and any other that more than one and a quarter of them have (TANI
+    // sheets of four and of six courses, a file read on two readers). A line of one of
+    // them is no piece.
     std::vector<qsizetype> own;
     qsizetype sheets = 0, mode = 0, most = 0;
     for (const auto& [length, count] : fitting_) {
@@ -206,7 +207,7 @@ ForeignLines::Cut ForeignLines::firstCut() const
         }
     }
     for (const auto& [length, count] : fitting_)
-        if (length == mode || count * 4 >= sheets)
+        if (length == mode || (count > 1 && count * 4 >= sheets))
             own.push_back(length);
     const auto isOwn = [&](qsizetype length) {
         return std::find(own.begin(), own.end(), length) != own.end();

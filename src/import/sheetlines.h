@@ -98,12 +98,12 @@ SheetLineLengths sheetLineLengths(const db::SheetLayout& layout, bool longer = f
 // line), at least one of them not blank, none of the file's own line length, which
 // joined make a sheet line, counted with the line ends between them (characters of the
 // sheet became line ends) or without (line ends were put in), or with some of them. The
-// file's own line length is what most of its sheets have (and another that a quarter of
-// them have, as TANI sheets of four and of six courses); a sheet line is one of the
-// layout's lengths, or, for a layout that takes longer lines, one of the file's own or
-// the end of the layout's columns. An empty line is no piece: a sheet a character short
-// followed by an empty line is read as it is. The refusal names the lines of the first
-// cut sheet.
+// file's own line length is what most of its sheets have (and another that more than one
+// and a quarter of them have, as TANI sheets of four and of six courses); a sheet line is
+// one of the layout's lengths, or, for a layout that takes longer lines, one of the file's
+// own or the end of the layout's columns. An empty line is no piece: a sheet a character
+// short followed by an empty line is read as it is. The refusal names the lines of the
+// first cut sheet.
 QString foreignLinesError(const QList<text::DataLine>& lines, const SheetLineLengths& lengths);
 
 // The same check made line by line, for a file read one line at a time (a
