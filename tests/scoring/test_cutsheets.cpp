@@ -23,13 +23,18 @@ constexpr int kNoName = 20; // the sheet without a name; the one after it has a 
 
 const char* const kCutSheet = "Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı var";
 
-// The sheet lines of a file, without their line ends, made by `line` from a sheet's place
-// and its name.
-QList<QByteArray> fortySheets(const std::function<QByteArray(int i, const QString& name)>& line)
+// The sheet lines of a file, without their line ends: the fixture's sheets by turns, each
+// with a number of its own (`numberWidth` digits) and a name, but sheet kNoName.
+template <class Line, class Bytes>
+QList<QByteArray> fortySheets(const std::vector<Line>& sheets, int numberWidth, Bytes bytes)
 {
     QList<QByteArray> lines;
-    for (int i = 0; i < kSheets; ++i)
-        lines << line(i, i == kNoName ? QString() : QStringLiteral("ÖĞRENCİ %1").arg(i + 1));
+    for (int i = 0; i < kSheets; ++i) {
+        Line s = sheets[size_t(i) % sheets.size()];
+        s.name = i == kNoName ? QString() : QStringLiteral("ÖĞRENCİ %1").arg(i + 1);
+        s.number = QString::number(1001 + i).rightJustified(numberWidth, u'0');
+        lines << bytes(s);
+    }
     return lines;
 }
 
@@ -189,34 +194,16 @@ void everyCase(ScoringFixture& f, const QList<QByteArray>& lines,
     }
 }
 
-QList<QByteArray> ossSheets()
-{
-    return fortySheets([](int i, const QString& name) {
-        SheetLine s = ScoringFixture::fourSheets()[size_t(i % 5)];
-        s.name = name;
-        s.number = QString::number(1001 + i);
-        return s.record().chopped(2);
-    });
-}
-
 QList<QByteArray> dbsSheets()
 {
-    return fortySheets([](int i, const QString& name) {
-        DbsLine s = DbsFixture::dbsSheets()[size_t(i % 5)];
-        s.name = name;
-        s.number = QString::number(1001 + i);
-        return s.line().chopped(2);
-    });
+    return fortySheets(DbsFixture::dbsSheets(), 4, [](const DbsLine& s) { return s.line().chopped(2); });
 }
 
+// Every fourth of six courses.
 QList<QByteArray> taniSheets()
 {
-    return fortySheets([](int i, const QString& name) {
-        TaniLine s = TaniFixture::taniSheets()[size_t(i % 4)]; // every fourth of six courses
-        s.name = name;
-        s.number = QString::number(1000001 + i).rightJustified(10, u'0');
-        return text::encode(s.text());
-    });
+    return fortySheets(TaniFixture::taniSheets(), 10,
+                       [](const TaniLine& s) { return text::encode(s.text()); });
 }
 
 } // namespace
@@ -225,20 +212,18 @@ TEST(CutSheets, Oss)
 {
     ScoringFixture f;
     f.prepareExam();
+    const QList<QByteArray> lines = fortySheets(ScoringFixture::fourSheets(), 4,
+                                                [](const SheetLine& s) { return s.record().chopped(2); });
     everyCase(
-        f, ossSheets(), [&](const QString& path) { return f.evaluate(path); }, f.db(), "oss12", "OSGECICI");
+        f, lines, [&](const QString& path) { return f.evaluate(path); }, f.db(), "oss12", "OSGECICI");
 }
 
 TEST(CutSheets, Ygs)
 {
     YgsFixture f;
     f.prepareExam();
-    const QList<QByteArray> lines = fortySheets([](int i, const QString& name) {
-        YgsLine s = YgsFixture::sheets()[size_t(i % 5)];
-        s.name = name;
-        s.number = QString::number(1001 + i);
-        return text::encode(s.line());
-    });
+    const QList<QByteArray> lines =
+        fortySheets(YgsFixture::sheets(), 4, [](const YgsLine& s) { return text::encode(s.line()); });
     everyCase(
         f, lines, [&](const QString& path) { return f.evaluate(path); }, f.db(), "ygs7", "YGGecici");
 }
@@ -247,12 +232,8 @@ TEST(CutSheets, FenSbs)
 {
     FenFixture f;
     f.prepareFenExam();
-    const QList<QByteArray> lines = fortySheets([](int i, const QString& name) {
-        FenLine s = FenFixture::fenSheets()[size_t(i % 4)];
-        s.name = name;
-        s.number = QString::number(1001 + i);
-        return s.line().chopped(2);
-    });
+    const QList<QByteArray> lines =
+        fortySheets(FenFixture::fenSheets(), 4, [](const FenLine& s) { return s.line().chopped(2); });
     everyCase(
         f, lines, [&](const QString& path) { return f.evaluateFen(path); }, f.db(), "fen7", "FNGECICI");
 }
@@ -274,11 +255,9 @@ TEST(CutSheets, DbsLinesOfTheirOwnLengths)
     DbsFixture f;
     f.prepareDbsExam();
     f.state->settings.StudentNoLength = 7;
-    const QList<QByteArray> lines = fortySheets([](int i, const QString& name) {
-        DbsLine s = DbsFixture::dbsSheets()[size_t(i % 5)];
-        s.name = name;
-        s.number = QString::number(1001 + i);
-        return s.line().chopped(2) + (i < kSheets / 2 ? QByteArray() : QByteArray(10, ' ') + "X");
+    int i = 0;
+    const QList<QByteArray> lines = fortySheets(DbsFixture::dbsSheets(), 4, [&](const DbsLine& s) {
+        return s.line().chopped(2) + (i++ < kSheets / 2 ? QByteArray() : QByteArray(10, ' ') + "X");
     });
     everyCase(
         f, lines, [&](const QString& path) { return f.evaluateDbs(path); }, f.dbs(), "oss5", "OSGECICI");
