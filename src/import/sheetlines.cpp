@@ -5,6 +5,7 @@
 #include "platform/text/files.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace kuta::import {
 
@@ -120,6 +121,7 @@ SheetLineLengths sheetLineLengths(const db::SheetLayout& layout, bool longer)
     SheetLineLengths lengths;
     lengths.full = layout.lineLength;
     lengths.longer = longer;
+    lengths.layoutEnd = layout.lineLength;
     int always = 0; // the end of the columns every line holds
     for (const db::SheetColumn& c : layout.columns)
         if (c.readAbove == 0)
@@ -137,84 +139,151 @@ SheetLineLengths sheetLineLengths(const db::SheetLayout& layout, bool longer)
 
 void ForeignLines::add(const text::DataLine& line)
 {
-    ++lines_;
-    const bool fits = lengths_.fits(line.text.size());
-    if (!fits && ++misses_ == 1)
-        first_ = line;
-    if (fits) {
-        // The joins made before a line that fits came are measured by this one.
-        for (const qsizetype joined : unsure_)
-            if (joined == line.text.size())
-                cut_ = true;
-        unsure_.clear();
+    const qsizetype length = line.text.size();
+    if (!line.blank) {
+        ++lines_;
+        if (!lengths_.fits(length)) {
+            if (++misses_ == 1)
+                first_ = line;
+        } else {
+            ++fitting_[length];
+        }
     }
-    // Lines next to each other, this one last, at least one of them not fitting: joined
-    // again, are they a sheet line ends were typed into? Joined, the pieces take back
-    // what stands between them: their line ends, and the empty lines of line ends in a
-    // row.
-    const qint64 end = line.offset + line.text.size();
-    qsizetype bare = line.text.size();
-    bool miss = !fits;
-    int next = line.lineNo;
-    qint64 nextOffset = line.offset;
-    for (auto it = recent_.rbegin(); it != recent_.rend() && follows(*it, next, nextOffset); ++it) {
-        bare += it->length;
-        miss = miss || !it->fits;
-        next = it->lineNo;
-        nextOffset = it->offset;
-        if (miss)
-            join(qsizetype(end - it->offset), bare, it->fitBefore);
+    // One cut's line ends: the line's own, and at most one empty line after it.
+    Run seen;
+    seen.length = int(std::min<qsizetype>(length, INT_MAX));
+    seen.lineNo = line.lineNo;
+    seen.blank = line.blank;
+    if (lastEnd_ >= 0 && line.lineNo - lastLineNo_ <= 2)
+        seen.between = qint8(line.offset - lastEnd_);
+    lastLineNo_ = line.lineNo;
+    lastEnd_ = line.offset + length;
+    if (!runs_.empty()) {
+        // Lines alike whose line ends differ (CR LF, CR and LF by turns) are held once, with
+        // the most bytes of their line ends: a join of their pieces is then taken at most a
+        // byte or two longer than it is.
+        Run& run = runs_.back();
+        if (run.length == seen.length && run.blank == seen.blank && (run.between < 0) == (seen.between < 0) &&
+            (run.count == 1 || seen.lineNo - run.lineNo == run.count * run.step)) {
+            if (run.count == 1)
+                run.step = seen.lineNo - run.lineNo;
+            run.between = std::max(run.between, seen.between);
+            ++run.count;
+            return;
+        }
     }
-    constexpr size_t kPieces = 3; // pieces a sheet may be cut into
-    if (recent_.size() == kPieces - 1)
-        recent_.erase(recent_.begin());
-    recent_.push_back({line.lineNo, line.offset, line.text.size(), line.ending, fits, lastFit_});
-    if (fits)
-        lastFit_ = line.text.size();
+    runs_.push_back(seen);
 }
 
-bool ForeignLines::follows(const Seen& before, int lineNo, qint64 offset)
+qsizetype ForeignLines::sheetLength(qsizetype from, qsizetype to, const std::vector<qsizetype>& made) const
 {
-    // Lines between them that hold only their line ends (a lone CR or LF, or CR LF).
-    const qint64 lines = lineNo - before.lineNo - 1;
-    const qint64 between = offset - (before.offset + before.length + before.ending);
-    return lines == 0 || (lines > 0 && between >= lines && between <= 2 * lines);
-}
-
-bool ForeignLines::isSheet(qsizetype length, qsizetype fitBefore) const
-{
-    // Where longer lines fit too, a sheet has the length of the sheets before it.
-    return lengths_.longer ? length == fitBefore : lengths_.fits(length);
-}
-
-void ForeignLines::join(qsizetype joined, qsizetype bare, qsizetype fitBefore)
-{
-    if (!lengths_.longer || fitBefore >= 0) {
-        cut_ = cut_ || isSheet(joined, fitBefore) || isSheet(bare, fitBefore);
-    } else if (unsure_.size() < 1024) {
-        // No sheet before to measure by: the first one that fits after them measures them.
-        unsure_.push_back(joined);
-        unsure_.push_back(bare);
+    if (lengths_.longer) {
+        for (const qsizetype length : made)
+            if (length >= from && length <= to)
+                return length;
+        return 0;
     }
+    if (lengths_.full >= from && lengths_.full <= to)
+        return lengths_.full;
+    for (const auto& [first, last] : lengths_.shorter)
+        if (first <= to && last >= from)
+            return std::max<qsizetype>(first, from);
+    return 0;
+}
+
+ForeignLines::Cut ForeignLines::firstCut() const
+{
+    // The file's own line lengths: the length most of its sheets have (of two as common,
+    // the longer), and any other that more than one and a quarter of them have (TANI
+    // sheets of four and of six courses, a file read on two readers). A line of one of
+    // them is no piece.
+    std::vector<qsizetype> own;
+    qsizetype sheets = 0, mode = 0, most = 0;
+    for (const auto& [length, count] : fitting_) {
+        sheets += count;
+        if (count > most || (count == most && length > mode)) {
+            mode = length;
+            most = count;
+        }
+    }
+    for (const auto& [length, count] : fitting_)
+        if (length == mode || (count > 1 && count * 4 >= sheets))
+            own.push_back(length);
+    const auto isOwn = [&](qsizetype length) {
+        return std::find(own.begin(), own.end(), length) != own.end();
+    };
+    // What pieces make: a length of the layout's lines; where longer lines fit too, one of
+    // the file's own, or the end of the layout's columns.
+    std::vector<qsizetype> made = own;
+    if (lengths_.layoutEnd > 0)
+        made.push_back(lengths_.layoutEnd);
+    const qsizetype longest = !lengths_.longer ? lengths_.full
+                              : made.empty()   ? 0
+                                               : *std::max_element(made.begin(), made.end());
+    // Every line, with the lines before it that may be pieces of one sheet with it: pieces
+    // are shorter than the sheet they make together, so a line walks back only as far as
+    // the longest sheet line, or to a line of the file's own length.
+    for (size_t r = 0; r < runs_.size(); ++r) {
+        if (isOwn(runs_[r].length))
+            continue;
+        for (qsizetype i = 0; i < runs_[r].count; ++i) {
+            qsizetype bare = runs_[r].length, ends = 0;
+            bool sheet = !runs_[r].blank;
+            int pieces = 1;
+            size_t rr = r; // the piece: line ii of run rr
+            qsizetype ii = i;
+            while (runs_[rr].between >= 0) {
+                ends += runs_[rr].between;
+                if (ii == 0) {
+                    if (rr == 0)
+                        break;
+                    ii = runs_[--rr].count;
+                }
+                --ii;
+                bare += runs_[rr].length;
+                if (bare > longest || isOwn(runs_[rr].length))
+                    break;
+                sheet = sheet || !runs_[rr].blank;
+                ++pieces;
+                if (const qsizetype length = sheet ? sheetLength(bare, bare + ends, made) : 0)
+                    return {runs_[rr].lineNo + int(ii) * runs_[rr].step,
+                            runs_[r].lineNo + int(i) * runs_[r].step, pieces, length};
+            }
+        }
+    }
+    return {};
 }
 
 QString ForeignLines::error() const
 {
-    if (misses_ == 0 || (!cut_ && misses_ < lines_ && misses_ * 2 <= lines_))
+    if (misses_ > 0 && (misses_ == lines_ || misses_ * 2 > lines_)) {
+        constexpr qsizetype kShown = 40;
+        QString shown = text::printableText(first_.text.left(kShown));
+        if (first_.text.size() > kShown)
+            shown += QStringLiteral("…");
+        return QStringLiteral(
+                   "Bu dosya bu sınavın cevap kağıdı dosyası değil: %1 satırın %2 tanesi bir kağıt "
+                   "satırının uzunluğunda (%3) değil. İlki %4. satır (%5 karakter): \"%6\". "
+                   "Kayıtlı bilgiler değiştirilmedi.")
+            .arg(lines_)
+            .arg(misses_)
+            .arg(lengths_.text())
+            .arg(first_.lineNo)
+            .arg(first_.text.size())
+            .arg(shown);
+    }
+    if (lines_ == 0)
         return {};
-    constexpr qsizetype kShown = 40;
-    QString shown = text::printableText(first_.text.left(kShown));
-    if (first_.text.size() > kShown)
-        shown += QStringLiteral("…");
-    return QStringLiteral("Bu dosya bu sınavın cevap kağıdı dosyası değil: %1 satırın %2 tanesi bir kağıt "
-                          "satırının uzunluğunda (%3) değil. İlki %4. satır (%5 karakter): \"%6\". "
-                          "Kayıtlı bilgiler değiştirilmedi.")
-        .arg(lines_)
-        .arg(misses_)
-        .arg(lengths_.text())
-        .arg(first_.lineNo)
-        .arg(first_.text.size())
-        .arg(shown);
+    const Cut cut = firstCut();
+    if (cut.pieces == 0)
+        return {};
+    return QStringLiteral("Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı var: %1-%2. "
+                          "satırlardaki %3 parça birleşince bir kağıt satırı (%4 karakter) oluyor. Kayıtlı "
+                          "bilgiler değiştirilmedi.")
+        .arg(cut.firstLine)
+        .arg(cut.lastLine)
+        .arg(cut.pieces)
+        .arg(cut.length);
 }
 
 QString foreignLinesError(const QList<text::DataLine>& lines, const SheetLineLengths& lengths)
@@ -229,7 +298,7 @@ bool forEachSheetFileLine(const QString& path, const SheetLineLengths& lengths, 
                           const std::function<void(const text::DataLine&)>& each)
 {
     text::DataLineReader reader;
-    if (!reader.open(path, text::CodePage::Cp1254, error)) {
+    if (!reader.open(path, text::CodePage::Cp1254, error, text::BlankLines::Sheet)) {
         if (error->isEmpty())
             *error = QStringLiteral("Dosya Hatası");
         return false;
@@ -237,8 +306,9 @@ bool forEachSheetFileLine(const QString& path, const SheetLineLengths& lengths, 
     ForeignLines count(lengths);
     text::DataLine line;
     while (reader.next(line)) {
-        count.add(line);
-        each(line);
+        count.add(line); // a line of blanks may be a piece of a cut sheet, but is no sheet
+        if (!line.blank)
+            each(line);
     }
     *error = !reader.error().isEmpty() ? reader.error() : count.lines() == 0 ? NoSheetsText : count.error();
     return error->isEmpty();

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace kuta::import {
@@ -71,6 +72,9 @@ struct SheetLineLengths
     int full = 0;
     std::vector<std::pair<int, int>> shorter; // first and last length of each shorter form
     bool longer = false;
+    // The end of the layout's last column (with `longer`, `full` may be less: the least a
+    // line needs).
+    int layoutEnd = 0;
 
     bool fits(qsizetype length) const;
     QString text() const; // "279 karakter", "246-247 veya 346 karakter", "en az 259 karakter"
@@ -79,55 +83,70 @@ struct SheetLineLengths
 // A layout's lengths: its line length, and the shorter form of its `readAbove` columns.
 SheetLineLengths sheetLineLengths(const db::SheetLayout& layout, bool longer = false);
 
-// Whether the lines are a file of the sheet: empty when they are (or when there are none);
-// otherwise the refusal shown to the user, naming the first line that does not fit. A file
-// is refused when no line fits or when more than half of them don't: a real file has at
-// most a few lines an editor trimmed, while another kind of file (a list, a CSV, a binary
-// file) misses on every line. It is refused too when a line end stands inside a sheet (a
-// CR or LF typed into a field, or several in a row, as CR CR LF, LF CR or LF LF): that
-// cuts the sheet into lines next to each other (or with the empty lines of the line ends
-// in a row between them) which don't fit, and which joined again with the line ends
-// between them make a line that does (one of the sheets' length around them, for a
-// layout that takes longer lines), so the file is not read as other sheets than it
-// holds. Callers refuse before anything stored changes.
+// Whether the lines of a file (as text::dataLines gives them with BlankLines::Sheet) are
+// sheets of the layout: empty when they are (or when there are none); otherwise the
+// refusal shown to the user. Callers refuse before anything stored changes.
+//
+// A file is refused when no line fits or when more than half of them don't: a real file
+// has at most a few lines an editor trimmed, while another kind of file (a list, a CSV, a
+// binary file) misses on every line; the refusal names the first line that does not fit.
+//
+// It is refused too when line ends cut a sheet into pieces (a CR or LF typed into a field
+// or put in by an editor, or two in a row as CR LF CR LF, CR CR LF, LF CR, LF LF or CR CR),
+// whatever the pieces hold and however many there are: lines next to each other, with
+// only the line ends of one cut between them (their own line end, and at most one empty
+// line), at least one of them not blank, none of the file's own line length, which
+// joined make a sheet line, counted with the line ends between them (characters of the
+// sheet became line ends) or without (line ends were put in), or with some of them. The
+// file's own line length is what most of its sheets have (and another that more than one
+// and a quarter of them have, as TANI sheets of four and of six courses); a sheet line is
+// one of the layout's lengths, or, for a layout that takes longer lines, one of the file's
+// own or the end of the layout's columns. An empty line is no piece: a sheet a character
+// short followed by an empty line is read as it is. The refusal names the lines of the
+// first cut sheet.
 QString foreignLinesError(const QList<text::DataLine>& lines, const SheetLineLengths& lengths);
 
-// The same count made line by line, for a file read one line at a time.
+// The same check made line by line, for a file read one line at a time (a
+// text::DataLineReader opened with BlankLines::Sheet). It holds the lengths of the lines
+// seen, lines alike in a row held once, so a file of sound sheets costs a few bytes.
 class ForeignLines
 {
 public:
     explicit ForeignLines(const SheetLineLengths& lengths) : lengths_(lengths) {}
     void add(const text::DataLine& line);
-    qsizetype lines() const { return lines_; }
-    QString error() const; // as foreignLinesError gives it for the lines added
+    qsizetype lines() const { return lines_; } // the sheets added: lines not blank
+    QString error() const;                     // as foreignLinesError gives it for the lines added
 private:
-    // A line seen, for the joins of the lines after it.
-    struct Seen
+    // Lines next to each other alike in length and kind, their line numbers `step` apart: a
+    // file of sound sheets is a few of them.
+    struct Run
     {
-        int lineNo = 0;
-        qint64 offset = 0; // its first character in the file
-        qsizetype length = 0;
-        int ending = 0;
-        bool fits = false;
-        qsizetype fitBefore = -1; // the length of the last line before it that fits
+        int length = 0;
+        int lineNo = 0; // of the first
+        int step = 0;
+        qint8 between = -1; // the most bytes of line ends before one of them, after the line
+                            // before, when only one cut's line ends stand there; -1 otherwise
+        bool blank = false;
+        qsizetype count = 1;
     };
-    // Whether the line `lineNo` at `offset` is the piece of a cut sheet that comes after
-    // `before`: the next line, or the one after the empty lines that line ends in a row
-    // make.
-    static bool follows(const Seen& before, int lineNo, qint64 offset);
-    // Whether lines next to each other are the pieces of one sheet: `joined` characters
-    // with the line ends between them (characters of the sheet became line ends),
-    // `bare` without (line ends were put in); `fitBefore` as in Seen for the first.
-    void join(qsizetype joined, qsizetype bare, qsizetype fitBefore);
-    bool isSheet(qsizetype length, qsizetype fitBefore) const;
+    // The first sheet cut into pieces: its lines and the length its pieces make.
+    struct Cut
+    {
+        int firstLine = 0, lastLine = 0, pieces = 0;
+        qsizetype length = 0;
+    };
+    Cut firstCut() const;
+    // The length of a sheet line in [from, to]; 0 when there is none. `made`: the lengths
+    // pieces make where the layout takes longer lines.
+    qsizetype sheetLength(qsizetype from, qsizetype to, const std::vector<qsizetype>& made) const;
 
     SheetLineLengths lengths_;
     qsizetype lines_ = 0, misses_ = 0;
-    text::DataLine first_;          // the first line that does not fit
-    std::vector<Seen> recent_;      // the last lines, for joins of up to three
-    qsizetype lastFit_ = -1;        // the length of the last line that fits
-    std::vector<qsizetype> unsure_; // joined lengths waiting for a line that fits, to compare with
-    bool cut_ = false;              // a line end stands inside a sheet
+    text::DataLine first_;                             // the first line that does not fit
+    std::vector<Run> runs_;                            // every line added
+    std::unordered_map<qsizetype, qsizetype> fitting_; // the sheets that fit, by length
+    int lastLineNo_ = 0;
+    qint64 lastEnd_ = -1; // where the last line's characters end in the file
 };
 // The message of a data file that holds no sheet.
 inline const QString NoSheetsText = QStringLiteral("Dosyada bilgi bulunmamaktadır");

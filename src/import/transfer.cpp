@@ -218,15 +218,19 @@ SheetRow convertSheetLine(const TransferMemberInfo& member, const ColumnLayout& 
 
 namespace {
 
-// The first column of the layout's last field: a sheet line reaches into every field
-// (the last one may have lost its trailing blanks).
-int lastFieldStart(const ColumnLayout& layout)
+// The lengths of the layout's sheet lines: a line reaches into every field, up to the first
+// column of the last one (which may have lost its trailing blanks), and may go on past the
+// last field's end, where the reader's sheet has columns the layout leaves out.
+SheetLineLengths layoutLineLengths(const ColumnLayout& layout)
 {
-    int start = 0;
+    SheetLineLengths lengths;
+    lengths.longer = true;
     for (int k = 0; k < layout.fieldCount() && k < int(layout.end.size()); ++k)
-        if (layout.start[size_t(k)] >= 1 && layout.end[size_t(k)] >= layout.start[size_t(k)])
-            start = std::max(start, layout.start[size_t(k)]);
-    return start;
+        if (layout.start[size_t(k)] >= 1 && layout.end[size_t(k)] >= layout.start[size_t(k)]) {
+            lengths.full = std::max(lengths.full, layout.start[size_t(k)]);
+            lengths.layoutEnd = std::max(lengths.layoutEnd, layout.end[size_t(k)]);
+        }
+    return lengths;
 }
 
 // The sheet lines of a data file, letters converted; FileError, NoRows or Refused (in
@@ -252,19 +256,19 @@ TransferResult forEachSheetLine(const QString& path, const ColumnLayout& layout,
 {
     TransferResult result;
     text::DataLineReader reader;
-    if (path.isEmpty() || !reader.open(path, text::CodePage::Cp1254, &result.error)) {
+    if (path.isEmpty() ||
+        !reader.open(path, text::CodePage::Cp1254, &result.error, text::BlankLines::Sheet)) {
         result.outcome = TransferOutcome::FileError;
         return result;
     }
-    SheetLineLengths lengths;
-    lengths.full = lastFieldStart(layout);
-    lengths.longer = true;
-    ForeignLines count(lengths);
+    ForeignLines count(layoutLineLengths(layout));
     text::DataLine line;
     while (reader.next(line)) {
-        // The code page 857 letters change no line's length.
+        // The code page 857 letters change no line's length. A line of blanks may be a
+        // piece of a cut sheet, but is no sheet.
         count.add(line);
-        each(line);
+        if (!line.blank)
+            each(line);
     }
     if (!reader.error().isEmpty()) {
         result.error = reader.error();

@@ -80,7 +80,7 @@ SheetRow convertSheetLine(const TransferMemberInfo& member, const ColumnLayout& 
 // The data file's lines are split by text::dataLines (CR LF, a lone CR and a lone LF each
 // end a line; empty and blank lines and the end-of-file mark are no sheet). A file whose
 // lines don't reach into the layout's last field (none does, or most don't), or one in
-// which a line end cuts a sheet in two, is refused (foreignLinesError).
+// which line ends cut a sheet into pieces, is refused (foreignLinesError).
 //
 // `TransferSheetFile`: reads the data file once, converts every line (code page 857
 // letters, the member's rules) and replaces the rows of the member's staging table in

@@ -87,6 +87,9 @@ inline const std::vector<LineForm>& lineForms()
         {"an end-of-file mark", [](const QList<QByteArray>& l) { return ended(l, "\r\n") + "\x1a"; }},
         {"end-of-file marks on the last line",
          [](const QList<QByteArray>& l) { return ended(l, "\n").chopped(1) + "\x1a\x1a\r\n\x1a"; }},
+        {"CR CR LF throughout", [](const QList<QByteArray>& l) { return ended(l, "\r\r\n"); }},
+        {"an empty line between sheets",
+         [](const QList<QByteArray>& l) { return l.join("\r\n\r\n") + "\r\n"; }},
         {"empty lines and lines of blanks",
          [](const QList<QByteArray>& l) {
              return "\r\n   \n" + l.join("\r\n\r\n" + QByteArray(7, ' ') + "\r") + "\n\r\n\r\n";

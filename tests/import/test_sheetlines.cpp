@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+
 using namespace kuta;
 using namespace kuta::import;
 
@@ -68,10 +71,22 @@ TEST(SheetLines, CutAndComposeAreOneLayout)
     EXPECT_EQ(tani.cut(QString(248, u'x'))[cev5], "xx"); // columns 247 and 248
 }
 
-// A sheet cut by one line end, or by several in a row (the empty lines between its pieces
+namespace {
+
+// The lines of a data file as the check of a sheet file takes them: lines of blanks too.
+QString refusal(const QByteArray& bytes, const SheetLineLengths& lengths)
+{
+    return foreignLinesError(text::dataLines(bytes, text::CodePage::Cp1254, text::BlankLines::Sheet),
+                             lengths);
+}
+
+} // namespace
+
+// A sheet cut by one line end, or by two in a row (the empty line between its pieces
 // counted in the cut), refuses the file, whether the line ends stand in place of
 // characters of a field or were put in, in the first sheet or a later one; empty lines
-// between whole sheets, and an empty line after a line an editor trimmed, refuse nothing.
+// between whole sheets, and an empty line after a line an editor trimmed, refuse nothing,
+// nor do pieces with more than one cut's line ends between them.
 TEST(SheetLines, LineEndsInsideASheetRefuseTheFile)
 {
     SheetLineLengths fixed;
@@ -85,27 +100,169 @@ TEST(SheetLines, LineEndsInsideASheetRefuseTheFile)
     const auto file = [&](const QList<QByteArray>& lines, const QByteArray& between) {
         return lines.join(between) + "\r\n";
     };
-    const auto refused = [](const QByteArray& bytes, const SheetLineLengths& lengths) {
-        return !foreignLinesError(text::dataLines(bytes), lengths).isEmpty();
-    };
-    const char* const ends[] = {"\n", "\r", "\r\n", "\r\r\n", "\n\r", "\n\n", "\r\r", "\n\n\n", "\r\n\r\n"};
+    const char* const oneCut[] = {"\n", "\r", "\r\n", "\r\r\n", "\n\r", "\n\n", "\r\r", "\r\n\r\n"};
+    const char* const moreThanOne[] = {"\n\n\n", "\r\n\r\n\r\n", "\r\n\r\n\r\n\r\n"};
     for (const SheetLineLengths& lengths : {fixed, longer}) {
-        for (const char* end : ends) {
-            const QByteArray shown = QByteArray(end).replace("\r", "CR ").replace("\n", "LF ");
-            for (const int sheet : {0, 2}) {
-                for (const bool insert : {false, true}) {
-                    SCOPED_TRACE(shown.toStdString() + (insert ? "put in" : "in place") + " sheet " +
-                                 std::to_string(sheet) + (lengths.longer ? ", longer lines" : ""));
-                    QList<QByteArray> cut = sheets;
-                    cut[sheet].replace(7, insert ? 0 : qstrlen(end), end);
-                    EXPECT_TRUE(refused(file(cut, "\r\n"), lengths));
+        for (const char* const* ends : {std::begin(oneCut), std::begin(moreThanOne)}) {
+            const bool cut = ends == std::begin(oneCut);
+            const size_t count = cut ? std::size(oneCut) : std::size(moreThanOne);
+            for (size_t e = 0; e < count; ++e) {
+                const char* end = ends[e];
+                const QByteArray shown = QByteArray(end).replace("\r", "CR ").replace("\n", "LF ");
+                for (const int sheet : {0, 2}) {
+                    for (const bool insert : {false, true}) {
+                        SCOPED_TRACE(shown.toStdString() + (insert ? "put in" : "in place") + " sheet " +
+                                     std::to_string(sheet) + (lengths.longer ? ", longer lines" : ""));
+                        QList<QByteArray> pieces = sheets;
+                        pieces[sheet].replace(7, insert ? 0 : qstrlen(end), end);
+                        EXPECT_EQ(!refusal(file(pieces, "\r\n"), lengths).isEmpty(), cut);
+                    }
                 }
+                SCOPED_TRACE(shown.toStdString() + "between sheets");
+                EXPECT_EQ(refusal(file(sheets, end), lengths), QString());
+                QList<QByteArray> trimmed = sheets;
+                trimmed[2].truncate(12);
+                EXPECT_EQ(refusal(file(trimmed, end), lengths), QString());
             }
-            SCOPED_TRACE(shown.toStdString() + "between sheets");
-            EXPECT_FALSE(refused(file(sheets, end), lengths));
-            QList<QByteArray> trimmed = sheets;
-            trimmed[2].truncate(12);
-            EXPECT_FALSE(refused(file(trimmed, end), lengths));
+        }
+    }
+}
+
+// A sheet cut into any number of pieces is refused whatever they hold: pieces that each
+// pass as a sheet where longer lines fit, a piece of the blanks of a name not written,
+// pieces on either side of one of blanks; the file's own line length is what most of its
+// sheets have, where lines legitimately vary. The forms a reader writes are read whole.
+TEST(SheetLines, CutSheetsAreRefusedWhateverThePiecesHold)
+{
+    // A layout of 40 columns (a name 1-10, answers from 14 on) whose lines need reach
+    // only column 14, like DBS's; its file of ten sheets, the sixth without a name.
+    SheetLineLengths longer;
+    longer.full = 14;
+    longer.longer = true;
+    longer.layoutEnd = 40;
+    SheetLineLengths fixed;
+    fixed.full = 40;
+    const SheetLineLengths tani = sheetLineLengths(db::taniSheetLayout(10)); // 246-247 or 346
+    const auto sheet = [](int i, int length = 40) {
+        QByteArray s = (i == 5 ? QByteArray(10, ' ') : QByteArray("OGRENCI") + char('A' + i) + "  ") + "01A";
+        while (s.size() < length)
+            s += char('A' + (s.size() + i) % 5);
+        return s;
+    };
+    // Ten sheets of `length`, sheet `at` given by `make`, each line ended by `end`.
+    const auto file = [&](int at, const std::function<QByteArray(QByteArray)>& make, const char* end = "\r\n",
+                          int length = 40) {
+        QByteArray bytes;
+        for (int i = 0; i < 10; ++i)
+            bytes += (i == at ? make(sheet(i, length)) : sheet(i, length)) + end;
+        return bytes;
+    };
+    const auto cutAt = [](std::initializer_list<std::pair<int, const char*>> cuts, bool insert) {
+        return [=](QByteArray s) {
+            // From the last column on, so the columns of the others stay.
+            for (auto it = std::rbegin(cuts); it != std::rend(cuts); ++it)
+                s.replace(it->first - 1, insert ? 0 : qstrlen(it->second), it->second);
+            return s;
+        };
+    };
+    const auto same = [](QByteArray s) { return s; };
+    struct Case
+    {
+        const char* what;
+        const SheetLineLengths& lengths;
+        QByteArray bytes;
+        const char* refusal; // empty: read as it is
+    };
+    const Case cases[] = {
+        // Each piece long enough to pass as a sheet.
+        {"a line end in the answers, both pieces pass", longer, file(2, cutAt({{20, "\r\n"}}, false)),
+         "3-4. satırlardaki 2 parça birleşince bir kağıt satırı (40 karakter)"},
+        {"a line end put into the answers", longer, file(2, cutAt({{20, "\n"}}, true)),
+         "3-4. satırlardaki 2 parça"},
+        {"CR CR LF in the answers", longer, file(2, cutAt({{20, "\r\r\n"}}, false)),
+         "3-5. satırlardaki 2 parça"},
+        {"the first sheet", longer, file(0, cutAt({{22, "\r"}}, false)), "1-2. satırlardaki 2 parça"},
+        {"the last sheet, no line end after it", longer, file(9, cutAt({{22, "\n"}}, true)).chopped(2),
+         "10-11. satırlardaki 2 parça"},
+        // A name not written: its first piece blanks only.
+        {"inside the blanks of a name", longer, file(5, cutAt({{4, "\r\n"}}, false)),
+         "6-7. satırlardaki 2 parça"},
+        {"inside the blanks of a name, put in", fixed, file(5, cutAt({{6, "\r"}}, true)),
+         "6-7. satırlardaki 2 parça"},
+        {"a piece of blanks between two cuts", longer, file(3, cutAt({{9, "\n"}, {11, "\r\n"}}, true)),
+         "4-6. satırlardaki 3 parça"},
+        {"cut at three places", longer, file(4, cutAt({{12, "\r\n"}, {20, "\n"}, {30, "\r"}}, false)),
+         "5-8. satırlardaki 4 parça"},
+        {"cut at three places, fixed length", fixed,
+         file(4, cutAt({{12, "\r\n"}, {20, "\n"}, {30, "\r"}}, true)), "5-8. satırlardaki 4 parça"},
+        {"the reader's lines longer than the layout", longer,
+         file(2, cutAt({{30, "\r\n"}}, false), "\r\n", 60), "birleşince bir kağıt satırı (60 karakter)"},
+        {"a six-course TANI sheet cut in its fifth course", tani,
+         [&] {
+             QByteArray bytes;
+             for (int i = 0; i < 6; ++i)
+                 bytes += QByteArray(i == 3 ? 346 : 246, 'A' + i) + "\r\n";
+             return bytes.replace(3 * 248 + 270, 2, "\r\n");
+         }(),
+         "4-5. satırlardaki 2 parça birleşince bir kağıt satırı (346 karakter)"},
+        // The forms a reader writes, read whole.
+        {"CR CR LF throughout", longer, file(-1, same, "\r\r\n"), ""},
+        {"CR CR LF throughout, fixed length", fixed, file(-1, same, "\r\r\n"), ""},
+        {"an empty line between sheets", longer, file(-1, same, "\r\n\r\n"), ""},
+        {"a sheet a character short, an empty line after it", longer,
+         file(3, [](QByteArray s) { return s.chopped(1) + "\r\n"; }), ""},
+        {"a sheet a character short, an empty line after it, fixed length", fixed,
+         file(3, [](QByteArray s) { return s.chopped(1) + "\r\n"; }), ""},
+        {"every sheet a character short, an empty line after each", longer,
+         [&] {
+             QByteArray bytes;
+             for (int i = 0; i < 10; ++i)
+                 bytes += sheet(i).chopped(1) + "\r\n\r\n";
+             return bytes;
+         }(),
+         ""},
+        {"two lines with three empty lines between them", longer,
+         file(3, [](QByteArray s) { return s.left(18) + "\r\n\r\n\r\n\r\n" + s.mid(18 + 8); }), ""},
+        {"lines of blanks that make a sheet's length", longer,
+         file(3,
+              [](QByteArray s) { return QByteArray(20, ' ') + "\r\n" + QByteArray(18, ' ') + "\r\n" + s; }),
+         ""},
+        {"a four-course TANI sheet and a line trimmed to a hundred characters", tani,
+         [] {
+             QByteArray bytes;
+             for (int i = 0; i < 6; ++i)
+                 bytes += QByteArray(i == 3 ? 100 : 246, 'A' + i) + "\r\n";
+             return bytes;
+         }(),
+         ""},
+        {"four- and six-course TANI sheets in one file", tani,
+         [] {
+             QByteArray bytes;
+             for (int i = 0; i < 6; ++i)
+                 bytes += QByteArray(i % 3 ? 246 : 346, 'A' + i) + (i == 2 ? "\n" : "\r\n");
+             return bytes;
+         }(),
+         ""},
+        {"lines of every length past the layout's columns", longer,
+         [&] {
+             QByteArray bytes;
+             for (int i = 0; i < 10; ++i)
+                 bytes += sheet(i, 30 + 3 * i) + "\r\n";
+             return bytes;
+         }(),
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString error = refusal(c.bytes, c.lengths);
+        if (*c.refusal == 0) {
+            EXPECT_EQ(error, QString());
+        } else {
+            EXPECT_TRUE(
+                error.startsWith(QStringLiteral("Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap "
+                                                "kağıdı var: ")))
+                << error.toStdString();
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.refusal))) << error.toStdString();
         }
     }
 }

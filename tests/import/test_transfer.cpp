@@ -348,8 +348,9 @@ TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
         const QByteArray old = line("ESKI") + "\r\n";
         ASSERT_EQ(reader.read(f.mainDb, f.dataFile(old, "eski.dat")).outcome, TransferOutcome::Stored);
         const QList<QByteArray> sheets = {line("AHMET"), line("MEHMET"), line("ZEYNEP")};
-        auto check = [&](const char* what, const QByteArray& bytes, int firstBadLine,
-                         const QStringList& read) {
+        // `firstBadLine`: the first line that does not fit, or with `cut` the first piece.
+        auto check = [&](const char* what, const QByteArray& bytes, int firstBadLine, const QStringList& read,
+                         bool cut = false) {
             SCOPED_TRACE(std::string(reader.what) + ": " + what);
             const QString path = f.dataFile(bytes);
             const TransferResult r = reader.read(f.mainDb, path);
@@ -364,11 +365,16 @@ TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
                           TransferOutcome::Stored);
             } else {
                 EXPECT_EQ(r.outcome, TransferOutcome::Refused);
-                EXPECT_TRUE(
-                    r.error.startsWith(QStringLiteral("Bu dosya bu sınavın cevap kağıdı dosyası değil")))
+                EXPECT_TRUE(r.error.startsWith(
+                    cut ? QStringLiteral(
+                              "Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı var: %1-")
+                              .arg(firstBadLine)
+                        : QStringLiteral("Bu dosya bu sınavın cevap kağıdı dosyası değil")))
                     << r.error.toStdString();
-                EXPECT_TRUE(r.error.contains(QStringLiteral("İlki %1. satır").arg(firstBadLine)))
-                    << r.error.toStdString();
+                if (!cut) {
+                    EXPECT_TRUE(r.error.contains(QStringLiteral("İlki %1. satır").arg(firstBadLine)))
+                        << r.error.toStdString();
+                }
                 EXPECT_FALSE(r.error.contains(QChar(0)) || r.error.contains(QChar(0x1a)));
                 EXPECT_EQ(names, QStringList{"ESKI"});
             }
@@ -380,7 +386,7 @@ TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
                 check(form.what, bytes, 0, three);
             } else if (reader.refuses) {
                 // The first half of MEHMET's line, on the line after the padding if any.
-                check(form.what, bytes, text::dataLines(bytes)[1].lineNo, {});
+                check(form.what, bytes, text::dataLines(bytes)[1].lineNo, {}, true);
             } else {
                 check(form.what, bytes, 0,
                       {"AHMET", "MEHME", QStringLiteral("MEHMET").mid(form.resumes), "ZEYNEP"});

@@ -43,6 +43,22 @@ inline QVariantList numbers(std::initializer_list<double> values)
     return list;
 }
 
+// Every value of every row of a table, a row a text.
+inline QStringList tableText(dao::Database* db, const QString& table)
+{
+    QStringList rows;
+    auto rs = db->openTable(table);
+    if (!rs)
+        return rows;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        QStringList values;
+        for (int i = 0; i < rs->fieldCount(); ++i)
+            values << rs->value(i).toString();
+        rows << values.join(u'|');
+    }
+    return rows;
+}
+
 inline QByteArray dataFile(const std::vector<SheetLine>& sheets)
 {
     QByteArray bytes;

@@ -17,22 +17,6 @@ using scoring::EvaluationResult;
 
 namespace {
 
-// Every value of every row of a table, a row a text.
-QStringList tableText(dao::Database* db, const QString& table)
-{
-    QStringList rows;
-    auto rs = db->openTable(table);
-    if (!rs)
-        return rows;
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-        QStringList values;
-        for (int i = 0; i < rs->fieldCount(); ++i)
-            values << rs->value(i).toString();
-        rows << values.join(u'|');
-    }
-    return rows;
-}
-
 // Evaluates the lines in every form: each form the CR LF file's result table and staging
 // table; a form with a line end inside a field refused with `refusal`, both tables left
 // as the run before left them.
@@ -65,7 +49,7 @@ void everyForm(ScoringFixture& f, const QList<QByteArray>& lines,
     }
 }
 
-const char* const kOtherLines = "Bu dosya bu sınavın cevap kağıdı dosyası değil";
+const char* const kCutSheet = "Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı var";
 
 } // namespace
 
@@ -78,7 +62,7 @@ TEST(LineForms, Oss)
         lines << s.record().chopped(2);
     everyForm(
         f, lines, [&](const QString& path) { return f.evaluate(path); }, f.db(), "oss12", "OSGECICI",
-        kOtherLines);
+        kCutSheet);
 }
 
 TEST(LineForms, Ygs)
@@ -90,7 +74,7 @@ TEST(LineForms, Ygs)
         lines << text::encode(s.line());
     everyForm(
         f, lines, [&](const QString& path) { return f.evaluate(path); }, f.db(), "ygs7", "YGGecici",
-        kOtherLines);
+        kCutSheet);
 }
 
 TEST(LineForms, FenSbs)
@@ -102,7 +86,7 @@ TEST(LineForms, FenSbs)
         lines << s.line().chopped(2);
     everyForm(
         f, lines, [&](const QString& path) { return f.evaluateFen(path); }, f.db(), "fen7", "FNGECICI",
-        kOtherLines);
+        kCutSheet);
 }
 
 TEST(LineForms, Dbs)
@@ -114,7 +98,7 @@ TEST(LineForms, Dbs)
         lines << s.line().chopped(2);
     everyForm(
         f, lines, [&](const QString& path) { return f.evaluateDbs(path); }, f.dbs(), "oss5", "OSGECICI",
-        kOtherLines);
+        kCutSheet);
 }
 
 TEST(LineForms, Lys4)
@@ -146,7 +130,7 @@ TEST(LineForms, Tani)
         lines << text::encode(s.text());
     everyForm(
         f, lines, [&](const QString& path) { return f.evaluateTani(path); }, f.db(), "tani7", "TGecici",
-        kOtherLines);
+        kCutSheet);
 }
 
 // The symptoms met in the schools' files, each named: an LF file whose last line ends in

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace kuta::text;
@@ -213,28 +214,41 @@ TEST(Lines, DataLineReaderSplitsAsDataLines)
         {"a line over three blocks", 3},
     };
     cases.push_back({"a long run of marks and line ends", "ab" + QByteArray(5000, '\x1a') + "\r\n\x1a", {}});
+    cases.push_back({"lines of blanks and NULs across the end of a block",
+                     longLine + "\n  \r\n" + QByteArray(3, '\0') + "\r\nab\r\n  ",
+                     {}});
     for (const DataLineCase& c : cases) {
         ASSERT_TRUE(kuta::test::writeBytes(path, c.bytes));
-        DataLineReader reader;
-        QString error;
-        ASSERT_TRUE(reader.open(path, CodePage::Cp1254, &error)) << error.toStdString();
-        QList<DataLine> read;
-        DataLine line;
-        while (reader.next(line))
-            read << line;
-        EXPECT_TRUE(reader.error().isEmpty()) << c.what;
-        const QList<DataLine> whole = dataLines(c.bytes);
-        EXPECT_EQ(shown(read), shown(whole)) << c.what;
-        ASSERT_EQ(read.size(), whole.size()) << c.what;
-        for (qsizetype i = 0; i < read.size(); ++i) {
-            EXPECT_EQ(read[i].offset, whole[i].offset) << c.what << " " << i;
-            EXPECT_EQ(read[i].ending, whole[i].ending) << c.what << " " << i;
-        }
-        if (!c.lines.isEmpty()) {
-            EXPECT_EQ(shown(read), c.lines) << c.what;
-        }
-        if (const auto it = counts.find(c.what); it != counts.end()) {
-            EXPECT_EQ(read.size(), it->second) << c.what;
+        // Read as every reader reads, and with the lines of blanks that the check for cut
+        // sheets takes as pieces.
+        for (const BlankLines blanks : {BlankLines::NoSheet, BlankLines::Sheet}) {
+            DataLineReader reader;
+            QString error;
+            ASSERT_TRUE(reader.open(path, CodePage::Cp1254, &error, blanks)) << error.toStdString();
+            QList<DataLine> read;
+            DataLine line;
+            while (reader.next(line))
+                read << line;
+            EXPECT_TRUE(reader.error().isEmpty()) << c.what;
+            const QList<DataLine> whole = dataLines(c.bytes, CodePage::Cp1254, blanks);
+            EXPECT_EQ(shown(read), shown(whole)) << c.what;
+            ASSERT_EQ(read.size(), whole.size()) << c.what;
+            for (qsizetype i = 0; i < read.size(); ++i) {
+                EXPECT_EQ(read[i].offset, whole[i].offset) << c.what << " " << i;
+                EXPECT_EQ(read[i].ending, whole[i].ending) << c.what << " " << i;
+                EXPECT_EQ(read[i].blank, whole[i].blank) << c.what << " " << i;
+                const bool blank = std::all_of(read[i].text.begin(), read[i].text.end(),
+                                               [](QChar ch) { return ch == u' ' || ch == u'\0'; });
+                EXPECT_EQ(read[i].blank, blanks == BlankLines::Sheet && blank) << c.what << " " << i;
+            }
+            if (blanks == BlankLines::Sheet)
+                continue;
+            if (!c.lines.isEmpty()) {
+                EXPECT_EQ(shown(read), c.lines) << c.what;
+            }
+            if (const auto it = counts.find(c.what); it != counts.end()) {
+                EXPECT_EQ(read.size(), it->second) << c.what;
+            }
         }
     }
     DataLineReader reader;

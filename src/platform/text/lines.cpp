@@ -96,9 +96,10 @@ QList<DataLine> sheetLines(const Char* data, qsizetype from, qsizetype size, Bla
     qsizetype start = from;
     const auto take = [&](qsizetype to) {
         ++lineNo;
-        const bool sheet = blanks == BlankLines::Sheet ? to > start : !blankLine(data, start, to);
+        const bool blank = blankLine(data, start, to);
+        const bool sheet = blanks == BlankLines::Sheet ? to > start : !blank;
         if (sheet)
-            lines.append(DataLine{lineNo, make(start, to), start, endingAt(data, size, to)});
+            lines.append(DataLine{lineNo, make(start, to), start, endingAt(data, size, to), blank});
     };
     for (qsizetype i = from; i < n; ++i) {
         const char16_t c = unit(data[i]);
@@ -179,8 +180,9 @@ QString failedRead(const QString& path)
 
 } // namespace
 
-bool DataLineReader::open(const QString& path, CodePage cp, QString* error)
+bool DataLineReader::open(const QString& path, CodePage cp, QString* error, BlankLines blanks)
 {
+    blanks_ = blanks;
     file_.close();
     buffer_.clear();
     at_ = 0;
@@ -288,12 +290,14 @@ bool DataLineReader::next(DataLine& line)
         const int ending = i < size ? endingAt(bytes, size, i) : lineEndLength(tail_, 0);
         at_ = std::min(size, i + ending);
         ++lineNo_;
-        if (blankLine(bytes, from, i))
+        const bool blank = blankLine(bytes, from, i);
+        if (blank && (blanks_ == BlankLines::NoSheet || from == i))
             continue;
         line.lineNo = lineNo_;
         line.text = decode(QByteArray::fromRawData(bytes + from, i - from), cp_);
         line.offset = start_ + from;
         line.ending = ending;
+        line.blank = blank;
         return true;
     }
 }

@@ -78,15 +78,17 @@ struct DataLine
 {
     int lineNo = 0;
     QString text;
-    qint64 offset = 0; // the line's first byte in the file (a byte-order mark counted)
-    int ending = 0;    // the bytes of its line end in the file: 2 (CR LF), 1 (CR or LF), 0 (none)
+    qint64 offset = 0;  // the line's first byte in the file (a byte-order mark counted)
+    int ending = 0;     // the bytes of its line end in the file: 2 (CR LF), 1 (CR or LF), 0 (none)
+    bool blank = false; // a line of blanks or NULs (handed out only with BlankLines::Sheet)
 };
 
 // What a line of blanks (or of the NUL bytes a reader program may leave) is to a reader.
 enum class BlankLines {
     NoSheet, // every reader's rule
     Sheet,   // only an empty line is no sheet: the guidance check windows, and the guidance
-             // evaluation, which tells a record of NULs from a line of blanks itself
+             // evaluation, which tells a record of NULs from a line of blanks itself; the check
+             // for cut sheets, which takes a line of blanks for a piece of one
 };
 
 // The sheet lines of a data file, its lines ended by the rule above; the last line needs
@@ -95,7 +97,8 @@ enum class BlankLines {
 // very end of the file close it and are no sheet either. Line numbers count every line
 // of the file, skipped ones included, as splitLines counts them, so a message can name
 // the line the user sees.
-// With BlankLines::Sheet a line of blanks or NULs is a sheet too; an empty one is not.
+// With BlankLines::Sheet a line of blanks or NULs is a sheet too (`blank` set); an empty
+// one is not.
 // The bytes form leaves out a byte-order mark at the start and decodes each line in the
 // code page; the text form takes a text decoded from a file in a single-byte code page
 // (a mark, if the file had one, is then a part of the first line).
@@ -121,8 +124,9 @@ QString sheetLineText(const QString& line, SheetLetters letters);
 class DataLineReader
 {
 public:
-    // False, with the reason as readFile gives it, when the file can't be read.
-    bool open(const QString& path, CodePage cp, QString* error);
+    // False, with the reason as readFile gives it, when the file can't be read. With
+    // BlankLines::Sheet the lines of blanks are handed out too, `blank` set.
+    bool open(const QString& path, CodePage cp, QString* error, BlankLines blanks = BlankLines::NoSheet);
     // The next sheet line; false at the end of the file, or when the file could not be
     // read further (error() then holds the reason).
     bool next(DataLine& line);
@@ -133,6 +137,7 @@ private:
 
     QFile file_;
     CodePage cp_ = CodePage::Cp1254;
+    BlankLines blanks_ = BlankLines::NoSheet;
     qint64 end_ = 0;   // the end of the sheets: the end-of-file mark and line ends before it left off
     qint64 read_ = 0;  // bytes of the file read into the buffer so far
     qint64 start_ = 0; // the file offset of the buffer's first byte

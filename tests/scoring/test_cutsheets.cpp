@@ -1,0 +1,300 @@
+// A sheet cut into pieces by line ends is refused by every evaluation, whatever the pieces
+// hold and however many there are, and nothing stored changes: no made-up student, no
+// student scored on half his answers. The forms a reader writes are read whole. Files of
+// 40 sheets of each type, evaluated through the program's run and, for DBS and TANI, as
+// eval_bench --folder evaluates a program folder.
+#include "dbsfixture.h"
+#include "evalrun.h"
+#include "fenfixture.h"
+#include "tanifixture.h"
+#include "ygsfixture.h"
+
+#include <iterator>
+
+using namespace kuta;
+using namespace kuta::test;
+using scoring::EvaluationOutcome;
+using scoring::EvaluationResult;
+
+namespace {
+
+constexpr int kSheets = 40;
+constexpr int kNoName = 20; // the sheet without a name; the one after it has a short name
+
+const char* const kCutSheet = "Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı var";
+
+// The sheet lines of a file, without their line ends: the fixture's sheets by turns, each
+// with a number of its own (`numberWidth` digits) and a name, but sheet kNoName.
+template <class Line, class Bytes>
+QList<QByteArray> fortySheets(const std::vector<Line>& sheets, int numberWidth, Bytes bytes)
+{
+    QList<QByteArray> lines;
+    for (int i = 0; i < kSheets; ++i) {
+        Line s = sheets[size_t(i) % sheets.size()];
+        s.name = i == kNoName ? QString() : QStringLiteral("ÖĞRENCİ %1").arg(i + 1);
+        s.number = QString::number(1001 + i).rightJustified(numberWidth, u'0');
+        lines << bytes(s);
+    }
+    return lines;
+}
+
+// Line `sheet` with line ends at columns (from 1): in place of as many of its characters,
+// or, with `insert`, put in before them.
+QList<QByteArray> cut(QList<QByteArray> lines, int sheet,
+                      std::initializer_list<std::pair<int, const char*>> at, bool insert)
+{
+    for (auto it = std::rbegin(at); it != std::rend(at); ++it)
+        lines[sheet].replace(it->first - 1, insert ? 0 : qsizetype(qstrlen(it->second)), it->second);
+    return lines;
+}
+
+QByteArray ended(const QList<QByteArray>& lines, const char* end = "\r\n")
+{
+    QByteArray bytes;
+    for (const QByteArray& line : lines)
+        bytes += line + end;
+    return bytes;
+}
+
+// The rows of a table, a line a row, as a failure shows them.
+std::string shown(const QStringList& rows)
+{
+    return rows.join(u'\n').toStdString();
+}
+
+struct Case
+{
+    const char* what;
+    std::function<QByteArray(const QList<QByteArray>&)> file;
+    enum Read { Refused, Same, AllSheets, NotRefused } read;
+};
+
+// Cuts in the answers (columns 45-100 are answers in every type's sheet, DBS's 30-119
+// among them) and in the blanks of names; then the forms a reader writes.
+const std::vector<Case>& cases()
+{
+    using L = const QList<QByteArray>&;
+    static const std::vector<Case> all = {
+        {"a line end in the answers",
+         [](L l) {
+             return ended(cut(l, 5, {{60, "\r\n"}}, false));
+         },
+         Case::Refused},
+        {"a line end put into the answers",
+         [](L l) {
+             return ended(cut(l, 5, {{60, "\n"}}, true));
+         },
+         Case::Refused},
+        {"two line ends in a row in the answers",
+         [](L l) {
+             return ended(cut(l, 5, {{90, "\r\r\n"}}, false));
+         },
+         Case::Refused},
+        {"a sheet without a name cut inside its name's blanks",
+         [](L l) {
+             return ended(cut(l, kNoName, {{7, "\r\n"}}, false));
+         },
+         Case::Refused},
+        {"a sheet without a name, a line end put into its name's blanks",
+         [](L l) {
+             return ended(cut(l, kNoName, {{9, "\n"}}, true));
+         },
+         Case::Refused},
+        {"a sheet cut at three places",
+         [](L l) {
+             return ended(cut(l, 30, {{45, "\r\n"}, {70, "\n"}, {100, "\r"}}, false));
+         },
+         Case::Refused},
+        {"a piece of blanks between two cuts",
+         [](L l) {
+             return ended(cut(l, kNoName + 1, {{12, "\n"}, {15, "\r\n"}}, true));
+         },
+         Case::Refused},
+        {"the first sheet cut",
+         [](L l) {
+             return ended(cut(l, 0, {{60, "\r"}}, false));
+         },
+         Case::Refused},
+        {"the last sheet cut, no line end after it",
+         [](L l) {
+             return ended(cut(l, kSheets - 1, {{60, "\n"}}, true)).chopped(2);
+         },
+         Case::Refused},
+        {"CR CR LF throughout", [](L l) { return ended(l, "\r\r\n"); }, Case::Same},
+        {"an empty line between sheets", [](L l) { return ended(l, "\r\n\r\n"); }, Case::Same},
+        {"sheets a character short, an empty line after each",
+         [](L l) {
+             QList<QByteArray> lines = l;
+             for (const int i : {12, 24, 36})
+                 lines[i] = lines[i].chopped(1) + "\r\n"; // a blank at the end in every type
+             return ended(lines);
+         },
+         Case::AllSheets},
+        // A line of another length after a sheet of the file's own: no piece of a sheet
+        // (a TANI sheet of four courses and 100 characters with their line end would make
+        // one of six).
+        {"a line an editor trimmed to 100 characters",
+         [](L l) {
+             QList<QByteArray> lines = l;
+             lines[6].truncate(100);
+             return ended(lines);
+         },
+         Case::NotRefused},
+        // Each piece is read as it is: the empty lines are more than one cut's line ends.
+        {"100 characters, three empty lines and the rest of the sheet",
+         [](L l) {
+             QList<QByteArray> lines = l;
+             lines[5] = lines[5].left(100) + "\r\n\r\n\r\n\r\n" + lines[5].mid(108);
+             return ended(lines);
+         },
+         Case::NotRefused},
+    };
+    return all;
+}
+
+// Evaluates every case of the lines after the CR LF file: a cut refused with its message
+// and both tables left as the CR LF file's run left them; a form read whole.
+void everyCase(ScoringFixture& f, const QList<QByteArray>& lines,
+               const std::function<EvaluationResult(const QString&)>& evaluate, dao::Database* db,
+               const QString& result, const QString& staging)
+{
+    const QString path = f.folder.file("kesik.dat");
+    ASSERT_TRUE(writeBytes(path, ended(lines)));
+    const EvaluationResult first = evaluate(path);
+    ASSERT_EQ(first.outcome, EvaluationOutcome::Done) << f.dialogs.lastText().toStdString();
+    const QStringList results = tableText(db, result);
+    const QStringList staged = tableText(db, staging);
+    ASSERT_GE(results.size(), kSheets - 10);
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeBytes(path, c.file(lines)));
+        f.dialogs.clear();
+        f.dialogs.answer(ui::Answer::Ok); // evaluate again
+        const EvaluationResult r = evaluate(path);
+        if (c.read == Case::Refused) {
+            EXPECT_NE(r.outcome, EvaluationOutcome::Done);
+            EXPECT_TRUE(f.dialogs.lastText().contains(QString::fromUtf8(kCutSheet)))
+                << f.dialogs.lastText().toStdString();
+        } else {
+            EXPECT_EQ(r.outcome, EvaluationOutcome::Done) << f.dialogs.lastText().toStdString();
+        }
+        if (c.read == Case::Refused || c.read == Case::Same) {
+            EXPECT_EQ(shown(tableText(db, result)), shown(results));
+            EXPECT_EQ(shown(tableText(db, staging)), shown(staged));
+        } else if (c.read == Case::AllSheets) {
+            EXPECT_EQ(tableText(db, result).size(), results.size());
+        }
+        // A run that was not refused leaves other tables; the next case compares with the
+        // CR LF file's.
+        if (c.read != Case::Refused && c.read != Case::Same) {
+            ASSERT_TRUE(writeBytes(path, ended(lines)));
+            f.dialogs.answer(ui::Answer::Ok);
+            ASSERT_EQ(evaluate(path).outcome, EvaluationOutcome::Done);
+        }
+    }
+}
+
+QList<QByteArray> dbsSheets()
+{
+    return fortySheets(DbsFixture::dbsSheets(), 4, [](const DbsLine& s) { return s.line().chopped(2); });
+}
+
+// Every fourth of six courses.
+QList<QByteArray> taniSheets()
+{
+    return fortySheets(TaniFixture::taniSheets(), 10,
+                       [](const TaniLine& s) { return text::encode(s.text()); });
+}
+
+} // namespace
+
+TEST(CutSheets, Oss)
+{
+    ScoringFixture f;
+    f.prepareExam();
+    const QList<QByteArray> lines = fortySheets(ScoringFixture::fourSheets(), 4,
+                                                [](const SheetLine& s) { return s.record().chopped(2); });
+    everyCase(
+        f, lines, [&](const QString& path) { return f.evaluate(path); }, f.db(), "oss12", "OSGECICI");
+}
+
+TEST(CutSheets, Ygs)
+{
+    YgsFixture f;
+    f.prepareExam();
+    const QList<QByteArray> lines =
+        fortySheets(YgsFixture::sheets(), 4, [](const YgsLine& s) { return text::encode(s.line()); });
+    everyCase(
+        f, lines, [&](const QString& path) { return f.evaluate(path); }, f.db(), "ygs7", "YGGecici");
+}
+
+TEST(CutSheets, FenSbs)
+{
+    FenFixture f;
+    f.prepareFenExam();
+    const QList<QByteArray> lines =
+        fortySheets(FenFixture::fenSheets(), 4, [](const FenLine& s) { return s.line().chopped(2); });
+    everyCase(
+        f, lines, [&](const QString& path) { return f.evaluateFen(path); }, f.db(), "fen7", "FNGECICI");
+}
+
+TEST(CutSheets, Dbs)
+{
+    DbsFixture f;
+    f.prepareDbsExam();
+    everyCase(
+        f, dbsSheets(), [&](const QString& path) { return f.evaluateDbs(path); }, f.dbs(), "oss5",
+        "OSGECICI");
+}
+
+// A DBS file read on two readers, half its lines of the layout's 149 characters and half
+// 160, with columns the layout leaves out; the settings' student number seven characters
+// wide where the sheets hold five. The file's own line lengths are its lines'.
+TEST(CutSheets, DbsLinesOfTheirOwnLengths)
+{
+    DbsFixture f;
+    f.prepareDbsExam();
+    f.state->settings.StudentNoLength = 7;
+    int i = 0;
+    const QList<QByteArray> lines = fortySheets(DbsFixture::dbsSheets(), 4, [&](const DbsLine& s) {
+        return s.line().chopped(2) + (i++ < kSheets / 2 ? QByteArray() : QByteArray(10, ' ') + "X");
+    });
+    everyCase(
+        f, lines, [&](const QString& path) { return f.evaluateDbs(path); }, f.dbs(), "oss5", "OSGECICI");
+}
+
+TEST(CutSheets, Tani)
+{
+    TaniFixture f;
+    f.prepareTaniExam();
+    everyCase(
+        f, taniSheets(), [&](const QString& path) { return f.evaluateTani(path); }, f.db(), "tani7",
+        "TGecici");
+}
+
+// End to end as eval_bench --folder runs an exam of a program folder: the file with a sheet
+// cut in its answers, each piece long enough to pass as a sheet, is refused and the
+// results of the whole file stay.
+void benchRun(ScoringFixture& f, const char* label, app::ExamType type, const QString& examNo,
+              const QList<QByteArray>& lines, dao::Database* db, const QString& result)
+{
+    SCOPED_TRACE(label);
+    const QString path = f.folder.file("sinav.dat");
+    ASSERT_TRUE(writeBytes(path, ended(lines)));
+    ASSERT_EQ(bench::evaluateInFolder(label, type, f.folder.path(), examNo, path), 0);
+    const QStringList results = tableText(db, result);
+    EXPECT_GE(results.size(), kSheets - 10);
+    ASSERT_TRUE(writeBytes(path, ended(cut(lines, 17, {{60, "\r\n"}}, false))));
+    EXPECT_EQ(bench::evaluateInFolder(label, type, f.folder.path(), examNo, path), 1);
+    EXPECT_EQ(shown(tableText(db, result)), shown(results));
+}
+
+TEST(CutSheets, EvaluatedAsTheBenchEvaluatesAFolder)
+{
+    DbsFixture dbs;
+    dbs.prepareDbsExam();
+    benchRun(dbs, "DBS", app::ExamType::Dbs, "5", dbsSheets(), dbs.dbs(), "oss5");
+    TaniFixture tani;
+    tani.prepareTaniExam();
+    benchRun(tani, "TANI", app::ExamType::Tani, "7", taniSheets(), tani.db(), "tani7");
+}
