@@ -843,17 +843,20 @@ QString changeList(const QStringList& changes)
 
 // What the close can't see, said when another program wrote to the file while the window
 // was open and the close appended sheets; empty otherwise.
-QString unseenWriters(const WriteResult& result)
+QString unseenWriters(const WriteResult& result, const QString& path)
 {
     if (!result.othersWrote || result.appended == 0)
         return {};
-    return QStringLiteral(
-               "Pencerede eklenen %1 kağıt dosyanın sonuna yazıldı ve geri okundu. Pencere açıkken "
-               "dosyaya başka bir program da yazdı: bu program dosyaya başka bir bilgisayardan ya "
-               "da başka bir kullanıcı olarak kendi bildiği yerden yazıyorsa, bu kağıtların "
-               "üzerine yine de yazabilir. Optik okuyucu işini bitirdikten sonra pencereyi yeniden "
-               "açıp eklenen kağıtların dosyada olduğuna bakın.")
-        .arg(result.appended);
+    QString text;
+    if (result.keptSheets == 0) // else said with the sheets kept
+        text = QStringLiteral("Pencere açıkken %1 dosyasına başka bir program da yazdı. ").arg(path);
+    return text +
+           QStringLiteral("Pencerede eklenen %1 kağıt dosyanın sonuna yazıldı ve geri okundu. Ancak "
+                          "başka bir bilgisayardan ya da başka bir kullanıcı olarak dosyaya kendi bildiği "
+                          "yere yazan bir program bu kağıtların üzerine yine de yazabilir. Optik okuyucu "
+                          "işini bitirdikten sonra pencereyi yeniden açıp eklenen kağıtların dosyada "
+                          "olduğuna bakın.")
+               .arg(result.appended);
 }
 
 } // namespace
@@ -869,7 +872,7 @@ bool SheetCheckForm::writeBack()
         result = writeBackSheets(member_, state_, path_, sheets_, writeBy_);
     }
     const QString br = state_.messages.LineBreak;
-    const QString unseen = unseenWriters(result);
+    const QString unseen = unseenWriters(result, path_);
     switch (result.outcome) {
     case WriteOutcome::Written: {
         skipWriteBack_ = true;

@@ -241,7 +241,12 @@ public:
     {
     }
 
-    // The whole close; false at a failure (the result's outcome or error saying which).
+    // The whole close, stage by stage: the turn taken; every line to change compared with
+    // what the window loaded (nothing is written where one differs); the corrections and
+    // deletions written in place; the sheets to append put after the file's last line end,
+    // or held back and said why; all of it made durable and the turn given back; then the
+    // appended sheets read back, and the old lines of corrected sheets moved to the end
+    // blanked. False at a failure (the result's outcome or error saying which).
     bool run()
     {
         lineEndBy_ = earliest(kLineEndWaitMs, until_);
@@ -272,6 +277,7 @@ public:
     qint64 leftAt() const { return left_; }
 
 private:
+    // Whether the close has sheets to append (added, or corrected too long for their lines).
     bool appending() const
     {
         return std::any_of(changes_.begin(), changes_.end(),
@@ -296,6 +302,8 @@ private:
         return true;
     }
 
+    // What is written is durable, and every change in the file takes note of it; false
+    // (the result saying not durable) when the sync fails.
     bool syncFile()
     {
         if (!file_.sync(&result_.error)) {

@@ -359,9 +359,8 @@ TEST(CheckCloseInPlace, TheCloseWaitsForTheLastLineEnd)
         if (ends) {
             EXPECT_EQ(reader, "XX\r\n");
             EXPECT_EQ(f.dialogs.count(), 1);
-            EXPECT_TRUE(
-                told.startsWith("Pencerede eklenen 1 kağıt dosyanın sonuna yazıldı ve geri okundu.") &&
-                told.contains("başka bir bilgisayardan ya da başka bir kullanıcı olarak"))
+            EXPECT_TRUE(told.contains("Pencerede eklenen 1 kağıt dosyanın sonuna yazıldı ve geri okundu.") &&
+                        told.contains("başka bir bilgisayardan ya da başka bir kullanıcı olarak"))
                 << told.toStdString();
             EXPECT_EQ(test::readBytes(path), kAc + "\r\n" + kB + "\r\n" + kC + "XX\r\n" + kD + "\r\n");
             continue;

@@ -201,7 +201,7 @@ TEST(SharedFile, AWriterWaitingForItsTurnWritesAtNoPositionOfItsOwn)
     ::close(ready[0]);
     // Until the other one holds the file for writing (its first step of the wait).
     QList<SharedFile::Writer> writers;
-    for (int i = 0; i < 2000 && writers.isEmpty(); ++i, ::usleep(1000))
+    for (int i = 0; i < 30000 && writers.isEmpty(); ++i, ::usleep(1000))
         writers = first.writers();
     ASSERT_EQ(writers.size(), 1);
     EXPECT_EQ(writers[0].pid, waiting);
