@@ -7,7 +7,7 @@
 // times and the ratios (ours / raw).
 #include "app/appstate.h"
 #include "benchfolder.h"
-#include "checking/sheetfile.h"
+#include "checking/sheetclose.h"
 #include "db/schema.h"
 #include "import/sheetlines.h"
 #include "platform/dao/dao.h"

@@ -821,7 +821,7 @@ void Ana::refuseQuestions()
     ui::Dialogs::beginRefusal();
 }
 
-void Ana::closeAtSessionEnd(QWidget* window, std::function<void()> close)
+void Ana::closeAtSessionEnd(QWidget* window, SessionEndClose close)
 {
     sessionEndWindows_.add(window, std::move(close));
 }

@@ -122,7 +122,7 @@ public:
     // Called when the general-settings window has closed: applies the configured
     // theme when it changed while the window was open.
     void generalSettingsClosed() override;
-    void closeAtSessionEnd(QWidget* window, std::function<void()> close) override;
+    void closeAtSessionEnd(QWidget* window, SessionEndClose close) override;
 
     // The end of the session: a desktop logout or shutdown (the session manager's
     // request to commit data, or a close of this window once one has come) and a

@@ -23,7 +23,7 @@ void resetOnExamConfirmed(HostEvents& events, QListWidget* list)
     QObject::connect(&events, &HostEvents::examConfirmed, list, &QListWidget::clear);
 }
 
-void SessionEndWindows::add(QWidget* window, std::function<void()> close)
+void SessionEndWindows::add(QWidget* window, SessionEndClose close)
 {
     std::erase_if(windows_, [](const auto& entry) { return !entry.first; });
     windows_.emplace_back(window, std::move(close));
@@ -33,9 +33,10 @@ void SessionEndWindows::closeAll()
 {
     // A copy: a window may add others while it closes.
     const auto windows = windows_;
+    const QDeadlineTimer until(kLongestMs);
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
         if (it->first && it->first->isVisible())
-            it->second();
+            it->second(until);
 }
 
 } // namespace kuta::app

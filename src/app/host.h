@@ -26,15 +26,18 @@
 //    chosen there reaches the main window once.
 //  - closeAtSessionEnd(window, close): for a window whose close writes the user's
 //    work out (a checking window writes its data file back). At a logout, a shutdown
-//    or a termination request the host calls `close` for every such window still
-//    open, the one registered last first, before the databases close. Nobody is there
-//    to answer then: every question of the seam is answered as refused, unshown
+//    or a termination request the host calls `close(until)` for every such window
+//    still open, the one registered last first, before the databases close; `until`
+//    is the moment, a few seconds ahead and the same for all of them, by which their
+//    closes are to be done (a write that can't be made by then is not made). Nobody is
+//    there to answer then: every question of the seam is answered as refused, unshown
 //    (ui::Dialogs), so `close` must close the window without asking anything that a
 //    refusal would keep open. A destroyed window drops out.
 #pragma once
 
 #include "app/examtype.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -88,6 +91,9 @@ signals:
     void examConfirmed(kuta::app::ExamType type);
 };
 
+// A window's close at the end of the session, to be done by `until`.
+using SessionEndClose = std::function<void(QDeadlineTimer until)>;
+
 class Host
 {
 public:
@@ -106,19 +112,23 @@ public:
                               const ui::ControlArray<QLineEdit>* keyBoxes = nullptr) = 0;
     virtual QWidget* pane(WorkPane role) const = 0;
     virtual void generalSettingsClosed() {}
-    virtual void closeAtSessionEnd(QWidget* window, std::function<void()> close) = 0;
+    virtual void closeAtSessionEnd(QWidget* window, SessionEndClose close) = 0;
 };
 
 // The windows a host closes at the end of the session (Host::closeAtSessionEnd).
 class SessionEndWindows
 {
 public:
-    void add(QWidget* window, std::function<void()> close);
-    // Calls the close of every window still alive and shown, the one added last first.
+    // How long the closes of all the windows take at most together.
+    static constexpr int kLongestMs = 3000;
+
+    void add(QWidget* window, SessionEndClose close);
+    // Calls the close of every window still alive and shown, the one added last first,
+    // all of them to be done within kLongestMs from now.
     void closeAll();
 
 private:
-    std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> windows_;
+    std::vector<std::pair<QPointer<QWidget>, SessionEndClose>> windows_;
 };
 
 // A choice of the current exam that goes back to its start when a new exam is

@@ -80,7 +80,7 @@ SheetCheckForm::SheetCheckForm(app::Host& host, const CheckMember& member, QWidg
     sharedDb_ = ownDb_ ? ownDb_.get() : memberDatabase(state_, member);
     build();
     ClearAnswerRecordForm();
-    host.closeAtSessionEnd(this, [this] { closeForSessionEnd(); });
+    host.closeAtSessionEnd(this, [this](QDeadlineTimer until) { closeForSessionEnd(until); });
 }
 
 SheetCheckForm::~SheetCheckForm() = default;
@@ -841,6 +841,24 @@ QString changeList(const QStringList& changes)
     return list;
 }
 
+// What the close can't see, said when another program wrote to the file while the window
+// was open and the close appended sheets; empty otherwise.
+QString unseenWriters(const WriteResult& result, const QString& path)
+{
+    if (!result.othersWrote || result.appended == 0)
+        return {};
+    QString text;
+    if (result.keptSheets == 0) // else said with the sheets kept
+        text = QStringLiteral("Pencere açıkken %1 dosyasına başka bir program da yazdı. ").arg(path);
+    return text +
+           QStringLiteral("Pencerede eklenen %1 kağıt dosyanın sonuna yazıldı ve geri okundu. Ancak "
+                          "başka bir bilgisayardan ya da başka bir kullanıcı olarak dosyaya kendi bildiği "
+                          "yere yazan bir program bu kağıtların üzerine yine de yazabilir. Optik okuyucu "
+                          "işini bitirdikten sonra pencereyi yeniden açıp eklenen kağıtların dosyada "
+                          "olduğuna bakın.")
+               .arg(result.appended);
+}
+
 } // namespace
 
 bool SheetCheckForm::writeBack()
@@ -851,9 +869,10 @@ bool SheetCheckForm::writeBack()
     WriteResult result;
     {
         ui::BusyCursor busy;
-        result = writeBackSheets(member_, state_, path_, sheets_);
+        result = writeBackSheets(member_, state_, path_, sheets_, writeBy_);
     }
     const QString br = state_.messages.LineBreak;
+    const QString unseen = unseenWriters(result, path_);
     switch (result.outcome) {
     case WriteOutcome::Written: {
         skipWriteBack_ = true;
@@ -866,6 +885,8 @@ bool SheetCheckForm::writeBack()
         if (result.fileGone)
             notes << QStringLiteral("Pencere açıkken %1 dosyası silinmiş; kağıtlar dosyaya yeniden yazıldı.")
                          .arg(path_);
+        if (!unseen.isEmpty())
+            notes << unseen;
         if (!notes.isEmpty())
             ui::msgBox(this, notes.join(br), ui::Buttons::Ok, ui::Icon::Information);
         return true;
@@ -876,15 +897,22 @@ bool SheetCheckForm::writeBack()
     case WriteOutcome::Failed:
     case WriteOutcome::PartlyWritten: break;
     }
-    const bool held = !result.heldBy.isEmpty();
+    // The sheets to append held back while another program holds the file to write at its
+    // own position, or goes on writing its last line.
+    const bool held = !result.heldBy.isEmpty() || result.lastLineOpen;
     QString text =
         result.outcome == WriteOutcome::FileChanged
             ? QStringLiteral("Pencere açıkken %1 dosyası başka bir programca değiştirilmiş.").arg(path_)
-        : held
+        : !result.heldBy.isEmpty()
             ? QStringLiteral("%1 dosyası %2 programınca yazılmak üzere açık tutuluyor. Bu program kağıtları "
                              "dosyanın sonuna değil kendi bildiği yere yazdığından, eklenen kağıtlar ve "
                              "satırına sığmayan düzeltmeler ancak %2 dosyayı kapattıktan sonra yazılabilir.")
                   .arg(path_, result.heldBy)
+        : result.lastLineOpen
+            ? QStringLiteral("%1 dosyasının son satırını başka bir program hâlâ yazıyor. Eklenen kağıtlar "
+                             "ve satırına sığmayan düzeltmeler ancak o satır bittikten sonra dosyanın sonuna "
+                             "yazılabilir.")
+                  .arg(path_)
             : result.error;
     if (result.outcome == WriteOutcome::PartlyWritten || held) {
         if (!result.done.isEmpty())
@@ -897,10 +925,14 @@ bool SheetCheckForm::writeBack()
                     changeList(result.notDurable) +
                     QStringLiteral(". Pencere bir sonraki kapanışında dosyayı yeniden diske kaydeder.");
         if (!result.notDone.isEmpty())
-            text += br +
-                    (held ? QStringLiteral("Program dosyayı kapattıktan sonra yazılacaklar: ")
-                          : QStringLiteral("Dosyaya yazılamayanlar: ")) +
-                    changeList(result.notDone) + u'.';
+            text +=
+                br +
+                (!result.heldBy.isEmpty() ? QStringLiteral("Program dosyayı kapattıktan sonra yazılacaklar: ")
+                 : result.lastLineOpen    ? QStringLiteral("Satır bittikten sonra yazılacaklar: ")
+                                          : QStringLiteral("Dosyaya yazılamayanlar: ")) +
+                changeList(result.notDone) + u'.';
+        if (!unseen.isEmpty())
+            text += br + unseen;
     } else {
         text += br + QStringLiteral("Dosya olduğu gibi kaldı; düzeltmeler henüz dosyaya yazılmadı.");
     }
@@ -916,10 +948,12 @@ bool SheetCheckForm::writeBack()
     return true;
 }
 
-void SheetCheckForm::closeForSessionEnd()
+void SheetCheckForm::closeForSessionEnd(QDeadlineTimer until)
 {
     closingQuietly_ = true;
+    writeBy_ = until;
     close();
+    writeBy_ = QDeadlineTimer(QDeadlineTimer::Forever);
 }
 
 void SheetCheckForm::closeEvent(QCloseEvent* event)

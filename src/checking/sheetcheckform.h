@@ -32,14 +32,16 @@
 //  - Esc closes the window only while no box has the focus; typed into a box it does
 //    nothing, so the typing stays.
 //  - Every close then writes the window's changes into the data file, once: the rows this
-//    window loaded, saved and deleted, written into the file where they stand (sheetfile.h:
+//    window loaded, saved and deleted, written into the file where they stand (sheetclose.h:
 //    it is never replaced; sheets another program appends meanwhile stay). A table that
 //    was never loaded is not written, nor a file where nothing changed. The user is told
-//    of sheets appended meanwhile and of a file made anew after it was removed. When the
-//    file can't be written, or a line to change was changed meanwhile, the user is told
-//    (after a write that failed part way, which changes are in the file and which are
-//    not) and chooses between "Pencerede Kal" (a later close writes what is left) and
-//    "Yazmadan Kapat".
+//    of sheets appended meanwhile, of a file made anew after it was removed, and, when
+//    another program wrote to the file while the window was open and the close appended
+//    sheets, that a program the window can't see may still write over them and how to
+//    look. When the file can't be written, a line to change was changed meanwhile, or the
+//    sheets to append can't go in yet, the user is told (which changes are in the file
+//    and which are not) and chooses between "Pencerede Kal" (a later close writes what
+//    is left) and "Yazmadan Kapat".
 //  - The panels stay locked (holdPanels) until the window closes; then closed() is sent.
 //  - At the end of the session the host closes the window through closeForSessionEnd()
 //    (Host::closeAtSessionEnd).
@@ -57,7 +59,7 @@
 #include "app/appstate.h"
 #include "app/host.h"
 #include "checking/checkmembers.h"
-#include "checking/sheetfile.h"
+#include "checking/sheetclose.h"
 #include "checking/windowrows.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/busy.h"
@@ -90,8 +92,9 @@ public:
     // dropped without the question (a sheet half typed is never stored unasked), and the
     // rows saved, added and deleted are written into the file as every close writes them.
     // The host answers every question as refused meanwhile, so a write the close can't make
-    // closes the window as "Yazmadan Kapat", writing nothing.
-    void closeForSessionEnd();
+    // closes the window as "Yazmadan Kapat", writing nothing; so does one that can't get
+    // its turn by `until` (what it wrote in place by then stays written).
+    void closeForSessionEnd(QDeadlineTimer until);
 
     // Windows: the first activation. False when no file was loaded (the window closes).
     bool openDataFile();
@@ -181,8 +184,9 @@ private:
     // By box index: what each box showed of the form's sheet, and that sheet's pieces as
     // stored (none after "Yeni Kayıt" and when the form shows nothing).
     QHash<int, QString> shownTexts_, shownPieces_;
-    bool filling_ = false;        // the boxes are being filled by code, not typed into
-    bool closingQuietly_ = false; // "Kaydetmeden Çık": the close asks nothing
+    bool filling_ = false;                            // the boxes are being filled by code, not typed into
+    bool closingQuietly_ = false;                     // "Kaydetmeden Çık": the close asks nothing
+    QDeadlineTimer writeBy_{QDeadlineTimer::Forever}; // when the close's write is to be done
     ui::PanelHold panels_;
 
     QGroupBox* frame_ = nullptr;

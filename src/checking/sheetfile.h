@@ -14,39 +14,7 @@
 // transaction: a failure leaves the table as it was. Each row remembers its line: where
 // it stands in the file, its bytes and its own line end.
 //
-// The close (writeBackSheets) never replaces the file, which the optical reader may hold
-// open and append to meanwhile. It writes what the window changed and nothing else:
-// - a corrected sheet in place, in the bytes of the fields that changed (in the file's
-//   code page: 857 when the load took letters of it, else 1254); every other byte of
-//   the line, its line end and what lies past the layout's last column stay as they are;
-// - a deleted sheet's line becomes a line of blanks of its own length, its line end kept
-//   (no reader takes it for a sheet);
-// - an added sheet is appended after the file's last line end, made in the layout's
-//   columns, ended as the file ends its lines; so is a corrected sheet whose line is too
-//   short for the correction. A last line without its end (or ending in a lone CR, whose
-//   LF may be on its way) is ended first once the file stays quiet for a moment; while
-//   another program goes on writing it the close waits a few seconds for its end, else
-//   writes nothing. End-of-file marks closing the file become line ends first, so that
-//   nothing stands after one.
-// The sheets to append go in only where no program of this machine holds the file open
-// to write at a position of its own (it would write its next sheet over them): while one
-// does, the changes in place are written and the close names the program. Once the file
-// stayed quiet a moment the appended sheets are read back: one another program wrote over
-// is appended again, one another program's part line runs into is moved after that line,
-// a few times at most, else it is told not written. A corrected sheet moved to the end
-// has its old line blanked once its copy is read back; until then the file holds both,
-// and a message says so.
-// The closes of the program's windows and instances take turns by the lock of
-// text::SharedFile, held only while a close compares, writes and syncs, never while it
-// waits. Before it writes anything it reads back every line it is about to change and
-// compares it with what the window loaded: a line that differs (another program or
-// instance changed it, or the file is shorter than loaded) makes the close write nothing
-// and say so. Two windows that changed different sheets of one file thus both write; of
-// two that changed the same sheet the second is told. A close with nothing changed writes
-// nothing. A file removed meanwhile is made anew with the window's sheets (it replaces
-// nothing). A write that fails part way says which changes are in the file and which are
-// not, and the window's sheets take note of those written, so a next close finds them
-// done; a failed sync lists none as written, and the next close syncs the file again.
+// The window's close writes its changes back into the file (checking/sheetclose.h).
 #pragma once
 
 #include "checking/checkmembers.h"
@@ -68,8 +36,8 @@ enum class LoadOutcome {
     Failed,    // the database refused: the table is unchanged
 };
 
-// The sheets of a checking window: every row of the staging table as the window last
-// left it (loaded, saved, deleted or changed in its table view), with the line of the
+// The sheets of a checking window: every row of the window's own table as the window
+// last left it (loaded, saved, deleted or changed in its table view), with the line of the
 // file each row stands on, and the data file as the load read it.
 struct CheckedSheets
 {
@@ -95,6 +63,9 @@ struct CheckedSheets
     // begins (the sheets after it were appended meanwhile).
     qint64 fileSize = -1;
     qint64 lastLine = 0;
+    // The file's length as the window's last close left it, its own writes in (-1: no
+    // close yet: as loaded). A file longer than that was written by another program.
+    qint64 leftAt = -1;
     // The changes a close wrote into the file without making them durable (as a message
     // names them): the next close syncs the file.
     QStringList unsynced;
@@ -111,8 +82,9 @@ struct LoadResult
 LoadResult loadSheetFile(dao::Database& db, const CheckMember& member, const app::AppState& state,
                          const QString& path);
 
-// The staging table's rows as `sheets` (false, with the reason in *error, when the table
-// can't be read: `sheets` is unchanged). A row `sheets` held keeps the line it was loaded from.
+// The rows of the window's own table (in `db`) as `sheets` (false, with the reason in
+// *error, when the table can't be read: `sheets` is unchanged). A row `sheets` held keeps
+// the line it was loaded from.
 bool readSheets(dao::Database& db, const CheckMember& member, const app::AppState& state,
                 CheckedSheets& sheets, QString* error = nullptr);
 // The current row of `rs` (after a save) as one of `sheets`.
@@ -122,36 +94,6 @@ void keepRow(const dao::Recordset& rs, const CheckMember& member, const app::App
 // (in table order) the line of the file it was read from, as a load does. The file not
 // read, or holding fewer sheets than the rows, is not known: a close then writes nothing.
 void attachSheetFile(const QString& path, CheckedSheets& sheets);
-
-enum class WriteOutcome {
-    Written,
-    Unchanged,     // nothing changed: nothing written
-    KeptFile,      // no rows, and the member keeps the file as it is
-    FileChanged,   // a line to change differs from the load, or the file is shorter: nothing written
-    Failed,        // nothing written (error)
-    PartlyWritten, // a write failed (error) after some changes were written (done, notDone)
-};
-
-struct WriteResult
-{
-    WriteOutcome outcome = WriteOutcome::Failed;
-    int lines = 0; // lines written: changed in place, blanked and appended
-    QString error;
-    int keptSheets = 0;    // sheets another program appended to the file since the load
-    bool fileGone = false; // the file had been removed meanwhile and was made anew
-    // A program of this machine holding the file open to write at a position of its own
-    // (its name): the sheets to append were not.
-    QString heldBy;
-    bool unsynced = false; // a sync failed: the changes written are not durable (notDurable)
-    // PartlyWritten: each change as "<number> <name> (düzeltme|silme|ekleme)" (a corrected
-    // sheet appended whole while its old line stays says so).
-    QStringList done, notDone, notDurable;
-};
-
-// A window's close: the changes of `sheets` written into the file they were loaded
-// from. `sheets` takes note of every change written (the line it now stands on).
-WriteResult writeBackSheets(const CheckMember& member, const app::AppState& state, const QString& path,
-                            CheckedSheets& sheets);
 
 // The database of a member's staging table (kbr.mdb or dbs.mdb); null while it is closed,
 // and for the guidance members, whose window opens its own.

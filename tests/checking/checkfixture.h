@@ -58,29 +58,23 @@ struct CheckingProgram
     }
 };
 
-struct CheckingFixture
+// A new installation in a folder of its own, and the scripted dialogs of the process.
+struct InstalledFolder
 {
     TempFolder folder;
     ui::ScriptedDialogs dialogs;
-    app::OpenerRegistry openers;
-    FakeHost host;
 
-    CheckingFixture()
+    InstalledFolder()
     {
         QString error;
         EXPECT_TRUE(newInstallation(folder.path(), &error)) << error.toStdString();
-        host.state().programFolder = folder.path();
-        EXPECT_EQ(app::openSharedState(host.state()), app::LoadResult::Loaded);
-        import::registerImportOpeners(openers);
-        checking::registerCheckingOpeners(openers);
-        host.openers = &openers;
     }
-    ~CheckingFixture()
-    {
-        for (QWidget* w : host.owner()->findChildren<checking::SheetCheckForm*>())
-            delete w;
-        host.state().closeAll();
-    }
+};
+
+// The program on a new installation of its own.
+struct CheckingFixture : InstalledFolder, CheckingProgram
+{
+    CheckingFixture() : CheckingProgram(folder.path()) {}
 
     app::AppState& state() { return host.state(); }
 

@@ -326,8 +326,10 @@ TEST(CheckCloseInPlace, AWriteThatFailsPartWaySaysWhatIsInTheFile)
     EXPECT_EQ(names(after), QStringList({"DUZELDI", "BORA", "CAN", "YENI1", "YENI2", "YENI3"}));
 }
 
-// A last line without its end that another program goes on writing: the close waits for
-// its end and appends after it; when it never comes, the close writes nothing and the
+// A last line without its end that another program goes on writing: the close writes the
+// correction in place at once, waits for the line's end and appends after it (and says
+// that a program it can't see may still write over the sheet, as another program wrote to
+// the file); when the end never comes, the added sheet is listed as not written, and the
 // buttons of the refusal say what they do.
 TEST(CheckCloseInPlace, TheCloseWaitsForTheLastLineEnd)
 {
@@ -353,19 +355,27 @@ TEST(CheckCloseInPlace, TheCloseWaitsForTheLastLineEnd)
         f.dialogs.answer(ui::Answer::Cancel); // "Yazmadan Kapat"
         click(w, "Image1");
         EXPECT_EQ(f.form(), nullptr);
+        const QString told = f.dialogs.lastText();
         if (ends) {
             EXPECT_EQ(reader, "XX\r\n");
-            EXPECT_EQ(f.dialogs.count(), 0) << f.dialogs.lastText().toStdString();
+            EXPECT_EQ(f.dialogs.count(), 1);
+            EXPECT_TRUE(told.contains("Pencerede eklenen 1 kağıt dosyanın sonuna yazıldı ve geri okundu.") &&
+                        told.contains("başka bir bilgisayardan ya da başka bir kullanıcı olarak"))
+                << told.toStdString();
             EXPECT_EQ(test::readBytes(path), kAc + "\r\n" + kB + "\r\n" + kC + "XX\r\n" + kD + "\r\n");
             continue;
         }
         EXPECT_GT(reader.size(), 2);
-        const QString told = f.dialogs.lastText();
-        EXPECT_TRUE(told.contains("başka bir program dosyanın son satırını yazmayı sürdürüyor") &&
-                    told.contains("Dosya olduğu gibi kaldı"))
-            << told.toStdString();
+        // The box's lines, as the seam logs them.
+        EXPECT_EQ(
+            told.split(u'\n'),
+            QStringList({path + QStringLiteral(" dosyasının son satırını başka bir program hâlâ yazıyor. "
+                                               "Eklenen kağıtlar ve satırına sığmayan düzeltmeler ancak o "
+                                               "satır bittikten sonra dosyanın sonuna yazılabilir."),
+                         QStringLiteral("Dosyaya yazılanlar: 00001 DUZELDI (düzeltme)."),
+                         QStringLiteral("Satır bittikten sonra yazılacaklar: 1 YENI (ekleme).")}));
         EXPECT_EQ(f.dialogs.log().last().captions, QStringList({"Pencerede Kal", "Yazmadan Kapat"}));
-        EXPECT_EQ(test::readBytes(path), loaded + reader);
+        EXPECT_EQ(test::readBytes(path), QByteArray(loaded).replace(0, 7, "DUZELDI") + reader);
     }
 }
 

@@ -99,8 +99,8 @@ void appendOnce(const QString& path, QByteArrayView bytes)
     ::close(fd);
 }
 
-// The optical reader on another thread: a sheet every millisecond, numbered on from
-// `first`, until stopped.
+// The optical reader on another thread: a sheet every millisecond (or every `paceMs`),
+// numbered on from `first`, until stopped.
 class Reader
 {
 public:
@@ -112,8 +112,8 @@ public:
         SeekingTheEnd, // opens it for each sheet without append mode, writes `delayMs` after seeking the end
         CrLfApart,     // opens it for the sheet and its CR, then for its LF
     };
-    Reader(const QString& path, Way way, int first, int delayMs = 0)
-        : path_(path), way_(way), next_(first), delayMs_(delayMs)
+    Reader(const QString& path, Way way, int first, int delayMs = 0, int paceMs = 1)
+        : path_(path), way_(way), next_(first), delayMs_(delayMs), paceMs_(paceMs)
     {
     }
     ~Reader() { stop(); }
@@ -152,7 +152,7 @@ public:
                     std::lock_guard lock(mutex_);
                     written_ += sheet;
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::sleep_for(std::chrono::milliseconds(paceMs_));
             }
         });
     }
@@ -185,6 +185,7 @@ private:
     Way way_;
     int next_;
     int delayMs_;
+    int paceMs_;
     int fd_ = -1;
     std::atomic<bool> stop_ = false;
     std::thread thread_;
@@ -434,35 +435,118 @@ TEST(CheckLiveWrite, ReadersThatDoNotAppendLoseNoSheet)
         }
 }
 
-// A program that writes a shorter line of its own over the start of the sheet the close
-// appended (unseen: it writes at its own position): what is left of the sheet becomes
-// blanks, no sheet, and the sheet is appended again after it.
+// Readers at an optical reader's pace (a sheet every 300 ms to 1.5 s) that the close
+// can't see (threads of this process, as a program on another machine): one that writes
+// at its own position, one that seeks the end and writes a moment later. The read-back
+// catches what it can, and the close says nothing false: the added sheet stands in the
+// file once, or the close said it was written over, or that a program it can't see may
+// still write over it. No line of the file is two sheets run together, and every sheet of
+// the reader's stands there once.
+TEST(CheckLiveWrite, ReadersAtAReadersPace)
+{
+    const QByteArray loaded = fenSheets(1, 50);
+    struct Pace
+    {
+        Reader::Way way;
+        int delayMs, paceMs;
+        const char* name;
+    } const paces[] = {
+        {Reader::Way::AtItsPosition, 0, 300, "at its own position, every 300 ms"},
+        {Reader::Way::AtItsPosition, 0, 1500, "at its own position, every 1.5 s"},
+        {Reader::Way::SeekingTheEnd, 60, 700, "seeking the end, writing 60 ms later, every 700 ms"},
+    };
+    for (const Pace& pace : paces) {
+        SCOPED_TRACE(pace.name);
+        test::CheckingFixture f;
+        const QString path = f.dataFile(loaded);
+        SheetCheckForm* w = f.open(ExamType::Fen, path);
+        ASSERT_NE(w, nullptr);
+        addSheet(w);
+        Reader reader(path, pace.way, 10001, pace.delayMs, pace.paceMs);
+        reader.start();
+        reader.waitFor(1); // the file grew while the window was open
+        f.dialogs.clear();
+        f.dialogs.answer(ui::Answer::Cancel); // "Yazmadan Kapat", should it be asked
+        click(w, "Image1");
+        EXPECT_EQ(f.form(), nullptr);
+        reader.waitFor(2);
+        reader.stop();
+        const QString told = f.dialogs.texts().join(u'\n');
+        std::map<QByteArray, int> sheets = sheetsIn(test::readBytes(path));
+        for (const auto& [sheet, times] : sheetsIn(loaded + reader.written())) {
+            EXPECT_EQ(sheets[sheet], times) << sheet.left(30).toStdString();
+            sheets.erase(sheet);
+        }
+        const QByteArray mine = addedSheet().chopped(2);
+        const int added = sheets[mine];
+        sheets.erase(mine);
+        EXPECT_TRUE(sheets.empty()) << sheets.begin()->first.left(30).toStdString();
+        EXPECT_LE(added, 1);
+        if (added == 0) {
+            EXPECT_TRUE(told.contains("başka bir program eklenen kağıtların yerine yazdı") ||
+                        told.contains("başka bir bilgisayardan ya da başka bir kullanıcı olarak"))
+                << told.toStdString();
+        }
+    }
+}
+
+// A program (unseen: it writes at its own position) writes a line of its own over the
+// sheet the close appended, before the close reads it back: over its start, shorter; over
+// it whole, the same first bytes; a sheet from inside it, past its end (as a reader that
+// took the file's length while the append was half done), also one whose first bytes are
+// those of the appended sheet there. What is left of the sheet becomes no sheet and runs
+// into no line of the other program's: its end blanks, its start a line of blanks of its
+// own. The other program's line stands on a line of its own, whole, and the sheet is
+// appended again after it.
 TEST(CheckLiveWrite, TheRestOfASheetWrittenOverIsNoSheet)
 {
     const QByteArray loaded = fenSheets(1, 20);
-    test::CheckingFixture f;
-    const QString path = f.dataFile(loaded);
-    SheetCheckForm* w = f.open(ExamType::Fen, path);
-    ASSERT_NE(w, nullptr);
-    addSheet(w);
-    const QByteArray shorter = fenSheet(10001).left(100) + "\r\n";
-    int looks = 0;
-    const test::AtStep step([&](const char* point) {
-        if (std::strcmp(point, "appended sheets read back") != 0 || ++looks != 1)
-            return;
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-        EXPECT_EQ(::pwrite(fd, shorter.constData(), size_t(shorter.size()), off_t(loaded.size())),
-                  shorter.size());
-        ::close(fd);
-    });
-    f.dialogs.clear();
-    click(w, "Image1");
-    EXPECT_EQ(f.form(), nullptr);
-    EXPECT_EQ(f.dialogs.count(), 0) << f.dialogs.lastText().toStdString();
-    EXPECT_EQ(looks, 2);
-    EXPECT_EQ(test::readBytes(path),
-              loaded + shorter + QByteArray(203 - shorter.size(), ' ') + "\r\n" + addedSheet());
+    const QByteArray sheet = fenSheet(10001) + "\r\n";
+    const QByteArray shorter = sheet.left(100) + "\r\n";
+    // Sheets that begin as the appended one does: from its first column, from its 41st.
+    const QByteArray sameStart = addedSheet().left(30) + sheet.mid(30);
+    const QByteArray alike = addedSheet().mid(40, 20) + sheet.mid(20);
+    struct Case
+    {
+        const char* name;
+        qsizetype at; // where the other line goes, from the appended sheet's start
+        QByteArray other;
+        QByteArray after; // the file after the close
+    } const cases[] = {
+        {"a shorter line over its start", 0, shorter,
+         loaded + shorter + QByteArray(203 - shorter.size(), ' ') + "\r\n" + addedSheet()},
+        {"over it whole, the same first bytes", 0, sameStart, loaded + sameStart + addedSheet()},
+        {"a sheet from inside it, past its end", 2, sheet, loaded + "\r\n" + sheet + addedSheet()},
+        {"a sheet from inside it, the same first bytes", 40, alike,
+         loaded + QByteArray(38, ' ') + "\r\n" + alike + addedSheet()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::CheckingFixture f;
+        const QString path = f.dataFile(loaded);
+        SheetCheckForm* w = f.open(ExamType::Fen, path);
+        ASSERT_NE(w, nullptr);
+        addSheet(w);
+        int looks = 0;
+        const test::AtStep step([&](const char* point) {
+            if (std::strcmp(point, "appended sheets read back") != 0 || ++looks != 1)
+                return;
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            EXPECT_EQ(::pwrite(fd, c.other.constData(), size_t(c.other.size()), off_t(loaded.size() + c.at)),
+                      c.other.size());
+            ::close(fd);
+        });
+        f.dialogs.clear();
+        click(w, "Image1");
+        EXPECT_EQ(f.form(), nullptr);
+        EXPECT_EQ(looks, 2);
+        EXPECT_EQ(test::readBytes(path), c.after);
+        // Said: another program wrote to the file, and one unseen may write again.
+        const QString told = f.dialogs.texts().join(u'\n');
+        EXPECT_TRUE(told.contains("başka bir bilgisayardan ya da başka bir kullanıcı olarak"))
+            << told.toStdString();
+    }
 }
 
 // A program of this machine holding the file open to write at a position of its own (a
@@ -505,6 +589,57 @@ TEST(CheckLiveWrite, AProgramWritingAtItsOwnPositionIsNamed)
     EXPECT_EQ(f.form(), nullptr);
     EXPECT_EQ(f.dialogs.count(), 0) << f.dialogs.lastText().toStdString();
     EXPECT_EQ(test::readBytes(path), inPlace + addedSheet());
+}
+
+// Another program goes on writing the file's last line, a byte every 200 ms, all through
+// the close: the correction and the deletion are written in place at once; the added
+// sheet, which would have to follow that line, is listed as not written (or, should the
+// line have stayed quiet a moment, written once). Once the line is ended, the next close
+// appends it.
+TEST(CheckLiveWrite, CorrectionsNeverWaitForAnotherProgramsLastLine)
+{
+    const QByteArray loaded = fenSheets(1, 20);
+    test::CheckingFixture f;
+    const QString path = f.dataFile(loaded);
+    SheetCheckForm* w = openAndChange(f, path);
+    ASSERT_NE(w, nullptr);
+    std::atomic<bool> stop = false;
+    QByteArray part; // the reader's line, as far as it went
+    std::thread reader([&] {
+        const QByteArray line = fenSheet(10001);
+        for (int i = 0; !stop && i < line.size(); ++i) {
+            appendOnce(path, line.mid(i, 1));
+            part += line.at(i);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    f.dialogs.clear();
+    f.dialogs.answer(ui::Answer::Ok); // "Pencerede Kal"
+    click(w, "Image1");
+    const QByteArray closed = test::readBytes(path);
+    stop = true;
+    reader.join();
+    const QByteArray inPlace = blanked(corrected(loaded, 0, "DÜZELDİ"), 2);
+    EXPECT_TRUE(closed.startsWith(inPlace));
+    EXPECT_LE(closed.count(addedSheet()), 1);
+    const QString told = f.dialogs.texts().join(u'\n');
+    if (!closed.contains(addedSheet())) {
+        EXPECT_EQ(f.form(), w);
+        EXPECT_TRUE(
+            told.contains(path + QStringLiteral(" dosyasının son satırını başka bir program hâlâ yazıyor")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(
+            QStringLiteral("Dosyaya yazılanlar: 00001 DÜZELDİ (düzeltme), 00003 ÖĞRENCİ (silme).")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("Satır bittikten sonra yazılacaklar: 1 YENİ (ekleme).")))
+            << told.toStdString();
+        // The line ended: the next close appends the sheet after it, once.
+        appendOnce(path, "\r\n");
+        f.dialogs.clear();
+        click(w, "Image1");
+        EXPECT_EQ(test::readBytes(path), inPlace + part + "\r\n" + addedSheet());
+    }
+    EXPECT_EQ(f.form(), nullptr);
 }
 
 // The lock of the program's closes stands past the data: at every step of a close
@@ -565,8 +700,9 @@ namespace {
 
 // The child: opens a window on the file KUTA_CHILD_FILE (else sinav.dat of its folder),
 // makes the changes KUTA_CHILD_EDIT lists (comma-separated: "c<number>" corrects that
-// sheet's name to ÇOCUK, "d<number>" deletes it, "a" adds a sheet) and closes it, with
-// sheets 901 and 902 appended after its load. With KUTA_CHILD_GO set, it says it is ready
+// sheet's name to ÇOCUK, "d<number>" deletes it, "a" adds a sheet, "a<letter>" one named
+// "YENİ <letter>") and closes it, with sheets 901 and 902 (KUTA_CHILD_SHEETS: from that
+// number on) appended after its load. With KUTA_CHILD_GO set, it says it is ready
 // (a file "ready" in its folder) and closes when that file appears. It writes what it
 // was told into "told" of its folder.
 TEST(ChildProcess, CloseACheckWindowOfTheEnvironment)
@@ -580,8 +716,8 @@ TEST(ChildProcess, CloseACheckWindowOfTheEnvironment)
     SheetCheckForm* w = f.open(ExamType::Fen, path);
     ASSERT_NE(w, nullptr);
     for (const QString& edit : qEnvironmentVariable("KUTA_CHILD_EDIT").split(u',', Qt::SkipEmptyParts)) {
-        if (edit == u"a") {
-            addSheet(w);
+        if (edit.startsWith(u'a')) {
+            addSheet(w, edit == u"a" ? QStringLiteral("YENİ") : QStringLiteral("YENİ ") + edit.mid(1));
             continue;
         }
         find(w, edit.mid(1).toInt());
@@ -593,7 +729,10 @@ TEST(ChildProcess, CloseACheckWindowOfTheEnvironment)
             click(w, "Image10");
         }
     }
-    appendOnce(path, fenSheet(901) + "\r\n" + fenSheet(902) + "\r\n");
+    const int first = qEnvironmentVariableIsSet("KUTA_CHILD_SHEETS")
+                          ? qEnvironmentVariableIntValue("KUTA_CHILD_SHEETS")
+                          : 901;
+    appendOnce(path, fenSheet(first) + "\r\n" + fenSheet(first + 1) + "\r\n");
     const QString go = qEnvironmentVariable("KUTA_CHILD_GO");
     if (!go.isEmpty()) {
         ASSERT_TRUE(test::writeBytes(QDir(folder).filePath("ready"), {}));
@@ -798,6 +937,71 @@ TEST(CheckLiveWrite, TwoInstancesClosingTheSameFileAtOnce)
         }
 }
 
+// Two and three instances close windows on one file at one moment, each with a sheet
+// corrected and one added: an instance waiting for its turn is never taken for a program
+// writing at its own position, so none holds anything back; every change of each is in
+// the file and every sheet stands there once.
+TEST(CheckLiveWrite, InstancesClosingAtOneMomentHoldNothingBack)
+{
+    const QByteArray loaded = fenSheets(1, 20);
+    for (const int instances : {2, 3})
+        for (int trial = 0; trial < 2; ++trial) {
+            SCOPED_TRACE(std::to_string(instances) + " instances, trial " + std::to_string(trial));
+            test::TempFolder folder;
+            const QString path = folder.file("sinav.dat"), go = folder.file("go");
+            ASSERT_TRUE(test::writeBytes(path, loaded));
+            std::map<QByteArray, int> expected = sheetsIn(loaded);
+            std::vector<std::unique_ptr<QProcess>> children;
+            QStringList own;
+            for (int i = 0; i < instances; ++i) {
+                own << folder.file(QStringLiteral("instance%1").arg(i));
+                ASSERT_TRUE(QDir().mkpath(own.last()));
+                // Sheet i+1 corrected, a sheet "YENİ <A, B, C>" added; the sheets the
+                // reader appends after its load numbered apart.
+                const QByteArray letter(1, char('A' + i));
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert(QStringLiteral("KUTA_CHILD_SHEETS"), QString::number(901 + 10 * i));
+                children.push_back(std::make_unique<QProcess>());
+                startChild(*children.back(), own.last(),
+                           QByteArray("c" + QByteArray::number(i + 1) + ",a" + letter).constData(), go, path,
+                           env);
+                const QByteArray sheet = fenSheet(i + 1);
+                --expected[sheet];
+                ++expected[QByteArray(sheet).replace(
+                    0, 20, text::encode(QStringLiteral("ÇOCUK")).leftJustified(20, ' '))];
+                ++expected[addedSheet(QByteArray("YENİ " + letter).constData()).chopped(2)];
+                ++expected[fenSheet(901 + 10 * i)];
+                ++expected[fenSheet(902 + 10 * i)];
+            }
+            std::erase_if(expected, [](const auto& e) { return e.second == 0; });
+            QElapsedTimer t;
+            t.start();
+            const auto allReady = [&] {
+                return std::all_of(own.begin(), own.end(),
+                                   [](const QString& f) { return QFile::exists(QDir(f).filePath("ready")); });
+            };
+            while (!allReady() && t.elapsed() < 120000 &&
+                   std::all_of(children.begin(), children.end(),
+                               [](const auto& c) { return c->state() != QProcess::NotRunning; }))
+                QThread::msleep(5);
+            ASSERT_TRUE(allReady());
+            ASSERT_TRUE(test::writeBytes(go, {}));
+            for (const auto& child : children) {
+                ASSERT_TRUE(child->waitForFinished(120000));
+                EXPECT_EQ(child->exitCode(), 0);
+            }
+            for (const QString& f : own) {
+                const QString told = QString::fromUtf8(test::readBytes(QDir(f).filePath("told")));
+                for (const char* refusal : {"açık tutuluyor", "yazılacaklar", "yazılamayan", "değiştirilmiş"})
+                    EXPECT_FALSE(told.contains(QString::fromUtf8(refusal))) << told.toStdString();
+            }
+            const std::map<QByteArray, int> found = sheetsIn(test::readBytes(path));
+            for (const auto& [sheet, times] : expected)
+                EXPECT_EQ(found.contains(sheet) ? found.at(sheet) : 0, times) << sheet.left(30).toStdString();
+            EXPECT_EQ(found.size(), expected.size());
+        }
+}
+
 // The close run as a user who does not own the file (a 666 data file of the superuser's,
 // in a folder that user may not write to), while the reader keeps the file open and
 // appends: the close takes no lease, makes no copy and renames nothing, so it needs no
@@ -848,18 +1052,23 @@ TEST(CheckLiveWrite, AUserWhoDoesNotOwnTheFileCloses)
 }
 
 // The close on a folder whose file system refuses locks (ENOLCK, as a network folder
-// without its lock service gives it), while the reader keeps the file open or opens it
-// for each sheet: the close writes every change without the lock; nothing is refused and
-// every sheet stays once. This test holds a lock of its own over the whole file all the
-// while: a close that took locks would wait for it and be refused.
+// without its lock service gives it; EINVAL, EOPNOTSUPP, as other file systems without
+// them do), while the reader keeps the file open or opens it for each sheet: the close
+// writes every change without the lock; nothing is refused and every sheet stays once. This test holds a lock
+// of its own over the whole file all the while: a close that took locks would wait for it and be refused.
 TEST(CheckLiveWrite, AFolderWithoutLocksCloses)
 {
 #if !defined(__x86_64__)
     GTEST_SKIP() << "the refused locks are made for x86-64 system calls";
 #endif
     const QByteArray loaded = fenSheets(1, 200);
-    for (const Reader::Way way : {Reader::Way::Holding, Reader::Way::Reopening}) {
-        SCOPED_TRACE(way == Reader::Way::Holding ? "kept open" : "opened for each sheet");
+    const std::pair<Reader::Way, int> cases[] = {
+        {Reader::Way::Holding, ENOLCK}, {Reader::Way::Reopening, EINVAL}, {Reader::Way::Holding, EOPNOTSUPP}};
+    for (const auto& c : cases) {
+        const Reader::Way way = c.first;
+        const int refusal = c.second;
+        SCOPED_TRACE(std::string(way == Reader::Way::Holding ? "kept open" : "opened for each sheet") +
+                     ", refused with " + std::to_string(refusal));
         test::TempFolder folder;
         const QString path = folder.file("sinav.dat");
         ASSERT_TRUE(test::writeBytes(path, loaded));
@@ -873,11 +1082,11 @@ TEST(CheckLiveWrite, AFolderWithoutLocksCloses)
         Reader reader(path, way, 10001);
         reader.start();
         QProcess child;
-        child.setChildProcessModifier([] {
+        child.setChildProcessModifier([refusal] {
             // The child's file locks are refused as by a file system without locks (its
             // databases' own locks, of another kind, are left to them).
             if (!test::failSystemCalls(
-                    {{__NR_fcntl, ENOLCK, 1, {F_OFD_SETLK, F_OFD_SETLKW}}, {__NR_flock, ENOLCK}}))
+                    {{__NR_fcntl, refusal, 1, {F_OFD_SETLK, F_OFD_SETLKW}}, {__NR_flock, refusal}}))
                 ::_exit(3);
         });
         startChild(child, folder.path(), "c1,d3,a", {}, path);

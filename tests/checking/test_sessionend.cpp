@@ -18,8 +18,12 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <thread>
+#include <unistd.h>
 
 using namespace kuta;
 using namespace kuta::checking;
@@ -293,6 +297,65 @@ TEST(SessionEnd, AFileChangedMeanwhileIsLeftAsItIsAndTheProgramEnds)
         EXPECT_TRUE(ending.finished) << ending.milliseconds << " ms";
         EXPECT_TRUE(ending.ended);
         EXPECT_EQ(test::readBytes(child.path), changedByAnother(w));
+    }
+}
+
+// SIGTERM while another program goes on writing the file's last line (a byte every
+// 200 ms), and again while another instance holds its turn at the file: the end is over
+// within a few seconds (well before the ten-second wait for another instance's turn of
+// a close the user makes). With the last line going on the correction and the deletion
+// are written in place, and the added sheet is written once or not at all; with the turn
+// held by the other instance nothing is written.
+TEST(SessionEnd, TheEndWaitsNoMoreThanAFewSeconds)
+{
+    constexpr int kWindow = 1; // Fen
+    const Window& w = kWindows[kWindow];
+    for (const bool turnHeld : {false, true}) {
+        SCOPED_TRACE(turnHeld ? "another instance's turn" : "another program's last line");
+        ChildFolder child(w);
+        std::atomic<bool> stop = false;
+        std::thread reader;
+        int held = -1;
+        const Ending ending = endWithSigterm(kWindow, child.folder.path(), child.path, [&] {
+            if (turnHeld) {
+                // The lock another instance takes for its turn: on the byte at 1 GiB.
+                held = ::open(QFile::encodeName(child.path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+                struct flock lock = {};
+                lock.l_type = F_WRLCK;
+                lock.l_start = off_t(1) << 30;
+                lock.l_len = 1;
+                ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &lock), 0);
+                return;
+            }
+            reader = std::thread([&] {
+                const QByteArray line = QByteArray(w.length, 'X');
+                for (int i = 0; !stop && i < line.size(); ++i) {
+                    ASSERT_TRUE(test::appendBytes(child.path, line.mid(i, 1)));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                }
+            });
+        });
+        stop = true;
+        if (reader.joinable())
+            reader.join();
+        if (held >= 0)
+            ::close(held);
+        ASSERT_TRUE(ending.ready);
+        EXPECT_TRUE(ending.finished);
+        EXPECT_TRUE(ending.ended);
+        EXPECT_LT(ending.milliseconds, 8000);
+        const QByteArray file = test::readBytes(child.path);
+        if (turnHeld) {
+            EXPECT_EQ(file, sheets(w));
+            continue;
+        }
+        const QList<QByteArray> lines = file.split('\n');
+        ASSERT_GE(lines.size(), 4);
+        EXPECT_EQ(lines[0], line(w.length, {{1, "BİR"}}) + "\r");
+        EXPECT_TRUE(lines[1].startsWith(text::encode(QStringLiteral("DÜZELTİLDİ"))))
+            << lines[1].toStdString();
+        EXPECT_EQ(lines[2], QByteArray(w.length, ' ') + "\r");
+        EXPECT_LE(file.count(text::encode(QStringLiteral("YENİ"))), 1);
     }
 }
 

@@ -62,7 +62,7 @@ public:
     }
 
     void generalSettingsClosed() override { ++settingsClosings; }
-    void closeAtSessionEnd(QWidget* window, std::function<void()> close) override
+    void closeAtSessionEnd(QWidget* window, app::SessionEndClose close) override
     {
         sessionEnd.add(window, std::move(close));
     }

@@ -4,6 +4,7 @@
 #include "platform/text/files.h"
 #include "platform/text/sharedfile.h"
 
+#include "common/failingcalls.h"
 #include "common/otherprogram.h"
 #include "common/testutil.h"
 
@@ -16,6 +17,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -158,12 +160,98 @@ TEST(SharedFile, HoldingAndRefusals)
     ASSERT_EQ(file.open(path, &error), SharedFile::Opened::Held);
     EXPECT_FALSE(file.lock(&error));
     EXPECT_EQ(error, writeFailure(path, QStringLiteral("dosya salt okunur")));
-    EXPECT_FALSE(file.openForWriting(&error));
-    EXPECT_EQ(error, writeFailure(path, QStringLiteral("dosya salt okunur")));
     EXPECT_FALSE(file.overwrite(0, "B", &error));
     EXPECT_EQ(error, writeFailure(path, QStringLiteral("dosya salt okunur")));
     EXPECT_EQ(file.append("B", &error).written, 0);
     EXPECT_EQ(readBytes(path), QByteArray("AAAA\r\n"));
+}
+
+// An instance waiting for its turn holds the file only in append mode: the one whose turn
+// it is never takes it for a program writing at its own position. The descriptor that
+// writes in place is open only while the turn is held.
+TEST(SharedFile, AWriterWaitingForItsTurnWritesAtNoPositionOfItsOwn)
+{
+    TempFolder folder;
+    const QString path = folder.file("veri.dat");
+    ASSERT_TRUE(writeBytes(path, "AAAA\r\n"));
+    SharedFile first;
+    QString error;
+    ASSERT_EQ(first.open(path, &error), SharedFile::Opened::Held);
+    ASSERT_TRUE(first.lock(&error)) << error.toStdString();
+    // The other instance, a process of its own, waits for the turn meanwhile.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t waiting = ::fork();
+    if (waiting == 0) {
+        // None of this process's descriptors: the other instance holds only its own.
+        for (int fd = 3; fd < 4096; ++fd)
+            if (fd != ready[1])
+                ::close(fd);
+        SharedFile second;
+        QString e;
+        if (second.open(path, &e) != SharedFile::Opened::Held)
+            ::_exit(2);
+        if (::write(ready[1], "w", 1) != 1)
+            ::_exit(3);
+        ::_exit(second.lock(&e, 60000) ? 0 : 4);
+    }
+    ::close(ready[1]);
+    char said = 0;
+    ASSERT_EQ(::read(ready[0], &said, 1), 1);
+    ::close(ready[0]);
+    // Until the other one holds the file for writing (its first step of the wait).
+    QList<SharedFile::Writer> writers;
+    for (int i = 0; i < 30000 && writers.isEmpty(); ++i, ::usleep(1000))
+        writers = first.writers();
+    ASSERT_EQ(writers.size(), 1);
+    EXPECT_EQ(writers[0].pid, waiting);
+    EXPECT_TRUE(writers[0].appending);
+    ::usleep(50000); // still waiting
+    EXPECT_EQ(first.writers().size(), 1);
+    first.unlock();
+    int status = 0;
+    ASSERT_EQ(::waitpid(waiting, &status, 0), waiting);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// A file system that refuses the lock (EINVAL, ENOLCK, EOPNOTSUPP: a network folder
+// without its lock service): the turn is held without it and the file written; the
+// check that the file's name still leads to the file held runs all the same. In a child
+// process whose locks are refused.
+TEST(SharedFile, AFileSystemWithoutLocks)
+{
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the refused locks are made for x86-64 system calls";
+#endif
+    for (const int refusal : {EINVAL, ENOLCK, EOPNOTSUPP}) {
+        SCOPED_TRACE(refusal);
+        TempFolder folder;
+        const QString path = folder.file("veri.dat"), other = folder.file("yeni.dat");
+        ASSERT_TRUE(writeBytes(path, "AAAA\r\n") && writeBytes(other, "BBBB\r\n"));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (!kuta::test::failSystemCalls({{__NR_fcntl, refusal, 1, {F_OFD_SETLK, F_OFD_SETLKW}}}))
+                ::_exit(2);
+            SharedFile file;
+            QString error;
+            // Held without the lock, and written.
+            if (file.open(path, &error) != SharedFile::Opened::Held || !file.lock(&error) || !file.locked() ||
+                !file.overwrite(0, "x", &error) || file.append("CCCC\r\n", &error).written != 6)
+                ::_exit(3);
+            file.unlock();
+            // The name leads to another file by now: refused, nothing written.
+            if (file.open(path, &error) != SharedFile::Opened::Held ||
+                ::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) != 0)
+                ::_exit(4);
+            if (file.lock(&error) || error != writeFailure(path, QStringLiteral("dosya değiştirildi")))
+                ::_exit(5);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(readBytes(path), QByteArray("BBBB\r\n"));
+    }
 }
 
 // The programs that hold the file open for writing, as /proc shows them: by name, with

@@ -93,13 +93,25 @@ bool SharedFile::lock(QString* error, int waitMs)
 {
     if (locked_)
         return true;
-    if (!openForWriting(error))
+    // The turn is waited for through the appending descriptor alone: an instance waiting
+    // never holds the file the way a program writing at its own position does, so the
+    // one whose turn it is (writers()) never takes it for one.
+    const int fd = writer(true, error);
+    if (fd < 0)
         return false;
-    const QDeadlineTimer deadline(waitMs);
-    while (!setLock(writeFd_, F_WRLCK)) {
-        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
-            return true; // a file system without these locks: the file is written without
+    const QDeadlineTimer deadline(std::max(waitMs, 0));
+    withoutLock_ = false;
+    while (!setLock(fd, F_WRLCK)) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EACCES) {
+            // A file system without these locks (EINVAL, ENOLCK, EOPNOTSUPP: a network
+            // folder without its lock service): the file is written without one.
+            withoutLock_ = true;
+            break;
+        }
         if (deadline.hasExpired()) {
+            unlock();
             if (error)
                 *error = writeFailure(path_, writeReason(EBUSY));
             return false;
@@ -108,7 +120,8 @@ bool SharedFile::lock(QString* error, int waitMs)
     }
     locked_ = true;
     // The name may lead to another file by now (the one waited for was removed and made
-    // anew): this one is not the file the window loaded.
+    // anew): this one is not the file the window loaded. Looked at with the lock or
+    // without it.
     struct stat held = {}, named = {};
     if (::fstat(fd_, &held) == 0 && ::stat(name_.constData(), &named) == 0 && !sameFile(held, named)) {
         unlock();
@@ -116,22 +129,28 @@ bool SharedFile::lock(QString* error, int waitMs)
             *error = writeFailure(path_, QStringLiteral("dosya değiştirildi"));
         return false;
     }
+    // Only now the descriptor that writes in place.
+    if (writer(false, error) < 0) {
+        unlock();
+        return false;
+    }
     return true;
 }
 
 void SharedFile::unlock()
 {
-    if (locked_ && writeFd_ >= 0)
-        setLock(writeFd_, F_UNLCK);
+    // The descriptor that writes in place goes first, then the lock with the appending
+    // one: an instance whose turn comes next never finds this one's open (writers()).
+    if (writeFd_ >= 0)
+        ::close(writeFd_);
+    writeFd_ = -1;
+    if (locked_ && !withoutLock_ && appendFd_ >= 0)
+        setLock(appendFd_, F_UNLCK);
     locked_ = false;
-    // The descriptors for writing are open only while the lock is held, so that an
-    // instance looking for programs that hold the file for writing (writers()) under the
-    // lock never finds another instance's.
-    for (int* fd : {&writeFd_, &appendFd_}) {
-        if (*fd >= 0)
-            ::close(*fd);
-        *fd = -1;
-    }
+    withoutLock_ = false;
+    if (appendFd_ >= 0)
+        ::close(appendFd_);
+    appendFd_ = -1;
 }
 
 QList<SharedFile::Writer> SharedFile::writers() const
@@ -323,11 +342,6 @@ int SharedFile::writer(bool appending, QString* error)
         return fail(writeReason(ENOENT));
     }
     return fd;
-}
-
-bool SharedFile::openForWriting(QString* error)
-{
-    return writer(false, error) >= 0 && writer(true, error) >= 0;
 }
 
 bool SharedFile::overwrite(qint64 offset, QByteArrayView bytes, QString* error)

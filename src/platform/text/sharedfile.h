@@ -9,12 +9,16 @@
 // taken only while they compare, write and sync: one that finds it taken waits for it (a
 // write lasts a moment). The lock stands where no data is, so that a file system that
 // enforces byte-range locks on every client (a Windows share) never keeps the other
-// program from reading or writing the file. Where the file system refuses the lock (some
-// network folders), the file is written without it.
+// program from reading or writing the file. A writer waits for its turn through a
+// descriptor in append mode and opens the one that writes in place only once its turn
+// has come, so that a waiting instance never looks like a program writing at its own
+// position. Where the file system refuses the lock (some network folders), the file is
+// written without it: two instances there don't take turns.
 //
 // The other program may write at a position of its own instead of appending (a
 // descriptor without append mode): writers() tells the programs of this machine that
-// hold the file so, as far as /proc shows them. One on another machine can't be seen.
+// hold the file so, as far as /proc shows them. One on another machine, or of another
+// user, can't be seen.
 //
 // Every failure leaves *error as a message in the user's words ("Dosya okunamadı: ...",
 // "Dosya yazılamadı: ...").
@@ -45,14 +49,15 @@ public:
     // Opens the file at `path` (a symbolic link: the file it names). It takes no lock.
     Opened open(const QString& path, QString* error);
 
-    // Takes the lock of this program's writers (see above), waiting up to `waitMs` for
-    // another one that holds it; the file is opened for writing first (openForWriting).
+    // Takes this writer's turn (see above), waiting up to `waitMs` for another one that
+    // holds the lock; the file is opened for writing in place once the turn is held.
     // False (and *error) when the wait ends, the file can't be written, or its name
-    // leads to another file by now ("dosya değiştirildi").
+    // leads to another file by now ("dosya değiştirildi"), with the lock or without it.
     bool lock(QString* error, int waitMs = 10000);
-    // Gives the lock back and closes the descriptors opened for writing, so that another
+    // Gives the turn back and closes the descriptors opened for writing, so that another
     // instance's writers() under the lock never finds them.
     void unlock();
+    // The turn is held: with the lock, or without one where the file system has none.
     bool locked() const { return locked_; }
 
     // A program of this machine, other than this process, holding the file open for
@@ -97,10 +102,6 @@ public:
     };
     std::optional<End> end(QString* error);
 
-    // Opens the file for the writes to come, so that a file that may not be written is
-    // refused before anything is written and an append finds it open.
-    bool openForWriting(QString* error);
-
     // Writes `bytes` over the file at `offset`, in one write. Bytes inside the file stay
     // this object's to change where the other program appends.
     bool overwrite(qint64 offset, QByteArrayView bytes, QString* error);
@@ -129,6 +130,7 @@ private:
     int fd_ = -1;     // the file, open for reading
     int writeFd_ = -1, appendFd_ = -1;
     bool locked_ = false;
+    bool withoutLock_ = false; // the turn held where the file system refused the lock
 };
 
 } // namespace kuta::text

@@ -1,0 +1,1069 @@
+// The close of a checking window: its changes written into the data file in place.
+#include "checking/sheetclose.h"
+
+#include "db/schema.h"
+#include "import/sheetlines.h"
+#include "platform/dao/dbfiles.h"
+#include "platform/text/codepage.h"
+#include "platform/text/files.h"
+#include "platform/text/lines.h"
+#include "platform/text/sharedfile.h"
+#include "platform/text/vb.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <algorithm>
+#include <cstring>
+
+namespace kuta::checking {
+
+namespace {
+
+// How long a close waits for its turn (another close of the file writing).
+constexpr int kTurnWaitMs = 10000;
+// How long a close lets a last line without its end stay quiet before it ends the line
+// itself, and how long it waits for the end while another program goes on writing it.
+constexpr int kQuietMs = 1000;
+constexpr int kLineEndWaitMs = 5000;
+// How long the file stays unchanged before the sheets appended are read back (at most how
+// long the close waits for that), and how many times a sheet is written again.
+constexpr int kReadBackQuietMs = 150;
+constexpr int kReadBackWaitMs = 1000;
+constexpr int kAppendRounds = 3;
+// Lines to change read and written together while the bytes between them are at most
+// kRunGap, up to kRunBytes a read or write.
+constexpr qint64 kRunGap = 4096;
+constexpr qint64 kRunBytes = 1 << 20;
+
+// Blanks at the end are a field's filling: a value stored again with more or fewer of
+// them is the same value.
+bool sameValue(const QString& a, const QString& b)
+{
+    return text::RTrim(a) == text::RTrim(b);
+}
+
+// The sheets in the file's bytes from a line's start on, as every reader splits them.
+int sheetCount(QByteArrayView bytes)
+{
+    return int(text::dataLines(bytes.toByteArray()).size());
+}
+
+// One change of a close, written as one write of a line each.
+struct Change
+{
+    enum class Kind { Corrected, Deleted, Added };
+    enum class State {
+        NotWritten,
+        Written,
+        CopyWritten, // a corrected sheet appended whole, its old line still in the file
+    };
+    Kind kind = Kind::Corrected;
+    qint64 row = -1;     // the row's bookmark (Corrected, Added)
+    int line = -1;       // the line written over: corrected in place, or blanked
+    QByteArray bytes;    // what that line then holds
+    QByteArray appended; // a line appended at the end (Added, or corrected too long for its line)
+    QString sheet;       // how a message names it
+    State state = State::NotWritten;
+    bool synced = false; // what it wrote was made durable
+    // An appended line: where its bytes went (-1: not in the file), the bytes (a line end
+    // ending the file's last line first), where the file ended when it was looked at,
+    // and whether it was read back on a line of its own.
+    qint64 at = -1;
+    QByteArray wrote;
+    qint64 expected = -1;
+    bool verified = false;
+
+    bool inFile() const { return state != State::NotWritten || at >= 0; }
+};
+
+// Sheet lines in the member's layout, and what a close changes in the file.
+class Lines
+{
+public:
+    Lines(const CheckMember& member, const app::AppState& state, text::CodePage codePage)
+        : codec_(member.layout(state)), codePage_(codePage), letters_(app::info(member.type).sheetLetters)
+    {
+        trimmed_ = member.trimmedOnWrite.isEmpty() ? -1 : codec_.fieldIndex(member.trimmedOnWrite);
+        name_ = codec_.fieldIndex(member.box(member.nameBox)->field);
+        number_ = codec_.fieldIndex(member.box(member.numberBox)->field);
+    }
+
+    // The line of `values` in the layout's columns, a byte a character (Latin-1): a
+    // field the line `bytes` holds as `stored` goes as the bytes read there, the others
+    // (and every field without a line) encoded in the file's code page.
+    QString compose(const QStringList& values, const QByteArray* bytes = nullptr,
+                    const QStringList* stored = nullptr)
+    {
+        if (bytes)
+            codec_.cut(QString::fromLatin1(*bytes), read_);
+        pieces_.resize(codec_.fields().size());
+        for (qsizetype f = 0; f < pieces_.size(); ++f) {
+            const QString value = values.value(f);
+            if (bytes && stored && sameValue(value, stored->value(f)))
+                pieces_[f] = read_[f];
+            else
+                pieces_[f] =
+                    QString::fromLatin1(text::encode(f == trimmed_ ? value.trimmed() : value, codePage_));
+        }
+        return codec_.compose(pieces_);
+    }
+
+    // What a row changes in the file, if anything.
+    std::optional<Change> change(qint64 bookmark, const CheckedSheets::Row& row,
+                                 const std::vector<CheckedSheets::Line>& lines)
+    {
+        Change c;
+        c.row = bookmark;
+        c.sheet = describe(row.values);
+        if (row.line < 0) {
+            c.kind = Change::Kind::Added;
+            c.appended = compose(row.values).toLatin1();
+            return c;
+        }
+        bool edited = false;
+        for (qsizetype f = 0; f < row.values.size() && !edited; ++f)
+            edited = !sameValue(row.values[f], row.stored.value(f));
+        if (!edited)
+            return std::nullopt;
+        const QByteArray& old = lines[size_t(row.line)].bytes;
+        // The bytes the correction changes: where the line as corrected differs from the
+        // line as read, both in the layout's columns (a column nobody edited is the same
+        // in both), put over the line's own bytes.
+        const QString asRead = compose(row.stored, &old, &row.stored);
+        const QString corrected = compose(row.values, &old, &row.stored);
+        QByteArray bytes = old;
+        bool fits = true;
+        for (qsizetype i = 0; i < corrected.size() && fits; ++i) {
+            if (corrected[i] == asRead[i])
+                continue;
+            // Past the line's end, or in a column the line is too short to be read in.
+            fits = i < old.size() && !unreadColumn(i, old.size());
+            if (fits)
+                bytes[i] = char(corrected[i].unicode());
+        }
+        c.kind = Change::Kind::Corrected;
+        c.line = row.line;
+        if (fits) {
+            c.bytes = bytes;
+        } else {
+            // Appended whole, with what the old line holds past the layout.
+            c.bytes = QByteArray(old.size(), ' ');
+            c.appended = corrected.toLatin1() + old.mid(codec_.layout().lineLength);
+        }
+        return c;
+    }
+
+    // A deleted sheet's line.
+    Change deletion(int index, const CheckedSheets::Line& line)
+    {
+        Change c;
+        c.kind = Change::Kind::Deleted;
+        c.line = index;
+        c.bytes = QByteArray(line.bytes.size(), ' ');
+        c.sheet = describe(
+            codec_.cut(text::sheetLineText(text::decode(line.bytes, text::CodePage::Cp1254), letters_)));
+        return c;
+    }
+
+private:
+    // Whether character `i` of a line of `length` characters lies in a column that is read
+    // only from longer lines.
+    bool unreadColumn(qsizetype i, qsizetype length) const
+    {
+        for (const db::SheetColumn& c : codec_.layout().columns)
+            if (c.readAbove > 0 && length <= c.readAbove && i >= c.start - 1 && i < c.end())
+                return true;
+        return false;
+    }
+    QString describe(const QStringList& values) const
+    {
+        return (values.value(number_).trimmed() + u' ' + values.value(name_).trimmed()).trimmed();
+    }
+
+    const import::SheetLineCodec codec_;
+    const text::CodePage codePage_;
+    const text::SheetLetters letters_;
+    int trimmed_ = -1, name_ = -1, number_ = -1;
+    QStringList read_, pieces_;
+};
+
+// What the close changes: the rows in table order, then the lines of deleted sheets.
+std::vector<Change> changesOf(const CheckMember& member, const app::AppState& state,
+                              const CheckedSheets& sheets)
+{
+    Lines lines(member, state, sheets.codePage);
+    std::vector<Change> changes;
+    std::vector<bool> onRow(sheets.lines.size());
+    for (const auto& [bookmark, row] : sheets.rows) {
+        if (row.line >= 0)
+            onRow[size_t(row.line)] = true;
+        if (std::optional<Change> c = lines.change(bookmark, row, sheets.lines))
+            changes.push_back(std::move(*c));
+    }
+    for (size_t i = 0; i < sheets.lines.size(); ++i)
+        if (!onRow[i] && !sheets.lines[i].blanked)
+            changes.push_back(lines.deletion(int(i), sheets.lines[i]));
+    return changes;
+}
+
+QString changeText(const Change& c)
+{
+    static const char* const kinds[] = {"düzeltme", "silme", "ekleme"};
+    if (c.state == Change::State::CopyWritten)
+        return QStringLiteral(
+                   "%1 (düzeltme: düzeltilmiş kağıt dosyanın sonuna yazıldı, eski satırı da dosyada "
+                   "duruyor)")
+            .arg(c.sheet);
+    return QStringLiteral("%1 (%2)").arg(c.sheet, QString::fromUtf8(kinds[int(c.kind)]));
+}
+
+// The earlier of `ms` from now and `until`.
+QDeadlineTimer earliest(int ms, const QDeadlineTimer& until)
+{
+    return std::min(QDeadlineTimer(ms), until);
+}
+
+// One close: the changes of a window's sheets written into the file, in stages, each a
+// function below that says what it guarantees.
+//
+// The turn of the program's writers (text::SharedFile) is held only to compare the lines
+// to change, to write and to sync; every wait (for a last line's end, for the file to stay
+// quiet before the appended sheets are read back) is made without it, and none goes past
+// `until`.
+class Close
+{
+public:
+    Close(const QString& path, qsizetype sheetLength, text::SharedFile& file, CheckedSheets& sheets,
+          std::vector<Change>& changes, WriteResult& result, const QDeadlineTimer& until)
+        : path_(path), sheetLength_(sheetLength), until_(until), file_(file), sheets_(sheets),
+          changes_(changes), result_(result)
+    {
+    }
+
+    // The whole close, stage by stage: the turn taken; every line to change compared with
+    // what the window loaded (nothing is written where one differs); the corrections and
+    // deletions written in place; the sheets to append put after the file's last line end,
+    // or held back and said why; all of it made durable and the turn given back; then the
+    // appended sheets read back, and the old lines of corrected sheets moved to the end
+    // blanked. False at a failure (the result's outcome or error saying which).
+    bool run()
+    {
+        lineEndBy_ = earliest(kLineEndWaitMs, until_);
+        if (!takeTurn() || !checkLines() || !countAppended())
+            return false;
+        dao::stopPoint("file locked");
+        if (!writeInPlace() || (appending() && !appendAtEnd()) || !giveTurnBack())
+            return false;
+        if (!appending() || !result_.heldBy.isEmpty() || result_.lastLineOpen)
+            return true;
+        return readBack() && blankOldLines();
+    }
+
+    // After a failure: the turn given back; the appended sheets that stand on lines of
+    // their own as written, the others as not, at once.
+    void settle()
+    {
+        file_.unlock();
+        for (Change& c : changes_)
+            if (c.at >= 0 && c.state == Change::State::NotWritten && placed(c) == Placed::Own)
+                keep(c);
+    }
+
+    // A sync of this close succeeded: every change written before it is durable.
+    bool syncedOnce() const { return syncedOnce_; }
+    // Where the file ended after this close's own writes, as far as it looked (-1: it
+    // never did).
+    qint64 leftAt() const { return left_; }
+
+private:
+    // Whether the close has sheets to append (added, or corrected too long for their lines).
+    bool appending() const
+    {
+        return std::any_of(changes_.begin(), changes_.end(),
+                           [](const Change& c) { return !c.appended.isEmpty(); });
+    }
+
+    // ---- the turn
+
+    // The turn of the program's writers held (the lock of text::SharedFile), waited for
+    // no longer than `until` allows; false (and the error) when it can't be had.
+    bool takeTurn() { return file_.lock(&result_.error, waitMs(kTurnWaitMs)); }
+
+    // Everything written so far is durable and the turn is given back; false when the
+    // sync fails (the turn is then still held, for settle() to give back).
+    bool giveTurnBack()
+    {
+        if (!file_.locked())
+            return true;
+        if (!syncFile())
+            return false;
+        file_.unlock();
+        return true;
+    }
+
+    // What is written is durable, and every change in the file takes note of it; false
+    // (the result saying not durable) when the sync fails.
+    bool syncFile()
+    {
+        if (!file_.sync(&result_.error)) {
+            result_.unsynced = true;
+            return false;
+        }
+        syncedOnce_ = true;
+        for (Change& c : changes_)
+            c.synced = c.synced || c.inFile();
+        return true;
+    }
+
+    // At most `longest` ms, and no later than `until`.
+    int waitMs(int longest) const
+    {
+        const qint64 left = until_.remainingTime();
+        return left < 0 ? longest : int(std::min<qint64>(left, longest));
+    }
+
+    // ---- what the window loaded, compared
+
+    // Every line to change stands in the file as the window knows it, and the file is not
+    // shorter than loaded; otherwise the outcome is FileChanged and nothing is written.
+    // The lines are read in runs of neighbours, kept for the writes in place (runs_).
+    bool checkLines()
+    {
+        const qint64 size = file_.size(&result_.error);
+        if (size < 0)
+            return false;
+        if (sheets_.fileSize < 0 || size < sheets_.fileSize) {
+            result_.outcome = WriteOutcome::FileChanged;
+            return false;
+        }
+        if (size > (sheets_.leftAt >= 0 ? sheets_.leftAt : sheets_.fileSize))
+            result_.othersWrote = true;
+        left_ = size;
+        std::vector<CheckedSheets::Line*> order;
+        for (const Change& c : changes_)
+            if (c.line >= 0)
+                order.push_back(&sheets_.lines[size_t(c.line)]);
+        std::sort(order.begin(), order.end(), [](const CheckedSheets::Line* a, const CheckedSheets::Line* b) {
+            return a->offset < b->offset;
+        });
+        runs_.clear();
+        for (size_t i = 0; i < order.size();) {
+            // The run: the lines (and the byte after each) while the next one is near.
+            const qint64 from = order[i]->offset;
+            qint64 to = from;
+            size_t j = i;
+            for (; j < order.size() && order[j]->offset - to <= kRunGap && to - from < kRunBytes; ++j)
+                to = std::max(to, order[j]->offset + order[j]->bytes.size() + 1);
+            std::optional<QByteArray> bytes = file_.read(from, to - from, &result_.error);
+            if (!bytes)
+                return false;
+            for (; i < j; ++i) {
+                const qint64 at = order[i]->offset - from;
+                const QByteArrayView now = QByteArrayView(*bytes).sliced(
+                    std::min<qint64>(at, bytes->size()),
+                    std::clamp<qint64>(bytes->size() - at, 0, order[i]->bytes.size() + 1));
+                if (!stillThere(*order[i], now)) {
+                    result_.outcome = WriteOutcome::FileChanged;
+                    return false;
+                }
+            }
+            runs_.push_back({from, std::move(*bytes)});
+        }
+        return true;
+    }
+
+    // Whether `now` (the file's bytes from `line` on, one past it where there is one)
+    // holds `line` as the window knows it (or as a close that failed tried to write it,
+    // which it then takes as known), ended as it was.
+    static bool stillThere(CheckedSheets::Line& line, QByteArrayView now)
+    {
+        const QByteArrayView held = now.first(std::min(now.size(), line.bytes.size()));
+        const bool same = held == line.bytes || (!line.written.isEmpty() && held == line.written);
+        // The line goes on as it went: its own line end, or a last line without one
+        // still ended (or the file closed) right after it.
+        const char next = now.size() > line.bytes.size() ? now.back() : '\0';
+        const bool ended =
+            line.end.isEmpty() ? next == '\0' || text::closesFile(next) : next == line.end.front();
+        if (!same || !ended)
+            return false;
+        if (held != line.bytes) { // the earlier write is there
+            line.bytes = line.written;
+            line.written.clear();
+        }
+        return true;
+    }
+    // The same, read from the file; none when it can't be read.
+    std::optional<bool> stillThere(CheckedSheets::Line& line)
+    {
+        const std::optional<QByteArray> now = file_.read(line.offset, line.bytes.size() + 1, &result_.error);
+        if (!now)
+            return std::nullopt;
+        return stillThere(line, *now);
+    }
+
+    // The result counts the sheets another program appended since the load, as a reader of
+    // the whole file counts them (from the loaded file's last line on), less those an
+    // earlier close of the window appended.
+    bool countAppended()
+    {
+        const qint64 size = file_.size(&result_.error);
+        if (size < 0)
+            return false;
+        const std::optional<QByteArray> tail =
+            file_.read(sheets_.lastLine, size - sheets_.lastLine, &result_.error);
+        if (!tail)
+            return false;
+        const qsizetype loaded =
+            qsizetype(std::clamp<qint64>(sheets_.fileSize - sheets_.lastLine, 0, tail->size()));
+        const auto own =
+            std::count_if(sheets_.lines.begin(), sheets_.lines.end(), [&](const CheckedSheets::Line& l) {
+                return l.offset >= sheets_.fileSize && !l.blanked;
+            });
+        result_.keptSheets =
+            std::max(0, sheetCount(*tail) - sheetCount(QByteArrayView(*tail).first(loaded)) - int(own));
+        if (result_.keptSheets > 0)
+            result_.othersWrote = true;
+        return true;
+    }
+
+    // ---- corrections and deletions
+
+    // The corrections in place and the deletions are in the file, whatever its last line
+    // holds: the bytes that change in each line, those of neighbouring lines in one write
+    // with the bytes between them as checkLines read them. False at a failure; the lines
+    // of a failed write get their old bytes back where they can.
+    bool writeInPlace()
+    {
+        struct Piece
+        {
+            Change* change;
+            qint64 from, to; // the bytes that change, in the file
+        };
+        std::vector<Piece> pieces;
+        for (Change& c : changes_) {
+            if (c.line < 0 || !c.appended.isEmpty())
+                continue;
+            const CheckedSheets::Line& line = sheets_.lines[size_t(c.line)];
+            const char *now = c.bytes.constData(), *was = line.bytes.constData();
+            qsizetype first = 0, last = c.bytes.size();
+            while (first < last && now[first] == was[first])
+                ++first;
+            while (last > first && now[last - 1] == was[last - 1])
+                --last;
+            if (first < last)
+                pieces.push_back({&c, line.offset + first, line.offset + last});
+            else
+                written(c);
+        }
+        std::sort(pieces.begin(), pieces.end(),
+                  [](const Piece& a, const Piece& b) { return a.from < b.from; });
+        auto run = runs_.begin();
+        for (size_t i = 0; i < pieces.size();) {
+            while (run != runs_.end() && run->from + run->bytes.size() <= pieces[i].from)
+                ++run;
+            if (run == runs_.end())
+                return false; // every line to change was read: not reached
+            const qint64 runEnd = run->from + run->bytes.size();
+            // The pieces of one run while the next one is near.
+            size_t j = i + 1;
+            const qint64 from = pieces[i].from;
+            qint64 to = pieces[i].to;
+            for (; j < pieces.size() && pieces[j].from - to <= kRunGap && pieces[j].to - from <= kRunBytes &&
+                   pieces[j].to <= runEnd;
+                 ++j)
+                to = std::max(to, pieces[j].to);
+            const QByteArrayView old = QByteArrayView(run->bytes).sliced(from - run->from, to - from);
+            QByteArray bytes = old.toByteArray();
+            for (size_t k = i; k < j; ++k) {
+                const Change& c = *pieces[k].change;
+                CheckedSheets::Line& line = sheets_.lines[size_t(c.line)];
+                line.written = c.bytes;
+                // The line's bytes within the stretch written.
+                const qint64 at = line.offset - from, skip = std::max<qint64>(0, -at);
+                const qint64 n = std::min<qint64>(c.bytes.size(), bytes.size() - at) - skip;
+                if (n > 0)
+                    std::memcpy(bytes.data() + at + skip, c.bytes.constData() + skip, size_t(n));
+            }
+            if (!file_.overwrite(from, bytes, &result_.error)) {
+                file_.overwrite(from, old, nullptr);
+                return false;
+            }
+            for (; i < j; ++i) {
+                ++result_.lines;
+                written(*pieces[i].change);
+                dao::stopPoint("sheet written");
+            }
+        }
+        return true;
+    }
+
+    // A change in place that stands in the file: the window's sheets take note of it.
+    void written(Change& c)
+    {
+        CheckedSheets::Line& line = sheets_.lines[size_t(c.line)];
+        line.bytes = c.bytes;
+        line.written.clear();
+        if (c.kind == Change::Kind::Deleted)
+            line.blanked = true;
+        else
+            sheets_.rows[c.row].stored = sheets_.rows[c.row].values;
+        c.state = Change::State::Written;
+    }
+
+    // ---- the sheets to append
+
+    // The sheets to append are in the file after its last line end, once each; or, while
+    // a program of this machine holds the file to write at its own position (heldBy) or
+    // another program's last line stays unended past the line-end wait (lastLineOpen),
+    // none of them is. The turn may be given back and taken again meanwhile. False at a
+    // failure.
+    bool appendAtEnd()
+    {
+        for (;;) {
+            if (heldByOther())
+                return true;
+            const std::optional<bool> ready = endReady();
+            if (!ready)
+                return false;
+            if (*ready)
+                return appendAll();
+            // The last line goes on: waited for without the turn, what is written durable.
+            if (!giveTurnBack())
+                return false;
+            const std::optional<bool> ended = waitForEnd();
+            if (!ended)
+                return false;
+            if (!*ended) {
+                result_.lastLineOpen = true;
+                result_.error = text::writeFailure(
+                    path_, QStringLiteral("başka bir program dosyanın son satırını yazmayı sürdürüyor"));
+                return true;
+            }
+            if (!takeTurn())
+                return false;
+        }
+    }
+
+    // Whether a program of this machine holds the file open to write at a position of its
+    // own: it would write its next sheet over one appended now (result's heldBy names it).
+    // Looked at under the turn, when no other instance holds the file so.
+    bool heldByOther()
+    {
+        for (const text::SharedFile::Writer& w : file_.writers())
+            if (!w.appending) {
+                result_.heldBy = w.program.isEmpty() ? QString::number(w.pid) : w.program;
+                return true;
+            }
+        return false;
+    }
+
+    // Waits, without the turn, until the file's last line is ended or stayed quiet a
+    // moment (a quiet time seen by an earlier look counts): true then, false once the
+    // line-end wait is over first, none when the file can't be read.
+    std::optional<bool> waitForEnd()
+    {
+        for (;;) {
+            const std::optional<text::SharedFile::End> end = file_.end(&result_.error);
+            if (!end)
+                return std::nullopt;
+            if (quietEnough(*end))
+                return true;
+            if (lineEndBy_.hasExpired())
+                return false;
+            QThread::msleep(20);
+            dao::stopPoint("last line unended");
+        }
+    }
+
+    // Whether sheets can go after the file's end as it is: its last line ended, or
+    // without its end (or ending in a lone CR, whose LF may be on its way) but quiet for
+    // a moment.
+    bool quietEnough(const text::SharedFile::End& end)
+    {
+        if (!end.unended() && !end.crLast)
+            return true;
+        if (end.size != seen_) {
+            if (seen_ >= 0)
+                result_.othersWrote = true; // another program writes the last line
+            seen_ = end.size;
+            quiet_.start();
+        }
+        return quiet_.elapsed() >= kQuietMs;
+    }
+
+    // Under the turn, right before the append: where the sheets go. End-of-file marks
+    // closing the file become line ends; a last line without its end gets one (prefix_)
+    // when it stayed quiet. lineEnd_: the file's own. True when the sheets can go now,
+    // false when the last line goes on; none when the file can't be read or written.
+    std::optional<bool> endReady()
+    {
+        prefix_.clear();
+        for (;;) {
+            const std::optional<text::SharedFile::End> end = file_.end(&result_.error);
+            if (!end)
+                return std::nullopt;
+            // As the file ends its lines right before the close first writes at its end.
+            if (!wroteAtEnd_)
+                lineEnd_ = end->lineEnd.isEmpty() ? QByteArray("\r\n") : end->lineEnd;
+            if (!end->marks.isEmpty()) {
+                wroteAtEnd_ = true;
+                // Written only at the end: the marks stay where they were read.
+                for (const qint64 at : end->marks)
+                    if (!file_.overwrite(at, "\n", &result_.error))
+                        return std::nullopt;
+                continue;
+            }
+            if (!quietEnough(*end))
+                return false;
+            if (end->unended())
+                prefix_ = lineEnd_;
+            // Looked at right before the append: anything appended since is looked at again.
+            const qint64 size = file_.size(&result_.error);
+            if (size < 0)
+                return std::nullopt;
+            if (size == end->size) {
+                end_ = size;
+                wroteAtEnd_ = true;
+                return true;
+            }
+            result_.othersWrote = true;
+            prefix_.clear();
+        }
+    }
+
+    // The sheets to append not yet in the file (added, or corrected too long for their
+    // lines) are after the file's last line end, each in one write. False at a failure,
+    // where a line appended in part is made no sheet.
+    bool appendAll()
+    {
+        for (Change& c : changes_) {
+            if (c.appended.isEmpty() || c.at >= 0 || c.state != Change::State::NotWritten)
+                continue;
+            const QByteArray bytes = std::exchange(prefix_, {}) + c.appended + lineEnd_;
+            const qint64 skipped = bytes.size() - c.appended.size() - lineEnd_.size();
+            const text::SharedFile::Appended a = file_.append(bytes, &result_.error);
+            left_ = std::max(left_, a.offset + a.written);
+            if (a.written < bytes.size()) {
+                unmakePart(a, skipped);
+                return false;
+            }
+            c.at = a.offset;
+            c.wrote = bytes;
+            c.expected = end_;
+            end_ = a.offset + a.written;
+            ++result_.lines;
+            dao::stopPoint("sheet appended");
+        }
+        return true;
+    }
+
+    // `n` bytes of blanks ending in the file's line end (a lone LF where there is room for
+    // no more): a line no reader takes for a sheet, standing in for `n` bytes of one.
+    QByteArray noSheet(qsizetype n) const
+    {
+        QByteArray blanks(n, ' ');
+        const QByteArray end = n >= lineEnd_.size() ? lineEnd_ : QByteArray("\n");
+        blanks.replace(n - end.size(), end.size(), end);
+        return blanks;
+    }
+
+    // A line appended in part (a full disk): what went in becomes a line of blanks with
+    // the file's line end, so that nothing appended later runs into it. The line end that
+    // ended the file's last line (`skipped` bytes) stays.
+    void unmakePart(const text::SharedFile::Appended& a, qint64 skipped)
+    {
+        if (a.written > skipped)
+            file_.overwrite(a.offset + skipped, noSheet(a.written - skipped), nullptr);
+    }
+
+    // ---- the read-back
+
+    // Where an appended sheet stands now.
+    enum class Placed {
+        Own,         // as written, on a line of its own
+        RunInto,     // as written, but another program's part line runs into it
+        WrittenOver, // another program wrote over it, from its start or from inside it
+    };
+    Placed placed(const Change& c)
+    {
+        const qint64 from = std::max<qint64>(0, c.at - 3);
+        const std::optional<QByteArray> now = file_.read(from, c.at + c.wrote.size() - from, nullptr);
+        if (!now || now->size() != c.at + c.wrote.size() - from ||
+            QByteArrayView(*now).sliced(c.at - from) != QByteArrayView(c.wrote))
+            return Placed::WrittenOver;
+        const QByteArrayView before = QByteArrayView(*now).first(c.at - from);
+        // The line end before it: its own, the file's last, or the file's start.
+        const bool own = (c.at == c.expected && c.wrote.size() > c.appended.size() + lineEnd_.size()) ||
+                         (!before.isEmpty() && text::isLineEnd(before.back())) ||
+                         (from == 0 && text::byteOrderMarkLength(before) == before.size());
+        return own ? Placed::Own : Placed::RunInto;
+    }
+
+    // Every appended sheet stands as written on a line of its own once the file stayed
+    // quiet a moment (or `until` came), or is listed as not written: those another program
+    // wrote over are appended again, those a part line runs into moved after it, a few
+    // rounds at most. False at a failure; the sheets that never stood as written are left
+    // not written.
+    bool readBack()
+    {
+        for (int round = 0;; ++round) {
+            if (!waitQuiet())
+                return false;
+            dao::stopPoint("appended sheets read back");
+            std::vector<Change*> runInto, over;
+            bool pending = false;
+            for (Change& c : changes_) {
+                if (c.appended.isEmpty() || c.state != Change::State::NotWritten || c.verified)
+                    continue;
+                const Placed p = c.at < 0 ? Placed::WrittenOver : placed(c);
+                if (p == Placed::Own)
+                    c.verified = true;
+                else if (p == Placed::RunInto)
+                    runInto.push_back(&c);
+                else {
+                    if (c.at >= 0)
+                        over.push_back(&c);
+                    pending = true;
+                }
+            }
+            if (!over.empty() || !runInto.empty())
+                result_.othersWrote = true;
+            const bool last = (!pending && runInto.empty()) || round == kAppendRounds || until_.hasExpired();
+            if (!over.empty() || !last) {
+                if (!takeTurn())
+                    return false;
+                for (Change* c : over) {
+                    if (!unmakeCovered(*c))
+                        return false;
+                    c->at = -1;
+                    --result_.lines;
+                }
+            }
+            if (last) {
+                if (!giveTurnBack())
+                    return false;
+                for (Change& c : changes_)
+                    if (c.verified)
+                        keep(c);
+                if (pending || !runInto.empty())
+                    result_.error = text::writeFailure(
+                        path_, QStringLiteral("başka bir program eklenen kağıtların yerine yazdı"));
+                return true;
+            }
+            for (Change* c : runInto)
+                if (!moveAfterRunInto(*c))
+                    return false;
+            if (pending && !heldByOther()) {
+                const std::optional<bool> ready = endReady();
+                if (!ready || (*ready && !appendAll()))
+                    return false;
+            }
+            if (!giveTurnBack())
+                return false;
+        }
+    }
+
+    // Waits, without the turn, until the file stayed unchanged a moment (or a longer
+    // while has passed, for a program that writes on without a pause, or `until` came).
+    // False when the file can't be looked at.
+    bool waitQuiet()
+    {
+        QElapsedTimer since;
+        since.start();
+        const QDeadlineTimer longest = earliest(kReadBackWaitMs, until_);
+        std::optional<text::SharedFile::Stamp> last = file_.stamp(&result_.error);
+        while (last && since.elapsed() < kReadBackQuietMs && !longest.hasExpired()) {
+            QThread::msleep(10);
+            const std::optional<text::SharedFile::Stamp> now = file_.stamp(&result_.error);
+            if (now != last) {
+                since.start();
+                result_.othersWrote = true;
+            }
+            last = now;
+        }
+        return last.has_value();
+    }
+
+    // What is left of an appended sheet that another program wrote over in part is no
+    // sheet, and runs into no line of that program's: the sheet's bytes after the other
+    // write's last line end become blanks; where the other write is a line of a sheet's
+    // length that began inside the sheet (a reader that took the file's length while the
+    // append was half done), the sheet's bytes before it become a line of blanks of their
+    // own, so that the other line starts a line. False when the file can't be read or
+    // written.
+    bool unmakeCovered(const Change& c)
+    {
+        // The sheet's bytes, and a line's length past them where the other line may end.
+        const std::optional<QByteArray> now =
+            file_.read(c.at, c.wrote.size() + sheetLength_ + 2, &result_.error);
+        if (!now)
+            return false;
+        if (now->size() < c.wrote.size())
+            return true;
+        const QByteArrayView held = QByteArrayView(*now).first(c.wrote.size());
+        const qsizetype skipped = c.wrote.size() - c.appended.size() - lineEnd_.size();
+        const qsizetype sheetEnd = c.wrote.size() - lineEnd_.size();
+        // The sheet as written up to the first byte that differs.
+        qsizetype first = 0;
+        while (first < sheetEnd && held[first] == c.wrote[first])
+            ++first;
+        if (first >= sheetEnd)
+            return true; // only its line end changed: no sheet is left in part
+        // After the other write: the last line end before the sheet's own.
+        qsizetype rest = sheetEnd;
+        while (rest > first && !text::isLineEnd(held[rest - 1]))
+            --rest;
+        if (rest > first && rest < sheetEnd && held.sliced(rest) == QByteArrayView(c.wrote).sliced(rest) &&
+            !file_.overwrite(c.at + rest, QByteArray(sheetEnd - rest, ' '), &result_.error))
+            return false;
+        // Before it: where a line of a sheet's length ending at the next line end began.
+        qsizetype end = first;
+        while (end < now->size() && !text::isLineEnd(now->at(end)))
+            ++end;
+        const qsizetype begins = end - sheetLength_;
+        if (end < now->size() && begins > skipped && begins <= first &&
+            !file_.overwrite(c.at + skipped, noSheet(begins - skipped), &result_.error))
+            return false;
+        return true;
+    }
+
+    // A sheet another program's part line runs into (a part written right before the
+    // append) is moved after that line: the bytes from the sheet to the last line end
+    // after it are written again with the sheet last, so that the part line goes on with
+    // its rest and the sheet follows it, as if appended after it. False at a failure; the
+    // sheet stays where it is while no line end follows it yet.
+    bool moveAfterRunInto(Change& c)
+    {
+        const qint64 size = file_.size(&result_.error);
+        if (size < 0)
+            return false;
+        const qint64 from = c.at + c.wrote.size();
+        const std::optional<QByteArray> rest = file_.read(from, size - from, &result_.error);
+        if (!rest)
+            return false;
+        // Up to its last line end; a CR last may yet get its LF.
+        qsizetype end = rest->size();
+        while (end > 0 && !(rest->at(end - 1) == '\n' || (rest->at(end - 1) == '\r' && end < rest->size())))
+            --end;
+        if (end == 0)
+            return true;
+        if (!file_.overwrite(c.at, rest->first(end) + c.wrote, &result_.error))
+            return false;
+        dao::stopPoint("sheet moved");
+        // The other sheets appended in that stretch moved with it.
+        for (Change& other : changes_)
+            if (other.at >= from && other.at < from + end)
+                other.at -= c.wrote.size();
+        c.at += end;
+        c.expected = c.at;
+        return true;
+    }
+
+    // An appended sheet that stands as written: the row's line from now on.
+    void keep(Change& c)
+    {
+        CheckedSheets::Row& row = sheets_.rows[c.row];
+        const qint64 skipped = c.wrote.size() - c.appended.size() - lineEnd_.size();
+        sheets_.lines.push_back({c.at + skipped, c.appended, lineEnd_, {}, false});
+        row.line = int(sheets_.lines.size()) - 1;
+        row.stored = row.values;
+        ++result_.appended;
+        // A corrected sheet keeps its old line until it is blanked (blankOldLines).
+        c.state = c.line < 0 ? Change::State::Written : Change::State::CopyWritten;
+    }
+
+    // ---- corrected sheets moved to the end
+
+    // The old line of every corrected sheet whose copy stands at the end is blanked where
+    // it is as the window knows it; one changed meanwhile stays, and the close says so.
+    bool blankOldLines()
+    {
+        std::vector<Change*> moved;
+        for (Change& c : changes_)
+            if (c.state == Change::State::CopyWritten)
+                moved.push_back(&c);
+        if (moved.empty())
+            return true;
+        if (!takeTurn())
+            return false;
+        for (Change* c : moved) {
+            const std::optional<bool> same = stillThere(sheets_.lines[size_t(c->line)]);
+            if (!same)
+                return false;
+            if (!*same)
+                result_.error = text::writeFailure(
+                    path_,
+                    QStringLiteral("düzeltilen kağıdın eski satırı başka bir programca değiştirilmiş"));
+            else if (!blankOldLine(*c))
+                return false;
+            else
+                c->state = Change::State::Written;
+        }
+        return giveTurnBack();
+    }
+
+    // Blanks the old line of a corrected sheet now at the end: the bytes that differ from
+    // what the file holds there, in one write. On failure the line gets its old bytes back
+    // where it can.
+    bool blankOldLine(const Change& c)
+    {
+        CheckedSheets::Line& line = sheets_.lines[size_t(c.line)];
+        qsizetype first = 0, last = c.bytes.size();
+        while (first < last && c.bytes[first] == line.bytes[first])
+            ++first;
+        while (last > first && c.bytes[last - 1] == line.bytes[last - 1])
+            --last;
+        if (first < last) {
+            line.written = c.bytes;
+            if (!file_.overwrite(line.offset + first, QByteArrayView(c.bytes).sliced(first, last - first),
+                                 &result_.error)) {
+                file_.overwrite(line.offset + first, QByteArrayView(line.bytes).sliced(first, last - first),
+                                nullptr);
+                return false;
+            }
+            ++result_.lines;
+            dao::stopPoint("sheet written");
+        }
+        line.bytes = c.bytes;
+        line.written.clear();
+        line.blanked = true;
+        return true;
+    }
+
+    // The file's bytes over the lines to change, as checkLines read them.
+    struct Run
+    {
+        qint64 from;
+        QByteArray bytes;
+    };
+    std::vector<Run> runs_;
+    const QString path_;
+    const qsizetype sheetLength_; // a sheet line's characters in the member's layout
+    const QDeadlineTimer until_;
+    QDeadlineTimer lineEndBy_;    // how long the sheets to append wait for a last line's end
+    QByteArray prefix_, lineEnd_; // what endReady found
+    bool wroteAtEnd_ = false;     // lineEnd_ stays: the close has written at the file's end
+    qint64 end_ = -1;             // where the next append is to go, as last looked at
+    qint64 left_ = -1;            // leftAt()
+    qint64 seen_ = -1;            // the length of an unended file last looked at
+    QElapsedTimer quiet_;         // since it had that length
+    bool syncedOnce_ = false;
+    text::SharedFile& file_;
+    CheckedSheets& sheets_;
+    std::vector<Change>& changes_;
+    WriteResult& result_;
+};
+
+// The file at `path` held in `file` for the close; or, where it was removed meanwhile,
+// made anew with the window's sheets (it replaces nothing: a file that appears there
+// meanwhile is held instead). False when the close is over by that (made anew, or
+// failed): `result` says which.
+bool holdOrMakeAnew(const QString& path, const CheckedSheets& sheets, const std::vector<Change>& changes,
+                    text::SharedFile& file, WriteResult& result)
+{
+    for (int attempt = 0;; ++attempt) {
+        const text::SharedFile::Opened opened = file.open(path, &result.error);
+        if (opened == text::SharedFile::Opened::Failed)
+            return false;
+        if (opened == text::SharedFile::Opened::Held)
+            return true;
+        QByteArray whole;
+        for (const auto& [bookmark, row] : sheets.rows) {
+            const auto c = std::find_if(changes.begin(), changes.end(),
+                                        [&](const Change& c) { return c.row == bookmark; });
+            const CheckedSheets::Line* line = row.line >= 0 ? &sheets.lines[size_t(row.line)] : nullptr;
+            whole += c == changes.end() ? line->bytes : c->appended.isEmpty() ? c->bytes : c->appended;
+            whole += line && !line->end.isEmpty() && (c == changes.end() || c->appended.isEmpty())
+                         ? line->end
+                         : QByteArray("\r\n");
+        }
+        switch (text::createFile(path, whole, &result.error)) {
+        case text::Created::Failed: return false;
+        case text::Created::Created:
+            result.fileGone = sheets.fileSize >= 0;
+            result.lines = int(sheets.rows.size());
+            result.outcome = WriteOutcome::Written;
+            return false;
+        case text::Created::Exists:
+            if (attempt < 3)
+                continue;
+            result.outcome = WriteOutcome::FileChanged;
+            return false;
+        }
+    }
+}
+
+// The outcome of a close that wrote (or tried to), by what each change came to: Written
+// when every change stands durable in the file; else which are in the file and which are
+// not, and `sheets` keeps those not made durable for the next close to sync.
+void tally(const std::vector<Change>& changes, bool ran, bool synced, CheckedSheets& sheets,
+           WriteResult& result)
+{
+    if (synced)
+        sheets.unsynced.clear();
+    for (const Change& c : changes)
+        if (c.state != Change::State::NotWritten && !c.synced)
+            sheets.unsynced << changeText(c);
+    if (ran && !result.unsynced && std::all_of(changes.begin(), changes.end(), [](const Change& c) {
+            return c.state == Change::State::Written;
+        })) {
+        result.outcome = WriteOutcome::Written;
+        return;
+    }
+    if (result.outcome == WriteOutcome::FileChanged)
+        return;
+    for (const Change& c : changes)
+        if (c.state == Change::State::NotWritten)
+            result.notDone << changeText(c);
+        else if (!result.unsynced)
+            result.done << changeText(c);
+    if (result.unsynced)
+        result.notDurable = sheets.unsynced;
+    const bool written = std::any_of(changes.begin(), changes.end(),
+                                     [](const Change& c) { return c.state != Change::State::NotWritten; });
+    result.outcome = written ? WriteOutcome::PartlyWritten : WriteOutcome::Failed;
+}
+
+} // namespace
+
+WriteResult writeBackSheets(const CheckMember& member, const app::AppState& state, const QString& path,
+                            CheckedSheets& sheets, QDeadlineTimer until)
+{
+    WriteResult result;
+    if (sheets.rows.empty() && member.emptyTableKeepsFile) {
+        result.outcome = WriteOutcome::KeptFile;
+        return result;
+    }
+    std::vector<Change> changes = changesOf(member, state, sheets);
+    // Nothing changed since a close whose writes were not made durable: they are now.
+    const bool syncOnly = changes.empty() && !sheets.unsynced.isEmpty();
+    if (changes.empty() && !syncOnly) {
+        result.outcome = WriteOutcome::Unchanged;
+        return result;
+    }
+    text::SharedFile file;
+    if (!holdOrMakeAnew(path, sheets, changes, file, result))
+        return result;
+    if (syncOnly) {
+        if (file.sync(&result.error)) {
+            sheets.unsynced.clear();
+            result.outcome = WriteOutcome::Written;
+        } else {
+            result.unsynced = true;
+            result.notDurable = sheets.unsynced;
+            result.outcome = WriteOutcome::PartlyWritten;
+        }
+        return result;
+    }
+    Close close(path, member.layout(state).lineLength, file, sheets, changes, result, until);
+    const bool ran = close.run();
+    if (!ran)
+        close.settle();
+    tally(changes, ran, close.syncedOnce(), sheets, result);
+    if (close.leftAt() >= 0)
+        sheets.leftAt = close.leftAt();
+    return result;
+}
+
+} // namespace kuta::checking
