@@ -218,6 +218,18 @@ QString changeText(const Change& c)
     return QStringLiteral("%1 (%2)").arg(c.sheet, QString::fromUtf8(kinds[int(c.kind)]));
 }
 
+// The bytes where `now` differs from `was` (of the same length): from the first that
+// differs to the last; an empty span when none does.
+std::pair<qsizetype, qsizetype> changedSpan(const QByteArray& now, const QByteArray& was)
+{
+    qsizetype first = 0, last = now.size();
+    while (first < last && now[first] == was[first])
+        ++first;
+    while (last > first && now[last - 1] == was[last - 1])
+        --last;
+    return {first, last};
+}
+
 // The earlier of `ms` from now and `until`.
 QDeadlineTimer earliest(int ms, const QDeadlineTimer& until)
 {
@@ -445,12 +457,7 @@ private:
             if (c.line < 0 || !c.appended.isEmpty())
                 continue;
             const CheckedSheets::Line& line = sheets_.lines[size_t(c.line)];
-            const char *now = c.bytes.constData(), *was = line.bytes.constData();
-            qsizetype first = 0, last = c.bytes.size();
-            while (first < last && now[first] == was[first])
-                ++first;
-            while (last > first && now[last - 1] == was[last - 1])
-                --last;
+            const auto [first, last] = changedSpan(c.bytes, line.bytes);
             if (first < last)
                 pieces.push_back({&c, line.offset + first, line.offset + last});
             else
@@ -909,11 +916,7 @@ private:
     bool blankOldLine(const Change& c)
     {
         CheckedSheets::Line& line = sheets_.lines[size_t(c.line)];
-        qsizetype first = 0, last = c.bytes.size();
-        while (first < last && c.bytes[first] == line.bytes[first])
-            ++first;
-        while (last > first && c.bytes[last - 1] == line.bytes[last - 1])
-            --last;
+        const auto [first, last] = changedSpan(c.bytes, line.bytes);
         if (first < last) {
             line.written = c.bytes;
             if (!file_.overwrite(line.offset + first, QByteArrayView(c.bytes).sliced(first, last - first),

@@ -137,7 +137,7 @@ SheetLineLengths sheetLineLengths(const db::SheetLayout& layout, bool longer)
     return lengths;
 }
 
-void ForeignLines::add(const text::DataLine& line)
+bool ForeignLines::add(const text::DataLine& line)
 {
     const qsizetype length = line.text.size();
     if (!line.blank) {
@@ -169,10 +169,11 @@ void ForeignLines::add(const text::DataLine& line)
                 run.step = seen.lineNo - run.lineNo;
             run.between = std::max(run.between, seen.between);
             ++run.count;
-            return;
+            return !line.blank;
         }
     }
     runs_.push_back(seen);
+    return !line.blank;
 }
 
 qsizetype ForeignLines::sheetLength(qsizetype from, qsizetype to, const std::vector<qsizetype>& made) const
@@ -305,11 +306,9 @@ bool forEachSheetFileLine(const QString& path, const SheetLineLengths& lengths, 
     }
     ForeignLines count(lengths);
     text::DataLine line;
-    while (reader.next(line)) {
-        count.add(line); // a line of blanks may be a piece of a cut sheet, but is no sheet
-        if (!line.blank)
+    while (reader.next(line))
+        if (count.add(line))
             each(line);
-    }
     *error = !reader.error().isEmpty() ? reader.error() : count.lines() == 0 ? NoSheetsText : count.error();
     return error->isEmpty();
 }

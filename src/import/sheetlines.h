@@ -113,7 +113,9 @@ class ForeignLines
 {
 public:
     explicit ForeignLines(const SheetLineLengths& lengths) : lengths_(lengths) {}
-    void add(const text::DataLine& line);
+    // Takes a line into the check; whether it is a sheet (a line of blanks may be a piece
+    // of a cut sheet, but is none).
+    bool add(const text::DataLine& line);
     qsizetype lines() const { return lines_; } // the sheets added: lines not blank
     QString error() const;                     // as foreignLinesError gives it for the lines added
 private:

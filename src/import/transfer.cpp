@@ -263,13 +263,10 @@ TransferResult forEachSheetLine(const QString& path, const ColumnLayout& layout,
     }
     ForeignLines count(layoutLineLengths(layout));
     text::DataLine line;
-    while (reader.next(line)) {
-        // The code page 857 letters change no line's length. A line of blanks may be a
-        // piece of a cut sheet, but is no sheet.
-        count.add(line);
-        if (!line.blank)
+    // The code page 857 letters change no line's length.
+    while (reader.next(line))
+        if (count.add(line))
             each(line);
-    }
     if (!reader.error().isEmpty()) {
         result.error = reader.error();
         result.outcome = TransferOutcome::FileError;
