@@ -34,9 +34,10 @@ void SessionEndWindows::closeAll()
     // A copy: a window may add others while it closes.
     const auto windows = windows_;
     const QDeadlineTimer until(kLongestMs);
+    text::WriterLook look;
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
         if (it->first && it->first->isVisible())
-            it->second(until);
+            it->second(until, look);
 }
 
 } // namespace kuta::app

@@ -32,10 +32,13 @@
 //    closes are to be done (a write that can't be made by then is not made). Nobody is
 //    there to answer then: every question of the seam is answered as refused, unshown
 //    (ui::Dialogs), so `close` must close the window without asking anything that a
-//    refusal would keep open. A destroyed window drops out.
+//    refusal would keep open. The closes share one look for the programs holding
+//    their files open (text::WriterLook), made by the first that needs it. A destroyed
+//    window drops out.
 #pragma once
 
 #include "app/examtype.h"
+#include "platform/text/sharedfile.h"
 
 #include <QDeadlineTimer>
 #include <QObject>
@@ -91,8 +94,9 @@ signals:
     void examConfirmed(kuta::app::ExamType type);
 };
 
-// A window's close at the end of the session, to be done by `until`.
-using SessionEndClose = std::function<void(QDeadlineTimer until)>;
+// A window's close at the end of the session, to be done by `until`, with the look for
+// the programs holding files open that all the closes share.
+using SessionEndClose = std::function<void(QDeadlineTimer until, text::WriterLook& look)>;
 
 class Host
 {

@@ -80,7 +80,8 @@ SheetCheckForm::SheetCheckForm(app::Host& host, const CheckMember& member, QWidg
     sharedDb_ = ownDb_ ? ownDb_.get() : memberDatabase(state_, member);
     build();
     ClearAnswerRecordForm();
-    host.closeAtSessionEnd(this, [this](QDeadlineTimer until) { closeForSessionEnd(until); });
+    host.closeAtSessionEnd(
+        this, [this](QDeadlineTimer until, text::WriterLook& look) { closeForSessionEnd(until, look); });
 }
 
 SheetCheckForm::~SheetCheckForm() = default;
@@ -869,7 +870,7 @@ bool SheetCheckForm::writeBack()
     WriteResult result;
     {
         ui::BusyCursor busy;
-        result = writeBackSheets(member_, state_, path_, sheets_, writeBy_);
+        result = writeBackSheets(member_, state_, path_, sheets_, writeBy_, writeLook_);
     }
     const QString br = state_.messages.LineBreak;
     const QString unseen = unseenWriters(result, path_);
@@ -948,12 +949,14 @@ bool SheetCheckForm::writeBack()
     return true;
 }
 
-void SheetCheckForm::closeForSessionEnd(QDeadlineTimer until)
+void SheetCheckForm::closeForSessionEnd(QDeadlineTimer until, text::WriterLook& look)
 {
     closingQuietly_ = true;
     writeBy_ = until;
+    writeLook_ = &look;
     close();
     writeBy_ = QDeadlineTimer(QDeadlineTimer::Forever);
+    writeLook_ = nullptr;
 }
 
 void SheetCheckForm::closeEvent(QCloseEvent* event)

@@ -247,9 +247,10 @@ class Close
 {
 public:
     Close(const QString& path, qsizetype sheetLength, text::SharedFile& file, CheckedSheets& sheets,
-          std::vector<Change>& changes, WriteResult& result, const QDeadlineTimer& until)
+          std::vector<Change>& changes, WriteResult& result, const QDeadlineTimer& until,
+          text::WriterLook* look)
         : path_(path), sheetLength_(sheetLength), until_(until), file_(file), sheets_(sheets),
-          changes_(changes), result_(result)
+          changes_(changes), result_(result), look_(look ? look : &ownLook_)
     {
     }
 
@@ -557,7 +558,8 @@ private:
     // Looked at under the turn, when no other instance holds the file so.
     bool heldByOther()
     {
-        for (const text::SharedFile::Writer& w : file_.writers())
+        for (const text::SharedFile::Writer& w :
+             look_->writersOf(file_, until_).value_or(QList<text::SharedFile::Writer>{}))
             if (!w.appending) {
                 result_.heldBy = w.program.isEmpty() ? QString::number(w.pid) : w.program;
                 return true;
@@ -956,6 +958,8 @@ private:
     CheckedSheets& sheets_;
     std::vector<Change>& changes_;
     WriteResult& result_;
+    text::WriterLook ownLook_;
+    text::WriterLook* look_; // the shared look, or ownLook_
 };
 
 // The file at `path` held in `file` for the close; or, where it was removed meanwhile,
@@ -1031,7 +1035,7 @@ void tally(const std::vector<Change>& changes, bool ran, bool synced, CheckedShe
 } // namespace
 
 WriteResult writeBackSheets(const CheckMember& member, const app::AppState& state, const QString& path,
-                            CheckedSheets& sheets, QDeadlineTimer until)
+                            CheckedSheets& sheets, QDeadlineTimer until, text::WriterLook* look)
 {
     WriteResult result;
     if (sheets.rows.empty() && member.emptyTableKeepsFile) {
@@ -1059,7 +1063,7 @@ WriteResult writeBackSheets(const CheckMember& member, const app::AppState& stat
         }
         return result;
     }
-    Close close(path, member.layout(state).lineLength, file, sheets, changes, result, until);
+    Close close(path, member.layout(state).lineLength, file, sheets, changes, result, until, look);
     const bool ran = close.run();
     if (!ran)
         close.settle();

@@ -48,6 +48,7 @@
 #pragma once
 
 #include "checking/sheetfile.h"
+#include "platform/text/sharedfile.h"
 
 #include <QDeadlineTimer>
 
@@ -88,9 +89,11 @@ struct WriteResult
 
 // A window's close: the changes of `sheets` written into the file they were loaded
 // from, done by `until`. `sheets` takes note of every change written (the line it now
-// stands on).
+// stands on). `look`: the look for the programs holding the file open that closes made
+// together share (the end of the program); without it the close makes its own.
 WriteResult writeBackSheets(const CheckMember& member, const app::AppState& state, const QString& path,
                             CheckedSheets& sheets,
-                            QDeadlineTimer until = QDeadlineTimer(QDeadlineTimer::Forever));
+                            QDeadlineTimer until = QDeadlineTimer(QDeadlineTimer::Forever),
+                            text::WriterLook* look = nullptr);
 
 } // namespace kuta::checking

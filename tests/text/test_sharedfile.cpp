@@ -12,6 +12,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -202,12 +203,13 @@ TEST(SharedFile, AWriterWaitingForItsTurnWritesAtNoPositionOfItsOwn)
     // Until the other one holds the file for writing (its first step of the wait).
     QList<SharedFile::Writer> writers;
     for (int i = 0; i < 30000 && writers.isEmpty(); ++i, ::usleep(1000))
-        writers = first.writers();
+        writers = first.writers().value();
     ASSERT_EQ(writers.size(), 1);
     EXPECT_EQ(writers[0].pid, waiting);
     EXPECT_TRUE(writers[0].appending);
-    ::usleep(50000); // still waiting
-    EXPECT_EQ(first.writers().size(), 1);
+    EXPECT_TRUE(writers[0].sameProgram); // another copy of this program, waiting
+    ::usleep(50000);                     // still waiting
+    EXPECT_EQ(first.writers()->size(), 1);
     first.unlock();
     int status = 0;
     ASSERT_EQ(::waitpid(waiting, &status, 0), waiting);
@@ -265,14 +267,24 @@ TEST(SharedFile, TheProgramsWritingTheFile)
     QString error;
     ASSERT_EQ(file.open(path, &error), SharedFile::Opened::Held);
     ASSERT_TRUE(file.lock(&error)); // this process's own descriptors for writing
-    EXPECT_TRUE(file.writers().isEmpty());
+    EXPECT_TRUE(file.writers()->isEmpty());
     {
         const OtherProgram reading(path, "okuyucu", O_RDONLY), elsewhere(other, "baska", O_WRONLY);
         ASSERT_TRUE(reading.opened() && elsewhere.opened());
-        EXPECT_TRUE(file.writers().isEmpty());
+        EXPECT_TRUE(file.writers()->isEmpty());
         const OtherProgram appending(path, "ekleyen", O_WRONLY | O_APPEND), own(path, "lavrin", O_RDWR);
         ASSERT_TRUE(appending.opened() && own.opened());
-        QList<SharedFile::Writer> writers = file.writers();
+        // One look answers for every file held (the end of the program closes its windows
+        // on one), each by the descriptors that lead to it.
+        SharedFile second;
+        ASSERT_EQ(second.open(other, &error), SharedFile::Opened::Held);
+        kuta::text::WriterLook look;
+        const std::optional<QList<SharedFile::Writer>> ofOther =
+            look.writersOf(second, QDeadlineTimer(60000));
+        ASSERT_TRUE(ofOther.has_value());
+        ASSERT_EQ(ofOther->size(), 1);
+        EXPECT_EQ(ofOther->at(0).program, "baska");
+        QList<SharedFile::Writer> writers = look.writersOf(file, QDeadlineTimer(0)).value();
         std::sort(writers.begin(), writers.end(),
                   [](const auto& a, const auto& b) { return a.program < b.program; });
         ASSERT_EQ(writers.size(), 2);
@@ -281,8 +293,57 @@ TEST(SharedFile, TheProgramsWritingTheFile)
         EXPECT_EQ(writers[0].pid, appending.pid());
         EXPECT_EQ(writers[1].program, "lavrin");
         EXPECT_FALSE(writers[1].appending);
+        // Programs of other names, though made from this process: no copies of it.
+        EXPECT_FALSE(writers[0].sameProgram || writers[1].sameProgram);
+        // A look that could not be made by its deadline knows nothing.
+        kuta::text::WriterLook late;
+        EXPECT_FALSE(late.writersOf(file, QDeadlineTimer(0)).has_value());
+        EXPECT_FALSE(late.writersOf(file, QDeadlineTimer(60000)).has_value());
     }
-    EXPECT_TRUE(file.writers().isEmpty());
+    EXPECT_TRUE(file.writers()->isEmpty());
+}
+
+// A file removed or renamed before the close's turn (while another instance held it) is
+// said to be no longer there, and a file whose folder went says so; nothing is written.
+TEST(SharedFile, AFileGoneBeforeItsTurnIsSaidGone)
+{
+    const struct
+    {
+        const char* name;
+        std::function<bool(const QString& path, const QString& folder)> make;
+        const char* reason;
+    } cases[] = {
+        {"removed", [](const QString& path, const QString&) { return QFile::remove(path); },
+         "dosya silinmiş ya da adı değiştirilmiş"},
+        {"renamed", [](const QString& path, const QString&) { return QFile::rename(path, path + ".eski"); },
+         "dosya silinmiş ya da adı değiştirilmiş"},
+        {"its folder removed",
+         [](const QString&, const QString& folder) { return QDir(folder).removeRecursively(); },
+         "klasör yok"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder top;
+        const QString folder = top.file("optik");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + "/veri.dat";
+        ASSERT_TRUE(writeBytes(path, "AAAA\r\n"));
+        SharedFile holder, file;
+        QString error;
+        ASSERT_EQ(holder.open(path, &error), SharedFile::Opened::Held);
+        ASSERT_TRUE(holder.lock(&error)) << error.toStdString();
+        ASSERT_EQ(file.open(path, &error), SharedFile::Opened::Held);
+        std::thread other([&] {
+            ::usleep(100000);
+            ASSERT_TRUE(c.make(path, folder));
+            holder.unlock();
+        });
+        EXPECT_FALSE(file.lock(&error, 30000));
+        other.join();
+        EXPECT_EQ(error, writeFailure(path, QString::fromUtf8(c.reason)));
+        EXPECT_TRUE(file.waited());
+        EXPECT_FALSE(file.locked());
+    }
 }
 
 // A new file is made whole, and only where none is: a file there keeps its bytes.

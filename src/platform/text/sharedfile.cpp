@@ -101,6 +101,7 @@ bool SharedFile::lock(QString* error, int waitMs)
         return false;
     const QDeadlineTimer deadline(std::max(waitMs, 0));
     withoutLock_ = false;
+    waited_ = false;
     while (!setLock(fd, F_WRLCK)) {
         if (errno == EINTR)
             continue;
@@ -110,6 +111,7 @@ bool SharedFile::lock(QString* error, int waitMs)
             withoutLock_ = true;
             break;
         }
+        waited_ = true;
         if (deadline.hasExpired()) {
             unlock();
             if (error)
@@ -123,11 +125,17 @@ bool SharedFile::lock(QString* error, int waitMs)
     // anew): this one is not the file the window loaded. Looked at with the lock or
     // without it.
     struct stat held = {}, named = {};
-    if (::fstat(fd_, &held) == 0 && ::stat(name_.constData(), &named) == 0 && !sameFile(held, named)) {
-        unlock();
-        if (error)
-            *error = writeFailure(path_, QStringLiteral("dosya değiştirildi"));
-        return false;
+    if (::fstat(fd_, &held) == 0) {
+        const bool there = ::stat(name_.constData(), &named) == 0;
+        const QString reason = !there && errno == ENOENT         ? goneReason()
+                               : there && !sameFile(held, named) ? QStringLiteral("dosya değiştirildi")
+                                                                 : QString();
+        if (!reason.isEmpty()) {
+            unlock();
+            if (error)
+                *error = writeFailure(path_, reason);
+            return false;
+        }
     }
     // Only now the descriptor that writes in place.
     if (writer(false, error) < 0) {
@@ -135,6 +143,16 @@ bool SharedFile::lock(QString* error, int waitMs)
         return false;
     }
     return true;
+}
+
+QString SharedFile::goneReason() const
+{
+    // Where its folder is there, the file itself was removed or renamed.
+    const qsizetype slash = name_.lastIndexOf('/');
+    struct stat folder = {};
+    if (slash >= 0 && ::stat(slash == 0 ? "/" : name_.left(slash).constData(), &folder) == 0)
+        return QStringLiteral("dosya silinmiş ya da adı değiştirilmiş");
+    return writeReason(ENOENT);
 }
 
 void SharedFile::unlock()
@@ -153,58 +171,131 @@ void SharedFile::unlock()
     appendFd_ = -1;
 }
 
-QList<SharedFile::Writer> SharedFile::writers() const
+namespace {
+
+// The first bytes of a small file of /proc (up to 4 KiB); empty when it can't be read.
+QByteArray readSmall(const QByteArray& name)
 {
-    QList<Writer> found;
-    struct stat held = {};
-    if (fd_ < 0 || ::fstat(fd_, &held) != 0)
-        return found;
+    QByteArray bytes;
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return bytes;
+    char buffer[512];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0 && bytes.size() < 4096)
+        bytes.append(buffer, n);
+    ::close(fd);
+    return bytes;
+}
+
+// The program file a process runs and its name, to tell another copy of this program.
+struct Program
+{
+    dev_t dev = 0;
+    ino_t ino = 0;
+    QByteArray name;
+    bool known = false;
+};
+Program programOf(const QByteArray& process)
+{
+    Program p;
+    p.name = readSmall(process + "/comm").trimmed();
+    struct stat st = {};
+    if (::stat((process + "/exe").constData(), &st) == 0) {
+        p.dev = st.st_dev;
+        p.ino = st.st_ino;
+        p.known = true;
+    }
+    return p;
+}
+
+} // namespace
+
+void WriterLook::make(QDeadlineTimer until)
+{
+    state_ = State::TimedOut;
+    held_.clear();
     const pid_t self = ::getpid();
     DIR* processes = ::opendir("/proc");
     if (!processes)
-        return found;
-    const auto readSmall = [](const QByteArray& name) {
-        QByteArray bytes;
-        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return bytes;
-        char buffer[512];
-        ssize_t n;
-        while ((n = ::read(fd, buffer, sizeof buffer)) > 0 && bytes.size() < 4096)
-            bytes.append(buffer, n);
-        ::close(fd);
-        return bytes;
-    };
+        return;
+    bool late = false;
     while (const dirent* p = ::readdir(processes)) {
+        if (until.hasExpired()) {
+            late = true;
+            break;
+        }
         char* rest = nullptr;
         const long pid = std::strtol(p->d_name, &rest, 10);
         if (pid <= 0 || *rest != '\0' || pid == self)
             continue;
-        const QByteArray dir = QByteArray("/proc/") + p->d_name;
-        DIR* fds = ::opendir((dir + "/fd").constData());
-        if (!fds) // gone, or not ours to see
+        char name[300];
+        std::snprintf(name, sizeof name, "/proc/%s/fd", p->d_name);
+        const int dir = ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0) // gone, or not ours to see
             continue;
+        DIR* fds = ::fdopendir(dir);
+        if (!fds) {
+            ::close(dir);
+            continue;
+        }
+        // A stat through the process's descriptor: the file it leads to, whatever its name.
         while (const dirent* f = ::readdir(fds)) {
             if (f->d_name[0] < '0' || f->d_name[0] > '9')
                 continue;
             struct stat st = {};
-            if (::stat((dir + "/fd/" + f->d_name).constData(), &st) != 0 || !sameFile(st, held))
-                continue;
-            // "flags:\t0100001": the open flags in octal.
-            const QByteArray info = readSmall(dir + "/fdinfo/" + f->d_name);
-            const qsizetype at = info.indexOf("flags:");
-            if (at < 0)
-                continue;
-            const long flags = std::strtol(info.constData() + at + 6, nullptr, 8);
-            if ((flags & O_ACCMODE) != O_WRONLY && (flags & O_ACCMODE) != O_RDWR)
-                continue;
-            found.append(
-                {pid, QString::fromLocal8Bit(readSmall(dir + "/comm")).trimmed(), (flags & O_APPEND) != 0});
+            if (::fstatat(dir, f->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
+                held_.push_back({st.st_dev, st.st_ino, pid_t(pid), std::atoi(f->d_name)});
         }
         ::closedir(fds);
     }
     ::closedir(processes);
+    if (late) {
+        held_.clear();
+        return;
+    }
+    std::sort(held_.begin(), held_.end());
+    state_ = State::Made;
+}
+
+std::optional<QList<SharedFile::Writer>> WriterLook::writersOf(const SharedFile& file, QDeadlineTimer until)
+{
+    struct stat st = {};
+    if (file.fd_ < 0 || ::fstat(file.fd_, &st) != 0)
+        return std::nullopt;
+    if (state_ == State::NotMade)
+        make(until);
+    if (state_ != State::Made)
+        return std::nullopt;
+    QList<SharedFile::Writer> found;
+    const Program self = programOf("/proc/self");
+    const Held from{st.st_dev, st.st_ino, 0, 0};
+    for (auto it = std::lower_bound(held_.begin(), held_.end(), from);
+         it != held_.end() && it->dev == st.st_dev && it->ino == st.st_ino; ++it) {
+        const QByteArray process = "/proc/" + QByteArray::number(it->pid);
+        const QByteArray fd = QByteArray::number(it->fd);
+        // "flags:\t0100001": the open flags in octal; the descriptor still leads to the
+        // file (not closed and opened again for another since the look).
+        const QByteArray info = readSmall(process + "/fdinfo/" + fd);
+        struct stat now = {};
+        const qsizetype at = info.indexOf("flags:");
+        if (at < 0 || ::stat((process + "/fd/" + fd).constData(), &now) != 0 || !sameFile(now, st))
+            continue;
+        const long flags = std::strtol(info.constData() + at + 6, nullptr, 8);
+        if ((flags & O_ACCMODE) != O_WRONLY && (flags & O_ACCMODE) != O_RDWR)
+            continue;
+        const Program program = programOf(process);
+        found.append({it->pid, QString::fromLocal8Bit(program.name), (flags & O_APPEND) != 0,
+                      program.known && self.known && program.dev == self.dev && program.ino == self.ino &&
+                          program.name == self.name});
+    }
     return found;
+}
+
+std::optional<QList<SharedFile::Writer>> SharedFile::writers(QDeadlineTimer until) const
+{
+    WriterLook look;
+    return look.writersOf(*this, until);
 }
 
 std::optional<SharedFile::Stamp> SharedFile::stamp(QString* error)
@@ -325,6 +416,8 @@ int SharedFile::writer(bool appending, QString* error)
     struct stat held = {}, opened = {};
     if (::fstat(fd_, &held) != 0)
         return fail(writeReason(errno));
+    if (struct stat named = {}; ::stat(name_.constData(), &named) != 0 && errno == ENOENT)
+        return fail(goneReason());
     if (const QString refused = writeRefusal(name_, held); !refused.isEmpty())
         return fail(refused);
     // Through the file held, whatever its name leads to by now.
