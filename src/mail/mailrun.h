@@ -6,7 +6,8 @@
 //    a whole number 1-65535, a sender or subject holding CR or LF, and a sender the
 //    transport would refuse (senderFault): not one address, or more than one
 //    (BadSender); an address that would not stand in the From header as the address the
-//    server is given, or holds a control character (SenderForm).
+//    server is given, or a name or an address holding a control character or an
+//    invisible format character (SenderForm).
 //  - The run opens the exam's result table afresh, on the exam it is given (the one the
 //    window opened on), never the exam current meanwhile.
 //  - A student is mailed only with a usable address (trimmed, one address); an address
@@ -18,10 +19,11 @@
 //    reason in gonderilmeyen.txt, and the run goes on; a send that failed after the
 //    whole message went says the message may have reached the parent ("...; veliye
 //    ulaşmış olabilir"), so that a new run is not a second mailing unawares. Only a
-//    server that cannot be
-//    reached or used at all (no connection; no greeting, TLS handshake or log-on within
-//    the message's time; no TLS; the login refused), or that refuses the sender for good
-//    (SenderRefused), stops the run.
+//    server that cannot be reached or used at all (no connection; no greeting, TLS
+//    handshake or log-on within the message's time; no TLS; the login refused), or that
+//    refuses the sender for good (SenderRefused), stops the run. A refusal of SMTPUTF8,
+//    which a parent's address beyond ASCII alone asked for, is that student's (see
+//    smtp.h for when a refusal of MAIL FROM counts as one).
 //  - Every student not mailed stands in the list with the reason: a student without a
 //    usable address by the number and the name alone, every other with the reason in
 //    brackets; after a stop, a cancel or the program's end, each student with an

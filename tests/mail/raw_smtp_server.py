@@ -23,6 +23,8 @@ separated by commas; those that wait take their seconds as NAME=SECONDS.
                    stores the message as soon as its "." has come, before answering;
   temp-mail        refuses MAIL FROM for now (451), big-mail for the size given (552);
   refuse-utf8-mail refuses a MAIL FROM that asks for SMTPUTF8 (555, with "utf8" offered);
+  refuse-utf8-mail=REPLY
+                   the same with the reply given ("550 5.6.7 Non-ASCII address", no comma);
   slow-greeting=S, slow-ehlo=S, slow-auth=S, slow-dot=S
                    answers that step after S seconds;
   slow-first-dot=S answers the "." of the first message only after S seconds;
@@ -73,7 +75,7 @@ folder = sys.argv[1]
 faults = {}
 for item in sys.argv[2].split(","):
     name, _, value = item.partition("=")
-    faults[name] = value if name == "split" else float(value) if value else 0.0
+    faults[name] = value if name in ("split", "refuse-utf8-mail") else float(value) if value else 0.0
 options = sys.argv[3:]
 utf8 = "utf8" in options
 tls = next((a for a in options if a in ("starttls", "smtps")), None)
@@ -288,7 +290,7 @@ def serve(held):
             if "temp-mail" in faults:
                 say("451 4.3.0 Try again later")
             elif "refuse-utf8-mail" in faults and b" SMTPUTF8" in line.upper():
-                say("555 5.6.7 SMTPUTF8 is not accepted here")
+                say(faults["refuse-utf8-mail"] or "555 5.6.7 SMTPUTF8 is not accepted here")
             elif "big-mail" in faults:
                 say("552 5.3.4 Message size exceeds fixed maximum message size")
             else:

@@ -181,6 +181,33 @@ TEST(MailRun, TheStartRefusesASenderExactlyWhenTheTransportWould)
         {"okul", StartCheck::BadSender},
         {"", StartCheck::BadSender},
         {"okul@example.com\r\n", StartCheck::LineBreakInHeader},
+        // An address that holds an RFC 2047 word's form, which a reader would decode into
+        // another address ("Hack@okul.org"); "=" and "?" of any other form stand as they are.
+        {"=?UTF-8?B?SGFjaw==?=@okul.org", StartCheck::SenderForm},
+        {"Okul <=?UTF-8?B?SGFjaw==?=@okul.org>", StartCheck::SenderForm},
+        {"hack@=?UTF-8?B?b2t1bA==?=.org", StartCheck::SenderForm},
+        {"x=?utf-8?q?Hack?=y@okul.org", StartCheck::SenderForm},
+        {"=?a?b?\?=x@okul.org", StartCheck::SenderForm},
+        {"a=b?c@okul.org", StartCheck::Ok},
+        {"=?okul?=@okul.org", StartCheck::Ok},
+        {"=?a?b?=@okul.org", StartCheck::Ok},
+        {"okul@x=?y.org", StartCheck::Ok},
+        // A name that merely looks like a word goes as words, and reads back as typed.
+        {"=?UTF-8?B?SGFjaw==?= <okul@example.com>", StartCheck::Ok},
+        // An invisible character in the name or the address: the name goes into From as
+        // it is, and a reader would cut it at a NUL or turn it round at a direction
+        // override. Letters of other scripts are no such thing.
+        {"Ok" + nul + "ul <okul@example.com>", StartCheck::SenderForm},
+        {"Okul\tMerkez <okul@example.com>", StartCheck::SenderForm},
+        {QStringLiteral("Okul \u202Eluko <okul@example.com>"), StartCheck::SenderForm},
+        {QStringLiteral("\"Okul\u200F\" <okul@example.com>"), StartCheck::SenderForm},
+        {QStringLiteral("Okul\u2066 <okul@example.com>"), StartCheck::SenderForm},
+        {QStringLiteral("Okul\u061C <okul@example.com>"), StartCheck::SenderForm},
+        {QStringLiteral("Okul\u200B <okul@example.com>"), StartCheck::SenderForm},
+        {QStringLiteral("Okul <okul\u202E@example.com>"), StartCheck::SenderForm},
+        {QStringLiteral("okul\U000E0041@example.com"), StartCheck::SenderForm},
+        {QStringLiteral("Okulu\u0301 \u0627\u0644\u0645\u062f\u0631\u0633\u0629 <okul@example.com>"),
+         StartCheck::Ok},
     };
     mail::MailSettings settings{"veli", "gizli", "127.0.0.1", QString::number(smtp.port),
                                 "",     "Konu",  "",          false};
@@ -428,27 +455,60 @@ TEST(MailRun, ARefusedSenderStopsTheRunAtTheFirstStudent)
 }
 
 // A parent's address beyond ASCII asks the server for SMTPUTF8. A server that offers it
-// and then refuses the MAIL FROM that asks for it refuses that student's message alone:
-// the sender (of ASCII) goes to every other parent, and the student is listed with the
-// reason.
-TEST(MailRun, ARefusalOfSmtpUtf8ForAParentsAddressIsThatStudentsAlone)
+// and then refuses the MAIL FROM that asks for it, saying the refusal is of SMTPUTF8 (by
+// naming it, by a code of the message's content, 5.6.x, or by 555, a parameter not
+// taken), refuses that student's message alone: the sender (of ASCII) goes to every
+// other parent, and the student is listed with the reason. Any other refusal may be of
+// the sender itself, which every message would meet: it stops the run as for a parent
+// of ASCII.
+TEST(MailRun, OnlyARefusalOfSmtpUtf8ForAParentsAddressIsThatStudentsAlone)
 {
     if (!QFile::exists("/usr/bin/python3"))
         GTEST_SKIP() << "no /usr/bin/python3";
-    Folder f({{"00001", "AYŞE"}, {"00002", "BURAK"}, {"00003", "CEM"}}, {"00001", "00003"});
-    test::addRow(f.parents.get(), "Veli",
-                 {{"Derno", "00002"}, {"Adi", "Veli"}, {"ePostasi", "öğretmen@example.com"}});
-    test::RawSmtpServer server("refuse-utf8-mail", true, 30);
-    ASSERT_TRUE(server.running()) << server.error().toStdString();
-    const mail::RunResult result = mail::runMailing(f.main, *f.parents, f.input(server.port()));
-    EXPECT_FALSE(result.stopped);
-    EXPECT_EQ(result.sent, 2);
-    EXPECT_EQ(result.notMailed, QStringList{"00002"});
-    EXPECT_EQ(f.notMailedLines(),
-              QStringList{"00002 BURAK (Alıcı adresinde ASCII dışı karakter var ve sunucu "
-                          "SMTPUTF8 isteğini kabul etmedi: 555 5.6.7 SMTPUTF8 is not "
-                          "accepted here)"});
-    EXPECT_EQ(server.received().size(), 2);
+    struct Case
+    {
+        QString reply; // to the MAIL FROM that asks for SMTPUTF8
+        bool stops;
+    };
+    const Case cases[] = {
+        {"555 5.6.7 SMTPUTF8 is not accepted here", false},
+        {"550 5.6.7 Non-ASCII addresses are not permitted for that sender", false},
+        {"554 5.6.9 UTF-8 header message cannot be transferred", false},
+        {"555 5.5.4 Unsupported option", false},
+        {"501 Smtputf8 is not allowed for this account", false},
+        {"553 5.1.8 Sender address refused", true},
+        {"550 Sender refused", true},
+        {"550 5.7.1 Sender not allowed to relay here", true},
+        {"550 5.5.4 Sender address refused", true},
+        {"550 5.16.7 Sender refused", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.reply.toStdString());
+        Folder f({{"00001", "AYŞE"}, {"00002", "BURAK"}, {"00003", "CEM"}}, {"00001", "00003"});
+        test::addRow(f.parents.get(), "Veli",
+                     {{"Derno", "00002"}, {"Adi", "Veli"}, {"ePostasi", "öğretmen@example.com"}});
+        test::RawSmtpServer server("refuse-utf8-mail=" + k.reply, true, 30);
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        const mail::RunResult result = mail::runMailing(f.main, *f.parents, f.input(server.port()));
+        EXPECT_EQ(result.stopped, k.stops);
+        if (k.stops) {
+            EXPECT_EQ(result.stopOutcome, mail::SendOutcome::SenderRefused);
+            EXPECT_EQ(result.sent, 1);
+            EXPECT_EQ(result.notMailed, (QStringList{"00002", "00003"}));
+            EXPECT_EQ(f.notMailedLines(),
+                      (QStringList{"00002 BURAK (" + k.reply + ")",
+                                   "00003 CEM (gönderim durduruldu: sunucu gönderen adresi kabul etmedi)"}));
+            EXPECT_EQ(server.received().size(), 1);
+        } else {
+            EXPECT_EQ(result.sent, 2);
+            EXPECT_EQ(result.notMailed, QStringList{"00002"});
+            EXPECT_EQ(f.notMailedLines(),
+                      QStringList{"00002 BURAK (Alıcı adresinde ASCII dışı karakter var ve sunucu SMTPUTF8 "
+                                  "isteğini kabul etmedi: " +
+                                  k.reply + ")"});
+            EXPECT_EQ(server.received().size(), 2);
+        }
+    }
 }
 
 // A message given up at its limit while a slow server (reading 512 bytes every 0.25 s,

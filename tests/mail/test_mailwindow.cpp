@@ -401,6 +401,8 @@ TEST_F(MailWindow, InputThatWouldChangeTheDialogueStopsTheRunBeforeAnything)
         {"gizli", "25", "okul@exa\tmple.org", "Konu", "", senderForm},
         {"gizli", "25", "okul@example.org.", "Konu", "", senderForm},
         {"gizli", "25", "Okul <okul(yorum)@example.org>", "Konu", "", senderForm},
+        {"gizli", "25", "=?UTF-8?B?SGFjaw==?=@okul.org", "Konu", "", senderForm},
+        {"gizli", "25", "Okul\u202E <okul@example.org>", "Konu", "", senderForm},
         {"gizli", "25", "Okul <okul@example.org", "Konu", "", badSender},
         {"gizli", "25", "okul@example.org, mudur@example.org", "Konu", "", badSender},
         {"gizli", "25", "", "Konu", "", badSender},

@@ -642,6 +642,9 @@ TEST(SmtpFaults, OnlyALastingRefusalOfMailFromRefusesTheSender)
          "555 5.6.7 SMTPUTF8 is not accepted here", "öğretmen@example.com"},
         {"refuse-utf8-mail", "müdür@example.com", SendOutcome::SenderRefused,
          "555 5.6.7 SMTPUTF8 is not accepted here"},
+        // A refusal not of SMTPUTF8 may be of the sender itself, whoever asked for it.
+        {"refuse-utf8-mail=553 5.1.8 Sender address refused", "okul@example.com", SendOutcome::SenderRefused,
+         "553 5.1.8 Sender address refused", "öğretmen@example.com"},
     };
     for (const Case& k : cases) {
         RawSmtpServer server(QString::fromLatin1(k.faults), true, 10);
@@ -855,6 +858,9 @@ TEST(SmtpFaults, TheFromHeaderNamesTheAddressTheServerIsGiven)
         {"!#$%&'*+-/=?^_`{|}~@example.org", "!#$%&'*+-/=?^_`{|}~@example.org"},
         {"\"okul@example.org (Okul)\" <okul@x-y.example.org>", "okul@x-y.example.org"},
         {"okul@örnek.com.tr", "okul@xn--rnek-4qa.com.tr"},
+        // "=" and "?" but not in an RFC 2047 word's form.
+        {"=?okul?=@x=?y.example.org", "=?okul?=@x=?y.example.org"},
+        {"Okul <a=?b?=c@example.org>", "a=?b?=c@example.org"},
     };
     RawSmtpServer server(Fault::None, false, 30);
     ASSERT_TRUE(server.running()) << server.error().toStdString();
@@ -877,10 +883,24 @@ TEST(SmtpFaults, TheFromHeaderNamesTheAddressTheServerIsGiven)
     }
 
     const char* const refused[] = {
-        "okul@example.org.",   "okul(yorum)@example.org", "okul@example.org(yorum)",   "okul:x@example.org",
-        "okul[x]@example.org", "okul@[127.0.0.1]",        "ok\\ul@example.org",        "\"okul\"@example.org",
-        "ok\"ul@example.org",  ".okul@example.org",       "okul.@example.org",         "ok..ul@example.org",
-        "okul@.example.org",   "okul@example..org",       "Okul <okul:x@example.org>",
+        "okul@example.org.",
+        "okul(yorum)@example.org",
+        "okul@example.org(yorum)",
+        "okul:x@example.org",
+        "okul[x]@example.org",
+        "okul@[127.0.0.1]",
+        "ok\\ul@example.org",
+        "\"okul\"@example.org",
+        "ok\"ul@example.org",
+        ".okul@example.org",
+        "okul.@example.org",
+        "ok..ul@example.org",
+        "okul@.example.org",
+        "okul@example..org",
+        "Okul <okul:x@example.org>",
+        // Read as "Hack@okul.org" and "hack@okul.org".
+        "=?UTF-8?B?SGFjaw==?=@okul.org",
+        "hack@=?UTF-8?B?b2t1bA==?=.org",
     };
     for (const char* from : refused) {
         EXPECT_EQ(kuta::mail::senderFault(QString::fromUtf8(from)), kuta::mail::SenderFault::AddressForm)

@@ -3,6 +3,7 @@
 
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -259,13 +260,37 @@ bool isDotAtom(QStringView text, bool beyondAscii)
     });
 }
 
+// A character that is not seen where it stands: a control character (NUL, tab, DEL, C1)
+// or a format character (a direction mark or override such as U+200F or U+202E, a zero
+// width character, a soft hyphen). Read by code points, so that one beyond U+FFFF counts.
+bool hasInvisibleCharacter(QStringView text)
+{
+    const QList<uint> points = text.toUcs4();
+    return std::any_of(points.begin(), points.end(), [](uint c) {
+        const QChar::Category category = QChar::category(char32_t(c));
+        return category == QChar::Other_Control || category == QChar::Other_Format;
+    });
+}
+
+// An RFC 2047 word's form ("=?" charset "?" encoding "?" text "?="), whose text may be
+// empty. Atoms may hold "=" and "?", and a reader takes an atom of this form for a word
+// and decodes it: "=?UTF-8?B?SGFjaw==?=@okul.org" reads as "Hack@okul.org".
+bool hasEncodedWordForm(const QString& text)
+{
+    static const QRegularExpression word(QStringLiteral("=\\?[^?]+\\?[^?]+\\?[^?]*\\?="));
+    return text.contains(word);
+}
+
 // A sender text as it goes: its name, its address as the envelope and the From header
 // both take it (the domain in ASCII form), and what is wrong with it. The one rule for
 // the address: a dot-atom on either side of the "@" (an addr-spec without quoted local
 // parts, domain literals, comments or the obsolete forms), letters beyond ASCII allowed
-// before the "@" (SMTPUTF8). Such an address stands in From as it is and reads back
-// as the address the server is given; any other might read as another address, a group
-// or none.
+// before the "@" (SMTPUTF8), and nowhere an RFC 2047 word's form. Such an address stands
+// in From as it is and reads back as the address the server is given; any other might
+// read as another address, a group or none. Neither the name nor the address holds an
+// invisible character: the name goes into From as it is given, and a reader would show
+// it, and the address after it, otherwise than typed (a NUL cuts it short, a direction
+// override turns it round).
 struct Sender
 {
     QString name;
@@ -284,12 +309,12 @@ Sender readSender(const QString& text)
     const qsizetype at = sender.address.indexOf(u'@');
     if (hasLineBreak(text))
         sender.fault = SenderFault::LineBreak;
-    else if (hasControlCharacter(parts->address))
+    else if (hasInvisibleCharacter(parts->address) || hasInvisibleCharacter(parts->name))
         sender.fault = SenderFault::BadCharacter;
     else if (!isSingleAddress(parts->address))
         sender.fault = SenderFault::NotOneAddress;
     else if (at < 0 || !isDotAtom(QStringView(sender.address).left(at), true) ||
-             !isDotAtom(QStringView(sender.address).mid(at + 1), false))
+             !isDotAtom(QStringView(sender.address).mid(at + 1), false) || hasEncodedWordForm(sender.address))
         sender.fault = SenderFault::AddressForm;
     return sender;
 }
@@ -972,6 +997,20 @@ struct Envelope
     QByteArray data;                                 // dot-stuffed, ended by the "." line
 };
 
+// Whether a lasting refusal of a MAIL FROM that asked for SMTPUTF8 is about SMTPUTF8, as
+// far as the reply tells: its text names SMTPUTF8; its enhanced status code is one of the
+// message's content (5.6.x, RFC 3463), of which nothing but what SMTPUTF8 announces is
+// known by MAIL FROM (RFC 6531 gives 5.6.7, "non-ASCII addresses not permitted"); or it
+// is 555, a parameter of MAIL FROM not taken, where the one besides SIZE (sent only when
+// offered) is SMTPUTF8. Any other refusal may be of the sender itself and is taken as
+// that: a run that went on with a sender the server refuses would fail every message.
+bool refusesSmtpUtf8(int code, const QString& text)
+{
+    static const QRegularExpression content(QStringLiteral("^5\\d\\d 5\\.6\\.\\d{1,3}(\\s|$)"));
+    return code == 555 || text.contains(QLatin1String("SMTPUTF8"), Qt::CaseInsensitive) ||
+           content.match(text).hasMatch();
+}
+
 // MAIL FROM, RCPT TO, DATA, the message and QUIT on a logged-on session. Sent only when
 // the server accepted the message: a 2xx reply to its ".", however long; what QUIT then
 // meets changes nothing. `time` tells how a failed wait's time ran out.
@@ -1030,10 +1069,11 @@ SendResult deliver(Session& session, const Dialogue& logOn, const Envelope& enve
         return failed(QStringLiteral("MAIL FROM komutundan sonra"));
     // A lasting refusal of MAIL FROM is one of the sender, and so of every message sent
     // with it; only 552 (the message's size, given with SIZE) is this message's own, and
-    // so is the refusal of SMTPUTF8 that the recipient's address alone asked for: a
-    // message to an address of ASCII goes without it.
+    // so is a refusal of SMTPUTF8 that the recipient's address alone asked for: a message
+    // to an address of ASCII goes without it. Any other refusal, of the sender itself,
+    // stays the sender's, SMTPUTF8 asked for or not.
     if (reply.code / 100 == 5 && reply.code != 552) {
-        if (toNeedsUtf8 && !fromNeedsUtf8)
+        if (toNeedsUtf8 && !fromNeedsUtf8 && refusesSmtpUtf8(reply.code, reply.text))
             return refused(SendOutcome::RecipientRefused,
                            QStringLiteral("Alıcı adresinde ASCII dışı karakter var ve sunucu SMTPUTF8 "
                                           "isteğini kabul etmedi: %1")

@@ -27,14 +27,17 @@
 //    refused (QUIT) before any address is sent (SenderRefused for the sender, else
 //    RecipientRefused for the recipient), with a text that says so. A lasting refusal of
 //    a MAIL FROM that asks for SMTPUTF8 for the recipient's address alone is that
-//    message's (RecipientRefused), not the sender's.
+//    message's (RecipientRefused) when it is about SMTPUTF8: its text names SMTPUTF8, its
+//    enhanced status code is 5.6.x (the message's content, 5.6.7 among them), or it is
+//    555 (a parameter not taken); any other is the sender's (SenderRefused).
 //  - From and Subject holding CR or LF, or an address that is not one address (a control
 //    character, NUL included, makes it none), are refused before anything is sent
 //    (Other), with a text that says which: no SMTP command and no header ever holds a
 //    NUL, CR or LF from an address, the sender or the subject. A sender is taken only in
-//    the one form whose From header reads back as the address the server is given (see
-//    senderFault, for a caller to check it before a run of messages); the envelope and
-//    the header take its address from the same reading.
+//    the one form whose From header reads back as the address the server is given, its
+//    name and address free of invisible characters (see senderFault, for a caller to
+//    check it before a run of messages); the envelope and the header take its address
+//    from the same reading.
 //  - libcurl makes the connection and logs on (TLS, greeting, EHLO, STARTTLS, AUTH); the
 //    envelope, the message and QUIT then go over that connection from here, each reply
 //    read whole however long it is. A reply of several lines is judged by its last line
@@ -205,14 +208,20 @@ bool isSingleAddress(const QString& address);
 // an address ("a@b") or a name with one address in angle brackets at its end ("Okul
 // <a@b>"), the name holding no "<" or ">" and no "@" or "," outside quotes ("\"Okul,
 // Merkez\" <a@b>"), whose address is a dot-atom on either side of its "@" (its domain
-// in ASCII form; letters beyond ASCII may stand before the "@"): the From header then
-// names exactly the address the server is given.
+// in ASCII form; letters beyond ASCII may stand before the "@") holding nothing of the
+// form of an RFC 2047 word ("=?UTF-8?B?SGFjaw==?="), and neither the name nor the
+// address an invisible character: the From header then names exactly the address the
+// server is given, and shows the name as typed.
 enum class SenderFault {
     None,
     LineBreak,     // CR or LF
     NotOneAddress, // no address, or more than one, or more than a name and an address
-    BadCharacter,  // a control character (NUL, tab, DEL ...) in the address
-    AddressForm,   // a comment, quote, backslash, colon, bracket, or a dot at an end or twice
+    // A control character (NUL, tab, DEL ...) or an invisible format character (a
+    // direction mark or override, a zero width character) in the address or the name.
+    BadCharacter,
+    // A comment, quote, backslash, colon, bracket, a dot at an end or twice, or an RFC
+    // 2047 word's form.
+    AddressForm,
 };
 SenderFault senderFault(const QString& from);
 
