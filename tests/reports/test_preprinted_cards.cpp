@@ -29,6 +29,7 @@
 #include <QPushButton>
 
 #include <map>
+#include <set>
 
 using namespace kuta::reports;
 using namespace kuta::reports::test;
@@ -214,6 +215,35 @@ TEST(PrePrintedCards, OffsetAndHeightTypedAtTheRunPlaceEveryCardAlike)
         // The third card, first on the second sheet, where the first card is on the first.
         EXPECT_EQ(tops.at(1).value(0), margin + c.top) << label;
         EXPECT_EQ(o.report()->pages().pages.size(), 15) << label;
+    }
+}
+
+// The right-hand column of nets on the pre-printed ÖSS cards: the total nets of the first
+// and the second stage (wider, for up to 120 nets) end where the subjects' nets and the
+// printed column end, on every card.
+TEST(PrePrintedCards, TheTotalNetsEndWithTheirColumn)
+{
+    ExamFixture exam;
+    const QStringList nets = {"Field211", "Field215", "Field219", "Field223",
+                              "Field231", "Field235", "Field239", "Field243"};
+    const QStringList totals = {"Field227", "Field247"};
+    for (const char* window : {"PreKarneMatbu", "PreKarneMatbu2"}) {
+        SCOPED_TRACE(window);
+        Opened o;
+        open(o, window, exam);
+        ASSERT_NE(o.report(), nullptr);
+        std::set<int> rights;
+        for (const QString& name : nets)
+            for (const DrawItem* item : o.report()->pages().itemsNamed(name))
+                rights.insert(item->rect.right());
+        ASSERT_EQ(rights.size(), 1u);
+        qsizetype printed = 0;
+        for (const QString& name : totals)
+            for (const DrawItem* item : o.report()->pages().itemsNamed(name)) {
+                EXPECT_EQ(item->rect.right(), *rights.begin()) << name.toStdString();
+                ++printed;
+            }
+        EXPECT_EQ(printed, 2 * 30); // both totals on each of the thirty cards
     }
 }
 

@@ -843,6 +843,18 @@ bool sameLine(const QRect& a, const QRect& b)
     return overlap * 2 >= std::min(a.height(), b.height());
 }
 
+// Neighbours that never both print at their widest: on the pre-printed ÖSS cards the total
+// wrong answers and the total net of a stage, which end with their printed columns. A stage
+// has 120 questions: a net of 100 or more leaves at most 20 wrong answers, and 100 wrong
+// answers leave a net under 20, so the two never both have three digits.
+bool neverBothWidest(const QString& reportName, const QString& a, const QString& b)
+{
+    if (reportName != u"KarneMatbu" && reportName != u"KarneMatbu2")
+        return false;
+    static const QSet<QString> pairs = {"Field226|Field227", "Field246|Field247"};
+    return pairs.contains(a + u'|' + b) || pairs.contains(b + u'|' + a);
+}
+
 // The numbers of the pages that are not drawn whole at their template's size, those that
 // stand closer than a digit's width (two blanks) to a number beside them on their line
 // with no column rule between them, so that the two would read as one, closer than a blank
@@ -872,7 +884,8 @@ std::map<QString, QString> numberFaults(const QString& reportName, const kuta::r
             for (const DrawItem& t : items) {
                 // A field printed in another's place (one of the two suppressed by the window)
                 // is no neighbour.
-                if (&t == &n || t.rect == n.rect || !sameLine(n.rect, t.rect))
+                if (&t == &n || t.rect == n.rect || !sameLine(n.rect, t.rect) ||
+                    neverBothWidest(reportName, n.name, t.name))
                     continue;
                 if (t.kind == ItemKind::Line && t.rect.width() < t.rect.height()) {
                     if (t.rect.left() > left - 15 && t.rect.left() < right + 15) {
