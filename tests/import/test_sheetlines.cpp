@@ -82,11 +82,10 @@ QString refusal(const QByteArray& bytes, const SheetLineLengths& lengths)
 
 } // namespace
 
-// A sheet cut by one line end, or by two in a row (the empty line between its pieces
-// counted in the cut), refuses the file, whether the line ends stand in place of
-// characters of a field or were put in, in the first sheet or a later one; empty lines
-// between whole sheets, and an empty line after a line an editor trimmed, refuse nothing,
-// nor do pieces with more than one cut's line ends between them.
+// A sheet cut by one line end, by two in a row, or with any number of empty lines between
+// its pieces refuses the file, whether the line ends stand in place of characters of a
+// field or were put in, in the first sheet or a later one; empty lines between whole
+// sheets, and empty lines after a line an editor trimmed, refuse nothing.
 TEST(SheetLines, LineEndsInsideASheetRefuseTheFile)
 {
     SheetLineLengths fixed;
@@ -100,30 +99,35 @@ TEST(SheetLines, LineEndsInsideASheetRefuseTheFile)
     const auto file = [&](const QList<QByteArray>& lines, const QByteArray& between) {
         return lines.join(between) + "\r\n";
     };
-    const char* const oneCut[] = {"\n", "\r", "\r\n", "\r\r\n", "\n\r", "\n\n", "\r\r", "\r\n\r\n"};
-    const char* const moreThanOne[] = {"\n\n\n", "\r\n\r\n\r\n", "\r\n\r\n\r\n\r\n"};
+    const char* const ends[] = {"\n",
+                                "\r",
+                                "\r\n",
+                                "\r\r\n",
+                                "\n\r",
+                                "\n\n",
+                                "\r\r",
+                                "\r\n\r\n",
+                                "\n\n\n",
+                                "\r\n\r\n\r\n",
+                                "\r\n\r\n\r\n\r\n",
+                                "\r\n\r\n\r\n\r\n\r\n\r\n"};
     for (const SheetLineLengths& lengths : {fixed, longer}) {
-        for (const char* const* ends : {std::begin(oneCut), std::begin(moreThanOne)}) {
-            const bool cut = ends == std::begin(oneCut);
-            const size_t count = cut ? std::size(oneCut) : std::size(moreThanOne);
-            for (size_t e = 0; e < count; ++e) {
-                const char* end = ends[e];
-                const QByteArray shown = QByteArray(end).replace("\r", "CR ").replace("\n", "LF ");
-                for (const int sheet : {0, 2}) {
-                    for (const bool insert : {false, true}) {
-                        SCOPED_TRACE(shown.toStdString() + (insert ? "put in" : "in place") + " sheet " +
-                                     std::to_string(sheet) + (lengths.longer ? ", longer lines" : ""));
-                        QList<QByteArray> pieces = sheets;
-                        pieces[sheet].replace(7, insert ? 0 : qstrlen(end), end);
-                        EXPECT_EQ(!refusal(file(pieces, "\r\n"), lengths).isEmpty(), cut);
-                    }
+        for (const char* end : ends) {
+            const QByteArray shown = QByteArray(end).replace("\r", "CR ").replace("\n", "LF ");
+            for (const int sheet : {0, 2}) {
+                for (const bool insert : {false, true}) {
+                    SCOPED_TRACE(shown.toStdString() + (insert ? "put in" : "in place") + " sheet " +
+                                 std::to_string(sheet) + (lengths.longer ? ", longer lines" : ""));
+                    QList<QByteArray> pieces = sheets;
+                    pieces[sheet].replace(7, insert ? 0 : qstrlen(end), end);
+                    EXPECT_NE(refusal(file(pieces, "\r\n"), lengths), QString());
                 }
-                SCOPED_TRACE(shown.toStdString() + "between sheets");
-                EXPECT_EQ(refusal(file(sheets, end), lengths), QString());
-                QList<QByteArray> trimmed = sheets;
-                trimmed[2].truncate(12);
-                EXPECT_EQ(refusal(file(trimmed, end), lengths), QString());
             }
+            SCOPED_TRACE(shown.toStdString() + "between sheets");
+            EXPECT_EQ(refusal(file(sheets, end), lengths), QString());
+            QList<QByteArray> trimmed = sheets;
+            trimmed[2].truncate(12);
+            EXPECT_EQ(refusal(file(trimmed, end), lengths), QString());
         }
     }
 }
@@ -221,8 +225,9 @@ TEST(SheetLines, CutSheetsAreRefusedWhateverThePiecesHold)
              return bytes;
          }(),
          ""},
-        {"two lines with three empty lines between them", longer,
-         file(3, [](QByteArray s) { return s.left(18) + "\r\n\r\n\r\n\r\n" + s.mid(18 + 8); }), ""},
+        {"two pieces with three empty lines between them", longer,
+         file(3, [](QByteArray s) { return s.left(18) + "\r\n\r\n\r\n\r\n" + s.mid(18 + 8); }),
+         "4-8. satırlardaki 2 parça birleşince bir kağıt satırı (40 karakter)"},
         {"lines of blanks that make a sheet's length", longer,
          file(3,
               [](QByteArray s) { return QByteArray(20, ' ') + "\r\n" + QByteArray(18, ' ') + "\r\n" + s; }),
