@@ -8,6 +8,7 @@
 #include <climits>
 #include <limits>
 #include <tuple>
+#include <unordered_set>
 
 namespace kuta::import {
 
@@ -162,7 +163,7 @@ bool ForeignLines::add(const text::DataLine& line)
     seen.blank = line.blank;
     seen.trimmed = !line.blank && line.text.back() != u' ';
     if (lastEnd_ >= 0)
-        seen.between = int(std::clamp<qint64>(line.offset - lastEnd_, 0, INT_MAX / 4));
+        seen.between = qint16(std::clamp<qint64>(line.offset - lastEnd_, 0, SHRT_MAX));
     lastEnd_ = line.offset + length;
     if (!runs_.empty()) {
         // Lines alike whose line ends differ by a byte or two (CR LF, CR and LF by turns) are
@@ -192,13 +193,14 @@ ForeignLines::Cut ForeignLines::firstCut(qsizetype* covered) const
     // file's lines that fit, and the end of the layout's columns.
     std::vector<qsizetype> made;
     if (longer) {
+        std::unordered_set<int> fitting;
         for (const Run& run : runs_)
             if (!run.blank && lengths_.fits(run.length))
-                made.push_back(run.length);
+                fitting.insert(run.length);
         if (lengths_.layoutEnd > 0)
-            made.push_back(lengths_.layoutEnd);
+            fitting.insert(lengths_.layoutEnd);
+        made.assign(fitting.begin(), fitting.end());
         std::sort(made.begin(), made.end());
-        made.erase(std::unique(made.begin(), made.end()), made.end());
     }
     const qsizetype longest = !longer ? lengths_.full : made.empty() ? 0 : made.back();
     // The shortest length of a sheet line in [from, to]; 0 when there is none.

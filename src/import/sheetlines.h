@@ -134,8 +134,10 @@ private:
         int length = 0;
         int lineNo = 0; // of the first
         int step = 0;
-        int between = -1; // the bytes before a line of the run after the line before it (line
-                          // ends and empty lines), the most of its lines; -1 before the first line
+        // The bytes before a line of the run after the line before it (line ends and empty
+        // lines; at most SHRT_MAX, longer than any sheet line), the most of its lines; -1
+        // before the first line.
+        qint16 between = -1;
         bool blank = false;
         bool trimmed = false; // not blank, its last character not a blank
         qsizetype count = 1;
