@@ -134,8 +134,9 @@ TEST(SheetLines, LineEndsInsideASheetRefuseTheFile)
 
 // A sheet cut into any number of pieces is refused whatever they hold: pieces that each
 // pass as a sheet where longer lines fit, a piece of the blanks of a name not written,
-// pieces on either side of one of blanks; the file's own line length is what most of its
-// sheets have, where lines legitimately vary. The forms a reader writes are read whole.
+// pieces on either side of one of blanks, pieces with empty lines between them; where
+// lines legitimately vary, a line of any length the layout takes is read. The forms a
+// reader writes are read whole.
 TEST(SheetLines, CutSheetsAreRefusedWhateverThePiecesHold)
 {
     // A layout of 40 columns (a name 1-10, answers from 14 on) whose lines need reach

@@ -188,9 +188,9 @@ const std::vector<Case>& cases()
              return ended(lines);
          },
          Case::AllSheets},
-        // A line of another length after a sheet of the file's own: no piece of a sheet
-        // (a TANI sheet of four courses and 100 characters with their line end would make
-        // one of six).
+        // A line of another length after a sheet line of the layout: no piece of a sheet (a
+        // TANI sheet of four courses and 100 characters with their line end would make one
+        // of six).
         {"a line an editor trimmed to 100 characters",
          [](L l) {
              QList<QByteArray> lines = l;
