@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
+#include <tuple>
+#include <unordered_set>
 
 namespace kuta::import {
 
@@ -137,33 +140,40 @@ SheetLineLengths sheetLineLengths(const db::SheetLayout& layout, bool longer)
     return lengths;
 }
 
+namespace {
+// The most bytes of line ends one cut puts between its pieces (CR LF CR LF): lines alike
+// whose line ends differ by no more are held as one run.
+constexpr int kOneCutsEnds = 4;
+// The most pieces a sheet is taken to be cut into, which keeps a file with a very long line
+// from joining every line before it.
+constexpr int kMostPieces = 64;
+} // namespace
+
 bool ForeignLines::add(const text::DataLine& line)
 {
     const qsizetype length = line.text.size();
     if (!line.blank) {
         ++lines_;
-        if (!lengths_.fits(length)) {
-            if (++misses_ == 1)
-                first_ = line;
-        } else {
-            ++fitting_[length];
-        }
+        if (!lengths_.fits(length) && ++misses_ == 1)
+            first_ = line;
     }
-    // One cut's line ends: the line's own, and at most one empty line after it.
     Run seen;
     seen.length = int(std::min<qsizetype>(length, INT_MAX));
     seen.lineNo = line.lineNo;
     seen.blank = line.blank;
-    if (lastEnd_ >= 0 && line.lineNo - lastLineNo_ <= 2)
-        seen.between = qint8(line.offset - lastEnd_);
-    lastLineNo_ = line.lineNo;
+    seen.trimmed = !line.blank && line.text.back() != u' ';
+    if (lastEnd_ >= 0)
+        seen.between = qint16(std::clamp<qint64>(line.offset - lastEnd_, 0, SHRT_MAX));
     lastEnd_ = line.offset + length;
     if (!runs_.empty()) {
-        // Lines alike whose line ends differ (CR LF, CR and LF by turns) are held once, with
-        // the most bytes of their line ends: a join of their pieces is then taken at most a
-        // byte or two longer than it is.
+        // Lines alike whose line ends differ by a byte or two (CR LF, CR and LF by turns) are
+        // held once, with the most bytes of their line ends: a join of their pieces is then
+        // taken at most a byte or two longer than it is.
         Run& run = runs_.back();
-        if (run.length == seen.length && run.blank == seen.blank && (run.between < 0) == (seen.between < 0) &&
+        const bool ends =
+            run.between == seen.between ||
+            (std::min(run.between, seen.between) >= 0 && std::max(run.between, seen.between) <= kOneCutsEnds);
+        if (run.length == seen.length && run.blank == seen.blank && run.trimmed == seen.trimmed && ends &&
             (run.count == 1 || seen.lineNo - run.lineNo == run.count * run.step)) {
             if (run.count == 1)
                 run.step = seen.lineNo - run.lineNo;
@@ -176,88 +186,137 @@ bool ForeignLines::add(const text::DataLine& line)
     return !line.blank;
 }
 
-qsizetype ForeignLines::sheetLength(qsizetype from, qsizetype to, const std::vector<qsizetype>& made) const
+ForeignLines::Cut ForeignLines::firstCut(qsizetype* covered) const
 {
-    if (lengths_.longer) {
-        for (const qsizetype length : made)
-            if (length >= from && length <= to)
-                return length;
-        return 0;
+    const bool longer = lengths_.longer;
+    // The lengths of a sheet line: the layout's; where it takes longer lines, those of the
+    // file's lines that fit, and the end of the layout's columns.
+    std::vector<qsizetype> made;
+    if (longer) {
+        std::unordered_set<int> fitting;
+        for (const Run& run : runs_)
+            if (!run.blank && lengths_.fits(run.length))
+                fitting.insert(run.length);
+        if (lengths_.layoutEnd > 0)
+            fitting.insert(lengths_.layoutEnd);
+        made.assign(fitting.begin(), fitting.end());
+        std::sort(made.begin(), made.end());
     }
-    if (lengths_.full >= from && lengths_.full <= to)
-        return lengths_.full;
-    for (const auto& [first, last] : lengths_.shorter)
-        if (first <= to && last >= from)
-            return std::max<qsizetype>(first, from);
-    return 0;
-}
-
-ForeignLines::Cut ForeignLines::firstCut() const
-{
-    // The file's own line lengths: the length most of its sheets have (of two as common,
-    // the longer), and any other that more than one and a quarter of them have (TANI
-    // sheets of four and of six courses, a file read on two readers). A line of one of
-    // them is no piece.
-    std::vector<qsizetype> own;
-    qsizetype sheets = 0, mode = 0, most = 0;
-    for (const auto& [length, count] : fitting_) {
-        sheets += count;
-        if (count > most || (count == most && length > mode)) {
-            mode = length;
-            most = count;
+    const qsizetype longest = !longer ? lengths_.full : made.empty() ? 0 : made.back();
+    // The shortest length of a sheet line in [from, to]; 0 when there is none.
+    const auto sheetLength = [&](qsizetype from, qsizetype to) -> qsizetype {
+        if (longer) {
+            const auto it = std::lower_bound(made.begin(), made.end(), from);
+            return it != made.end() && *it <= to ? *it : 0;
         }
-    }
-    for (const auto& [length, count] : fitting_)
-        if (length == mode || (count > 1 && count * 4 >= sheets))
-            own.push_back(length);
-    const auto isOwn = [&](qsizetype length) {
-        return std::find(own.begin(), own.end(), length) != own.end();
+        for (const auto& [first, last] : lengths_.shorter)
+            if (first <= to && last >= from)
+                return std::max<qsizetype>(first, from);
+        return lengths_.full >= from && lengths_.full <= to ? lengths_.full : 0;
     };
-    // What pieces make: a length of the layout's lines; where longer lines fit too, one of
-    // the file's own, or the end of the layout's columns.
-    std::vector<qsizetype> made = own;
-    if (lengths_.layoutEnd > 0)
-        made.push_back(lengths_.layoutEnd);
-    const qsizetype longest = !lengths_.longer ? lengths_.full
-                              : made.empty()   ? 0
-                                               : *std::max_element(made.begin(), made.end());
-    // Every line, with the lines before it that may be pieces of one sheet with it: pieces
-    // are shorter than the sheet they make together, so a line walks back only as far as
-    // the longest sheet line, or to a line of the file's own length.
-    for (size_t r = 0; r < runs_.size(); ++r) {
-        if (isOwn(runs_[r].length))
-            continue;
-        for (qsizetype i = 0; i < runs_[r].count; ++i) {
-            qsizetype bare = runs_[r].length, ends = 0;
-            bool sheet = !runs_[r].blank;
-            int pieces = 1;
-            size_t rr = r; // the piece: line ii of run rr
-            qsizetype ii = i;
-            while (runs_[rr].between >= 0) {
-                ends += runs_[rr].between;
-                if (ii == 0) {
-                    if (rr == 0)
-                        break;
-                    ii = runs_[--rr].count;
-                }
-                --ii;
-                bare += runs_[rr].length;
-                if (bare > longest || isOwn(runs_[rr].length))
+    const auto misses = [&](const Run& run) { return !run.blank && !lengths_.fits(run.length); };
+    const auto piece = [&](const Run& run) {
+        return run.blank || (longer ? run.length < longest : misses(run));
+    };
+    const auto lineNo = [](const Run& run, qsizetype i) { return run.lineNo + int(i) * run.step; };
+    // The cut sheet whose first piece is line i of run r: the most lines after it that make
+    // one (of those that make a sheet line's length, if any do); `end` its next line.
+    const auto cutFrom = [&](size_t r, qsizetype i, std::pair<size_t, qsizetype>& end) {
+        Cut cut, found;
+        // The characters of the pieces not blank, the fewest of a line of blanks, and of all
+        // with the line ends between them.
+        qsizetype bare = 0, blank = std::numeric_limits<qsizetype>::max(), span = 0;
+        int sheets = 0, trimmed = 0; // pieces not blank; of them, those that miss, trimmed
+        while (r < runs_.size()) {
+            const Run& run = runs_[r];
+            if (cut.pieces > 0) {
+                if (!piece(run))
                     break;
-                sheet = sheet || !runs_[rr].blank;
-                ++pieces;
-                if (const qsizetype length = sheet ? sheetLength(bare, bare + ends, made) : 0)
-                    return {runs_[rr].lineNo + int(ii) * runs_[rr].step,
-                            runs_[r].lineNo + int(i) * runs_[r].step, pieces, length};
+                span += run.between;
+            }
+            const qsizetype taken = run.blank ? run.count - i : 1;
+            span += taken * run.length + (taken - 1) * run.between;
+            if (run.blank) {
+                blank = std::min<qsizetype>(blank, run.length);
+            } else {
+                bare += run.length;
+                cut.misses += misses(run) ? 1 : 0;
+                trimmed += misses(run) && run.trimmed ? 1 : 0;
+                if (bare > longest || ++sheets > kMostPieces)
+                    break;
+            }
+            if (cut.pieces == 0)
+                cut.firstLine = lineNo(run, i);
+            cut.pieces = int(std::min<qsizetype>(cut.pieces + taken, INT_MAX));
+            cut.lastLine = lineNo(run, i + taken - 1);
+            i += taken;
+            if (i == run.count) {
+                ++r;
+                i = 0;
+            }
+            // A line of blanks need not be a piece, but one is where only one piece is not blank.
+            if (cut.pieces < 2 || sheets == 0)
+                continue;
+            cut.length = sheetLength(sheets > 1 ? bare : bare + blank, span);
+            cut.exact = cut.length > 0;
+            // Pieces that each miss the layout, their trailing blanks trimmed.
+            if (!cut.exact && sheets > 1 && trimmed == sheets && !run.blank)
+                cut.length = bare;
+            // Of the cuts a piece starts, the longest that makes a sheet line's length, not
+            // lengthened by lines of blanks after it.
+            if (cut.length > 0 && (!found.exact || (cut.exact && !run.blank))) {
+                found = cut;
+                end = {r, i};
             }
         }
+        return found;
+    };
+    // Every piece, with the lines after it that may be pieces of one sheet with it: pieces
+    // are shorter than the sheet they make together, so a line walks on only as far as the
+    // longest sheet line. A line followed in its run by one alike that two of them pass that
+    // length starts none, and of lines of blanks only the last starts one; a run of lines of
+    // blanks is taken whole.
+    Cut first;
+    size_t r = 0;
+    qsizetype i = 0;
+    while (r < runs_.size()) {
+        const Run& start = runs_[r];
+        if (!piece(start)) {
+            i = start.count - 1;
+        } else {
+            if (start.blank || 2 * qsizetype(start.length) > longest)
+                i = start.count - 1;
+            std::pair<size_t, qsizetype> end;
+            const Cut cut = cutFrom(r, i, end);
+            if (cut.pieces > 0) {
+                if (!covered)
+                    return cut;
+                if (first.pieces == 0)
+                    first = cut;
+                if (cut.exact)
+                    *covered += cut.misses;
+                std::tie(r, i) = end;
+                continue;
+            }
+        }
+        if (++i == runs_[r].count) {
+            ++r;
+            i = 0;
+        }
     }
-    return {};
+    return first;
 }
 
 QString ForeignLines::error() const
 {
-    if (misses_ > 0 && (misses_ == lines_ || misses_ * 2 > lines_)) {
+    if (lines_ == 0)
+        return {};
+    // A file that misses the layout on most of its lines is another kind of file, unless its
+    // cut sheets (those whose pieces make a sheet line's length) hold every line that misses.
+    const bool most = misses_ * 2 > lines_;
+    qsizetype covered = 0;
+    const Cut cut = firstCut(most ? &covered : nullptr);
+    if (most && covered < misses_) {
         constexpr qsizetype kShown = 40;
         QString shown = text::printableText(first_.text.left(kShown));
         if (first_.text.size() > kShown)
@@ -273,9 +332,6 @@ QString ForeignLines::error() const
             .arg(first_.text.size())
             .arg(shown);
     }
-    if (lines_ == 0)
-        return {};
-    const Cut cut = firstCut();
     if (cut.pieces == 0)
         return {};
     return QStringLiteral("Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı var: %1-%2. "

@@ -18,7 +18,6 @@
 
 #include <functional>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace kuta::import {
@@ -91,19 +90,28 @@ SheetLineLengths sheetLineLengths(const db::SheetLayout& layout, bool longer = f
 // has at most a few lines an editor trimmed, while another kind of file (a list, a CSV, a
 // binary file) misses on every line; the refusal names the first line that does not fit.
 //
-// It is refused too when line ends cut a sheet into pieces (a CR or LF typed into a field
-// or put in by an editor, or two in a row as CR LF CR LF, CR CR LF, LF CR, LF LF or CR CR),
-// whatever the pieces hold and however many there are: lines next to each other, with
-// only the line ends of one cut between them (their own line end, and at most one empty
-// line), at least one of them not blank, none of the file's own line length, which
-// joined make a sheet line, counted with the line ends between them (characters of the
-// sheet became line ends) or without (line ends were put in), or with some of them. The
-// file's own line length is what most of its sheets have (and another that more than one
-// and a quarter of them have, as TANI sheets of four and of six courses); a sheet line is
-// one of the layout's lengths, or, for a layout that takes longer lines, one of the file's
-// own or the end of the layout's columns. An empty line is no piece: a sheet a character
-// short followed by an empty line is read as it is. The refusal names the lines of the
-// first cut sheet.
+// It is refused too when line ends cut a sheet into pieces (a CR or LF typed into a field,
+// put in by an editor or where it wrapped a long line), whatever the pieces hold and
+// however many there are, with any number of empty lines or lines of blanks between them.
+// What a sheet line is comes from the layout, never from what the file holds most:
+// - a sheet line is one of the layout's lengths (TANI's four and six courses both); where
+//   the layout takes longer lines, it is the length of a line of the file that fits, or the
+//   end of the layout's columns;
+// - a piece is a line that is no sheet line by the layout (a line of blanks too); where the
+//   layout takes longer lines, any line shorter than the file's longest sheet line;
+// - pieces next to each other make a cut sheet when joined they make a sheet line, counted
+//   with the line ends, empty lines and lines of blanks between them (characters of the
+//   sheet became line ends), without them (they were put in), or with some of them; or,
+//   two or more pieces that each miss the layout and end in a character that is not a
+//   blank, when joined they are no longer than the longest sheet line (an editor trimmed
+//   the pieces' trailing blanks).
+// A cut sheet holds at least one line that is not blank; a line of blanks need not be one
+// of its pieces, but where only one of them is not blank, one is. A line of one of the
+// layout's fixed lengths is no piece, so a four-course TANI sheet is one whatever follows
+// it, and an empty line is no piece: a sheet a character short followed by an empty line
+// is read as it is. The refusal names the lines of the first cut sheet; a file that misses
+// the layout on more than half of its lines only because of cut sheets (a file of one
+// sheet cut in two, a file whose every line an editor wrapped) is refused as holding them.
 QString foreignLinesError(const QList<text::DataLine>& lines, const SheetLineLengths& lengths);
 
 // The same check made line by line, for a file read one line at a time (a
@@ -126,29 +134,31 @@ private:
         int length = 0;
         int lineNo = 0; // of the first
         int step = 0;
-        qint8 between = -1; // the most bytes of line ends before one of them, after the line
-                            // before, when only one cut's line ends stand there; -1 otherwise
+        // The bytes before a line of the run after the line before it (line ends and empty
+        // lines; at most SHRT_MAX, longer than any sheet line), the most of its lines; -1
+        // before the first line.
+        qint16 between = -1;
         bool blank = false;
+        bool trimmed = false; // not blank, its last character not a blank
         qsizetype count = 1;
     };
-    // The first sheet cut into pieces: its lines and the length its pieces make.
+    // The first sheet cut into pieces: its lines, the length its pieces make (`exact`: a
+    // sheet line's, else the trimmed pieces' own) and how many of them miss the layout.
     struct Cut
     {
         int firstLine = 0, lastLine = 0, pieces = 0;
-        qsizetype length = 0;
+        qsizetype length = 0, misses = 0;
+        bool exact = false;
     };
-    Cut firstCut() const;
-    // The length of a sheet line in [from, to]; 0 when there is none. `made`: the lengths
-    // pieces make where the layout takes longer lines.
-    qsizetype sheetLength(qsizetype from, qsizetype to, const std::vector<qsizetype>& made) const;
+    // With `covered`, the cut sheets of the whole file are looked for, and it counts the
+    // lines that miss the layout of those whose pieces make a sheet line's length.
+    Cut firstCut(qsizetype* covered = nullptr) const;
 
     SheetLineLengths lengths_;
     qsizetype lines_ = 0, misses_ = 0;
-    text::DataLine first_;                             // the first line that does not fit
-    std::vector<Run> runs_;                            // every line added
-    std::unordered_map<qsizetype, qsizetype> fitting_; // the sheets that fit, by length
-    int lastLineNo_ = 0;
-    qint64 lastEnd_ = -1; // where the last line's characters end in the file
+    text::DataLine first_;  // the first line that does not fit
+    std::vector<Run> runs_; // every line added
+    qint64 lastEnd_ = -1;   // where the last line's characters end in the file
 };
 // The message of a data file that holds no sheet.
 inline const QString NoSheetsText = QStringLiteral("Dosyada bilgi bulunmamaktadır");

@@ -4,7 +4,8 @@
 // very end close the file; a byte-order mark is no part of the first line; in a data file
 // an empty line or a line of blanks is no sheet. Each form is made of the same lines, so
 // every reader must read the same sheets from each (the forms marked `cut` excepted: one
-// line end, or two in a row, inside a field cuts the second line in two).
+// line end, two in a row, or line ends with empty lines between them, inside a field cuts
+// the second line in two).
 #pragma once
 
 #include <QByteArray>
@@ -64,7 +65,7 @@ inline LineForm cutSecond(const char* what, const char* end, bool insert)
 
 inline constexpr qsizetype kReaderBlock = 1 << 20;
 
-// Every form, for lines of at least two lines, the second of at least eight characters.
+// Every form, for lines of at least two lines, the second of at least twelve characters.
 inline const std::vector<LineForm>& lineForms()
 {
     using namespace lineforms;
@@ -103,8 +104,9 @@ inline const std::vector<LineForm>& lineForms()
          [](const QList<QByteArray>& l) { return atEdge(l, "\r", "\n", kReaderBlock - 1); }},
         {"a lone LF begins a block",
          [](const QList<QByteArray>& l) { return atEdge(l, "\n", "\r", kReaderBlock); }},
-        // One line end, or two in a row, cutting a sheet: each held by the field in place
-        // of its characters, and each put in between them.
+        // One line end, two in a row, or more with empty lines between them, cutting a
+        // sheet: each held by the field in place of its characters, and each put in between
+        // them.
         cutSecond("a field holding LF", "\n", false),
         cutSecond("LF put into a field", "\n", true),
         cutSecond("a field holding CR", "\r", false),
@@ -119,6 +121,8 @@ inline const std::vector<LineForm>& lineForms()
         cutSecond("LF LF put into a field", "\n\n", true),
         cutSecond("a field holding CR CR", "\r\r", false),
         cutSecond("CR CR put into a field", "\r\r", true),
+        cutSecond("a field holding two empty lines", "\r\n\r\n\r\n", false),
+        cutSecond("two empty lines put into a field", "\n\n\n", true),
     };
     return forms;
 }

@@ -82,11 +82,10 @@ QString refusal(const QByteArray& bytes, const SheetLineLengths& lengths)
 
 } // namespace
 
-// A sheet cut by one line end, or by two in a row (the empty line between its pieces
-// counted in the cut), refuses the file, whether the line ends stand in place of
-// characters of a field or were put in, in the first sheet or a later one; empty lines
-// between whole sheets, and an empty line after a line an editor trimmed, refuse nothing,
-// nor do pieces with more than one cut's line ends between them.
+// A sheet cut by one line end, by two in a row, or with any number of empty lines between
+// its pieces refuses the file, whether the line ends stand in place of characters of a
+// field or were put in, in the first sheet or a later one; empty lines between whole
+// sheets, and empty lines after a line an editor trimmed, refuse nothing.
 TEST(SheetLines, LineEndsInsideASheetRefuseTheFile)
 {
     SheetLineLengths fixed;
@@ -100,38 +99,44 @@ TEST(SheetLines, LineEndsInsideASheetRefuseTheFile)
     const auto file = [&](const QList<QByteArray>& lines, const QByteArray& between) {
         return lines.join(between) + "\r\n";
     };
-    const char* const oneCut[] = {"\n", "\r", "\r\n", "\r\r\n", "\n\r", "\n\n", "\r\r", "\r\n\r\n"};
-    const char* const moreThanOne[] = {"\n\n\n", "\r\n\r\n\r\n", "\r\n\r\n\r\n\r\n"};
+    const char* const ends[] = {"\n",
+                                "\r",
+                                "\r\n",
+                                "\r\r\n",
+                                "\n\r",
+                                "\n\n",
+                                "\r\r",
+                                "\r\n\r\n",
+                                "\n\n\n",
+                                "\r\n\r\n\r\n",
+                                "\r\n\r\n\r\n\r\n",
+                                "\r\n\r\n\r\n\r\n\r\n\r\n"};
     for (const SheetLineLengths& lengths : {fixed, longer}) {
-        for (const char* const* ends : {std::begin(oneCut), std::begin(moreThanOne)}) {
-            const bool cut = ends == std::begin(oneCut);
-            const size_t count = cut ? std::size(oneCut) : std::size(moreThanOne);
-            for (size_t e = 0; e < count; ++e) {
-                const char* end = ends[e];
-                const QByteArray shown = QByteArray(end).replace("\r", "CR ").replace("\n", "LF ");
-                for (const int sheet : {0, 2}) {
-                    for (const bool insert : {false, true}) {
-                        SCOPED_TRACE(shown.toStdString() + (insert ? "put in" : "in place") + " sheet " +
-                                     std::to_string(sheet) + (lengths.longer ? ", longer lines" : ""));
-                        QList<QByteArray> pieces = sheets;
-                        pieces[sheet].replace(7, insert ? 0 : qstrlen(end), end);
-                        EXPECT_EQ(!refusal(file(pieces, "\r\n"), lengths).isEmpty(), cut);
-                    }
+        for (const char* end : ends) {
+            const QByteArray shown = QByteArray(end).replace("\r", "CR ").replace("\n", "LF ");
+            for (const int sheet : {0, 2}) {
+                for (const bool insert : {false, true}) {
+                    SCOPED_TRACE(shown.toStdString() + (insert ? "put in" : "in place") + " sheet " +
+                                 std::to_string(sheet) + (lengths.longer ? ", longer lines" : ""));
+                    QList<QByteArray> pieces = sheets;
+                    pieces[sheet].replace(7, insert ? 0 : qstrlen(end), end);
+                    EXPECT_NE(refusal(file(pieces, "\r\n"), lengths), QString());
                 }
-                SCOPED_TRACE(shown.toStdString() + "between sheets");
-                EXPECT_EQ(refusal(file(sheets, end), lengths), QString());
-                QList<QByteArray> trimmed = sheets;
-                trimmed[2].truncate(12);
-                EXPECT_EQ(refusal(file(trimmed, end), lengths), QString());
             }
+            SCOPED_TRACE(shown.toStdString() + "between sheets");
+            EXPECT_EQ(refusal(file(sheets, end), lengths), QString());
+            QList<QByteArray> trimmed = sheets;
+            trimmed[2].truncate(12);
+            EXPECT_EQ(refusal(file(trimmed, end), lengths), QString());
         }
     }
 }
 
 // A sheet cut into any number of pieces is refused whatever they hold: pieces that each
 // pass as a sheet where longer lines fit, a piece of the blanks of a name not written,
-// pieces on either side of one of blanks; the file's own line length is what most of its
-// sheets have, where lines legitimately vary. The forms a reader writes are read whole.
+// pieces on either side of one of blanks, pieces with empty lines between them; where
+// lines legitimately vary, a line of any length the layout takes is read. The forms a
+// reader writes are read whole.
 TEST(SheetLines, CutSheetsAreRefusedWhateverThePiecesHold)
 {
     // A layout of 40 columns (a name 1-10, answers from 14 on) whose lines need reach
@@ -221,8 +226,9 @@ TEST(SheetLines, CutSheetsAreRefusedWhateverThePiecesHold)
              return bytes;
          }(),
          ""},
-        {"two lines with three empty lines between them", longer,
-         file(3, [](QByteArray s) { return s.left(18) + "\r\n\r\n\r\n\r\n" + s.mid(18 + 8); }), ""},
+        {"two pieces with three empty lines between them", longer,
+         file(3, [](QByteArray s) { return s.left(18) + "\r\n\r\n\r\n\r\n" + s.mid(18 + 8); }),
+         "4-8. satırlardaki 2 parça birleşince bir kağıt satırı (40 karakter)"},
         {"lines of blanks that make a sheet's length", longer,
          file(3,
               [](QByteArray s) { return QByteArray(20, ' ') + "\r\n" + QByteArray(18, ' ') + "\r\n" + s; }),
@@ -263,6 +269,162 @@ TEST(SheetLines, CutSheetsAreRefusedWhateverThePiecesHold)
                                                 "kağıdı var: ")))
                 << error.toStdString();
             EXPECT_TRUE(error.contains(QString::fromUtf8(c.refusal))) << error.toStdString();
+        }
+    }
+}
+
+namespace {
+
+// The lengths of a family's sheet lines as the transfer reads them: its "&Karvel Kağıdı"
+// columns, a line reaching the last field's first column, longer lines taken.
+SheetLineLengths columnLengths(TransferMember member)
+{
+    const db::SheetLayout layout = presetSheetLayout(member, 5);
+    SheetLineLengths lengths;
+    lengths.longer = true;
+    lengths.layoutEnd = layout.lineLength;
+    for (const db::SheetColumn& c : layout.columns)
+        lengths.full = std::max(lengths.full, c.start);
+    return lengths;
+}
+
+// Sheet i of `length` characters: a name and a number, then answers with stretches of ten
+// blanks, and three blanks at the end.
+QByteArray typeSheet(int i, int length)
+{
+    QByteArray s = QByteArray("OGRENCI ") + QByteArray::number(i);
+    s = s.leftJustified(20, ' ') + QByteArray::number(100000 + i);
+    while (s.size() < length - 3)
+        s += (s.size() / 10) % 4 == 3 ? ' ' : char('A' + (s.size() + i) % 5);
+    return s + "   ";
+}
+
+// Line `at` cut before column `column` by `between` put in (or, `inPlace`, standing in
+// place of as many characters), its pieces trimmed of their trailing blanks with `trim`.
+QList<QByteArray> cutLine(QList<QByteArray> lines, int at, int column, const QByteArray& between,
+                          bool inPlace = false, bool trim = false)
+{
+    QByteArray first = lines[at].left(column - 1),
+               rest = lines[at].mid(column - 1 + (inPlace ? between.size() : 0));
+    if (trim) {
+        while (first.endsWith(' '))
+            first.chop(1);
+        while (rest.endsWith(' '))
+            rest.chop(1);
+    }
+    lines[at] = first + between + rest;
+    return lines;
+}
+
+QByteArray crlf(const QList<QByteArray>& lines)
+{
+    return lines.join("\r\n") + "\r\n";
+}
+
+} // namespace
+
+// Each type's sheet lines come from its layout, not from what its file holds most: files
+// of 500 sheets of each type (TANI's of four and six courses mixed), with one sheet or
+// every sheet, every other or every third cut (an editor's line wrap at 72, 76 or 80),
+// pieces with empty lines or a line of blanks between them, or trimmed of their trailing
+// blanks (DBS aside: its pieces that reach the answers are sheet lines there), are refused
+// naming the first cut sheet; the whole file, a file of one sheet, a sheet a character
+// short with an empty line after it and a line an editor trimmed are read.
+TEST(SheetLines, CutSheetsJudgedFromEachTypesLayout)
+{
+    constexpr int kSheets = 500;
+    struct Type
+    {
+        const char* what;
+        SheetLineLengths lengths;
+        std::function<int(int)> length; // of sheet i
+        bool trimmedPieces = true;      // pieces trimmed of their blanks are told
+    };
+    const Type types[] = {
+        {"ÖSS", sheetLineLengths(db::ossSheetLayout()), [](int) { return 279; }},
+        {"TANI", sheetLineLengths(db::taniSheetLayout(10)), [](int i) { return i % 3 == 1 ? 346 : 246; }},
+        {"Fen/SBS", columnLengths(TransferMember::S2), [](int) { return 203; }},
+        {"YGS", columnLengths(TransferMember::Y), [](int) { return 259; }},
+        {"DBS", columnLengths(TransferMember::D), [](int) { return 149; }, false},
+        {"DBS read on two readers", columnLengths(TransferMember::D),
+         [](int i) { return i < 250 ? 149 : 160; }, false},
+    };
+    using Lines = const QList<QByteArray>&;
+    struct Case
+    {
+        const char* what;
+        std::function<QByteArray(Lines)> bytes;
+        int firstLine;              // of the cut named; 0: read as it is
+        bool trimmedPieces = false; // a case for the types that tell them
+    };
+    const auto wrap = [](Lines sheets, int width, int every) {
+        QList<QByteArray> lines;
+        for (qsizetype i = 0; i < sheets.size(); ++i)
+            for (qsizetype at = 0; at < sheets[i].size(); at += (i + 1) % every ? sheets[i].size() : width)
+                lines << sheets[i].mid(at, (i + 1) % every ? -1 : width);
+        return crlf(lines);
+    };
+    const Case cases[] = {
+        {"the whole file", [](Lines l) { return crlf(l); }, 0},
+        {"a file of one sheet", [](Lines l) { return crlf(l.mid(7, 1)); }, 0},
+        {"a file of one sheet cut in two", [](Lines l) { return crlf(cutLine(l.mid(7, 1), 0, 60, "\r\n")); },
+         1},
+        {"a file of one sheet cut in two in place",
+         [](Lines l) { return crlf(cutLine(l.mid(7, 1), 0, 60, "\n", true)); }, 1},
+        {"every sheet wrapped at 72", [&](Lines l) { return wrap(l, 72, 1); }, 1},
+        {"every sheet wrapped at 76", [&](Lines l) { return wrap(l, 76, 1); }, 1},
+        {"every sheet wrapped at 80", [&](Lines l) { return wrap(l, 80, 1); }, 1},
+        {"every other sheet wrapped at 72", [&](Lines l) { return wrap(l, 72, 2); }, 2},
+        {"every other sheet wrapped at 76", [&](Lines l) { return wrap(l, 76, 2); }, 2},
+        {"every other sheet wrapped at 80", [&](Lines l) { return wrap(l, 80, 2); }, 2},
+        {"every third sheet wrapped at 72", [&](Lines l) { return wrap(l, 72, 3); }, 3},
+        {"every third sheet wrapped at 76", [&](Lines l) { return wrap(l, 76, 3); }, 3},
+        {"every third sheet wrapped at 80", [&](Lines l) { return wrap(l, 80, 3); }, 3},
+        {"two empty lines put in", [](Lines l) { return crlf(cutLine(l, 300, 60, "\r\n\r\n\r\n")); }, 301},
+        {"two empty lines in place", [](Lines l) { return crlf(cutLine(l, 300, 60, "\n\n\n", true)); }, 301},
+        {"five empty lines put in", [](Lines l) { return crlf(cutLine(l, 300, 60, "\r\r\r\r\r\r")); }, 301},
+        {"a line of blanks put in", [](Lines l) { return crlf(cutLine(l, 300, 60, "\r\n          \r\n")); },
+         301},
+        {"a line of blanks and empty lines put in",
+         [](Lines l) { return crlf(cutLine(l, 300, 60, "\r\n\r\n      \r\n\r\n")); }, 301},
+        {"pieces trimmed", [](Lines l) { return crlf(cutLine(l, 300, 72, "\r\n", false, true)); }, 301, true},
+        {"pieces trimmed, two empty lines between",
+         [](Lines l) { return crlf(cutLine(l, 300, 72, "\n\n\n", false, true)); }, 301, true},
+        {"pieces trimmed, a line of blanks between",
+         [](Lines l) { return crlf(cutLine(l, 300, 72, "\r\n     \r\n", false, true)); }, 301, true},
+        {"a sheet a character short, an empty line after it",
+         [](Lines l) {
+             QList<QByteArray> lines = l;
+             lines[300] = lines[300].chopped(1) + "\r\n";
+             return crlf(lines);
+         },
+         0},
+        {"a line an editor trimmed",
+         [](Lines l) {
+             QList<QByteArray> lines = l;
+             while (lines[300].endsWith(' '))
+                 lines[300].chop(1);
+             return crlf(lines);
+         },
+         0},
+    };
+    for (const Type& type : types) {
+        QList<QByteArray> sheets;
+        for (int i = 0; i < kSheets; ++i)
+            sheets << typeSheet(i, type.length(i));
+        for (const Case& c : cases) {
+            if (c.trimmedPieces && !type.trimmedPieces)
+                continue;
+            SCOPED_TRACE(std::string(type.what) + ": " + c.what);
+            const QString error = refusal(c.bytes(sheets), type.lengths);
+            if (c.firstLine == 0) {
+                EXPECT_EQ(error, QString());
+            } else {
+                EXPECT_TRUE(error.startsWith(
+                    QStringLiteral("Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı var: %1-")
+                        .arg(c.firstLine)))
+                    << error.toStdString();
+            }
         }
     }
 }

@@ -1,7 +1,8 @@
 // A sheet cut into pieces by line ends is refused by every evaluation, whatever the pieces
-// hold and however many there are, and nothing stored changes: no made-up student, no
-// student scored on half his answers. The forms a reader writes are read whole. Files of
-// 40 sheets of each type, evaluated through the program's run and, for DBS and TANI, as
+// hold, however many there are and however many empty lines stand between them, and
+// nothing stored changes: no made-up student, no student scored on half his answers. The
+// forms a reader writes are read whole, every sheet counted. Files of 40 sheets of each
+// type and of one sheet, evaluated through the program's run and, for DBS and TANI, as
 // eval_bench --folder evaluates a program folder.
 #include "dbsfixture.h"
 #include "evalrun.h"
@@ -54,6 +55,30 @@ QByteArray ended(const QList<QByteArray>& lines, const char* end = "\r\n")
     for (const QByteArray& line : lines)
         bytes += line + end;
     return bytes;
+}
+
+// Every `every`-th sheet (the last of each `every`) with line ends put in after each `width`
+// characters, as an editor wraps long lines.
+QList<QByteArray> wrapped(QList<QByteArray> lines, int width, int every)
+{
+    for (qsizetype i = every - 1; i < lines.size(); i += every)
+        for (qsizetype at = lines[i].size() / width * width; at > 0; at -= width)
+            if (at < lines[i].size())
+                lines[i].insert(at, "\r\n");
+    return lines;
+}
+
+// Line `sheet` cut before column `at` by `between` (line ends, and what stands between
+// them) put in, each piece without its trailing blanks, as an editor trims them.
+QList<QByteArray> trimmedPieces(QList<QByteArray> lines, int sheet, int at, const QByteArray& between)
+{
+    const auto trimmed = [](QByteArray piece) {
+        while (piece.endsWith(' '))
+            piece.chop(1);
+        return piece;
+    };
+    lines[sheet] = trimmed(lines[sheet].left(at - 1)) + between + trimmed(lines[sheet].mid(at - 1));
+    return lines;
 }
 
 // The rows of a table, a line a row, as a failure shows them.
@@ -120,6 +145,39 @@ const std::vector<Case>& cases()
              return ended(cut(l, kSheets - 1, {{60, "\n"}}, true)).chopped(2);
          },
          Case::Refused},
+        // Pieces joined across any number of empty lines, and across a line of blanks.
+        {"two empty lines in place of the answers",
+         [](L l) {
+             return ended(cut(l, 5, {{60, "\r\n\r\n\r\n"}}, false));
+         },
+         Case::Refused},
+        {"two empty lines put into the answers",
+         [](L l) {
+             return ended(cut(l, 5, {{60, "\n\n\n"}}, true));
+         },
+         Case::Refused},
+        {"100 characters, three empty lines and the rest of the sheet",
+         [](L l) {
+             QList<QByteArray> lines = l;
+             lines[5] = lines[5].left(100) + "\r\n\r\n\r\n\r\n" + lines[5].mid(108);
+             return ended(lines);
+         },
+         Case::Refused},
+        {"a line of blanks put in between the pieces",
+         [](L l) {
+             return ended(cut(l, 5, {{60, "\r\n          \r\n"}}, true));
+         },
+         Case::Refused},
+        // An editor's line wrap, in every sheet, every other or every third.
+        {"every sheet wrapped at 72", [](L l) { return ended(wrapped(l, 72, 1)); }, Case::Refused},
+        {"every sheet wrapped at 76", [](L l) { return ended(wrapped(l, 76, 1)); }, Case::Refused},
+        {"every sheet wrapped at 80", [](L l) { return ended(wrapped(l, 80, 1)); }, Case::Refused},
+        {"every other sheet wrapped at 72", [](L l) { return ended(wrapped(l, 72, 2)); }, Case::Refused},
+        {"every other sheet wrapped at 76", [](L l) { return ended(wrapped(l, 76, 2)); }, Case::Refused},
+        {"every other sheet wrapped at 80", [](L l) { return ended(wrapped(l, 80, 2)); }, Case::Refused},
+        {"every third sheet wrapped at 72", [](L l) { return ended(wrapped(l, 72, 3)); }, Case::Refused},
+        {"every third sheet wrapped at 76", [](L l) { return ended(wrapped(l, 76, 3)); }, Case::Refused},
+        {"every third sheet wrapped at 80", [](L l) { return ended(wrapped(l, 80, 3)); }, Case::Refused},
         {"CR CR LF throughout", [](L l) { return ended(l, "\r\r\n"); }, Case::Same},
         {"an empty line between sheets", [](L l) { return ended(l, "\r\n\r\n"); }, Case::Same},
         {"sheets a character short, an empty line after each",
@@ -130,9 +188,9 @@ const std::vector<Case>& cases()
              return ended(lines);
          },
          Case::AllSheets},
-        // A line of another length after a sheet of the file's own: no piece of a sheet
-        // (a TANI sheet of four courses and 100 characters with their line end would make
-        // one of six).
+        // A line of another length after a sheet line of the layout: no piece of a sheet (a
+        // TANI sheet of four courses and 100 characters with their line end would make one
+        // of six).
         {"a line an editor trimmed to 100 characters",
          [](L l) {
              QList<QByteArray> lines = l;
@@ -140,23 +198,41 @@ const std::vector<Case>& cases()
              return ended(lines);
          },
          Case::NotRefused},
-        // Each piece is read as it is: the empty lines are more than one cut's line ends.
-        {"100 characters, three empty lines and the rest of the sheet",
-         [](L l) {
-             QList<QByteArray> lines = l;
-             lines[5] = lines[5].left(100) + "\r\n\r\n\r\n\r\n" + lines[5].mid(108);
-             return ended(lines);
-         },
-         Case::NotRefused},
     };
     return all;
 }
+
+// A sheet cut in its booklet's answers (column 43: in the answers or the identity number of
+// every type but DBS, whose answers there are blanks), its pieces trimmed.
+const std::vector<Case>& trimmedCases()
+{
+    using L = const QList<QByteArray>&;
+    static const std::vector<Case> all = {
+        {"pieces an editor trimmed", [](L l) { return ended(trimmedPieces(l, 5, 43, "\r\n")); },
+         Case::Refused},
+        {"pieces an editor trimmed, two empty lines between them",
+         [](L l) { return ended(trimmedPieces(l, 5, 43, "\r\n\r\n\r\n")); }, Case::Refused},
+        {"pieces an editor trimmed, a line of blanks between them",
+         [](L l) { return ended(trimmedPieces(l, 5, 43, "\r\n     \r\n")); }, Case::Refused},
+    };
+    return all;
+}
+
+// What a type's fixture makes of its file: the rows of the result table (the sheets of a
+// booklet the exam leaves out make none), whether the trimmed pieces of a cut sheet are
+// refused, and the sheet of a one-sheet file.
+struct Expected
+{
+    int scored = kSheets;
+    bool trimmed = true;
+    bool oneSheet = true;
+};
 
 // Evaluates every case of the lines after the CR LF file: a cut refused with its message
 // and both tables left as the CR LF file's run left them; a form read whole.
 void everyCase(ScoringFixture& f, const QList<QByteArray>& lines,
                const std::function<EvaluationResult(const QString&)>& evaluate, dao::Database* db,
-               const QString& result, const QString& staging)
+               const QString& result, const QString& staging, const Expected& fixture = {})
 {
     const QString path = f.folder.file("kesik.dat");
     ASSERT_TRUE(writeBytes(path, ended(lines)));
@@ -164,8 +240,12 @@ void everyCase(ScoringFixture& f, const QList<QByteArray>& lines,
     ASSERT_EQ(first.outcome, EvaluationOutcome::Done) << f.dialogs.lastText().toStdString();
     const QStringList results = tableText(db, result);
     const QStringList staged = tableText(db, staging);
-    ASSERT_GE(results.size(), kSheets - 10);
-    for (const Case& c : cases()) {
+    ASSERT_EQ(results.size(), fixture.scored);
+    ASSERT_EQ(staged.size(), kSheets);
+    std::vector<Case> all = cases();
+    if (fixture.trimmed)
+        all.insert(all.end(), trimmedCases().begin(), trimmedCases().end());
+    for (const Case& c : all) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(writeBytes(path, c.file(lines)));
         f.dialogs.clear();
@@ -192,6 +272,27 @@ void everyCase(ScoringFixture& f, const QList<QByteArray>& lines,
             ASSERT_EQ(evaluate(path).outcome, EvaluationOutcome::Done);
         }
     }
+    if (!fixture.oneSheet)
+        return;
+    // A file of one sheet (the second, of a booklet every exam scores) is read; cut in two,
+    // it is refused and the one sheet's results stay.
+    SCOPED_TRACE("a file of one sheet");
+    const QList<QByteArray> one = lines.mid(1, 1);
+    ASSERT_TRUE(writeBytes(path, ended(one)));
+    f.dialogs.clear();
+    f.dialogs.answer(ui::Answer::Ok);
+    ASSERT_EQ(evaluate(path).outcome, EvaluationOutcome::Done) << f.dialogs.lastText().toStdString();
+    const QStringList oneResult = tableText(db, result);
+    EXPECT_EQ(oneResult.size(), 1);
+    for (const bool insert : {false, true}) {
+        ASSERT_TRUE(writeBytes(path, ended(cut(one, 0, {{60, "\r\n"}}, insert))));
+        f.dialogs.clear();
+        f.dialogs.answer(ui::Answer::Ok);
+        EXPECT_NE(evaluate(path).outcome, EvaluationOutcome::Done);
+        EXPECT_TRUE(f.dialogs.lastText().contains(QString::fromUtf8(kCutSheet)))
+            << f.dialogs.lastText().toStdString();
+        EXPECT_EQ(shown(tableText(db, result)), shown(oneResult));
+    }
 }
 
 QList<QByteArray> dbsSheets()
@@ -214,8 +315,9 @@ TEST(CutSheets, Oss)
     f.prepareExam();
     const QList<QByteArray> lines = fortySheets(ScoringFixture::fourSheets(), 4,
                                                 [](const SheetLine& s) { return s.record().chopped(2); });
-    everyCase(
-        f, lines, [&](const QString& path) { return f.evaluate(path); }, f.db(), "oss12", "OSGECICI");
+    // Every fifth sheet of booklet Q, left out.
+    everyCase(f, lines, [&](const QString& path) { return f.evaluate(path); }, f.db(), "oss12", "OSGECICI",
+              {kSheets - kSheets / 5});
 }
 
 TEST(CutSheets, Ygs)
@@ -224,8 +326,9 @@ TEST(CutSheets, Ygs)
     f.prepareExam();
     const QList<QByteArray> lines =
         fortySheets(YgsFixture::sheets(), 4, [](const YgsLine& s) { return text::encode(s.line()); });
-    everyCase(
-        f, lines, [&](const QString& path) { return f.evaluate(path); }, f.db(), "ygs7", "YGGecici");
+    // Every fifth sheet of booklet Q, left out.
+    everyCase(f, lines, [&](const QString& path) { return f.evaluate(path); }, f.db(), "ygs7", "YGGecici",
+              {kSheets - kSheets / 5});
 }
 
 TEST(CutSheets, FenSbs)
@@ -234,22 +337,26 @@ TEST(CutSheets, FenSbs)
     f.prepareFenExam();
     const QList<QByteArray> lines =
         fortySheets(FenFixture::fenSheets(), 4, [](const FenLine& s) { return s.line().chopped(2); });
-    everyCase(
-        f, lines, [&](const QString& path) { return f.evaluateFen(path); }, f.db(), "fen7", "FNGECICI");
+    // Every fourth sheet of booklet C, left out.
+    everyCase(f, lines, [&](const QString& path) { return f.evaluateFen(path); }, f.db(), "fen7", "FNGECICI",
+              {kSheets - kSheets / 4});
 }
 
 TEST(CutSheets, Dbs)
 {
     DbsFixture f;
     f.prepareDbsExam();
-    everyCase(
-        f, dbsSheets(), [&](const QString& path) { return f.evaluateDbs(path); }, f.dbs(), "oss5",
-        "OSGECICI");
+    // A DBS line needs only reach the answers, so a piece that holds them is a sheet line: of
+    // trimmed pieces only those that make one whole are told.
+    everyCase(f, dbsSheets(), [&](const QString& path) { return f.evaluateDbs(path); }, f.dbs(), "oss5",
+              "OSGECICI", {kSheets, false});
 }
 
-// A DBS file read on two readers, half its lines of the layout's 149 characters and half
-// 160, with columns the layout leaves out; the settings' student number seven characters
-// wide where the sheets hold five. The file's own line lengths are its lines'.
+// A DBS file read on two readers, half its lines of 149 characters and half 160, with
+// columns the layout leaves out; the settings' student number seven characters wide where
+// the sheets hold five, so the layout's columns end at 151. A sheet line is one of the
+// file's lines that fit: a file of one sheet cut in two has none, and is not told from two
+// sheets.
 TEST(CutSheets, DbsLinesOfTheirOwnLengths)
 {
     DbsFixture f;
@@ -259,8 +366,8 @@ TEST(CutSheets, DbsLinesOfTheirOwnLengths)
     const QList<QByteArray> lines = fortySheets(DbsFixture::dbsSheets(), 4, [&](const DbsLine& s) {
         return s.line().chopped(2) + (i++ < kSheets / 2 ? QByteArray() : QByteArray(10, ' ') + "X");
     });
-    everyCase(
-        f, lines, [&](const QString& path) { return f.evaluateDbs(path); }, f.dbs(), "oss5", "OSGECICI");
+    everyCase(f, lines, [&](const QString& path) { return f.evaluateDbs(path); }, f.dbs(), "oss5", "OSGECICI",
+              {kSheets, false, false});
 }
 
 TEST(CutSheets, Tani)
@@ -283,7 +390,7 @@ void benchRun(ScoringFixture& f, const char* label, app::ExamType type, const QS
     ASSERT_TRUE(writeBytes(path, ended(lines)));
     ASSERT_EQ(bench::evaluateInFolder(label, type, f.folder.path(), examNo, path), 0);
     const QStringList results = tableText(db, result);
-    EXPECT_GE(results.size(), kSheets - 10);
+    EXPECT_EQ(results.size(), kSheets);
     ASSERT_TRUE(writeBytes(path, ended(cut(lines, 17, {{60, "\r\n"}}, false))));
     EXPECT_EQ(bench::evaluateInFolder(label, type, f.folder.path(), examNo, path), 1);
     EXPECT_EQ(shown(tableText(db, result)), shown(results));
