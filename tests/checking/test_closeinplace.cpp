@@ -12,8 +12,10 @@
 #include <QFile>
 
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kuta;
 using namespace kuta::checking;
@@ -409,8 +411,9 @@ TEST(CheckCloseInPlace, ALoneCrLastIsWaitedFor)
 }
 
 // A correction too long for its line goes to the end, and its old line is blanked once the
-// copy is read back. When the blanking fails, the message says what the file holds: the
-// corrected sheet at the end and the old line still there; a later close blanks it.
+// copy is read back. When another program changed the old line meanwhile, it stays, and the
+// message says what the file holds: the corrected sheet at the end and the old line still
+// there; a later close then finds the file changed and writes nothing.
 TEST(CheckCloseInPlace, AMovedCorrectionIsToldAsTheFileHoldsIt)
 {
     test::CheckingFixture f;
@@ -423,10 +426,13 @@ TEST(CheckCloseInPlace, AMovedCorrectionIsToldAsTheFileHoldsIt)
     ASSERT_TRUE(w->save());
     const QByteArray moved = QByteArray(kA).replace(140, 3, "CBA") + "\r\n";
     {
-        // Once the copy is in, the file may no longer be written.
+        // Once the copy is in, another program corrects the old line's name in place.
         const test::AtStep step([&](const char* point) {
             if (std::strcmp(point, "appended sheets read back") == 0) {
-                ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+                const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+                ASSERT_GE(fd, 0);
+                EXPECT_EQ(::pwrite(fd, "ALP", 3, 0), 3);
+                ::close(fd);
             }
         });
         f.dialogs.clear();
@@ -435,21 +441,23 @@ TEST(CheckCloseInPlace, AMovedCorrectionIsToldAsTheFileHoldsIt)
     }
     EXPECT_EQ(f.form(), w);
     const QString told = f.dialogs.lastText();
-    EXPECT_TRUE(told.contains("(dosya salt okunur)")) << told.toStdString();
+    EXPECT_TRUE(told.contains("düzeltilen kağıdın eski satırı başka bir programca değiştirilmiş"))
+        << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral(
         "Değişikliklerin bir kısmı dosyaya yazıldı: 00001 ALI (düzeltme: düzeltilmiş kağıt dosyanın sonuna "
         "yazıldı, eski satırı da dosyada duruyor).")))
         << told.toStdString();
     EXPECT_FALSE(told.contains("Dosya olduğu gibi kaldı")) << told.toStdString();
-    EXPECT_EQ(test::readBytes(path), loaded + moved);
+    const QByteArray changed = QByteArray(loaded).replace(0, 3, "ALP") + moved;
+    EXPECT_EQ(test::readBytes(path), changed);
 
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
     f.dialogs.clear();
+    f.dialogs.answer(ui::Answer::Cancel); // "Yazmadan Kapat"
     click(w, "Image1");
     EXPECT_EQ(f.form(), nullptr);
-    EXPECT_EQ(f.dialogs.count(), 0) << f.dialogs.lastText().toStdString();
-    EXPECT_EQ(test::readBytes(path), QByteArray(140, ' ') + "\r\n" + kB + "\r\n" + moved);
-    EXPECT_EQ(names(test::readBytes(path)), QStringList({"BORA", "ALI"}));
+    EXPECT_TRUE(f.dialogs.lastText().contains("başka bir programca değiştirilmiş"))
+        << f.dialogs.lastText().toStdString();
+    EXPECT_EQ(test::readBytes(path), changed);
 }
 
 // A file nobody may write to (the superuser included) is left as it is: the close says so

@@ -273,8 +273,9 @@ TEST(CheckLiveWrite, SheetsTheReaderAppendsWhileTheWindowClosesAreKept)
         }
 }
 
-// A sheet appended at each step of the close: after each sheet written in place and
-// each sheet appended; through a file kept open and opened for each sheet.
+// A sheet appended at each step of the close: after each sheet written in place, right
+// before the window's sheets are appended (in one write) and after; through a file kept
+// open and opened for each sheet.
 TEST(CheckLiveWrite, ASheetAppendedAtEveryStepOfTheCloseIsKept)
 {
     const QByteArray loaded = fenSheets(1, 20);
@@ -302,8 +303,8 @@ TEST(CheckLiveWrite, ASheetAppendedAtEveryStepOfTheCloseIsKept)
         int next = 501;
         const test::AtStep atStep([&](const char* step) {
             steps << QString::fromLatin1(step);
-            if (std::strcmp(step, "sheet appended") == 0) // the window's sheet went in before
-                expected += addedSheet(steps.count("sheet appended") == 1 ? "YENİ A" : "YENİ B");
+            if (std::strcmp(step, "sheets appended") == 0) // the window's sheets went in before
+                expected += addedSheet("YENİ A") + addedSheet("YENİ B");
             const QByteArray sheet = fenSheet(next++) + "\r\n";
             if (held >= 0)
                 ASSERT_EQ(::write(held, sheet.constData(), size_t(sheet.size())), sheet.size());
@@ -317,7 +318,7 @@ TEST(CheckLiveWrite, ASheetAppendedAtEveryStepOfTheCloseIsKept)
             ::close(held);
         EXPECT_EQ(f.form(), nullptr);
         EXPECT_EQ(steps, QStringList({"file locked", "sheet written", "sheet written", "sheet written",
-                                      "sheet appended", "sheet appended", "appended sheets read back"}));
+                                      "appending", "sheets appended", "appended sheets read back"}));
         EXPECT_EQ(test::readBytes(path), expected);
         EXPECT_EQ(f.dialogs.texts(), QStringList());
     }
@@ -357,8 +358,9 @@ SheetCheckForm* openAndChange(test::CheckingFixture& f, const QString& path)
 // in two pieces and one that writes its CR and LF apart; all of them threads of this
 // process, which the close does not take for other programs. The close reads back what it
 // appended: every sheet it added or moved (a correction too long for its line) stands in
-// the file once on a line of its own, or the close says it isn't there; every sheet of the
-// reader's stands there once, and nothing else.
+// the file once on a line of its own, or the close says it isn't there and names the line
+// to look at (it appends nothing again); every sheet of the reader's stands there once,
+// and nothing else.
 TEST(CheckLiveWrite, ReadersThatDoNotAppendLoseNoSheet)
 {
     // Sheet 1 too short for its Sosyal answers: their correction moves it to the end.
@@ -409,8 +411,7 @@ TEST(CheckLiveWrite, ReadersThatDoNotAppendLoseNoSheet)
             const QByteArray mine = adds ? addedSheet().chopped(2) : moved;
             const QByteArray old = loaded.left(140);
             if (sheets[mine] == 0) {
-                EXPECT_TRUE(told.contains("başka bir program eklenen kağıtların yerine yazdı") &&
-                            told.contains("düzeltmeler henüz dosyaya yazılmadı"))
+                EXPECT_TRUE(told.contains("Dosyaya yazılamayanlar: ") && told.contains("satıra bakın)."))
                     << told.toStdString();
                 if (!adds) { // the old line stays
                     EXPECT_EQ(sheets[old], 1);
@@ -490,63 +491,191 @@ TEST(CheckLiveWrite, ReadersAtAReadersPace)
     }
 }
 
-// A program (unseen: it writes at its own position) writes a line of its own over the
-// sheet the close appended, before the close reads it back: over its start, shorter; over
-// it whole, the same first bytes; a sheet from inside it, past its end (as a reader that
-// took the file's length while the append was half done), also one whose first bytes are
-// those of the appended sheet there. What is left of the sheet becomes no sheet and runs
-// into no line of the other program's: its end blanks, its start a line of blanks of its
-// own. The other program's line stands on a line of its own, whole, and the sheet is
-// appended again after it.
-TEST(CheckLiveWrite, TheRestOfASheetWrittenOverIsNoSheet)
+// A program the close can't see (it writes at its own position) writes a line of its own
+// over the sheet the close appended, before the read-back: lines of 196, 202, 203 and 210
+// characters, written 0, 10, 40 and 100 bytes into the sheet; the sheet added, or a
+// correction moved to the end. The close changes none of that program's bytes and
+// appends nothing again: the file holds what the close wrote with the other line over it,
+// a moved correction's old line still there; the sheet is told not written, with the line
+// to look at.
+TEST(CheckLiveWrite, ASheetWrittenOverIsLeftAsItIsAndItsLineNamed)
+{
+    const QByteArray sheets = fenSheets(1, 20);
+    // Sheet 1 too short for its Sosyal answers: their correction moves it to the end.
+    const QByteArray shortFirst = QByteArray(sheets).remove(140, 63);
+    const QByteArray moved = QByteArray(fenSheet(1)).replace(140, 3, "CBA") + "\r\n";
+    for (const bool adds : {true, false})
+        for (const int length : {196, 202, 203, 210})
+            for (const int into : {0, 10, 40, 100}) {
+                SCOPED_TRACE(std::string(adds ? "added" : "moved") + ", a line of " + std::to_string(length) +
+                             ", " + std::to_string(into) + " bytes in");
+                const QByteArray loaded = adds ? sheets : shortFirst;
+                const QByteArray other = fenSheet(10001).leftJustified(length, 'X', true) + "\r\n";
+                test::CheckingFixture f;
+                const QString path = f.dataFile(loaded);
+                SheetCheckForm* w = f.open(ExamType::Fen, path);
+                ASSERT_NE(w, nullptr);
+                if (adds)
+                    addSheet(w);
+                else {
+                    w->box(7)->setText(QStringLiteral("CBA"));
+                    ASSERT_TRUE(w->save());
+                }
+                int looks = 0;
+                const test::AtStep step([&](const char* point) {
+                    if (std::strcmp(point, "appended sheets read back") != 0 || ++looks != 1)
+                        return;
+                    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+                    ASSERT_GE(fd, 0);
+                    EXPECT_EQ(
+                        ::pwrite(fd, other.constData(), size_t(other.size()), off_t(loaded.size() + into)),
+                        other.size());
+                    ::close(fd);
+                });
+                f.dialogs.clear();
+                f.dialogs.answer(ui::Answer::Cancel); // "Yazmadan Kapat"
+                click(w, "Image1");
+                EXPECT_EQ(f.form(), nullptr);
+                EXPECT_EQ(looks, 1);
+                const QByteArray wrote = loaded + (adds ? addedSheet() : moved);
+                EXPECT_EQ(test::readBytes(path), wrote.first(loaded.size() + into) + other +
+                                                     wrote.mid(loaded.size() + into + other.size()));
+                const QString told = f.dialogs.lastText();
+                EXPECT_TRUE(told.contains(
+                    QStringLiteral(
+                        "Dosyaya yazılamayanlar: %1 (%2: dosyanın 21. satırında başka bir programın "
+                        "yazdıklarıyla karıştı, satıra bakın).")
+                        .arg(adds ? QStringLiteral("1 YENİ") : QStringLiteral("00001 ÖĞRENCİ"),
+                             adds ? QStringLiteral("ekleme") : QStringLiteral("düzeltme"))))
+                    << told.toStdString();
+                EXPECT_FALSE(told.contains("yazıldı")) << told.toStdString();
+            }
+}
+
+// Another program of this machine holds the file open (appending, a process of its own)
+// and pauses in the middle of its sheet for longer than the moment a quiet last line is
+// given: the close never ends that line. Where the rest comes within the wait for a line
+// end, the added sheet follows the whole sheet; where it doesn't, the sheet is listed to be
+// written once the line ends, and the next close appends it after the line. A last line
+// without its end that no program holds open is ended (a file saved without it).
+TEST(CheckLiveWrite, ALineAnotherProgramHoldsOpenIsNeverEnded)
 {
     const QByteArray loaded = fenSheets(1, 20);
     const QByteArray sheet = fenSheet(10001) + "\r\n";
-    const QByteArray shorter = sheet.left(100) + "\r\n";
-    // Sheets that begin as the appended one does: from its first column, from its 41st.
-    const QByteArray sameStart = addedSheet().left(30) + sheet.mid(30);
-    const QByteArray alike = addedSheet().mid(40, 20) + sheet.mid(20);
-    struct Case
-    {
-        const char* name;
-        qsizetype at; // where the other line goes, from the appended sheet's start
-        QByteArray other;
-        QByteArray after; // the file after the close
-    } const cases[] = {
-        {"a shorter line over its start", 0, shorter,
-         loaded + shorter + QByteArray(203 - shorter.size(), ' ') + "\r\n" + addedSheet()},
-        {"over it whole, the same first bytes", 0, sameStart, loaded + sameStart + addedSheet()},
-        {"a sheet from inside it, past its end", 2, sheet, loaded + "\r\n" + sheet + addedSheet()},
-        {"a sheet from inside it, the same first bytes", 40, alike,
-         loaded + QByteArray(38, ' ') + "\r\n" + alike + addedSheet()},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const bool comes : {true, false}) {
+        SCOPED_TRACE(comes ? "the rest comes after 1.5 s" : "it doesn't come");
         test::CheckingFixture f;
         const QString path = f.dataFile(loaded);
         SheetCheckForm* w = f.open(ExamType::Fen, path);
         ASSERT_NE(w, nullptr);
         addSheet(w);
-        int looks = 0;
+        test::OtherProgram reader(path, "okuyucu", O_WRONLY | O_APPEND);
+        ASSERT_TRUE(reader.opened());
+        ASSERT_TRUE(reader.write(QByteArrayView(sheet).first(100)));
+        QElapsedTimer paused;
+        paused.start();
+        bool rest = false;
         const test::AtStep step([&](const char* point) {
-            if (std::strcmp(point, "appended sheets read back") != 0 || ++looks != 1)
-                return;
-            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
-            ASSERT_GE(fd, 0);
-            EXPECT_EQ(::pwrite(fd, c.other.constData(), size_t(c.other.size()), off_t(loaded.size() + c.at)),
-                      c.other.size());
-            ::close(fd);
+            if (comes && !rest && std::strcmp(point, "last line unended") == 0 && paused.elapsed() >= 1500) {
+                rest = true;
+                ASSERT_TRUE(reader.write(QByteArrayView(sheet).sliced(100)));
+            }
         });
+        f.dialogs.clear();
+        f.dialogs.answer(ui::Answer::Ok); // "Pencerede Kal", should it be asked
+        click(w, "Image1");
+        if (comes) {
+            EXPECT_TRUE(rest);
+            EXPECT_EQ(f.form(), nullptr);
+            EXPECT_EQ(test::readBytes(path), loaded + sheet + addedSheet());
+            continue;
+        }
+        EXPECT_EQ(f.form(), w);
+        const QString told = f.dialogs.lastText();
+        EXPECT_TRUE(told.contains(QStringLiteral("Satır bittikten sonra yazılacaklar: 1 YENİ (ekleme).")))
+            << told.toStdString();
+        EXPECT_EQ(test::readBytes(path), loaded + sheet.first(100));
+        ASSERT_TRUE(reader.write(QByteArrayView(sheet).sliced(100)));
         f.dialogs.clear();
         click(w, "Image1");
         EXPECT_EQ(f.form(), nullptr);
-        EXPECT_EQ(looks, 2);
-        EXPECT_EQ(test::readBytes(path), c.after);
-        // Said: another program wrote to the file, and one unseen may write again.
-        const QString told = f.dialogs.texts().join(u'\n');
-        EXPECT_TRUE(told.contains("başka bir bilgisayardan ya da başka bir kullanıcı olarak"))
-            << told.toStdString();
+        EXPECT_EQ(test::readBytes(path), loaded + sheet + addedSheet());
     }
+    SCOPED_TRACE("no program holds it");
+    test::CheckingFixture f;
+    const QString path = f.dataFile(loaded + fenSheet(10001));
+    SheetCheckForm* w = f.open(ExamType::Fen, path);
+    ASSERT_NE(w, nullptr);
+    addSheet(w);
+    f.dialogs.clear();
+    click(w, "Image1");
+    EXPECT_EQ(f.form(), nullptr);
+    EXPECT_EQ(f.dialogs.count(), 0) << f.dialogs.lastText().toStdString();
+    EXPECT_EQ(test::readBytes(path), loaded + sheet + addedSheet());
+}
+
+// A reader (another program, appending) writes a sheet in two pieces: the first right
+// before the close appends its two added sheets (in one write), the rest after them. The
+// rest is put back on the reader's line and the added sheets follow it, whole, once each:
+// the rest written at once, or while the close waits for it. Where the rest doesn't come
+// in time, the added sheets become blanks, so that the reader's line stays one line when
+// its rest comes, and the close names that line; the next close appends them after it.
+TEST(CheckLiveWrite, AReadersPartLineGetsItsRestBeforeTheAddedSheets)
+{
+    const QByteArray loaded = fenSheets(1, 20);
+    const QByteArray sheet = fenSheet(10001) + "\r\n";
+    const QByteArray both = addedSheet("YENİ A") + addedSheet("YENİ B");
+    enum class Rest { RightAfter, WhileWaited, Never };
+    for (const Rest when : {Rest::RightAfter, Rest::WhileWaited, Rest::Never})
+        for (const qsizetype piece : {1, 100}) {
+            SCOPED_TRACE("rest " + std::to_string(int(when)) + ", first piece " + std::to_string(piece));
+            test::CheckingFixture f;
+            const QString path = f.dataFile(loaded);
+            SheetCheckForm* w = f.open(ExamType::Fen, path);
+            ASSERT_NE(w, nullptr);
+            addSheet(w, QStringLiteral("YENİ A"));
+            addSheet(w, QStringLiteral("YENİ B"));
+            test::OtherProgram reader(path, "okuyucu", O_WRONLY | O_APPEND);
+            ASSERT_TRUE(reader.opened());
+            const QByteArrayView rest = QByteArrayView(sheet).sliced(piece);
+            bool pieceWritten = false, restWritten = false;
+            const test::AtStep step([&](const char* point) {
+                if (!pieceWritten && std::strcmp(point, "appending") == 0) {
+                    pieceWritten = true;
+                    ASSERT_TRUE(reader.write(QByteArrayView(sheet).first(piece)));
+                } else if (!restWritten &&
+                           ((when == Rest::RightAfter && std::strcmp(point, "sheets appended") == 0) ||
+                            (when == Rest::WhileWaited && std::strcmp(point, "part line unended") == 0))) {
+                    restWritten = true;
+                    ASSERT_TRUE(reader.write(rest));
+                }
+            });
+            f.dialogs.clear();
+            f.dialogs.answer(ui::Answer::Ok); // "Pencerede Kal", should it be asked
+            click(w, "Image1");
+            const QString told = f.dialogs.texts().join(u'\n');
+            if (when != Rest::Never) {
+                EXPECT_TRUE(restWritten);
+                EXPECT_EQ(f.form(), nullptr);
+                EXPECT_EQ(test::readBytes(path), loaded + sheet + both);
+                EXPECT_FALSE(told.contains("yazılamayan")) << told.toStdString();
+                continue;
+            }
+            EXPECT_EQ(f.form(), w);
+            EXPECT_TRUE(told.contains(QStringLiteral(
+                "Dosyaya yazılamayanlar: 1 YENİ A (ekleme: dosyanın 21. satırını başka bir program yarım "
+                "bıraktı, satıra bakın), 1 YENİ B (ekleme: dosyanın 21. satırını başka bir program yarım "
+                "bıraktı, satıra bakın).")))
+                << told.toStdString();
+            ASSERT_TRUE(reader.write(rest));
+            const QByteArray readers =
+                loaded + sheet.first(piece) + QByteArray(both.size(), ' ') + rest.toByteArray();
+            EXPECT_EQ(test::readBytes(path), readers);
+            f.dialogs.clear();
+            click(w, "Image1");
+            EXPECT_EQ(f.form(), nullptr) << f.dialogs.lastText().toStdString();
+            EXPECT_EQ(test::readBytes(path), readers + both);
+        }
 }
 
 // A program of this machine holding the file open to write at a position of its own (a
@@ -644,8 +773,8 @@ TEST(CheckLiveWrite, CorrectionsNeverWaitForAnotherProgramsLastLine)
 
 // The lock of the program's closes stands past the data: at every step of a close
 // another descriptor can lock the file's data and 1 MiB past its end; the close holds its
-// lock while it writes, and none while it waits for a last line's end or for the file to
-// stay quiet before it reads its sheets back.
+// lock while it writes and reads its appended sheets back, and none while it waits for
+// another program's last line to end.
 TEST(CheckLiveWrite, TheCloseNeverLocksTheData)
 {
     const QByteArray loaded = fenSheets(1, 20).chopped(2);
@@ -688,10 +817,11 @@ TEST(CheckLiveWrite, TheCloseNeverLocksTheData)
     EXPECT_EQ(test::readBytes(path), blanked(corrected(loaded + "\r\n", 0, "DÜZELDİ"), 2) + addedSheet());
     using Seen = std::pair<int, int>;
     EXPECT_EQ(seen["last line unended"], Seen(1, 1));
-    EXPECT_EQ(seen["appended sheets read back"], Seen(1, 1));
     EXPECT_EQ(seen["file locked"], Seen(1, 0));
     EXPECT_EQ(seen["sheet written"], Seen(2, 0));
-    EXPECT_EQ(seen["sheet appended"], Seen(1, 0));
+    EXPECT_EQ(seen["appending"], Seen(1, 0));
+    EXPECT_EQ(seen["sheets appended"], Seen(1, 0));
+    EXPECT_EQ(seen["appended sheets read back"], Seen(1, 0));
 }
 
 // ---- a second instance of the program, as a child process of this test
@@ -853,8 +983,9 @@ TEST(CheckLiveWrite, AStopAtAnyStepLeavesEverySheetWhole)
         // Neighbouring lines go in one write.
         {"c1,c3", "sheet written", corrected(corrected(loaded, 0, "ÇOCUK"), 2, "ÇOCUK") + appended},
         {"d1", "sheet written", blanked(loaded, 0) + appended},
-        {"a,a", "sheet appended", loaded + appended + addedSheet()},
-        {"c1,a", "sheet appended", corrected(loaded, 0, "ÇOCUK") + appended + addedSheet()},
+        // The sheets to append go in one write.
+        {"a,a", "sheets appended", loaded + appended + addedSheet() + addedSheet()},
+        {"c1,a", "sheets appended", corrected(loaded, 0, "ÇOCUK") + appended + addedSheet()},
     };
     for (const Stop& s : stops) {
         SCOPED_TRACE(std::string(s.edit) + " stopped at " + s.step);
