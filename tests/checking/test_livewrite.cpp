@@ -351,6 +351,23 @@ SheetCheckForm* openAndChange(test::CheckingFixture& f, const QString& path)
     return w;
 }
 
+// The Fen window on `path` with a sheet to append: one added (`adds`), or the first sheet,
+// too short for its Sosyal answers, corrected there (CBA), which moves it to the end; null
+// when it doesn't open.
+SheetCheckForm* openToAppend(test::CheckingFixture& f, const QString& path, bool adds)
+{
+    SheetCheckForm* w = f.open(ExamType::Fen, path);
+    if (!w)
+        return nullptr;
+    if (adds)
+        addSheet(w);
+    else {
+        w->box(7)->setText(QStringLiteral("CBA"));
+        EXPECT_TRUE(w->save());
+    }
+    return w;
+}
+
 } // namespace
 
 // Readers that do not append: one that keeps the file open and writes each sheet after
@@ -385,14 +402,8 @@ TEST(CheckLiveWrite, ReadersThatDoNotAppendLoseNoSheet)
             SCOPED_TRACE(std::string(way.name) + (adds ? ", a sheet added" : ", a correction moved"));
             test::CheckingFixture f;
             const QString path = f.dataFile(loaded);
-            SheetCheckForm* w = f.open(ExamType::Fen, path);
+            SheetCheckForm* w = openToAppend(f, path, adds);
             ASSERT_NE(w, nullptr);
-            if (adds)
-                addSheet(w);
-            else {
-                w->box(7)->setText(QStringLiteral("CBA"));
-                ASSERT_TRUE(w->save());
-            }
             Reader reader(path, way.way, 10001, way.delayMs);
             reader.start();
             reader.waitFor(3);
@@ -513,14 +524,8 @@ TEST(CheckLiveWrite, ASheetWrittenOverIsLeftAsItIsAndItsLineNamed)
                 const QByteArray other = fenSheet(10001).leftJustified(length, 'X', true) + "\r\n";
                 test::CheckingFixture f;
                 const QString path = f.dataFile(loaded);
-                SheetCheckForm* w = f.open(ExamType::Fen, path);
+                SheetCheckForm* w = openToAppend(f, path, adds);
                 ASSERT_NE(w, nullptr);
-                if (adds)
-                    addSheet(w);
-                else {
-                    w->box(7)->setText(QStringLiteral("CBA"));
-                    ASSERT_TRUE(w->save());
-                }
                 int looks = 0;
                 const test::AtStep step([&](const char* point) {
                     if (std::strcmp(point, "appended sheets read back") != 0 || ++looks != 1)
@@ -1131,6 +1136,166 @@ TEST(CheckLiveWrite, InstancesClosingAtOneMomentHoldNothingBack)
                 EXPECT_EQ(found.contains(sheet) ? found.at(sheet) : 0, times) << sheet.left(30).toStdString();
             EXPECT_EQ(found.size(), expected.size());
         }
+}
+
+namespace {
+
+// Whether process `pid` holds the file at `path` open in append mode for writing: another
+// instance waiting for its turn at the file.
+bool holdsToAppend(qint64 pid, const QString& path)
+{
+    struct stat file = {};
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
+        return false;
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System)) {
+        struct stat held = {};
+        if (::stat(QFile::encodeName(fds + u'/' + fd).constData(), &held) != 0 ||
+            held.st_dev != file.st_dev || held.st_ino != file.st_ino)
+            continue;
+        const QByteArray info = test::readBytes(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid).arg(fd));
+        const qsizetype at = info.indexOf("flags:");
+        const long flags = at < 0 ? 0 : std::strtol(info.constData() + at + 6, nullptr, 8);
+        if ((flags & O_APPEND) != 0 && (flags & O_ACCMODE) != O_RDONLY)
+            return true;
+    }
+    return false;
+}
+
+// Another instance (a child process, its folder apart) on `path` with a sheet added
+// ("YENİ", KUTA_CHILD_EDIT "a"), ready to close: it loaded the file and appended sheets
+// 901 and 902 after its load. Its close starts when the file `go` appears.
+struct WaitingInstance
+{
+    test::TempFolder folder;
+    QString go = folder.file("go");
+    QProcess child;
+
+    explicit WaitingInstance(const QString& path)
+    {
+        startChild(child, folder.path(), "a", go, path);
+        QElapsedTimer t;
+        t.start();
+        while (!QFile::exists(folder.file("ready")) && t.elapsed() < 60000 &&
+               child.state() != QProcess::NotRunning)
+            QThread::msleep(1);
+    }
+    bool ready() const { return QFile::exists(folder.file("ready")); }
+    // Starts its close and waits until it waits for its turn at `path`.
+    bool closeAndWait(const QString& path)
+    {
+        if (!test::writeBytes(go, {}))
+            return false;
+        QElapsedTimer t;
+        t.start();
+        while (!holdsToAppend(child.processId(), path) && t.elapsed() < 60000 &&
+               child.state() != QProcess::NotRunning)
+            QThread::msleep(1);
+        return holdsToAppend(child.processId(), path);
+    }
+    // What it was told, once it ended with its test passed.
+    QString told()
+    {
+        EXPECT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitCode(), 0);
+        return QString::fromUtf8(test::readBytes(folder.file("told")));
+    }
+};
+
+} // namespace
+
+// Another instance starts its close while this one holds its turn, and waits for it: the
+// reader's sheet, written in two pieces around this close's append, is made whole before
+// the other instance appends, and every sheet stands in the file once, in the order
+// written.
+TEST(CheckLiveWrite, AnotherInstanceNeverAppendsBetweenTheSheetsAndTheirReadBack)
+{
+    const QByteArray loaded = fenSheets(1, 20);
+    const QByteArray sheet = fenSheet(10001) + "\r\n";
+    const QByteArray appended = fenSheet(901) + "\r\n" + fenSheet(902) + "\r\n";
+    test::CheckingFixture f;
+    const QString path = f.dataFile(loaded);
+    SheetCheckForm* w = f.open(ExamType::Fen, path);
+    ASSERT_NE(w, nullptr);
+    addSheet(w, QStringLiteral("YENİ A"));
+    WaitingInstance other(path);
+    ASSERT_TRUE(other.ready());
+    test::OtherProgram reader(path, "okuyucu", O_WRONLY | O_APPEND);
+    ASSERT_TRUE(reader.opened());
+    const test::AtStep step([&](const char* point) {
+        if (std::strcmp(point, "appending") == 0) {
+            ASSERT_TRUE(reader.write(QByteArrayView(sheet).first(100)));
+        } else if (std::strcmp(point, "sheets appended") == 0) {
+            ASSERT_TRUE(other.closeAndWait(path));
+            ASSERT_TRUE(reader.write(QByteArrayView(sheet).sliced(100)));
+        }
+    });
+    f.dialogs.clear();
+    click(w, "Image1");
+    EXPECT_EQ(f.form(), nullptr);
+    const QString told = other.told();
+    EXPECT_FALSE(told.contains("yazılamayan") || told.contains("yazılacaklar")) << told.toStdString();
+    EXPECT_EQ(test::readBytes(path), loaded + appended + sheet + addedSheet("YENİ A") + addedSheet());
+}
+
+// Two instances close over one file, the second waiting for the first's turn, and no other
+// program holds the file: each says that another copy of the program wrote to the file,
+// not that an optical reader did.
+TEST(CheckLiveWrite, TwoInstancesSayAnotherCopyWrote)
+{
+    const QByteArray loaded = fenSheets(1, 20);
+    test::CheckingFixture f;
+    const QString path = f.dataFile(loaded);
+    SheetCheckForm* w = f.open(ExamType::Fen, path);
+    ASSERT_NE(w, nullptr);
+    addSheet(w, QStringLiteral("YENİ A"));
+    WaitingInstance other(path);
+    ASSERT_TRUE(other.ready());
+    const test::AtStep step([&](const char* point) {
+        if (std::strcmp(point, "file locked") == 0) {
+            ASSERT_TRUE(other.closeAndWait(path));
+        }
+    });
+    f.dialogs.clear();
+    click(w, "Image1");
+    EXPECT_EQ(f.form(), nullptr);
+    const QString copy =
+        QStringLiteral(" dosyasına KUTA'nın başka bir kopyası da yazdı. Pencerede eklenen 1 kağıt "
+                       "dosyanın sonuna yazıldı ve geri okundu.");
+    for (const QString& told : {f.dialogs.texts().join(u'\n'), other.told()}) {
+        EXPECT_TRUE(told.contains(path + copy)) << told.toStdString();
+        EXPECT_FALSE(told.contains("optik okuyucu", Qt::CaseInsensitive)) << told.toStdString();
+    }
+}
+
+// Another copy of the program holds the file open to write at its own position (as one in
+// its close does on a folder without locks): the close writes its changes in place and
+// says that another copy of KUTA holds the file, and what to do.
+TEST(CheckLiveWrite, ACopyHoldingTheFileInPlaceIsNamedAsACopy)
+{
+    const QByteArray loaded = fenSheets(1, 20);
+    test::CheckingFixture f;
+    const QString path = f.dataFile(loaded);
+    SheetCheckForm* w = openAndChange(f, path);
+    ASSERT_NE(w, nullptr);
+    // A child of this process is this program; under its name it is another copy of it.
+    const QByteArray name = test::readBytes(QStringLiteral("/proc/self/comm")).trimmed();
+    test::OtherProgram copy(path, name.constData(), O_WRONLY);
+    ASSERT_TRUE(copy.opened());
+    f.dialogs.clear();
+    f.dialogs.answer(ui::Answer::Ok); // "Pencerede Kal"
+    click(w, "Image1");
+    EXPECT_EQ(f.form(), w);
+    EXPECT_EQ(
+        f.dialogs.lastText().split(u'\n'),
+        QStringList(
+            {path + QStringLiteral(" dosyasını KUTA'nın başka bir kopyası da yazmak için açık tutuyor. O "
+                                   "kopyadaki kontrol penceresi kapandıktan sonra bu pencereyi yeniden "
+                                   "kapatın; eklenen kağıtlar ve satırına sığmayan düzeltmeler o zaman "
+                                   "yazılır."),
+             QStringLiteral("Dosyaya yazılanlar: 00001 DÜZELDİ (düzeltme), 00003 ÖĞRENCİ (silme)."),
+             QStringLiteral("O pencere kapandıktan sonra yazılacaklar: 1 YENİ (ekleme).")}));
+    EXPECT_EQ(test::readBytes(path), blanked(corrected(loaded, 0, "DÜZELDİ"), 2));
 }
 
 // The close run as a user who does not own the file (a 666 data file of the superuser's,
