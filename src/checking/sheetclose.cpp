@@ -291,7 +291,7 @@ public:
     {
         file_.unlock();
         for (Change* c : parts_)
-            if (c->at >= 0 && c->state == Change::State::NotWritten && standsOwn(*c).value_or(false))
+            if (c->at >= 0 && c->state == Change::State::NotWritten && standsOwn(*c, nullptr).value_or(false))
                 keep(*c);
     }
 
@@ -755,7 +755,7 @@ private:
             return false;
         dao::stopPoint("appended sheets read back");
         const std::optional<QByteArray> block = file_.read(blockAt_, block_.size(), &result_.error);
-        const std::optional<bool> starts = blockStartsLine();
+        const std::optional<bool> starts = blockStartsLine(&result_.error);
         if (!block || !starts)
             return false;
         if (*block == block_ && !*starts && !putRestBefore())
@@ -786,11 +786,11 @@ private:
 
     // Whether the block starts a line of its own: at the file's start (after a byte-order
     // mark), after a line end, or ending the file's quiet last line itself where it was
-    // appended right after it. None when the file can't be read.
-    std::optional<bool> blockStartsLine()
+    // appended right after it. None (and *error) when the file can't be read.
+    std::optional<bool> blockStartsLine(QString* error)
     {
         const qint64 from = std::max<qint64>(0, blockAt_ - 3);
-        const std::optional<QByteArray> before = file_.read(from, blockAt_ - from, &result_.error);
+        const std::optional<QByteArray> before = file_.read(from, blockAt_ - from, error);
         if (!before)
             return std::nullopt;
         return (from == 0 && text::byteOrderMarkLength(*before) == before->size()) ||
@@ -862,19 +862,19 @@ private:
 
     // Whether an appended sheet stands as written on a line of its own: the first of the
     // block where the block starts one (its line end first, if any, as written), any other
-    // after a line end; none when the file can't be read.
-    std::optional<bool> standsOwn(const Change& c)
+    // after a line end; none (and *error) when the file can't be read.
+    std::optional<bool> standsOwn(const Change& c, QString* error)
     {
         const bool first = c.at == blockAt_ + prefixLength_;
         const qint64 from = first ? blockAt_ : c.at - 1;
         const QByteArray wrote = c.appended + lineEnd_;
-        const std::optional<QByteArray> now = file_.read(from, c.at - from + wrote.size(), &result_.error);
+        const std::optional<QByteArray> now = file_.read(from, c.at - from + wrote.size(), error);
         if (!now)
             return std::nullopt;
         if (now->size() != c.at - from + wrote.size() || now->sliced(c.at - from) != wrote)
             return false;
         if (first && now->first(c.at - from) == QByteArrayView(block_).first(prefixLength_))
-            return blockStartsLine();
+            return blockStartsLine(error);
         return c.at > from && text::isLineEnd(now->at(c.at - from - 1));
     }
 
@@ -889,7 +889,7 @@ private:
         for (Change* c : parts_) {
             if (c->at < 0)
                 continue;
-            const std::optional<bool> own = standsOwn(*c);
+            const std::optional<bool> own = standsOwn(*c, &result_.error);
             if (!own)
                 return false;
             if (*own) {

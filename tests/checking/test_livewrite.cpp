@@ -776,6 +776,33 @@ TEST(CheckLiveWrite, CorrectionsNeverWaitForAnotherProgramsLastLine)
     EXPECT_EQ(f.form(), nullptr);
 }
 
+// At the end of the program the look at the programs holding the file is out of time
+// (the deadline passed): nothing known, so nothing is appended and no line is ended; the
+// correction and the deletion are written in place, and the close says why the added
+// sheet is not.
+TEST(CheckLiveWrite, ALookOutOfTimeAppendsNothing)
+{
+    const QByteArray loaded = fenSheets(1, 20).chopped(2);
+    test::CheckingFixture f;
+    const QString path = f.dataFile(loaded);
+    SheetCheckForm* w = openAndChange(f, path);
+    ASSERT_NE(w, nullptr);
+    text::WriterLook look;
+    f.dialogs.clear();
+    f.dialogs.answer(ui::Answer::Cancel); // "Yazmadan Kapat"
+    w->closeForSessionEnd(QDeadlineTimer(0), look);
+    EXPECT_EQ(f.form(), nullptr);
+    EXPECT_EQ(
+        f.dialogs.lastText().split(u'\n'),
+        QStringList({path + QStringLiteral(" dosyasını yazmak için açık tutan programlara zamanında "
+                                           "bakılamadı. Eklenen kağıtlar ve satırına sığmayan düzeltmeler, "
+                                           "başka bir programın yazdıklarının üzerine gelmesin diye "
+                                           "yazılmadı."),
+                     QStringLiteral("Dosyaya yazılanlar: 00001 DÜZELDİ (düzeltme), 00003 ÖĞRENCİ (silme)."),
+                     QStringLiteral("Pencere yeniden kapatıldığında yazılacaklar: 1 YENİ (ekleme).")}));
+    EXPECT_EQ(test::readBytes(path), blanked(corrected(loaded, 0, "DÜZELDİ"), 2));
+}
+
 // The lock of the program's closes stands past the data: at every step of a close
 // another descriptor can lock the file's data and 1 MiB past its end; the close holds its
 // lock while it writes and reads its appended sheets back, and none while it waits for
