@@ -25,6 +25,7 @@
 #include <grp.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -776,33 +777,6 @@ TEST(CheckLiveWrite, CorrectionsNeverWaitForAnotherProgramsLastLine)
     EXPECT_EQ(f.form(), nullptr);
 }
 
-// At the end of the program the look at the programs holding the file is out of time
-// (the deadline passed): nothing known, so nothing is appended and no line is ended; the
-// correction and the deletion are written in place, and the close says why the added
-// sheet is not.
-TEST(CheckLiveWrite, ALookOutOfTimeAppendsNothing)
-{
-    const QByteArray loaded = fenSheets(1, 20).chopped(2);
-    test::CheckingFixture f;
-    const QString path = f.dataFile(loaded);
-    SheetCheckForm* w = openAndChange(f, path);
-    ASSERT_NE(w, nullptr);
-    text::WriterLook look;
-    f.dialogs.clear();
-    f.dialogs.answer(ui::Answer::Cancel); // "Yazmadan Kapat"
-    w->closeForSessionEnd(QDeadlineTimer(0), look);
-    EXPECT_EQ(f.form(), nullptr);
-    EXPECT_EQ(
-        f.dialogs.lastText().split(u'\n'),
-        QStringList({path + QStringLiteral(" dosyasını yazmak için açık tutan programlara zamanında "
-                                           "bakılamadı. Eklenen kağıtlar ve satırına sığmayan düzeltmeler, "
-                                           "başka bir programın yazdıklarının üzerine gelmesin diye "
-                                           "yazılmadı."),
-                     QStringLiteral("Dosyaya yazılanlar: 00001 DÜZELDİ (düzeltme), 00003 ÖĞRENCİ (silme)."),
-                     QStringLiteral("Pencere yeniden kapatıldığında yazılacaklar: 1 YENİ (ekleme).")}));
-    EXPECT_EQ(test::readBytes(path), blanked(corrected(loaded, 0, "DÜZELDİ"), 2));
-}
-
 // The lock of the program's closes stands past the data: at every step of a close
 // another descriptor can lock the file's data and 1 MiB past its end; the close holds its
 // lock while it writes and reads its appended sheets back, and none while it waits for
@@ -1229,6 +1203,19 @@ struct WaitingInstance
     }
 };
 
+// The Fen window on `path` with a sheet "YENİ A" added, and another instance (`other`)
+// ready to close beside it; null when either is not.
+SheetCheckForm* openBesideAnother(test::CheckingFixture& f, const QString& path,
+                                  std::optional<WaitingInstance>& other)
+{
+    SheetCheckForm* w = f.open(ExamType::Fen, path);
+    if (!w)
+        return nullptr;
+    addSheet(w, QStringLiteral("YENİ A"));
+    other.emplace(path);
+    return other->ready() ? w : nullptr;
+}
+
 } // namespace
 
 // Another instance starts its close while this one holds its turn, and waits for it: the
@@ -1240,27 +1227,25 @@ TEST(CheckLiveWrite, AnotherInstanceNeverAppendsBetweenTheSheetsAndTheirReadBack
     const QByteArray loaded = fenSheets(1, 20);
     const QByteArray sheet = fenSheet(10001) + "\r\n";
     const QByteArray appended = fenSheet(901) + "\r\n" + fenSheet(902) + "\r\n";
+    std::optional<WaitingInstance> other;
     test::CheckingFixture f;
     const QString path = f.dataFile(loaded);
-    SheetCheckForm* w = f.open(ExamType::Fen, path);
+    SheetCheckForm* w = openBesideAnother(f, path, other);
     ASSERT_NE(w, nullptr);
-    addSheet(w, QStringLiteral("YENİ A"));
-    WaitingInstance other(path);
-    ASSERT_TRUE(other.ready());
     test::OtherProgram reader(path, "okuyucu", O_WRONLY | O_APPEND);
     ASSERT_TRUE(reader.opened());
     const test::AtStep step([&](const char* point) {
         if (std::strcmp(point, "appending") == 0) {
             ASSERT_TRUE(reader.write(QByteArrayView(sheet).first(100)));
         } else if (std::strcmp(point, "sheets appended") == 0) {
-            ASSERT_TRUE(other.closeAndWait(path));
+            ASSERT_TRUE(other->closeAndWait(path));
             ASSERT_TRUE(reader.write(QByteArrayView(sheet).sliced(100)));
         }
     });
     f.dialogs.clear();
     click(w, "Image1");
     EXPECT_EQ(f.form(), nullptr);
-    const QString told = other.told();
+    const QString told = other->told();
     EXPECT_FALSE(told.contains("yazılamayan") || told.contains("yazılacaklar")) << told.toStdString();
     EXPECT_EQ(test::readBytes(path), loaded + appended + sheet + addedSheet("YENİ A") + addedSheet());
 }
@@ -1271,16 +1256,14 @@ TEST(CheckLiveWrite, AnotherInstanceNeverAppendsBetweenTheSheetsAndTheirReadBack
 TEST(CheckLiveWrite, TwoInstancesSayAnotherCopyWrote)
 {
     const QByteArray loaded = fenSheets(1, 20);
+    std::optional<WaitingInstance> other;
     test::CheckingFixture f;
     const QString path = f.dataFile(loaded);
-    SheetCheckForm* w = f.open(ExamType::Fen, path);
+    SheetCheckForm* w = openBesideAnother(f, path, other);
     ASSERT_NE(w, nullptr);
-    addSheet(w, QStringLiteral("YENİ A"));
-    WaitingInstance other(path);
-    ASSERT_TRUE(other.ready());
     const test::AtStep step([&](const char* point) {
         if (std::strcmp(point, "file locked") == 0) {
-            ASSERT_TRUE(other.closeAndWait(path));
+            ASSERT_TRUE(other->closeAndWait(path));
         }
     });
     f.dialogs.clear();
@@ -1289,40 +1272,62 @@ TEST(CheckLiveWrite, TwoInstancesSayAnotherCopyWrote)
     const QString copy =
         QStringLiteral(" dosyasına KUTA'nın başka bir kopyası da yazdı. Pencerede eklenen 1 kağıt "
                        "dosyanın sonuna yazıldı ve geri okundu.");
-    for (const QString& told : {f.dialogs.texts().join(u'\n'), other.told()}) {
+    for (const QString& told : {f.dialogs.texts().join(u'\n'), other->told()}) {
         EXPECT_TRUE(told.contains(path + copy)) << told.toStdString();
         EXPECT_FALSE(told.contains("optik okuyucu", Qt::CaseInsensitive)) << told.toStdString();
     }
 }
 
-// Another copy of the program holds the file open to write at its own position (as one in
-// its close does on a folder without locks): the close writes its changes in place and
-// says that another copy of KUTA holds the file, and what to do.
-TEST(CheckLiveWrite, ACopyHoldingTheFileInPlaceIsNamedAsACopy)
+// The sheets to append held back, the correction and the deletion written in place, and
+// the close saying why: another copy of the program holds the file open to write at its
+// own position (as one in its close does on a folder without locks), told as a copy of
+// KUTA with what to do; the look at the programs holding the file is out of time at the
+// end of the program (the deadline passed), nothing known, so nothing is appended and no
+// line ended.
+TEST(CheckLiveWrite, TheSheetsToAppendHeldBackSayWhy)
 {
     const QByteArray loaded = fenSheets(1, 20);
-    test::CheckingFixture f;
-    const QString path = f.dataFile(loaded);
-    SheetCheckForm* w = openAndChange(f, path);
-    ASSERT_NE(w, nullptr);
-    // A child of this process is this program; under its name it is another copy of it.
-    const QByteArray name = test::readBytes(QStringLiteral("/proc/self/comm")).trimmed();
-    test::OtherProgram copy(path, name.constData(), O_WRONLY);
-    ASSERT_TRUE(copy.opened());
-    f.dialogs.clear();
-    f.dialogs.answer(ui::Answer::Ok); // "Pencerede Kal"
-    click(w, "Image1");
-    EXPECT_EQ(f.form(), w);
-    EXPECT_EQ(
-        f.dialogs.lastText().split(u'\n'),
-        QStringList(
-            {path + QStringLiteral(" dosyasını KUTA'nın başka bir kopyası da yazmak için açık tutuyor. O "
-                                   "kopyadaki kontrol penceresi kapandıktan sonra bu pencereyi yeniden "
-                                   "kapatın; eklenen kağıtlar ve satırına sığmayan düzeltmeler o zaman "
-                                   "yazılır."),
-             QStringLiteral("Dosyaya yazılanlar: 00001 DÜZELDİ (düzeltme), 00003 ÖĞRENCİ (silme)."),
-             QStringLiteral("O pencere kapandıktan sonra yazılacaklar: 1 YENİ (ekleme).")}));
-    EXPECT_EQ(test::readBytes(path), blanked(corrected(loaded, 0, "DÜZELDİ"), 2));
+    for (const bool copyHolds : {true, false}) {
+        SCOPED_TRACE(copyHolds ? "a copy holds the file" : "the look out of time");
+        test::CheckingFixture f;
+        const QString path = f.dataFile(loaded);
+        SheetCheckForm* w = openAndChange(f, path);
+        ASSERT_NE(w, nullptr);
+        // A child of this process is this program; under its name it is another copy of it.
+        const QByteArray name = test::readBytes(QStringLiteral("/proc/self/comm")).trimmed();
+        std::optional<test::OtherProgram> copy;
+        if (copyHolds) {
+            copy.emplace(path, name.constData(), O_WRONLY);
+            ASSERT_TRUE(copy->opened());
+        }
+        f.dialogs.clear();
+        f.dialogs.answer(ui::Answer::Cancel); // "Yazmadan Kapat"
+        text::WriterLook look;
+        if (copyHolds)
+            click(w, "Image1");
+        else
+            w->closeForSessionEnd(QDeadlineTimer(0), look);
+        EXPECT_EQ(f.form(), nullptr);
+        const QStringList why =
+            copyHolds
+                ? QStringList{path + QStringLiteral(
+                                         " dosyasını KUTA'nın başka bir kopyası da yazmak için açık "
+                                         "tutuyor. O kopyadaki kontrol penceresi kapandıktan sonra bu "
+                                         "pencereyi yeniden kapatın; eklenen kağıtlar ve satırına "
+                                         "sığmayan düzeltmeler o zaman yazılır."),
+                              QStringLiteral("O pencere kapandıktan sonra yazılacaklar: ")}
+                : QStringList{path + QStringLiteral(" dosyasını yazmak için açık tutan programlara zamanında "
+                                                    "bakılamadı. Eklenen kağıtlar ve satırına sığmayan "
+                                                    "düzeltmeler, başka bir programın yazdıklarının üzerine "
+                                                    "gelmesin diye yazılmadı."),
+                              QStringLiteral("Pencere yeniden kapatıldığında yazılacaklar: ")};
+        EXPECT_EQ(f.dialogs.lastText().split(u'\n'),
+                  QStringList(
+                      {why[0],
+                       QStringLiteral("Dosyaya yazılanlar: 00001 DÜZELDİ (düzeltme), 00003 ÖĞRENCİ (silme)."),
+                       why[1] + QStringLiteral("1 YENİ (ekleme).")}));
+        EXPECT_EQ(test::readBytes(path), blanked(corrected(loaded, 0, "DÜZELDİ"), 2));
+    }
 }
 
 // The close run as a user who does not own the file (a 666 data file of the superuser's,
