@@ -7,6 +7,7 @@
 #include "common/diskfaults.h"
 #include "platform/dao/dbfiles.h"
 #include "platform/text/lines.h"
+#include "platform/text/sharedfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -458,6 +459,48 @@ TEST(CheckCloseInPlace, AMovedCorrectionIsToldAsTheFileHoldsIt)
     EXPECT_TRUE(f.dialogs.lastText().contains("başka bir programca değiştirilmiş"))
         << f.dialogs.lastText().toStdString();
     EXPECT_EQ(test::readBytes(path), changed);
+}
+
+// At the end of the program a correction too long for its line is moved to the end only
+// while the time left allows its read-back and the blanking of its old line: with a moment
+// left it is listed as not written, its old line as it is and nothing of it appended, while
+// the added sheet goes in; with seconds left it is moved and its old line blanked.
+TEST(CheckCloseInPlace, AtTheEndACorrectionMovesOnlyWithTimeToBlankItsOldLine)
+{
+    const QByteArray loaded = kA.left(140) + "\r\n" + kB + "\r\n";
+    const QByteArray moved = QByteArray(kA).replace(140, 3, "CBA") + "\r\n";
+    for (const int leftMs : {300, 3000}) {
+        SCOPED_TRACE(std::to_string(leftMs) + " ms left");
+        test::CheckingFixture f;
+        const QString path = f.dataFile(loaded);
+        SheetCheckForm* w = f.open(ExamType::Fen, path);
+        ASSERT_NE(w, nullptr);
+        w->box(7)->setText(QStringLiteral("CBA")); // Sosyal, past the line's end
+        ASSERT_TRUE(w->save());
+        addSheet(w);
+        // The look at the programs holding the file made beforehand, as the first close at
+        // the end of the program makes it for the others.
+        text::SharedFile held;
+        ASSERT_EQ(held.open(path, nullptr), text::SharedFile::Opened::Held);
+        text::WriterLook look;
+        ASSERT_TRUE(look.writersOf(held, QDeadlineTimer(QDeadlineTimer::Forever)).has_value());
+        f.dialogs.clear();
+        f.dialogs.answer(ui::Answer::Cancel); // "Yazmadan Kapat"
+        w->closeForSessionEnd(QDeadlineTimer(leftMs), look);
+        EXPECT_EQ(f.form(), nullptr);
+        if (leftMs == 3000) {
+            EXPECT_EQ(f.dialogs.count(), 0) << f.dialogs.lastText().toStdString();
+            EXPECT_EQ(test::readBytes(path),
+                      QByteArray(140, ' ') + "\r\n" + kB + "\r\n" + moved + kD + "\r\n");
+            continue;
+        }
+        const QString told = f.dialogs.lastText();
+        EXPECT_TRUE(told.contains("program kapanırken düzeltilen kağıdı taşımaya zaman kalmadı") &&
+                    told.contains("Değişikliklerin bir kısmı dosyaya yazıldı: 1 YENI (ekleme).") &&
+                    told.contains("Dosyaya yazılamayanlar: 00001 ALI (düzeltme)."))
+            << told.toStdString();
+        EXPECT_EQ(test::readBytes(path), loaded + kD + "\r\n");
+    }
 }
 
 // A file nobody may write to (the superuser included) is left as it is: the close says so
