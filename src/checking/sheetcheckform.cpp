@@ -843,11 +843,17 @@ QString changeList(const QStringList& changes)
 }
 
 // What the close can't see, said when another program wrote to the file while the window
-// was open and the close appended sheets; empty otherwise.
+// was open and the close appended sheets; empty otherwise. Where what wrote was another
+// copy of the program, that is said instead.
 QString unseenWriters(const WriteResult& result, const QString& path)
 {
     if (!result.othersWrote || result.appended == 0)
         return {};
+    if (result.otherCopyWrote)
+        return QStringLiteral("Pencere açıkken %1 dosyasına KUTA'nın başka bir kopyası da yazdı. Pencerede "
+                              "eklenen %2 kağıt dosyanın sonuna yazıldı ve geri okundu.")
+            .arg(path)
+            .arg(result.appended);
     QString text;
     if (result.keptSheets == 0) // else said with the sheets kept
         text = QStringLiteral("Pencere açıkken %1 dosyasına başka bir program da yazdı. ").arg(path);
@@ -899,11 +905,22 @@ bool SheetCheckForm::writeBack()
     case WriteOutcome::PartlyWritten: break;
     }
     // The sheets to append held back while another program holds the file to write at its
-    // own position, or goes on writing its last line.
-    const bool held = !result.heldBy.isEmpty() || result.lastLineOpen;
+    // own position (or it could not be looked at in time), or goes on writing its last line.
+    const bool held = !result.heldBy.isEmpty() || result.writersUnknown || result.lastLineOpen;
     QString text =
         result.outcome == WriteOutcome::FileChanged
             ? QStringLiteral("Pencere açıkken %1 dosyası başka bir programca değiştirilmiş.").arg(path_)
+        : result.heldByCopy
+            ? QStringLiteral(
+                  "%1 dosyasını KUTA'nın başka bir kopyası da yazmak için açık tutuyor. O kopyadaki "
+                  "kontrol penceresi kapandıktan sonra bu pencereyi yeniden kapatın; eklenen "
+                  "kağıtlar ve satırına sığmayan düzeltmeler o zaman yazılır.")
+                  .arg(path_)
+        : result.writersUnknown
+            ? QStringLiteral("%1 dosyasını yazmak için açık tutan programlara zamanında bakılamadı. Eklenen "
+                             "kağıtlar ve satırına sığmayan düzeltmeler, başka bir programın yazdıklarının "
+                             "üzerine gelmesin diye yazılmadı.")
+                  .arg(path_)
         : !result.heldBy.isEmpty()
             ? QStringLiteral("%1 dosyası %2 programınca yazılmak üzere açık tutuluyor. Bu program kağıtları "
                              "dosyanın sonuna değil kendi bildiği yere yazdığından, eklenen kağıtlar ve "
@@ -915,7 +932,7 @@ bool SheetCheckForm::writeBack()
                              "yazılabilir.")
                   .arg(path_)
             : result.error;
-    if (result.outcome == WriteOutcome::PartlyWritten || held) {
+    if (result.outcome == WriteOutcome::PartlyWritten || held || result.linesNamed) {
         if (!result.done.isEmpty())
             text += br +
                     (held ? QStringLiteral("Dosyaya yazılanlar: ")
@@ -926,12 +943,14 @@ bool SheetCheckForm::writeBack()
                     changeList(result.notDurable) +
                     QStringLiteral(". Pencere bir sonraki kapanışında dosyayı yeniden diske kaydeder.");
         if (!result.notDone.isEmpty())
-            text +=
-                br +
-                (!result.heldBy.isEmpty() ? QStringLiteral("Program dosyayı kapattıktan sonra yazılacaklar: ")
-                 : result.lastLineOpen    ? QStringLiteral("Satır bittikten sonra yazılacaklar: ")
-                                          : QStringLiteral("Dosyaya yazılamayanlar: ")) +
-                changeList(result.notDone) + u'.';
+            text += br +
+                    (result.heldByCopy ? QStringLiteral("O pencere kapandıktan sonra yazılacaklar: ")
+                     : !result.heldBy.isEmpty()
+                         ? QStringLiteral("Program dosyayı kapattıktan sonra yazılacaklar: ")
+                     : result.writersUnknown ? QStringLiteral("Pencere yeniden kapatıldığında yazılacaklar: ")
+                     : result.lastLineOpen ? QStringLiteral("Satır bittikten sonra yazılacaklar: ")
+                                           : QStringLiteral("Dosyaya yazılamayanlar: ")) +
+                    changeList(result.notDone) + u'.';
         if (!unseen.isEmpty())
             text += br + unseen;
     } else {

@@ -23,14 +23,21 @@ namespace {
 // How long a close waits for its turn (another close of the file writing).
 constexpr int kTurnWaitMs = 10000;
 // How long a close lets a last line without its end stay quiet before it ends the line
-// itself, and how long it waits for the end while another program goes on writing it.
+// itself (no program of this machine holding the file to write), and how long it waits
+// for the end while another program may yet write it.
 constexpr int kQuietMs = 1000;
 constexpr int kLineEndWaitMs = 5000;
 // How long the file stays unchanged before the sheets appended are read back (at most how
-// long the close waits for that), and how many times a sheet is written again.
+// long the close waits for that, holding its turn), and how long it waits for the rest of
+// another program's line that ran into them.
 constexpr int kReadBackQuietMs = 150;
 constexpr int kReadBackWaitMs = 1000;
-constexpr int kAppendRounds = 3;
+constexpr int kRestWaitMs = 1000;
+// How far past the appended sheets the rest of such a line is looked for.
+constexpr qint64 kRestBytes = 64 * 1024;
+// At the end of the program, the time a corrected sheet moved to the end needs left for
+// its read-back and the blanking of its old line.
+constexpr int kMoveMarginMs = 500;
 // Lines to change read and written together while the bytes between them are at most
 // kRunGap, up to kRunBytes a read or write.
 constexpr qint64 kRunGap = 4096;
@@ -49,7 +56,8 @@ int sheetCount(QByteArrayView bytes)
     return int(text::dataLines(bytes.toByteArray()).size());
 }
 
-// One change of a close, written as one write of a line each.
+// One change of a close: a line written over in place, or a line appended (all the lines
+// a close appends go in one write).
 struct Change
 {
     enum class Kind { Corrected, Deleted, Added };
@@ -66,13 +74,10 @@ struct Change
     QString sheet;       // how a message names it
     State state = State::NotWritten;
     bool synced = false; // what it wrote was made durable
-    // An appended line: where its bytes went (-1: not in the file), the bytes (a line end
-    // ending the file's last line first), where the file ended when it was looked at,
-    // and whether it was read back on a line of its own.
+    // An appended line: where its first byte stands in the file (-1: not in the file).
     qint64 at = -1;
-    QByteArray wrote;
-    qint64 expected = -1;
-    bool verified = false;
+    // Why an appended line is not written, said with it: the line of the file to look at.
+    QString why;
 
     bool inFile() const { return state != State::NotWritten || at >= 0; }
 };
@@ -215,7 +220,10 @@ QString changeText(const Change& c)
                    "%1 (düzeltme: düzeltilmiş kağıt dosyanın sonuna yazıldı, eski satırı da dosyada "
                    "duruyor)")
             .arg(c.sheet);
-    return QStringLiteral("%1 (%2)").arg(c.sheet, QString::fromUtf8(kinds[int(c.kind)]));
+    const QString kind = QString::fromUtf8(kinds[int(c.kind)]);
+    if (!c.why.isEmpty())
+        return QStringLiteral("%1 (%2: %3)").arg(c.sheet, kind, c.why);
+    return QStringLiteral("%1 (%2)").arg(c.sheet, kind);
 }
 
 // The bytes where `now` differs from `was` (of the same length): from the first that
@@ -239,38 +247,42 @@ QDeadlineTimer earliest(int ms, const QDeadlineTimer& until)
 // One close: the changes of a window's sheets written into the file, in stages, each a
 // function below that says what it guarantees.
 //
-// The turn of the program's writers (text::SharedFile) is held only to compare the lines
-// to change, to write and to sync; every wait (for a last line's end, for the file to stay
-// quiet before the appended sheets are read back) is made without it, and none goes past
+// The turn of the program's writers (text::SharedFile) is held to compare the lines to
+// change, to write, and from the append of the sheets through their read-back and the
+// blanking of the old lines of corrected sheets moved to the end (a second at most); the
+// wait for another program's last line to end is made without it. No wait goes past
 // `until`.
 class Close
 {
 public:
-    Close(const QString& path, qsizetype sheetLength, text::SharedFile& file, CheckedSheets& sheets,
-          std::vector<Change>& changes, WriteResult& result, const QDeadlineTimer& until,
-          text::WriterLook* look)
-        : path_(path), sheetLength_(sheetLength), until_(until), file_(file), sheets_(sheets),
-          changes_(changes), result_(result), look_(look ? look : &ownLook_)
+    Close(const QString& path, text::SharedFile& file, CheckedSheets& sheets, std::vector<Change>& changes,
+          WriteResult& result, const QDeadlineTimer& until, text::WriterLook* look)
+        : path_(path), until_(until), file_(file), sheets_(sheets), changes_(changes), result_(result),
+          look_(look ? look : &ownLook_)
     {
     }
 
     // The whole close, stage by stage: the turn taken; every line to change compared with
     // what the window loaded (nothing is written where one differs); the corrections and
-    // deletions written in place; the sheets to append put after the file's last line end,
-    // or held back and said why; all of it made durable and the turn given back; then the
-    // appended sheets read back, and the old lines of corrected sheets moved to the end
-    // blanked. False at a failure (the result's outcome or error saying which).
+    // deletions written in place; the sheets to append put after the file's last line end
+    // in one write, or held back and said why; those read back, the old lines of corrected
+    // sheets moved to the end blanked; all of it made durable and the turn given back.
+    // False at a failure (the result's outcome or error saying which).
     bool run()
     {
         lineEndBy_ = earliest(kLineEndWaitMs, until_);
         if (!takeTurn() || !checkLines() || !countAppended())
             return false;
         dao::stopPoint("file locked");
-        if (!writeInPlace() || (appending() && !appendAtEnd()) || !giveTurnBack())
+        if (!writeInPlace() || (appending() && !appendAtEnd()))
             return false;
-        if (!appending() || !result_.heldBy.isEmpty() || result_.lastLineOpen)
-            return true;
-        return readBack() && blankOldLines();
+        if (blockAt_ >= 0 && !readBack())
+            return false;
+        if (!giveTurnBack())
+            return false;
+        result_.otherCopyWrote =
+            looked_ && (waitedForCopy_ || copySeen_) && !othersHold_ && result_.heldBy.isEmpty();
+        return true;
     }
 
     // After a failure: the turn given back; the appended sheets that stand on lines of
@@ -278,9 +290,9 @@ public:
     void settle()
     {
         file_.unlock();
-        for (Change& c : changes_)
-            if (c.at >= 0 && c.state == Change::State::NotWritten && placed(c) == Placed::Own)
-                keep(c);
+        for (Change* c : parts_)
+            if (c->at >= 0 && c->state == Change::State::NotWritten && standsOwn(*c, nullptr).value_or(false))
+                keep(*c);
     }
 
     // A sync of this close succeeded: every change written before it is durable.
@@ -301,7 +313,12 @@ private:
 
     // The turn of the program's writers held (the lock of text::SharedFile), waited for
     // no longer than `until` allows; false (and the error) when it can't be had.
-    bool takeTurn() { return file_.lock(&result_.error, waitMs(kTurnWaitMs)); }
+    bool takeTurn()
+    {
+        const bool taken = file_.lock(&result_.error, waitMs(kTurnWaitMs));
+        waitedForCopy_ = waitedForCopy_ || file_.waited();
+        return taken;
+    }
 
     // Everything written so far is durable and the turn is given back; false when the
     // sync fails (the turn is then still held, for settle() to give back).
@@ -521,16 +538,17 @@ private:
 
     // ---- the sheets to append
 
-    // The sheets to append are in the file after its last line end, once each; or, while
-    // a program of this machine holds the file to write at its own position (heldBy) or
+    // The sheets to append are after the file's last line end, in one write; or, while a
+    // program of this machine holds the file open to write at a position of its own
+    // (heldBy), the look for such programs couldn't be made in time (writersUnknown), or
     // another program's last line stays unended past the line-end wait (lastLineOpen),
-    // none of them is. The turn may be given back and taken again meanwhile. False at a
-    // failure.
+    // none of them is. The turn is given back while the close waits for a line's end, and
+    // held from the append on. False at a failure.
     bool appendAtEnd()
     {
+        if (!mayAppend())
+            return true;
         for (;;) {
-            if (heldByOther())
-                return true;
             const std::optional<bool> ready = endReady();
             if (!ready)
                 return false;
@@ -553,23 +571,39 @@ private:
         }
     }
 
-    // Whether a program of this machine holds the file open to write at a position of its
-    // own: it would write its next sheet over one appended now (result's heldBy names it).
-    // Looked at under the turn, when no other instance holds the file so.
-    bool heldByOther()
+    // The one look of the close at the programs of this machine holding the file open for
+    // writing, under the turn, before anything is appended. False when nothing may be
+    // appended: one writes at a position of its own (its next sheet would go over the
+    // sheets appended; heldBy names it, heldByCopy where it is another copy of this
+    // program), or the look could not be finished by `until` (nothing known). An instance
+    // waiting for its turn holds the file in append mode, as another copy of this program:
+    // it never keeps a last line from being ended.
+    bool mayAppend()
     {
-        for (const text::SharedFile::Writer& w :
-             look_->writersOf(file_, until_).value_or(QList<text::SharedFile::Writer>{}))
-            if (!w.appending) {
-                result_.heldBy = w.program.isEmpty() ? QString::number(w.pid) : w.program;
-                return true;
-            }
+        looked_ = true;
+        const std::optional<QList<text::SharedFile::Writer>> writers = look_->writersOf(file_, until_);
+        if (!writers) {
+            result_.writersUnknown = true;
+            result_.error = text::writeFailure(
+                path_, QStringLiteral("dosyayı yazmak için açık tutan programlara zamanında bakılamadı"));
+            return false;
+        }
+        const text::SharedFile::Writer* inPlace = nullptr;
+        for (const text::SharedFile::Writer& w : *writers) {
+            (w.sameProgram ? copySeen_ : othersHold_) = true;
+            if (!w.appending && (!inPlace || inPlace->sameProgram))
+                inPlace = &w;
+        }
+        if (!inPlace)
+            return true;
+        result_.heldBy = inPlace->program.isEmpty() ? QString::number(inPlace->pid) : inPlace->program;
+        result_.heldByCopy = inPlace->sameProgram;
         return false;
     }
 
-    // Waits, without the turn, until the file's last line is ended or stayed quiet a
-    // moment (a quiet time seen by an earlier look counts): true then, false once the
-    // line-end wait is over first, none when the file can't be read.
+    // Waits, without the turn, until the file's last line is ended or may be ended by the
+    // close (quietEnough): true then, false once the line-end wait is over first, none
+    // when the file can't be read.
     std::optional<bool> waitForEnd()
     {
         for (;;) {
@@ -585,9 +619,11 @@ private:
         }
     }
 
-    // Whether sheets can go after the file's end as it is: its last line ended, or
-    // without its end (or ending in a lone CR, whose LF may be on its way) but quiet for
-    // a moment.
+    // Whether sheets can go after the file's end as it is: its last line ended; or ending
+    // in a lone CR (a line end, whose LF may be on its way) quiet for a moment; or without
+    // its end, quiet for a moment, and no other program of this machine holding the file
+    // open to write (a file saved without its last line end). A line without its end that
+    // such a program holds the file for is its own to end, after any pause.
     bool quietEnough(const text::SharedFile::End& end)
     {
         if (!end.unended() && !end.crLast)
@@ -598,13 +634,15 @@ private:
             seen_ = end.size;
             quiet_.start();
         }
+        if (end.unended() && othersHold_)
+            return false;
         return quiet_.elapsed() >= kQuietMs;
     }
 
     // Under the turn, right before the append: where the sheets go. End-of-file marks
     // closing the file become line ends; a last line without its end gets one (prefix_)
-    // when it stayed quiet. lineEnd_: the file's own. True when the sheets can go now,
-    // false when the last line goes on; none when the file can't be read or written.
+    // where quietEnough allows it. lineEnd_: the file's own. True when the sheets can go
+    // now, false when the last line goes on; none when the file can't be read or written.
     std::optional<bool> endReady()
     {
         prefix_.clear();
@@ -641,29 +679,54 @@ private:
         }
     }
 
-    // The sheets to append not yet in the file (added, or corrected too long for their
-    // lines) are after the file's last line end, each in one write. False at a failure,
-    // where a line appended in part is made no sheet.
+    // Whether the program has time left to move a corrected sheet to the end: its read-back
+    // and the blanking of its old line follow before `until`.
+    bool timeToMove() const { return until_.isForever() || until_.remainingTime() >= kMoveMarginMs; }
+
+    // The sheets to append (added, or corrected too long for their lines) after the file's
+    // last line end, in one write (the block): the line end that ends the last line first,
+    // where there is one to write, then each sheet ended as the file ends its lines. A
+    // corrected sheet that no time is left to move stays out, its old line as it is.
+    // False at a failure, where a sheet appended in part is made no sheet.
     bool appendAll()
     {
+        block_ = std::exchange(prefix_, {});
+        prefixLength_ = block_.size();
+        parts_.clear();
+        std::vector<qsizetype> inBlock;
         for (Change& c : changes_) {
-            if (c.appended.isEmpty() || c.at >= 0 || c.state != Change::State::NotWritten)
+            if (c.appended.isEmpty() || c.state != Change::State::NotWritten)
                 continue;
-            const QByteArray bytes = std::exchange(prefix_, {}) + c.appended + lineEnd_;
-            const qint64 skipped = bytes.size() - c.appended.size() - lineEnd_.size();
-            const text::SharedFile::Appended a = file_.append(bytes, &result_.error);
-            left_ = std::max(left_, a.offset + a.written);
-            if (a.written < bytes.size()) {
-                unmakePart(a, skipped);
-                return false;
+            if (c.line >= 0 && !timeToMove()) {
+                result_.error = text::writeFailure(
+                    path_, QStringLiteral("program kapanırken düzeltilen kağıdı taşımaya zaman kalmadı"));
+                continue;
             }
-            c.at = a.offset;
-            c.wrote = bytes;
-            c.expected = end_;
-            end_ = a.offset + a.written;
-            ++result_.lines;
-            dao::stopPoint("sheet appended");
+            parts_.push_back(&c);
+            inBlock.push_back(block_.size());
+            block_ += c.appended + lineEnd_;
         }
+        if (parts_.empty())
+            return true;
+        dao::stopPoint("appending");
+        const text::SharedFile::Appended a = file_.append(block_, &result_.error);
+        if (a.offset < 0)
+            return false;
+        left_ = std::max(left_, a.offset + a.written);
+        blockAt_ = a.offset;
+        expectedAt_ = end_;
+        for (size_t i = 0; i < parts_.size(); ++i) {
+            Change& c = *parts_[i];
+            if (a.written >= inBlock[i] + c.appended.size() + lineEnd_.size()) {
+                c.at = a.offset + inBlock[i];
+                ++result_.lines;
+            } else if (a.written > inBlock[i]) { // what went in of it becomes a line of blanks
+                file_.overwrite(a.offset + inBlock[i], noSheet(a.written - inBlock[i]), nullptr);
+            }
+        }
+        if (a.written < block_.size())
+            return false;
+        dao::stopPoint("sheets appended");
         return true;
     }
 
@@ -677,105 +740,32 @@ private:
         return blanks;
     }
 
-    // A line appended in part (a full disk): what went in becomes a line of blanks with
-    // the file's line end, so that nothing appended later runs into it. The line end that
-    // ended the file's last line (`skipped` bytes) stays.
-    void unmakePart(const text::SharedFile::Appended& a, qint64 skipped)
-    {
-        if (a.written > skipped)
-            file_.overwrite(a.offset + skipped, noSheet(a.written - skipped), nullptr);
-    }
+    // ---- the read-back, under the turn of the append
 
-    // ---- the read-back
-
-    // Where an appended sheet stands now.
-    enum class Placed {
-        Own,         // as written, on a line of its own
-        RunInto,     // as written, but another program's part line runs into it
-        WrittenOver, // another program wrote over it, from its start or from inside it
-    };
-    Placed placed(const Change& c)
-    {
-        const qint64 from = std::max<qint64>(0, c.at - 3);
-        const std::optional<QByteArray> now = file_.read(from, c.at + c.wrote.size() - from, nullptr);
-        if (!now || now->size() != c.at + c.wrote.size() - from ||
-            QByteArrayView(*now).sliced(c.at - from) != QByteArrayView(c.wrote))
-            return Placed::WrittenOver;
-        const QByteArrayView before = QByteArrayView(*now).first(c.at - from);
-        // The line end before it: its own, the file's last, or the file's start.
-        const bool own = (c.at == c.expected && c.wrote.size() > c.appended.size() + lineEnd_.size()) ||
-                         (!before.isEmpty() && text::isLineEnd(before.back())) ||
-                         (from == 0 && text::byteOrderMarkLength(before) == before.size());
-        return own ? Placed::Own : Placed::RunInto;
-    }
-
-    // Every appended sheet stands as written on a line of its own once the file stayed
-    // quiet a moment (or `until` came), or is listed as not written: those another program
-    // wrote over are appended again, those a part line runs into moved after it, a few
-    // rounds at most. False at a failure; the sheets that never stood as written are left
-    // not written.
+    // Once the file stayed quiet a moment (or `until` came), every appended sheet that
+    // stands as written on a line of its own is the row's line from now on; the others are
+    // listed as not written with the line of the file to look at, the file as it is: the
+    // close changes no byte of another program's, and appends nothing again. The one
+    // repair: where another program's part line ran into the block, the rest of that line
+    // is put back before the block (putRestBefore). Then the old lines of corrected sheets
+    // moved to the end are blanked. False at a failure.
     bool readBack()
     {
-        for (int round = 0;; ++round) {
-            if (!waitQuiet())
-                return false;
-            dao::stopPoint("appended sheets read back");
-            std::vector<Change*> runInto, over;
-            bool pending = false;
-            for (Change& c : changes_) {
-                if (c.appended.isEmpty() || c.state != Change::State::NotWritten || c.verified)
-                    continue;
-                const Placed p = c.at < 0 ? Placed::WrittenOver : placed(c);
-                if (p == Placed::Own)
-                    c.verified = true;
-                else if (p == Placed::RunInto)
-                    runInto.push_back(&c);
-                else {
-                    if (c.at >= 0)
-                        over.push_back(&c);
-                    pending = true;
-                }
-            }
-            if (!over.empty() || !runInto.empty())
-                result_.othersWrote = true;
-            const bool last = (!pending && runInto.empty()) || round == kAppendRounds || until_.hasExpired();
-            if (!over.empty() || !last) {
-                if (!takeTurn())
-                    return false;
-                for (Change* c : over) {
-                    if (!unmakeCovered(*c))
-                        return false;
-                    c->at = -1;
-                    --result_.lines;
-                }
-            }
-            if (last) {
-                if (!giveTurnBack())
-                    return false;
-                for (Change& c : changes_)
-                    if (c.verified)
-                        keep(c);
-                if (pending || !runInto.empty())
-                    result_.error = text::writeFailure(
-                        path_, QStringLiteral("başka bir program eklenen kağıtların yerine yazdı"));
-                return true;
-            }
-            for (Change* c : runInto)
-                if (!moveAfterRunInto(*c))
-                    return false;
-            if (pending && !heldByOther()) {
-                const std::optional<bool> ready = endReady();
-                if (!ready || (*ready && !appendAll()))
-                    return false;
-            }
-            if (!giveTurnBack())
-                return false;
-        }
+        if (!waitQuiet())
+            return false;
+        dao::stopPoint("appended sheets read back");
+        const std::optional<QByteArray> block = file_.read(blockAt_, block_.size(), &result_.error);
+        const std::optional<bool> starts = blockStartsLine(&result_.error);
+        if (!block || !starts)
+            return false;
+        if (*block == block_ && !*starts && !putRestBefore())
+            return false;
+        return keepWhatStands() && blankOldLines();
     }
 
-    // Waits, without the turn, until the file stayed unchanged a moment (or a longer
-    // while has passed, for a program that writes on without a pause, or `until` came).
-    // False when the file can't be looked at.
+    // Waits, holding the turn, until the file stayed unchanged a moment (or a longer while
+    // has passed, for a program that writes on without a pause, or `until` came). False
+    // when the file can't be looked at.
     bool waitQuiet()
     {
         QElapsedTimer since;
@@ -794,87 +784,170 @@ private:
         return last.has_value();
     }
 
-    // What is left of an appended sheet that another program wrote over in part is no
-    // sheet, and runs into no line of that program's: the sheet's bytes after the other
-    // write's last line end become blanks; where the other write is a line of a sheet's
-    // length that began inside the sheet (a reader that took the file's length while the
-    // append was half done), the sheet's bytes before it become a line of blanks of their
-    // own, so that the other line starts a line. False when the file can't be read or
-    // written.
-    bool unmakeCovered(const Change& c)
+    // Whether the block starts a line of its own: at the file's start (after a byte-order
+    // mark), after a line end, or ending the file's quiet last line itself where it was
+    // appended right after it. None (and *error) when the file can't be read.
+    std::optional<bool> blockStartsLine(QString* error)
     {
-        // The sheet's bytes, and a line's length past them where the other line may end.
-        const std::optional<QByteArray> now =
-            file_.read(c.at, c.wrote.size() + sheetLength_ + 2, &result_.error);
-        if (!now)
-            return false;
-        if (now->size() < c.wrote.size())
+        const qint64 from = std::max<qint64>(0, blockAt_ - 3);
+        const std::optional<QByteArray> before = file_.read(from, blockAt_ - from, error);
+        if (!before)
+            return std::nullopt;
+        return (from == 0 && text::byteOrderMarkLength(*before) == before->size()) ||
+               (!before->isEmpty() && text::isLineEnd(before->back())) ||
+               (prefixLength_ > 0 && blockAt_ == expectedAt_);
+    }
+
+    // Another program's part line (a part of a sheet written right before the append) ran
+    // into the block: once the rest of that line is in the file after the block, up to its
+    // line end, the rest and then the block are written over the same bytes, so that the
+    // line goes on with its rest and the block follows it. Nothing but that program's
+    // bytes follows the block: the turn is held from the append on, and the block went in
+    // one write. Where the rest doesn't come within a moment (or by `until`), the block
+    // becomes blanks, so that the rest, when it comes, still goes on the other program's
+    // line, and its sheets are listed as not written with that line to look at. False at
+    // a failure.
+    bool putRestBefore()
+    {
+        result_.othersWrote = true;
+        const qint64 from = blockAt_ + block_.size();
+        const QDeadlineTimer by = earliest(kRestWaitMs, until_);
+        QByteArray rest;
+        for (;;) {
+            const qint64 size = file_.size(&result_.error);
+            if (size < 0)
+                return false;
+            const std::optional<QByteArray> after =
+                file_.read(from, std::min(size - from, kRestBytes), &result_.error);
+            if (!after)
+                return false;
+            const qsizetype end =
+                std::find_if(after->begin(), after->end(), text::isLineEnd) - after->begin();
+            // A CR last may yet get its LF.
+            if (end < after->size() &&
+                (after->at(end) == '\n' || end + 1 < after->size() || by.hasExpired())) {
+                rest = after->first(end + text::lineEndLength(*after, end));
+                break;
+            }
+            if (by.hasExpired())
+                break;
+            QThread::msleep(10);
+            dao::stopPoint("part line unended");
+        }
+        if (!rest.isEmpty()) {
+            if (!file_.overwrite(blockAt_, rest + block_, &result_.error))
+                return false;
+            blockAt_ += rest.size();
+            for (Change* c : parts_)
+                c->at += rest.size();
+            dao::stopPoint("part line put back");
             return true;
-        const QByteArrayView held = QByteArrayView(*now).first(c.wrote.size());
-        const qsizetype skipped = c.wrote.size() - c.appended.size() - lineEnd_.size();
-        const qsizetype sheetEnd = c.wrote.size() - lineEnd_.size();
-        // The sheet as written up to the first byte that differs.
-        qsizetype first = 0;
-        while (first < sheetEnd && held[first] == c.wrote[first])
-            ++first;
-        if (first >= sheetEnd)
-            return true; // only its line end changed: no sheet is left in part
-        // After the other write: the last line end before the sheet's own.
-        qsizetype rest = sheetEnd;
-        while (rest > first && !text::isLineEnd(held[rest - 1]))
-            --rest;
-        if (rest > first && rest < sheetEnd && held.sliced(rest) == QByteArrayView(c.wrote).sliced(rest) &&
-            !file_.overwrite(c.at + rest, QByteArray(sheetEnd - rest, ' '), &result_.error))
+        }
+        if (!file_.overwrite(blockAt_, QByteArray(block_.size(), ' '), &result_.error))
             return false;
-        // Before it: where a line of a sheet's length ending at the next line end began.
-        qsizetype end = first;
-        while (end < now->size() && !text::isLineEnd(now->at(end)))
-            ++end;
-        const qsizetype begins = end - sheetLength_;
-        if (end < now->size() && begins > skipped && begins <= first &&
-            !file_.overwrite(c.at + skipped, noSheet(begins - skipped), &result_.error))
+        const std::optional<QList<int>> line = linesAt({blockAt_});
+        if (!line)
             return false;
+        for (Change* c : parts_) {
+            c->at = -1;
+            c->why = QStringLiteral("dosyanın %1. satırını başka bir program yarım bıraktı, satıra bakın")
+                         .arg(line->front());
+            --result_.lines;
+        }
+        result_.linesNamed = true;
+        result_.error = text::writeFailure(
+            path_, QStringLiteral("başka bir programın yarım satırı eklenen kağıtların önüne girdi"));
         return true;
     }
 
-    // A sheet another program's part line runs into (a part written right before the
-    // append) is moved after that line: the bytes from the sheet to the last line end
-    // after it are written again with the sheet last, so that the part line goes on with
-    // its rest and the sheet follows it, as if appended after it. False at a failure; the
-    // sheet stays where it is while no line end follows it yet.
-    bool moveAfterRunInto(Change& c)
+    // Whether an appended sheet stands as written on a line of its own: the first of the
+    // block where the block starts one (its line end first, if any, as written), any other
+    // after a line end; none (and *error) when the file can't be read.
+    std::optional<bool> standsOwn(const Change& c, QString* error)
     {
-        const qint64 size = file_.size(&result_.error);
-        if (size < 0)
+        const bool first = c.at == blockAt_ + prefixLength_;
+        const qint64 from = first ? blockAt_ : c.at - 1;
+        const QByteArray wrote = c.appended + lineEnd_;
+        const std::optional<QByteArray> now = file_.read(from, c.at - from + wrote.size(), error);
+        if (!now)
+            return std::nullopt;
+        if (now->size() != c.at - from + wrote.size() || now->sliced(c.at - from) != wrote)
             return false;
-        const qint64 from = c.at + c.wrote.size();
-        const std::optional<QByteArray> rest = file_.read(from, size - from, &result_.error);
-        if (!rest)
-            return false;
-        // Up to its last line end; a CR last may yet get its LF.
-        qsizetype end = rest->size();
-        while (end > 0 && !(rest->at(end - 1) == '\n' || (rest->at(end - 1) == '\r' && end < rest->size())))
-            --end;
-        if (end == 0)
+        if (first && now->first(c.at - from) == QByteArrayView(block_).first(prefixLength_))
+            return blockStartsLine(error);
+        return c.at > from && text::isLineEnd(now->at(c.at - from - 1));
+    }
+
+    // Every appended sheet standing as written on a line of its own is kept; the others
+    // (another program wrote over them, from their start or from inside, or its line runs
+    // into them) are left as they are and listed as not written with the line to look at.
+    // False when the file can't be read.
+    bool keepWhatStands()
+    {
+        std::vector<Change*> lost;
+        QList<qint64> at;
+        for (Change* c : parts_) {
+            if (c->at < 0)
+                continue;
+            const std::optional<bool> own = standsOwn(*c, &result_.error);
+            if (!own)
+                return false;
+            if (*own) {
+                keep(*c);
+                continue;
+            }
+            lost.push_back(c);
+            at << c->at;
+        }
+        if (lost.empty())
             return true;
-        if (!file_.overwrite(c.at, rest->first(end) + c.wrote, &result_.error))
+        result_.othersWrote = true;
+        const std::optional<QList<int>> lines = linesAt(at);
+        if (!lines)
             return false;
-        dao::stopPoint("sheet moved");
-        // The other sheets appended in that stretch moved with it.
-        for (Change& other : changes_)
-            if (other.at >= from && other.at < from + end)
-                other.at -= c.wrote.size();
-        c.at += end;
-        c.expected = c.at;
+        for (size_t i = 0; i < lost.size(); ++i) {
+            lost[i]->at = -1;
+            lost[i]->why =
+                QStringLiteral(
+                    "dosyanın %1. satırında başka bir programın yazdıklarıyla karıştı, satıra bakın")
+                    .arg((*lines)[qsizetype(i)]);
+            --result_.lines;
+        }
+        result_.linesNamed = true;
+        result_.error =
+            text::writeFailure(path_, QStringLiteral("başka bir program eklenen kağıtların yerine yazdı"));
         return true;
+    }
+
+    // The line of the file (from 1, as every reader counts them) that the byte at each of
+    // `offsets` (in order) stands on; none when the file can't be read.
+    std::optional<QList<int>> linesAt(const QList<qint64>& offsets)
+    {
+        // One byte more: the LF of a CR LF whose CR is the last byte before an offset.
+        const std::optional<QByteArray> bytes = file_.read(0, offsets.back() + 1, &result_.error);
+        if (!bytes)
+            return std::nullopt;
+        QList<int> lines;
+        int line = 1;
+        qsizetype i = 0;
+        for (const qint64 offset : offsets) {
+            while (i < offset) {
+                const int n = text::lineEndLength(*bytes, i);
+                if (n > 0 && i + n > offset)
+                    break;
+                line += n > 0;
+                i += std::max(n, 1);
+            }
+            lines << line;
+        }
+        return lines;
     }
 
     // An appended sheet that stands as written: the row's line from now on.
     void keep(Change& c)
     {
         CheckedSheets::Row& row = sheets_.rows[c.row];
-        const qint64 skipped = c.wrote.size() - c.appended.size() - lineEnd_.size();
-        sheets_.lines.push_back({c.at + skipped, c.appended, lineEnd_, {}, false});
+        sheets_.lines.push_back({c.at, c.appended, lineEnd_, {}, false});
         row.line = int(sheets_.lines.size()) - 1;
         row.stored = row.values;
         ++result_.appended;
@@ -884,32 +957,27 @@ private:
 
     // ---- corrected sheets moved to the end
 
-    // The old line of every corrected sheet whose copy stands at the end is blanked where
-    // it is as the window knows it; one changed meanwhile stays, and the close says so.
+    // Under the turn of the read-back that found its copy standing: the old line of every
+    // corrected sheet moved to the end is blanked where it is as the window knows it; one
+    // changed meanwhile stays, and the close says so. False at a failure.
     bool blankOldLines()
     {
-        std::vector<Change*> moved;
-        for (Change& c : changes_)
-            if (c.state == Change::State::CopyWritten)
-                moved.push_back(&c);
-        if (moved.empty())
-            return true;
-        if (!takeTurn())
-            return false;
-        for (Change* c : moved) {
-            const std::optional<bool> same = stillThere(sheets_.lines[size_t(c->line)]);
+        for (Change& c : changes_) {
+            if (c.state != Change::State::CopyWritten)
+                continue;
+            const std::optional<bool> same = stillThere(sheets_.lines[size_t(c.line)]);
             if (!same)
                 return false;
             if (!*same)
                 result_.error = text::writeFailure(
                     path_,
                     QStringLiteral("düzeltilen kağıdın eski satırı başka bir programca değiştirilmiş"));
-            else if (!blankOldLine(*c))
+            else if (!blankOldLine(c))
                 return false;
             else
-                c->state = Change::State::Written;
+                c.state = Change::State::Written;
         }
-        return giveTurnBack();
+        return true;
     }
 
     // Blanks the old line of a corrected sheet now at the end: the bytes that differ from
@@ -944,7 +1012,6 @@ private:
     };
     std::vector<Run> runs_;
     const QString path_;
-    const qsizetype sheetLength_; // a sheet line's characters in the member's layout
     const QDeadlineTimer until_;
     QDeadlineTimer lineEndBy_;    // how long the sheets to append wait for a last line's end
     QByteArray prefix_, lineEnd_; // what endReady found
@@ -953,6 +1020,16 @@ private:
     qint64 left_ = -1;            // leftAt()
     qint64 seen_ = -1;            // the length of an unended file last looked at
     QElapsedTimer quiet_;         // since it had that length
+    // The block appended: its bytes, where it went (-1: none), the line end it starts
+    // with, where the file ended when it was looked at, and its sheets in order.
+    QByteArray block_;
+    qint64 blockAt_ = -1;
+    qsizetype prefixLength_ = 0;
+    qint64 expectedAt_ = -1;
+    std::vector<Change*> parts_;
+    // What the look found (mayAppend): it was made; a copy of this program holds the file;
+    // another program holds it to write. And whether the turn was waited for.
+    bool looked_ = false, copySeen_ = false, othersHold_ = false, waitedForCopy_ = false;
     bool syncedOnce_ = false;
     text::SharedFile& file_;
     CheckedSheets& sheets_;
@@ -1063,7 +1140,7 @@ WriteResult writeBackSheets(const CheckMember& member, const app::AppState& stat
         }
         return result;
     }
-    Close close(path, member.layout(state).lineLength, file, sheets, changes, result, until, look);
+    Close close(path, file, sheets, changes, result, until, look);
     const bool ran = close.run();
     if (!ran)
         close.settle();

@@ -14,37 +14,50 @@
 //   short for the correction. End-of-file marks closing the file become line ends first,
 //   so that nothing stands after one.
 // Corrections and deletions are written in place whatever the file's last line holds.
-// Only the sheets to append wait for it: a last line without its end (or ending in a
-// lone CR, whose LF may be on its way) is ended first once the file stays quiet a moment;
-// while another program goes on writing it the close waits a few seconds for its end,
-// then lists the sheets to append as not written (lastLineOpen).
-// The sheets to append go in only where no program of this machine holds the file open
-// to write at a position of its own (it would write its next sheet over them): while one
-// does, the changes in place are written and the close names the program (heldBy). Once
-// the file stayed quiet a moment the appended sheets are read back: one another program
-// wrote over, from its start or from inside it, is appended again (what is left of it
-// made no sheet), one another program's part line runs into is moved after that line, a
-// few times at most, else it is told not written. A corrected sheet moved to the end has
-// its old line blanked once its copy is read back; until then the file holds both, and
-// a message says so. What the close can't see it says (othersWrote): a program on another
-// machine or of another user that writes at its own position, or one that opens the file
-// after the close looked, may still write over the sheets appended.
+// Only the sheets to append wait for it, and they go in only where no program of this
+// machine holds the file open to write at a position of its own (it would write its next
+// sheet over them): while one does, the changes in place are written and the close names
+// the program (heldBy; heldByCopy where it is another copy of this program, in its close
+// on a folder without locks); where the look for such programs can't be made in time,
+// nothing is appended either (writersUnknown). The close never ends a line that another
+// program of this machine holds the file open to write: the sheets to append wait a few
+// seconds for its line end, then are listed as not written (lastLineOpen). Only where no
+// program holds the file open is a last line without its end ended first, once the file
+// stayed quiet a moment (a file saved without its last line end); a lone CR last, whose
+// LF may be on its way, is waited for the same way.
+// The sheets to append go in one write, and the close holds its turn from it until they
+// are read back (the file quiet a moment, a second at most) and the old lines of corrected
+// sheets moved to the end are blanked. The close changes only bytes it wrote itself: an
+// appended sheet another program wrote over, from its start or from inside it, by a line
+// of any length, is left as it is, appended nowhere again, and listed as not written with
+// the line of the file to look at. The one repair: where another program's part line ran
+// into the appended sheets, the rest of that line (up to its line end, written after
+// them) is put back before them; where that rest doesn't come within a moment the sheets
+// become blanks, so that the line stays one line, and the close names it. A corrected
+// sheet moved to the end has its old line blanked only where its copy was read back whole
+// on a line of its own and the old line still holds what the window knows; at the end of
+// the program one is moved only where the time left allows that. What the close can't
+// see it says (othersWrote): a program on another machine or of another user that writes
+// at its own position, or one that opens the file after the close looked, may still write
+// over the sheets appended; where what wrote was another copy of this program it says so
+// (otherCopyWrote).
 //
 // The closes of the program's windows and instances take turns by the lock of
-// text::SharedFile, held only while a close compares, writes and syncs, never while it
-// waits. Before it writes anything it reads back every line it is about to change and
-// compares it with what the window loaded: a line that differs (another program or
-// instance changed it, or the file is shorter than loaded) makes the close write nothing
-// and say so. Two windows that changed different sheets of one file thus both write; of
-// two that changed the same sheet the second is told. A close with nothing changed writes
-// nothing. A file removed meanwhile is made anew with the window's sheets (it replaces
-// nothing). A write that fails part way says which changes are in the file and which are
-// not, and the window's sheets take note of those written, so a next close finds them
-// done; a failed sync lists none as written, and the next close syncs the file again.
+// text::SharedFile, held while a close compares, writes, reads back and syncs, never while
+// it waits for another program's line end. Before it writes anything it reads back every
+// line it is about to change and compares it with what the window loaded: a line that
+// differs (another program or instance changed it, or the file is shorter than loaded)
+// makes the close write nothing and say so. Two windows that changed different sheets of
+// one file thus both write; of two that changed the same sheet the second is told. A
+// close with nothing changed writes nothing. A file removed meanwhile is made anew with the window's sheets
+// (it replaces nothing). A write that fails part way says which changes are in the file and which are not,
+// and the window's sheets take note of those written, so a next close finds them done; a failed sync lists
+// none as written, and the next close syncs the file again.
 //
 // A close given a moment to be done by (the end of the program) waits for nothing past
 // it: a turn it can't get by then writes nothing, a last line still unended then keeps
-// the sheets to append out, and the read-back takes what stands by then.
+// the sheets to append out, the read-back takes what stands by then, and a corrected
+// sheet too long for its line stays out where too little time is left to move it.
 #pragma once
 
 #include "checking/sheetfile.h"
@@ -71,19 +84,30 @@ struct WriteResult
     int keptSheets = 0;    // sheets another program appended to the file since the load
     bool fileGone = false; // the file had been removed meanwhile and was made anew
     // A program of this machine holding the file open to write at a position of its own
-    // (its name): the sheets to append were not.
+    // (its name): the sheets to append were not. heldByCopy: it is another copy of this
+    // program.
     QString heldBy;
+    bool heldByCopy = false;
+    // The programs holding the file open could not be looked at in time: the sheets to
+    // append were not.
+    bool writersUnknown = false;
     // Another program went on writing the file's last line: the sheets to append were not.
     bool lastLineOpen = false;
     // Another program wrote to the file while the window was open (it grew since the load
     // or changed during the close), and the sheets appended that stood in the file when
-    // read back: a program the close can't see may still write over them.
+    // read back: a program the close can't see may still write over them. otherCopyWrote:
+    // the close waited for another copy of this program or found one holding the file, and
+    // found no other program holding it to write.
     bool othersWrote = false;
+    bool otherCopyWrote = false;
     int appended = 0;
+    // An appended sheet that another program's writing got mixed with is not written, and
+    // named with the line of the file to look at (notDone).
+    bool linesNamed = false;
     bool unsynced = false; // a sync failed: the changes written are not durable (notDurable)
-    // PartlyWritten, heldBy, lastLineOpen: each change as "<number> <name>
+    // PartlyWritten, heldBy, writersUnknown, lastLineOpen: each change as "<number> <name>
     // (düzeltme|silme|ekleme)" (a corrected sheet appended whole while its old line stays
-    // says so).
+    // says so, and an appended one not written names the line of the file to look at).
     QStringList done, notDone, notDurable;
 };
 

@@ -7,13 +7,16 @@
 #include "common/diskfaults.h"
 #include "platform/dao/dbfiles.h"
 #include "platform/text/lines.h"
+#include "platform/text/sharedfile.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kuta;
 using namespace kuta::checking;
@@ -409,8 +412,9 @@ TEST(CheckCloseInPlace, ALoneCrLastIsWaitedFor)
 }
 
 // A correction too long for its line goes to the end, and its old line is blanked once the
-// copy is read back. When the blanking fails, the message says what the file holds: the
-// corrected sheet at the end and the old line still there; a later close blanks it.
+// copy is read back. When another program changed the old line meanwhile, it stays, and the
+// message says what the file holds: the corrected sheet at the end and the old line still
+// there; a later close then finds the file changed and writes nothing.
 TEST(CheckCloseInPlace, AMovedCorrectionIsToldAsTheFileHoldsIt)
 {
     test::CheckingFixture f;
@@ -423,10 +427,13 @@ TEST(CheckCloseInPlace, AMovedCorrectionIsToldAsTheFileHoldsIt)
     ASSERT_TRUE(w->save());
     const QByteArray moved = QByteArray(kA).replace(140, 3, "CBA") + "\r\n";
     {
-        // Once the copy is in, the file may no longer be written.
+        // Once the copy is in, another program corrects the old line's name in place.
         const test::AtStep step([&](const char* point) {
             if (std::strcmp(point, "appended sheets read back") == 0) {
-                ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+                const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+                ASSERT_GE(fd, 0);
+                EXPECT_EQ(::pwrite(fd, "ALP", 3, 0), 3);
+                ::close(fd);
             }
         });
         f.dialogs.clear();
@@ -435,21 +442,65 @@ TEST(CheckCloseInPlace, AMovedCorrectionIsToldAsTheFileHoldsIt)
     }
     EXPECT_EQ(f.form(), w);
     const QString told = f.dialogs.lastText();
-    EXPECT_TRUE(told.contains("(dosya salt okunur)")) << told.toStdString();
+    EXPECT_TRUE(told.contains("düzeltilen kağıdın eski satırı başka bir programca değiştirilmiş"))
+        << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral(
         "Değişikliklerin bir kısmı dosyaya yazıldı: 00001 ALI (düzeltme: düzeltilmiş kağıt dosyanın sonuna "
         "yazıldı, eski satırı da dosyada duruyor).")))
         << told.toStdString();
     EXPECT_FALSE(told.contains("Dosya olduğu gibi kaldı")) << told.toStdString();
-    EXPECT_EQ(test::readBytes(path), loaded + moved);
+    const QByteArray changed = QByteArray(loaded).replace(0, 3, "ALP") + moved;
+    EXPECT_EQ(test::readBytes(path), changed);
 
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
     f.dialogs.clear();
+    f.dialogs.answer(ui::Answer::Cancel); // "Yazmadan Kapat"
     click(w, "Image1");
     EXPECT_EQ(f.form(), nullptr);
-    EXPECT_EQ(f.dialogs.count(), 0) << f.dialogs.lastText().toStdString();
-    EXPECT_EQ(test::readBytes(path), QByteArray(140, ' ') + "\r\n" + kB + "\r\n" + moved);
-    EXPECT_EQ(names(test::readBytes(path)), QStringList({"BORA", "ALI"}));
+    EXPECT_TRUE(f.dialogs.lastText().contains("başka bir programca değiştirilmiş"))
+        << f.dialogs.lastText().toStdString();
+    EXPECT_EQ(test::readBytes(path), changed);
+}
+
+// At the end of the program a correction too long for its line is moved to the end only
+// while the time left allows its read-back and the blanking of its old line: with a moment
+// left it is listed as not written, its old line as it is and nothing of it appended, while
+// the added sheet goes in; with seconds left it is moved and its old line blanked.
+TEST(CheckCloseInPlace, AtTheEndACorrectionMovesOnlyWithTimeToBlankItsOldLine)
+{
+    const QByteArray loaded = kA.left(140) + "\r\n" + kB + "\r\n";
+    const QByteArray moved = QByteArray(kA).replace(140, 3, "CBA") + "\r\n";
+    for (const int leftMs : {300, 3000}) {
+        SCOPED_TRACE(std::to_string(leftMs) + " ms left");
+        test::CheckingFixture f;
+        const QString path = f.dataFile(loaded);
+        SheetCheckForm* w = f.open(ExamType::Fen, path);
+        ASSERT_NE(w, nullptr);
+        w->box(7)->setText(QStringLiteral("CBA")); // Sosyal, past the line's end
+        ASSERT_TRUE(w->save());
+        addSheet(w);
+        // The look at the programs holding the file made beforehand, as the first close at
+        // the end of the program makes it for the others.
+        text::SharedFile held;
+        ASSERT_EQ(held.open(path, nullptr), text::SharedFile::Opened::Held);
+        text::WriterLook look;
+        ASSERT_TRUE(look.writersOf(held, QDeadlineTimer(QDeadlineTimer::Forever)).has_value());
+        f.dialogs.clear();
+        f.dialogs.answer(ui::Answer::Cancel); // "Yazmadan Kapat"
+        w->closeForSessionEnd(QDeadlineTimer(leftMs), look);
+        EXPECT_EQ(f.form(), nullptr);
+        if (leftMs == 3000) {
+            EXPECT_EQ(f.dialogs.count(), 0) << f.dialogs.lastText().toStdString();
+            EXPECT_EQ(test::readBytes(path),
+                      QByteArray(140, ' ') + "\r\n" + kB + "\r\n" + moved + kD + "\r\n");
+            continue;
+        }
+        const QString told = f.dialogs.lastText();
+        EXPECT_TRUE(told.contains("program kapanırken düzeltilen kağıdı taşımaya zaman kalmadı") &&
+                    told.contains("Değişikliklerin bir kısmı dosyaya yazıldı: 1 YENI (ekleme).") &&
+                    told.contains("Dosyaya yazılamayanlar: 00001 ALI (düzeltme)."))
+            << told.toStdString();
+        EXPECT_EQ(test::readBytes(path), loaded + kD + "\r\n");
+    }
 }
 
 // A file nobody may write to (the superuser included) is left as it is: the close says so

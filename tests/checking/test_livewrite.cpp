@@ -25,6 +25,7 @@
 #include <grp.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -273,8 +274,9 @@ TEST(CheckLiveWrite, SheetsTheReaderAppendsWhileTheWindowClosesAreKept)
         }
 }
 
-// A sheet appended at each step of the close: after each sheet written in place and
-// each sheet appended; through a file kept open and opened for each sheet.
+// A sheet appended at each step of the close: after each sheet written in place, right
+// before the window's sheets are appended (in one write) and after; through a file kept
+// open and opened for each sheet.
 TEST(CheckLiveWrite, ASheetAppendedAtEveryStepOfTheCloseIsKept)
 {
     const QByteArray loaded = fenSheets(1, 20);
@@ -302,8 +304,8 @@ TEST(CheckLiveWrite, ASheetAppendedAtEveryStepOfTheCloseIsKept)
         int next = 501;
         const test::AtStep atStep([&](const char* step) {
             steps << QString::fromLatin1(step);
-            if (std::strcmp(step, "sheet appended") == 0) // the window's sheet went in before
-                expected += addedSheet(steps.count("sheet appended") == 1 ? "YENİ A" : "YENİ B");
+            if (std::strcmp(step, "sheets appended") == 0) // the window's sheets went in before
+                expected += addedSheet("YENİ A") + addedSheet("YENİ B");
             const QByteArray sheet = fenSheet(next++) + "\r\n";
             if (held >= 0)
                 ASSERT_EQ(::write(held, sheet.constData(), size_t(sheet.size())), sheet.size());
@@ -317,7 +319,7 @@ TEST(CheckLiveWrite, ASheetAppendedAtEveryStepOfTheCloseIsKept)
             ::close(held);
         EXPECT_EQ(f.form(), nullptr);
         EXPECT_EQ(steps, QStringList({"file locked", "sheet written", "sheet written", "sheet written",
-                                      "sheet appended", "sheet appended", "appended sheets read back"}));
+                                      "appending", "sheets appended", "appended sheets read back"}));
         EXPECT_EQ(test::readBytes(path), expected);
         EXPECT_EQ(f.dialogs.texts(), QStringList());
     }
@@ -350,6 +352,23 @@ SheetCheckForm* openAndChange(test::CheckingFixture& f, const QString& path)
     return w;
 }
 
+// The Fen window on `path` with a sheet to append: one added (`adds`), or the first sheet,
+// too short for its Sosyal answers, corrected there (CBA), which moves it to the end; null
+// when it doesn't open.
+SheetCheckForm* openToAppend(test::CheckingFixture& f, const QString& path, bool adds)
+{
+    SheetCheckForm* w = f.open(ExamType::Fen, path);
+    if (!w)
+        return nullptr;
+    if (adds)
+        addSheet(w);
+    else {
+        w->box(7)->setText(QStringLiteral("CBA"));
+        EXPECT_TRUE(w->save());
+    }
+    return w;
+}
+
 } // namespace
 
 // Readers that do not append: one that keeps the file open and writes each sheet after
@@ -357,8 +376,9 @@ SheetCheckForm* openAndChange(test::CheckingFixture& f, const QString& path)
 // in two pieces and one that writes its CR and LF apart; all of them threads of this
 // process, which the close does not take for other programs. The close reads back what it
 // appended: every sheet it added or moved (a correction too long for its line) stands in
-// the file once on a line of its own, or the close says it isn't there; every sheet of the
-// reader's stands there once, and nothing else.
+// the file once on a line of its own, or the close says it isn't there and names the line
+// to look at (it appends nothing again); every sheet of the reader's stands there once,
+// and nothing else.
 TEST(CheckLiveWrite, ReadersThatDoNotAppendLoseNoSheet)
 {
     // Sheet 1 too short for its Sosyal answers: their correction moves it to the end.
@@ -383,14 +403,8 @@ TEST(CheckLiveWrite, ReadersThatDoNotAppendLoseNoSheet)
             SCOPED_TRACE(std::string(way.name) + (adds ? ", a sheet added" : ", a correction moved"));
             test::CheckingFixture f;
             const QString path = f.dataFile(loaded);
-            SheetCheckForm* w = f.open(ExamType::Fen, path);
+            SheetCheckForm* w = openToAppend(f, path, adds);
             ASSERT_NE(w, nullptr);
-            if (adds)
-                addSheet(w);
-            else {
-                w->box(7)->setText(QStringLiteral("CBA"));
-                ASSERT_TRUE(w->save());
-            }
             Reader reader(path, way.way, 10001, way.delayMs);
             reader.start();
             reader.waitFor(3);
@@ -409,8 +423,7 @@ TEST(CheckLiveWrite, ReadersThatDoNotAppendLoseNoSheet)
             const QByteArray mine = adds ? addedSheet().chopped(2) : moved;
             const QByteArray old = loaded.left(140);
             if (sheets[mine] == 0) {
-                EXPECT_TRUE(told.contains("başka bir program eklenen kağıtların yerine yazdı") &&
-                            told.contains("düzeltmeler henüz dosyaya yazılmadı"))
+                EXPECT_TRUE(told.contains("Dosyaya yazılamayanlar: ") && told.contains("satıra bakın)."))
                     << told.toStdString();
                 if (!adds) { // the old line stays
                     EXPECT_EQ(sheets[old], 1);
@@ -490,63 +503,185 @@ TEST(CheckLiveWrite, ReadersAtAReadersPace)
     }
 }
 
-// A program (unseen: it writes at its own position) writes a line of its own over the
-// sheet the close appended, before the close reads it back: over its start, shorter; over
-// it whole, the same first bytes; a sheet from inside it, past its end (as a reader that
-// took the file's length while the append was half done), also one whose first bytes are
-// those of the appended sheet there. What is left of the sheet becomes no sheet and runs
-// into no line of the other program's: its end blanks, its start a line of blanks of its
-// own. The other program's line stands on a line of its own, whole, and the sheet is
-// appended again after it.
-TEST(CheckLiveWrite, TheRestOfASheetWrittenOverIsNoSheet)
+// A program the close can't see (it writes at its own position) writes a line of its own
+// over the sheet the close appended, before the read-back: lines of 196, 202, 203 and 210
+// characters, written 0, 10, 40 and 100 bytes into the sheet; the sheet added, or a
+// correction moved to the end. The close changes none of that program's bytes and
+// appends nothing again: the file holds what the close wrote with the other line over it,
+// a moved correction's old line still there; the sheet is told not written, with the line
+// to look at.
+TEST(CheckLiveWrite, ASheetWrittenOverIsLeftAsItIsAndItsLineNamed)
+{
+    const QByteArray sheets = fenSheets(1, 20);
+    // Sheet 1 too short for its Sosyal answers: their correction moves it to the end.
+    const QByteArray shortFirst = QByteArray(sheets).remove(140, 63);
+    const QByteArray moved = QByteArray(fenSheet(1)).replace(140, 3, "CBA") + "\r\n";
+    for (const bool adds : {true, false})
+        for (const int length : {196, 202, 203, 210})
+            for (const int into : {0, 10, 40, 100}) {
+                SCOPED_TRACE(std::string(adds ? "added" : "moved") + ", a line of " + std::to_string(length) +
+                             ", " + std::to_string(into) + " bytes in");
+                const QByteArray loaded = adds ? sheets : shortFirst;
+                const QByteArray other = fenSheet(10001).leftJustified(length, 'X', true) + "\r\n";
+                test::CheckingFixture f;
+                const QString path = f.dataFile(loaded);
+                SheetCheckForm* w = openToAppend(f, path, adds);
+                ASSERT_NE(w, nullptr);
+                int looks = 0;
+                const test::AtStep step([&](const char* point) {
+                    if (std::strcmp(point, "appended sheets read back") != 0 || ++looks != 1)
+                        return;
+                    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+                    ASSERT_GE(fd, 0);
+                    EXPECT_EQ(
+                        ::pwrite(fd, other.constData(), size_t(other.size()), off_t(loaded.size() + into)),
+                        other.size());
+                    ::close(fd);
+                });
+                f.dialogs.clear();
+                f.dialogs.answer(ui::Answer::Cancel); // "Yazmadan Kapat"
+                click(w, "Image1");
+                EXPECT_EQ(f.form(), nullptr);
+                EXPECT_EQ(looks, 1);
+                const QByteArray wrote = loaded + (adds ? addedSheet() : moved);
+                EXPECT_EQ(test::readBytes(path), wrote.first(loaded.size() + into) + other +
+                                                     wrote.mid(loaded.size() + into + other.size()));
+                const QString told = f.dialogs.lastText();
+                EXPECT_TRUE(told.contains(
+                    QStringLiteral(
+                        "Dosyaya yazılamayanlar: %1 (%2: dosyanın 21. satırında başka bir programın "
+                        "yazdıklarıyla karıştı, satıra bakın).")
+                        .arg(adds ? QStringLiteral("1 YENİ") : QStringLiteral("00001 ÖĞRENCİ"),
+                             adds ? QStringLiteral("ekleme") : QStringLiteral("düzeltme"))))
+                    << told.toStdString();
+                EXPECT_FALSE(told.contains("yazıldı")) << told.toStdString();
+            }
+}
+
+// Another program of this machine holds the file open (appending, a process of its own)
+// and pauses in the middle of its sheet for longer than the moment a quiet last line is
+// given: the close never ends that line. Where the rest comes within the wait for a line
+// end, the added sheet follows the whole sheet; where it doesn't, the sheet is listed to be
+// written once the line ends, and the next close appends it after the line. A last line
+// without its end that no program holds open is ended (a file saved without it).
+TEST(CheckLiveWrite, ALineAnotherProgramHoldsOpenIsNeverEnded)
 {
     const QByteArray loaded = fenSheets(1, 20);
     const QByteArray sheet = fenSheet(10001) + "\r\n";
-    const QByteArray shorter = sheet.left(100) + "\r\n";
-    // Sheets that begin as the appended one does: from its first column, from its 41st.
-    const QByteArray sameStart = addedSheet().left(30) + sheet.mid(30);
-    const QByteArray alike = addedSheet().mid(40, 20) + sheet.mid(20);
-    struct Case
-    {
-        const char* name;
-        qsizetype at; // where the other line goes, from the appended sheet's start
-        QByteArray other;
-        QByteArray after; // the file after the close
-    } const cases[] = {
-        {"a shorter line over its start", 0, shorter,
-         loaded + shorter + QByteArray(203 - shorter.size(), ' ') + "\r\n" + addedSheet()},
-        {"over it whole, the same first bytes", 0, sameStart, loaded + sameStart + addedSheet()},
-        {"a sheet from inside it, past its end", 2, sheet, loaded + "\r\n" + sheet + addedSheet()},
-        {"a sheet from inside it, the same first bytes", 40, alike,
-         loaded + QByteArray(38, ' ') + "\r\n" + alike + addedSheet()},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const bool comes : {true, false}) {
+        SCOPED_TRACE(comes ? "the rest comes after 1.5 s" : "it doesn't come");
         test::CheckingFixture f;
         const QString path = f.dataFile(loaded);
         SheetCheckForm* w = f.open(ExamType::Fen, path);
         ASSERT_NE(w, nullptr);
         addSheet(w);
-        int looks = 0;
+        test::OtherProgram reader(path, "okuyucu", O_WRONLY | O_APPEND);
+        ASSERT_TRUE(reader.opened());
+        ASSERT_TRUE(reader.write(QByteArrayView(sheet).first(100)));
+        QElapsedTimer paused;
+        paused.start();
+        bool rest = false;
         const test::AtStep step([&](const char* point) {
-            if (std::strcmp(point, "appended sheets read back") != 0 || ++looks != 1)
-                return;
-            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
-            ASSERT_GE(fd, 0);
-            EXPECT_EQ(::pwrite(fd, c.other.constData(), size_t(c.other.size()), off_t(loaded.size() + c.at)),
-                      c.other.size());
-            ::close(fd);
+            if (comes && !rest && std::strcmp(point, "last line unended") == 0 && paused.elapsed() >= 1500) {
+                rest = true;
+                ASSERT_TRUE(reader.write(QByteArrayView(sheet).sliced(100)));
+            }
         });
+        f.dialogs.clear();
+        f.dialogs.answer(ui::Answer::Ok); // "Pencerede Kal", should it be asked
+        click(w, "Image1");
+        if (comes) {
+            EXPECT_TRUE(rest);
+            EXPECT_EQ(f.form(), nullptr);
+            EXPECT_EQ(test::readBytes(path), loaded + sheet + addedSheet());
+            continue;
+        }
+        EXPECT_EQ(f.form(), w);
+        const QString told = f.dialogs.lastText();
+        EXPECT_TRUE(told.contains(QStringLiteral("Satır bittikten sonra yazılacaklar: 1 YENİ (ekleme).")))
+            << told.toStdString();
+        EXPECT_EQ(test::readBytes(path), loaded + sheet.first(100));
+        ASSERT_TRUE(reader.write(QByteArrayView(sheet).sliced(100)));
         f.dialogs.clear();
         click(w, "Image1");
         EXPECT_EQ(f.form(), nullptr);
-        EXPECT_EQ(looks, 2);
-        EXPECT_EQ(test::readBytes(path), c.after);
-        // Said: another program wrote to the file, and one unseen may write again.
-        const QString told = f.dialogs.texts().join(u'\n');
-        EXPECT_TRUE(told.contains("başka bir bilgisayardan ya da başka bir kullanıcı olarak"))
-            << told.toStdString();
+        EXPECT_EQ(test::readBytes(path), loaded + sheet + addedSheet());
     }
+    SCOPED_TRACE("no program holds it");
+    test::CheckingFixture f;
+    const QString path = f.dataFile(loaded + fenSheet(10001));
+    SheetCheckForm* w = f.open(ExamType::Fen, path);
+    ASSERT_NE(w, nullptr);
+    addSheet(w);
+    f.dialogs.clear();
+    click(w, "Image1");
+    EXPECT_EQ(f.form(), nullptr);
+    EXPECT_EQ(f.dialogs.count(), 0) << f.dialogs.lastText().toStdString();
+    EXPECT_EQ(test::readBytes(path), loaded + sheet + addedSheet());
+}
+
+// A reader (another program, appending) writes a sheet in two pieces: the first right
+// before the close appends its two added sheets (in one write), the rest after them. The
+// rest is put back on the reader's line and the added sheets follow it, whole, once each:
+// the rest written at once, or while the close waits for it. Where the rest doesn't come
+// in time, the added sheets become blanks, so that the reader's line stays one line when
+// its rest comes, and the close names that line; the next close appends them after it.
+TEST(CheckLiveWrite, AReadersPartLineGetsItsRestBeforeTheAddedSheets)
+{
+    const QByteArray loaded = fenSheets(1, 20);
+    const QByteArray sheet = fenSheet(10001) + "\r\n";
+    const QByteArray both = addedSheet("YENİ A") + addedSheet("YENİ B");
+    enum class Rest { RightAfter, WhileWaited, Never };
+    for (const Rest when : {Rest::RightAfter, Rest::WhileWaited, Rest::Never})
+        for (const qsizetype piece : {1, 100}) {
+            SCOPED_TRACE("rest " + std::to_string(int(when)) + ", first piece " + std::to_string(piece));
+            test::CheckingFixture f;
+            const QString path = f.dataFile(loaded);
+            SheetCheckForm* w = f.open(ExamType::Fen, path);
+            ASSERT_NE(w, nullptr);
+            addSheet(w, QStringLiteral("YENİ A"));
+            addSheet(w, QStringLiteral("YENİ B"));
+            test::OtherProgram reader(path, "okuyucu", O_WRONLY | O_APPEND);
+            ASSERT_TRUE(reader.opened());
+            const QByteArrayView rest = QByteArrayView(sheet).sliced(piece);
+            bool pieceWritten = false, restWritten = false;
+            const test::AtStep step([&](const char* point) {
+                if (!pieceWritten && std::strcmp(point, "appending") == 0) {
+                    pieceWritten = true;
+                    ASSERT_TRUE(reader.write(QByteArrayView(sheet).first(piece)));
+                } else if (!restWritten &&
+                           ((when == Rest::RightAfter && std::strcmp(point, "sheets appended") == 0) ||
+                            (when == Rest::WhileWaited && std::strcmp(point, "part line unended") == 0))) {
+                    restWritten = true;
+                    ASSERT_TRUE(reader.write(rest));
+                }
+            });
+            f.dialogs.clear();
+            f.dialogs.answer(ui::Answer::Ok); // "Pencerede Kal", should it be asked
+            click(w, "Image1");
+            const QString told = f.dialogs.texts().join(u'\n');
+            if (when != Rest::Never) {
+                EXPECT_TRUE(restWritten);
+                EXPECT_EQ(f.form(), nullptr);
+                EXPECT_EQ(test::readBytes(path), loaded + sheet + both);
+                EXPECT_FALSE(told.contains("yazılamayan")) << told.toStdString();
+                continue;
+            }
+            EXPECT_EQ(f.form(), w);
+            EXPECT_TRUE(told.contains(QStringLiteral(
+                "Dosyaya yazılamayanlar: 1 YENİ A (ekleme: dosyanın 21. satırını başka bir program yarım "
+                "bıraktı, satıra bakın), 1 YENİ B (ekleme: dosyanın 21. satırını başka bir program yarım "
+                "bıraktı, satıra bakın).")))
+                << told.toStdString();
+            ASSERT_TRUE(reader.write(rest));
+            const QByteArray readers =
+                loaded + sheet.first(piece) + QByteArray(both.size(), ' ') + rest.toByteArray();
+            EXPECT_EQ(test::readBytes(path), readers);
+            f.dialogs.clear();
+            click(w, "Image1");
+            EXPECT_EQ(f.form(), nullptr) << f.dialogs.lastText().toStdString();
+            EXPECT_EQ(test::readBytes(path), readers + both);
+        }
 }
 
 // A program of this machine holding the file open to write at a position of its own (a
@@ -644,8 +779,8 @@ TEST(CheckLiveWrite, CorrectionsNeverWaitForAnotherProgramsLastLine)
 
 // The lock of the program's closes stands past the data: at every step of a close
 // another descriptor can lock the file's data and 1 MiB past its end; the close holds its
-// lock while it writes, and none while it waits for a last line's end or for the file to
-// stay quiet before it reads its sheets back.
+// lock while it writes and reads its appended sheets back, and none while it waits for
+// another program's last line to end.
 TEST(CheckLiveWrite, TheCloseNeverLocksTheData)
 {
     const QByteArray loaded = fenSheets(1, 20).chopped(2);
@@ -688,10 +823,11 @@ TEST(CheckLiveWrite, TheCloseNeverLocksTheData)
     EXPECT_EQ(test::readBytes(path), blanked(corrected(loaded + "\r\n", 0, "DÜZELDİ"), 2) + addedSheet());
     using Seen = std::pair<int, int>;
     EXPECT_EQ(seen["last line unended"], Seen(1, 1));
-    EXPECT_EQ(seen["appended sheets read back"], Seen(1, 1));
     EXPECT_EQ(seen["file locked"], Seen(1, 0));
     EXPECT_EQ(seen["sheet written"], Seen(2, 0));
-    EXPECT_EQ(seen["sheet appended"], Seen(1, 0));
+    EXPECT_EQ(seen["appending"], Seen(1, 0));
+    EXPECT_EQ(seen["sheets appended"], Seen(1, 0));
+    EXPECT_EQ(seen["appended sheets read back"], Seen(1, 0));
 }
 
 // ---- a second instance of the program, as a child process of this test
@@ -853,8 +989,9 @@ TEST(CheckLiveWrite, AStopAtAnyStepLeavesEverySheetWhole)
         // Neighbouring lines go in one write.
         {"c1,c3", "sheet written", corrected(corrected(loaded, 0, "ÇOCUK"), 2, "ÇOCUK") + appended},
         {"d1", "sheet written", blanked(loaded, 0) + appended},
-        {"a,a", "sheet appended", loaded + appended + addedSheet()},
-        {"c1,a", "sheet appended", corrected(loaded, 0, "ÇOCUK") + appended + addedSheet()},
+        // The sheets to append go in one write.
+        {"a,a", "sheets appended", loaded + appended + addedSheet() + addedSheet()},
+        {"c1,a", "sheets appended", corrected(loaded, 0, "ÇOCUK") + appended + addedSheet()},
     };
     for (const Stop& s : stops) {
         SCOPED_TRACE(std::string(s.edit) + " stopped at " + s.step);
@@ -1000,6 +1137,197 @@ TEST(CheckLiveWrite, InstancesClosingAtOneMomentHoldNothingBack)
                 EXPECT_EQ(found.contains(sheet) ? found.at(sheet) : 0, times) << sheet.left(30).toStdString();
             EXPECT_EQ(found.size(), expected.size());
         }
+}
+
+namespace {
+
+// Whether process `pid` holds the file at `path` open in append mode for writing: another
+// instance waiting for its turn at the file.
+bool holdsToAppend(qint64 pid, const QString& path)
+{
+    struct stat file = {};
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
+        return false;
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System)) {
+        struct stat held = {};
+        if (::stat(QFile::encodeName(fds + u'/' + fd).constData(), &held) != 0 ||
+            held.st_dev != file.st_dev || held.st_ino != file.st_ino)
+            continue;
+        const QByteArray info = test::readBytes(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid).arg(fd));
+        const qsizetype at = info.indexOf("flags:");
+        const long flags = at < 0 ? 0 : std::strtol(info.constData() + at + 6, nullptr, 8);
+        if ((flags & O_APPEND) != 0 && (flags & O_ACCMODE) != O_RDONLY)
+            return true;
+    }
+    return false;
+}
+
+// Another instance (a child process, its folder apart) on `path` with a sheet added
+// ("YENİ", KUTA_CHILD_EDIT "a"), ready to close: it loaded the file and appended sheets
+// 901 and 902 after its load. Its close starts when the file `go` appears.
+struct WaitingInstance
+{
+    test::TempFolder folder;
+    QString go = folder.file("go");
+    QProcess child;
+
+    explicit WaitingInstance(const QString& path)
+    {
+        startChild(child, folder.path(), "a", go, path);
+        QElapsedTimer t;
+        t.start();
+        while (!QFile::exists(folder.file("ready")) && t.elapsed() < 60000 &&
+               child.state() != QProcess::NotRunning)
+            QThread::msleep(1);
+    }
+    bool ready() const { return QFile::exists(folder.file("ready")); }
+    // Starts its close and waits until it waits for its turn at `path`.
+    bool closeAndWait(const QString& path)
+    {
+        if (!test::writeBytes(go, {}))
+            return false;
+        QElapsedTimer t;
+        t.start();
+        while (!holdsToAppend(child.processId(), path) && t.elapsed() < 60000 &&
+               child.state() != QProcess::NotRunning)
+            QThread::msleep(1);
+        return holdsToAppend(child.processId(), path);
+    }
+    // What it was told, once it ended with its test passed.
+    QString told()
+    {
+        EXPECT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitCode(), 0);
+        return QString::fromUtf8(test::readBytes(folder.file("told")));
+    }
+};
+
+// The Fen window on `path` with a sheet "YENİ A" added, and another instance (`other`)
+// ready to close beside it; null when either is not.
+SheetCheckForm* openBesideAnother(test::CheckingFixture& f, const QString& path,
+                                  std::optional<WaitingInstance>& other)
+{
+    SheetCheckForm* w = f.open(ExamType::Fen, path);
+    if (!w)
+        return nullptr;
+    addSheet(w, QStringLiteral("YENİ A"));
+    other.emplace(path);
+    return other->ready() ? w : nullptr;
+}
+
+} // namespace
+
+// Another instance starts its close while this one holds its turn, and waits for it: the
+// reader's sheet, written in two pieces around this close's append, is made whole before
+// the other instance appends, and every sheet stands in the file once, in the order
+// written.
+TEST(CheckLiveWrite, AnotherInstanceNeverAppendsBetweenTheSheetsAndTheirReadBack)
+{
+    const QByteArray loaded = fenSheets(1, 20);
+    const QByteArray sheet = fenSheet(10001) + "\r\n";
+    const QByteArray appended = fenSheet(901) + "\r\n" + fenSheet(902) + "\r\n";
+    std::optional<WaitingInstance> other;
+    test::CheckingFixture f;
+    const QString path = f.dataFile(loaded);
+    SheetCheckForm* w = openBesideAnother(f, path, other);
+    ASSERT_NE(w, nullptr);
+    test::OtherProgram reader(path, "okuyucu", O_WRONLY | O_APPEND);
+    ASSERT_TRUE(reader.opened());
+    const test::AtStep step([&](const char* point) {
+        if (std::strcmp(point, "appending") == 0) {
+            ASSERT_TRUE(reader.write(QByteArrayView(sheet).first(100)));
+        } else if (std::strcmp(point, "sheets appended") == 0) {
+            ASSERT_TRUE(other->closeAndWait(path));
+            ASSERT_TRUE(reader.write(QByteArrayView(sheet).sliced(100)));
+        }
+    });
+    f.dialogs.clear();
+    click(w, "Image1");
+    EXPECT_EQ(f.form(), nullptr);
+    const QString told = other->told();
+    EXPECT_FALSE(told.contains("yazılamayan") || told.contains("yazılacaklar")) << told.toStdString();
+    EXPECT_EQ(test::readBytes(path), loaded + appended + sheet + addedSheet("YENİ A") + addedSheet());
+}
+
+// Two instances close over one file, the second waiting for the first's turn, and no other
+// program holds the file: each says that another copy of the program wrote to the file,
+// not that an optical reader did.
+TEST(CheckLiveWrite, TwoInstancesSayAnotherCopyWrote)
+{
+    const QByteArray loaded = fenSheets(1, 20);
+    std::optional<WaitingInstance> other;
+    test::CheckingFixture f;
+    const QString path = f.dataFile(loaded);
+    SheetCheckForm* w = openBesideAnother(f, path, other);
+    ASSERT_NE(w, nullptr);
+    const test::AtStep step([&](const char* point) {
+        if (std::strcmp(point, "file locked") == 0) {
+            ASSERT_TRUE(other->closeAndWait(path));
+        }
+    });
+    f.dialogs.clear();
+    click(w, "Image1");
+    EXPECT_EQ(f.form(), nullptr);
+    const QString copy =
+        QStringLiteral(" dosyasına KUTA'nın başka bir kopyası da yazdı. Pencerede eklenen 1 kağıt "
+                       "dosyanın sonuna yazıldı ve geri okundu.");
+    for (const QString& told : {f.dialogs.texts().join(u'\n'), other->told()}) {
+        EXPECT_TRUE(told.contains(path + copy)) << told.toStdString();
+        EXPECT_FALSE(told.contains("optik okuyucu", Qt::CaseInsensitive)) << told.toStdString();
+    }
+}
+
+// The sheets to append held back, the correction and the deletion written in place, and
+// the close saying why: another copy of the program holds the file open to write at its
+// own position (as one in its close does on a folder without locks), told as a copy of
+// KUTA with what to do; the look at the programs holding the file is out of time at the
+// end of the program (the deadline passed), nothing known, so nothing is appended and no
+// line ended.
+TEST(CheckLiveWrite, TheSheetsToAppendHeldBackSayWhy)
+{
+    const QByteArray loaded = fenSheets(1, 20);
+    for (const bool copyHolds : {true, false}) {
+        SCOPED_TRACE(copyHolds ? "a copy holds the file" : "the look out of time");
+        test::CheckingFixture f;
+        const QString path = f.dataFile(loaded);
+        SheetCheckForm* w = openAndChange(f, path);
+        ASSERT_NE(w, nullptr);
+        // A child of this process is this program; under its name it is another copy of it.
+        const QByteArray name = test::readBytes(QStringLiteral("/proc/self/comm")).trimmed();
+        std::optional<test::OtherProgram> copy;
+        if (copyHolds) {
+            copy.emplace(path, name.constData(), O_WRONLY);
+            ASSERT_TRUE(copy->opened());
+        }
+        f.dialogs.clear();
+        f.dialogs.answer(ui::Answer::Cancel); // "Yazmadan Kapat"
+        text::WriterLook look;
+        if (copyHolds)
+            click(w, "Image1");
+        else
+            w->closeForSessionEnd(QDeadlineTimer(0), look);
+        EXPECT_EQ(f.form(), nullptr);
+        const QStringList why =
+            copyHolds
+                ? QStringList{path + QStringLiteral(
+                                         " dosyasını KUTA'nın başka bir kopyası da yazmak için açık "
+                                         "tutuyor. O kopyadaki kontrol penceresi kapandıktan sonra bu "
+                                         "pencereyi yeniden kapatın; eklenen kağıtlar ve satırına "
+                                         "sığmayan düzeltmeler o zaman yazılır."),
+                              QStringLiteral("O pencere kapandıktan sonra yazılacaklar: ")}
+                : QStringList{path + QStringLiteral(" dosyasını yazmak için açık tutan programlara zamanında "
+                                                    "bakılamadı. Eklenen kağıtlar ve satırına sığmayan "
+                                                    "düzeltmeler, başka bir programın yazdıklarının üzerine "
+                                                    "gelmesin diye yazılmadı."),
+                              QStringLiteral("Pencere yeniden kapatıldığında yazılacaklar: ")};
+        EXPECT_EQ(f.dialogs.lastText().split(u'\n'),
+                  QStringList(
+                      {why[0],
+                       QStringLiteral("Dosyaya yazılanlar: 00001 DÜZELDİ (düzeltme), 00003 ÖĞRENCİ (silme)."),
+                       why[1] + QStringLiteral("1 YENİ (ekleme).")}));
+        EXPECT_EQ(test::readBytes(path), blanked(corrected(loaded, 0, "DÜZELDİ"), 2));
+    }
 }
 
 // The close run as a user who does not own the file (a 666 data file of the superuser's,

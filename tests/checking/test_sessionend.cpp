@@ -8,6 +8,7 @@
 #include "app/ana.h"
 #include "app/lyssor.h"
 #include "common/diskfaults.h"
+#include "common/otherprogram.h"
 #include "guidance/guidanceopeners.h"
 #include "guidance/guidancewindows.h"
 
@@ -22,6 +23,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -301,23 +303,30 @@ TEST(SessionEnd, AFileChangedMeanwhileIsLeftAsItIsAndTheProgramEnds)
 }
 
 // SIGTERM while another program goes on writing the file's last line (a byte every
-// 200 ms), and again while another instance holds its turn at the file: the end is over
-// within a few seconds (well before the ten-second wait for another instance's turn of
-// a close the user makes). With the last line going on the correction and the deletion
-// are written in place, and the added sheet is written once or not at all; with the turn
-// held by the other instance nothing is written.
+// 200 ms), while another program holding the file open has paused in the middle of its
+// sheet, and while another instance holds its turn at the file: the end is over within a
+// few seconds (well before the ten-second wait for another instance's turn of a close the
+// user makes). With the last line going on the correction and the deletion are written in
+// place, and the added sheet is written once or not at all; with the program paused its
+// line is never ended, so the added sheet is not written; with the turn held by the other
+// instance nothing is written.
 TEST(SessionEnd, TheEndWaitsNoMoreThanAFewSeconds)
 {
     constexpr int kWindow = 1; // Fen
     const Window& w = kWindows[kWindow];
-    for (const bool turnHeld : {false, true}) {
-        SCOPED_TRACE(turnHeld ? "another instance's turn" : "another program's last line");
+    enum class Other { WritingTheLastLine, PausedInItsLine, HoldingTheTurn };
+    for (const Other other : {Other::WritingTheLastLine, Other::PausedInItsLine, Other::HoldingTheTurn}) {
+        SCOPED_TRACE(other == Other::WritingTheLastLine ? "another program's last line"
+                     : other == Other::PausedInItsLine  ? "another program paused in its line"
+                                                        : "another instance's turn");
         ChildFolder child(w);
         std::atomic<bool> stop = false;
         std::thread reader;
+        std::optional<test::OtherProgram> paused;
+        const QByteArray part = QByteArray(w.length / 2, 'X');
         int held = -1;
         const Ending ending = endWithSigterm(kWindow, child.folder.path(), child.path, [&] {
-            if (turnHeld) {
+            if (other == Other::HoldingTheTurn) {
                 // The lock another instance takes for its turn: on the byte at 1 GiB.
                 held = ::open(QFile::encodeName(child.path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
                 struct flock lock = {};
@@ -325,6 +334,12 @@ TEST(SessionEnd, TheEndWaitsNoMoreThanAFewSeconds)
                 lock.l_start = off_t(1) << 30;
                 lock.l_len = 1;
                 ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &lock), 0);
+                return;
+            }
+            if (other == Other::PausedInItsLine) {
+                paused.emplace(child.path, "okuyucu", O_WRONLY | O_APPEND);
+                ASSERT_TRUE(paused->opened());
+                ASSERT_TRUE(paused->write(part));
                 return;
             }
             reader = std::thread([&] {
@@ -345,7 +360,7 @@ TEST(SessionEnd, TheEndWaitsNoMoreThanAFewSeconds)
         EXPECT_TRUE(ending.ended);
         EXPECT_LT(ending.milliseconds, 8000);
         const QByteArray file = test::readBytes(child.path);
-        if (turnHeld) {
+        if (other == Other::HoldingTheTurn) {
             EXPECT_EQ(file, sheets(w));
             continue;
         }
@@ -356,6 +371,10 @@ TEST(SessionEnd, TheEndWaitsNoMoreThanAFewSeconds)
             << lines[1].toStdString();
         EXPECT_EQ(lines[2], QByteArray(w.length, ' ') + "\r");
         EXPECT_LE(file.count(text::encode(QStringLiteral("YENİ"))), 1);
+        if (other == Other::PausedInItsLine) {
+            EXPECT_EQ(lines.size(), 4);
+            EXPECT_EQ(lines.back(), part);
+        }
     }
 }
 
