@@ -161,7 +161,7 @@ bool ForeignLines::add(const text::DataLine& line)
     seen.length = int(std::min<qsizetype>(length, INT_MAX));
     seen.lineNo = line.lineNo;
     seen.blank = line.blank;
-    seen.trimmed = !line.blank && line.text.back() != u' ';
+    seen.trimmed = !line.blank && !line.text.isEmpty() && line.text.back() != u' ';
     if (lastEnd_ >= 0)
         seen.between = qint16(std::clamp<qint64>(line.offset - lastEnd_, 0, SHRT_MAX));
     lastEnd_ = line.offset + length;
