@@ -24,12 +24,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
 #include <map>
-#include <set>
 
 using namespace kuta::reports;
 using namespace kuta::reports::test;
@@ -218,32 +219,114 @@ TEST(PrePrintedCards, OffsetAndHeightTypedAtTheRunPlaceEveryCardAlike)
     }
 }
 
-// The right-hand column of nets on the pre-printed ÖSS cards: the total nets of the first
-// and the second stage (wider, for up to 120 nets) end where the subjects' nets and the
-// printed column end, on every card.
+namespace {
+
+// Where the item's text leaves ink across the page, in twips from the page's left: the
+// first and one past the last column with a mark, the item painted alone a pixel a twip;
+// {0, 0} when it leaves none.
+std::pair<int, int> inkAcross(const kuta::report::RenderedReport& pages, const DrawItem& item)
+{
+    kuta::report::RenderedReport alone;
+    alone.pageWidth = pages.pageWidth;
+    alone.pageHeight = pages.pageHeight;
+    alone.pages.append(kuta::report::Page{{item}, {}});
+    const QRect strip(0, item.rect.top(), pages.pageWidth, item.rect.height());
+    QImage image(strip.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.translate(-strip.topLeft());
+        kuta::report::paintPage(painter, alone, 0);
+    }
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 160) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return first < 0 ? std::pair{0, 0} : std::pair{first, last + 1};
+}
+
+} // namespace
+
+// The stage totals of the pre-printed ÖSS cards, painted: each total net prints whole inside
+// the form's net column (Left 10740, 480 wide, as every net of the totals block), its digits
+// ending where the subjects' nets above it end, and a digit's width or more from the wrong
+// count beside it. The wrong count ends with its own column whatever its width, so the net's
+// width alone sets the gap: the widest nets of a stage (100 and more) beside wrong counts of
+// one to three digits, and a net of two digits.
 TEST(PrePrintedCards, TheTotalNetsEndWithTheirColumn)
 {
     ExamFixture exam;
-    const QStringList nets = {"Field211", "Field215", "Field219", "Field223",
-                              "Field231", "Field235", "Field239", "Field243"};
-    const QStringList totals = {"Field227", "Field247"};
+    struct Case
+    {
+        int student;
+        double net; // the stage's total net
+        int wrong;  // its total wrong answers
+        const char* printed;
+    };
+    const Case cases[] = {
+        {1, 118.5, 118, "118,50"}, {2, 100, 1, "100,00"}, {3, 111.25, 20, "111,25"}, {4, 64.25, 14, "64,25"}};
+    {
+        kuta::dao::Database db;
+        ASSERT_TRUE(db.open(exam.folder.file("kbr.mdb")));
+        for (const Case& c : cases)
+            for (const char* stage : {"1", "2"})
+                ASSERT_TRUE(
+                    db.execute(QString("UPDATE oss12 SET SAY%1N = ?, SOZ%1N = 0, SAY%1Y = ?, SOZ%1Y = 0 "
+                                       "WHERE DERNO = ?")
+                                   .arg(stage),
+                               {c.net, c.wrong, ExamFixture::number(c.student)}));
+    }
+    // Each stage's total: its net, the wrong count beside it and the subject's net above it.
+    const char* rows[][3] = {{"Field227", "Field226", "Field223"}, {"Field247", "Field246", "Field243"}};
     for (const char* window : {"PreKarneMatbu", "PreKarneMatbu2"}) {
         SCOPED_TRACE(window);
         Opened o;
         open(o, window, exam);
         ASSERT_NE(o.report(), nullptr);
-        std::set<int> rights;
-        for (const QString& name : nets)
-            for (const DrawItem* item : o.report()->pages().itemsNamed(name))
-                rights.insert(item->rect.right());
-        ASSERT_EQ(rights.size(), 1u);
-        qsizetype printed = 0;
-        for (const QString& name : totals)
-            for (const DrawItem* item : o.report()->pages().itemsNamed(name)) {
-                EXPECT_EQ(item->rect.right(), *rights.begin()) << name.toStdString();
-                ++printed;
+        const auto& pages = o.report()->pages();
+        const int columnLeft = pages.margins.left() + 10740, columnRight = columnLeft + 480;
+        const auto numbers = pages.itemsNamed(objectShowing(o.report(), "{osmaster.DERNO}"));
+        ASSERT_EQ(numbers.size(), 30);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row[0]);
+            const auto nets = pages.itemsNamed(row[0]), wrongs = pages.itemsNamed(row[1]),
+                       above = pages.itemsNamed(row[2]);
+            ASSERT_EQ(nets.size(), 30);
+            ASSERT_EQ(wrongs.size(), 30);
+            ASSERT_EQ(above.size(), 30);
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.printed);
+                // The student's card: where the student's number prints.
+                const qsizetype card = std::find_if(numbers.begin(), numbers.end(),
+                                                    [&](const DrawItem* n) {
+                                                        return n->text == ExamFixture::number(c.student);
+                                                    }) -
+                                       numbers.begin();
+                ASSERT_LT(card, 30);
+                const DrawItem& net = *nets[card];
+                EXPECT_EQ(net.text, c.printed);
+                EXPECT_NE(net.fit, kuta::report::TextFit::Cut);
+                EXPECT_EQ(wrongs[card]->text, QString::number(c.wrong));
+                const auto [left, right] = inkAcross(pages, net);
+                const int wrongRight = inkAcross(pages, *wrongs[card]).second;
+                const int aboveRight = inkAcross(pages, *above[card]).second;
+                const double digit =
+                    QFontMetricsF(kuta::report::twipsFont(wrongs[card]->font)).horizontalAdvance('0');
+                EXPECT_GE(left, columnLeft);
+                EXPECT_LE(right, columnRight);
+                EXPECT_NEAR(right, aboveRight, digit / 5) << "the subject's net ends at " << aboveRight;
+                EXPECT_GE(left - wrongRight, digit) << "the wrong count ends at " << wrongRight;
+                // Nothing of it is cut: painted in a box open to the left, it leaves the same ink.
+                DrawItem unbounded = net;
+                unbounded.rect.setLeft(0);
+                EXPECT_EQ(inkAcross(pages, unbounded), std::pair(left, right));
             }
-        EXPECT_EQ(printed, 2 * 30); // both totals on each of the thirty cards
+        }
     }
 }
 

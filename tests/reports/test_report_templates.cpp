@@ -843,23 +843,36 @@ bool sameLine(const QRect& a, const QRect& b)
     return overlap * 2 >= std::min(a.height(), b.height());
 }
 
-// Neighbours that never both print at their widest: on the pre-printed ÖSS cards the total
-// wrong answers and the total net of a stage, which end with their printed columns. A stage
-// has 120 questions: a net of 100 or more leaves at most 20 wrong answers, and 100 wrong
-// answers leave a net under 20, so the two never both have three digits.
-bool neverBothWidest(const QString& reportName, const QString& a, const QString& b)
+// Objects of templates whose layout itself makes their boxes too narrow for their texts at
+// the template's size, and why; each prints its text a little smaller, whole.
+struct Narrow
 {
-    if (reportName != u"KarneMatbu" && reportName != u"KarneMatbu2")
-        return false;
-    static const QSet<QString> pairs = {"Field226|Field227", "Field246|Field247"};
-    return pairs.contains(a + u'|' + b) || pairs.contains(b + u'|' + a);
+    const char* why;
+    QStringList templates, objects;
+
+    bool holds(const QString& reportName, const QString& object) const
+    {
+        return templates.contains(reportName) && objects.contains(object);
+    }
+};
+
+// The one number that may print smaller than its template's size: the total net of each
+// stage on the pre-printed ÖSS cards.
+const Narrow& stageTotalNets()
+{
+    static const Narrow narrow{
+        "the ÖSS forms' net column of 480 twips under a stage's total net (up to 120): "
+        "drawn smaller it stays in the column, a digit's width from the wrong count",
+        {"KarneMatbu", "KarneMatbu2"},
+        {"Field227", "Field247"}};
+    return narrow;
 }
 
-// The numbers of the pages that are not drawn whole at their template's size, those that
-// stand closer than a digit's width (two blanks) to a number beside them on their line
-// with no column rule between them, so that the two would read as one, closer than a blank
-// to another text, or that a column rule runs through: one message per object, naming the
-// first page, the number and what it touches.
+// The numbers of the pages that are not drawn whole at their template's size (the stage
+// totals' nets drawn smaller aside), those that stand closer than a digit's width (two
+// blanks) to a number beside them on their line with no column rule between them, so that
+// the two would read as one, closer than a blank to another text, or that a column rule runs
+// through: one message per object, naming the first page, the number and what it touches.
 std::map<QString, QString> numberFaults(const QString& reportName, const kuta::report::RenderedReport& pages)
 {
     using kuta::report::ItemKind;
@@ -875,7 +888,8 @@ std::map<QString, QString> numberFaults(const QString& reportName, const kuta::r
             const auto fault = [&](const QString& what) {
                 faults.emplace(key, QString("page %1, \"%2\" %3").arg(p + 1).arg(n.text, what));
             };
-            if (n.fit != kuta::report::TextFit::Whole) {
+            if (n.fit == kuta::report::TextFit::Cut ||
+                (n.fit == kuta::report::TextFit::Shrunk && !stageTotalNets().holds(reportName, n.name))) {
                 fault(QString("drawn at %1 % of its size").arg(int(n.fitScale * 100)));
                 continue;
             }
@@ -884,8 +898,7 @@ std::map<QString, QString> numberFaults(const QString& reportName, const kuta::r
             for (const DrawItem& t : items) {
                 // A field printed in another's place (one of the two suppressed by the window)
                 // is no neighbour.
-                if (&t == &n || t.rect == n.rect || !sameLine(n.rect, t.rect) ||
-                    neverBothWidest(reportName, n.name, t.name))
+                if (&t == &n || t.rect == n.rect || !sameLine(n.rect, t.rect))
                     continue;
                 if (t.kind == ItemKind::Line && t.rect.width() < t.rect.height()) {
                     if (t.rect.left() > left - 15 && t.rect.left() < right + 15) {
@@ -1038,12 +1051,7 @@ TEST(ReportTemplatePages, NumberCheckNamesNarrowedCrowdedAndRuledNumbers)
 TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
 {
     // The boxes that the layout itself makes too narrow for their texts at the template's
-    // size; each prints its text a little smaller, whole.
-    struct Narrow
-    {
-        const char* why;
-        QStringList templates, objects;
-    };
+    // size.
     const char* const analysisColumns =
         "the question analyses' \"Doğru\" over columns of 450 to 500 twips, 18 to 21 of them across the page";
     const char* const lysFormNets =
@@ -1076,6 +1084,7 @@ TEST(ReportTemplatePages, EveryTemplatePrintsEachTextWholeOrFittedToItsBox)
              "Field3 Field6 Field9 Field12 Field15 Field18 Field21 Field24 Field139 Field57 Field73 Field79 "
              "Field82 Field85 Text1 Text193 Text38")
              .split(' ')},
+        stageTotalNets(),
     };
     QHash<QString, QString> tooNarrow; // "Template.Object": why
     for (const Narrow& n : narrow)
