@@ -393,6 +393,11 @@ void EPostaForm::runMailing()
                              "bölü, tırnak veya görünmeyen karakter olamaz; nokta da @ işaretinin iki "
                              "yanında başta, sonda veya art arda olamaz."));
         return;
+    case StartCheck::SenderEncodedWord:
+        ui::msgBox(this, QStringLiteral("Gönderen e-posta adresinde =? ile başlayıp ?= ile biten kodlanmış "
+                                        "sözcük biçimi olamaz: e-posta programları onu çözüp başka bir adres "
+                                        "gösterir."));
+        return;
     case StartCheck::BadPictureServer:
         ui::msgBox(this,
                    QStringLiteral("Resim sunucusu http:// veya https:// ile başlayan bir adres olmalıdır "

@@ -99,6 +99,7 @@ StartCheck checkStart(const MailSettings& s, const QString& pictureServer)
     case SenderFault::None: break;
     case SenderFault::BadCharacter:
     case SenderFault::AddressForm: return StartCheck::SenderForm;
+    case SenderFault::EncodedWord: return StartCheck::SenderEncodedWord;
     default: return StartCheck::BadSender;
     }
     // The address goes into the page between quotes, before "/eposta/".
@@ -328,6 +329,8 @@ QString stopReason(SendOutcome outcome)
     switch (outcome) {
     case SendOutcome::LoginRefused:
         return QStringLiteral("(gönderim durduruldu: kullanıcı adı veya şifre kabul edilmedi)");
+    case SendOutcome::LoginRequired:
+        return QStringLiteral("(gönderim durduruldu: sunucu kullanıcı adı ve şifreyle giriş istiyor)");
     case SendOutcome::TlsFailed:
         return QStringLiteral("(gönderim durduruldu: güvenli (SSL) bağlantı kurulamadı)");
     case SendOutcome::SenderRefused:
@@ -645,10 +648,11 @@ void Run::mail(const Student& student, Reports& reports)
         recordNotMailed(student, sendFailureReason(sent));
         // A failed send is that student's, a time-out after the log-on too; only a server
         // that cannot be reached or used at all (no connection, a time-out before the
-        // log-on ended, no TLS, the login refused) or that refuses the sender for good
-        // stops the run: every student after would fail alike.
+        // log-on ended, no TLS, the login refused or asked for) or that refuses the sender
+        // for good stops the run: every student after would fail alike.
         if (sent.outcome == SendOutcome::NoConnection || sent.outcome == SendOutcome::TlsFailed ||
-            sent.outcome == SendOutcome::LoginRefused || sent.outcome == SendOutcome::SenderRefused) {
+            sent.outcome == SendOutcome::LoginRefused || sent.outcome == SendOutcome::LoginRequired ||
+            sent.outcome == SendOutcome::SenderRefused) {
             result_.stopped = true;
             result_.stopOutcome = sent.outcome;
             result_.stopText = sent.serverText;
@@ -779,6 +783,10 @@ QString stopMessage(const RunResult& result)
     switch (result.stopOutcome) {
     case SendOutcome::LoginRefused:
         return QStringLiteral("Sunucu kullanıcı adını veya şifreyi kabul etmedi; gönderim durduruldu.\r%1")
+            .arg(result.stopText);
+    case SendOutcome::LoginRequired:
+        return QStringLiteral("Sunucu gönderim için kullanıcı adı ve şifreyle giriş istiyor; gönderim "
+                              "durduruldu.\r%1")
             .arg(result.stopText);
     case SendOutcome::TlsFailed:
         return QStringLiteral("Sunucuyla güvenli (SSL) bağlantı kurulamadı; gönderim durduruldu.\r%1")

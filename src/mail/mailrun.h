@@ -6,8 +6,9 @@
 //    a whole number 1-65535, a sender or subject holding CR or LF, and a sender the
 //    transport would refuse (senderFault): not one address, or more than one
 //    (BadSender); an address that would not stand in the From header as the address the
-//    server is given, or a name or an address holding a control character or an
-//    invisible format character (SenderForm).
+//    server is given, or a name or an address holding a character not seen where it
+//    stands (SenderForm); an address holding an RFC 2047 word's form, which a reader
+//    would decode into another address (SenderEncodedWord).
 //  - The run opens the exam's result table afresh, on the exam it is given (the one the
 //    window opened on), never the exam current meanwhile.
 //  - A student is mailed only with a usable address (trimmed, one address); an address
@@ -20,10 +21,11 @@
 //    whole message went says the message may have reached the parent ("...; veliye
 //    ulaşmış olabilir"), so that a new run is not a second mailing unawares. Only a
 //    server that cannot be reached or used at all (no connection; no greeting, TLS
-//    handshake or log-on within the message's time; no TLS; the login refused), or that
-//    refuses the sender for good (SenderRefused), stops the run. A refusal of SMTPUTF8,
-//    which a parent's address beyond ASCII alone asked for, is that student's (see
-//    smtp.h for when a refusal of MAIL FROM counts as one).
+//    handshake or log-on within the message's time; no TLS; the login refused, or asked
+//    for at MAIL FROM and not made), or that refuses the sender for good (SenderRefused),
+//    stops the run. A refusal of SMTPUTF8, which a parent's address beyond ASCII alone
+//    asked for, is that student's (see smtp.h for when a refusal of MAIL FROM counts as
+//    one).
 //  - Every student not mailed stands in the list with the reason: a student without a
 //    usable address by the number and the name alone, every other with the reason in
 //    brackets; after a stop, a cancel or the program's end, each student with an
@@ -91,7 +93,16 @@ MailIni readMailIni(const QString& folder);
 QByteArray mailIniBytes(const MailSettings& settings, const QString& pictureBase);
 bool writeMailIni(const QString& folder, const MailSettings& settings, const QString& pictureBase);
 
-enum class StartCheck { Ok, NoPassword, BadPort, LineBreakInHeader, BadSender, SenderForm, BadPictureServer };
+enum class StartCheck {
+    Ok,
+    NoPassword,
+    BadPort,
+    LineBreakInHeader,
+    BadSender,
+    SenderForm,
+    SenderEncodedWord,
+    BadPictureServer
+};
 // `pictureServer` is the text of the picture server's box: empty, or an address that
 // begins with "http://" or "https://" and holds no blank, quote or angle bracket.
 StartCheck checkStart(const MailSettings& settings, const QString& pictureServer = {});
@@ -153,7 +164,8 @@ struct RunResult
     QStringList notMailed;             // numbers, in the order met (List1)
     QString notMailedListError;        // why gonderilmeyen.txt was not written ("" when it was)
     QString institutionName, examDate; // after the refresh from sabit1
-    bool stopped = false;              // a refused login or sender, or a server not reached, ended the run
+    // A login refused or asked for, a sender refused, or a server not reached ended the run.
+    bool stopped = false;
     SendOutcome stopOutcome = SendOutcome::Sent;
     QString stopText;       // the server's or libcurl's text of that failure
     bool cancelled = false; // the caller cancelled the run before its end

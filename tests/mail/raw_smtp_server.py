@@ -24,7 +24,11 @@ separated by commas; those that wait take their seconds as NAME=SECONDS.
   temp-mail        refuses MAIL FROM for now (451), big-mail for the size given (552);
   refuse-utf8-mail refuses a MAIL FROM that asks for SMTPUTF8 (555, with "utf8" offered);
   refuse-utf8-mail=REPLY
-                   the same with the reply given ("550 5.6.7 Non-ASCII address", no comma);
+                   the same with the reply given ("550 5.6.7 Non-ASCII address"): its
+                   lines separated by "|" ("553-Sorry, no|553 5.6.7 SMTPUTF8 not here"),
+                   commas kept; it is the last of FAULTS;
+  refuse-mail=REPLY
+                   answers every MAIL FROM with the reply given, as above;
   slow-greeting=S, slow-ehlo=S, slow-auth=S, slow-dot=S
                    answers that step after S seconds;
   slow-first-dot=S answers the "." of the first message only after S seconds;
@@ -72,10 +76,15 @@ import threading
 import time
 
 folder = sys.argv[1]
+REPLIES = ("refuse-utf8-mail", "refuse-mail")  # their value is a reply, to the end of FAULTS
 faults = {}
-for item in sys.argv[2].split(","):
+rest = sys.argv[2]
+while rest:
+    item, _, rest = rest.partition(",")
     name, _, value = item.partition("=")
-    faults[name] = value if name in ("split", "refuse-utf8-mail") else float(value) if value else 0.0
+    if name in REPLIES and value and rest:
+        value, rest = value + "," + rest, ""
+    faults[name] = value if name in ("split",) + REPLIES else float(value) if value else 0.0
 options = sys.argv[3:]
 utf8 = "utf8" in options
 tls = next((a for a in options if a in ("starttls", "smtps")), None)
@@ -289,8 +298,10 @@ def serve(held):
             sender = line[line.find(b"<") + 1:line.find(b">")]
             if "temp-mail" in faults:
                 say("451 4.3.0 Try again later")
+            elif "refuse-mail" in faults:
+                say(*faults["refuse-mail"].split("|"))
             elif "refuse-utf8-mail" in faults and b" SMTPUTF8" in line.upper():
-                say(faults["refuse-utf8-mail"] or "555 5.6.7 SMTPUTF8 is not accepted here")
+                say(*(faults["refuse-utf8-mail"] or "555 5.6.7 SMTPUTF8 is not accepted here").split("|"))
             elif "big-mail" in faults:
                 say("552 5.3.4 Message size exceeds fixed maximum message size")
             else:

@@ -131,7 +131,7 @@ TEST(MailRun, TheStartRefusesASenderExactlyWhenTheTransportWould)
         QString sender;
         StartCheck start;
     };
-    const QList<Case> cases = {
+    QList<Case> cases = {
         {"okul@example.com", StartCheck::Ok},
         {"  okul@example.com ", StartCheck::Ok},
         {"Okul <okul@example.com>", StartCheck::Ok},
@@ -183,15 +183,23 @@ TEST(MailRun, TheStartRefusesASenderExactlyWhenTheTransportWould)
         {"okul@example.com\r\n", StartCheck::LineBreakInHeader},
         // An address that holds an RFC 2047 word's form, which a reader would decode into
         // another address ("Hack@okul.org"); "=" and "?" of any other form stand as they are.
-        {"=?UTF-8?B?SGFjaw==?=@okul.org", StartCheck::SenderForm},
-        {"Okul <=?UTF-8?B?SGFjaw==?=@okul.org>", StartCheck::SenderForm},
-        {"hack@=?UTF-8?B?b2t1bA==?=.org", StartCheck::SenderForm},
-        {"x=?utf-8?q?Hack?=y@okul.org", StartCheck::SenderForm},
-        {"=?a?b?\?=x@okul.org", StartCheck::SenderForm},
+        {"=?UTF-8?B?SGFjaw==?=@okul.org", StartCheck::SenderEncodedWord},
+        {"Okul <=?UTF-8?B?SGFjaw==?=@okul.org>", StartCheck::SenderEncodedWord},
+        {"hack@=?UTF-8?B?b2t1bA==?=.org", StartCheck::SenderEncodedWord},
+        {"x=?utf-8?q?Hack?=y@okul.org", StartCheck::SenderEncodedWord},
+        {"=?a?b?\?=x@okul.org", StartCheck::SenderEncodedWord},
+        // The charset may be empty: these read as "Hack@example.org" and
+        // "okul@evil.example.org".
+        {"=??B?SGFjaw==?=@example.org", StartCheck::SenderEncodedWord},
+        {"=??q?Hack?=@example.org", StartCheck::SenderEncodedWord},
+        {"okul@=??q?evil?=.example.org", StartCheck::SenderEncodedWord},
+        {"Okul <=??q?Hack?=@example.org>", StartCheck::SenderEncodedWord},
         {"a=b?c@okul.org", StartCheck::Ok},
         {"=?okul?=@okul.org", StartCheck::Ok},
         {"=?a?b?=@okul.org", StartCheck::Ok},
         {"okul@x=?y.org", StartCheck::Ok},
+        {"=???Hack?=@okul.org", StartCheck::Ok}, // no encoding: read as it stands
+        {"okul=??@okul.org", StartCheck::Ok},
         // A name that merely looks like a word goes as words, and reads back as typed.
         {"=?UTF-8?B?SGFjaw==?= <okul@example.com>", StartCheck::Ok},
         // An invisible character in the name or the address: the name goes into From as
@@ -208,7 +216,32 @@ TEST(MailRun, TheStartRefusesASenderExactlyWhenTheTransportWould)
         {QStringLiteral("okul\U000E0041@example.com"), StartCheck::SenderForm},
         {QStringLiteral("Okulu\u0301 \u0627\u0644\u0645\u062f\u0631\u0633\u0629 <okul@example.com>"),
          StartCheck::Ok},
+        // Turkish names and addresses at the edges of the rule: letters in either form
+        // (a dotted i decomposed, as lower-casing "İ" gives it; a cedilla that combines),
+        // a circumflex, a typographic apostrophe, blanks that show (no-break, narrow), a
+        // letter beyond U+FFFF that shows.
+        {QStringLiteral("İlköğretim Okulu Müdürlüğü <mudur@meb.k12.tr>"), StartCheck::Ok},
+        {QStringLiteral("\"Atatürk’ün Okulu\" <okul@example.com>"), StartCheck::Ok},
+        {QStringLiteral("Ağrı i\u0307l S\u0327ubesi <okul@example.com>"), StartCheck::Ok},
+        {QStringLiteral("Işık\u00A0Dershanesi\u202FMerkez <okul@example.com>"), StartCheck::Ok},
+        {QStringLiteral("Kâtip Çelebi Lisesi \U0001F4DA <okul@example.com>"), StartCheck::Ok},
+        {QStringLiteral("i\u0307lc\u0327e.mu\u0308du\u0308rlu\u0308g\u0306u\u0308@örnek.k12.tr"),
+         StartCheck::Ok},
+        {QStringLiteral("ÇĞİÖŞÜ.çğıöşü.kâtip@eğitim.gov.tr"), StartCheck::Ok},
     };
+    // Characters not seen where they stand beyond the controls and format characters, by
+    // their classes: the line and paragraph separators; letters and marks Unicode calls
+    // default ignorable (the Hangul fillers, the combining grapheme joiner, variation
+    // selectors, Khmer and Mongolian ones, beyond U+FFFF too); the blank Braille pattern.
+    // Each in the name and in the address alike.
+    for (const char32_t c : {0x2028u, 0x2029u, 0x115Fu, 0x1160u, 0x3164u, 0xFFA0u, 0x2800u, 0x034Fu, 0xFE00u,
+                             0xFE0Fu, 0x180Bu, 0x17B4u, 0xE0100u, 0xE01EFu, 0x2065u}) {
+        const QString invisible = QString::fromUcs4(&c, 1);
+        cases << Case{"Ok" + invisible + "ul <okul@example.com>", StartCheck::SenderForm}
+              << Case{"\"Okul" + invisible + "\" <okul@example.com>", StartCheck::SenderForm}
+              << Case{"ok" + invisible + "ul@example.com", StartCheck::SenderForm}
+              << Case{"Okul <okul@exam" + invisible + "ple.com>", StartCheck::SenderForm};
+    }
     mail::MailSettings settings{"veli", "gizli", "127.0.0.1", QString::number(smtp.port),
                                 "",     "Konu",  "",          false};
     mail::MailSender sender(smtp);
@@ -411,8 +444,9 @@ TEST(MailRun, AServerThatNeverGreetsStopsTheRunAtTheFirstStudent)
 
 // A sender the server refuses for good (550 to MAIL FROM; an address beyond ASCII and no
 // SMTPUTF8) would fail every student alike, each after logging on again: the run stops at
-// the first, as for a refused login, every other student listed with the reason. A
-// refusal for now (451) is that student's alone: the run goes on.
+// the first, as for a refused login, every other student listed with the reason; so does
+// a server that takes no sender before a log-on (530), which says so. A refusal for now
+// (451) is that student's alone: the run goes on.
 TEST(MailRun, ARefusedSenderStopsTheRunAtTheFirstStudent)
 {
     if (!QFile::exists("/usr/bin/python3"))
@@ -421,35 +455,45 @@ TEST(MailRun, ARefusedSenderStopsTheRunAtTheFirstStudent)
     {
         const char* faults;
         QString sender;
-        QString reason; // the first student's
-        bool stops;
+        QString reason;                                   // the first student's
+        mail::SendOutcome stop = mail::SendOutcome::Sent; // Sent: the run goes on
+        QString after = {};                               // the others' when it stops
+        QString message = {};                             // why it stopped, before the server's text
     };
+    const QString senderRefused = " (gönderim durduruldu: sunucu gönderen adresi kabul etmedi)";
+    const QString senderMessage = "Sunucu gönderen adresi kabul etmedi; gönderim durduruldu.\r";
     const Case cases[] = {
-        {"varied", "Okul <mail@example.com>", "550 5.7.1 Sender not allowed to relay here", true},
+        {"varied", "Okul <mail@example.com>", "550 5.7.1 Sender not allowed to relay here",
+         mail::SendOutcome::SenderRefused, senderRefused, senderMessage},
         {"none", "müdür@example.com",
-         "Gönderen adresinde ASCII dışı karakter var ve sunucu SMTPUTF8 sunmuyor: müdür@example.com", true},
-        {"temp-mail", "okul@example.com", "451 4.3.0 Try again later", false},
+         "Gönderen adresinde ASCII dışı karakter var ve sunucu SMTPUTF8 sunmuyor: müdür@example.com",
+         mail::SendOutcome::SenderRefused, senderRefused, senderMessage},
+        {"refuse-mail=530 5.7.0 Authentication required", "okul@example.com",
+         "530 5.7.0 Authentication required", mail::SendOutcome::LoginRequired,
+         " (gönderim durduruldu: sunucu kullanıcı adı ve şifreyle giriş istiyor)",
+         "Sunucu gönderim için kullanıcı adı ve şifreyle giriş istiyor; gönderim durduruldu.\r"},
+        {"temp-mail", "okul@example.com", "451 4.3.0 Try again later"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.faults);
+        const bool stops = k.stop != mail::SendOutcome::Sent;
         Folder f({{"00001", "AYŞE"}, {"00002", "BURAK"}, {"00003", "CEM"}}, {"00001", "00002", "00003"});
         test::RawSmtpServer server(QString::fromLatin1(k.faults), false, 30);
         ASSERT_TRUE(server.running()) << server.error().toStdString();
         mail::RunInput in = f.input(server.port());
         in.settings.sender = k.sender;
         const mail::RunResult result = mail::runMailing(f.main, *f.parents, in);
-        EXPECT_EQ(result.stopped, k.stops);
+        EXPECT_EQ(result.stopped, stops);
         EXPECT_EQ(result.sent, 0);
         EXPECT_EQ(result.notMailed, (QStringList{"00001", "00002", "00003"}));
         const QString first = " (" + k.reason + ")";
-        const QString after = k.stops ? " (gönderim durduruldu: sunucu gönderen adresi kabul etmedi)" : first;
+        const QString after = stops ? k.after : first;
         EXPECT_EQ(f.notMailedLines(),
                   (QStringList{"00001 AYŞE" + first, "00002 BURAK" + after, "00003 CEM" + after}));
-        EXPECT_EQ(server.commands().count("--"), k.stops ? 1 : 3);
-        if (k.stops) {
-            EXPECT_EQ(result.stopOutcome, mail::SendOutcome::SenderRefused);
-            EXPECT_EQ(mail::stopMessage(result),
-                      "Sunucu gönderen adresi kabul etmedi; gönderim durduruldu.\r" + k.reason);
+        EXPECT_EQ(server.commands().count("--"), stops ? 1 : 3);
+        if (stops) {
+            EXPECT_EQ(result.stopOutcome, k.stop);
+            EXPECT_EQ(mail::stopMessage(result), k.message + k.reason);
         }
     }
 }
@@ -467,9 +511,12 @@ TEST(MailRun, OnlyARefusalOfSmtpUtf8ForAParentsAddressIsThatStudentsAlone)
         GTEST_SKIP() << "no /usr/bin/python3";
     struct Case
     {
-        QString reply; // to the MAIL FROM that asks for SMTPUTF8
+        QString reply; // to the MAIL FROM that asks for SMTPUTF8, its lines separated by "|"
         bool stops;
+        QString shown = {}; // the text shown of it, when other than the reply
+        QString split = {}; // where each line of every answer is cut ("split=" of the server)
     };
+    const QString sorry = "553 Sorry, we cannot take this";
     const Case cases[] = {
         {"555 5.6.7 SMTPUTF8 is not accepted here", false},
         {"550 5.6.7 Non-ASCII addresses are not permitted for that sender", false},
@@ -481,13 +528,22 @@ TEST(MailRun, OnlyARefusalOfSmtpUtf8ForAParentsAddressIsThatStudentsAlone)
         {"550 5.7.1 Sender not allowed to relay here", true},
         {"550 5.5.4 Sender address refused", true},
         {"550 5.16.7 Sender refused", true},
+        // Every line of a reply is read: a later one may say it is of SMTPUTF8, however
+        // the reply comes in pieces.
+        {"553-Sorry, we cannot take this|553 5.6.7 SMTPUTF8 not permitted", false, sorry},
+        {"553-Sorry, we cannot take this|553 5.6.7 SMTPUTF8 not permitted", false, sorry, "all"},
+        {"553-Sorry, we cannot take this|553-5.6.7 Non-ASCII address|553 Goodbye", false, sorry, "5"},
+        {"553-Sorry, we cannot take this|553 5.1.8 Sender address refused", true, sorry, "cr"},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.reply.toStdString());
+        SCOPED_TRACE((k.reply + " " + k.split).toStdString());
         Folder f({{"00001", "AYŞE"}, {"00002", "BURAK"}, {"00003", "CEM"}}, {"00001", "00003"});
         test::addRow(f.parents.get(), "Veli",
                      {{"Derno", "00002"}, {"Adi", "Veli"}, {"ePostasi", "öğretmen@example.com"}});
-        test::RawSmtpServer server("refuse-utf8-mail=" + k.reply, true, 30);
+        const QString shown = k.shown.isEmpty() ? k.reply : k.shown;
+        test::RawSmtpServer server((k.split.isEmpty() ? QString() : "split=" + k.split + ",") +
+                                       "refuse-utf8-mail=" + k.reply,
+                                   true, 30);
         ASSERT_TRUE(server.running()) << server.error().toStdString();
         const mail::RunResult result = mail::runMailing(f.main, *f.parents, f.input(server.port()));
         EXPECT_EQ(result.stopped, k.stops);
@@ -496,7 +552,7 @@ TEST(MailRun, OnlyARefusalOfSmtpUtf8ForAParentsAddressIsThatStudentsAlone)
             EXPECT_EQ(result.sent, 1);
             EXPECT_EQ(result.notMailed, (QStringList{"00002", "00003"}));
             EXPECT_EQ(f.notMailedLines(),
-                      (QStringList{"00002 BURAK (" + k.reply + ")",
+                      (QStringList{"00002 BURAK (" + shown + ")",
                                    "00003 CEM (gönderim durduruldu: sunucu gönderen adresi kabul etmedi)"}));
             EXPECT_EQ(server.received().size(), 1);
         } else {
@@ -505,7 +561,7 @@ TEST(MailRun, OnlyARefusalOfSmtpUtf8ForAParentsAddressIsThatStudentsAlone)
             EXPECT_EQ(f.notMailedLines(),
                       QStringList{"00002 BURAK (Alıcı adresinde ASCII dışı karakter var ve sunucu SMTPUTF8 "
                                   "isteğini kabul etmedi: " +
-                                  k.reply + ")"});
+                                  shown + ")"});
             EXPECT_EQ(server.received().size(), 2);
         }
     }

@@ -389,6 +389,9 @@ TEST_F(MailWindow, InputThatWouldChangeTheDialogueStopsTheRunBeforeAnything)
     const char* const senderForm =
         "Gönderen e-posta adresinde parantez, köşeli parantez, iki nokta üst üste, ters bölü, tırnak veya "
         "görünmeyen karakter olamaz; nokta da @ işaretinin iki yanında başta, sonda veya art arda olamaz.";
+    const char* const encodedWord =
+        "Gönderen e-posta adresinde =? ile başlayıp ?= ile biten kodlanmış sözcük "
+        "biçimi olamaz: e-posta programları onu çözüp başka bir adres gösterir.";
     const Case cases[] = {
         {"   ", "25", okul, "Konu", "", "Şifrenizi girmediniz"},
         {"gizli", "", okul, "Konu", "", "SMTP Port 1 ile 65535 arasında bir sayı olmalıdır."},
@@ -401,8 +404,11 @@ TEST_F(MailWindow, InputThatWouldChangeTheDialogueStopsTheRunBeforeAnything)
         {"gizli", "25", "okul@exa\tmple.org", "Konu", "", senderForm},
         {"gizli", "25", "okul@example.org.", "Konu", "", senderForm},
         {"gizli", "25", "Okul <okul(yorum)@example.org>", "Konu", "", senderForm},
-        {"gizli", "25", "=?UTF-8?B?SGFjaw==?=@okul.org", "Konu", "", senderForm},
+        {"gizli", "25", "=?UTF-8?B?SGFjaw==?=@okul.org", "Konu", "", encodedWord},
+        {"gizli", "25", "Okul <=??q?Hack?=@example.org>", "Konu", "", encodedWord},
         {"gizli", "25", "Okul\u202E <okul@example.org>", "Konu", "", senderForm},
+        {"gizli", "25", "Ok\u3164ul <okul@example.org>", "Konu", "", senderForm},
+        {"gizli", "25", "okul\u2028x@example.org", "Konu", "", senderForm},
         {"gizli", "25", "Okul <okul@example.org", "Konu", "", badSender},
         {"gizli", "25", "okul@example.org, mudur@example.org", "Konu", "", badSender},
         {"gizli", "25", "", "Konu", "", badSender},

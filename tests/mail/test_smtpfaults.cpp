@@ -614,7 +614,8 @@ TEST(SmtpFaults, AMessageLeftInTheSendQueueHasNotArrived)
 
 // A lasting refusal of the sender (550 to MAIL FROM) is SenderRefused: every message with
 // it would be refused alike. One for now (451), or of this message's size (552), is the
-// message's own.
+// message's own; 530 asks for a log-on. Whether a refusal is about SMTPUTF8 is read from
+// every line of the reply, however its lines come in pieces.
 TEST(SmtpFaults, OnlyALastingRefusalOfMailFromRefusesTheSender)
 {
     SKIP_WITHOUT_PYTHON();
@@ -645,13 +646,58 @@ TEST(SmtpFaults, OnlyALastingRefusalOfMailFromRefusesTheSender)
         // A refusal not of SMTPUTF8 may be of the sender itself, whoever asked for it.
         {"refuse-utf8-mail=553 5.1.8 Sender address refused", "okul@example.com", SendOutcome::SenderRefused,
          "553 5.1.8 Sender address refused", "öğretmen@example.com"},
+        // Of several lines, any may say the refusal is of SMTPUTF8: the text shown is the
+        // first line's.
+        {"refuse-utf8-mail=553-Sorry, we cannot take this|553 5.6.7 SMTPUTF8 not permitted",
+         "okul@example.com", SendOutcome::RecipientRefused,
+         "Alıcı adresinde ASCII dışı karakter var ve sunucu SMTPUTF8 isteğini kabul etmedi: 553 Sorry, we "
+         "cannot take this",
+         "öğretmen@example.com"},
+        {"split=4,refuse-utf8-mail=553-Sorry, we cannot take this|553 5.6.7 SMTPUTF8 not permitted",
+         "okul@example.com", SendOutcome::RecipientRefused,
+         "Alıcı adresinde ASCII dışı karakter var ve sunucu SMTPUTF8 isteğini kabul etmedi: 553 Sorry, we "
+         "cannot take this",
+         "öğretmen@example.com"},
+        {"split=all,refuse-utf8-mail=550-Sorry|550-5.6.7 Non-ASCII addresses are not permitted|550 Try later",
+         "okul@example.com", SendOutcome::RecipientRefused,
+         "Alıcı adresinde ASCII dışı karakter var ve sunucu SMTPUTF8 isteğini kabul etmedi: 550 Sorry",
+         "öğretmen@example.com"},
+        {"split=lf,refuse-utf8-mail=550-Sorry, we cannot take this|550-your request for smtputf8|550 was "
+         "refused",
+         "okul@example.com", SendOutcome::RecipientRefused,
+         "Alıcı adresinde ASCII dışı karakter var ve sunucu SMTPUTF8 isteğini kabul etmedi: 550 Sorry, we "
+         "cannot take this",
+         "öğretmen@example.com"},
+        {"split=cr,refuse-utf8-mail=553-5.6.7 Non-ASCII address|553", "okul@example.com",
+         SendOutcome::RecipientRefused,
+         "Alıcı adresinde ASCII dışı karakter var ve sunucu SMTPUTF8 isteğini kabul etmedi: 553 5.6.7 "
+         "Non-ASCII address",
+         "öğretmen@example.com"},
+        // No line says so (5.16.7 and 5.5.6 are no codes of the message's content).
+        {"split=mid,refuse-utf8-mail=553-Sorry, we cannot take this|553 5.1.8 Sender address refused",
+         "okul@example.com", SendOutcome::SenderRefused, "553 Sorry, we cannot take this",
+         "öğretmen@example.com"},
+        {"refuse-utf8-mail=550-5.16.7 Sender refused|550-5.5.6 here|550 5.1.0 Sender unknown",
+         "okul@example.com", SendOutcome::SenderRefused, "550 5.16.7 Sender refused", "öğretmen@example.com"},
+        // Of the sender's own address, a refusal of SMTPUTF8 in any line is the sender's.
+        {"split=3,refuse-utf8-mail=553-Sorry, we cannot take this|553 5.6.7 SMTPUTF8 not permitted",
+         "müdür@example.com", SendOutcome::SenderRefused, "553 Sorry, we cannot take this"},
+        // 530: the server takes no sender before a log-on (none is made here: the user
+        // name is empty), in one line or several.
+        {"refuse-mail=530 5.7.0 Authentication required", "okul@example.com", SendOutcome::LoginRequired,
+         "530 5.7.0 Authentication required"},
+        {"split=mid,refuse-mail=530-5.7.0 Authentication required|530 5.7.0 Log on first", "okul@example.com",
+         SendOutcome::LoginRequired, "530 5.7.0 Authentication required"},
     };
     for (const Case& k : cases) {
         RawSmtpServer server(QString::fromLatin1(k.faults), true, 10);
         ASSERT_TRUE(server.running()) << server.error().toStdString();
         MailMessage m = message(QString::fromUtf8(k.to));
         m.from = QString::fromUtf8(k.from);
-        const auto r = kuta::mail::sendMail(settingsFor(server), m);
+        SmtpSettings settings = settingsFor(server);
+        if (k.outcome == SendOutcome::LoginRequired)
+            settings.user.clear();
+        const auto r = kuta::mail::sendMail(settings, m);
         EXPECT_EQ(r.outcome, k.outcome) << k.faults << ": " << r.serverText.toStdString();
         EXPECT_EQ(r.serverText.toStdString(), k.text) << k.faults;
         EXPECT_TRUE(server.commands().filter(QStringLiteral("RCPT")).isEmpty()) << k.faults;
@@ -861,6 +907,7 @@ TEST(SmtpFaults, TheFromHeaderNamesTheAddressTheServerIsGiven)
         // "=" and "?" but not in an RFC 2047 word's form.
         {"=?okul?=@x=?y.example.org", "=?okul?=@x=?y.example.org"},
         {"Okul <a=?b?=c@example.org>", "a=?b?=c@example.org"},
+        {"=???Hack?=@example.org", "=???Hack?=@example.org"}, // no encoding: no word
     };
     RawSmtpServer server(Fault::None, false, 30);
     ASSERT_TRUE(server.running()) << server.error().toStdString();
@@ -882,34 +929,45 @@ TEST(SmtpFaults, TheFromHeaderNamesTheAddressTheServerIsGiven)
             << taken[i].from << QJsonDocument(read[i].value("problems").toArray()).toJson().toStdString();
     }
 
-    const char* const refused[] = {
-        "okul@example.org.",
-        "okul(yorum)@example.org",
-        "okul@example.org(yorum)",
-        "okul:x@example.org",
-        "okul[x]@example.org",
-        "okul@[127.0.0.1]",
-        "ok\\ul@example.org",
-        "\"okul\"@example.org",
-        "ok\"ul@example.org",
-        ".okul@example.org",
-        "okul.@example.org",
-        "ok..ul@example.org",
-        "okul@.example.org",
-        "okul@example..org",
-        "Okul <okul:x@example.org>",
-        // Read as "Hack@okul.org" and "hack@okul.org".
-        "=?UTF-8?B?SGFjaw==?=@okul.org",
-        "hack@=?UTF-8?B?b2t1bA==?=.org",
+    using kuta::mail::SenderFault;
+    const QString notAnAddress = QStringLiteral("Gönderen adresi e-posta adresi biçiminde değil");
+    const QString encodedWord = QStringLiteral("Gönderen adresinde kodlanmış sözcük (=?…?=) biçimi var");
+    struct Refused
+    {
+        const char* from;
+        SenderFault fault = SenderFault::AddressForm;
     };
-    for (const char* from : refused) {
-        EXPECT_EQ(kuta::mail::senderFault(QString::fromUtf8(from)), kuta::mail::SenderFault::AddressForm)
-            << from;
+    const Refused refused[] = {
+        {"okul@example.org."},
+        {"okul(yorum)@example.org"},
+        {"okul@example.org(yorum)"},
+        {"okul:x@example.org"},
+        {"okul[x]@example.org"},
+        {"okul@[127.0.0.1]"},
+        {"ok\\ul@example.org"},
+        {"\"okul\"@example.org"},
+        {"ok\"ul@example.org"},
+        {".okul@example.org"},
+        {"okul.@example.org"},
+        {"ok..ul@example.org"},
+        {"okul@.example.org"},
+        {"okul@example..org"},
+        {"Okul <okul:x@example.org>"},
+        // Read as "Hack@okul.org", "hack@okul.org", "Hack@example.org" (twice) and
+        // "okul@evil.example.org": the charset may be empty.
+        {"=?UTF-8?B?SGFjaw==?=@okul.org", SenderFault::EncodedWord},
+        {"hack@=?UTF-8?B?b2t1bA==?=.org", SenderFault::EncodedWord},
+        {"=??B?SGFjaw==?=@example.org", SenderFault::EncodedWord},
+        {"=??q?Hack?=@example.org", SenderFault::EncodedWord},
+        {"okul@=??q?evil?=.example.org", SenderFault::EncodedWord},
+    };
+    for (const Refused& k : refused) {
+        EXPECT_EQ(kuta::mail::senderFault(QString::fromUtf8(k.from)), k.fault) << k.from;
         MailMessage m = message();
-        m.from = QString::fromUtf8(from);
+        m.from = QString::fromUtf8(k.from);
         const auto r = kuta::mail::sendMail(settingsFor(server), m);
-        EXPECT_EQ(r.outcome, SendOutcome::Other) << from;
-        EXPECT_EQ(r.serverText.toStdString(), "Gönderen adresi e-posta adresi biçiminde değil") << from;
+        EXPECT_EQ(r.outcome, SendOutcome::Other) << k.from;
+        EXPECT_EQ(r.serverText, k.fault == SenderFault::EncodedWord ? encodedWord : notAnAddress) << k.from;
     }
     EXPECT_EQ(server.commands().count(QStringLiteral("--")), qsizetype(std::size(taken)));
 }

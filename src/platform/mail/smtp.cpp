@@ -260,24 +260,45 @@ bool isDotAtom(QStringView text, bool beyondAscii)
     });
 }
 
-// A character that is not seen where it stands: a control character (NUL, tab, DEL, C1)
-// or a format character (a direction mark or override such as U+200F or U+202E, a zero
-// width character, a soft hyphen). Read by code points, so that one beyond U+FFFF counts.
+// A character that is not seen where it stands, by its Unicode class: a control
+// character (NUL, tab, DEL, C1), a format character (a direction mark or override such as
+// U+200F or U+202E, a zero width character, a soft hyphen) or a line or paragraph
+// separator (U+2028, U+2029); else a code point Unicode calls default ignorable outside
+// those classes (the Hangul fillers, which are letters, the combining grapheme joiner and
+// the variation selectors, which are marks, and the code points kept for such), or the
+// blank Braille pattern, which shows as a blank letter. Read by code points, so that one
+// beyond U+FFFF counts.
+bool isInvisible(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph: return true;
+    default: break;
+    }
+    static constexpr std::pair<char32_t, char32_t> kIgnorable[] = {
+        {0x034F, 0x034F}, {0x115F, 0x1160}, {0x17B4, 0x17B5},   {0x180B, 0x180F},
+        {0x2065, 0x2065}, {0x2800, 0x2800}, {0x3164, 0x3164},   {0xFE00, 0xFE0F},
+        {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8}, {0xE0000, 0xE0FFF},
+    };
+    return std::any_of(std::begin(kIgnorable), std::end(kIgnorable),
+                       [c](const auto& range) { return c >= range.first && c <= range.second; });
+}
+
 bool hasInvisibleCharacter(QStringView text)
 {
     const QList<uint> points = text.toUcs4();
-    return std::any_of(points.begin(), points.end(), [](uint c) {
-        const QChar::Category category = QChar::category(char32_t(c));
-        return category == QChar::Other_Control || category == QChar::Other_Format;
-    });
+    return std::any_of(points.begin(), points.end(), [](uint c) { return isInvisible(char32_t(c)); });
 }
 
-// An RFC 2047 word's form ("=?" charset "?" encoding "?" text "?="), whose text may be
-// empty. Atoms may hold "=" and "?", and a reader takes an atom of this form for a word
-// and decodes it: "=?UTF-8?B?SGFjaw==?=@okul.org" reads as "Hack@okul.org".
+// An RFC 2047 word's form ("=?" charset "?" encoding "?" text "?="), whose charset and
+// text may be empty. Atoms may hold "=" and "?", and a reader takes an atom of this form
+// for a word and decodes it: "=?UTF-8?B?SGFjaw==?=@okul.org" and "=??q?Hack?=@okul.org"
+// read as "Hack@okul.org".
 bool hasEncodedWordForm(const QString& text)
 {
-    static const QRegularExpression word(QStringLiteral("=\\?[^?]+\\?[^?]+\\?[^?]*\\?="));
+    static const QRegularExpression word(QStringLiteral("=\\?[^?]*\\?[^?]+\\?[^?]*\\?="));
     return text.contains(word);
 }
 
@@ -314,8 +335,10 @@ Sender readSender(const QString& text)
     else if (!isSingleAddress(parts->address))
         sender.fault = SenderFault::NotOneAddress;
     else if (at < 0 || !isDotAtom(QStringView(sender.address).left(at), true) ||
-             !isDotAtom(QStringView(sender.address).mid(at + 1), false) || hasEncodedWordForm(sender.address))
+             !isDotAtom(QStringView(sender.address).mid(at + 1), false))
         sender.fault = SenderFault::AddressForm;
+    else if (hasEncodedWordForm(sender.address))
+        sender.fault = SenderFault::EncodedWord;
     return sender;
 }
 
@@ -633,8 +656,9 @@ public:
         return true;
     }
 
-    // One whole reply. False as for send, or when what came is not an SMTP reply.
-    bool read(Reply& reply)
+    // One whole reply, each of its lines (as kept) handed to `eachLine` when given. False
+    // as for send, or when what came is not an SMTP reply.
+    bool read(Reply& reply, const std::function<void(QByteArrayView)>& eachLine = {})
     {
         reply = {};
         ReplyLines lines;
@@ -645,6 +669,8 @@ public:
                 return false;
             if (!isReplyLine(line))
                 return fail(Failure::Garbled);
+            if (eachLine)
+                eachLine(line);
             if (lines.add(line, cut)) {
                 reply = {lines.code(), lines.text()};
                 return true;
@@ -652,7 +678,11 @@ public:
         }
     }
 
-    bool command(const QByteArray& line, Reply& reply) { return send(line + kCrLf) && read(reply); }
+    bool command(const QByteArray& line, Reply& reply,
+                 const std::function<void(QByteArrayView)>& eachLine = {})
+    {
+        return send(line + kCrLf) && read(reply, eachLine);
+    }
     // Whether every byte handed over has gone out: none is left unsent in the connection's
     // send queue (some may still be on their way to the other end). False when it can't be
     // told.
@@ -997,18 +1027,20 @@ struct Envelope
     QByteArray data;                                 // dot-stuffed, ended by the "." line
 };
 
-// Whether a lasting refusal of a MAIL FROM that asked for SMTPUTF8 is about SMTPUTF8, as
-// far as the reply tells: its text names SMTPUTF8; its enhanced status code is one of the
-// message's content (5.6.x, RFC 3463), of which nothing but what SMTPUTF8 announces is
-// known by MAIL FROM (RFC 6531 gives 5.6.7, "non-ASCII addresses not permitted"); or it
-// is 555, a parameter of MAIL FROM not taken, where the one besides SIZE (sent only when
-// offered) is SMTPUTF8. Any other refusal may be of the sender itself and is taken as
-// that: a run that went on with a sender the server refuses would fail every message.
-bool refusesSmtpUtf8(int code, const QString& text)
+// Whether a line of a lasting refusal of a MAIL FROM that asked for SMTPUTF8 says it is
+// about SMTPUTF8: it names SMTPUTF8, or its enhanced status code is one of the message's
+// content (5.6.x, RFC 3463), of which nothing but what SMTPUTF8 announces is known by MAIL
+// FROM (RFC 6531 gives 5.6.7, "non-ASCII addresses not permitted"). Any line of the reply
+// may say so ("553-Sorry, we cannot take this", "553 5.6.7 SMTPUTF8 not permitted"); so
+// does a reply of 555, a parameter of MAIL FROM not taken, where the one besides SIZE
+// (sent only when offered) is SMTPUTF8. Any other refusal may be of the sender itself and
+// is taken as that: a run that went on with a sender the server refuses would fail every
+// message.
+bool refusesSmtpUtf8(QByteArrayView line)
 {
-    static const QRegularExpression content(QStringLiteral("^5\\d\\d 5\\.6\\.\\d{1,3}(\\s|$)"));
-    return code == 555 || text.contains(QLatin1String("SMTPUTF8"), Qt::CaseInsensitive) ||
-           content.match(text).hasMatch();
+    static const QRegularExpression content(QStringLiteral("^5\\d\\d[ -]5\\.6\\.\\d{1,3}(\\s|$)"));
+    const QString text = QString::fromUtf8(line);
+    return text.contains(QLatin1String("SMTPUTF8"), Qt::CaseInsensitive) || content.match(text).hasMatch();
 }
 
 // MAIL FROM, RCPT TO, DATA, the message and QUIT on a logged-on session. Sent only when
@@ -1065,15 +1097,22 @@ SendResult deliver(Session& session, const Dialogue& logOn, const Envelope& enve
         mailFrom += " SIZE=" + QByteArray::number(size);
     if (fromNeedsUtf8 || toNeedsUtf8)
         mailFrom += " SMTPUTF8";
-    if (!session.command(mailFrom, reply))
+    bool aboutSmtpUtf8 = false; // a line of the reply says it is about SMTPUTF8
+    if (!session.command(mailFrom, reply, [&](QByteArrayView line) {
+            aboutSmtpUtf8 = aboutSmtpUtf8 || refusesSmtpUtf8(line);
+        }))
         return failed(QStringLiteral("MAIL FROM komutundan sonra"));
+    // 530: the server takes no sender before a log-on (RFC 4954), which was not made or
+    // not enough; every message would meet it.
+    if (reply.code == 530)
+        return refused(SendOutcome::LoginRequired);
     // A lasting refusal of MAIL FROM is one of the sender, and so of every message sent
     // with it; only 552 (the message's size, given with SIZE) is this message's own, and
     // so is a refusal of SMTPUTF8 that the recipient's address alone asked for: a message
     // to an address of ASCII goes without it. Any other refusal, of the sender itself,
     // stays the sender's, SMTPUTF8 asked for or not.
     if (reply.code / 100 == 5 && reply.code != 552) {
-        if (toNeedsUtf8 && !fromNeedsUtf8 && refusesSmtpUtf8(reply.code, reply.text))
+        if (toNeedsUtf8 && !fromNeedsUtf8 && (reply.code == 555 || aboutSmtpUtf8))
             return refused(SendOutcome::RecipientRefused,
                            QStringLiteral("Alıcı adresinde ASCII dışı karakter var ve sunucu SMTPUTF8 "
                                           "isteğini kabul etmedi: %1")
@@ -1281,6 +1320,8 @@ SendResult MailSender::send(const MailMessage& message, const std::function<void
     };
     if (sender.fault == SenderFault::AddressForm)
         return {SendOutcome::Other, QStringLiteral("Gönderen adresi e-posta adresi biçiminde değil")};
+    if (sender.fault == SenderFault::EncodedWord)
+        return {SendOutcome::Other, QStringLiteral("Gönderen adresinde kodlanmış sözcük (=?…?=) biçimi var")};
     if (sender.fault != SenderFault::None)
         return {SendOutcome::Other,
                 addressFault(sender.fault == SenderFault::BadCharacter, QStringLiteral("Gönderen"))};

@@ -27,9 +27,10 @@
 //    refused (QUIT) before any address is sent (SenderRefused for the sender, else
 //    RecipientRefused for the recipient), with a text that says so. A lasting refusal of
 //    a MAIL FROM that asks for SMTPUTF8 for the recipient's address alone is that
-//    message's (RecipientRefused) when it is about SMTPUTF8: its text names SMTPUTF8, its
-//    enhanced status code is 5.6.x (the message's content, 5.6.7 among them), or it is
-//    555 (a parameter not taken); any other is the sender's (SenderRefused).
+//    message's (RecipientRefused) when it is about SMTPUTF8: a line of it, any line,
+//    names SMTPUTF8 or has an enhanced status code 5.6.x (the message's content, 5.6.7
+//    among them), or it is 555 (a parameter not taken); any other is the sender's
+//    (SenderRefused). A 530 to MAIL FROM asks for a log-on (LoginRequired).
 //  - From and Subject holding CR or LF, or an address that is not one address (a control
 //    character, NUL included, makes it none), are refused before anything is sent
 //    (Other), with a text that says which: no SMTP command and no header ever holds a
@@ -40,11 +41,12 @@
 //    from the same reading.
 //  - libcurl makes the connection and logs on (TLS, greeting, EHLO, STARTTLS, AUTH); the
 //    envelope, the message and QUIT then go over that connection from here, each reply
-//    read whole however long it is. A reply of several lines is judged by its last line
-//    (RFC 5321 4.2.1), in the log-on as after it. A message is Sent exactly when the
-//    server accepted it: a 2xx reply to its "." (what QUIT meets after it changes
-//    nothing); a refusal in words (4xx or 5xx) comes back with the server's text, a
-//    lasting one (5xx) of MAIL FROM as SenderRefused, but for 552 (too big). The
+//    read whole however long it is. A reply of several lines is judged by the code of
+//    its last line (RFC 5321 4.2.1), in the log-on as after it; what its text says of
+//    SMTPUTF8 by every line. A message is Sent exactly when the server accepted it: a
+//    2xx reply to its "." (what QUIT meets after it changes nothing); a refusal in words
+//    (4xx or 5xx) comes back with the server's text, a lasting one (5xx) of MAIL FROM
+//    as SenderRefused, but for 552 (too big) and 530 (a log-on asked for). The
 //    text of a reply is its first line, or its last where their codes differ, shown with
 //    a blank after the code (never the continuation "-"), cut to 200 characters.
 //  - A message, with all its dialogue, takes at most `timeoutSeconds`, and may take all
@@ -135,6 +137,9 @@ enum class SendOutcome {
     NoConnection,
     TlsFailed,
     LoginRefused,
+    // The server asks for a log-on before it takes a sender (530 to MAIL FROM): none was
+    // made (no user name, or the server offered no way to log on), or it was not enough.
+    LoginRequired,
     SenderRefused, // for good: every message with this sender would be refused alike
     RecipientRefused,
     TimedOut,
@@ -209,19 +214,23 @@ bool isSingleAddress(const QString& address);
 // <a@b>"), the name holding no "<" or ">" and no "@" or "," outside quotes ("\"Okul,
 // Merkez\" <a@b>"), whose address is a dot-atom on either side of its "@" (its domain
 // in ASCII form; letters beyond ASCII may stand before the "@") holding nothing of the
-// form of an RFC 2047 word ("=?UTF-8?B?SGFjaw==?="), and neither the name nor the
-// address an invisible character: the From header then names exactly the address the
-// server is given, and shows the name as typed.
+// form of an RFC 2047 word ("=?UTF-8?B?SGFjaw==?=", "=??q?Hack?=": the charset may be
+// empty), and neither the name nor the address an invisible character: the From header
+// then names exactly the address the server is given, and shows the name as typed.
 enum class SenderFault {
     None,
     LineBreak,     // CR or LF
     NotOneAddress, // no address, or more than one, or more than a name and an address
-    // A control character (NUL, tab, DEL ...) or an invisible format character (a
-    // direction mark or override, a zero width character) in the address or the name.
+    // A character not seen where it stands, in the address or the name: a control
+    // character (NUL, tab, DEL ...), a format character (a direction mark or override, a
+    // zero width character), a line or paragraph separator, or one Unicode calls default
+    // ignorable or that shows as a blank letter (a filler, a variation selector, U+034F,
+    // the blank Braille pattern).
     BadCharacter,
-    // A comment, quote, backslash, colon, bracket, a dot at an end or twice, or an RFC
-    // 2047 word's form.
+    // A comment, quote, backslash, colon, bracket, or a dot at an end or twice.
     AddressForm,
+    // An RFC 2047 word's form in the address, which a reader decodes into another address.
+    EncodedWord,
 };
 SenderFault senderFault(const QString& from);
 
