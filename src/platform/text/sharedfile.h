@@ -154,9 +154,11 @@ private:
 // One look through the processes of this machine for the descriptors that hold files open
 // for writing, made when it is first asked and answering every later question from what
 // it saw, so that the closes of many windows at once (the end of the program) look once.
-// It stats every descriptor of every process this user may see (every one for the
-// superuser), a system call each: on a machine with many processes it takes a while, so
-// it is made by a deadline, and a look that did not finish by then knows nothing.
+// It reads only what the kernel holds of each descriptor (never the file system of the
+// file, which on a network folder that no longer answers would wait without bound): a
+// system call or two for each descriptor of every process this user may see (every one
+// for the superuser). On a machine with many processes that takes a while, so it is made
+// by a deadline, and a look that did not finish by then knows nothing.
 class WriterLook
 {
 public:
@@ -166,9 +168,10 @@ public:
     std::optional<QList<SharedFile::Writer>> writersOf(const SharedFile& file, QDeadlineTimer until);
 
 private:
+    // A descriptor open for writing on a file reached by a path, by the file's inode
+    // number (its file system is told apart when a file is asked for).
     struct Held
     {
-        dev_t dev;
         ino_t ino;
         pid_t pid;
         int fd;
@@ -178,7 +181,7 @@ private:
     void make(QDeadlineTimer until);
 
     State state_ = State::NotMade;
-    std::vector<Held> held_; // the regular files open in each process, sorted
+    std::vector<Held> held_; // sorted
 };
 
 } // namespace kuta::text
