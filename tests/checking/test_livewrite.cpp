@@ -1301,7 +1301,7 @@ TEST(CheckLiveWrite, TheSheetsToAppendHeldBackSayWhy)
         }
         f.dialogs.clear();
         f.dialogs.answer(ui::Answer::Cancel); // "Yazmadan Kapat"
-        text::WriterLook look;
+        process::WriterLook look;
         if (copyHolds)
             click(w, "Image1");
         else

@@ -1,6 +1,7 @@
 // A file another program appends to, changed in place: how it ends by the line rule,
 // bytes written over it and lines appended while the other program writes too, and a
 // file made new only where there is none.
+#include "platform/process/writerlook.h"
 #include "platform/text/files.h"
 #include "platform/text/sharedfile.h"
 
@@ -27,10 +28,22 @@
 #include <unistd.h>
 
 using namespace kuta::text;
+using kuta::process::Writer;
+using kuta::process::WriterLook;
 using kuta::test::OtherProgram;
 using kuta::test::readBytes;
 using kuta::test::TempFolder;
 using kuta::test::writeBytes;
+
+namespace {
+
+// The programs writing the file, by a look of its own.
+std::optional<QList<Writer>> writersOf(const SharedFile& file)
+{
+    return WriterLook().writersOf(file, QDeadlineTimer(QDeadlineTimer::Forever));
+}
+
+} // namespace
 
 // The end of every form of file, also where the run closing it or its last line is longer
 // than a block the end is read in.
@@ -204,15 +217,15 @@ TEST(SharedFile, AWriterWaitingForItsTurnWritesAtNoPositionOfItsOwn)
     ASSERT_EQ(::read(ready[0], &said, 1), 1);
     ::close(ready[0]);
     // Until the other one holds the file for writing (its first step of the wait).
-    QList<SharedFile::Writer> writers;
+    QList<Writer> writers;
     for (int i = 0; i < 30000 && writers.isEmpty(); ++i, ::usleep(1000))
-        writers = first.writers().value();
+        writers = writersOf(first).value();
     ASSERT_EQ(writers.size(), 1);
     EXPECT_EQ(writers[0].pid, waiting);
     EXPECT_TRUE(writers[0].appending);
     EXPECT_TRUE(writers[0].sameProgram); // another copy of this program, waiting
     ::usleep(50000);                     // still waiting
-    EXPECT_EQ(first.writers()->size(), 1);
+    EXPECT_EQ(writersOf(first)->size(), 1);
     first.unlock();
     int status = 0;
     ASSERT_EQ(::waitpid(waiting, &status, 0), waiting);
@@ -270,24 +283,23 @@ TEST(SharedFile, TheProgramsWritingTheFile)
     QString error;
     ASSERT_EQ(file.open(path, &error), SharedFile::Opened::Held);
     ASSERT_TRUE(file.lock(&error)); // this process's own descriptors for writing
-    EXPECT_TRUE(file.writers()->isEmpty());
+    EXPECT_TRUE(writersOf(file)->isEmpty());
     {
         const OtherProgram reading(path, "okuyucu", O_RDONLY), elsewhere(other, "baska", O_WRONLY);
         ASSERT_TRUE(reading.opened() && elsewhere.opened());
-        EXPECT_TRUE(file.writers()->isEmpty());
+        EXPECT_TRUE(writersOf(file)->isEmpty());
         const OtherProgram appending(path, "ekleyen", O_WRONLY | O_APPEND), own(path, "lavrin", O_RDWR);
         ASSERT_TRUE(appending.opened() && own.opened());
         // One look answers for every file held (the end of the program closes its windows
         // on one), each by the descriptors that lead to it.
         SharedFile second;
         ASSERT_EQ(second.open(other, &error), SharedFile::Opened::Held);
-        kuta::text::WriterLook look;
-        const std::optional<QList<SharedFile::Writer>> ofOther =
-            look.writersOf(second, QDeadlineTimer(60000));
+        WriterLook look;
+        const std::optional<QList<Writer>> ofOther = look.writersOf(second, QDeadlineTimer(60000));
         ASSERT_TRUE(ofOther.has_value());
         ASSERT_EQ(ofOther->size(), 1);
         EXPECT_EQ(ofOther->at(0).program, "baska");
-        QList<SharedFile::Writer> writers = look.writersOf(file, QDeadlineTimer(0)).value();
+        QList<Writer> writers = look.writersOf(file, QDeadlineTimer(0)).value();
         std::sort(writers.begin(), writers.end(),
                   [](const auto& a, const auto& b) { return a.program < b.program; });
         ASSERT_EQ(writers.size(), 2);
@@ -299,11 +311,11 @@ TEST(SharedFile, TheProgramsWritingTheFile)
         // Programs of other names, though made from this process: no copies of it.
         EXPECT_FALSE(writers[0].sameProgram || writers[1].sameProgram);
         // A look that could not be made by its deadline knows nothing.
-        kuta::text::WriterLook late;
+        WriterLook late;
         EXPECT_FALSE(late.writersOf(file, QDeadlineTimer(0)).has_value());
         EXPECT_FALSE(late.writersOf(file, QDeadlineTimer(60000)).has_value());
     }
-    EXPECT_TRUE(file.writers()->isEmpty());
+    EXPECT_TRUE(writersOf(file)->isEmpty());
 }
 
 // A program holding a file open for writing in a folder whose server no longer answers (a
@@ -328,7 +340,7 @@ TEST(SharedFile, TheLookWaitsForNoFileSystem)
         stuck(away + QStringLiteral("/veri.dat"), "takili", O_WRONLY);
     ASSERT_TRUE(reader.opened() && stuck.opened());
     network.stall();
-    std::optional<QList<SharedFile::Writer>> writers;
+    std::optional<QList<Writer>> writers;
     std::atomic<bool> done{false};
     std::thread look([&] {
         WriterLook shared;
@@ -374,7 +386,7 @@ TEST(SharedFile, TheLookFollowsNoDescriptorIntoItsFileSystem)
                  {__NR_statx, EIO, 2, {}, 0, AT_STATX_DONT_SYNC | AT_EMPTY_PATH}}))
             ::_exit(2);
         WriterLook look;
-        const std::optional<QList<SharedFile::Writer>> writers = look.writersOf(file, QDeadlineTimer(60000));
+        const std::optional<QList<Writer>> writers = look.writersOf(file, QDeadlineTimer(60000));
         ::_exit(!writers ? 3 : writers->size() != 1 ? 4 : writers->at(0).pid != reader.pid() ? 5 : 0);
     }
     int status = 0;
