@@ -1,9 +1,10 @@
-// The look for the programs holding a sheet file open (text::WriterLook) on a machine of
+// The look for the programs holding a sheet file open (process::WriterLook) on a machine of
 // many processes: 2,000 child processes holding 55 descriptors each (about 110,000 in all,
 // as a busy terminal server has), one of them the sheet file opened for writing. Against
 // the raw limit: one pass over /proc that stats every descriptor and does nothing else.
 // Prints both times and the ratio (ours / raw), and the time of one session end's look
 // shared by thirteen windows against thirteen looks of their own.
+#include "platform/process/writerlook.h"
 #include "platform/text/sharedfile.h"
 
 #include <QElapsedTimer>
@@ -99,10 +100,10 @@ int main()
     const qint64 raw = rawPass(st, found);
     QElapsedTimer t;
     t.start();
-    const auto writers = file.writers();
+    const auto writers = process::WriterLook().writersOf(file, QDeadlineTimer(QDeadlineTimer::Forever));
     const qint64 ours = t.nsecsElapsed();
     t.restart();
-    text::WriterLook shared;
+    process::WriterLook shared;
     for (int window = 0; window < 13; ++window)
         shared.writersOf(file, QDeadlineTimer(3000));
     const qint64 thirteen = t.nsecsElapsed();

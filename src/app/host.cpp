@@ -34,7 +34,7 @@ void SessionEndWindows::closeAll()
     // A copy: a window may add others while it closes.
     const auto windows = windows_;
     const QDeadlineTimer until(kLongestMs);
-    text::WriterLook look;
+    process::WriterLook look;
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
         if (it->first && it->first->isVisible())
             it->second(until, look);

@@ -33,12 +33,12 @@
 //    there to answer then: every question of the seam is answered as refused, unshown
 //    (ui::Dialogs), so `close` must close the window without asking anything that a
 //    refusal would keep open. The closes share one look for the programs holding
-//    their files open (text::WriterLook), made by the first that needs it. A destroyed
+//    their files open (process::WriterLook), made by the first that needs it. A destroyed
 //    window drops out.
 #pragma once
 
 #include "app/examtype.h"
-#include "platform/text/sharedfile.h"
+#include "platform/process/writerlook.h"
 
 #include <QDeadlineTimer>
 #include <QObject>
@@ -96,7 +96,7 @@ signals:
 
 // A window's close at the end of the session, to be done by `until`, with the look for
 // the programs holding files open that all the closes share.
-using SessionEndClose = std::function<void(QDeadlineTimer until, text::WriterLook& look)>;
+using SessionEndClose = std::function<void(QDeadlineTimer until, process::WriterLook& look)>;
 
 class Host
 {

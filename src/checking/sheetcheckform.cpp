@@ -81,7 +81,7 @@ SheetCheckForm::SheetCheckForm(app::Host& host, const CheckMember& member, QWidg
     build();
     ClearAnswerRecordForm();
     host.closeAtSessionEnd(
-        this, [this](QDeadlineTimer until, text::WriterLook& look) { closeForSessionEnd(until, look); });
+        this, [this](QDeadlineTimer until, process::WriterLook& look) { closeForSessionEnd(until, look); });
 }
 
 SheetCheckForm::~SheetCheckForm() = default;
@@ -968,7 +968,7 @@ bool SheetCheckForm::writeBack()
     return true;
 }
 
-void SheetCheckForm::closeForSessionEnd(QDeadlineTimer until, text::WriterLook& look)
+void SheetCheckForm::closeForSessionEnd(QDeadlineTimer until, process::WriterLook& look)
 {
     closingQuietly_ = true;
     writeBy_ = until;

@@ -94,7 +94,7 @@ public:
     // The host answers every question as refused meanwhile, so a write the close can't make
     // closes the window as "Yazmadan Kapat", writing nothing; so does one that can't get
     // its turn by `until` (what it wrote in place by then stays written).
-    void closeForSessionEnd(QDeadlineTimer until, text::WriterLook& look);
+    void closeForSessionEnd(QDeadlineTimer until, process::WriterLook& look);
 
     // Windows: the first activation. False when no file was loaded (the window closes).
     bool openDataFile();
@@ -187,7 +187,7 @@ private:
     bool filling_ = false;                            // the boxes are being filled by code, not typed into
     bool closingQuietly_ = false;                     // "Kaydetmeden Çık": the close asks nothing
     QDeadlineTimer writeBy_{QDeadlineTimer::Forever}; // when the close's write is to be done
-    text::WriterLook* writeLook_ = nullptr;           // the look the session end's closes share
+    process::WriterLook* writeLook_ = nullptr;        // the look the session end's closes share
     ui::PanelHold panels_;
 
     QGroupBox* frame_ = nullptr;

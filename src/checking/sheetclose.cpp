@@ -256,7 +256,7 @@ class Close
 {
 public:
     Close(const QString& path, text::SharedFile& file, CheckedSheets& sheets, std::vector<Change>& changes,
-          WriteResult& result, const QDeadlineTimer& until, text::WriterLook* look)
+          WriteResult& result, const QDeadlineTimer& until, process::WriterLook* look)
         : path_(path), until_(until), file_(file), sheets_(sheets), changes_(changes), result_(result),
           look_(look ? look : &ownLook_)
     {
@@ -581,15 +581,15 @@ private:
     bool mayAppend()
     {
         looked_ = true;
-        const std::optional<QList<text::SharedFile::Writer>> writers = look_->writersOf(file_, until_);
+        const std::optional<QList<process::Writer>> writers = look_->writersOf(file_, until_);
         if (!writers) {
             result_.writersUnknown = true;
             result_.error = text::writeFailure(
                 path_, QStringLiteral("dosyayı yazmak için açık tutan programlara zamanında bakılamadı"));
             return false;
         }
-        const text::SharedFile::Writer* inPlace = nullptr;
-        for (const text::SharedFile::Writer& w : *writers) {
+        const process::Writer* inPlace = nullptr;
+        for (const process::Writer& w : *writers) {
             (w.sameProgram ? copySeen_ : othersHold_) = true;
             if (!w.appending && (!inPlace || inPlace->sameProgram))
                 inPlace = &w;
@@ -1035,8 +1035,8 @@ private:
     CheckedSheets& sheets_;
     std::vector<Change>& changes_;
     WriteResult& result_;
-    text::WriterLook ownLook_;
-    text::WriterLook* look_; // the shared look, or ownLook_
+    process::WriterLook ownLook_;
+    process::WriterLook* look_; // the shared look, or ownLook_
 };
 
 // The file at `path` held in `file` for the close; or, where it was removed meanwhile,
@@ -1112,7 +1112,7 @@ void tally(const std::vector<Change>& changes, bool ran, bool synced, CheckedShe
 } // namespace
 
 WriteResult writeBackSheets(const CheckMember& member, const app::AppState& state, const QString& path,
-                            CheckedSheets& sheets, QDeadlineTimer until, text::WriterLook* look)
+                            CheckedSheets& sheets, QDeadlineTimer until, process::WriterLook* look)
 {
     WriteResult result;
     if (sheets.rows.empty() && member.emptyTableKeepsFile) {

@@ -61,6 +61,7 @@
 #pragma once
 
 #include "checking/sheetfile.h"
+#include "platform/process/writerlook.h"
 #include "platform/text/sharedfile.h"
 
 #include <QDeadlineTimer>
@@ -118,6 +119,6 @@ struct WriteResult
 WriteResult writeBackSheets(const CheckMember& member, const app::AppState& state, const QString& path,
                             CheckedSheets& sheets,
                             QDeadlineTimer until = QDeadlineTimer(QDeadlineTimer::Forever),
-                            text::WriterLook* look = nullptr);
+                            process::WriterLook* look = nullptr);
 
 } // namespace kuta::checking

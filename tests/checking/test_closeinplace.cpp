@@ -6,6 +6,7 @@
 
 #include "common/diskfaults.h"
 #include "platform/dao/dbfiles.h"
+#include "platform/process/writerlook.h"
 #include "platform/text/lines.h"
 #include "platform/text/sharedfile.h"
 
@@ -482,7 +483,7 @@ TEST(CheckCloseInPlace, AtTheEndACorrectionMovesOnlyWithTimeToBlankItsOldLine)
         // the end of the program makes it for the others.
         text::SharedFile held;
         ASSERT_EQ(held.open(path, nullptr), text::SharedFile::Opened::Held);
-        text::WriterLook look;
+        process::WriterLook look;
         ASSERT_TRUE(look.writersOf(held, QDeadlineTimer(QDeadlineTimer::Forever)).has_value());
         f.dialogs.clear();
         f.dialogs.answer(ui::Answer::Cancel); // "Yazmadan Kapat"

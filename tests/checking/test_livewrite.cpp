@@ -22,7 +22,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
-#include <grp.h>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -1302,7 +1301,7 @@ TEST(CheckLiveWrite, TheSheetsToAppendHeldBackSayWhy)
         }
         f.dialogs.clear();
         f.dialogs.answer(ui::Answer::Cancel); // "Yazmadan Kapat"
-        text::WriterLook look;
+        process::WriterLook look;
         if (copyHolds)
             click(w, "Image1");
         else
@@ -1360,8 +1359,12 @@ TEST(CheckLiveWrite, AUserWhoDoesNotOwnTheFileCloses)
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TMPDIR"), shared);
         env.insert(QStringLiteral("HOME"), shared);
+        // The system calls themselves, for the one thread of the child: the C library's
+        // setuid() and setgid() would change every thread of the process they think they
+        // run in, and the child may share this process's memory until it runs the program.
         child.setChildProcessModifier([] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            if (::syscall(SYS_setgroups, 0, nullptr) != 0 || ::syscall(SYS_setgid, kNobody) != 0 ||
+                ::syscall(SYS_setuid, kNobody) != 0)
                 ::_exit(3);
         });
         startChild(child, shared, "c1,d3,a", {}, path, env);
@@ -1409,12 +1412,15 @@ TEST(CheckLiveWrite, AFolderWithoutLocksCloses)
 
         Reader reader(path, way, 10001);
         reader.start();
+        // The child's file locks are refused as by a file system without locks (its
+        // databases' own locks, of another kind, are left to them). The filter is built
+        // here: the child, which may share this process's memory until it runs the
+        // program, only applies it.
+        const test::FailingCalls refused(
+            {{__NR_fcntl, refusal, 1, {F_OFD_SETLK, F_OFD_SETLKW}}, {__NR_flock, refusal}});
         QProcess child;
-        child.setChildProcessModifier([refusal] {
-            // The child's file locks are refused as by a file system without locks (its
-            // databases' own locks, of another kind, are left to them).
-            if (!test::failSystemCalls(
-                    {{__NR_fcntl, refusal, 1, {F_OFD_SETLK, F_OFD_SETLKW}}, {__NR_flock, refusal}}))
+        child.setChildProcessModifier([&refused] {
+            if (!refused.apply())
                 ::_exit(3);
         });
         startChild(child, folder.path(), "c1,d3,a", {}, path);

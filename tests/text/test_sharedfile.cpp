@@ -1,18 +1,22 @@
 // A file another program appends to, changed in place: how it ends by the line rule,
 // bytes written over it and lines appended while the other program writes too, and a
 // file made new only where there is none.
+#include "platform/process/writerlook.h"
 #include "platform/text/files.h"
 #include "platform/text/sharedfile.h"
 
 #include "common/failingcalls.h"
 #include "common/otherprogram.h"
+#include "common/stalledfolder.h"
 #include "common/testutil.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -24,10 +28,22 @@
 #include <unistd.h>
 
 using namespace kuta::text;
+using kuta::process::Writer;
+using kuta::process::WriterLook;
 using kuta::test::OtherProgram;
 using kuta::test::readBytes;
 using kuta::test::TempFolder;
 using kuta::test::writeBytes;
+
+namespace {
+
+// The programs writing the file, by a look of its own.
+std::optional<QList<Writer>> writersOf(const SharedFile& file)
+{
+    return WriterLook().writersOf(file, QDeadlineTimer(QDeadlineTimer::Forever));
+}
+
+} // namespace
 
 // The end of every form of file, also where the run closing it or its last line is longer
 // than a block the end is read in.
@@ -201,15 +217,15 @@ TEST(SharedFile, AWriterWaitingForItsTurnWritesAtNoPositionOfItsOwn)
     ASSERT_EQ(::read(ready[0], &said, 1), 1);
     ::close(ready[0]);
     // Until the other one holds the file for writing (its first step of the wait).
-    QList<SharedFile::Writer> writers;
+    QList<Writer> writers;
     for (int i = 0; i < 30000 && writers.isEmpty(); ++i, ::usleep(1000))
-        writers = first.writers().value();
+        writers = writersOf(first).value();
     ASSERT_EQ(writers.size(), 1);
     EXPECT_EQ(writers[0].pid, waiting);
     EXPECT_TRUE(writers[0].appending);
     EXPECT_TRUE(writers[0].sameProgram); // another copy of this program, waiting
     ::usleep(50000);                     // still waiting
-    EXPECT_EQ(first.writers()->size(), 1);
+    EXPECT_EQ(writersOf(first)->size(), 1);
     first.unlock();
     int status = 0;
     ASSERT_EQ(::waitpid(waiting, &status, 0), waiting);
@@ -267,24 +283,23 @@ TEST(SharedFile, TheProgramsWritingTheFile)
     QString error;
     ASSERT_EQ(file.open(path, &error), SharedFile::Opened::Held);
     ASSERT_TRUE(file.lock(&error)); // this process's own descriptors for writing
-    EXPECT_TRUE(file.writers()->isEmpty());
+    EXPECT_TRUE(writersOf(file)->isEmpty());
     {
         const OtherProgram reading(path, "okuyucu", O_RDONLY), elsewhere(other, "baska", O_WRONLY);
         ASSERT_TRUE(reading.opened() && elsewhere.opened());
-        EXPECT_TRUE(file.writers()->isEmpty());
+        EXPECT_TRUE(writersOf(file)->isEmpty());
         const OtherProgram appending(path, "ekleyen", O_WRONLY | O_APPEND), own(path, "lavrin", O_RDWR);
         ASSERT_TRUE(appending.opened() && own.opened());
         // One look answers for every file held (the end of the program closes its windows
         // on one), each by the descriptors that lead to it.
         SharedFile second;
         ASSERT_EQ(second.open(other, &error), SharedFile::Opened::Held);
-        kuta::text::WriterLook look;
-        const std::optional<QList<SharedFile::Writer>> ofOther =
-            look.writersOf(second, QDeadlineTimer(60000));
+        WriterLook look;
+        const std::optional<QList<Writer>> ofOther = look.writersOf(second, QDeadlineTimer(60000));
         ASSERT_TRUE(ofOther.has_value());
         ASSERT_EQ(ofOther->size(), 1);
         EXPECT_EQ(ofOther->at(0).program, "baska");
-        QList<SharedFile::Writer> writers = look.writersOf(file, QDeadlineTimer(0)).value();
+        QList<Writer> writers = look.writersOf(file, QDeadlineTimer(0)).value();
         std::sort(writers.begin(), writers.end(),
                   [](const auto& a, const auto& b) { return a.program < b.program; });
         ASSERT_EQ(writers.size(), 2);
@@ -296,11 +311,87 @@ TEST(SharedFile, TheProgramsWritingTheFile)
         // Programs of other names, though made from this process: no copies of it.
         EXPECT_FALSE(writers[0].sameProgram || writers[1].sameProgram);
         // A look that could not be made by its deadline knows nothing.
-        kuta::text::WriterLook late;
+        WriterLook late;
         EXPECT_FALSE(late.writersOf(file, QDeadlineTimer(0)).has_value());
         EXPECT_FALSE(late.writersOf(file, QDeadlineTimer(60000)).has_value());
     }
-    EXPECT_TRUE(file.writers()->isEmpty());
+    EXPECT_TRUE(writersOf(file)->isEmpty());
+}
+
+// A program holding a file open for writing in a folder whose server no longer answers (a
+// network folder gone away), the file there of the same inode number as the one held: the
+// look finds the program writing the file held in time, and asks that server nothing.
+TEST(SharedFile, TheLookWaitsForNoFileSystem)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can mount the file system that stops answering";
+    TempFolder folder;
+    const QString path = folder.file("veri.dat"), away = folder.file("ag");
+    ASSERT_TRUE(writeBytes(path, "AAAA\r\n") && QDir().mkpath(away));
+    struct stat st = {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    kuta::test::StalledFolder network(away, "veri.dat", st.st_ino);
+    if (!network.mounted())
+        GTEST_SKIP() << "no FUSE file system can be mounted here";
+    SharedFile file;
+    QString error;
+    ASSERT_EQ(file.open(path, &error), SharedFile::Opened::Held);
+    const OtherProgram reader(path, "okuyucu", O_WRONLY | O_APPEND),
+        stuck(away + QStringLiteral("/veri.dat"), "takili", O_WRONLY);
+    ASSERT_TRUE(reader.opened() && stuck.opened());
+    network.stall();
+    std::optional<QList<Writer>> writers;
+    std::atomic<bool> done{false};
+    std::thread look([&] {
+        WriterLook shared;
+        writers = shared.writersOf(file, QDeadlineTimer(60000));
+        done = true;
+    });
+    for (int i = 0; i < 10000 && !done; ++i)
+        ::usleep(1000);
+    const bool finished = done;
+    const bool askedByThis = network.askedBy(::getpid());
+    network.resume(); // a look that waits goes on
+    look.join();
+    EXPECT_TRUE(finished) << "the look waited for the file system";
+    EXPECT_FALSE(askedByThis);
+    ASSERT_TRUE(writers.has_value());
+    ASSERT_EQ(writers->size(), 1);
+    EXPECT_EQ(writers->at(0).program, "okuyucu");
+    EXPECT_EQ(writers->at(0).pid, reader.pid());
+}
+
+// The same on any machine: in a child process where every stat that could follow a
+// descriptor into its file system fails (stat by name, fstatat without
+// AT_SYMLINK_NOFOLLOW, a statx that may ask the file system's server), the look still
+// finds the program writing the file.
+TEST(SharedFile, TheLookFollowsNoDescriptorIntoItsFileSystem)
+{
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the failing stats are made for x86-64 system calls";
+#endif
+    TempFolder folder;
+    const QString path = folder.file("veri.dat");
+    ASSERT_TRUE(writeBytes(path, "AAAA\r\n"));
+    SharedFile file;
+    QString error;
+    ASSERT_EQ(file.open(path, &error), SharedFile::Opened::Held);
+    const OtherProgram reader(path, "okuyucu", O_WRONLY | O_APPEND);
+    ASSERT_TRUE(reader.opened());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (!kuta::test::failSystemCalls(
+                {{__NR_stat, EIO},
+                 {__NR_newfstatat, EIO, 3, {}, 0, AT_SYMLINK_NOFOLLOW | AT_EMPTY_PATH},
+                 {__NR_statx, EIO, 2, {}, 0, AT_STATX_DONT_SYNC | AT_EMPTY_PATH}}))
+            ::_exit(2);
+        WriterLook look;
+        const std::optional<QList<Writer>> writers = look.writersOf(file, QDeadlineTimer(60000));
+        ::_exit(!writers ? 3 : writers->size() != 1 ? 4 : writers->at(0).pid != reader.pid() ? 5 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // A file removed or renamed before the close's turn (while another instance held it) is

@@ -16,9 +16,9 @@
 // written without it: two instances there don't take turns.
 //
 // The other program may write at a position of its own instead of appending (a
-// descriptor without append mode): a WriterLook tells the programs of this machine that
-// hold the file open for writing, and how, as far as /proc shows them. One on another
-// machine, or of another user, can't be seen.
+// descriptor without append mode): process::WriterLook (platform/process/writerlook.h)
+// tells the programs of this machine that hold the file open for writing, and how, as far
+// as /proc shows them. One on another machine, or of another user, can't be seen.
 //
 // Every failure leaves *error as a message in the user's words ("Dosya okunamadı: ...",
 // "Dosya yazılamadı: ...").
@@ -26,14 +26,10 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
 
 #include <optional>
-#include <vector>
-
-#include <sys/types.h>
 
 namespace kuta::text {
 
@@ -59,7 +55,7 @@ public:
     // leads to another file by now ("dosya değiştirildi"), with the lock or without it.
     bool lock(QString* error, int waitMs = 10000);
     // Gives the turn back and closes the descriptors opened for writing, so that another
-    // instance's writers() under the lock never finds them.
+    // instance's look for writers (process::WriterLook) under the lock never finds them.
     void unlock();
     // The turn is held: with the lock, or without one where the file system has none.
     bool locked() const { return locked_; }
@@ -67,21 +63,9 @@ public:
     // window or instance) and waited for it.
     bool waited() const { return waited_; }
 
-    // A program of this machine, other than this process, holding the file open for
-    // writing (/proc/<pid>/fd and fdinfo).
-    struct Writer
-    {
-        qint64 pid = 0;
-        QString program;        // its name (/proc/<pid>/comm)
-        bool appending = false; // every write goes at the end (append mode)
-        // Another copy of this program (the same program file, under the same name): an
-        // instance waiting for its turn, or writing in its own turn.
-        bool sameProgram = false;
-    };
-    // The writers of the file by a look of its own (WriterLook), made by `until`; none
-    // when the look could not be finished by then.
-    std::optional<QList<Writer>>
-    writers(QDeadlineTimer until = QDeadlineTimer(QDeadlineTimer::Forever)) const;
+    // The descriptor the file is held through for reading (-1 while none), for the look
+    // for the other programs that hold it (process::WriterLook).
+    int descriptor() const { return fd_; }
 
     // The file's length and the time of its last change, to tell whether it was written.
     struct Stamp
@@ -134,7 +118,6 @@ public:
     bool sync(QString* error);
 
 private:
-    friend class WriterLook;
     void release();
     // Why the file can't be written where its name leads nowhere: removed or renamed, or
     // its folder gone.
@@ -149,36 +132,6 @@ private:
     bool locked_ = false;
     bool withoutLock_ = false; // the turn held where the file system refused the lock
     bool waited_ = false;
-};
-
-// One look through the processes of this machine for the descriptors that hold files open
-// for writing, made when it is first asked and answering every later question from what
-// it saw, so that the closes of many windows at once (the end of the program) look once.
-// It stats every descriptor of every process this user may see (every one for the
-// superuser), a system call each: on a machine with many processes it takes a while, so
-// it is made by a deadline, and a look that did not finish by then knows nothing.
-class WriterLook
-{
-public:
-    // The programs other than this process that hold `file` open for writing, as the look
-    // found them (a descriptor closed since is left out); none when the look could not be
-    // finished by `until` (the deadline of the first question), or `file` is not held.
-    std::optional<QList<SharedFile::Writer>> writersOf(const SharedFile& file, QDeadlineTimer until);
-
-private:
-    struct Held
-    {
-        dev_t dev;
-        ino_t ino;
-        pid_t pid;
-        int fd;
-        auto operator<=>(const Held&) const = default;
-    };
-    enum class State { NotMade, Made, TimedOut };
-    void make(QDeadlineTimer until);
-
-    State state_ = State::NotMade;
-    std::vector<Held> held_; // the regular files open in each process, sorted
 };
 
 } // namespace kuta::text

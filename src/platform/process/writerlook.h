@@ -1,0 +1,66 @@
+// The look through the processes of this machine for the programs holding a file open for
+// writing (a sheet file another program writes: text/sharedfile.h), as far as /proc shows
+// them. One on another machine, or of another user, can't be seen.
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace kuta::text {
+class SharedFile;
+}
+
+namespace kuta::process {
+
+// A program of this machine, other than this process, holding a file open for writing
+// (/proc/<pid>/fd and fdinfo).
+struct Writer
+{
+    qint64 pid = 0;
+    QString program;        // its name (/proc/<pid>/comm)
+    bool appending = false; // every write goes at the end (append mode)
+    // Another copy of this program (the same program file, under the same name): an
+    // instance waiting for its turn, or writing in its own turn.
+    bool sameProgram = false;
+};
+
+// One look through the processes of this machine for the descriptors that hold files open
+// for writing, made when it is first asked and answering every later question from what
+// it saw, so that the closes of many windows at once (the end of the program) look once.
+// It reads only what the kernel holds of each descriptor (never the file system of the
+// file, which on a network folder that no longer answers would wait without bound): a
+// system call or two for each descriptor of every process this user may see (every one
+// for the superuser). On a machine with many processes that takes a while, so it is made
+// by a deadline, and a look that did not finish by then knows nothing.
+class WriterLook
+{
+public:
+    // The programs other than this process that hold `file` open for writing, as the look
+    // found them (a descriptor closed since is left out); none when the look could not be
+    // finished by `until` (the deadline of the first question), or `file` is not held.
+    std::optional<QList<Writer>> writersOf(const text::SharedFile& file, QDeadlineTimer until);
+
+private:
+    // A descriptor open for writing on a file reached by a path, by the file's inode
+    // number (its file system is told apart when a file is asked for).
+    struct Held
+    {
+        ino_t ino;
+        pid_t pid;
+        int fd;
+        auto operator<=>(const Held&) const = default;
+    };
+    enum class State { NotMade, Made, TimedOut };
+    void make(QDeadlineTimer until);
+
+    State state_ = State::NotMade;
+    std::vector<Held> held_; // sorted
+};
+
+} // namespace kuta::process
