@@ -147,10 +147,15 @@ TEST(SheetLines, ShapeOfALineByItsLayoutsColumns)
 namespace {
 
 // The lines of a data file as the check of a sheet file takes them: lines of blanks too.
+QString refusal(const QByteArray& bytes, const SheetLineShape& shape)
+{
+    return foreignLinesError(text::dataLines(bytes, text::CodePage::Cp1254, text::BlankLines::Sheet), shape);
+}
+
+// The same for a layout known only by its lengths: its columns decide nothing.
 QString refusal(const QByteArray& bytes, const SheetLineLengths& lengths)
 {
-    return foreignLinesError(text::dataLines(bytes, text::CodePage::Cp1254, text::BlankLines::Sheet),
-                             lengths);
+    return refusal(bytes, SheetLineShape(lengths));
 }
 
 } // namespace
@@ -335,7 +340,7 @@ TEST(SheetLines, CutSheetsAreRefusedWhateverThePiecesHold)
         SCOPED_TRACE(c.what);
         const QString error = refusal(c.bytes, c.lengths);
         if (*c.refusal == 0) {
-            EXPECT_EQ(error, QString());
+            EXPECT_EQ(error, QString()) << error.toStdString();
         } else {
             EXPECT_TRUE(
                 error.startsWith(QStringLiteral("Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap "
@@ -348,17 +353,11 @@ TEST(SheetLines, CutSheetsAreRefusedWhateverThePiecesHold)
 
 namespace {
 
-// The lengths of a family's sheet lines as the transfer reads them: its "&Karvel Kağıdı"
-// columns, a line reaching the last field's first column, longer lines taken.
-SheetLineLengths columnLengths(TransferMember member)
+// What a family's sheet lines hold as the transfer reads them: its "&Karvel Kağıdı" columns,
+// longer lines taken.
+SheetLineShape columnShape(TransferMember member)
 {
-    const db::SheetLayout layout = presetSheetLayout(member, 5);
-    SheetLineLengths lengths;
-    lengths.longer = true;
-    lengths.layoutEnd = layout.lineLength;
-    for (const db::SheetColumn& c : layout.columns)
-        lengths.full = std::max(lengths.full, c.start);
-    return lengths;
+    return SheetLineShape(presetSheetLayout(member, 5), true);
 }
 
 // Sheet i of `length` characters: a name and a number, then answers with stretches of ten
@@ -409,18 +408,18 @@ TEST(SheetLines, CutSheetsJudgedFromEachTypesLayout)
     struct Type
     {
         const char* what;
-        SheetLineLengths lengths;
+        SheetLineShape shape;
         std::function<int(int)> length; // of sheet i
         bool trimmedPieces = true;      // pieces trimmed of their blanks are told
     };
     const Type types[] = {
-        {"ÖSS", sheetLineLengths(db::ossSheetLayout()), [](int) { return 279; }},
-        {"TANI", sheetLineLengths(db::taniSheetLayout(10)), [](int i) { return i % 3 == 1 ? 346 : 246; }},
-        {"Fen/SBS", columnLengths(TransferMember::S2), [](int) { return 203; }},
-        {"YGS", columnLengths(TransferMember::Y), [](int) { return 259; }},
-        {"DBS", columnLengths(TransferMember::D), [](int) { return 149; }, false},
-        {"DBS read on two readers", columnLengths(TransferMember::D),
-         [](int i) { return i < 250 ? 149 : 160; }, false},
+        {"ÖSS", SheetLineShape(db::ossSheetLayout()), [](int) { return 279; }},
+        {"TANI", SheetLineShape(db::taniSheetLayout(10)), [](int i) { return i % 3 == 1 ? 346 : 246; }},
+        {"Fen/SBS", columnShape(TransferMember::S2), [](int) { return 203; }},
+        {"YGS", columnShape(TransferMember::Y), [](int) { return 259; }},
+        {"DBS", columnShape(TransferMember::D), [](int) { return 149; }, false},
+        {"DBS read on two readers", columnShape(TransferMember::D), [](int i) { return i < 250 ? 149 : 160; },
+         false},
     };
     using Lines = const QList<QByteArray>&;
     struct Case
@@ -489,9 +488,9 @@ TEST(SheetLines, CutSheetsJudgedFromEachTypesLayout)
             if (c.trimmedPieces && !type.trimmedPieces)
                 continue;
             SCOPED_TRACE(std::string(type.what) + ": " + c.what);
-            const QString error = refusal(c.bytes(sheets), type.lengths);
+            const QString error = refusal(c.bytes(sheets), type.shape);
             if (c.firstLine == 0) {
-                EXPECT_EQ(error, QString());
+                EXPECT_EQ(error, QString()) << error.toStdString();
             } else {
                 EXPECT_TRUE(error.startsWith(
                     QStringLiteral("Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı var: %1-")
