@@ -481,7 +481,8 @@ ForeignLines::Cut ForeignLines::firstCut(qsizetype* covered) const
                 // A whole sheet (or a line of blanks after one) between the first piece of a
                 // numbered sheet and its rest.
                 const bool passed = !run.blank ? run.sheet || run.starts : cut.across;
-                if (firstStarts && sheets == 1 && passed && (run.blank || !laterPiece(run))) {
+                if (firstStarts && !firstShorter && sheets == 1 && passed &&
+                    (run.blank || !laterPiece(run))) {
                     const qsizetype taken = run.count - i;
                     if (!run.blank && (between += taken) > kMostSheetsBetween)
                         break;

@@ -500,3 +500,205 @@ TEST(SheetLines, CutSheetsJudgedFromEachTypesLayout)
         }
     }
 }
+
+namespace {
+
+// A sheet of a layout as a reader writes it: a name of letters, the number of sheet i where
+// the layout puts it, answer marks where the answers stand, digits in the other fields
+// (groups, identity and telephone numbers, the booklet a letter); `length` characters
+// (the layout's line when 0), blanks past the columns.
+QByteArray shapedSheet(const db::SheetLayout& layout, int i, int length = 0)
+{
+    QByteArray line(length > 0 ? length : layout.lineLength, ' ');
+    const auto put = [&](int start, const QByteArray& text) {
+        for (qsizetype k = 0; k < text.size() && start - 1 + k < line.size(); ++k)
+            line[start - 1 + k] = text[k];
+    };
+    for (const db::SheetColumn& c : layout.columns) {
+        const QString f = c.field.toUpper();
+        if (f == "E_ADI")
+            put(c.start, QByteArray("OGRENCI ") + char('A' + i % 26) + char('A' + i / 26 % 26));
+        else if (f == "E_DERNO")
+            put(c.start, QByteArray::number(1000 + i).rightJustified(c.width, '0'));
+        else if (f.startsWith("E_CEV"))
+            for (int k = 0; k < c.width; ++k)
+                put(c.start + k, QByteArray(1, "ABCDE *DCA"[(i + k) % 10]));
+        else if (f == "E_KT")
+            put(c.start, "A");
+        else
+            put(c.start, QByteArray("5551234567890").left(c.width));
+    }
+    for (int k = layout.lineLength; k < line.size(); ++k)
+        line[k] = 'X'; // the reader's columns the layout leaves out
+    return line;
+}
+
+QByteArray trimmed(QByteArray line)
+{
+    while (line.endsWith(' '))
+        line.chop(1);
+    return line;
+}
+
+} // namespace
+
+// Each type's sound files at the edges are read and its cut sheets beside them refused:
+// neighbours trimmed to their name and number (or their first 40 or 80 columns), lines that
+// end at their last answer, a line twice a sheet's length or longer than the others, a
+// trimmed sheet whose number holds a letter, TANI's short lines side by side; a six-course
+// TANI sheet cut at 99, 100, 246 or 247, a sheet whose rest stands after the next sheet,
+// DBS lines wider than the layout every one wrapped.
+TEST(SheetLines, SoundFilesAtTheEdgesBesideTheCuts)
+{
+    constexpr int kSheets = 12;
+    struct Type
+    {
+        const char* what;
+        db::SheetLayout layout;
+        bool longer;
+        int answersEnd; // the last answer column
+    };
+    const Type types[] = {
+        {"ÖSS", db::ossSheetLayout(), false, 279},
+        {"TANI", db::taniSheetLayout(10), false, 346},
+        {"Fen/SBS", presetSheetLayout(TransferMember::S2, 5), true, 200},
+        {"YGS", presetSheetLayout(TransferMember::Y, 5), true, 239},
+        // The settings' number seven characters wide: the columns after it move along.
+        {"DBS", presetSheetLayout(TransferMember::D, 7), true, 151},
+    };
+    using Lines = QList<QByteArray>;
+    struct Case
+    {
+        const char* what;
+        std::function<Lines(const Type&, Lines)> lines;
+        const char* refusal; // empty: read as it is
+        bool longerOnly = false;
+    };
+    const auto numberEnd = [](const Type& t) { return t.layout.column("E_Derno")->end(); };
+    const Case cases[] = {
+        {"the whole file", [](const Type&, Lines l) { return l; }, ""},
+        {"neighbours trimmed to their name and number",
+         [&](const Type& t, Lines l) {
+             l[4] = l[4].left(numberEnd(t));
+             l[5] = l[5].left(numberEnd(t));
+             return l;
+         },
+         ""},
+        {"neighbours trimmed to 40 and 80 columns",
+         [](const Type&, Lines l) {
+             l[4] = trimmed(l[4].left(40));
+             l[5] = trimmed(l[5].left(80));
+             l[6] = trimmed(l[6].left(40));
+             return l;
+         },
+         ""},
+        {"every line ending at an answer short of the last",
+         [](const Type& t, Lines l) {
+             for (QByteArray& line : l)
+                 line = trimmed(line.left(t.answersEnd - 75));
+             return l;
+         },
+         ""},
+        {"a line twice a sheet's length",
+         [](const Type&, Lines l) {
+             l[3] += l[3];
+             return l;
+         },
+         ""},
+        {"a line longer than the others",
+         [](const Type&, Lines l) {
+             l[3] += QByteArray(30, 'X');
+             return l;
+         },
+         ""},
+        {"a trimmed sheet whose number holds a letter",
+         [&](const Type& t, Lines l) {
+             const int number = t.layout.column("E_Derno")->start;
+             l[7] = l[7].left(number - 1) + "12A";
+             l[8] = l[8].left(number + 3);
+             return l;
+         },
+         ""},
+        {"a rest after the next sheet",
+         [](const Type&, Lines l) {
+             const QByteArray rest = l[4].mid(120);
+             l[4].truncate(120);
+             l.insert(6, rest);
+             return l;
+         },
+         "5. ve 7. satırlardaki 2 parça"},
+        {"a sheet cut in its answers",
+         [](const Type&, Lines l) {
+             l.insert(5, l[4].mid(120));
+             l[4].truncate(120);
+             return l;
+         },
+         "5-6. satırlardaki 2 parça"},
+        {"lines wider than the layout, every one wrapped at 76",
+         [](const Type& t, Lines l) {
+             Lines wrapped;
+             for (int i = 0; i < l.size(); ++i) {
+                 const QByteArray wide = shapedSheet(t.layout, i, t.layout.lineLength + 9);
+                 for (qsizetype at = 0; at < wide.size(); at += 76)
+                     wrapped << wide.mid(at, 76);
+             }
+             return wrapped;
+         },
+         "1-", true},
+    };
+    for (const Type& type : types) {
+        const SheetLineShape shape(type.layout, type.longer);
+        Lines sheets;
+        for (int i = 0; i < kSheets; ++i)
+            sheets << shapedSheet(type.layout, i);
+        for (const Case& c : cases) {
+            if (c.longerOnly && !type.longer)
+                continue;
+            SCOPED_TRACE(std::string(type.what) + ": " + c.what);
+            const QString error = refusal(crlf(c.lines(type, sheets)), shape);
+            if (*c.refusal == 0) {
+                EXPECT_EQ(error, QString()) << error.toStdString();
+            } else {
+                EXPECT_TRUE(
+                    error.startsWith(QStringLiteral("Bu dosyada satır sonlarıyla parçalara bölünmüş bir "
+                                                    "cevap kağıdı var: ") +
+                                     QString::fromUtf8(c.refusal)))
+                    << error.toStdString();
+            }
+        }
+    }
+}
+
+// TANI's lines as its evaluation reads them: the short lines side by side (shorter than 21
+// and than 42 characters, 248 to 296), four and six courses mixed, are read; a six-course
+// sheet cut at 99, 100, 246 or 247, whether it starts the file or follows a sheet of four,
+// is refused naming its two lines.
+TEST(SheetLines, TaniShortLinesReadAndSixCoursesCut)
+{
+    const db::SheetLayout layout = db::taniSheetLayout(10);
+    const SheetLineShape shape(layout);
+    const auto sheet = [&](int i, int length) { return shapedSheet(layout, i, length).left(length); };
+    const QString sideBySide = refusal(crlf({sheet(0, 42), sheet(1, 260), sheet(2, 42), sheet(3, 20),
+                                             sheet(4, 296), sheet(5, 248), sheet(6, 346), sheet(7, 246)}),
+                                       shape);
+    EXPECT_EQ(sideBySide, QString()) << sideBySide.toStdString();
+    for (const int at : {99, 100, 246, 247}) {
+        for (const bool afterFour : {false, true}) {
+            SCOPED_TRACE(std::to_string(at) + (afterFour ? " after a sheet of four courses" : ""));
+            QList<QByteArray> lines{sheet(0, 246), sheet(1, 346), sheet(2, 346)};
+            if (!afterFour)
+                lines.removeFirst();
+            const QByteArray six = lines[afterFour ? 1 : 0];
+            lines[afterFour ? 1 : 0] = six.left(at);
+            lines.insert(afterFour ? 2 : 1, six.mid(at));
+            const QString error = refusal(crlf(lines), shape);
+            const int first = afterFour ? 2 : 1;
+            EXPECT_TRUE(error.startsWith(
+                QStringLiteral("Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı var: %1-%2. "
+                               "satırlardaki 2 parça birleşince bir kağıt satırı (346 karakter)")
+                    .arg(first)
+                    .arg(first + 1)))
+                << error.toStdString();
+        }
+    }
+}
