@@ -702,3 +702,45 @@ TEST(SheetLines, TaniShortLinesReadAndSixCoursesCut)
         }
     }
 }
+
+// Every column of every type cut by a line end (put in, or in place of a character): the
+// cuts read are those whose later piece starts a sheet by what it holds where the number
+// stands (Fen's group and YGS's telephone digits there, answer letters where the name
+// stands), those after the last answer where longer lines fit (the first piece is a sheet
+// line), and a line end in place of the last characters (a sheet a character or two short,
+// an empty line after it). Their count is held here so that it only falls.
+TEST(SheetLines, EveryColumnOfEveryTypeCut)
+{
+    struct Type
+    {
+        const char* what;
+        db::SheetLayout layout;
+        bool longer;
+        int mostRead; // of its cuts, put in and in place
+    };
+    const Type types[] = {
+        {"ÖSS", db::ossSheetLayout(), false, 2},
+        {"TANI", db::taniSheetLayout(10), false, 2},
+        {"Fen/SBS", presetSheetLayout(TransferMember::S2, 5), true, 16},
+        {"YGS", presetSheetLayout(TransferMember::Y, 5), true, 52},
+        {"DBS", presetSheetLayout(TransferMember::D, 7), true, 2},
+    };
+    for (const Type& type : types) {
+        const SheetLineShape shape(type.layout, type.longer);
+        QList<QByteArray> sheets;
+        for (int i = 0; i < 12; ++i)
+            sheets << shapedSheet(type.layout, i);
+        int read = 0, cuts = 0;
+        QStringList columns;
+        for (int column = 2; column <= type.layout.lineLength; ++column)
+            for (const bool inPlace : {false, true}) {
+                ++cuts;
+                if (refusal(crlf(cutLine(sheets, 5, column, "\r\n", inPlace)), shape).isEmpty()) {
+                    ++read;
+                    columns << QString::number(column) + (inPlace ? "*" : "");
+                }
+            }
+        std::printf("%s: %d of %d cuts read: %s\n", type.what, read, cuts, qPrintable(columns.join(u' ')));
+        EXPECT_LE(read, type.mostRead) << type.what << ": " << columns.join(u' ').toStdString();
+    }
+}
