@@ -467,6 +467,9 @@ ForeignLines::Cut ForeignLines::firstCut(qsizetype* covered) const
         // with the line ends between them.
         qsizetype bare = 0, blank = std::numeric_limits<qsizetype>::max(), span = 0;
         int sheets = 0, trimmed = 0; // pieces not blank; of them, those that miss, trimmed
+        // Of them, those no sheet line, trimmed, the later ones holding something where their
+        // own number would stand (the first may hold the sheet's number).
+        int trimmedPieces = 0;
         bool firstStarts = false, firstShorter = false;
         qsizetype between = 0;    // sheets passed over after the first piece
         qsizetype blankChars = 0; // of the lines of blanks taken
@@ -510,6 +513,7 @@ ForeignLines::Cut ForeignLines::firstCut(qsizetype* covered) const
                 bare += run.length;
                 cut.misses += misses(run) ? 1 : 0;
                 trimmed += misses(run) && run.trimmed ? 1 : 0;
+                trimmedPieces += !run.sheet && run.trimmed && (cut.pieces == 0 || restLike(run)) ? 1 : 0;
                 if (bare > most || ++sheets > kMostPieces || (cut.pieces > 0 && run.sheet && bare > longest))
                     break;
             }
@@ -537,8 +541,10 @@ ForeignLines::Cut ForeignLines::firstCut(qsizetype* covered) const
                 cut.exact = false;
                 cut.length = 0;
             }
-            // Pieces that each miss the layout, their trailing blanks trimmed.
-            if (!cut.exact && !cut.across && !firstShorter && sheets > 1 && trimmed == sheets && !run.blank)
+            // Pieces that each miss the layout, their trailing blanks trimmed; or pieces that
+            // are no sheet lines, trimmed, each later one the rest of a sheet by what it holds.
+            if (!cut.exact && !cut.across && !firstShorter && sheets > 1 &&
+                (trimmed == sheets || trimmedPieces == sheets) && !run.blank)
                 cut.length = bare;
             // Of the cuts a piece starts, the longest that makes a sheet line's length, not
             // lengthened by lines of blanks after it.

@@ -634,6 +634,13 @@ TEST(SheetLines, SoundFilesAtTheEdgesBesideTheCuts)
              return l;
          },
          "5-6. satırlardaki 2 parça"},
+        {"a sheet cut in its answers, its pieces trimmed",
+         [](const Type&, Lines l) {
+             l.insert(5, trimmed(l[4].mid(100)));
+             l[4] = trimmed(l[4].left(100));
+             return l;
+         },
+         "5-6. satırlardaki 2 parça"},
         {"lines wider than the layout, every one wrapped at 76",
          [](const Type& t, Lines l) {
              Lines wrapped;
