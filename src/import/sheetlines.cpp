@@ -471,6 +471,7 @@ ForeignLines::Cut ForeignLines::firstCut(qsizetype* covered) const
         // own number would stand (the first may hold the sheet's number).
         int trimmedPieces = 0;
         bool firstStarts = false, firstShorter = false;
+        bool rests = true;        // every later piece not blank the rest of a sheet by what it holds
         qsizetype between = 0;    // sheets passed over after the first piece
         qsizetype blankChars = 0; // of the lines of blanks taken
         std::vector<Placed> placed;
@@ -514,7 +515,9 @@ ForeignLines::Cut ForeignLines::firstCut(qsizetype* covered) const
                 cut.misses += misses(run) ? 1 : 0;
                 trimmed += misses(run) && run.trimmed ? 1 : 0;
                 trimmedPieces += !run.sheet && run.trimmed && (cut.pieces == 0 || restLike(run)) ? 1 : 0;
-                if (bare > most || ++sheets > kMostPieces || (cut.pieces > 0 && run.sheet && bare > longest))
+                rests = rests && (cut.pieces == 0 || restLike(run));
+                if (bare > most || ++sheets > kMostPieces ||
+                    (cut.pieces > 0 && run.sheet && bare + blankChars > longest))
                     break;
             }
             if (cut.pieces == 0)
@@ -534,6 +537,11 @@ ForeignLines::Cut ForeignLines::firstCut(qsizetype* covered) const
             // Across a sheet the rest follows its own line end, or one in place of characters.
             cut.length = cut.across ? sheetLength(bare, bare + 2)
                                     : sheetLength(sheets > 1 ? bare : bare + blank, span);
+            // Where no line of the file reaches the last answer, a numbered sheet's first
+            // piece and its rests make one that reaches into every field.
+            if (cut.length == 0 && reaching && !anyReaches && firstStarts && rests && sheets > 1 &&
+                span >= lengths.full)
+                cut.length = std::max<qsizetype>(bare, lengths.full);
             cut.exact = cut.length > 0;
             // What the later pieces hold where they stand vetoes the join.
             if (cut.exact && !reads(placed, reaching ? std::max(span, cut.length) : cut.length,

@@ -641,6 +641,11 @@ TEST(SheetLines, SoundFilesAtTheEdgesBesideTheCuts)
              return l;
          },
          "5-6. satırlardaki 2 parça"},
+        {"a file of one sheet short of the layout's end cut in two",
+         [](const Type& t, Lines l) {
+             return Lines{l[4].left(100), l[4].mid(100, t.answersEnd - 110)};
+         },
+         "1-2. satırlardaki 2 parça", true},
         {"lines wider than the layout, every one wrapped at 76",
          [](const Type& t, Lines l) {
              Lines wrapped;
