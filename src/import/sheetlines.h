@@ -82,45 +82,97 @@ struct SheetLineLengths
 // A layout's lengths: its line length, and the shorter form of its `readAbove` columns.
 SheetLineLengths sheetLineLengths(const db::SheetLayout& layout, bool longer = false);
 
+// What single lines hold by a layout's columns: where it puts the student number, the
+// name and the answers (found by their staging fields), and the lengths of its lines.
+class SheetLineShape
+{
+public:
+    explicit SheetLineShape(const db::SheetLayout& layout, bool longer = false);
+    // A shape that knows only the lengths of the lines: its columns decide nothing.
+    explicit SheetLineShape(const SheetLineLengths& lengths);
+
+    // A number where the layout puts the student number (digits, with blanks or a reader's
+    // mark where a digit was left empty or marked twice) and no digit where it puts the name.
+    // A letter among the digits ("12A") does not keep a line from starting a sheet.
+    bool startsSheet(QStringView line) const;
+    // A line of a sheet's length by the layout (for layouts that take longer lines: one that
+    // reaches the layout's last answer column).
+    bool isSheetLine(QStringView line) const;
+    // Whether `piece`, standing from column `from` (1-based) of a line, reads as part of
+    // one sheet there: where the number stands digits, letters, blanks or a reader's mark,
+    // where the answers stand answer marks or blanks. Columns of other fields take anything.
+    bool readsAt(QStringView piece, int from) const;
+    // Whether a line holds anything but blanks where the number stands.
+    bool holdsWhereNumberStands(QStringView line) const;
+    // Whether `piece`, standing from column `from`, holds a mark in the answer columns.
+    bool marksAnswersAt(QStringView piece, int from) const;
+
+    const SheetLineLengths& lengths() const { return lengths_; }
+    // Whether the layout says where the number stands (a shape of lengths alone does not).
+    bool hasColumns() const { return !number_.empty(); }
+    // The last answer column (the layout's end where it has no answers).
+    int answersEnd() const { return answersEnd_; }
+
+private:
+    struct Span
+    {
+        int first = 0, last = 0; // columns, 1-based
+    };
+    enum class Kind : char { Other, Name, Number, Answers };
+    // The kind of every column (index: column - 1); columns past it are Other.
+    std::vector<Kind> kinds_;
+    std::vector<Span> number_, name_;
+    SheetLineLengths lengths_;
+    int answersEnd_ = 0; // the last answer column; 0 when the layout has none
+};
+
 // Whether the lines of a file (as text::dataLines gives them with BlankLines::Sheet) are
 // sheets of the layout: empty when they are (or when there are none); otherwise the
 // refusal shown to the user. Callers refuse before anything stored changes.
 //
-// A file is refused when no line fits or when more than half of them don't: a real file
-// has at most a few lines an editor trimmed, while another kind of file (a list, a CSV, a
-// binary file) misses on every line; the refusal names the first line that does not fit.
+// A file is refused when no line is a sheet or when more than half of them aren't: a real
+// file has at most a few lines an editor trimmed, while another kind of file (a list, a CSV,
+// a binary file) misses on every line. A line is a sheet when it has one of the layout's
+// lengths or starts a sheet (SheetLineShape::startsSheet); the refusal names the first line
+// that is neither.
 //
 // It is refused too when line ends cut a sheet into pieces (a CR or LF typed into a field,
-// put in by an editor or where it wrapped a long line), whatever the pieces hold and
-// however many there are, with any number of empty lines or lines of blanks between them.
-// What a sheet line is comes from the layout, never from what the file holds most:
-// - a sheet line is one of the layout's lengths (TANI's four and six courses both); where
-//   the layout takes longer lines, it is the length of a line of the file that fits, or the
-//   end of the layout's columns;
-// - a piece is a line that is no sheet line by the layout (a line of blanks too); where the
-//   layout takes longer lines, any line shorter than the file's longest sheet line;
+// put in by an editor or where it wrapped a long line). Lengths make the joins, and what the
+// layout says each column holds vetoes them:
+// - a line of a sheet's length by the layout (SheetLineShape::isSheetLine) is a sheet, never
+//   a piece; save a line of one of the layout's shorter forms (a four-course TANI sheet):
+//   one that starts a sheet may be the first piece of a cut, one that starts none a later;
+// - a line that starts a sheet is a student's sheet however short, and never a later piece
+//   of another; it may be the first piece of a cut;
 // - pieces next to each other make a cut sheet when joined they make a sheet line, counted
 //   with the line ends, empty lines and lines of blanks between them (characters of the
-//   sheet became line ends), without them (they were put in), or with some of them; or,
-//   two or more pieces that each miss the layout and end in a character that is not a
-//   blank, when joined they are no longer than the longest sheet line (an editor trimmed
-//   the pieces' trailing blanks).
+//   sheet became line ends), without them (they were put in), or with some of them (where
+//   longer lines fit, any join that reaches the last answer column); or, two or more pieces
+//   that each miss the layout and end in a character that is not a blank, when joined they
+//   are no longer than the longest sheet line (an editor trimmed the pieces' blanks);
+// - a later piece joins only where the joined line reads as one sheet (SheetLineShape::
+//   readsAt): the number's characters where the number stands, answer marks or blanks where
+//   the answers stand; a piece the check holds no text of is judged by lengths alone;
+// - the first piece of a sheet whose number it holds may find its rest after the next
+//   sheet or two: the rest then holds something other than blanks where its own number
+//   would stand, and joined makes a sheet line with at most a line end in place.
 // A cut sheet holds at least one line that is not blank; a line of blanks need not be one
-// of its pieces, but where only one of them is not blank, one is. A line of one of the
-// layout's fixed lengths is no piece, so a four-course TANI sheet is one whatever follows
-// it, and an empty line is no piece: a sheet a character short followed by an empty line
-// is read as it is. The refusal names the lines of the first cut sheet; a file that misses
-// the layout on more than half of its lines only because of cut sheets (a file of one
-// sheet cut in two, a file whose every line an editor wrapped) is refused as holding them.
-QString foreignLinesError(const QList<text::DataLine>& lines, const SheetLineLengths& lengths);
+// of its pieces, but where only one of them is not blank, one is. An empty line is no
+// piece: a sheet a character short followed by an empty line is read as it is. The refusal
+// names the lines of the first cut sheet; a file that misses the layout on more than half
+// of its lines only because of cut sheets (a file of one sheet cut in two, a file whose
+// every line an editor wrapped) is refused as holding them.
+QString foreignLinesError(const QList<text::DataLine>& lines, const SheetLineShape& shape);
 
 // The same check made line by line, for a file read one line at a time (a
 // text::DataLineReader opened with BlankLines::Sheet). It holds the lengths of the lines
-// seen, lines alike in a row held once, so a file of sound sheets costs a few bytes.
+// seen, lines alike in a row held once, and the text of a line only where it may be a later
+// piece of a cut (it starts no sheet and is none), so a file of sound sheets costs a few
+// bytes.
 class ForeignLines
 {
 public:
-    explicit ForeignLines(const SheetLineLengths& lengths) : lengths_(lengths) {}
+    explicit ForeignLines(const SheetLineShape& shape) : shape_(shape) {}
     // Takes a line into the check; whether it is a sheet (a line of blanks may be a piece
     // of a cut sheet, but is none).
     bool add(const text::DataLine& line);
@@ -140,25 +192,32 @@ private:
         qint16 between = -1;
         bool blank = false;
         bool trimmed = false; // not blank, its last character not a blank
+        bool starts = false;  // SheetLineShape::startsSheet
+        bool sheet = false;   // SheetLineShape::isSheetLine
+        int text = -1;        // its line's text in texts_ (a run of one line); -1: none held
         qsizetype count = 1;
     };
     // The first sheet cut into pieces: its lines, the length its pieces make (`exact`: a
-    // sheet line's, else the trimmed pieces' own) and how many of them miss the layout.
+    // sheet line's, else the trimmed pieces' own) and how many of them miss the layout;
+    // `across`: its rest stands after a sheet (`restLine`).
     struct Cut
     {
-        int firstLine = 0, lastLine = 0, pieces = 0;
+        int firstLine = 0, lastLine = 0, pieces = 0, restLine = 0;
         qsizetype length = 0, misses = 0;
-        bool exact = false;
+        bool exact = false, across = false;
     };
     // With `covered`, the cut sheets of the whole file are looked for, and it counts the
     // lines that miss the layout of those whose pieces make a sheet line's length.
     Cut firstCut(qsizetype* covered = nullptr) const;
+    bool misses(const Run& run) const;
 
-    SheetLineLengths lengths_;
+    SheetLineShape shape_;
     qsizetype lines_ = 0, misses_ = 0;
-    text::DataLine first_;  // the first line that does not fit
+    text::DataLine first_;  // the first line that is no sheet
     std::vector<Run> runs_; // every line added
-    qint64 lastEnd_ = -1;   // where the last line's characters end in the file
+    std::vector<QString> texts_;
+    qsizetype textChars_ = 0; // of texts_
+    qint64 lastEnd_ = -1;     // where the last line's characters end in the file
 };
 // The message of a data file that holds no sheet.
 inline const QString NoSheetsText = QStringLiteral("Dosyada bilgi bulunmamaktadır");
@@ -166,15 +225,15 @@ inline const QString NoSheetsText = QStringLiteral("Dosyada bilgi bulunmamaktad�
 // The sheet lines of a data file an evaluation reads (code page 1254, split by
 // text::dataLines). None, with *error set, when the file can't be read ("Dosya Hatası"
 // when the system gives no reason), holds no sheet (NoSheetsText) or is refused by
-// foreignLinesError for `lengths`.
-std::optional<QList<text::DataLine>> readSheetFileLines(const QString& path, const SheetLineLengths& lengths,
+// foreignLinesError for `shape`.
+std::optional<QList<text::DataLine>> readSheetFileLines(const QString& path, const SheetLineShape& shape,
                                                         QString* error);
 
 // The same reading with the file held a block at a time: `each` gets every sheet line in
 // file order as it is read, and the refusal (or the reason the file could not be read)
 // comes after the last line, so a caller keeps nothing of a refused file. False with
 // *error as readSheetFileLines gives it.
-bool forEachSheetFileLine(const QString& path, const SheetLineLengths& lengths, QString* error,
+bool forEachSheetFileLine(const QString& path, const SheetLineShape& shape, QString* error,
                           const std::function<void(const text::DataLine&)>& each);
 
 } // namespace kuta::import

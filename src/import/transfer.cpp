@@ -218,27 +218,13 @@ SheetRow convertSheetLine(const TransferMemberInfo& member, const ColumnLayout& 
 
 namespace {
 
-// The lengths of the layout's sheet lines: a line reaches into every field, up to the first
-// column of the last one (which may have lost its trailing blanks), and may go on past the
-// last field's end, where the reader's sheet has columns the layout leaves out.
-SheetLineLengths layoutLineLengths(const ColumnLayout& layout)
-{
-    SheetLineLengths lengths;
-    lengths.longer = true;
-    for (int k = 0; k < layout.fieldCount() && k < int(layout.end.size()); ++k)
-        if (layout.start[size_t(k)] >= 1 && layout.end[size_t(k)] >= layout.start[size_t(k)]) {
-            lengths.full = std::max(lengths.full, layout.start[size_t(k)]);
-            lengths.layoutEnd = std::max(lengths.layoutEnd, layout.end[size_t(k)]);
-        }
-    return lengths;
-}
-
 // The sheet lines of a data file, letters converted; FileError, NoRows or Refused (in
 // `result`) when there are none to take.
-QList<text::DataLine> sheetLines(const QString& path, const ColumnLayout& layout, TransferResult& result)
+QList<text::DataLine> sheetLines(const QString& path, const TransferMemberInfo& member,
+                                 const ColumnLayout& layout, TransferResult& result)
 {
     QList<text::DataLine> lines;
-    result = forEachSheetLine(path, layout, [&](const text::DataLine& line) {
+    result = forEachSheetLine(path, member, layout, [&](const text::DataLine& line) {
         lines.append(
             text::DataLine{line.lineNo, text::sheetLineText(line.text, text::SheetLetters::Cp857Letters)});
     });
@@ -251,7 +237,30 @@ QList<text::DataLine> sheetLines(const QString& path, const ColumnLayout& layout
 
 } // namespace
 
-TransferResult forEachSheetLine(const QString& path, const ColumnLayout& layout,
+db::SheetLayout columnSheetLayout(const TransferMemberInfo& member, const ColumnLayout& layout)
+{
+    db::SheetLayout s;
+    s.table = member.stagingTable;
+    for (int k = 0; k < member.fieldCount() && k < layout.fieldCount() && k < int(layout.end.size()); ++k) {
+        const TransferField& f = member.fields[size_t(k)];
+        const int start = layout.start[size_t(k)], end = layout.end[size_t(k)];
+        if (start < 1 || end < start || (f.rule == FieldRule::Surname && !layout.separateNames()))
+            continue;
+        QString field = f.stagingField;
+        for (const TransferField& later : member.fields)
+            if (field.isEmpty() && later.heldFrom == k)
+                field = later.stagingField;
+        s.columns.push_back({field, start, end - start + 1});
+        s.lineLength = std::max(s.lineLength, end);
+    }
+    std::stable_sort(s.columns.begin(), s.columns.end(),
+                     [](const db::SheetColumn& a, const db::SheetColumn& b) { return a.start < b.start; });
+    s.recordLength = s.lineLength + 2;
+    return s;
+}
+
+TransferResult forEachSheetLine(const QString& path, const TransferMemberInfo& member,
+                                const ColumnLayout& layout,
                                 const std::function<void(const text::DataLine&)>& each)
 {
     TransferResult result;
@@ -261,7 +270,10 @@ TransferResult forEachSheetLine(const QString& path, const ColumnLayout& layout,
         result.outcome = TransferOutcome::FileError;
         return result;
     }
-    ForeignLines count(layoutLineLengths(layout));
+    // A line reaches into every field, up to the first column of the last one (which may have
+    // lost its trailing blanks), and may go on past the last field's end, where the reader's
+    // sheet has columns the layout leaves out.
+    ForeignLines count(SheetLineShape(columnSheetLayout(member, layout), true));
     text::DataLine line;
     // The code page 857 letters change no line's length.
     while (reader.next(line))
@@ -314,7 +326,7 @@ TransferResult readSheetFile(const TransferMemberInfo& member, const QString& pa
                              const SheetValuesFn& take)
 {
     TransferResult result;
-    const QList<text::DataLine> lines = sheetLines(path, layout, result);
+    const QList<text::DataLine> lines = sheetLines(path, member, layout, result);
     if (lines.isEmpty())
         return result;
     LineConverter converter(member, layout, options.studentNoLength);
@@ -334,7 +346,7 @@ TransferResult transferSheetFile(dao::Database& db, const TransferMemberInfo& me
                                  const ColumnLayout& layout, const TransferOptions& options)
 {
     TransferResult result;
-    const QList<text::DataLine> lines = sheetLines(path, layout, result);
+    const QList<text::DataLine> lines = sheetLines(path, member, layout, result);
     if (lines.isEmpty())
         return result;
     LineConverter converter(member, layout, options.studentNoLength);

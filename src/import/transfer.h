@@ -9,6 +9,7 @@
 #pragma once
 
 #include "app/keyrules.h"
+#include "db/sheetcolumns.h"
 #include "import/sheetlayouts.h"
 #include "platform/dao/dao.h"
 #include "platform/text/lines.h"
@@ -104,8 +105,15 @@ TransferResult readSheetFile(const TransferMemberInfo& member, const QString& pa
 // sheet line as text::dataLines splits it (before any conversion), and the refusal comes
 // after the last line (a caller keeps nothing of a refused file). Stored (rows = lines
 // read), NoRows, FileError or Refused, as readSheetFile gives them.
-TransferResult forEachSheetLine(const QString& path, const ColumnLayout& layout,
+TransferResult forEachSheetLine(const QString& path, const TransferMemberInfo& member,
+                                const ColumnLayout& layout,
                                 const std::function<void(const text::DataLine&)>& each);
+
+// The columns of a member's column layout as a sheet layout: each field's columns with the
+// staging field it fills (a field held for a later one, that one's; the surname only where
+// the layout reads the name in two), so the cut check knows where the number, the name and
+// the answers stand.
+db::SheetLayout columnSheetLayout(const TransferMemberInfo& member, const ColumnLayout& layout);
 
 // The values readSheetFile hands out for a line (the code page 857 letters converted,
 // the member's rules), for lines read by forEachSheetLine.

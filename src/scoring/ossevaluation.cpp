@@ -69,7 +69,7 @@ public:
     bool readSheets(const QString& path, QString* error) override
     {
         lines_.start(path);
-        return import::forEachSheetFileLine(path, ossLineLengths(), error,
+        return import::forEachSheetFileLine(path, ossLineShape(), error,
                                             [&](const text::DataLine& line) { lines_.remember(line); });
     }
 

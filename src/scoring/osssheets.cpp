@@ -58,16 +58,16 @@ OssSheet ossSheetOfLine(const QString& text)
     return sheet;
 }
 
-const import::SheetLineLengths& ossLineLengths()
+const import::SheetLineShape& ossLineShape()
 {
-    static const import::SheetLineLengths lengths = import::sheetLineLengths(db::ossSheetLayout());
-    return lengths;
+    static const import::SheetLineShape shape(db::ossSheetLayout());
+    return shape;
 }
 
 bool readOssSheets(const QString& path, std::vector<OssSheet>& sheets, QString* error)
 {
     sheets.clear();
-    if (import::forEachSheetFileLine(path, ossLineLengths(), error, [&](const text::DataLine& line) {
+    if (import::forEachSheetFileLine(path, ossLineShape(), error, [&](const text::DataLine& line) {
             sheets.push_back(ossSheetOfLine(line.text));
         }))
         return true;

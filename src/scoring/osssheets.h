@@ -34,8 +34,8 @@ bool readOssSheets(const QString& path, std::vector<OssSheet>& sheets, QString* 
 
 // The sheet of one line of the file.
 OssSheet ossSheetOfLine(const QString& line);
-// The lengths an ÖSS sheet line may have (import::forEachSheetFileLine reads a file with
-// them as readOssSheets does).
-const import::SheetLineLengths& ossLineLengths();
+// What an ÖSS sheet line holds by its columns (import::forEachSheetFileLine reads a file
+// with it as readOssSheets does).
+const import::SheetLineShape& ossLineShape();
 
 } // namespace kuta::scoring

@@ -107,7 +107,7 @@ bool readTransferSheets(app::AppState& state, const import::TransferMemberInfo& 
             sheets.values =
                 std::make_unique<import::SheetLineValues>(member, layout, options.studentNoLength);
             sheets.fields = sheets.values->fields();
-            return import::forEachSheetLine(file, layout,
+            return import::forEachSheetLine(file, member, layout,
                                             [&](const text::DataLine& line) { sheets.lines.remember(line); });
         }
         return import::readSheetFile(member, file, layout, options,

@@ -133,7 +133,7 @@ public:
     {
         sheets_.clear();
         const std::optional<QList<text::DataLine>> read =
-            import::readSheetFileLines(path, import::sheetLineLengths(codec_.layout()), error);
+            import::readSheetFileLines(path, import::SheetLineShape(codec_.layout()), error);
         if (!read)
             return false;
         const QList<text::DataLine>& lines = *read;

@@ -71,13 +71,91 @@ TEST(SheetLines, CutAndComposeAreOneLayout)
     EXPECT_EQ(tani.cut(QString(248, u'x'))[cev5], "xx"); // columns 247 and 248
 }
 
+// What a single line holds by its layout's columns: a number where the number stands and no
+// digit in the name start a sheet, however short the line, wherever the layout puts them
+// (TANI's number of any width, DBS's from the settings); a line of a sheet's length is one.
+TEST(SheetLines, ShapeOfALineByItsLayoutsColumns)
+{
+    // A line with `text` put at each column, blanks between.
+    const auto line = [](std::initializer_list<std::pair<int, const char*>> at, int length = 0) {
+        QString s;
+        for (const auto& [column, text] : at) {
+            s = s.leftJustified(column - 1, u' ', true);
+            s += QString::fromUtf8(text);
+        }
+        return length > 0 ? s.leftJustified(length, u' ', true) : s;
+    };
+    const SheetLineShape oss(db::ossSheetLayout());                          // name 1-18, number 22-26
+    const SheetLineShape tani(db::taniSheetLayout(10));                      // name 1-20, number 21-30
+    const SheetLineShape tani7(db::taniSheetLayout(7));                      // number 21-27
+    const SheetLineShape dbs(presetSheetLayout(TransferMember::D, 7), true); // number 24-30, answers to 151
+    const SheetLineShape ygs(presetSheetLayout(TransferMember::Y, 5), true); // answers to 239
+    struct Case
+    {
+        const char* what;
+        const SheetLineShape& shape;
+        QString line;
+        bool starts, sheet;
+    };
+    const Case cases[] = {
+        {"ÖSS: name and number, trimmed", oss, line({{1, "AYŞE KAYA"}, {22, "12345"}}), true, false},
+        {"ÖSS: the whole line", oss, line({{1, "AYŞE KAYA"}, {22, "12345"}, {40, "ABCDE"}}, 279), true, true},
+        {"ÖSS: a digit left empty, one marked twice", oss, line({{1, "ALİ"}, {22, "1 3*5"}}), true, false},
+        {"ÖSS: a number with a letter", oss, line({{1, "ALİ"}, {22, "12A"}}), true, false},
+        {"ÖSS: the number ends the line short", oss, line({{1, "ALİ"}, {22, "12"}}), true, false},
+        {"ÖSS: no number", oss, line({{1, "ALİ VELİ"}, {40, "ABCDE"}}), false, false},
+        {"ÖSS: a digit in the name", oss, line({{1, "OGRENCI 7"}, {22, "12345"}}), false, false},
+        {"ÖSS: a sign in the number", oss, line({{1, "ALİ"}, {22, "12-45"}}), false, false},
+        {"ÖSS: answers where the number stands", oss, QString(120, u'C'), false, false},
+        {"ÖSS: a line of blanks", oss, QString(279, u' '), false, true},
+        {"TANI: four courses", tani, line({{1, "ALİ"}, {21, "0000012345"}}, 246), true, true},
+        {"TANI: 247 characters", tani, line({{21, "12345"}}, 247), true, true},
+        {"TANI: 260 characters, read in part", tani, line({{1, "ALİ"}, {21, "12345"}}, 260), true, false},
+        {"TANI: six courses", tani, line({{1, "ALİ"}, {21, "12345"}}, 346), true, true},
+        {"TANI: a line shorter than 21", tani, line({{1, "ALİ VELİ"}}), false, false},
+        {"TANI: a course's rest of 247", tani, QString(247, u'D'), false, true},
+        {"TANI: number seven wide", tani7, line({{1, "ALİ"}, {21, "1234567"}}), true, false},
+        {"TANI: seven wide, the name's columns hold its digits", tani, line({{1, "ALİ"}, {18, "1234567"}}),
+         false, false},
+        {"DBS: number seven wide", dbs, line({{1, "ALİ"}, {24, "1234567"}, {31, "A"}, {32, "ABCD"}}), true,
+         false},
+        {"DBS: a line to the last answer", dbs, line({{1, "ALİ"}, {24, "1234567"}}, 151), true, true},
+        {"DBS: longer than the layout", dbs, line({{1, "ALİ"}, {24, "1234567"}}, 160), true, true},
+        {"DBS: a line to one before the last answer", dbs, line({{24, "1234567"}}, 150), true, false},
+        {"YGS: to the last answer, the telephones left out", ygs, line({{22, "12345"}}, 239), true, true},
+        {"YGS: a rest of the telephones", ygs, QString("5321234567"), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.shape.startsSheet(c.line), c.starts);
+        EXPECT_EQ(c.shape.isSheetLine(c.line), c.sheet);
+    }
+
+    // Where a piece stands in a line: answer marks where the answers stand, the number's
+    // characters where it stands; a digit among the answers is no mark.
+    EXPECT_TRUE(oss.readsAt(u"ABCDE *ABC", 100));
+    EXPECT_FALSE(oss.readsAt(u"ABCDE 1ABC", 100));
+    EXPECT_TRUE(oss.readsAt(u"  12345", 20));
+    EXPECT_FALSE(oss.readsAt(u"  12-45", 20));
+    EXPECT_TRUE(oss.readsAt(u"12-45 KAYA", 1));   // the name takes anything
+    EXPECT_TRUE(ygs.readsAt(u"5321234567", 240)); // and so do the telephones
+    EXPECT_FALSE(ygs.readsAt(u"5321234567", 230));
+    EXPECT_TRUE(oss.marksAnswersAt(u"     A", 35));
+    EXPECT_FALSE(oss.marksAnswersAt(u"     A", 30));
+}
+
 namespace {
 
 // The lines of a data file as the check of a sheet file takes them: lines of blanks too.
+QString refusal(const QByteArray& bytes, const SheetLineShape& shape)
+{
+    return foreignLinesError(text::dataLines(bytes, text::CodePage::Cp1254, text::BlankLines::Sheet), shape);
+}
+
+// The same for a layout known only by its lengths: its columns decide nothing.
 QString refusal(const QByteArray& bytes, const SheetLineLengths& lengths)
 {
-    return foreignLinesError(text::dataLines(bytes, text::CodePage::Cp1254, text::BlankLines::Sheet),
-                             lengths);
+    return refusal(bytes, SheetLineShape(lengths));
 }
 
 } // namespace
@@ -262,7 +340,7 @@ TEST(SheetLines, CutSheetsAreRefusedWhateverThePiecesHold)
         SCOPED_TRACE(c.what);
         const QString error = refusal(c.bytes, c.lengths);
         if (*c.refusal == 0) {
-            EXPECT_EQ(error, QString());
+            EXPECT_EQ(error, QString()) << error.toStdString();
         } else {
             EXPECT_TRUE(
                 error.startsWith(QStringLiteral("Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap "
@@ -275,17 +353,11 @@ TEST(SheetLines, CutSheetsAreRefusedWhateverThePiecesHold)
 
 namespace {
 
-// The lengths of a family's sheet lines as the transfer reads them: its "&Karvel Kağıdı"
-// columns, a line reaching the last field's first column, longer lines taken.
-SheetLineLengths columnLengths(TransferMember member)
+// What a family's sheet lines hold as the transfer reads them: its "&Karvel Kağıdı" columns,
+// longer lines taken.
+SheetLineShape columnShape(TransferMember member)
 {
-    const db::SheetLayout layout = presetSheetLayout(member, 5);
-    SheetLineLengths lengths;
-    lengths.longer = true;
-    lengths.layoutEnd = layout.lineLength;
-    for (const db::SheetColumn& c : layout.columns)
-        lengths.full = std::max(lengths.full, c.start);
-    return lengths;
+    return SheetLineShape(presetSheetLayout(member, 5), true);
 }
 
 // Sheet i of `length` characters: a name and a number, then answers with stretches of ten
@@ -336,18 +408,18 @@ TEST(SheetLines, CutSheetsJudgedFromEachTypesLayout)
     struct Type
     {
         const char* what;
-        SheetLineLengths lengths;
+        SheetLineShape shape;
         std::function<int(int)> length; // of sheet i
         bool trimmedPieces = true;      // pieces trimmed of their blanks are told
     };
     const Type types[] = {
-        {"ÖSS", sheetLineLengths(db::ossSheetLayout()), [](int) { return 279; }},
-        {"TANI", sheetLineLengths(db::taniSheetLayout(10)), [](int i) { return i % 3 == 1 ? 346 : 246; }},
-        {"Fen/SBS", columnLengths(TransferMember::S2), [](int) { return 203; }},
-        {"YGS", columnLengths(TransferMember::Y), [](int) { return 259; }},
-        {"DBS", columnLengths(TransferMember::D), [](int) { return 149; }, false},
-        {"DBS read on two readers", columnLengths(TransferMember::D),
-         [](int i) { return i < 250 ? 149 : 160; }, false},
+        {"ÖSS", SheetLineShape(db::ossSheetLayout()), [](int) { return 279; }},
+        {"TANI", SheetLineShape(db::taniSheetLayout(10)), [](int i) { return i % 3 == 1 ? 346 : 246; }},
+        {"Fen/SBS", columnShape(TransferMember::S2), [](int) { return 203; }},
+        {"YGS", columnShape(TransferMember::Y), [](int) { return 259; }},
+        {"DBS", columnShape(TransferMember::D), [](int) { return 149; }, false},
+        {"DBS read on two readers", columnShape(TransferMember::D), [](int i) { return i < 250 ? 149 : 160; },
+         false},
     };
     using Lines = const QList<QByteArray>&;
     struct Case
@@ -416,9 +488,9 @@ TEST(SheetLines, CutSheetsJudgedFromEachTypesLayout)
             if (c.trimmedPieces && !type.trimmedPieces)
                 continue;
             SCOPED_TRACE(std::string(type.what) + ": " + c.what);
-            const QString error = refusal(c.bytes(sheets), type.lengths);
+            const QString error = refusal(c.bytes(sheets), type.shape);
             if (c.firstLine == 0) {
-                EXPECT_EQ(error, QString());
+                EXPECT_EQ(error, QString()) << error.toStdString();
             } else {
                 EXPECT_TRUE(error.startsWith(
                     QStringLiteral("Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı var: %1-")
@@ -426,5 +498,261 @@ TEST(SheetLines, CutSheetsJudgedFromEachTypesLayout)
                     << error.toStdString();
             }
         }
+    }
+}
+
+namespace {
+
+// A sheet of a layout as a reader writes it: a name of letters, the number of sheet i where
+// the layout puts it, answer marks where the answers stand, digits in the other fields
+// (groups, identity and telephone numbers, the booklet a letter); `length` characters
+// (the layout's line when 0), blanks past the columns.
+QByteArray shapedSheet(const db::SheetLayout& layout, int i, int length = 0)
+{
+    QByteArray line(length > 0 ? length : layout.lineLength, ' ');
+    const auto put = [&](int start, const QByteArray& text) {
+        for (qsizetype k = 0; k < text.size() && start - 1 + k < line.size(); ++k)
+            line[start - 1 + k] = text[k];
+    };
+    for (const db::SheetColumn& c : layout.columns) {
+        const QString f = c.field.toUpper();
+        if (f == "E_ADI")
+            put(c.start, QByteArray("OGRENCI ") + char('A' + i % 26) + char('A' + i / 26 % 26));
+        else if (f == "E_DERNO")
+            put(c.start, QByteArray::number(1000 + i).rightJustified(c.width, '0'));
+        else if (f.startsWith("E_CEV"))
+            for (int k = 0; k < c.width; ++k)
+                put(c.start + k, QByteArray(1, "ABCDE *DCA"[(i + k) % 10]));
+        else if (f == "E_KT")
+            put(c.start, "A");
+        else
+            put(c.start, QByteArray("5551234567890").left(c.width));
+    }
+    for (int k = layout.lineLength; k < line.size(); ++k)
+        line[k] = 'X'; // the reader's columns the layout leaves out
+    return line;
+}
+
+QByteArray trimmed(QByteArray line)
+{
+    while (line.endsWith(' '))
+        line.chop(1);
+    return line;
+}
+
+} // namespace
+
+// Each type's sound files at the edges are read and its cut sheets beside them refused:
+// neighbours trimmed to their name and number (or their first 40 or 80 columns), lines that
+// end at their last answer, a line twice a sheet's length or longer than the others, a
+// trimmed sheet whose number holds a letter, TANI's short lines side by side; a six-course
+// TANI sheet cut at 99, 100, 246 or 247, a sheet whose rest stands after the next sheet,
+// DBS lines wider than the layout every one wrapped.
+TEST(SheetLines, SoundFilesAtTheEdgesBesideTheCuts)
+{
+    constexpr int kSheets = 12;
+    struct Type
+    {
+        const char* what;
+        db::SheetLayout layout;
+        bool longer;
+        int answersEnd; // the last answer column
+    };
+    const Type types[] = {
+        {"ÖSS", db::ossSheetLayout(), false, 279},
+        {"TANI", db::taniSheetLayout(10), false, 346},
+        {"Fen/SBS", presetSheetLayout(TransferMember::S2, 5), true, 200},
+        {"YGS", presetSheetLayout(TransferMember::Y, 5), true, 239},
+        // The settings' number seven characters wide: the columns after it move along.
+        {"DBS", presetSheetLayout(TransferMember::D, 7), true, 151},
+    };
+    using Lines = QList<QByteArray>;
+    struct Case
+    {
+        const char* what;
+        std::function<Lines(const Type&, Lines)> lines;
+        const char* refusal; // empty: read as it is
+        bool longerOnly = false;
+    };
+    const auto numberEnd = [](const Type& t) { return t.layout.column("E_Derno")->end(); };
+    const Case cases[] = {
+        {"the whole file", [](const Type&, Lines l) { return l; }, ""},
+        {"neighbours trimmed to their name and number",
+         [&](const Type& t, Lines l) {
+             l[4] = l[4].left(numberEnd(t));
+             l[5] = l[5].left(numberEnd(t));
+             return l;
+         },
+         ""},
+        {"neighbours trimmed to 40 and 80 columns",
+         [](const Type&, Lines l) {
+             l[4] = trimmed(l[4].left(40));
+             l[5] = trimmed(l[5].left(80));
+             l[6] = trimmed(l[6].left(40));
+             return l;
+         },
+         ""},
+        {"every line ending at an answer short of the last",
+         [](const Type& t, Lines l) {
+             for (QByteArray& line : l)
+                 line = trimmed(line.left(t.answersEnd - 75));
+             return l;
+         },
+         ""},
+        {"a line twice a sheet's length",
+         [](const Type&, Lines l) {
+             l[3] += l[3];
+             return l;
+         },
+         ""},
+        {"a line longer than the others",
+         [](const Type&, Lines l) {
+             l[3] += QByteArray(30, 'X');
+             return l;
+         },
+         ""},
+        {"a trimmed sheet whose number holds a letter",
+         [&](const Type& t, Lines l) {
+             const int number = t.layout.column("E_Derno")->start;
+             l[7] = l[7].left(number - 1) + "12A";
+             l[8] = l[8].left(number + 3);
+             return l;
+         },
+         ""},
+        {"a rest after the next sheet",
+         [](const Type&, Lines l) {
+             const QByteArray rest = l[4].mid(120);
+             l[4].truncate(120);
+             l.insert(6, rest);
+             return l;
+         },
+         "5. ve 7. satırlardaki 2 parça"},
+        {"a sheet cut in its answers",
+         [](const Type&, Lines l) {
+             l.insert(5, l[4].mid(120));
+             l[4].truncate(120);
+             return l;
+         },
+         "5-6. satırlardaki 2 parça"},
+        {"a sheet cut in its answers, its pieces trimmed",
+         [](const Type&, Lines l) {
+             l.insert(5, trimmed(l[4].mid(100)));
+             l[4] = trimmed(l[4].left(100));
+             return l;
+         },
+         "5-6. satırlardaki 2 parça"},
+        {"a file of one sheet short of the layout's end cut in two",
+         [](const Type& t, Lines l) {
+             return Lines{l[4].left(100), l[4].mid(100, t.answersEnd - 110)};
+         },
+         "1-2. satırlardaki 2 parça", true},
+        {"lines wider than the layout, every one wrapped at 76",
+         [](const Type& t, Lines l) {
+             Lines wrapped;
+             for (int i = 0; i < l.size(); ++i) {
+                 const QByteArray wide = shapedSheet(t.layout, i, t.layout.lineLength + 9);
+                 for (qsizetype at = 0; at < wide.size(); at += 76)
+                     wrapped << wide.mid(at, 76);
+             }
+             return wrapped;
+         },
+         "1-", true},
+    };
+    for (const Type& type : types) {
+        const SheetLineShape shape(type.layout, type.longer);
+        Lines sheets;
+        for (int i = 0; i < kSheets; ++i)
+            sheets << shapedSheet(type.layout, i);
+        for (const Case& c : cases) {
+            if (c.longerOnly && !type.longer)
+                continue;
+            SCOPED_TRACE(std::string(type.what) + ": " + c.what);
+            const QString error = refusal(crlf(c.lines(type, sheets)), shape);
+            if (*c.refusal == 0) {
+                EXPECT_EQ(error, QString()) << error.toStdString();
+            } else {
+                EXPECT_TRUE(
+                    error.startsWith(QStringLiteral("Bu dosyada satır sonlarıyla parçalara bölünmüş bir "
+                                                    "cevap kağıdı var: ") +
+                                     QString::fromUtf8(c.refusal)))
+                    << error.toStdString();
+            }
+        }
+    }
+}
+
+// TANI's lines as its evaluation reads them: the short lines side by side (shorter than 21
+// and than 42 characters, 248 to 296), four and six courses mixed, are read; a six-course
+// sheet cut at 99, 100, 246 or 247, whether it starts the file or follows a sheet of four,
+// is refused naming its two lines.
+TEST(SheetLines, TaniShortLinesReadAndSixCoursesCut)
+{
+    const db::SheetLayout layout = db::taniSheetLayout(10);
+    const SheetLineShape shape(layout);
+    const auto sheet = [&](int i, int length) { return shapedSheet(layout, i, length).left(length); };
+    const QString sideBySide = refusal(crlf({sheet(0, 42), sheet(1, 260), sheet(2, 42), sheet(3, 20),
+                                             sheet(4, 296), sheet(5, 248), sheet(6, 346), sheet(7, 246)}),
+                                       shape);
+    EXPECT_EQ(sideBySide, QString()) << sideBySide.toStdString();
+    for (const int at : {99, 100, 246, 247}) {
+        for (const bool afterFour : {false, true}) {
+            SCOPED_TRACE(std::to_string(at) + (afterFour ? " after a sheet of four courses" : ""));
+            QList<QByteArray> lines{sheet(0, 246), sheet(1, 346), sheet(2, 346)};
+            if (!afterFour)
+                lines.removeFirst();
+            const QByteArray six = lines[afterFour ? 1 : 0];
+            lines[afterFour ? 1 : 0] = six.left(at);
+            lines.insert(afterFour ? 2 : 1, six.mid(at));
+            const QString error = refusal(crlf(lines), shape);
+            const int first = afterFour ? 2 : 1;
+            EXPECT_TRUE(error.startsWith(
+                QStringLiteral("Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı var: %1-%2. "
+                               "satırlardaki 2 parça birleşince bir kağıt satırı (346 karakter)")
+                    .arg(first)
+                    .arg(first + 1)))
+                << error.toStdString();
+        }
+    }
+}
+
+// Every column of every type cut by a line end (put in, or in place of a character): the
+// cuts read are those whose later piece starts a sheet by what it holds where the number
+// stands (Fen's group and YGS's telephone digits there, answer letters where the name
+// stands), those after the last answer where longer lines fit (the first piece is a sheet
+// line), and a line end in place of the last characters (a sheet a character or two short,
+// an empty line after it). Their count is held here so that it only falls.
+TEST(SheetLines, EveryColumnOfEveryTypeCut)
+{
+    struct Type
+    {
+        const char* what;
+        db::SheetLayout layout;
+        bool longer;
+        int mostRead; // of its cuts, put in and in place
+    };
+    const Type types[] = {
+        {"ÖSS", db::ossSheetLayout(), false, 2},
+        {"TANI", db::taniSheetLayout(10), false, 2},
+        {"Fen/SBS", presetSheetLayout(TransferMember::S2, 5), true, 16},
+        {"YGS", presetSheetLayout(TransferMember::Y, 5), true, 52},
+        {"DBS", presetSheetLayout(TransferMember::D, 7), true, 2},
+    };
+    for (const Type& type : types) {
+        const SheetLineShape shape(type.layout, type.longer);
+        QList<QByteArray> sheets;
+        for (int i = 0; i < 12; ++i)
+            sheets << shapedSheet(type.layout, i);
+        int read = 0, cuts = 0;
+        QStringList columns;
+        for (int column = 2; column <= type.layout.lineLength; ++column)
+            for (const bool inPlace : {false, true}) {
+                ++cuts;
+                if (refusal(crlf(cutLine(sheets, 5, column, "\r\n", inPlace)), shape).isEmpty()) {
+                    ++read;
+                    columns << QString::number(column) + (inPlace ? "*" : "");
+                }
+            }
+        std::printf("%s: %d of %d cuts read: %s\n", type.what, read, cuts, qPrintable(columns.join(u' ')));
+        EXPECT_LE(read, type.mostRead) << type.what << ": " << columns.join(u' ').toStdString();
     }
 }

@@ -1,0 +1,120 @@
+// The check for cut sheets against its raw limit: data files of 1,000,000 sheet lines read
+// through the check as the evaluations read them (ÖSS: lines of 279 characters; YGS through
+// its column layout, every line trimmed of its trailing blanks, so the lengths all differ;
+// TANI: four- and six-course sheets mixed). The raw side reads the same file line by line
+// with the same reader and keeps the lines, with no check. Prints both times and the ratio
+// (ours / raw) of each file.
+#include "benchfolder.h"
+#include "db/sheetcolumns.h"
+#include "import/sheetlines.h"
+#include "import/transfer.h"
+#include "platform/text/codepage.h"
+#include "platform/text/lines.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace kuta;
+
+namespace {
+
+constexpr int kLines = 1000000;
+
+// Sheet i of `length` characters: a name, the number at `numberAt`, answers from `answersAt`.
+QByteArray sheet(int i, int length, int numberAt, int answersAt, bool trimmed)
+{
+    QByteArray line(length, ' ');
+    static const char* const names[4] = {"AHMET YILMAZ", "AYSE KAYA", "MEHMET CELIK", "ZEYNEP OZ"};
+    line.replace(0, qstrlen(names[i % 4]), names[i % 4]);
+    const QByteArray number = QByteArray::number(10000 + i % 90000);
+    line.replace(numberAt - 1, number.size(), number);
+    for (int c = answersAt - 1; c < length; ++c)
+        line[c] = "ABCDE  "[(i + c * 7) % 7];
+    if (trimmed)
+        while (line.endsWith(' '))
+            line.chop(1);
+    return line;
+}
+
+QByteArray file(const std::function<QByteArray(int)>& line)
+{
+    QByteArray all;
+    for (int i = 0; i < kLines; ++i)
+        all += line(i) + "\r\n";
+    return all;
+}
+
+qsizetype rawRead(const QString& path)
+{
+    text::DataLineReader reader;
+    QString error;
+    if (!reader.open(path, text::CodePage::Cp1254, &error, text::BlankLines::Sheet))
+        return -1;
+    QList<text::DataLine> lines;
+    text::DataLine line;
+    while (reader.next(line))
+        if (!line.blank)
+            lines.append(line);
+    return lines.size();
+}
+
+// The best of three rounds of `ours` and of the raw read, and the ratio.
+bool measure(const char* what, const QString& path, const std::function<qsizetype()>& ours)
+{
+    qint64 best = -1, raw = -1;
+    qsizetype oursLines = 0, rawLines = 0;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer t;
+        t.start();
+        oursLines = ours();
+        const qint64 a = t.nsecsElapsed();
+        t.restart();
+        rawLines = rawRead(path);
+        const qint64 b = t.nsecsElapsed();
+        best = best < 0 ? a : std::min(best, a);
+        raw = raw < 0 ? b : std::min(raw, b);
+    }
+    std::printf("cut check %s: %d lines, ours %.1f ms (%lld sheets), raw %.1f ms (%lld lines)\n", what,
+                kLines, best / 1e6, qlonglong(oursLines), raw / 1e6, qlonglong(rawLines));
+    std::printf("cut check %s ratio %.2f\n", what, double(best) / double(raw));
+    return oursLines == kLines && rawLines == kLines;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString oss = dir.filePath("oss.dat"), ygs = dir.filePath("ygs.dat"),
+                  tani = dir.filePath("tani.dat");
+    if (!bench::writeFile(oss, file([](int i) { return sheet(i, 279, 22, 40, false); })) ||
+        !bench::writeFile(ygs, file([](int i) { return sheet(i, 239 - i % 50, 22, 40, true); })) ||
+        !bench::writeFile(tani, file([](int i) { return sheet(i, i % 3 ? 246 : 346, 21, 43, false); })))
+        return 1;
+    const auto sheets = [](const QString& path, const db::SheetLayout& layout) {
+        return [path, layout]() -> qsizetype {
+            QString error;
+            const auto lines = import::readSheetFileLines(path, import::SheetLineShape(layout), &error);
+            return lines ? lines->size() : -1;
+        };
+    };
+    const import::TransferMemberInfo& member = import::transferMember(import::TransferMember::Y);
+    const import::ColumnLayout layout = import::presetColumnLayout(member, 5);
+    bool ok = measure("ÖSS", oss, sheets(oss, db::ossSheetLayout()));
+    ok = measure("YGS trimmed", ygs,
+                 [&]() -> qsizetype {
+                     QList<text::DataLine> lines;
+                     const import::TransferResult r = import::forEachSheetLine(
+                         ygs, member, layout, [&](const text::DataLine& line) { lines.append(line); });
+                     return r.outcome == import::TransferOutcome::Stored ? lines.size() : -1;
+                 }) &&
+         ok;
+    ok = measure("TANI", tani, sheets(tani, db::taniSheetLayout(10))) && ok;
+    return ok ? 0 : 1;
+}
