@@ -154,8 +154,11 @@ private:
     // What the boxes hold now stands for the current row's pieces as stored.
     void markShown();
     void boxEdited();
-    // Writes the table back; false when the window is to stay open.
-    bool writeBack();
+    // Writes the table back, done by `until`; `look`: the look for the programs holding the
+    // file open that the end of the program's closes share (none: the close makes its own).
+    // False when the window is to stay open.
+    bool writeBack(QDeadlineTimer until = QDeadlineTimer(QDeadlineTimer::Forever),
+                   text::WriterLook* look = nullptr);
     void showNoFile(const QString& text);
     // A new, empty table of the window's own for its rows (db_); false, with the reason in
     // ownRowsError_, when it can't be made.
@@ -184,10 +187,8 @@ private:
     // By box index: what each box showed of the form's sheet, and that sheet's pieces as
     // stored (none after "Yeni Kayıt" and when the form shows nothing).
     QHash<int, QString> shownTexts_, shownPieces_;
-    bool filling_ = false;                            // the boxes are being filled by code, not typed into
-    bool closingQuietly_ = false;                     // "Kaydetmeden Çık": the close asks nothing
-    QDeadlineTimer writeBy_{QDeadlineTimer::Forever}; // when the close's write is to be done
-    text::WriterLook* writeLook_ = nullptr;           // the look the session end's closes share
+    bool filling_ = false;        // the boxes are being filled by code, not typed into
+    bool closingQuietly_ = false; // "Kaydetmeden Çık": the close asks nothing
     ui::PanelHold panels_;
 
     QGroupBox* frame_ = nullptr;

@@ -78,6 +78,8 @@ struct Change
     qint64 at = -1;
     // Why an appended line is not written, said with it: the line of the file to look at.
     QString why;
+    // Another program wrote over the line this window appended: it is never appended again.
+    bool writtenOver = false;
 
     bool inFile() const { return state != State::NotWritten || at >= 0; }
 };
@@ -203,8 +205,14 @@ std::vector<Change> changesOf(const CheckMember& member, const app::AppState& st
     for (const auto& [bookmark, row] : sheets.rows) {
         if (row.line >= 0)
             onRow[size_t(row.line)] = true;
-        if (std::optional<Change> c = lines.change(bookmark, row, sheets.lines))
-            changes.push_back(std::move(*c));
+        std::optional<Change> c = lines.change(bookmark, row, sheets.lines);
+        if (!c)
+            continue;
+        if (const auto over = sheets.writtenOver.find(bookmark); over != sheets.writtenOver.end()) {
+            c->why = over->second;
+            c->writtenOver = true;
+        }
+        changes.push_back(std::move(*c));
     }
     for (size_t i = 0; i < sheets.lines.size(); ++i)
         if (!onRow[i] && !sheets.lines[i].blanked)
@@ -236,6 +244,16 @@ std::pair<qsizetype, qsizetype> changedSpan(const QByteArray& now, const QByteAr
     while (last > first && now[last - 1] == was[last - 1])
         --last;
     return {first, last};
+}
+
+// A sheet this window appended was written over by another program (by this close, or an
+// earlier one of the window): it is named with its line, and appended nowhere again.
+void sayWrittenOver(const QString& path, WriteResult& result)
+{
+    result.linesNamed = true;
+    result.writtenOver = true;
+    result.error =
+        text::writeFailure(path, QStringLiteral("başka bir program eklenen kağıtların yerine yazdı"));
 }
 
 // The earlier of `ms` from now and `until`.
@@ -280,8 +298,8 @@ public:
             return false;
         if (!giveTurnBack())
             return false;
-        result_.otherCopyWrote =
-            looked_ && (waitedForCopy_ || copySeen_) && !othersHold_ && result_.heldBy.isEmpty();
+        result_.copyWrote = waitedForCopy_ || copySeen_;
+        result_.programWrote = othersHold_ || programWrote_;
         return true;
     }
 
@@ -306,10 +324,18 @@ private:
     bool appending() const
     {
         return std::any_of(changes_.begin(), changes_.end(),
-                           [](const Change& c) { return !c.appended.isEmpty(); });
+                           [](const Change& c) { return !c.appended.isEmpty() && !c.writtenOver; });
     }
 
     // ---- the turn
+
+    // The file changed while this close held its turn: another program wrote, not a copy
+    // of this one (a copy writes only in its own turn).
+    void writtenUnderTurn()
+    {
+        result_.othersWrote = true;
+        programWrote_ = true;
+    }
 
     // The turn of the program's writers held (the lock of text::SharedFile), waited for
     // no longer than `until` allows; false (and the error) when it can't be had.
@@ -580,7 +606,6 @@ private:
     // it never keeps a last line from being ended.
     bool mayAppend()
     {
-        looked_ = true;
         const std::optional<QList<text::SharedFile::Writer>> writers = look_->writersOf(file_, until_);
         if (!writers) {
             result_.writersUnknown = true;
@@ -674,7 +699,7 @@ private:
                 wroteAtEnd_ = true;
                 return true;
             }
-            result_.othersWrote = true;
+            writtenUnderTurn();
             prefix_.clear();
         }
     }
@@ -695,7 +720,7 @@ private:
         parts_.clear();
         std::vector<qsizetype> inBlock;
         for (Change& c : changes_) {
-            if (c.appended.isEmpty() || c.state != Change::State::NotWritten)
+            if (c.appended.isEmpty() || c.state != Change::State::NotWritten || c.writtenOver)
                 continue;
             if (c.line >= 0 && !timeToMove()) {
                 result_.error = text::writeFailure(
@@ -777,7 +802,7 @@ private:
             const std::optional<text::SharedFile::Stamp> now = file_.stamp(&result_.error);
             if (now != last) {
                 since.start();
-                result_.othersWrote = true;
+                writtenUnderTurn();
             }
             last = now;
         }
@@ -809,7 +834,7 @@ private:
     // a failure.
     bool putRestBefore()
     {
-        result_.othersWrote = true;
+        writtenUnderTurn();
         const qint64 from = blockAt_ + block_.size();
         const QDeadlineTimer by = earliest(kRestWaitMs, until_);
         QByteArray rest;
@@ -901,21 +926,20 @@ private:
         }
         if (lost.empty())
             return true;
-        result_.othersWrote = true;
+        writtenUnderTurn();
         const std::optional<QList<int>> lines = linesAt(at);
         if (!lines)
             return false;
+        sayWrittenOver(path_, result_);
         for (size_t i = 0; i < lost.size(); ++i) {
             lost[i]->at = -1;
+            lost[i]->writtenOver = true;
             lost[i]->why =
                 QStringLiteral(
                     "dosyanın %1. satırında başka bir programın yazdıklarıyla karıştı, satıra bakın")
                     .arg((*lines)[qsizetype(i)]);
             --result_.lines;
         }
-        result_.linesNamed = true;
-        result_.error =
-            text::writeFailure(path_, QStringLiteral("başka bir program eklenen kağıtların yerine yazdı"));
         return true;
     }
 
@@ -1027,9 +1051,10 @@ private:
     qsizetype prefixLength_ = 0;
     qint64 expectedAt_ = -1;
     std::vector<Change*> parts_;
-    // What the look found (mayAppend): it was made; a copy of this program holds the file;
-    // another program holds it to write. And whether the turn was waited for.
-    bool looked_ = false, copySeen_ = false, othersHold_ = false, waitedForCopy_ = false;
+    // What the look found (mayAppend): a copy of this program holds the file; another
+    // program holds it to write. And whether the turn was waited for.
+    bool copySeen_ = false, othersHold_ = false, waitedForCopy_ = false;
+    bool programWrote_ = false; // the file changed while the close held its turn
     bool syncedOnce_ = false;
     text::SharedFile& file_;
     CheckedSheets& sheets_;
@@ -1140,10 +1165,15 @@ WriteResult writeBackSheets(const CheckMember& member, const app::AppState& stat
         }
         return result;
     }
+    if (std::any_of(changes.begin(), changes.end(), [](const Change& c) { return c.writtenOver; }))
+        sayWrittenOver(path, result);
     Close close(path, file, sheets, changes, result, until, look);
     const bool ran = close.run();
     if (!ran)
         close.settle();
+    for (const Change& c : changes)
+        if (c.writtenOver)
+            sheets.writtenOver[c.row] = c.why;
     tally(changes, ran, close.syncedOnce(), sheets, result);
     if (close.leftAt() >= 0)
         sheets.leftAt = close.leftAt();

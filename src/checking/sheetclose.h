@@ -29,8 +29,9 @@
 // are read back (the file quiet a moment, a second at most) and the old lines of corrected
 // sheets moved to the end are blanked. The close changes only bytes it wrote itself: an
 // appended sheet another program wrote over, from its start or from inside it, by a line
-// of any length, is left as it is, appended nowhere again, and listed as not written with
-// the line of the file to look at. The one repair: where another program's part line ran
+// of any length, is left as it is, appended nowhere again by any later close of the
+// window (sheets.writtenOver), and listed as not written with the line of the file to
+// look at, at this close and every later one. The one repair: where another program's part line ran
 // into the appended sheets, the rest of that line (up to its line end, written after
 // them) is put back before them; where that rest doesn't come within a moment the sheets
 // become blanks, so that the line stays one line, and the close names it. A corrected
@@ -39,8 +40,8 @@
 // the program one is moved only where the time left allows that. What the close can't
 // see it says (othersWrote): a program on another machine or of another user that writes
 // at its own position, or one that opens the file after the close looked, may still write
-// over the sheets appended; where what wrote was another copy of this program it says so
-// (otherCopyWrote).
+// over the sheets appended; it names who wrote as far as it knows: another copy of this
+// program (copyWrote), another program (programWrote), both, or either.
 //
 // The closes of the program's windows and instances take turns by the lock of
 // text::SharedFile, held while a close compares, writes, reads back and syncs, never while
@@ -95,15 +96,21 @@ struct WriteResult
     bool lastLineOpen = false;
     // Another program wrote to the file while the window was open (it grew since the load
     // or changed during the close), and the sheets appended that stood in the file when
-    // read back: a program the close can't see may still write over them. otherCopyWrote:
-    // the close waited for another copy of this program or found one holding the file, and
-    // found no other program holding it to write.
+    // read back: a program the close can't see may still write over them. Who wrote, as far
+    // as the close knows: copyWrote, another copy of this program (the close waited for its
+    // turn, or found one holding the file); programWrote, another program (found holding
+    // the file to write, or writing while the close held its turn, when no copy writes).
+    // Neither known: either may have written.
     bool othersWrote = false;
-    bool otherCopyWrote = false;
+    bool copyWrote = false;
+    bool programWrote = false;
     int appended = 0;
     // An appended sheet that another program's writing got mixed with is not written, and
-    // named with the line of the file to look at (notDone).
+    // named with the line of the file to look at (notDone). writtenOver: one of them another
+    // program wrote over, in this close or an earlier one of the window; the window appends
+    // it nowhere again, and only a new load shows what the file holds there.
     bool linesNamed = false;
+    bool writtenOver = false;
     bool unsynced = false; // a sync failed: the changes written are not durable (notDurable)
     // PartlyWritten, heldBy, writersUnknown, lastLineOpen: each change as "<number> <name>
     // (düzeltme|silme|ekleme)" (a corrected sheet appended whole while its old line stays

@@ -507,9 +507,9 @@ TEST(CheckLiveWrite, ReadersAtAReadersPace)
 // over the sheet the close appended, before the read-back: lines of 196, 202, 203 and 210
 // characters, written 0, 10, 40 and 100 bytes into the sheet; the sheet added, or a
 // correction moved to the end. The close changes none of that program's bytes and
-// appends nothing again: the file holds what the close wrote with the other line over it,
-// a moved correction's old line still there; the sheet is told not written, with the line
-// to look at.
+// appends nothing again, nor does a later close of the window: the file holds what the
+// close wrote with the other line over it, a moved correction's old line still there; the
+// sheet is told not written, with the line to look at, at every close.
 TEST(CheckLiveWrite, ASheetWrittenOverIsLeftAsItIsAndItsLineNamed)
 {
     const QByteArray sheets = fenSheets(1, 20);
@@ -538,23 +538,30 @@ TEST(CheckLiveWrite, ASheetWrittenOverIsLeftAsItIsAndItsLineNamed)
                         other.size());
                     ::close(fd);
                 });
-                f.dialogs.clear();
-                f.dialogs.answer(ui::Answer::Cancel); // "Yazmadan Kapat"
-                click(w, "Image1");
-                EXPECT_EQ(f.form(), nullptr);
-                EXPECT_EQ(looks, 1);
                 const QByteArray wrote = loaded + (adds ? addedSheet() : moved);
-                EXPECT_EQ(test::readBytes(path), wrote.first(loaded.size() + into) + other +
-                                                     wrote.mid(loaded.size() + into + other.size()));
-                const QString told = f.dialogs.lastText();
-                EXPECT_TRUE(told.contains(
+                const QByteArray left = wrote.first(loaded.size() + into) + other +
+                                        wrote.mid(loaded.size() + into + other.size());
+                const QString named =
                     QStringLiteral(
                         "Dosyaya yazılamayanlar: %1 (%2: dosyanın 21. satırında başka bir programın "
                         "yazdıklarıyla karıştı, satıra bakın).")
                         .arg(adds ? QStringLiteral("1 YENİ") : QStringLiteral("00001 ÖĞRENCİ"),
-                             adds ? QStringLiteral("ekleme") : QStringLiteral("düzeltme"))))
-                    << told.toStdString();
-                EXPECT_FALSE(told.contains("yazıldı")) << told.toStdString();
+                             adds ? QStringLiteral("ekleme") : QStringLiteral("düzeltme"));
+                // "Pencerede Kal", then a second close: the sheet is named again with its
+                // line and appended nowhere, and the window says to reopen it.
+                for (const ui::Answer answer : {ui::Answer::Ok, ui::Answer::Cancel}) {
+                    f.dialogs.clear();
+                    f.dialogs.answer(answer); // "Pencerede Kal", then "Yazmadan Kapat"
+                    click(w, "Image1");
+                    EXPECT_EQ(f.form(), answer == ui::Answer::Ok ? w : nullptr);
+                    EXPECT_EQ(looks, 1);
+                    EXPECT_EQ(test::readBytes(path), left);
+                    const QString told = f.dialogs.lastText();
+                    EXPECT_TRUE(told.contains(named)) << told.toStdString();
+                    EXPECT_TRUE(told.contains("pencereyi yazmadan kapatıp yeniden açın"))
+                        << told.toStdString();
+                    EXPECT_FALSE(told.contains("yazıldı")) << told.toStdString();
+                }
             }
 }
 
@@ -1275,6 +1282,76 @@ TEST(CheckLiveWrite, TwoInstancesSayAnotherCopyWrote)
     for (const QString& told : {f.dialogs.texts().join(u'\n'), other->told()}) {
         EXPECT_TRUE(told.contains(path + copy)) << told.toStdString();
         EXPECT_FALSE(told.contains("optik okuyucu", Qt::CaseInsensitive)) << told.toStdString();
+    }
+}
+
+// The close names every writer it knows of, and only those: another copy of the program
+// it waited for and a reader that opens the file for each sheet, writing while the close
+// holds its turn, both, with what the close can't see; the reader alone; and another copy
+// that finished its close before this one began, which the close can't tell from another
+// program: either may have written, and no optical reader is said to have.
+TEST(CheckLiveWrite, TheCloseNamesEveryWriterItKnowsOf)
+{
+    const QByteArray loaded = fenSheets(1, 20);
+    enum class Writers { CopyAndReader, Reader, FinishedCopy };
+    struct Case
+    {
+        Writers writers;
+        const char* name;
+        const char* said;
+        std::vector<const char*> unsaid;
+    } const cases[] = {
+        {Writers::CopyAndReader,
+         "a copy and a reader",
+         " dosyasına KUTA'nın başka bir kopyası da, başka bir program da yazdı. Pencerede eklenen 1 kağıt "
+         "dosyanın sonuna yazıldı ve geri okundu. Ancak başka bir bilgisayardan",
+         {"ya da başka bir program"}},
+        {Writers::Reader,
+         "a reader alone",
+         " dosyasına başka bir program da yazdı. Pencerede eklenen 1 kağıt dosyanın sonuna yazıldı ve geri "
+         "okundu. Ancak başka bir bilgisayardan",
+         {"kopyası"}},
+        {Writers::FinishedCopy,
+         "a copy that had finished",
+         " dosyasına KUTA'nın başka bir kopyası ya da başka bir program yazdı. Pencerede eklenen 1 kağıt "
+         "dosyanın sonuna yazıldı ve geri okundu.",
+         {"Optik okuyucu işini", "kopyası da"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<WaitingInstance> other;
+        test::CheckingFixture f;
+        const QString path = f.dataFile(loaded);
+        SheetCheckForm* w =
+            c.writers == Writers::Reader ? f.open(ExamType::Fen, path) : openBesideAnother(f, path, other);
+        ASSERT_NE(w, nullptr);
+        if (c.writers == Writers::Reader)
+            addSheet(w, QStringLiteral("YENİ A"));
+        if (c.writers == Writers::FinishedCopy) {
+            ASSERT_TRUE(test::writeBytes(other->go, {}));
+            other->told();
+        }
+        const test::AtStep step([&](const char* point) {
+            if (c.writers == Writers::CopyAndReader && std::strcmp(point, "file locked") == 0) {
+                ASSERT_TRUE(other->closeAndWait(path));
+            } else if (c.writers != Writers::FinishedCopy && std::strcmp(point, "sheets appended") == 0) {
+                appendOnce(path, fenSheet(10001) + "\r\n");
+            }
+        });
+        f.dialogs.clear();
+        click(w, "Image1");
+        EXPECT_EQ(f.form(), nullptr);
+        const QString told = f.dialogs.texts().join(u'\n');
+        EXPECT_TRUE(told.contains(path + QString::fromUtf8(c.said))) << told.toStdString();
+        for (const char* unsaid : c.unsaid)
+            EXPECT_FALSE(told.contains(QString::fromUtf8(unsaid))) << told.toStdString();
+        const std::map<QByteArray, int> sheets = sheetsIn(test::readBytes(path));
+        EXPECT_EQ(sheets.at(addedSheet("YENİ A").chopped(2)), 1);
+        if (c.writers != Writers::FinishedCopy) {
+            EXPECT_EQ(sheets.at(fenSheet(10001)), 1);
+        }
+        if (c.writers == Writers::CopyAndReader)
+            other->told();
     }
 }
 
