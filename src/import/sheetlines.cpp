@@ -125,6 +125,14 @@ SheetLineLengths sheetLineLengths(const db::SheetLayout& layout, bool longer)
     lengths.full = layout.lineLength;
     lengths.longer = longer;
     lengths.layoutEnd = layout.lineLength;
+    if (longer) {
+        // A line reaches into every field, up to the first column of the last one (which may
+        // have lost its trailing blanks), and may go on past the layout's end.
+        lengths.full = 0;
+        for (const db::SheetColumn& c : layout.columns)
+            lengths.full = std::max(lengths.full, c.start);
+        return lengths;
+    }
     int always = 0; // the end of the columns every line holds
     for (const db::SheetColumn& c : layout.columns)
         if (c.readAbove == 0)
@@ -138,6 +146,125 @@ SheetLineLengths sheetLineLengths(const db::SheetLayout& layout, bool longer)
     }
     std::sort(lengths.shorter.begin(), lengths.shorter.end());
     return lengths;
+}
+
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// A reader's mark for a field left empty or marked twice.
+bool isReadersMark(QChar c)
+{
+    return c == u'*' || c == u' ';
+}
+
+// What a reader writes where an answer stands: an option letter, a blank or its mark.
+bool isAnswerMark(QChar c)
+{
+    return isReadersMark(c) || c.isLetter();
+}
+
+bool named(const QString& field, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        if (field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+SheetLineShape::SheetLineShape(const db::SheetLayout& layout, bool longer)
+    : lengths_(sheetLineLengths(layout, longer))
+{
+    for (const db::SheetColumn& c : layout.columns) {
+        if (c.width <= 0 || c.start < 1)
+            continue;
+        Kind kind = Kind::Other;
+        if (named(c.field, {"E_Derno", "Numara"}))
+            kind = Kind::Number;
+        else if (named(c.field, {"E_Adi", "AdSoyad", "Ad", "Soyad"}))
+            kind = Kind::Name;
+        else if (c.field.startsWith(QLatin1String("E_Cev"), Qt::CaseInsensitive) || named(c.field, {"Cevap"}))
+            kind = Kind::Answers;
+        if (kind == Kind::Other)
+            continue;
+        if (int(kinds_.size()) < c.end())
+            kinds_.resize(size_t(c.end()), Kind::Other);
+        std::fill(kinds_.begin() + (c.start - 1), kinds_.begin() + c.end(), kind);
+        if (kind == Kind::Number)
+            number_.push_back({c.start, c.end()});
+        else if (kind == Kind::Name)
+            name_.push_back({c.start, c.end()});
+        else
+            answersEnd_ = std::max(answersEnd_, c.end());
+    }
+    if (answersEnd_ == 0)
+        answersEnd_ = lengths_.layoutEnd;
+}
+
+SheetLineShape::SheetLineShape(const SheetLineLengths& lengths)
+    : lengths_(lengths), answersEnd_(lengths.layoutEnd)
+{
+}
+
+bool SheetLineShape::startsSheet(QStringView line) const
+{
+    bool digit = false;
+    for (const Span& s : number_)
+        for (int c = s.first; c <= s.last && c <= line.size(); ++c) {
+            const QChar ch = line[c - 1];
+            if (isDigit(ch))
+                digit = true;
+            else if (!isReadersMark(ch) && !ch.isLetter())
+                return false;
+        }
+    if (!digit)
+        return false;
+    for (const Span& s : name_)
+        for (int c = s.first; c <= s.last && c <= line.size(); ++c)
+            if (isDigit(line[c - 1]))
+                return false;
+    return true;
+}
+
+bool SheetLineShape::isSheetLine(QStringView line) const
+{
+    if (lengths_.longer)
+        return line.size() >= (answersEnd_ > 0 ? answersEnd_ : lengths_.full);
+    return lengths_.fits(line.size());
+}
+
+bool SheetLineShape::readsAt(QStringView piece, int from) const
+{
+    const qsizetype end = std::min<qsizetype>(piece.size(), qsizetype(kinds_.size()) - (from - 1));
+    for (qsizetype i = std::max(0, 1 - from); i < end; ++i) {
+        const QChar ch = piece[i];
+        switch (kinds_[size_t(from - 1 + i)]) {
+        case Kind::Number:
+            if (!isDigit(ch) && !isReadersMark(ch) && !ch.isLetter())
+                return false;
+            break;
+        case Kind::Answers:
+            if (!isAnswerMark(ch))
+                return false;
+            break;
+        default: break;
+        }
+    }
+    return true;
+}
+
+bool SheetLineShape::marksAnswersAt(QStringView piece, int from) const
+{
+    const qsizetype end = std::min<qsizetype>(piece.size(), qsizetype(kinds_.size()) - (from - 1));
+    for (qsizetype i = std::max(0, 1 - from); i < end; ++i)
+        if (kinds_[size_t(from - 1 + i)] == Kind::Answers && piece[i] != u' ')
+            return true;
+    return false;
 }
 
 namespace {

@@ -82,6 +82,45 @@ struct SheetLineLengths
 // A layout's lengths: its line length, and the shorter form of its `readAbove` columns.
 SheetLineLengths sheetLineLengths(const db::SheetLayout& layout, bool longer = false);
 
+// What single lines hold by a layout's columns: where it puts the student number, the
+// name and the answers (found by their staging fields), and the lengths of its lines.
+class SheetLineShape
+{
+public:
+    explicit SheetLineShape(const db::SheetLayout& layout, bool longer = false);
+    // A shape that knows only the lengths of the lines: its columns decide nothing.
+    explicit SheetLineShape(const SheetLineLengths& lengths);
+
+    // A number where the layout puts the student number (digits, with blanks or a reader's
+    // mark where a digit was left empty or marked twice) and no digit where it puts the name.
+    // A letter among the digits ("12A") does not keep a line from starting a sheet.
+    bool startsSheet(QStringView line) const;
+    // A line of a sheet's length by the layout (for layouts that take longer lines: one that
+    // reaches the layout's last answer column).
+    bool isSheetLine(QStringView line) const;
+    // Whether `piece`, standing from column `from` (1-based) of a line, reads as part of
+    // one sheet there: where the number stands digits, letters, blanks or a reader's mark,
+    // where the answers stand answer marks or blanks. Columns of other fields take anything.
+    bool readsAt(QStringView piece, int from) const;
+    // Whether `piece`, standing from column `from`, holds a mark in the answer columns.
+    bool marksAnswersAt(QStringView piece, int from) const;
+
+    const SheetLineLengths& lengths() const { return lengths_; }
+    bool hasColumns() const { return !number_.empty(); }
+
+private:
+    struct Span
+    {
+        int first = 0, last = 0; // columns, 1-based
+    };
+    enum class Kind : char { Other, Name, Number, Answers };
+    // The kind of every column (index: column - 1); columns past it are Other.
+    std::vector<Kind> kinds_;
+    std::vector<Span> number_, name_;
+    SheetLineLengths lengths_;
+    int answersEnd_ = 0; // the last answer column; 0 when the layout has none
+};
+
 // Whether the lines of a file (as text::dataLines gives them with BlankLines::Sheet) are
 // sheets of the layout: empty when they are (or when there are none); otherwise the
 // refusal shown to the user. Callers refuse before anything stored changes.

@@ -71,6 +71,79 @@ TEST(SheetLines, CutAndComposeAreOneLayout)
     EXPECT_EQ(tani.cut(QString(248, u'x'))[cev5], "xx"); // columns 247 and 248
 }
 
+// What a single line holds by its layout's columns: a number where the number stands and no
+// digit in the name start a sheet, however short the line, wherever the layout puts them
+// (TANI's number of any width, DBS's from the settings); a line of a sheet's length is one.
+TEST(SheetLines, ShapeOfALineByItsLayoutsColumns)
+{
+    // A line with `text` put at each column, blanks between.
+    const auto line = [](std::initializer_list<std::pair<int, const char*>> at, int length = 0) {
+        QString s;
+        for (const auto& [column, text] : at) {
+            s = s.leftJustified(column - 1, u' ', true);
+            s += QString::fromUtf8(text);
+        }
+        return length > 0 ? s.leftJustified(length, u' ', true) : s;
+    };
+    const SheetLineShape oss(db::ossSheetLayout());                          // name 1-18, number 22-26
+    const SheetLineShape tani(db::taniSheetLayout(10));                      // name 1-20, number 21-30
+    const SheetLineShape tani7(db::taniSheetLayout(7));                      // number 21-27
+    const SheetLineShape dbs(presetSheetLayout(TransferMember::D, 7), true); // number 24-30, answers to 151
+    const SheetLineShape ygs(presetSheetLayout(TransferMember::Y, 5), true); // answers to 239
+    struct Case
+    {
+        const char* what;
+        const SheetLineShape& shape;
+        QString line;
+        bool starts, sheet;
+    };
+    const Case cases[] = {
+        {"ÖSS: name and number, trimmed", oss, line({{1, "AYŞE KAYA"}, {22, "12345"}}), true, false},
+        {"ÖSS: the whole line", oss, line({{1, "AYŞE KAYA"}, {22, "12345"}, {40, "ABCDE"}}, 279), true, true},
+        {"ÖSS: a digit left empty, one marked twice", oss, line({{1, "ALİ"}, {22, "1 3*5"}}), true, false},
+        {"ÖSS: a number with a letter", oss, line({{1, "ALİ"}, {22, "12A"}}), true, false},
+        {"ÖSS: the number ends the line short", oss, line({{1, "ALİ"}, {22, "12"}}), true, false},
+        {"ÖSS: no number", oss, line({{1, "ALİ VELİ"}, {40, "ABCDE"}}), false, false},
+        {"ÖSS: a digit in the name", oss, line({{1, "OGRENCI 7"}, {22, "12345"}}), false, false},
+        {"ÖSS: a sign in the number", oss, line({{1, "ALİ"}, {22, "12-45"}}), false, false},
+        {"ÖSS: answers where the number stands", oss, QString(120, u'C'), false, false},
+        {"ÖSS: a line of blanks", oss, QString(279, u' '), false, true},
+        {"TANI: four courses", tani, line({{1, "ALİ"}, {21, "0000012345"}}, 246), true, true},
+        {"TANI: 247 characters", tani, line({{21, "12345"}}, 247), true, true},
+        {"TANI: 260 characters, read in part", tani, line({{1, "ALİ"}, {21, "12345"}}, 260), true, false},
+        {"TANI: six courses", tani, line({{1, "ALİ"}, {21, "12345"}}, 346), true, true},
+        {"TANI: a line shorter than 21", tani, line({{1, "ALİ VELİ"}}), false, false},
+        {"TANI: a course's rest of 247", tani, QString(247, u'D'), false, true},
+        {"TANI: number seven wide", tani7, line({{1, "ALİ"}, {21, "1234567"}}), true, false},
+        {"TANI: seven wide, the name's columns hold its digits", tani, line({{1, "ALİ"}, {18, "1234567"}}),
+         false, false},
+        {"DBS: number seven wide", dbs, line({{1, "ALİ"}, {24, "1234567"}, {31, "A"}, {32, "ABCD"}}), true,
+         false},
+        {"DBS: a line to the last answer", dbs, line({{1, "ALİ"}, {24, "1234567"}}, 151), true, true},
+        {"DBS: longer than the layout", dbs, line({{1, "ALİ"}, {24, "1234567"}}, 160), true, true},
+        {"DBS: a line to one before the last answer", dbs, line({{24, "1234567"}}, 150), true, false},
+        {"YGS: to the last answer, the telephones left out", ygs, line({{22, "12345"}}, 239), true, true},
+        {"YGS: a rest of the telephones", ygs, QString("5321234567"), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.shape.startsSheet(c.line), c.starts);
+        EXPECT_EQ(c.shape.isSheetLine(c.line), c.sheet);
+    }
+
+    // Where a piece stands in a line: answer marks where the answers stand, the number's
+    // characters where it stands; a digit among the answers is no mark.
+    EXPECT_TRUE(oss.readsAt(u"ABCDE *ABC", 100));
+    EXPECT_FALSE(oss.readsAt(u"ABCDE 1ABC", 100));
+    EXPECT_TRUE(oss.readsAt(u"  12345", 20));
+    EXPECT_FALSE(oss.readsAt(u"  12-45", 20));
+    EXPECT_TRUE(oss.readsAt(u"12-45 KAYA", 1));   // the name takes anything
+    EXPECT_TRUE(ygs.readsAt(u"5321234567", 240)); // and so do the telephones
+    EXPECT_FALSE(ygs.readsAt(u"5321234567", 230));
+    EXPECT_TRUE(oss.marksAnswersAt(u"     A", 35));
+    EXPECT_FALSE(oss.marksAnswersAt(u"     A", 30));
+}
+
 namespace {
 
 // The lines of a data file as the check of a sheet file takes them: lines of blanks too.
