@@ -50,10 +50,13 @@ bool sameValue(const QString& a, const QString& b)
     return text::RTrim(a) == text::RTrim(b);
 }
 
-// The sheets in the file's bytes from a line's start on, as every reader splits them.
-int sheetCount(QByteArrayView bytes)
+// The sheets in the file's bytes from a line's start on: the lines, as every reader splits
+// them, that read as sheets by the layout (a piece of a line is none).
+int sheetCount(QByteArrayView bytes, const import::SheetLineShape& shape)
 {
-    return int(text::dataLines(bytes.toByteArray()).size());
+    const QList<text::DataLine> lines = text::dataLines(bytes.toByteArray());
+    return int(std::count_if(lines.begin(), lines.end(),
+                             [&](const text::DataLine& l) { return shape.isSheetLine(l.text); }));
 }
 
 // One change of a close: a line written over in place, or a line appended (all the lines
@@ -273,9 +276,11 @@ QDeadlineTimer earliest(int ms, const QDeadlineTimer& until)
 class Close
 {
 public:
-    Close(const QString& path, text::SharedFile& file, CheckedSheets& sheets, std::vector<Change>& changes,
-          WriteResult& result, const QDeadlineTimer& until)
-        : path_(path), until_(until), file_(file), sheets_(sheets), changes_(changes), result_(result)
+    Close(const QString& path, const import::SheetLineShape& shape, text::SharedFile& file,
+          CheckedSheets& sheets, std::vector<Change>& changes, WriteResult& result,
+          const QDeadlineTimer& until)
+        : path_(path), shape_(shape), until_(until), file_(file), sheets_(sheets), changes_(changes),
+          result_(result)
     {
     }
 
@@ -506,7 +511,8 @@ private:
                 return l.offset >= sheets_.fileSize && !l.blanked;
             });
         result_.keptSheets =
-            std::max(0, sheetCount(*tail) - sheetCount(QByteArrayView(*tail).first(loaded)) - int(own));
+            std::max(0, sheetCount(*tail, shape_) - sheetCount(QByteArrayView(*tail).first(loaded), shape_) -
+                            int(own));
         if (result_.keptSheets > 0)
             result_.othersWrote = true;
         return true;
@@ -862,28 +868,29 @@ private:
     // bytes follows the block: the turn is held from the append on, and the block went in
     // one write. Where the rest doesn't come within a moment (or by `until`), the block
     // becomes blanks, so that the rest, when it comes, still goes on the other program's
-    // line, and its sheets are listed as not written with that line to look at. False at
-    // a failure.
+    // line, and its sheets are listed as not written with that line to look at. Only bytes
+    // that start no sheet are a rest: where what follows the block starts a sheet (another
+    // reader's, written meanwhile), nothing is moved or blanked, and keepWhatStands names
+    // the sheet the part line ran into. False at a failure.
     bool putRestBefore()
     {
         writtenUnderTurn();
         const qint64 from = block_->at + block_->bytes.size();
         const QDeadlineTimer by = earliest(kRestWaitMs, until_);
-        QByteArray rest;
+        QByteArray rest, after;
         for (;;) {
             const qint64 size = file_.size(&result_.error);
             if (size < 0)
                 return false;
-            const std::optional<QByteArray> after =
+            std::optional<QByteArray> now =
                 file_.read(from, std::min(size - from, kRestBytes), &result_.error);
-            if (!after)
+            if (!now)
                 return false;
-            const qsizetype end =
-                std::find_if(after->begin(), after->end(), text::isLineEnd) - after->begin();
+            after = std::move(*now);
+            const qsizetype end = std::find_if(after.begin(), after.end(), text::isLineEnd) - after.begin();
             // A CR last may yet get its LF.
-            if (end < after->size() &&
-                (after->at(end) == '\n' || end + 1 < after->size() || by.hasExpired())) {
-                rest = after->first(end + text::lineEndLength(*after, end));
+            if (end < after.size() && (after.at(end) == '\n' || end + 1 < after.size() || by.hasExpired())) {
+                rest = after.first(end + text::lineEndLength(after, end));
                 break;
             }
             if (by.hasExpired())
@@ -891,6 +898,10 @@ private:
             QThread::msleep(10);
             dao::stopPoint("part line unended");
         }
+        const qsizetype lineLength =
+            std::find_if(after.begin(), after.end(), text::isLineEnd) - after.begin();
+        if (shape_.startsSheet(text::decode(after.first(lineLength), text::CodePage::Cp1254)))
+            return true;
         if (!rest.isEmpty()) {
             if (!file_.overwrite(block_->at, rest + block_->bytes, &result_.error))
                 return false;
@@ -1062,6 +1073,7 @@ private:
     }
 
     const QString path_;
+    const import::SheetLineShape& shape_; // what the layout's lines hold
     const QDeadlineTimer until_;
     text::SharedFile& file_;
     CheckedSheets& sheets_;
@@ -1189,7 +1201,11 @@ WriteResult writeBackSheets(const CheckMember& member, const app::AppState& stat
     }
     if (std::any_of(changes.begin(), changes.end(), [](const Change& c) { return c.writtenOver; }))
         sayWrittenOver(path, result);
-    Close close(path, file, sheets, changes, result, until);
+    // YGS, Fen/SBS and DBS are read through a column-layout member, which takes lines longer
+    // than the layout.
+    const import::SheetLineShape shape(member.layout(state), app::info(member.type).sheetLetters ==
+                                                                 text::SheetLetters::Cp857Letters);
+    Close close(path, shape, file, sheets, changes, result, until);
     text::WriterLook ownLook;
     const bool ran = close.run(look ? *look : ownLook);
     if (!ran)
