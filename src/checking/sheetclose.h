@@ -33,8 +33,10 @@
 // window (sheets.writtenOver), and listed as not written with the line of the file to
 // look at, at this close and every later one. The one repair: where another program's part line ran
 // into the appended sheets, the rest of that line (up to its line end, written after
-// them) is put back before them; where that rest doesn't come within a moment the sheets
-// become blanks, so that the line stays one line, and the close names it. A corrected
+// them) is put back before them, where those bytes start no sheet (a line with a number
+// where the layout puts it is another program's sheet, never a rest, and stays where it
+// is); where that rest doesn't come within a moment the sheets become blanks, so that the
+// line stays one line, and the close names it. A corrected
 // sheet moved to the end has its old line blanked only where its copy was read back whole
 // on a line of its own and the old line still holds what the window knows; at the end of
 // the program one is moved only where the time left allows that. What the close can't
@@ -82,7 +84,9 @@ struct WriteResult
     WriteOutcome outcome = WriteOutcome::Failed;
     int lines = 0; // lines written: changed in place, blanked and appended
     QString error;
-    int keptSheets = 0;    // sheets another program appended to the file since the load
+    // Sheets another program appended to the file since the load: the lines that read as
+    // sheets by the layout (a piece of one is none).
+    int keptSheets = 0;
     bool fileGone = false; // the file had been removed meanwhile and was made anew
     // A program of this machine holding the file open to write at a position of its own
     // (its name): the sheets to append were not. heldByCopy: it is another copy of this
