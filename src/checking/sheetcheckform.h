@@ -37,11 +37,14 @@
 //    was never loaded is not written, nor a file where nothing changed. The user is told
 //    of sheets appended meanwhile, of a file made anew after it was removed, and, when
 //    another program wrote to the file while the window was open and the close appended
-//    sheets, that a program the window can't see may still write over them and how to
-//    look. When the file can't be written, a line to change was changed meanwhile, or the
-//    sheets to append can't go in yet, the user is told (which changes are in the file
-//    and which are not) and chooses between "Pencerede Kal" (a later close writes what
-//    is left) and "Yazmadan Kapat".
+//    sheets, who wrote as far as the close knows (another copy of KUTA, another program,
+//    both, or either), that a program the window can't see may still write over them and
+//    how to look. When the file can't be written, a line to change was changed meanwhile,
+//    or the sheets to append can't go in yet, the user is told (which changes are in the
+//    file and which are not) and chooses between "Pencerede Kal" (a later close writes
+//    what is left) and "Yazmadan Kapat". A sheet another program wrote over is named with
+//    its line at every later close, never written again, and the window says to reopen it
+//    to see what the file holds.
 //  - The panels stay locked (holdPanels) until the window closes; then closed() is sent.
 //  - At the end of the session the host closes the window through closeForSessionEnd()
 //    (Host::closeAtSessionEnd).
