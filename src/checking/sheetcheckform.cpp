@@ -842,33 +842,48 @@ QString changeList(const QStringList& changes)
     return list;
 }
 
-// What the close can't see, said when another program wrote to the file while the window
-// was open and the close appended sheets; empty otherwise. Where what wrote was another
-// copy of the program, that is said instead.
+// Who wrote to the file while the window was open, as far as the close knows, and what it
+// can't see, said when the file was written by others and the close appended sheets; empty
+// otherwise. Another copy of the program alone is named alone; where the close knows of no
+// copy and of no other program, either may have written.
 QString unseenWriters(const WriteResult& result, const QString& path)
 {
     if (!result.othersWrote || result.appended == 0)
         return {};
-    if (result.otherCopyWrote)
-        return QStringLiteral("Pencere açıkken %1 dosyasına KUTA'nın başka bir kopyası da yazdı. Pencerede "
-                              "eklenen %2 kağıt dosyanın sonuna yazıldı ve geri okundu.")
-            .arg(path)
+    const QString appended =
+        QStringLiteral("Pencerede eklenen %1 kağıt dosyanın sonuna yazıldı ve geri okundu.")
             .arg(result.appended);
+    if (result.copyWrote && !result.programWrote)
+        return QStringLiteral("Pencere açıkken %1 dosyasına KUTA'nın başka bir kopyası da yazdı. ")
+                   .arg(path) +
+               appended;
+    const bool either = !result.copyWrote && !result.programWrote;
     QString text;
-    if (result.keptSheets == 0) // else said with the sheets kept
+    if (result.copyWrote)
+        text =
+            QStringLiteral("Pencere açıkken %1 dosyasına KUTA'nın başka bir kopyası da, başka bir program da "
+                           "yazdı. ")
+                .arg(path);
+    else if (either)
+        text =
+            QStringLiteral("Pencere açıkken %1 dosyasına KUTA'nın başka bir kopyası ya da başka bir program "
+                           "yazdı. ")
+                .arg(path);
+    else if (result.keptSheets == 0) // else said with the sheets kept
         text = QStringLiteral("Pencere açıkken %1 dosyasına başka bir program da yazdı. ").arg(path);
-    return text +
-           QStringLiteral("Pencerede eklenen %1 kağıt dosyanın sonuna yazıldı ve geri okundu. Ancak "
-                          "başka bir bilgisayardan ya da başka bir kullanıcı olarak dosyaya kendi bildiği "
-                          "yere yazan bir program bu kağıtların üzerine yine de yazabilir. Optik okuyucu "
-                          "işini bitirdikten sonra pencereyi yeniden açıp eklenen kağıtların dosyada "
-                          "olduğuna bakın.")
-               .arg(result.appended);
+    return text + appended +
+           QStringLiteral(
+               " Ancak başka bir bilgisayardan ya da başka bir kullanıcı olarak dosyaya kendi bildiği "
+               "yere yazan bir program bu kağıtların üzerine yine de yazabilir. ") +
+           (either ? QStringLiteral("Yazan bir optik okuyucuysa, o işini bitirdikten sonra pencereyi yeniden "
+                                    "açıp eklenen kağıtların dosyada olduğuna bakın.")
+                   : QStringLiteral("Optik okuyucu işini bitirdikten sonra pencereyi yeniden açıp eklenen "
+                                    "kağıtların dosyada olduğuna bakın."));
 }
 
 } // namespace
 
-bool SheetCheckForm::writeBack()
+bool SheetCheckForm::writeBack(QDeadlineTimer until, process::WriterLook* look)
 {
     ClearAnswerRecordForm();
     if (skipWriteBack_ || !loaded_ || !db_)
@@ -876,7 +891,7 @@ bool SheetCheckForm::writeBack()
     WriteResult result;
     {
         ui::BusyCursor busy;
-        result = writeBackSheets(member_, state_, path_, sheets_, writeBy_, writeLook_);
+        result = writeBackSheets(member_, state_, path_, sheets_, until, look);
     }
     const QString br = state_.messages.LineBreak;
     const QString unseen = unseenWriters(result, path_);
@@ -951,6 +966,11 @@ bool SheetCheckForm::writeBack()
                      : result.lastLineOpen ? QStringLiteral("Satır bittikten sonra yazılacaklar: ")
                                            : QStringLiteral("Dosyaya yazılamayanlar: ")) +
                     changeList(result.notDone) + u'.';
+        if (result.writtenOver)
+            text += br +
+                    QStringLiteral("Başka bir programın yazdıklarıyla karışan kağıtlar bu pencereden yeniden "
+                                   "yazılmaz. Dosyada ne olduğunu görmek için pencereyi yazmadan kapatıp "
+                                   "yeniden açın.");
         if (!unseen.isEmpty())
             text += br + unseen;
     } else {
@@ -970,12 +990,11 @@ bool SheetCheckForm::writeBack()
 
 void SheetCheckForm::closeForSessionEnd(QDeadlineTimer until, process::WriterLook& look)
 {
+    // Written first, by `until` and with the shared look; the close then finds it done.
+    if (!writeBack(until, &look))
+        return;
     closingQuietly_ = true;
-    writeBy_ = until;
-    writeLook_ = &look;
     close();
-    writeBy_ = QDeadlineTimer(QDeadlineTimer::Forever);
-    writeLook_ = nullptr;
 }
 
 void SheetCheckForm::closeEvent(QCloseEvent* event)

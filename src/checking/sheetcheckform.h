@@ -37,11 +37,14 @@
 //    was never loaded is not written, nor a file where nothing changed. The user is told
 //    of sheets appended meanwhile, of a file made anew after it was removed, and, when
 //    another program wrote to the file while the window was open and the close appended
-//    sheets, that a program the window can't see may still write over them and how to
-//    look. When the file can't be written, a line to change was changed meanwhile, or the
-//    sheets to append can't go in yet, the user is told (which changes are in the file
-//    and which are not) and chooses between "Pencerede Kal" (a later close writes what
-//    is left) and "Yazmadan Kapat".
+//    sheets, who wrote as far as the close knows (another copy of KUTA, another program,
+//    both, or either), that a program the window can't see may still write over them and
+//    how to look. When the file can't be written, a line to change was changed meanwhile,
+//    or the sheets to append can't go in yet, the user is told (which changes are in the
+//    file and which are not) and chooses between "Pencerede Kal" (a later close writes
+//    what is left) and "Yazmadan Kapat". A sheet another program wrote over is named with
+//    its line at every later close, never written again, and the window says to reopen it
+//    to see what the file holds.
 //  - The panels stay locked (holdPanels) until the window closes; then closed() is sent.
 //  - At the end of the session the host closes the window through closeForSessionEnd()
 //    (Host::closeAtSessionEnd).
@@ -154,8 +157,11 @@ private:
     // What the boxes hold now stands for the current row's pieces as stored.
     void markShown();
     void boxEdited();
-    // Writes the table back; false when the window is to stay open.
-    bool writeBack();
+    // Writes the table back, done by `until`; `look`: the look for the programs holding the
+    // file open that the end of the program's closes share (none: the close makes its own).
+    // False when the window is to stay open.
+    bool writeBack(QDeadlineTimer until = QDeadlineTimer(QDeadlineTimer::Forever),
+                   process::WriterLook* look = nullptr);
     void showNoFile(const QString& text);
     // A new, empty table of the window's own for its rows (db_); false, with the reason in
     // ownRowsError_, when it can't be made.
@@ -184,10 +190,8 @@ private:
     // By box index: what each box showed of the form's sheet, and that sheet's pieces as
     // stored (none after "Yeni Kayıt" and when the form shows nothing).
     QHash<int, QString> shownTexts_, shownPieces_;
-    bool filling_ = false;                            // the boxes are being filled by code, not typed into
-    bool closingQuietly_ = false;                     // "Kaydetmeden Çık": the close asks nothing
-    QDeadlineTimer writeBy_{QDeadlineTimer::Forever}; // when the close's write is to be done
-    process::WriterLook* writeLook_ = nullptr;        // the look the session end's closes share
+    bool filling_ = false;        // the boxes are being filled by code, not typed into
+    bool closingQuietly_ = false; // "Kaydetmeden Çık": the close asks nothing
     ui::PanelHold panels_;
 
     QGroupBox* frame_ = nullptr;

@@ -50,10 +50,13 @@ bool sameValue(const QString& a, const QString& b)
     return text::RTrim(a) == text::RTrim(b);
 }
 
-// The sheets in the file's bytes from a line's start on, as every reader splits them.
-int sheetCount(QByteArrayView bytes)
+// The sheets in the file's bytes from a line's start on: the lines, as every reader splits
+// them, that read as sheets by the layout (a piece of a line is none).
+int sheetCount(QByteArrayView bytes, const import::SheetLineShape& shape)
 {
-    return int(text::dataLines(bytes.toByteArray()).size());
+    const QList<text::DataLine> lines = text::dataLines(bytes.toByteArray());
+    return int(std::count_if(lines.begin(), lines.end(),
+                             [&](const text::DataLine& l) { return shape.isSheetLine(l.text); }));
 }
 
 // One change of a close: a line written over in place, or a line appended (all the lines
@@ -78,6 +81,8 @@ struct Change
     qint64 at = -1;
     // Why an appended line is not written, said with it: the line of the file to look at.
     QString why;
+    // Another program wrote over the line this window appended: it is never appended again.
+    bool writtenOver = false;
 
     bool inFile() const { return state != State::NotWritten || at >= 0; }
 };
@@ -203,8 +208,14 @@ std::vector<Change> changesOf(const CheckMember& member, const app::AppState& st
     for (const auto& [bookmark, row] : sheets.rows) {
         if (row.line >= 0)
             onRow[size_t(row.line)] = true;
-        if (std::optional<Change> c = lines.change(bookmark, row, sheets.lines))
-            changes.push_back(std::move(*c));
+        std::optional<Change> c = lines.change(bookmark, row, sheets.lines);
+        if (!c)
+            continue;
+        if (const auto over = sheets.writtenOver.find(bookmark); over != sheets.writtenOver.end()) {
+            c->why = over->second;
+            c->writtenOver = true;
+        }
+        changes.push_back(std::move(*c));
     }
     for (size_t i = 0; i < sheets.lines.size(); ++i)
         if (!onRow[i] && !sheets.lines[i].blanked)
@@ -238,6 +249,16 @@ std::pair<qsizetype, qsizetype> changedSpan(const QByteArray& now, const QByteAr
     return {first, last};
 }
 
+// A sheet this window appended was written over by another program (by this close, or an
+// earlier one of the window): it is named with its line, and appended nowhere again.
+void sayWrittenOver(const QString& path, WriteResult& result)
+{
+    result.linesNamed = true;
+    result.writtenOver = true;
+    result.error =
+        text::writeFailure(path, QStringLiteral("başka bir program eklenen kağıtların yerine yazdı"));
+}
+
 // The earlier of `ms` from now and `until`.
 QDeadlineTimer earliest(int ms, const QDeadlineTimer& until)
 {
@@ -255,10 +276,11 @@ QDeadlineTimer earliest(int ms, const QDeadlineTimer& until)
 class Close
 {
 public:
-    Close(const QString& path, text::SharedFile& file, CheckedSheets& sheets, std::vector<Change>& changes,
-          WriteResult& result, const QDeadlineTimer& until, process::WriterLook* look)
-        : path_(path), until_(until), file_(file), sheets_(sheets), changes_(changes), result_(result),
-          look_(look ? look : &ownLook_)
+    Close(const QString& path, const import::SheetLineShape& shape, text::SharedFile& file,
+          CheckedSheets& sheets, std::vector<Change>& changes, WriteResult& result,
+          const QDeadlineTimer& until)
+        : path_(path), shape_(shape), until_(until), file_(file), sheets_(sheets), changes_(changes),
+          result_(result)
     {
     }
 
@@ -267,21 +289,25 @@ public:
     // deletions written in place; the sheets to append put after the file's last line end
     // in one write, or held back and said why; those read back, the old lines of corrected
     // sheets moved to the end blanked; all of it made durable and the turn given back.
-    // False at a failure (the result's outcome or error saying which).
-    bool run()
+    // `look`: the look for the programs holding the file open, made when first asked. False
+    // at a failure (the result's outcome or error saying which).
+    bool run(process::WriterLook& look)
     {
-        lineEndBy_ = earliest(kLineEndWaitMs, until_);
-        if (!takeTurn() || !checkLines() || !countAppended())
+        const QDeadlineTimer lineEndBy = earliest(kLineEndWaitMs, until_);
+        if (!takeTurn())
+            return false;
+        const std::optional<std::vector<Run>> runs = checkLines();
+        if (!runs || !countAppended())
             return false;
         dao::stopPoint("file locked");
-        if (!writeInPlace() || (appending() && !appendAtEnd()))
+        if (!writeInPlace(*runs) || (appending() && !appendAtEnd(look, lineEndBy)))
             return false;
-        if (blockAt_ >= 0 && !readBack())
+        if (block_ && !readBack())
             return false;
         if (!giveTurnBack())
             return false;
-        result_.otherCopyWrote =
-            looked_ && (waitedForCopy_ || copySeen_) && !othersHold_ && result_.heldBy.isEmpty();
+        result_.copyWrote = copyKnown_;
+        result_.programWrote = othersHold_ || programWrote_;
         return true;
     }
 
@@ -290,33 +316,66 @@ public:
     void settle()
     {
         file_.unlock();
-        for (Change* c : parts_)
+        if (!block_)
+            return;
+        for (Change* c : block_->parts)
             if (c->at >= 0 && c->state == Change::State::NotWritten && standsOwn(*c, nullptr).value_or(false))
                 keep(*c);
     }
 
     // A sync of this close succeeded: every change written before it is durable.
     bool syncedOnce() const { return syncedOnce_; }
-    // Where the file ended after this close's own writes, as far as it looked (-1: it
+    // Where the file ended after this close's own writes, as far as it looked (none: it
     // never did).
-    qint64 leftAt() const { return left_; }
+    std::optional<qint64> leftAt() const { return left_; }
 
 private:
+    // The file's bytes over the lines to change, as checkLines read them.
+    struct Run
+    {
+        qint64 from;
+        QByteArray bytes;
+    };
+    // Where the sheets to append go, as looked at right before the append: the file's end,
+    // and the line end written first to end its last line (empty where it is ended).
+    struct At
+    {
+        qint64 end = 0;
+        QByteArray prefix;
+    };
+    // The sheets appended in one write: its bytes (the prefix, then each sheet and its line
+    // end), where it went, and its sheets in order.
+    struct Block
+    {
+        QByteArray bytes;
+        qint64 at = 0;
+        At where;
+        std::vector<Change*> parts;
+    };
+
     // Whether the close has sheets to append (added, or corrected too long for their lines).
     bool appending() const
     {
         return std::any_of(changes_.begin(), changes_.end(),
-                           [](const Change& c) { return !c.appended.isEmpty(); });
+                           [](const Change& c) { return !c.appended.isEmpty() && !c.writtenOver; });
     }
 
     // ---- the turn
+
+    // The file changed while this close held its turn: another program wrote, not a copy
+    // of this one (a copy writes only in its own turn).
+    void writtenUnderTurn()
+    {
+        result_.othersWrote = true;
+        programWrote_ = true;
+    }
 
     // The turn of the program's writers held (the lock of text::SharedFile), waited for
     // no longer than `until` allows; false (and the error) when it can't be had.
     bool takeTurn()
     {
         const bool taken = file_.lock(&result_.error, waitMs(kTurnWaitMs));
-        waitedForCopy_ = waitedForCopy_ || file_.waited();
+        copyKnown_ = copyKnown_ || file_.waited();
         return taken;
     }
 
@@ -357,15 +416,16 @@ private:
 
     // Every line to change stands in the file as the window knows it, and the file is not
     // shorter than loaded; otherwise the outcome is FileChanged and nothing is written.
-    // The lines are read in runs of neighbours, kept for the writes in place (runs_).
-    bool checkLines()
+    // The lines are read in runs of neighbours, returned for the writes in place; none
+    // where one differs or the file can't be read.
+    std::optional<std::vector<Run>> checkLines()
     {
         const qint64 size = file_.size(&result_.error);
         if (size < 0)
-            return false;
+            return std::nullopt;
         if (sheets_.fileSize < 0 || size < sheets_.fileSize) {
             result_.outcome = WriteOutcome::FileChanged;
-            return false;
+            return std::nullopt;
         }
         if (size > (sheets_.leftAt >= 0 ? sheets_.leftAt : sheets_.fileSize))
             result_.othersWrote = true;
@@ -377,7 +437,7 @@ private:
         std::sort(order.begin(), order.end(), [](const CheckedSheets::Line* a, const CheckedSheets::Line* b) {
             return a->offset < b->offset;
         });
-        runs_.clear();
+        std::vector<Run> runs;
         for (size_t i = 0; i < order.size();) {
             // The run: the lines (and the byte after each) while the next one is near.
             const qint64 from = order[i]->offset;
@@ -387,7 +447,7 @@ private:
                 to = std::max(to, order[j]->offset + order[j]->bytes.size() + 1);
             std::optional<QByteArray> bytes = file_.read(from, to - from, &result_.error);
             if (!bytes)
-                return false;
+                return std::nullopt;
             for (; i < j; ++i) {
                 const qint64 at = order[i]->offset - from;
                 const QByteArrayView now = QByteArrayView(*bytes).sliced(
@@ -395,12 +455,12 @@ private:
                     std::clamp<qint64>(bytes->size() - at, 0, order[i]->bytes.size() + 1));
                 if (!stillThere(*order[i], now)) {
                     result_.outcome = WriteOutcome::FileChanged;
-                    return false;
+                    return std::nullopt;
                 }
             }
-            runs_.push_back({from, std::move(*bytes)});
+            runs.push_back({from, std::move(*bytes)});
         }
-        return true;
+        return runs;
     }
 
     // Whether `now` (the file's bytes from `line` on, one past it where there is one)
@@ -451,7 +511,8 @@ private:
                 return l.offset >= sheets_.fileSize && !l.blanked;
             });
         result_.keptSheets =
-            std::max(0, sheetCount(*tail) - sheetCount(QByteArrayView(*tail).first(loaded)) - int(own));
+            std::max(0, sheetCount(*tail, shape_) - sheetCount(QByteArrayView(*tail).first(loaded), shape_) -
+                            int(own));
         if (result_.keptSheets > 0)
             result_.othersWrote = true;
         return true;
@@ -461,9 +522,9 @@ private:
 
     // The corrections in place and the deletions are in the file, whatever its last line
     // holds: the bytes that change in each line, those of neighbouring lines in one write
-    // with the bytes between them as checkLines read them. False at a failure; the lines
-    // of a failed write get their old bytes back where they can.
-    bool writeInPlace()
+    // with the bytes between them as checkLines read them (`runs`). False at a failure;
+    // the lines of a failed write get their old bytes back where they can.
+    bool writeInPlace(const std::vector<Run>& runs)
     {
         struct Piece
         {
@@ -483,11 +544,11 @@ private:
         }
         std::sort(pieces.begin(), pieces.end(),
                   [](const Piece& a, const Piece& b) { return a.from < b.from; });
-        auto run = runs_.begin();
+        auto run = runs.begin();
         for (size_t i = 0; i < pieces.size();) {
-            while (run != runs_.end() && run->from + run->bytes.size() <= pieces[i].from)
+            while (run != runs.end() && run->from + run->bytes.size() <= pieces[i].from)
                 ++run;
-            if (run == runs_.end())
+            if (run == runs.end())
                 return false; // every line to change was read: not reached
             const qint64 runEnd = run->from + run->bytes.size();
             // The pieces of one run while the next one is near.
@@ -543,21 +604,22 @@ private:
     // (heldBy), the look for such programs couldn't be made in time (writersUnknown), or
     // another program's last line stays unended past the line-end wait (lastLineOpen),
     // none of them is. The turn is given back while the close waits for a line's end, and
-    // held from the append on. False at a failure.
-    bool appendAtEnd()
+    // held from the append on; the wait for a line's end lasts until `lineEndBy`. False at
+    // a failure.
+    bool appendAtEnd(process::WriterLook& look, const QDeadlineTimer& lineEndBy)
     {
-        if (!mayAppend())
+        if (!mayAppend(look))
             return true;
         for (;;) {
-            const std::optional<bool> ready = endReady();
-            if (!ready)
+            const Ready ready = endReady();
+            if (ready.failed)
                 return false;
-            if (*ready)
-                return appendAll();
+            if (ready.at)
+                return appendAll(*ready.at);
             // The last line goes on: waited for without the turn, what is written durable.
             if (!giveTurnBack())
                 return false;
-            const std::optional<bool> ended = waitForEnd();
+            const std::optional<bool> ended = waitForEnd(lineEndBy);
             if (!ended)
                 return false;
             if (!*ended) {
@@ -578,10 +640,9 @@ private:
     // program), or the look could not be finished by `until` (nothing known). An instance
     // waiting for its turn holds the file in append mode, as another copy of this program:
     // it never keeps a last line from being ended.
-    bool mayAppend()
+    bool mayAppend(process::WriterLook& look)
     {
-        looked_ = true;
-        const std::optional<QList<process::Writer>> writers = look_->writersOf(file_, until_);
+        const std::optional<QList<process::Writer>> writers = look.writersOf(file_, until_);
         if (!writers) {
             result_.writersUnknown = true;
             result_.error = text::writeFailure(
@@ -590,7 +651,7 @@ private:
         }
         const process::Writer* inPlace = nullptr;
         for (const process::Writer& w : *writers) {
-            (w.sameProgram ? copySeen_ : othersHold_) = true;
+            (w.sameProgram ? copyKnown_ : othersHold_) = true;
             if (!w.appending && (!inPlace || inPlace->sameProgram))
                 inPlace = &w;
         }
@@ -602,9 +663,9 @@ private:
     }
 
     // Waits, without the turn, until the file's last line is ended or may be ended by the
-    // close (quietEnough): true then, false once the line-end wait is over first, none
-    // when the file can't be read.
-    std::optional<bool> waitForEnd()
+    // close (quietEnough): true then, false once `by` came first, none when the file
+    // can't be read.
+    std::optional<bool> waitForEnd(const QDeadlineTimer& by)
     {
         for (;;) {
             const std::optional<text::SharedFile::End> end = file_.end(&result_.error);
@@ -612,7 +673,7 @@ private:
                 return std::nullopt;
             if (quietEnough(*end))
                 return true;
-            if (lineEndBy_.hasExpired())
+            if (by.hasExpired())
                 return false;
             QThread::msleep(20);
             dao::stopPoint("last line unended");
@@ -628,54 +689,54 @@ private:
     {
         if (!end.unended() && !end.crLast)
             return true;
-        if (end.size != seen_) {
-            if (seen_ >= 0)
+        if (!seen_ || seen_->size != end.size) {
+            if (seen_)
                 result_.othersWrote = true; // another program writes the last line
-            seen_ = end.size;
-            quiet_.start();
+            seen_.emplace().size = end.size;
+            seen_->since.start();
         }
         if (end.unended() && othersHold_)
             return false;
-        return quiet_.elapsed() >= kQuietMs;
+        return seen_->since.elapsed() >= kQuietMs;
     }
 
-    // Under the turn, right before the append: where the sheets go. End-of-file marks
-    // closing the file become line ends; a last line without its end gets one (prefix_)
-    // where quietEnough allows it. lineEnd_: the file's own. True when the sheets can go
-    // now, false when the last line goes on; none when the file can't be read or written.
-    std::optional<bool> endReady()
+    // Under the turn, right before the append: where the sheets go (`at`; none while the
+    // last line goes on), or `failed` when the file can't be read or written. End-of-file
+    // marks closing the file become line ends; a last line without its end gets one (the
+    // prefix) where quietEnough allows it. lineEnd_: the file's own, as it ends its lines
+    // right before the close first writes at its end.
+    struct Ready
     {
-        prefix_.clear();
+        bool failed = false;
+        std::optional<At> at;
+    };
+    Ready endReady()
+    {
         for (;;) {
             const std::optional<text::SharedFile::End> end = file_.end(&result_.error);
             if (!end)
-                return std::nullopt;
-            // As the file ends its lines right before the close first writes at its end.
-            if (!wroteAtEnd_)
-                lineEnd_ = end->lineEnd.isEmpty() ? QByteArray("\r\n") : end->lineEnd;
+                return {true, {}};
+            const QByteArray lineEnd =
+                lineEnd_.value_or(end->lineEnd.isEmpty() ? QByteArray("\r\n") : end->lineEnd);
             if (!end->marks.isEmpty()) {
-                wroteAtEnd_ = true;
+                lineEnd_ = lineEnd;
                 // Written only at the end: the marks stay where they were read.
                 for (const qint64 at : end->marks)
                     if (!file_.overwrite(at, "\n", &result_.error))
-                        return std::nullopt;
+                        return {true, {}};
                 continue;
             }
             if (!quietEnough(*end))
-                return false;
-            if (end->unended())
-                prefix_ = lineEnd_;
+                return {};
             // Looked at right before the append: anything appended since is looked at again.
             const qint64 size = file_.size(&result_.error);
             if (size < 0)
-                return std::nullopt;
+                return {true, {}};
             if (size == end->size) {
-                end_ = size;
-                wroteAtEnd_ = true;
-                return true;
+                lineEnd_ = lineEnd;
+                return {false, At{size, end->unended() ? lineEnd : QByteArray()}};
             }
-            result_.othersWrote = true;
-            prefix_.clear();
+            writtenUnderTurn();
         }
     }
 
@@ -688,43 +749,42 @@ private:
     // where there is one to write, then each sheet ended as the file ends its lines. A
     // corrected sheet that no time is left to move stays out, its old line as it is.
     // False at a failure, where a sheet appended in part is made no sheet.
-    bool appendAll()
+    bool appendAll(const At& where)
     {
-        block_ = std::exchange(prefix_, {});
-        prefixLength_ = block_.size();
-        parts_.clear();
+        QByteArray bytes = where.prefix;
+        std::vector<Change*> parts;
         std::vector<qsizetype> inBlock;
         for (Change& c : changes_) {
-            if (c.appended.isEmpty() || c.state != Change::State::NotWritten)
+            if (c.appended.isEmpty() || c.state != Change::State::NotWritten || c.writtenOver)
                 continue;
             if (c.line >= 0 && !timeToMove()) {
                 result_.error = text::writeFailure(
                     path_, QStringLiteral("program kapanırken düzeltilen kağıdı taşımaya zaman kalmadı"));
                 continue;
             }
-            parts_.push_back(&c);
-            inBlock.push_back(block_.size());
-            block_ += c.appended + lineEnd_;
+            parts.push_back(&c);
+            inBlock.push_back(bytes.size());
+            bytes += c.appended + *lineEnd_;
         }
-        if (parts_.empty())
+        if (parts.empty())
             return true;
         dao::stopPoint("appending");
-        const text::SharedFile::Appended a = file_.append(block_, &result_.error);
+        const text::SharedFile::Appended a = file_.append(bytes, &result_.error);
         if (a.offset < 0)
             return false;
-        left_ = std::max(left_, a.offset + a.written);
-        blockAt_ = a.offset;
-        expectedAt_ = end_;
-        for (size_t i = 0; i < parts_.size(); ++i) {
-            Change& c = *parts_[i];
-            if (a.written >= inBlock[i] + c.appended.size() + lineEnd_.size()) {
+        left_ = std::max(left_.value_or(0), a.offset + a.written);
+        for (size_t i = 0; i < parts.size(); ++i) {
+            Change& c = *parts[i];
+            if (a.written >= inBlock[i] + c.appended.size() + lineEnd_->size()) {
                 c.at = a.offset + inBlock[i];
                 ++result_.lines;
             } else if (a.written > inBlock[i]) { // what went in of it becomes a line of blanks
                 file_.overwrite(a.offset + inBlock[i], noSheet(a.written - inBlock[i]), nullptr);
             }
         }
-        if (a.written < block_.size())
+        const bool whole = a.written == bytes.size();
+        block_ = Block{std::move(bytes), a.offset, where, std::move(parts)};
+        if (!whole)
             return false;
         dao::stopPoint("sheets appended");
         return true;
@@ -735,7 +795,7 @@ private:
     QByteArray noSheet(qsizetype n) const
     {
         QByteArray blanks(n, ' ');
-        const QByteArray end = n >= lineEnd_.size() ? lineEnd_ : QByteArray("\n");
+        const QByteArray end = n >= lineEnd_->size() ? *lineEnd_ : QByteArray("\n");
         blanks.replace(n - end.size(), end.size(), end);
         return blanks;
     }
@@ -754,18 +814,19 @@ private:
         if (!waitQuiet())
             return false;
         dao::stopPoint("appended sheets read back");
-        const std::optional<QByteArray> block = file_.read(blockAt_, block_.size(), &result_.error);
+        const std::optional<QByteArray> block = file_.read(block_->at, block_->bytes.size(), &result_.error);
         const std::optional<bool> starts = blockStartsLine(&result_.error);
         if (!block || !starts)
             return false;
-        if (*block == block_ && !*starts && !putRestBefore())
+        if (*block == block_->bytes && !*starts && !putRestBefore())
             return false;
         return keepWhatStands() && blankOldLines();
     }
 
     // Waits, holding the turn, until the file stayed unchanged a moment (or a longer while
-    // has passed, for a program that writes on without a pause, or `until` came). False
-    // when the file can't be looked at.
+    // has passed, for a program that writes on without a pause, or `until` came). A change
+    // meanwhile, or a file that goes on past the block, was written by another program.
+    // False when the file can't be looked at.
     bool waitQuiet()
     {
         QElapsedTimer since;
@@ -777,10 +838,12 @@ private:
             const std::optional<text::SharedFile::Stamp> now = file_.stamp(&result_.error);
             if (now != last) {
                 since.start();
-                result_.othersWrote = true;
+                writtenUnderTurn();
             }
             last = now;
         }
+        if (last && last->size > block_->at + block_->bytes.size())
+            writtenUnderTurn();
         return last.has_value();
     }
 
@@ -789,13 +852,13 @@ private:
     // appended right after it. None (and *error) when the file can't be read.
     std::optional<bool> blockStartsLine(QString* error)
     {
-        const qint64 from = std::max<qint64>(0, blockAt_ - 3);
-        const std::optional<QByteArray> before = file_.read(from, blockAt_ - from, error);
+        const qint64 from = std::max<qint64>(0, block_->at - 3);
+        const std::optional<QByteArray> before = file_.read(from, block_->at - from, error);
         if (!before)
             return std::nullopt;
         return (from == 0 && text::byteOrderMarkLength(*before) == before->size()) ||
                (!before->isEmpty() && text::isLineEnd(before->back())) ||
-               (prefixLength_ > 0 && blockAt_ == expectedAt_);
+               (!block_->where.prefix.isEmpty() && block_->at == block_->where.end);
     }
 
     // Another program's part line (a part of a sheet written right before the append) ran
@@ -805,28 +868,29 @@ private:
     // bytes follows the block: the turn is held from the append on, and the block went in
     // one write. Where the rest doesn't come within a moment (or by `until`), the block
     // becomes blanks, so that the rest, when it comes, still goes on the other program's
-    // line, and its sheets are listed as not written with that line to look at. False at
-    // a failure.
+    // line, and its sheets are listed as not written with that line to look at. Only bytes
+    // that start no sheet are a rest: where what follows the block starts a sheet (another
+    // reader's, written meanwhile), nothing is moved or blanked, and keepWhatStands names
+    // the sheet the part line ran into. False at a failure.
     bool putRestBefore()
     {
-        result_.othersWrote = true;
-        const qint64 from = blockAt_ + block_.size();
+        writtenUnderTurn();
+        const qint64 from = block_->at + block_->bytes.size();
         const QDeadlineTimer by = earliest(kRestWaitMs, until_);
-        QByteArray rest;
+        QByteArray rest, after;
         for (;;) {
             const qint64 size = file_.size(&result_.error);
             if (size < 0)
                 return false;
-            const std::optional<QByteArray> after =
+            std::optional<QByteArray> now =
                 file_.read(from, std::min(size - from, kRestBytes), &result_.error);
-            if (!after)
+            if (!now)
                 return false;
-            const qsizetype end =
-                std::find_if(after->begin(), after->end(), text::isLineEnd) - after->begin();
+            after = std::move(*now);
+            const qsizetype end = std::find_if(after.begin(), after.end(), text::isLineEnd) - after.begin();
             // A CR last may yet get its LF.
-            if (end < after->size() &&
-                (after->at(end) == '\n' || end + 1 < after->size() || by.hasExpired())) {
-                rest = after->first(end + text::lineEndLength(*after, end));
+            if (end < after.size() && (after.at(end) == '\n' || end + 1 < after.size() || by.hasExpired())) {
+                rest = after.first(end + text::lineEndLength(after, end));
                 break;
             }
             if (by.hasExpired())
@@ -834,21 +898,25 @@ private:
             QThread::msleep(10);
             dao::stopPoint("part line unended");
         }
+        const qsizetype lineLength =
+            std::find_if(after.begin(), after.end(), text::isLineEnd) - after.begin();
+        if (shape_.startsSheet(text::decode(after.first(lineLength), text::CodePage::Cp1254)))
+            return true;
         if (!rest.isEmpty()) {
-            if (!file_.overwrite(blockAt_, rest + block_, &result_.error))
+            if (!file_.overwrite(block_->at, rest + block_->bytes, &result_.error))
                 return false;
-            blockAt_ += rest.size();
-            for (Change* c : parts_)
+            block_->at += rest.size();
+            for (Change* c : block_->parts)
                 c->at += rest.size();
             dao::stopPoint("part line put back");
             return true;
         }
-        if (!file_.overwrite(blockAt_, QByteArray(block_.size(), ' '), &result_.error))
+        if (!file_.overwrite(block_->at, QByteArray(block_->bytes.size(), ' '), &result_.error))
             return false;
-        const std::optional<QList<int>> line = linesAt({blockAt_});
+        const std::optional<QList<int>> line = linesAt({block_->at});
         if (!line)
             return false;
-        for (Change* c : parts_) {
+        for (Change* c : block_->parts) {
             c->at = -1;
             c->why = QStringLiteral("dosyanın %1. satırını başka bir program yarım bıraktı, satıra bakın")
                          .arg(line->front());
@@ -865,15 +933,16 @@ private:
     // after a line end; none (and *error) when the file can't be read.
     std::optional<bool> standsOwn(const Change& c, QString* error)
     {
-        const bool first = c.at == blockAt_ + prefixLength_;
-        const qint64 from = first ? blockAt_ : c.at - 1;
-        const QByteArray wrote = c.appended + lineEnd_;
+        const QByteArray& prefix = block_->where.prefix;
+        const bool first = c.at == block_->at + prefix.size();
+        const qint64 from = first ? block_->at : c.at - 1;
+        const QByteArray wrote = c.appended + *lineEnd_;
         const std::optional<QByteArray> now = file_.read(from, c.at - from + wrote.size(), error);
         if (!now)
             return std::nullopt;
         if (now->size() != c.at - from + wrote.size() || now->sliced(c.at - from) != wrote)
             return false;
-        if (first && now->first(c.at - from) == QByteArrayView(block_).first(prefixLength_))
+        if (first && now->first(c.at - from) == prefix)
             return blockStartsLine(error);
         return c.at > from && text::isLineEnd(now->at(c.at - from - 1));
     }
@@ -886,7 +955,7 @@ private:
     {
         std::vector<Change*> lost;
         QList<qint64> at;
-        for (Change* c : parts_) {
+        for (Change* c : block_->parts) {
             if (c->at < 0)
                 continue;
             const std::optional<bool> own = standsOwn(*c, &result_.error);
@@ -901,21 +970,20 @@ private:
         }
         if (lost.empty())
             return true;
-        result_.othersWrote = true;
+        writtenUnderTurn();
         const std::optional<QList<int>> lines = linesAt(at);
         if (!lines)
             return false;
+        sayWrittenOver(path_, result_);
         for (size_t i = 0; i < lost.size(); ++i) {
             lost[i]->at = -1;
+            lost[i]->writtenOver = true;
             lost[i]->why =
                 QStringLiteral(
                     "dosyanın %1. satırında başka bir programın yazdıklarıyla karıştı, satıra bakın")
                     .arg((*lines)[qsizetype(i)]);
             --result_.lines;
         }
-        result_.linesNamed = true;
-        result_.error =
-            text::writeFailure(path_, QStringLiteral("başka bir program eklenen kağıtların yerine yazdı"));
         return true;
     }
 
@@ -947,7 +1015,7 @@ private:
     void keep(Change& c)
     {
         CheckedSheets::Row& row = sheets_.rows[c.row];
-        sheets_.lines.push_back({c.at, c.appended, lineEnd_, {}, false});
+        sheets_.lines.push_back({c.at, c.appended, *lineEnd_, {}, false});
         row.line = int(sheets_.lines.size()) - 1;
         row.stored = row.values;
         ++result_.appended;
@@ -1004,39 +1072,30 @@ private:
         return true;
     }
 
-    // The file's bytes over the lines to change, as checkLines read them.
-    struct Run
-    {
-        qint64 from;
-        QByteArray bytes;
-    };
-    std::vector<Run> runs_;
     const QString path_;
+    const import::SheetLineShape& shape_; // what the layout's lines hold
     const QDeadlineTimer until_;
-    QDeadlineTimer lineEndBy_;    // how long the sheets to append wait for a last line's end
-    QByteArray prefix_, lineEnd_; // what endReady found
-    bool wroteAtEnd_ = false;     // lineEnd_ stays: the close has written at the file's end
-    qint64 end_ = -1;             // where the next append is to go, as last looked at
-    qint64 left_ = -1;            // leftAt()
-    qint64 seen_ = -1;            // the length of an unended file last looked at
-    QElapsedTimer quiet_;         // since it had that length
-    // The block appended: its bytes, where it went (-1: none), the line end it starts
-    // with, where the file ended when it was looked at, and its sheets in order.
-    QByteArray block_;
-    qint64 blockAt_ = -1;
-    qsizetype prefixLength_ = 0;
-    qint64 expectedAt_ = -1;
-    std::vector<Change*> parts_;
-    // What the look found (mayAppend): it was made; a copy of this program holds the file;
-    // another program holds it to write. And whether the turn was waited for.
-    bool looked_ = false, copySeen_ = false, othersHold_ = false, waitedForCopy_ = false;
-    bool syncedOnce_ = false;
     text::SharedFile& file_;
     CheckedSheets& sheets_;
     std::vector<Change>& changes_;
     WriteResult& result_;
-    process::WriterLook ownLook_;
-    process::WriterLook* look_; // the shared look, or ownLook_
+    // The line end the sheets appended end with: the file's own, fixed once the close
+    // writes at its end (none before).
+    std::optional<QByteArray> lineEnd_;
+    std::optional<qint64> left_; // leftAt()
+    // The length of an unended file last looked at, and since when it has it.
+    struct Seen
+    {
+        qint64 size = 0;
+        QElapsedTimer since;
+    };
+    std::optional<Seen> seen_;
+    std::optional<Block> block_; // the sheets appended, once they went in
+    // Who writes the file besides this close: a copy of this program (found holding the
+    // file, or its turn waited for); another program holding it to write (the look); another
+    // program writing while the close held its turn.
+    bool copyKnown_ = false, othersHold_ = false, programWrote_ = false;
+    bool syncedOnce_ = false;
 };
 
 // The file at `path` held in `file` for the close; or, where it was removed meanwhile,
@@ -1140,13 +1199,23 @@ WriteResult writeBackSheets(const CheckMember& member, const app::AppState& stat
         }
         return result;
     }
-    Close close(path, file, sheets, changes, result, until, look);
-    const bool ran = close.run();
+    if (std::any_of(changes.begin(), changes.end(), [](const Change& c) { return c.writtenOver; }))
+        sayWrittenOver(path, result);
+    // YGS, Fen/SBS and DBS are read through a column-layout member, which takes lines longer
+    // than the layout.
+    const import::SheetLineShape shape(member.layout(state), app::info(member.type).sheetLetters ==
+                                                                 text::SheetLetters::Cp857Letters);
+    Close close(path, shape, file, sheets, changes, result, until);
+    process::WriterLook ownLook;
+    const bool ran = close.run(look ? *look : ownLook);
     if (!ran)
         close.settle();
+    for (const Change& c : changes)
+        if (c.writtenOver)
+            sheets.writtenOver[c.row] = c.why;
     tally(changes, ran, close.syncedOnce(), sheets, result);
-    if (close.leftAt() >= 0)
-        sheets.leftAt = close.leftAt();
+    if (const std::optional<qint64> left = close.leftAt())
+        sheets.leftAt = *left;
     return result;
 }
 

@@ -29,18 +29,21 @@
 // are read back (the file quiet a moment, a second at most) and the old lines of corrected
 // sheets moved to the end are blanked. The close changes only bytes it wrote itself: an
 // appended sheet another program wrote over, from its start or from inside it, by a line
-// of any length, is left as it is, appended nowhere again, and listed as not written with
-// the line of the file to look at. The one repair: where another program's part line ran
+// of any length, is left as it is, appended nowhere again by any later close of the
+// window (sheets.writtenOver), and listed as not written with the line of the file to
+// look at, at this close and every later one. The one repair: where another program's part line ran
 // into the appended sheets, the rest of that line (up to its line end, written after
-// them) is put back before them; where that rest doesn't come within a moment the sheets
-// become blanks, so that the line stays one line, and the close names it. A corrected
+// them) is put back before them, where those bytes start no sheet (a line with a number
+// where the layout puts it is another program's sheet, never a rest, and stays where it
+// is); where that rest doesn't come within a moment the sheets become blanks, so that the
+// line stays one line, and the close names it. A corrected
 // sheet moved to the end has its old line blanked only where its copy was read back whole
 // on a line of its own and the old line still holds what the window knows; at the end of
 // the program one is moved only where the time left allows that. What the close can't
 // see it says (othersWrote): a program on another machine or of another user that writes
 // at its own position, or one that opens the file after the close looked, may still write
-// over the sheets appended; where what wrote was another copy of this program it says so
-// (otherCopyWrote).
+// over the sheets appended; it names who wrote as far as it knows: another copy of this
+// program (copyWrote), another program (programWrote), both, or either.
 //
 // The closes of the program's windows and instances take turns by the lock of
 // text::SharedFile, held while a close compares, writes, reads back and syncs, never while
@@ -82,7 +85,9 @@ struct WriteResult
     WriteOutcome outcome = WriteOutcome::Failed;
     int lines = 0; // lines written: changed in place, blanked and appended
     QString error;
-    int keptSheets = 0;    // sheets another program appended to the file since the load
+    // Sheets another program appended to the file since the load: the lines that read as
+    // sheets by the layout (a piece of one is none).
+    int keptSheets = 0;
     bool fileGone = false; // the file had been removed meanwhile and was made anew
     // A program of this machine holding the file open to write at a position of its own
     // (its name): the sheets to append were not. heldByCopy: it is another copy of this
@@ -96,15 +101,21 @@ struct WriteResult
     bool lastLineOpen = false;
     // Another program wrote to the file while the window was open (it grew since the load
     // or changed during the close), and the sheets appended that stood in the file when
-    // read back: a program the close can't see may still write over them. otherCopyWrote:
-    // the close waited for another copy of this program or found one holding the file, and
-    // found no other program holding it to write.
+    // read back: a program the close can't see may still write over them. Who wrote, as far
+    // as the close knows: copyWrote, another copy of this program (the close waited for its
+    // turn, or found one holding the file); programWrote, another program (found holding
+    // the file to write, or writing while the close held its turn, when no copy writes).
+    // Neither known: either may have written.
     bool othersWrote = false;
-    bool otherCopyWrote = false;
+    bool copyWrote = false;
+    bool programWrote = false;
     int appended = 0;
     // An appended sheet that another program's writing got mixed with is not written, and
-    // named with the line of the file to look at (notDone).
+    // named with the line of the file to look at (notDone). writtenOver: one of them another
+    // program wrote over, in this close or an earlier one of the window; the window appends
+    // it nowhere again, and only a new load shows what the file holds there.
     bool linesNamed = false;
+    bool writtenOver = false;
     bool unsynced = false; // a sync failed: the changes written are not durable (notDurable)
     // PartlyWritten, heldBy, writersUnknown, lastLineOpen: each change as "<number> <name>
     // (düzeltme|silme|ekleme)" (a corrected sheet appended whole while its old line stays

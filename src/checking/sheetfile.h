@@ -69,6 +69,10 @@ struct CheckedSheets
     // The changes a close wrote into the file without making them durable (as a message
     // names them): the next close syncs the file.
     QStringList unsynced;
+    // By the row's bookmark: the rows whose sheet a close appended and another program
+    // wrote over, and why it is not written (the line of the file to look at). The window
+    // never appends them again: every later close names them.
+    std::map<qint64, QString> writtenOver;
 };
 
 struct LoadResult

@@ -275,7 +275,8 @@ TEST(CheckLiveWrite, SheetsTheReaderAppendsWhileTheWindowClosesAreKept)
 
 // A sheet appended at each step of the close: after each sheet written in place, right
 // before the window's sheets are appended (in one write) and after; through a file kept
-// open and opened for each sheet.
+// open and opened for each sheet. The close, which found the file going on past its sheets
+// while it held its turn, says that another program wrote, and refuses nothing.
 TEST(CheckLiveWrite, ASheetAppendedAtEveryStepOfTheCloseIsKept)
 {
     const QByteArray loaded = fenSheets(1, 20);
@@ -320,7 +321,12 @@ TEST(CheckLiveWrite, ASheetAppendedAtEveryStepOfTheCloseIsKept)
         EXPECT_EQ(steps, QStringList({"file locked", "sheet written", "sheet written", "sheet written",
                                       "appending", "sheets appended", "appended sheets read back"}));
         EXPECT_EQ(test::readBytes(path), expected);
-        EXPECT_EQ(f.dialogs.texts(), QStringList());
+        ASSERT_EQ(f.dialogs.count(), 1);
+        EXPECT_TRUE(f.dialogs.lastText().startsWith("Pencere açıkken " + path +
+                                                    " dosyasına başka bir program da yazdı. Pencerede "
+                                                    "eklenen 2 kağıt dosyanın sonuna yazıldı ve geri "
+                                                    "okundu. Ancak"))
+            << f.dialogs.lastText().toStdString();
     }
 }
 
@@ -506,9 +512,9 @@ TEST(CheckLiveWrite, ReadersAtAReadersPace)
 // over the sheet the close appended, before the read-back: lines of 196, 202, 203 and 210
 // characters, written 0, 10, 40 and 100 bytes into the sheet; the sheet added, or a
 // correction moved to the end. The close changes none of that program's bytes and
-// appends nothing again: the file holds what the close wrote with the other line over it,
-// a moved correction's old line still there; the sheet is told not written, with the line
-// to look at.
+// appends nothing again, nor does a later close of the window: the file holds what the
+// close wrote with the other line over it, a moved correction's old line still there; the
+// sheet is told not written, with the line to look at, at every close.
 TEST(CheckLiveWrite, ASheetWrittenOverIsLeftAsItIsAndItsLineNamed)
 {
     const QByteArray sheets = fenSheets(1, 20);
@@ -537,23 +543,30 @@ TEST(CheckLiveWrite, ASheetWrittenOverIsLeftAsItIsAndItsLineNamed)
                         other.size());
                     ::close(fd);
                 });
-                f.dialogs.clear();
-                f.dialogs.answer(ui::Answer::Cancel); // "Yazmadan Kapat"
-                click(w, "Image1");
-                EXPECT_EQ(f.form(), nullptr);
-                EXPECT_EQ(looks, 1);
                 const QByteArray wrote = loaded + (adds ? addedSheet() : moved);
-                EXPECT_EQ(test::readBytes(path), wrote.first(loaded.size() + into) + other +
-                                                     wrote.mid(loaded.size() + into + other.size()));
-                const QString told = f.dialogs.lastText();
-                EXPECT_TRUE(told.contains(
+                const QByteArray left = wrote.first(loaded.size() + into) + other +
+                                        wrote.mid(loaded.size() + into + other.size());
+                const QString named =
                     QStringLiteral(
                         "Dosyaya yazılamayanlar: %1 (%2: dosyanın 21. satırında başka bir programın "
                         "yazdıklarıyla karıştı, satıra bakın).")
                         .arg(adds ? QStringLiteral("1 YENİ") : QStringLiteral("00001 ÖĞRENCİ"),
-                             adds ? QStringLiteral("ekleme") : QStringLiteral("düzeltme"))))
-                    << told.toStdString();
-                EXPECT_FALSE(told.contains("yazıldı")) << told.toStdString();
+                             adds ? QStringLiteral("ekleme") : QStringLiteral("düzeltme"));
+                // "Pencerede Kal", then a second close: the sheet is named again with its
+                // line and appended nowhere, and the window says to reopen it.
+                for (const ui::Answer answer : {ui::Answer::Ok, ui::Answer::Cancel}) {
+                    f.dialogs.clear();
+                    f.dialogs.answer(answer); // "Pencerede Kal", then "Yazmadan Kapat"
+                    click(w, "Image1");
+                    EXPECT_EQ(f.form(), answer == ui::Answer::Ok ? w : nullptr);
+                    EXPECT_EQ(looks, 1);
+                    EXPECT_EQ(test::readBytes(path), left);
+                    const QString told = f.dialogs.lastText();
+                    EXPECT_TRUE(told.contains(named)) << told.toStdString();
+                    EXPECT_TRUE(told.contains("pencereyi yazmadan kapatıp yeniden açın"))
+                        << told.toStdString();
+                    EXPECT_FALSE(told.contains("yazıldı")) << told.toStdString();
+                }
             }
 }
 
@@ -619,12 +632,54 @@ TEST(CheckLiveWrite, ALineAnotherProgramHoldsOpenIsNeverEnded)
     EXPECT_EQ(test::readBytes(path), loaded + sheet + addedSheet());
 }
 
+// A reader ended in the middle of its sheet (it holds the file no more): the close ends
+// its quiet last line and appends after it. The sheets the box says were appended while
+// the window was open are the lines that read as sheets: the reader's whole sheet, never
+// its 100-character piece.
+TEST(CheckLiveWrite, OnlyLinesThatReadAsSheetsAreSaidKept)
+{
+    const QByteArray loaded = fenSheets(1, 20);
+    const QByteArray whole = fenSheet(10001) + "\r\n";
+    const QByteArray piece = fenSheet(10002).first(100);
+    for (const bool withWhole : {false, true}) {
+        SCOPED_TRACE(withWhole ? "a whole sheet and a piece" : "a piece");
+        test::CheckingFixture f;
+        const QString path = f.dataFile(loaded);
+        SheetCheckForm* w = f.open(ExamType::Fen, path);
+        ASSERT_NE(w, nullptr);
+        addSheet(w);
+        {
+            test::OtherProgram reader(path, "okuyucu", O_WRONLY | O_APPEND);
+            ASSERT_TRUE(reader.opened());
+            if (withWhole) {
+                ASSERT_TRUE(reader.write(whole));
+            }
+            ASSERT_TRUE(reader.write(piece));
+        }
+        f.dialogs.clear();
+        click(w, "Image1");
+        EXPECT_EQ(f.form(), nullptr);
+        EXPECT_EQ(test::readBytes(path),
+                  loaded + (withWhole ? whole : QByteArray()) + piece + "\r\n" + addedSheet());
+        const QString told = f.dialogs.texts().join(u'\n');
+        if (withWhole)
+            EXPECT_TRUE(
+                told.contains(path + " dosyasına 1 kağıt eklenmiş; bu kağıtlar dosyanın sonunda korundu."))
+                << told.toStdString();
+        else
+            EXPECT_FALSE(told.contains("kağıt eklenmiş")) << told.toStdString();
+    }
+}
+
 // A reader (another program, appending) writes a sheet in two pieces: the first right
 // before the close appends its two added sheets (in one write), the rest after them. The
 // rest is put back on the reader's line and the added sheets follow it, whole, once each:
 // the rest written at once, or while the close waits for it. Where the rest doesn't come
 // in time, the added sheets become blanks, so that the reader's line stays one line when
-// its rest comes, and the close names that line; the next close appends them after it.
+// its rest comes, and the close names that line; the next close appends them after it. A
+// rest that reads as the start of a sheet (after a first piece of one character, the
+// number stands a column early, where the layout puts it) is never moved: every byte stays
+// where it was written, and the added sheet the piece ran into is named with its line.
 TEST(CheckLiveWrite, AReadersPartLineGetsItsRestBeforeTheAddedSheets)
 {
     const QByteArray loaded = fenSheets(1, 20);
@@ -632,7 +687,7 @@ TEST(CheckLiveWrite, AReadersPartLineGetsItsRestBeforeTheAddedSheets)
     const QByteArray both = addedSheet("YENİ A") + addedSheet("YENİ B");
     enum class Rest { RightAfter, WhileWaited, Never };
     for (const Rest when : {Rest::RightAfter, Rest::WhileWaited, Rest::Never})
-        for (const qsizetype piece : {1, 100}) {
+        for (const qsizetype piece : {1, 30, 100}) {
             SCOPED_TRACE("rest " + std::to_string(int(when)) + ", first piece " + std::to_string(piece));
             test::CheckingFixture f;
             const QString path = f.dataFile(loaded);
@@ -659,6 +714,16 @@ TEST(CheckLiveWrite, AReadersPartLineGetsItsRestBeforeTheAddedSheets)
             f.dialogs.answer(ui::Answer::Ok); // "Pencerede Kal", should it be asked
             click(w, "Image1");
             const QString told = f.dialogs.texts().join(u'\n');
+            if (when != Rest::Never && piece == 1) {
+                EXPECT_TRUE(restWritten);
+                EXPECT_EQ(f.form(), w);
+                EXPECT_EQ(test::readBytes(path), loaded + sheet.first(piece) + both + rest.toByteArray());
+                EXPECT_TRUE(told.contains(QStringLiteral(
+                    "Dosyaya yazılamayanlar: 1 YENİ A (ekleme: dosyanın 21. satırında başka bir programın "
+                    "yazdıklarıyla karıştı, satıra bakın).")))
+                    << told.toStdString();
+                continue;
+            }
             if (when != Rest::Never) {
                 EXPECT_TRUE(restWritten);
                 EXPECT_EQ(f.form(), nullptr);
@@ -681,6 +746,52 @@ TEST(CheckLiveWrite, AReadersPartLineGetsItsRestBeforeTheAddedSheets)
             EXPECT_EQ(f.form(), nullptr) << f.dialogs.lastText().toStdString();
             EXPECT_EQ(test::readBytes(path), readers + both);
         }
+}
+
+// Two readers at once (other programs, appending): the first writes 100 characters of its
+// sheet right before the close appends its two added sheets, the second a whole sheet
+// right after them, and the first its rest after that. The second's sheet starts a sheet:
+// it is never taken for the first's rest and moved. Every byte stays where it was written:
+// the added sheet the first reader's piece ran into is named with its line, then and at the
+// next close, and appended nowhere again; the other added sheet and the second reader's
+// sheet stand whole on lines of their own.
+TEST(CheckLiveWrite, AnotherReadersSheetIsNeverTakenForARest)
+{
+    const QByteArray loaded = fenSheets(1, 20);
+    const QByteArray first = fenSheet(10001) + "\r\n", second = fenSheet(10002) + "\r\n";
+    const QByteArray both = addedSheet("YENİ A") + addedSheet("YENİ B");
+    test::CheckingFixture f;
+    const QString path = f.dataFile(loaded);
+    SheetCheckForm* w = f.open(ExamType::Fen, path);
+    ASSERT_NE(w, nullptr);
+    addSheet(w, QStringLiteral("YENİ A"));
+    addSheet(w, QStringLiteral("YENİ B"));
+    test::OtherProgram one(path, "okuyucu", O_WRONLY | O_APPEND), two(path, "okuyucu2", O_WRONLY | O_APPEND);
+    ASSERT_TRUE(one.opened() && two.opened());
+    const test::AtStep step([&](const char* point) {
+        if (std::strcmp(point, "appending") == 0) {
+            ASSERT_TRUE(one.write(QByteArrayView(first).first(100)));
+        } else if (std::strcmp(point, "sheets appended") == 0) {
+            ASSERT_TRUE(two.write(second));
+        }
+    });
+    f.dialogs.clear();
+    f.dialogs.answer(ui::Answer::Ok); // "Pencerede Kal"
+    click(w, "Image1");
+    EXPECT_EQ(f.form(), w);
+    ASSERT_TRUE(one.write(QByteArrayView(first).sliced(100)));
+    const QByteArray left = loaded + first.first(100) + both + second + first.sliced(100);
+    const QString named =
+        QStringLiteral("Dosyaya yazılamayanlar: 1 YENİ A (ekleme: dosyanın 21. satırında başka bir "
+                       "programın yazdıklarıyla karıştı, satıra bakın).");
+    EXPECT_TRUE(f.dialogs.lastText().contains(named)) << f.dialogs.lastText().toStdString();
+    EXPECT_EQ(test::readBytes(path), left);
+    f.dialogs.clear();
+    f.dialogs.answer(ui::Answer::Cancel); // "Yazmadan Kapat"
+    click(w, "Image1");
+    EXPECT_EQ(f.form(), nullptr);
+    EXPECT_TRUE(f.dialogs.lastText().contains(named)) << f.dialogs.lastText().toStdString();
+    EXPECT_EQ(test::readBytes(path), left);
 }
 
 // A program of this machine holding the file open to write at a position of its own (a
@@ -1274,6 +1385,76 @@ TEST(CheckLiveWrite, TwoInstancesSayAnotherCopyWrote)
     for (const QString& told : {f.dialogs.texts().join(u'\n'), other->told()}) {
         EXPECT_TRUE(told.contains(path + copy)) << told.toStdString();
         EXPECT_FALSE(told.contains("optik okuyucu", Qt::CaseInsensitive)) << told.toStdString();
+    }
+}
+
+// The close names every writer it knows of, and only those: another copy of the program
+// it waited for and a reader that opens the file for each sheet, writing while the close
+// holds its turn, both, with what the close can't see; the reader alone; and another copy
+// that finished its close before this one began, which the close can't tell from another
+// program: either may have written, and no optical reader is said to have.
+TEST(CheckLiveWrite, TheCloseNamesEveryWriterItKnowsOf)
+{
+    const QByteArray loaded = fenSheets(1, 20);
+    enum class Writers { CopyAndReader, Reader, FinishedCopy };
+    struct Case
+    {
+        Writers writers;
+        const char* name;
+        const char* said;
+        std::vector<const char*> unsaid;
+    } const cases[] = {
+        {Writers::CopyAndReader,
+         "a copy and a reader",
+         " dosyasına KUTA'nın başka bir kopyası da, başka bir program da yazdı. Pencerede eklenen 1 kağıt "
+         "dosyanın sonuna yazıldı ve geri okundu. Ancak başka bir bilgisayardan",
+         {"ya da başka bir program"}},
+        {Writers::Reader,
+         "a reader alone",
+         " dosyasına başka bir program da yazdı. Pencerede eklenen 1 kağıt dosyanın sonuna yazıldı ve geri "
+         "okundu. Ancak başka bir bilgisayardan",
+         {"kopyası"}},
+        {Writers::FinishedCopy,
+         "a copy that had finished",
+         " dosyasına KUTA'nın başka bir kopyası ya da başka bir program yazdı. Pencerede eklenen 1 kağıt "
+         "dosyanın sonuna yazıldı ve geri okundu.",
+         {"Optik okuyucu işini", "kopyası da"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<WaitingInstance> other;
+        test::CheckingFixture f;
+        const QString path = f.dataFile(loaded);
+        SheetCheckForm* w =
+            c.writers == Writers::Reader ? f.open(ExamType::Fen, path) : openBesideAnother(f, path, other);
+        ASSERT_NE(w, nullptr);
+        if (c.writers == Writers::Reader)
+            addSheet(w, QStringLiteral("YENİ A"));
+        if (c.writers == Writers::FinishedCopy) {
+            ASSERT_TRUE(test::writeBytes(other->go, {}));
+            other->told();
+        }
+        const test::AtStep step([&](const char* point) {
+            if (c.writers == Writers::CopyAndReader && std::strcmp(point, "file locked") == 0) {
+                ASSERT_TRUE(other->closeAndWait(path));
+            } else if (c.writers != Writers::FinishedCopy && std::strcmp(point, "sheets appended") == 0) {
+                appendOnce(path, fenSheet(10001) + "\r\n");
+            }
+        });
+        f.dialogs.clear();
+        click(w, "Image1");
+        EXPECT_EQ(f.form(), nullptr);
+        const QString told = f.dialogs.texts().join(u'\n');
+        EXPECT_TRUE(told.contains(path + QString::fromUtf8(c.said))) << told.toStdString();
+        for (const char* unsaid : c.unsaid)
+            EXPECT_FALSE(told.contains(QString::fromUtf8(unsaid))) << told.toStdString();
+        const std::map<QByteArray, int> sheets = sheetsIn(test::readBytes(path));
+        EXPECT_EQ(sheets.at(addedSheet("YENİ A").chopped(2)), 1);
+        if (c.writers != Writers::FinishedCopy) {
+            EXPECT_EQ(sheets.at(fenSheet(10001)), 1);
+        }
+        if (c.writers == Writers::CopyAndReader)
+            other->told();
     }
 }
 
