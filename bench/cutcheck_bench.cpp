@@ -4,6 +4,11 @@
 // TANI: four- and six-course sheets mixed). The raw side reads the same file line by line
 // with the same reader and keeps the lines, with no check. Prints both times and the ratio
 // (ours / raw) of each file.
+//
+//   cutcheck_bench --verdict TYPE FILE...   prints each file's verdict: READ, or REFUSED and why
+//   TYPE: oss | tani[:W] | ygs | fen | dbs[:N] | ygs@INI | fen@INI | dbs@INI (W the TANI number
+//   width, N the DBS number width; @: the saved column layout of a settings file, read as the
+//   evaluations read it)
 #include "benchfolder.h"
 #include "db/sheetcolumns.h"
 #include "import/sheetlines.h"
@@ -85,11 +90,58 @@ bool measure(const char* what, const QString& path, const std::function<qsizetyp
     return oursLines == kLines && rawLines == kLines;
 }
 
+// The verdict of the check on each file, read as the evaluations read the type's files.
+int verdicts(const QString& type, const QStringList& files)
+{
+    const QString base = type.section(u'@', 0, 0).section(u':', 0, 0);
+    const QString settings = type.section(u'@', 1);
+    const int width = type.section(u'@', 0, 0).section(u':', 1).toInt();
+    std::function<QString(const QString&)> verdict;
+    if (base == "oss" || base == "tani") {
+        const db::SheetLayout layout = base == "oss" ? db::ossSheetLayout() : db::taniSheetLayout(width > 0 ? width : 10);
+        verdict = [layout](const QString& path) {
+            QString error;
+            import::readSheetFileLines(path, import::SheetLineShape(layout), &error);
+            return error == import::NoSheetsText ? QString() : error;
+        };
+    } else {
+        const import::TransferMember m = base == "ygs"   ? import::TransferMember::Y
+                                         : base == "fen" ? import::TransferMember::S2
+                                         : base == "dbs" ? import::TransferMember::D
+                                                         : import::TransferMember::S;
+        if (m == import::TransferMember::S) {
+            std::fprintf(stderr, "unknown type %s\n", qPrintable(type));
+            return 2;
+        }
+        const import::TransferMemberInfo& member = import::transferMember(m);
+        const int n = width > 0 ? width : 5;
+        const import::ColumnLayout layout = settings.isEmpty() ? import::presetColumnLayout(member, n)
+                                                               : import::savedColumnLayout(member, settings, n);
+        verdict = [&member, layout](const QString& path) {
+            const import::TransferResult r = import::forEachSheetLine(path, member, layout, [](const text::DataLine&) {});
+            return r.outcome == import::TransferOutcome::Refused || r.outcome == import::TransferOutcome::FileError
+                       ? (r.error.isEmpty() ? QStringLiteral("?") : r.error)
+                       : QString();
+        };
+    }
+    for (const QString& path : files) {
+        const QString error = verdict(path);
+        std::printf("%s %s\n", qPrintable(path), error.isEmpty() ? "READ" : qPrintable("REFUSED " + error));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc >= 3 && QByteArray(argv[1]) == "--verdict") {
+        QStringList files;
+        for (int i = 3; i < argc; ++i)
+            files << QString::fromLocal8Bit(argv[i]);
+        return verdicts(QString::fromLocal8Bit(argv[2]), files);
+    }
     QTemporaryDir dir;
     const QString oss = dir.filePath("oss.dat"), ygs = dir.filePath("ygs.dat"),
                   tani = dir.filePath("tani.dat");

@@ -6,9 +6,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <limits>
-#include <tuple>
-#include <unordered_set>
 
 namespace kuta::import {
 
@@ -155,16 +152,33 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-// A reader's mark for a field left empty or marked twice.
-bool isReadersMark(QChar c)
+// A letter of the code page: an ASCII letter or any character of its upper half.
+bool isLetter(QChar c)
 {
-    return c == u'*' || c == u' ';
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c.unicode() >= 0x80;
 }
 
-// What a reader writes where an answer stands: an option letter, a blank or its mark.
+bool isBlank(QChar c)
+{
+    return c == u' ' || c.unicode() == 0;
+}
+
+// What a reader writes where an answer stands: a letter, a blank or its mark for an answer
+// marked twice.
 bool isAnswerMark(QChar c)
 {
-    return isReadersMark(c) || c.isLetter();
+    return isLetter(c) || isBlank(c) || c == u'*';
+}
+
+bool isNumberChar(QChar c)
+{
+    return isDigit(c) || isAnswerMark(c);
+}
+
+// The letters a name written with answer letters holds.
+bool isAnswerLetter(QChar c)
+{
+    return (c >= u'A' && c <= u'E') || (c >= u'a' && c <= u'e');
 }
 
 bool named(const QString& field, std::initializer_list<const char*> names)
@@ -180,59 +194,84 @@ bool named(const QString& field, std::initializer_list<const char*> names)
 SheetLineShape::SheetLineShape(const db::SheetLayout& layout, bool longer)
     : lengths_(sheetLineLengths(layout, longer))
 {
+    // The number's columns take precedence over the name's, and those over the answers'.
+    std::vector<std::pair<Kind, const db::SheetColumn*>> spans;
     for (const db::SheetColumn& c : layout.columns) {
         if (c.width <= 0 || c.start < 1)
             continue;
-        Kind kind = Kind::Other;
         if (named(c.field, {"E_Derno", "Numara"}))
-            kind = Kind::Number;
+            spans.emplace_back(Kind::Number, &c);
         else if (named(c.field, {"E_Adi", "AdSoyad", "Ad", "Soyad"}))
-            kind = Kind::Name;
+            spans.emplace_back(Kind::Name, &c);
         else if (c.field.startsWith(QLatin1String("E_Cev"), Qt::CaseInsensitive) || named(c.field, {"Cevap"}))
-            kind = Kind::Answers;
-        if (kind == Kind::Other)
-            continue;
-        if (int(kinds_.size()) < c.end())
-            kinds_.resize(size_t(c.end()), Kind::Other);
-        std::fill(kinds_.begin() + (c.start - 1), kinds_.begin() + c.end(), kind);
-        if (kind == Kind::Number)
-            number_.push_back({c.start, c.end()});
-        else if (kind == Kind::Name)
-            name_.push_back({c.start, c.end()});
-        else
-            answersEnd_ = std::max(answersEnd_, c.end());
+            spans.emplace_back(Kind::Answers, &c);
     }
+    for (const Kind kind : {Kind::Answers, Kind::Name, Kind::Number})
+        for (const auto& [k, c] : spans) {
+            if (k != kind)
+                continue;
+            const int end = std::min(c->end(), lengths_.layoutEnd);
+            if (end < c->start)
+                continue;
+            if (int(kinds_.size()) < end)
+                kinds_.resize(size_t(end), Kind::Other);
+            std::fill(kinds_.begin() + (c->start - 1), kinds_.begin() + end, kind);
+            if (kind == Kind::Number)
+                number_.push_back({c->start, end});
+            else if (kind == Kind::Name)
+                name_.push_back({c->start, end});
+            else
+                answersEnd_ = std::max(answersEnd_, end);
+        }
     if (answersEnd_ == 0)
         answersEnd_ = lengths_.layoutEnd;
 }
 
-SheetLineShape::SheetLineShape(const SheetLineLengths& lengths)
-    : lengths_(lengths), answersEnd_(lengths.layoutEnd)
+SheetLineShape::Facts SheetLineShape::facts(QStringView line) const
 {
+    Facts f;
+    const qsizetype read = std::min<qsizetype>(line.size(), lengths_.layoutEnd);
+    f.blank = std::all_of(line.begin(), line.begin() + read, isBlank);
+    if (f.blank)
+        return f;
+    int digits = 0, letters = 0;
+    bool numberChars = true;
+    for (const Span& s : number_)
+        for (qsizetype c = s.first; c <= s.last && c <= line.size(); ++c) {
+            const QChar ch = line[c - 1];
+            digits += isDigit(ch) ? 1 : 0;
+            letters += isLetter(ch) ? 1 : 0;
+            numberChars = numberChars && isNumberChar(ch);
+        }
+    bool nameDigit = false, nameLetter = false, nameOther = false; // other: a letter not A-E
+    bool answerLetters = true; // only answer letters, blanks and '*'
+    for (const Span& s : name_)
+        for (qsizetype c = s.first; c <= s.last && c <= line.size(); ++c) {
+            const QChar ch = line[c - 1];
+            nameDigit = nameDigit || isDigit(ch);
+            if (isLetter(ch)) {
+                nameLetter = true;
+                nameOther = nameOther || !isAnswerLetter(ch);
+            }
+            answerLetters = answerLetters && (isBlank(ch) || ch == u'*' || isAnswerLetter(ch));
+        }
+    // A name of answer letters is a piece of answers standing where the name stands.
+    const bool answersForName = nameLetter && answerLetters;
+    f.numbered = numberChars && digits > letters;
+    f.starts = f.numbered && !answersForName && !nameDigit;
+    f.named = nameOther && !nameDigit;
+    f.fullSheet = numberChars && (letters == 0 || letters < digits) && !nameDigit && !(answersForName && digits == 0);
+    return f;
 }
 
 bool SheetLineShape::startsSheet(QStringView line) const
 {
-    // Mostly digits: a letter or two of a school's numbering ("12A") among them, never the
-    // answer letters of a piece of a sheet.
-    int digits = 0, letters = 0;
-    for (const Span& s : number_)
-        for (int c = s.first; c <= s.last && c <= line.size(); ++c) {
-            const QChar ch = line[c - 1];
-            if (isDigit(ch))
-                ++digits;
-            else if (ch.isLetter())
-                ++letters;
-            else if (!isReadersMark(ch))
-                return false;
-        }
-    if (digits == 0 || letters >= digits)
-        return false;
-    for (const Span& s : name_)
-        for (int c = s.first; c <= s.last && c <= line.size(); ++c)
-            if (isDigit(line[c - 1]))
-                return false;
-    return true;
+    return facts(line).starts;
+}
+
+bool SheetLineShape::hasName(QStringView line) const
+{
+    return facts(line).named;
 }
 
 bool SheetLineShape::isSheetLine(QStringView line) const
@@ -242,378 +281,264 @@ bool SheetLineShape::isSheetLine(QStringView line) const
     return lengths_.fits(line.size());
 }
 
-bool SheetLineShape::readsAt(QStringView piece, int from) const
+SheetLineShape::Line SheetLineShape::kind(const Facts& facts, qsizetype length) const
 {
-    const qsizetype end = std::min<qsizetype>(piece.size(), qsizetype(kinds_.size()) - (from - 1));
-    for (qsizetype i = std::max(0, 1 - from); i < end; ++i) {
-        const QChar ch = piece[i];
-        switch (kinds_[size_t(from - 1 + i)]) {
-        case Kind::Number:
-            if (!isDigit(ch) && !isReadersMark(ch) && !ch.isLetter())
-                return false;
-            break;
-        case Kind::Answers:
-            if (!isAnswerMark(ch))
-                return false;
-            break;
-        default: break;
-        }
-    }
-    return true;
+    if (facts.blank)
+        return Line::Blank;
+    if (facts.starts || facts.named)
+        return Line::Own;
+    if (!facts.fullSheet)
+        return Line::Not;
+    if (lengths_.longer)
+        return Line::OwnIfFull;
+    return lengths_.fits(length) ? Line::Own : Line::Not;
 }
 
-bool SheetLineShape::holdsWhereNumberStands(QStringView line) const
+bool SheetLineShape::ownSheet(QStringView line, int full) const
 {
-    for (const Span& s : number_)
-        for (int c = s.first; c <= s.last && c <= line.size(); ++c)
-            if (line[c - 1] != u' ')
-                return true;
-    return false;
+    const Line k = kind(line);
+    return k == Line::Own || (k == Line::OwnIfFull && full > 0 && line.size() == full);
 }
 
-bool SheetLineShape::marksAnswersAt(QStringView piece, int from) const
+bool SheetLineShape::shorterForm(qsizetype length) const
 {
-    const qsizetype end = std::min<qsizetype>(piece.size(), qsizetype(kinds_.size()) - (from - 1));
-    for (qsizetype i = std::max(0, 1 - from); i < end; ++i)
-        if (kinds_[size_t(from - 1 + i)] == Kind::Answers && piece[i] != u' ')
+    if (lengths_.longer)
+        return false;
+    for (const auto& [first, last] : lengths_.shorter)
+        if (length >= first && length <= last)
             return true;
     return false;
 }
 
+void SheetLineShape::place(QStringView piece, qsizetype from, Tally& tally) const
+{
+    const qsizetype end = std::min<qsizetype>(piece.size(), qsizetype(kinds_.size()) - (from - 1));
+    for (qsizetype i = 0; i < end && tally.reads; ++i) {
+        const QChar ch = piece[i];
+        switch (kinds_[size_t(from - 1 + i)]) {
+        case Kind::Number:
+            tally.reads = isNumberChar(ch);
+            tally.digits += isDigit(ch) ? 1 : 0;
+            tally.letters += isLetter(ch) ? 1 : 0;
+            break;
+        case Kind::Name: tally.reads = !isDigit(ch); break;
+        case Kind::Answers: tally.reads = isAnswerMark(ch); break;
+        case Kind::Other: break;
+        }
+    }
+}
+
+bool SheetLineShape::joinReads(QStringView first, int fillers, QStringView rest) const
+{
+    Tally tally;
+    place(first, 1, tally);
+    place(rest, first.size() + fillers + 1, tally);
+    return tally.reads && (tally.letters == 0 || tally.letters < tally.digits);
+}
+
+void FileLength::add(qsizetype length)
+{
+    ++starting_;
+    ++counts_[length];
+}
+
+int FileLength::value() const
+{
+    qsizetype length = 0, most = 0;
+    for (const auto& [l, count] : counts_)
+        if (count > most || (count == most && l > length)) {
+            length = l;
+            most = count;
+        }
+    return most > 0 && 2 * most >= starting_ && length >= answersEnd_ && length < INT_MAX ? int(length) : 0;
+}
+
 namespace {
-// The most bytes of line ends one cut puts between its pieces (CR LF CR LF): lines alike
-// whose line ends differ by no more are held as one run.
-constexpr int kOneCutsEnds = 4;
-// The most pieces a sheet is taken to be cut into, which keeps a file with a very long line
-// from joining every line before it.
-constexpr int kMostPieces = 64;
-// The most characters of line ends between two pieces looked at for where the later one
-// stands.
-constexpr qsizetype kMostBetween = 64;
-// The most sheets between a first piece and its rest.
-constexpr qsizetype kMostSheetsBetween = 2;
-// The most characters of lines held for the look at what a later piece holds; past them a
-// piece is judged by lengths alone (a file of another kind misses on every line).
-constexpr qsizetype kMostTextChars = 4 * 1024 * 1024;
+// The most characters a join puts in place of the line end and empty lines between its
+// pieces, and, where lines of blanks stand between them, the most it takes beyond their
+// characters.
+constexpr qsizetype kFillers = 8;
+// The lines not blank a rest looks back over for its first piece, and the lines held in all.
+constexpr size_t kPiecesBack = 3, kHeld = 6;
 } // namespace
 
-bool ForeignLines::misses(const Run& run) const
+bool ForeignLines::When::holds(int full) const
 {
-    return !run.blank && !run.starts && !shape_.lengths().fits(run.length);
+    if (always)
+        return true;
+    if (full == 0)
+        return trimmed;
+    return full >= from && full <= to && (only == 0 || full == only) && (except == 0 || full != except);
 }
 
 bool ForeignLines::add(const text::DataLine& line)
 {
+    const SheetLineShape::Facts facts = shape_.facts(line.text);
     const qsizetype length = line.text.size();
-    Run seen;
-    seen.length = int(std::min<qsizetype>(length, INT_MAX));
+    Recent seen;
     seen.lineNo = line.lineNo;
-    seen.blank = line.blank;
-    seen.trimmed = !line.blank && !line.text.isEmpty() && line.text.back() != u' ';
-    seen.starts = !line.blank && shape_.startsSheet(line.text);
-    seen.sheet = !line.blank && shape_.isSheetLine(line.text);
-    if (!line.blank) {
+    seen.kind = shape_.kind(facts, length);
+    seen.offset = line.offset;
+    seen.end = line.offset + length;
+    seen.next = seen.end + line.ending;
+    const bool sheet = seen.kind != SheetLineShape::Line::Blank;
+    if (sheet) {
         ++lines_;
-        if (misses(seen) && ++misses_ == 1)
+        // A line of none of the layout's lengths with no number where it stands misses it.
+        if (!facts.numbered && !shape_.lengths().fits(length) && ++misses_ == 1)
             first_ = line;
+        if (facts.starts && !shape_.fixedLengths())
+            length_.add(length);
     }
-    // A line that may be a later piece: its text is looked at where it would stand.
-    const bool wholeSheet = seen.sheet && !shape_.lengths().longer && seen.length == shape_.lengths().full;
-    if (shape_.hasColumns() && !line.blank && !seen.starts && !wholeSheet &&
-        textChars_ + length <= kMostTextChars) {
-        seen.text = int(texts_.size());
-        texts_.push_back(line.text);
-        textChars_ += length;
-    }
-    if (lastEnd_ >= 0)
-        seen.between = qint16(std::clamp<qint64>(line.offset - lastEnd_, 0, SHRT_MAX));
-    lastEnd_ = line.offset + length;
-    if (!runs_.empty() && seen.text < 0) {
-        // Lines alike whose line ends differ by a byte or two (CR LF, CR and LF by turns) are
-        // held once, with the most bytes of their line ends: a join of their pieces is then
-        // taken at most a byte or two longer than it is.
-        Run& run = runs_.back();
-        const bool ends =
-            run.between == seen.between ||
-            (std::min(run.between, seen.between) >= 0 && std::max(run.between, seen.between) <= kOneCutsEnds);
-        if (run.text < 0 && run.length == seen.length && run.blank == seen.blank &&
-            run.trimmed == seen.trimmed && run.starts == seen.starts && run.sheet == seen.sheet && ends &&
-            (run.count == 1 || seen.lineNo - run.lineNo == run.count * run.step)) {
-            if (run.count == 1)
-                run.step = seen.lineNo - run.lineNo;
-            run.between = std::max(run.between, seen.between);
-            ++run.count;
-            return !line.blank;
-        }
-    }
-    runs_.push_back(seen);
-    return !line.blank;
+    if (!recent_.empty())
+        recent_.back().next = line.offset;
+    seen.text = line.text;
+    if (!sheet)
+        blanksAfter(seen);
+    else if (seen.kind != SheetLineShape::Line::Own)
+        firstPieceOf(seen);
+    recent_.push_back(std::move(seen));
+    const auto notBlank = [&] {
+        return size_t(std::count_if(recent_.begin(), recent_.end(),
+                                    [](const Recent& r) { return r.kind != SheetLineShape::Line::Blank; }));
+    };
+    while (recent_.size() > kHeld || notBlank() > kPiecesBack)
+        recent_.pop_front();
+    return sheet;
 }
 
-ForeignLines::Cut ForeignLines::firstCut(qsizetype* covered) const
+// A line of blanks right after a line that, with its line end, it makes a full length: the
+// blanks of that line's end, cut off.
+void ForeignLines::blanksAfter(const Recent& blanks)
 {
+    if (recent_.empty() || recent_.back().kind == SheetLineShape::Line::Blank)
+        return;
+    const Recent& p = recent_.back();
+    const qsizetype length = p.text.size(), ends = std::min(kFillers, blanks.offset - p.end);
+    const qsizetype least = length + blanks.text.size();
+    Join join{p.lineNo, blanks.lineNo, 2, false, {}};
+    if (shape_.fixedLengths()) {
+        if (shape_.fixedLength(length))
+            return;
+        for (qsizetype k = 0; k <= ends && !join.when.always; ++k)
+            join.when.always = shape_.fixedLength(least + k);
+    } else {
+        join.when.from = int(std::min<qsizetype>(least, INT_MAX - 1));
+        join.when.to = int(std::min<qsizetype>(least + ends, INT_MAX - 1));
+    }
+    if (!join.when.never())
+        joins_.push_back(join);
+}
+
+// A line that can't be a sheet (or can only where it has the file's full length): the lines
+// before it that may be its first piece, nearest first, with the full lengths under which
+// each joins it.
+void ForeignLines::firstPieceOf(const Recent& rest)
+{
+    using Line = SheetLineShape::Line;
+    const bool fixed = shape_.fixedLengths();
     const SheetLineLengths& lengths = shape_.lengths();
-    const bool longer = lengths.longer;
-    // Where longer lines fit and the layout says where the answers end, any line that
-    // reaches its last answer column is a sheet line.
-    const bool reaching = longer && shape_.hasColumns();
-    // The lengths of a sheet line: the layout's; where it takes longer lines, those of the
-    // file's lines that fit, and the end of the layout's columns.
-    std::vector<qsizetype> made;
-    if (longer) {
-        std::unordered_set<int> fitting;
-        for (const Run& run : runs_)
-            if (!run.blank && lengths.fits(run.length))
-                fitting.insert(run.length);
-        if (lengths.layoutEnd > 0)
-            fitting.insert(lengths.layoutEnd);
-        made.assign(fitting.begin(), fitting.end());
-        std::sort(made.begin(), made.end());
-    }
-    const qsizetype longest = !longer ? lengths.full : made.empty() ? 0 : made.back();
-    // The most characters the pieces of one sheet hold: where no line of the file reaches the
-    // last answer (every one wrapped), up to two sheets' lengths.
-    bool anyReaches = false;
-    for (const Run& run : runs_)
-        anyReaches = anyReaches || (!run.blank && run.sheet);
-    const qsizetype most =
-        reaching && !anyReaches ? std::max<qsizetype>(longest, 2 * qsizetype(shape_.answersEnd())) : longest;
-    // The shortest length of a sheet line in [from, to]; 0 when there is none.
-    const auto sheetLength = [&](qsizetype from, qsizetype to) -> qsizetype {
-        if (reaching)
-            return to >= shape_.answersEnd() ? std::max<qsizetype>(from, shape_.answersEnd()) : 0;
-        if (longer) {
-            const auto it = std::lower_bound(made.begin(), made.end(), from);
-            return it != made.end() && *it <= to ? *it : 0;
-        }
-        for (const auto& [first, last] : lengths.shorter)
-            if (first <= to && last >= from)
-                return std::max<qsizetype>(first, from);
-        return lengths.full >= from && lengths.full <= to ? lengths.full : 0;
-    };
-    // A line of one of the layout's shorter forms (a four-course TANI sheet).
-    const auto shorterForm = [&](const Run& run) {
-        return !longer && run.sheet && run.length != lengths.full;
-    };
-    const auto isPiece = [&](const Run& run) {
-        if (run.blank)
-            return true;
-        if (!shape_.hasColumns() && longer)
-            return run.length < longest;
-        return !run.sheet;
-    };
-    // Whether a rest holds something other than blanks where its own number would stand: a
-    // line of a sheet holds its number there, or leaves it blank.
-    const auto restLike = [&](const Run& run) {
-        return run.text >= 0 && !run.starts && shape_.holdsWhereNumberStands(texts_[size_t(run.text)]);
-    };
-    // A line that may begin a cut sheet, and one that may follow its first piece.
-    const auto firstPiece = [&](const Run& run) { return isPiece(run) || (shorterForm(run) && run.starts); };
-    // A line of a shorter form follows a first piece only where it holds no number where the
-    // number stands and something else there: blank there, the columns can't tell it from a
-    // sheet of its own.
-    // Where longer lines fit, a line that reaches the last answer and starts no sheet may be
-    // the rest of one whose first piece was its name's blanks, but only where the join is no
-    // longer than the file's longest sheet line and reads as one sheet.
-    const auto reachingRest = [&](const Run& run) { return reaching && run.sheet && run.text >= 0; };
-    const auto laterPiece = [&](const Run& run) {
-        return run.blank ||
-               (!run.starts && (isPiece(run) || (shorterForm(run) && restLike(run)) || reachingRest(run)));
-    };
-    const auto lineNo = [](const Run& run, qsizetype i) { return run.lineNo + int(i) * run.step; };
-    // A later piece not blank, where it stands in the joined line: from `bareAt` (the
-    // characters of the pieces before it not blank), `blankAt` (with the lines of blanks)
-    // up to `spanAt` (with the line ends too).
-    struct Placed
-    {
-        int text = -1;
-        qsizetype bareAt = 0, blankAt = 0, spanAt = 0, length = 0;
-    };
-    // Whether every later piece reads as part of one sheet of `length` characters (where any
-    // join that reaches the last answer is one, of up to `length`); with `marks`, each holds
-    // its text and marks where the answers stand.
-    const auto reads = [&](const std::vector<Placed>& placed, qsizetype length, bool marks) {
-        for (size_t k = 0; k < placed.size(); ++k) {
-            const Placed& p = placed[k];
-            if (p.text < 0) {
-                if (marks)
-                    return false;
-                continue;
+    const qsizetype restLength = rest.text.size();
+    // Where the pieces between are reached only under a full length (sheets of their own
+    // only where they have it): that length; none of the file when trimmed.
+    bool reachTrimmed = true;
+    qsizetype only = 0;
+    qsizetype blanks = 0; // characters of the lines of blanks passed
+    int passed = 0;       // lines passed
+    bool onlyBlanks = true;
+    for (auto it = recent_.rbegin(); it != recent_.rend(); ++it) {
+        const Recent& p = *it;
+        const qsizetype length = p.text.size();
+        // The characters in place of line ends: those after the first piece, or where only
+        // lines of blanks stand between, those with their characters and line ends too.
+        const qsizetype ends = std::min(kFillers, p.next - p.end);
+        const qsizetype wider = onlyBlanks && blanks > 0 && p.kind != Line::Blank
+                                    ? std::min(rest.offset - p.end, blanks + 2 * kFillers)
+                                    : -1;
+        const bool shorter = fixed && shape_.shorterForm(length);
+        if (!fixed || !shape_.fixedLength(length) || shorter) {
+            SheetLineShape::Tally first;
+            shape_.place(p.text, 1, first);
+            Join join{p.lineNo, rest.lineNo, onlyBlanks ? passed + 2 : 2, !onlyBlanks, {}};
+            if (!fixed) {
+                join.when.only = int(std::min<qsizetype>(only, INT_MAX - 1));
+                join.when.except = rest.kind == Line::OwnIfFull ? int(std::min<qsizetype>(restLength, INT_MAX - 1)) : 0;
             }
-            const QString& text = texts_[size_t(p.text)];
-            // Where it stands: after the pieces before it, with any of the characters of the
-            // line ends and lines of blanks between them, or ending the sheet.
-            const auto readsFrom = [&](qsizetype at) {
-                if (at < 0 || at + p.length > length)
-                    return false;
-                const int from = int(std::min<qsizetype>(at, INT_MAX - 1)) + 1;
-                return shape_.readsAt(text, from) && (!marks || shape_.marksAnswersAt(text, from));
+            const auto tryFillers = [&](qsizetype k) {
+                const qsizetype n = length + k + restLength;
+                if (fixed && (n > lengths.full + 2 || (shorter && n != lengths.full)))
+                    return;
+                SheetLineShape::Tally joined = first;
+                shape_.place(rest.text, length + k + 1, joined);
+                if (!joined.reads || (joined.letters > 0 && joined.letters >= joined.digits))
+                    return;
+                if (fixed) {
+                    join.when.always = true;
+                    return;
+                }
+                if (reachTrimmed && n <= shape_.lastColumn() + 2)
+                    join.when.trimmed = true;
+                join.when.from = int(std::min<qsizetype>({join.when.from, std::max(length + 1, n - 2), INT_MAX - 1}));
             };
-            // (Where any join that reaches the last answer is a sheet, its end is not known.)
-            bool any = !reaching && readsFrom(length - p.length);
-            const qsizetype ends = std::min(p.spanAt - p.blankAt, kMostBetween);
-            for (qsizetype at = 0; !any && at <= ends; ++at)
-                any = readsFrom(p.bareAt + at) || readsFrom(p.blankAt + at);
-            if (!any)
-                return false;
-        }
-        return true;
-    };
-    // The cut sheet whose first piece is line i of run r: the most lines after it that make
-    // one (of those that make a sheet line's length, if any do); `end` its next line.
-    const auto cutFrom = [&](size_t r, qsizetype i, std::pair<size_t, qsizetype>& end) {
-        Cut cut, found;
-        // The characters of the pieces not blank, the fewest of a line of blanks, and of all
-        // with the line ends between them.
-        qsizetype bare = 0, blank = std::numeric_limits<qsizetype>::max(), span = 0;
-        int sheets = 0, trimmed = 0; // pieces not blank; of them, those that miss, trimmed
-        // Of them, those no sheet line, trimmed, the later ones holding something where their
-        // own number would stand (the first may hold the sheet's number).
-        int trimmedPieces = 0;
-        bool firstStarts = false, firstShorter = false;
-        bool rests = true;        // every later piece not blank the rest of a sheet by what it holds
-        qsizetype between = 0;    // sheets passed over after the first piece
-        qsizetype blankChars = 0; // of the lines of blanks taken
-        std::vector<Placed> placed;
-        while (r < runs_.size()) {
-            const Run& run = runs_[r];
-            if (cut.pieces > 0) {
-                // Where any join that reaches the last answer is a sheet line, one that reaches
-                // the layout's end takes no further piece.
-                if (reaching && found.exact && bare + blankChars >= lengths.layoutEnd)
-                    break;
-                // A whole sheet (or a line of blanks after one) between the first piece of a
-                // numbered sheet and its rest.
-                const bool passed = !run.blank ? run.sheet || run.starts : cut.across;
-                if (firstStarts && !firstShorter && sheets == 1 && passed &&
-                    (run.blank || !laterPiece(run))) {
-                    const qsizetype taken = run.count - i;
-                    if (!run.blank && (between += taken) > kMostSheetsBetween)
-                        break;
-                    cut.across = cut.across || !run.blank;
-                    r += 1;
-                    i = 0;
-                    continue;
-                }
-                if (!laterPiece(run) || (cut.across && (run.blank || !restLike(run))))
-                    break;
-                span += cut.across ? 0 : run.between;
+            if (first.reads) {
+                for (qsizetype k = 0; k <= ends; ++k)
+                    tryFillers(k);
+                for (qsizetype k = std::max(blanks, ends + 1); k <= wider; ++k)
+                    tryFillers(k);
             }
-            const qsizetype taken = run.blank ? run.count - i : 1;
-            if (!run.blank && cut.pieces > 0)
-                placed.push_back({run.text, bare, bare + blankChars, span, run.length});
-            span += taken * run.length + (taken - 1) * run.between;
-            if (run.blank) {
-                blank = std::min<qsizetype>(blank, run.length);
-                blankChars += taken * run.length;
-            } else {
-                if (cut.pieces == 0) {
-                    firstStarts = run.starts;
-                    firstShorter = shorterForm(run);
-                }
-                bare += run.length;
-                cut.misses += misses(run) ? 1 : 0;
-                trimmed += misses(run) && run.trimmed ? 1 : 0;
-                trimmedPieces += !run.sheet && run.trimmed && (cut.pieces == 0 || restLike(run)) ? 1 : 0;
-                rests = rests && (cut.pieces == 0 || restLike(run));
-                if (bare > most || ++sheets > kMostPieces ||
-                    (cut.pieces > 0 && run.sheet && bare + blankChars > longest))
-                    break;
-            }
-            if (cut.pieces == 0)
-                cut.firstLine = lineNo(run, i);
-            cut.pieces = int(std::min<qsizetype>(cut.pieces + taken, INT_MAX));
-            cut.lastLine = lineNo(run, i + taken - 1);
-            if (cut.across)
-                cut.restLine = cut.lastLine;
-            i += taken;
-            if (i == run.count) {
-                ++r;
-                i = 0;
-            }
-            // A line of blanks need not be a piece, but one is where only one piece is not blank.
-            if (cut.pieces < 2 || sheets == 0)
-                continue;
-            // Across a sheet the rest follows its own line end, or one in place of characters.
-            cut.length = cut.across ? sheetLength(bare, bare + 2)
-                                    : sheetLength(sheets > 1 ? bare : bare + blank, span);
-            // Where no line of the file reaches the last answer, a numbered sheet's first
-            // piece and its rests make one that reaches into every field.
-            if (cut.length == 0 && reaching && !anyReaches && firstStarts && rests && sheets > 1 &&
-                span >= lengths.full)
-                cut.length = std::max<qsizetype>(bare, lengths.full);
-            cut.exact = cut.length > 0;
-            // What the later pieces hold where they stand vetoes the join.
-            if (cut.exact && !reads(placed, reaching ? std::max(span, cut.length) : cut.length,
-                                    firstShorter || cut.across)) {
-                cut.exact = false;
-                cut.length = 0;
-            }
-            // Pieces that each miss the layout, their trailing blanks trimmed; or pieces that
-            // are no sheet lines, trimmed, each later one the rest of a sheet by what it holds.
-            if (!cut.exact && !cut.across && !firstShorter && sheets > 1 &&
-                (trimmed == sheets || trimmedPieces == sheets) && !run.blank)
-                cut.length = bare;
-            // Of the cuts a piece starts, the longest that makes a sheet line's length, not
-            // lengthened by lines of blanks after it.
-            if (cut.length > 0 && (!found.exact || (cut.exact && !run.blank))) {
-                found = cut;
-                end = {r, i};
-            }
-            if (cut.across)
-                break;
-        }
-        return found;
-    };
-    // Every piece, with the lines after it that may be pieces of one sheet with it: pieces
-    // are shorter than the sheet they make together, so a line walks on only as far as the
-    // longest sheet line. A line followed in its run by one alike that two of them pass that
-    // length starts none, nor does one followed by one alike that starts a sheet; of lines of
-    // blanks only the last starts one; a run of lines of blanks is taken whole.
-    Cut first;
-    size_t r = 0;
-    qsizetype i = 0;
-    while (r < runs_.size()) {
-        const Run& start = runs_[r];
-        if (!firstPiece(start)) {
-            i = start.count - 1;
-        } else {
-            if (start.blank || start.starts || 2 * qsizetype(start.length) > most)
-                i = std::max(i, start.count - 1);
-            std::pair<size_t, qsizetype> end;
-            const Cut cut = cutFrom(r, i, end);
-            if (cut.pieces > 0) {
-                if (!covered)
-                    return cut;
-                if (first.pieces == 0)
-                    first = cut;
-                if (cut.exact)
-                    *covered += cut.misses;
-                std::tie(r, i) = end;
-                continue;
+            if (!join.when.never()) {
+                joins_.push_back(join);
+                // A join that holds whatever the file's full length is named before any
+                // farther first piece.
+                const When& w = join.when;
+                if (w.always || (w.trimmed && w.from <= shape_.answersEnd() && w.only == 0 && w.except == 0))
+                    return;
             }
         }
-        if (++i == runs_[r].count) {
-            ++r;
-            i = 0;
+        // Past a line that can't be a sheet no first piece is looked for.
+        if (p.kind == Line::Not)
+            return;
+        ++passed;
+        if (p.kind == Line::Blank) {
+            blanks += length;
+            continue;
+        }
+        onlyBlanks = false;
+        if (p.kind == Line::OwnIfFull) {
+            // A sheet of its own only under its length: past it, only that length is looked at.
+            reachTrimmed = false;
+            if (only != 0 && only != length)
+                return;
+            only = length;
         }
     }
-    return first;
 }
 
 QString ForeignLines::error() const
 {
     if (lines_ == 0)
         return {};
-    // A file that misses the layout on most of its lines is another kind of file, unless its
-    // cut sheets (those whose pieces make a sheet line's length) hold every line that misses,
-    // or it holds one.
-    const bool most = misses_ * 2 > lines_;
-    qsizetype covered = 0;
-    const Cut cut = firstCut(most ? &covered : nullptr);
-    // (A file refused either way whose lines make a cut sheet is named for it: the pieces of
-    // a wrapped sheet that read as a sheet of their own leave lines that miss.)
-    if (most && covered < misses_ && !cut.exact) {
+    // The cut sheets under the file's full length: of each rest, the nearest first piece that
+    // joins it; a rest whose first piece is the rest before it goes on that sheet.
+    const int full = shape_.fixedLengths() ? 0 : length_.value();
+    Join first;
+    qsizetype cuts = 0;
+    int lastRest = 0;
+    for (size_t j = 0; j < joins_.size(); ++j) {
+        const Join& join = joins_[j];
+        if (join.rest == lastRest || !join.when.holds(full))
+            continue;
+        if (cuts > 0 && join.first == lastRest) {
+            if (first.rest == lastRest && !join.across && !first.across) {
+                first.pieces += join.pieces - 1;
+                first.rest = join.rest;
+            }
+        } else if (++cuts == 1) {
+            first = join;
+        }
+        lastRest = join.rest;
+    }
+    if (cuts == 0 && misses_ * 2 > lines_) {
         constexpr qsizetype kShown = 40;
         QString shown = text::printableText(first_.text.left(kShown));
         if (first_.text.size() > kShown)
@@ -629,17 +554,18 @@ QString ForeignLines::error() const
             .arg(first_.text.size())
             .arg(shown);
     }
-    if (cut.pieces == 0)
+    if (cuts == 0)
         return {};
     // The lines of the cut: a range, or the first piece and its rest after a sheet.
-    const QString lines = cut.across ? QStringLiteral("%1. ve %2").arg(cut.firstLine).arg(cut.restLine)
-                                     : QStringLiteral("%1-%2").arg(cut.firstLine).arg(cut.lastLine);
-    return QStringLiteral("Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı var: %1. "
-                          "satırlardaki %2 parça birleşince bir kağıt satırı (%3 karakter) oluyor. Kayıtlı "
-                          "bilgiler değiştirilmedi.")
-        .arg(lines)
-        .arg(cut.across ? 2 : cut.pieces)
-        .arg(cut.length);
+    const QString lines = first.across ? QStringLiteral("%1. ve %2").arg(first.first).arg(first.rest)
+                                       : QStringLiteral("%1-%2").arg(first.first).arg(first.rest);
+    QString text = QStringLiteral("Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı var: %1. "
+                                  "satırlardaki %2 parça birleşince bir kağıt satırı oluyor.")
+                       .arg(lines)
+                       .arg(first.pieces);
+    if (cuts > 1)
+        text += QStringLiteral(" Dosyada böyle %1 kağıt var.").arg(cuts);
+    return text + QStringLiteral(" Kayıtlı bilgiler değiştirilmedi.");
 }
 
 QString foreignLinesError(const QList<text::DataLine>& lines, const SheetLineShape& shape)

@@ -16,8 +16,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <climits>
+#include <deque>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace kuta::import {
@@ -83,47 +86,114 @@ struct SheetLineLengths
 SheetLineLengths sheetLineLengths(const db::SheetLayout& layout, bool longer = false);
 
 // What single lines hold by a layout's columns: where it puts the student number, the
-// name and the answers (found by their staging fields), and the lengths of its lines.
+// name and the answers (found by their staging fields), the last column it reads, and the
+// lengths of its lines.
+//
+// Characters: a blank is a space or a NUL a reader may leave; a letter is an ASCII letter or
+// any character of the code page's upper half (the Turkish letters among them); a number
+// character is a digit, a letter, a blank or a reader's '*'; an answer mark a letter, a blank
+// or '*'. A name "of answer letters" holds letters, each one of A-E (a-e).
 class SheetLineShape
 {
 public:
     explicit SheetLineShape(const db::SheetLayout& layout, bool longer = false);
-    // A shape that knows only the lengths of the lines: its columns decide nothing.
-    explicit SheetLineShape(const SheetLineLengths& lengths);
 
-    // A number where the layout puts the student number (digits, with blanks or a reader's
-    // mark where a digit was left empty or marked twice) and no digit where it puts the name.
-    // A letter among the digits ("12A") does not keep a line from starting a sheet.
+    // What one line holds, by the columns its layout reads.
+    struct Facts
+    {
+        bool blank = false; // blanks in every column up to the layout's last (past it anything)
+        // The number's characters where the number stands, more digits than letters.
+        bool numbered = false;
+        bool starts = false; // startsSheet: numbered, no digit in the name, no name of answer letters
+        bool named = false;  // hasName
+        // What a line of the file's full length needs to be a sheet of its own: the number's
+        // characters where the number stands (letters fewer than digits), no digit in the
+        // name, and not a name of answer letters with no digit in the number.
+        bool fullSheet = false;
+    };
+    Facts facts(QStringView line) const;
+
+    // A number where the layout puts the student number (a digit, more digits than
+    // letters, otherwise blanks or a reader's '*'), no digit where it puts the name, and no
+    // name of answer letters: however short the line, a student's own sheet.
     bool startsSheet(QStringView line) const;
+    // A letter other than A-E where the name stands, and no digit there.
+    bool hasName(QStringView line) const;
     // A line of a sheet's length by the layout (for layouts that take longer lines: one that
     // reaches the layout's last answer column).
     bool isSheetLine(QStringView line) const;
-    // Whether `piece`, standing from column `from` (1-based) of a line, reads as part of
-    // one sheet there: where the number stands digits, letters, blanks or a reader's mark,
-    // where the answers stand answer marks or blanks. Columns of other fields take anything.
-    bool readsAt(QStringView piece, int from) const;
-    // Whether a line holds anything but blanks where the number stands.
-    bool holdsWhereNumberStands(QStringView line) const;
-    // Whether `piece`, standing from column `from`, holds a mark in the answer columns.
-    bool marksAnswersAt(QStringView piece, int from) const;
+
+    // What a line is by itself in a file whose full length is `full` (ignored where the
+    // layout fixes its lengths; 0: the file has none, its lines were trimmed).
+    enum class Line : char {
+        Blank,     // no sheet, and no piece of one but as blanks
+        Own,       // a sheet of its own
+        OwnIfFull, // a sheet of its own only where it has the file's full length
+        Not,       // no sheet: it can only be the rest of one
+    };
+    Line kind(const Facts& facts, qsizetype length) const;
+    Line kind(QStringView line) const { return kind(facts(line), line.size()); }
+    // Whether a line is a sheet of its own in a file of full length `full` (as kind).
+    bool ownSheet(QStringView line, int full) const;
+
+    // Whether line `first`, `fillers` characters of any kind and line `rest`, joined, read as
+    // one sheet up to the layout's last column: the number's characters where the number
+    // stands, with fewer letters than digits; no digit where the name stands; answer marks
+    // where the answers stand. The fillers stand for the characters line ends took the place
+    // of, and are read as anything.
+    bool joinReads(QStringView first, int fillers, QStringView rest) const;
 
     const SheetLineLengths& lengths() const { return lengths_; }
-    // Whether the layout says where the number stands (a shape of lengths alone does not).
-    bool hasColumns() const { return !number_.empty(); }
-    // The last answer column (the layout's end where it has no answers).
+    // Whether the layout fixes its lines' lengths (ÖSS, TANI); otherwise a file has its own.
+    bool fixedLengths() const { return !lengths_.longer; }
+    // Whether a length is one of the layout's fixed ones (always false where it has none).
+    bool fixedLength(qsizetype length) const { return !lengths_.longer && lengths_.fits(length); }
+    // Whether a length is of a shorter form only (a four-course TANI sheet): such a line may
+    // still be the first piece of a sheet of the layout's whole length.
+    bool shorterForm(qsizetype length) const;
+    // The last column the layout reads, and the last answer column (that end where it has no
+    // answers).
+    int lastColumn() const { return lengths_.layoutEnd; }
     int answersEnd() const { return answersEnd_; }
 
 private:
+    enum class Kind : char { Other, Name, Number, Answers };
     struct Span
     {
         int first = 0, last = 0; // columns, 1-based
     };
-    enum class Kind : char { Other, Name, Number, Answers };
+    // The digits and letters a join holds where the number stands, and whether every column
+    // it covered so far holds what that column takes.
+    struct Tally
+    {
+        int digits = 0, letters = 0;
+        bool reads = true;
+    };
+    void place(QStringView piece, qsizetype from, Tally& tally) const;
+
     // The kind of every column (index: column - 1); columns past it are Other.
     std::vector<Kind> kinds_;
     std::vector<Span> number_, name_;
     SheetLineLengths lengths_;
-    int answersEnd_ = 0; // the last answer column; 0 when the layout has none
+    int answersEnd_ = 0;
+
+    friend class ForeignLines;
+};
+
+// The full length of a file of a layout that takes longer lines (YGS, Fen, DBS): the length at
+// least half of its lines that start a sheet share, where it reaches the last answer column
+// (a file a reader padded); 0 where they share none (a file whose lines an editor trimmed).
+class FileLength
+{
+public:
+    explicit FileLength(const SheetLineShape& shape) : answersEnd_(shape.answersEnd()) {}
+    void add(qsizetype length); // of a line that starts a sheet
+    int value() const;
+
+private:
+    int answersEnd_ = 0;
+    qsizetype starting_ = 0;
+    std::unordered_map<qsizetype, qsizetype> counts_;
 };
 
 // Whether the lines of a file (as text::dataLines gives them with BlankLines::Sheet) are
@@ -133,91 +203,83 @@ private:
 // A file is refused when no line is a sheet or when more than half of them aren't: a real
 // file has at most a few lines an editor trimmed, while another kind of file (a list, a CSV,
 // a binary file) misses on every line. A line is a sheet when it has one of the layout's
-// lengths or starts a sheet (SheetLineShape::startsSheet); the refusal names the first line
-// that is neither.
+// lengths or holds a number where the number stands (SheetLineShape::Facts::numbered); the
+// refusal names the first line that does neither.
 //
 // It is refused too when line ends cut a sheet into pieces (a CR or LF typed into a field,
-// put in by an editor or where it wrapped a long line). Lengths make the joins, and what the
-// layout says each column holds vetoes them:
-// - a line of a sheet's length by the layout (SheetLineShape::isSheetLine) is a sheet, never
-//   a piece; save a line of one of the layout's shorter forms (a four-course TANI sheet):
-//   one that starts a sheet may be the first piece of a cut, one that starts none a later;
-// - a line that starts a sheet is a student's sheet however short, and never a later piece
-//   of another; it may be the first piece of a cut;
-// - pieces next to each other make a cut sheet when joined they make a sheet line, counted
-//   with the line ends, empty lines and lines of blanks between them (characters of the
-//   sheet became line ends), without them (they were put in), or with some of them (where
-//   longer lines fit, any join that reaches the last answer column); or, two or more pieces
-//   that each miss the layout and end in a character that is not a blank, when joined they
-//   are no longer than the longest sheet line (an editor trimmed the pieces' blanks);
-// - a later piece joins only where the joined line reads as one sheet (SheetLineShape::
-//   readsAt): the number's characters where the number stands, answer marks or blanks where
-//   the answers stand; a piece the check holds no text of is judged by lengths alone;
-// - the first piece of a sheet whose number it holds may find its rest after the next
-//   sheet or two: the rest then holds something other than blanks where its own number
-//   would stand, and joined makes a sheet line with at most a line end in place.
-// A cut sheet holds at least one line that is not blank; a line of blanks need not be one
-// of its pieces, but where only one of them is not blank, one is. An empty line is no
-// piece: a sheet a character short followed by an empty line is read as it is. The refusal
-// names the lines of the first cut sheet; a file that misses the layout on more than half
-// of its lines only because of cut sheets (a file of one sheet cut in two, a file whose
-// every line an editor wrapped) is refused as holding them.
+// put in by an editor or where it wrapped a long line). One test decides every join:
+// - a line blank in every column the layout reads is no sheet (a reader leaves them, and
+//   the tail of a wrapped line longer than the layout may be one);
+// - a line is a sheet of its own when it has a full length (the layout's; where the layout
+//   takes longer lines, the file's own, FileLength) and holds what such a line holds
+//   (SheetLineShape::Facts::fullSheet), or starts a sheet, or has a name; any other line can't
+//   be a sheet, and only such a line is ever the rest of one;
+// - its first piece is one of the three lines not blank before it, with nothing but empty
+//   lines, lines of blanks and at most two sheets of their own between them, and no shorter
+//   than a full length: of no full length where the layout fixes them (or of a shorter form,
+//   joined to make the whole length), shorter than the file's full length, any where the
+//   file has none;
+// - the two join where, with up to eight characters between them (no more than the line
+//   end and the empty lines after the first took, or the lines of blanks and line ends
+//   between them), they read as one sheet (SheetLineShape::joinReads) no longer than the
+//   full length and two characters (the last column and two where the file has none);
+// - a line of blanks right after a line it makes a full length with its line end is that
+//   line's rest.
+// The refusal names the lines of the first cut sheet and how many the file holds.
 QString foreignLinesError(const QList<text::DataLine>& lines, const SheetLineShape& shape);
 
 // The same check made line by line, for a file read one line at a time (a
-// text::DataLineReader opened with BlankLines::Sheet). It holds the lengths of the lines
-// seen, lines alike in a row held once, and the text of a line only where it may be a later
-// piece of a cut (it starts no sheet and is none), so a file of sound sheets costs a few
-// bytes.
+// text::DataLineReader opened with BlankLines::Sheet). It holds the last few lines, and of
+// the joins whose verdict waits for the file's full length (layouts that take longer lines)
+// a few numbers each: a file of sound sheets costs a few bytes.
 class ForeignLines
 {
 public:
-    explicit ForeignLines(const SheetLineShape& shape) : shape_(shape) {}
+    explicit ForeignLines(const SheetLineShape& shape) : shape_(shape), length_(shape) {}
     // Takes a line into the check; whether it is a sheet (a line of blanks may be a piece
     // of a cut sheet, but is none).
     bool add(const text::DataLine& line);
-    qsizetype lines() const { return lines_; } // the sheets added: lines not blank
+    qsizetype lines() const { return lines_; } // the sheets added
     QString error() const;                     // as foreignLinesError gives it for the lines added
+
 private:
-    // Lines next to each other alike in length and kind, their line numbers `step` apart: a
-    // file of sound sheets is a few of them.
-    struct Run
+    // The full lengths of the file under which a join makes one sheet: none (`trimmed`), or a
+    // full length F with from <= F <= to, F == only (where set) and F != except (where set).
+    // A join of a layout with fixed lengths holds `always`.
+    struct When
     {
-        int length = 0;
-        int lineNo = 0; // of the first
-        int step = 0;
-        // The bytes before a line of the run after the line before it (line ends and empty
-        // lines; at most SHRT_MAX, longer than any sheet line), the most of its lines; -1
-        // before the first line.
-        qint16 between = -1;
-        bool blank = false;
-        bool trimmed = false; // not blank, its last character not a blank
-        bool starts = false;  // SheetLineShape::startsSheet
-        bool sheet = false;   // SheetLineShape::isSheetLine
-        int text = -1;        // its line's text in texts_ (a run of one line); -1: none held
-        qsizetype count = 1;
+        bool always = false, trimmed = false;
+        int from = INT_MAX, to = INT_MAX, only = 0, except = 0;
+        bool holds(int full) const;
+        bool never() const { return !always && !trimmed && from == INT_MAX; }
     };
-    // The first sheet cut into pieces: its lines, the length its pieces make (`exact`: a
-    // sheet line's, else the trimmed pieces' own) and how many of them miss the layout;
-    // `across`: its rest stands after a sheet (`restLine`).
-    struct Cut
+    // A first piece (line `first`) and its rest (line `rest`): `pieces` the lines from one to
+    // the other, `across` where sheets of their own stand between them.
+    struct Join
     {
-        int firstLine = 0, lastLine = 0, pieces = 0, restLine = 0;
-        qsizetype length = 0, misses = 0;
-        bool exact = false, across = false;
+        int first = 0, rest = 0, pieces = 0;
+        bool across = false;
+        When when;
     };
-    // With `covered`, the cut sheets of the whole file are looked for, and it counts the
-    // lines that miss the layout of those whose pieces make a sheet line's length.
-    Cut firstCut(qsizetype* covered = nullptr) const;
-    bool misses(const Run& run) const;
+    // One of the last lines not empty.
+    struct Recent
+    {
+        int lineNo = 0;
+        QString text;
+        SheetLineShape::Line kind = SheetLineShape::Line::Not;
+        qint64 offset = 0, end = 0;
+        qint64 next = 0; // where the next line not empty starts (after its line end and empty lines)
+    };
+    // The steps of the test, each on the line just added.
+    void blanksAfter(const Recent& blanks);
+    void firstPieceOf(const Recent& rest);
 
     SheetLineShape shape_;
+    FileLength length_;
+    std::deque<Recent> recent_; // at most three lines not blank, six in all
+    std::vector<Join> joins_;   // in the order of their rests; a rest's in the order looked at
     qsizetype lines_ = 0, misses_ = 0;
-    text::DataLine first_;  // the first line that is no sheet
-    std::vector<Run> runs_; // every line added
-    std::vector<QString> texts_;
-    qsizetype textChars_ = 0; // of texts_
-    qint64 lastEnd_ = -1;     // where the last line's characters end in the file
+    text::DataLine first_; // the first line that is no sheet
 };
 // The message of a data file that holds no sheet.
 inline const QString NoSheetsText = QStringLiteral("Dosyada bilgi bulunmamaktadır");
