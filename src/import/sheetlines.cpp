@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <tuple>
 
 namespace kuta::import {
 
@@ -234,13 +235,14 @@ SheetLineShape::Facts SheetLineShape::facts(QStringView line) const
     f.blank = std::all_of(line.begin(), line.begin() + read, isBlank);
     if (f.blank)
         return f;
-    int digits = 0, letters = 0;
+    int digits = 0, letters = 0, marks = 0;
     bool numberChars = true;
     for (const Span& s : number_)
         for (qsizetype c = s.first; c <= s.last && c <= line.size(); ++c) {
             const QChar ch = line[c - 1];
             digits += isDigit(ch) ? 1 : 0;
             letters += isLetter(ch) ? 1 : 0;
+            marks += ch == u'*' ? 1 : 0;
             numberChars = numberChars && isNumberChar(ch);
         }
     bool nameDigit = false, nameLetter = false, nameOther = false; // other: a letter not A-E
@@ -257,8 +259,8 @@ SheetLineShape::Facts SheetLineShape::facts(QStringView line) const
         }
     // A name of answer letters is a piece of answers standing where the name stands.
     const bool answersForName = nameLetter && answerLetters;
-    f.numbered = numberChars && digits > letters;
-    f.starts = f.numbered && !answersForName && !nameDigit;
+    f.numbered = numberChars && digits + marks > letters;
+    f.starts = numberChars && digits > letters && !answersForName && !nameDigit;
     f.named = nameOther && !nameDigit;
     f.fullSheet = numberChars && (letters == 0 || letters < digits) && !nameDigit && !(answersForName && digits == 0);
     return f;
@@ -281,33 +283,13 @@ bool SheetLineShape::isSheetLine(QStringView line) const
     return lengths_.fits(line.size());
 }
 
-SheetLineShape::Line SheetLineShape::kind(const Facts& facts, qsizetype length) const
+SheetLineShape::Line SheetLineShape::kind(const Facts& facts, qsizetype) const
 {
     if (facts.blank)
         return Line::Blank;
     if (facts.starts || facts.named)
         return Line::Own;
-    if (!facts.fullSheet)
-        return Line::Not;
-    if (lengths_.longer)
-        return Line::OwnIfFull;
-    return lengths_.fits(length) ? Line::Own : Line::Not;
-}
-
-bool SheetLineShape::ownSheet(QStringView line, int full) const
-{
-    const Line k = kind(line);
-    return k == Line::Own || (k == Line::OwnIfFull && full > 0 && line.size() == full);
-}
-
-bool SheetLineShape::shorterForm(qsizetype length) const
-{
-    if (lengths_.longer)
-        return false;
-    for (const auto& [first, last] : lengths_.shorter)
-        if (length >= first && length <= last)
-            return true;
-    return false;
+    return facts.fullSheet ? Line::OwnIfFull : Line::Not;
 }
 
 void SheetLineShape::place(QStringView piece, qsizetype from, Tally& tally) const
@@ -336,71 +318,108 @@ bool SheetLineShape::joinReads(QStringView first, int fillers, QStringView rest)
     return tally.reads && (tally.letters == 0 || tally.letters < tally.digits);
 }
 
-void FileLength::add(qsizetype length)
+FullLengths::FullLengths(const SheetLineShape& shape) : answersEnd_(shape.answersEnd())
 {
+    const SheetLineLengths& lengths = shape.lengths();
+    fixed_ = shape.fixedLengths();
+    if (!fixed_)
+        return;
+    for (const auto& [first, last] : lengths.shorter)
+        for (int l = first; l <= last; ++l)
+            lengths_.push_back(l);
+    lengths_.push_back(lengths.full);
+    std::sort(lengths_.begin(), lengths_.end());
+    lengths_.erase(std::unique(lengths_.begin(), lengths_.end()), lengths_.end());
+}
+
+void FullLengths::add(qsizetype length)
+{
+    if (fixed_)
+        return;
     ++starting_;
     ++counts_[length];
 }
 
-int FileLength::value() const
+void FullLengths::settle()
 {
-    qsizetype length = 0, most = 0;
-    for (const auto& [l, count] : counts_)
-        if (count > most || (count == most && l > length)) {
-            length = l;
-            most = count;
-        }
-    return most > 0 && 2 * most >= starting_ && length >= answersEnd_ && length < INT_MAX ? int(length) : 0;
+    if (fixed_)
+        return;
+    lengths_.clear();
+    // The length most lines that start a sheet share (the longer of two as many share), where
+    // it is at least half of them; and any other that several lines share, at least a third of
+    // them (a second reader's).
+    qsizetype most = 0, mostCount = 0;
+    for (const auto& [length, count] : counts_)
+        if (count > mostCount || (count == mostCount && length > most))
+            std::tie(most, mostCount) = std::pair(length, count);
+    if (2 * mostCount < starting_ || most < answersEnd_ || most >= INT_MAX)
+        return;
+    for (const auto& [length, count] : counts_)
+        if (length == most || (count >= 2 && 3 * count >= starting_ && length >= answersEnd_ && length < INT_MAX))
+            lengths_.push_back(int(length));
+    std::sort(lengths_.begin(), lengths_.end());
+}
+
+bool FullLengths::has(qsizetype length) const
+{
+    return std::binary_search(lengths_.begin(), lengths_.end(), length);
+}
+
+bool FullLengths::ownSheet(const SheetLineShape& shape, QStringView line) const
+{
+    const SheetLineShape::Line kind = shape.kind(line);
+    return kind == SheetLineShape::Line::Own || (kind == SheetLineShape::Line::OwnIfFull && has(line.size()));
 }
 
 namespace {
 // The most characters a join puts in place of the line end and empty lines between its
 // pieces, and, where lines of blanks stand between them, the most it takes beyond their
 // characters.
-constexpr qsizetype kFillers = 8;
+constexpr int kFillers = 8;
+constexpr int kWide = kFillers + 1; // the first bit of Join::fills for the wider fillers
 // The lines not blank a rest looks back over for its first piece, and the lines held in all.
 constexpr size_t kPiecesBack = 3, kHeld = 6;
-} // namespace
 
-bool ForeignLines::When::holds(int full) const
+int clampedLength(qsizetype length)
 {
-    if (always)
-        return true;
-    if (full == 0)
-        return trimmed;
-    return full >= from && full <= to && (only == 0 || full == only) && (except == 0 || full != except);
+    return int(std::min<qsizetype>(length, INT_MAX / 4));
 }
+} // namespace
 
 bool ForeignLines::add(const text::DataLine& line)
 {
+    using Line = SheetLineShape::Line;
     const SheetLineShape::Facts facts = shape_.facts(line.text);
     const qsizetype length = line.text.size();
     Recent seen;
     seen.lineNo = line.lineNo;
     seen.kind = shape_.kind(facts, length);
+    // Where the layout fixes the lengths, a line's kind is known at once.
+    if (seen.kind == Line::OwnIfFull && shape_.fixedLengths())
+        seen.kind = full_.has(length) ? Line::Own : Line::Not;
     seen.offset = line.offset;
     seen.end = line.offset + length;
     seen.next = seen.end + line.ending;
-    const bool sheet = seen.kind != SheetLineShape::Line::Blank;
+    const bool sheet = seen.kind != Line::Blank;
     if (sheet) {
         ++lines_;
         // A line of none of the layout's lengths with no number where it stands misses it.
         if (!facts.numbered && !shape_.lengths().fits(length) && ++misses_ == 1)
             first_ = line;
-        if (facts.starts && !shape_.fixedLengths())
-            length_.add(length);
+        if (facts.starts)
+            full_.add(length);
     }
     if (!recent_.empty())
         recent_.back().next = line.offset;
     seen.text = line.text;
     if (!sheet)
         blanksAfter(seen);
-    else if (seen.kind != SheetLineShape::Line::Own)
+    else if (seen.kind != Line::Own)
         firstPieceOf(seen);
     recent_.push_back(std::move(seen));
     const auto notBlank = [&] {
-        return size_t(std::count_if(recent_.begin(), recent_.end(),
-                                    [](const Recent& r) { return r.kind != SheetLineShape::Line::Blank; }));
+        return size_t(
+            std::count_if(recent_.begin(), recent_.end(), [](const Recent& r) { return r.kind != Line::Blank; }));
     };
     while (recent_.size() > kHeld || notBlank() > kPiecesBack)
         recent_.pop_front();
@@ -414,120 +433,137 @@ void ForeignLines::blanksAfter(const Recent& blanks)
     if (recent_.empty() || recent_.back().kind == SheetLineShape::Line::Blank)
         return;
     const Recent& p = recent_.back();
-    const qsizetype length = p.text.size(), ends = std::min(kFillers, blanks.offset - p.end);
-    const qsizetype least = length + blanks.text.size();
-    Join join{p.lineNo, blanks.lineNo, 2, false, {}};
-    if (shape_.fixedLengths()) {
-        if (shape_.fixedLength(length))
-            return;
-        for (qsizetype k = 0; k <= ends && !join.when.always; ++k)
-            join.when.always = shape_.fixedLength(least + k);
-    } else {
-        join.when.from = int(std::min<qsizetype>(least, INT_MAX - 1));
-        join.when.to = int(std::min<qsizetype>(least + ends, INT_MAX - 1));
-    }
-    if (!join.when.never())
+    Join join;
+    join.first = p.lineNo;
+    join.rest = blanks.lineNo;
+    join.pieces = 2;
+    join.blankRest = true;
+    join.firstLength = clampedLength(p.text.size());
+    join.restLength = clampedLength(blanks.text.size());
+    join.fills = quint32(std::min<qint64>(kFillers, blanks.offset - p.end)); // the most fillers
+    if (!shape_.fixedLengths() || holds(join, full_))
         joins_.push_back(join);
 }
 
-// A line that can't be a sheet (or can only where it has the file's full length): the lines
-// before it that may be its first piece, nearest first, with the full lengths under which
-// each joins it.
+// A line that can't be a sheet (or can only where it has a full length of the file): the
+// lines before it that may be its first piece, nearest first, with the fillers with which
+// each reads as one sheet with it.
 void ForeignLines::firstPieceOf(const Recent& rest)
 {
     using Line = SheetLineShape::Line;
     const bool fixed = shape_.fixedLengths();
-    const SheetLineLengths& lengths = shape_.lengths();
-    const qsizetype restLength = rest.text.size();
-    // Where the pieces between are reached only under a full length (sheets of their own
-    // only where they have it): that length; none of the file when trimmed.
-    bool reachTrimmed = true;
-    qsizetype only = 0;
+    int between[2] = {0, 0}; // of the lines passed, those sheets of their own only at a full length
+    int passedIfFull = 0;
     qsizetype blanks = 0; // characters of the lines of blanks passed
     int passed = 0;       // lines passed
     bool onlyBlanks = true;
     for (auto it = recent_.rbegin(); it != recent_.rend(); ++it) {
         const Recent& p = *it;
-        const qsizetype length = p.text.size();
+        Join join;
+        join.first = p.lineNo;
+        join.rest = rest.lineNo;
+        join.pieces = onlyBlanks ? passed + 2 : 2;
+        join.across = !onlyBlanks;
+        join.blanks = p.kind == Line::Blank;
+        join.restIfFull = rest.kind == Line::OwnIfFull;
+        join.firstLength = clampedLength(p.text.size());
+        join.restLength = clampedLength(rest.text.size());
+        std::copy(std::begin(between), std::end(between), std::begin(join.between));
         // The characters in place of line ends: those after the first piece, or where only
         // lines of blanks stand between, those with their characters and line ends too.
-        const qsizetype ends = std::min(kFillers, p.next - p.end);
-        const qsizetype wider = onlyBlanks && blanks > 0 && p.kind != Line::Blank
-                                    ? std::min(rest.offset - p.end, blanks + 2 * kFillers)
-                                    : -1;
-        const bool shorter = fixed && shape_.shorterForm(length);
-        if (!fixed || !shape_.fixedLength(length) || shorter) {
-            SheetLineShape::Tally first;
-            shape_.place(p.text, 1, first);
-            Join join{p.lineNo, rest.lineNo, onlyBlanks ? passed + 2 : 2, !onlyBlanks, {}};
-            if (!fixed) {
-                join.when.only = int(std::min<qsizetype>(only, INT_MAX - 1));
-                join.when.except = rest.kind == Line::OwnIfFull ? int(std::min<qsizetype>(restLength, INT_MAX - 1)) : 0;
+        SheetLineShape::Tally first;
+        shape_.place(p.text, 1, first);
+        const auto reads = [&](qsizetype k) {
+            SheetLineShape::Tally joined = first;
+            shape_.place(rest.text, p.text.size() + k + 1, joined);
+            return joined.reads && (joined.letters == 0 || joined.letters < joined.digits);
+        };
+        if (first.reads) {
+            const qsizetype ends = std::min<qsizetype>(kFillers, p.next - p.end);
+            for (qsizetype k = 0; k <= ends; ++k)
+                join.fills |= reads(k) ? 1u << k : 0;
+            if (onlyBlanks && blanks > 0 && p.kind != Line::Blank) {
+                join.wideFrom = clampedLength(blanks);
+                const qsizetype most = std::min<qsizetype>(rest.offset - p.end, blanks + 2 * kFillers);
+                for (qsizetype k = blanks; k <= most; ++k)
+                    join.fills |= k > ends && reads(k) ? 1u << (kWide + (k - blanks)) : 0;
             }
-            const auto tryFillers = [&](qsizetype k) {
-                const qsizetype n = length + k + restLength;
-                if (fixed && (n > lengths.full + 2 || (shorter && n != lengths.full)))
-                    return;
-                SheetLineShape::Tally joined = first;
-                shape_.place(rest.text, length + k + 1, joined);
-                if (!joined.reads || (joined.letters > 0 && joined.letters >= joined.digits))
-                    return;
-                if (fixed) {
-                    join.when.always = true;
-                    return;
-                }
-                if (reachTrimmed && n <= shape_.lastColumn() + 2)
-                    join.when.trimmed = true;
-                join.when.from = int(std::min<qsizetype>({join.when.from, std::max(length + 1, n - 2), INT_MAX - 1}));
-            };
-            if (first.reads) {
-                for (qsizetype k = 0; k <= ends; ++k)
-                    tryFillers(k);
-                for (qsizetype k = std::max(blanks, ends + 1); k <= wider; ++k)
-                    tryFillers(k);
-            }
-            if (!join.when.never()) {
-                joins_.push_back(join);
-                // A join that holds whatever the file's full length is named before any
-                // farther first piece.
-                const When& w = join.when;
-                if (w.always || (w.trimmed && w.from <= shape_.answersEnd() && w.only == 0 && w.except == 0))
-                    return;
-            }
+        }
+        if (join.fills != 0 && (!fixed || holds(join, full_))) {
+            joins_.push_back(join);
+            // Where the verdict is known, the nearest first piece is the one named (but a line of
+            // blanks, after a line that joins too).
+            if (fixed && !join.blanks)
+                return;
         }
         // Past a line that can't be a sheet no first piece is looked for.
         if (p.kind == Line::Not)
             return;
         ++passed;
         if (p.kind == Line::Blank) {
-            blanks += length;
+            blanks += p.text.size();
             continue;
         }
         onlyBlanks = false;
-        if (p.kind == Line::OwnIfFull) {
-            // A sheet of its own only under its length: past it, only that length is looked at.
-            reachTrimmed = false;
-            if (only != 0 && only != length)
-                return;
-            only = length;
-        }
+        if (p.kind == Line::OwnIfFull && passedIfFull < 2)
+            between[passedIfFull++] = join.firstLength;
     }
+}
+
+// Whether a join makes one sheet in a file of these full lengths.
+bool ForeignLines::holds(const Join& join, const FullLengths& full) const
+{
+    const qsizetype first = join.firstLength, rest = join.restLength;
+    if (join.blankRest) {
+        if (full.has(first))
+            return false;
+        for (qsizetype k = 0; k <= qsizetype(join.fills); ++k)
+            if (full.has(first + rest + k))
+                return true;
+        return false;
+    }
+    // The rest can't be a sheet, and the lines between are sheets of their own.
+    if (join.restIfFull && full.has(rest))
+        return false;
+    for (const int length : join.between)
+        if (length > 0 && !full.has(length))
+            return false;
+    // A first piece of a full length makes a longer one, or none.
+    const bool whole = full.has(first);
+    if (whole && first >= full.longest())
+        return false;
+    const qsizetype top = (full.empty() ? shape_.lastColumn() : full.longest()) + 2;
+    for (int bit = 0; bit < 32; ++bit) {
+        if (!(join.fills & (1u << bit)))
+            continue;
+        const qsizetype k = bit < kWide ? bit : join.wideFrom + (bit - kWide);
+        const qsizetype n = first + k + rest;
+        if (n <= top && (!whole || (n > first && full.has(n))))
+            return true;
+    }
+    return false;
 }
 
 QString ForeignLines::error() const
 {
     if (lines_ == 0)
         return {};
-    // The cut sheets under the file's full length: of each rest, the nearest first piece that
+    // The cut sheets under the file's full lengths: of each rest, the nearest first piece that
     // joins it; a rest whose first piece is the rest before it goes on that sheet.
-    const int full = shape_.fixedLengths() ? 0 : length_.value();
+    FullLengths full = full_;
+    full.settle();
     Join first;
     qsizetype cuts = 0;
     int lastRest = 0;
-    for (size_t j = 0; j < joins_.size(); ++j) {
-        const Join& join = joins_[j];
-        if (join.rest == lastRest || !join.when.holds(full))
+    for (size_t j = 0, next = 0; j < joins_.size(); j = next) {
+        // The joins of one rest: the first that holds, a line of blanks only where no other does.
+        const Join* held = nullptr;
+        for (next = j; next < joins_.size() && joins_[next].rest == joins_[j].rest; ++next)
+            if ((!held || (held->blanks && !joins_[next].blanks)) && holds(joins_[next], full))
+                held = &joins_[next];
+        if (!held)
             continue;
+        const Join& join = *held;
         if (cuts > 0 && join.first == lastRest) {
             if (first.rest == lastRest && !join.across && !first.across) {
                 first.pieces += join.pieces - 1;

@@ -102,7 +102,8 @@ public:
     struct Facts
     {
         bool blank = false; // blanks in every column up to the layout's last (past it anything)
-        // The number's characters where the number stands, more digits than letters.
+        // The number's characters where the number stands, its digits and reader's marks
+        // more than its letters.
         bool numbered = false;
         bool starts = false; // startsSheet: numbered, no digit in the name, no name of answer letters
         bool named = false;  // hasName
@@ -123,18 +124,15 @@ public:
     // reaches the layout's last answer column).
     bool isSheetLine(QStringView line) const;
 
-    // What a line is by itself in a file whose full length is `full` (ignored where the
-    // layout fixes its lengths; 0: the file has none, its lines were trimmed).
+    // What a line is by itself.
     enum class Line : char {
         Blank,     // no sheet, and no piece of one but as blanks
         Own,       // a sheet of its own
-        OwnIfFull, // a sheet of its own only where it has the file's full length
+        OwnIfFull, // a sheet of its own only where it has one of the file's full lengths
         Not,       // no sheet: it can only be the rest of one
     };
     Line kind(const Facts& facts, qsizetype length) const;
     Line kind(QStringView line) const { return kind(facts(line), line.size()); }
-    // Whether a line is a sheet of its own in a file of full length `full` (as kind).
-    bool ownSheet(QStringView line, int full) const;
 
     // Whether line `first`, `fillers` characters of any kind and line `rest`, joined, read as
     // one sheet up to the layout's last column: the number's characters where the number
@@ -146,11 +144,6 @@ public:
     const SheetLineLengths& lengths() const { return lengths_; }
     // Whether the layout fixes its lines' lengths (ÖSS, TANI); otherwise a file has its own.
     bool fixedLengths() const { return !lengths_.longer; }
-    // Whether a length is one of the layout's fixed ones (always false where it has none).
-    bool fixedLength(qsizetype length) const { return !lengths_.longer && lengths_.fits(length); }
-    // Whether a length is of a shorter form only (a four-course TANI sheet): such a line may
-    // still be the first piece of a sheet of the layout's whole length.
-    bool shorterForm(qsizetype length) const;
     // The last column the layout reads, and the last answer column (that end where it has no
     // answers).
     int lastColumn() const { return lengths_.layoutEnd; }
@@ -180,18 +173,31 @@ private:
     friend class ForeignLines;
 };
 
-// The full length of a file of a layout that takes longer lines (YGS, Fen, DBS): the length at
-// least half of its lines that start a sheet share, where it reaches the last answer column
-// (a file a reader padded); 0 where they share none (a file whose lines an editor trimmed).
-class FileLength
+// The lengths of a whole sheet line in one file: the layout's where it fixes them (ÖSS 279;
+// TANI 246, 247 and 346); where it takes longer lines (YGS, Fen, DBS), the file's own, of
+// those that reach the last answer column: the length at least half of the file's lines that
+// start a sheet share (a file a reader padded), and with it any other that several of them
+// share, at least a third (a second reader's); none where they share none (a file whose
+// lines an editor trimmed).
+class FullLengths
 {
 public:
-    explicit FileLength(const SheetLineShape& shape) : answersEnd_(shape.answersEnd()) {}
-    void add(qsizetype length); // of a line that starts a sheet
-    int value() const;
+    // The layout's lengths; none yet where it takes longer lines (add those of the file).
+    explicit FullLengths(const SheetLineShape& shape);
+    void add(qsizetype length); // of a line of the file that starts a sheet
+    // Fixes the file's lengths from the lines added.
+    void settle();
+
+    bool has(qsizetype length) const;
+    bool empty() const { return lengths_.empty(); }
+    int longest() const { return lengths_.empty() ? 0 : lengths_.back(); }
+    // Whether a line is a sheet of its own in a file of these lengths.
+    bool ownSheet(const SheetLineShape& shape, QStringView line) const;
 
 private:
+    std::vector<int> lengths_; // ascending
     int answersEnd_ = 0;
+    bool fixed_ = false;
     qsizetype starting_ = 0;
     std::unordered_map<qsizetype, qsizetype> counts_;
 };
@@ -210,19 +216,17 @@ private:
 // put in by an editor or where it wrapped a long line). One test decides every join:
 // - a line blank in every column the layout reads is no sheet (a reader leaves them, and
 //   the tail of a wrapped line longer than the layout may be one);
-// - a line is a sheet of its own when it has a full length (the layout's; where the layout
-//   takes longer lines, the file's own, FileLength) and holds what such a line holds
-//   (SheetLineShape::Facts::fullSheet), or starts a sheet, or has a name; any other line can't
-//   be a sheet, and only such a line is ever the rest of one;
+// - a line is a sheet of its own when it has a full length (FullLengths) and holds what such
+//   a line holds (SheetLineShape::Facts::fullSheet), or starts a sheet, or has a name; any
+//   other line can't be a sheet, and only such a line is ever the rest of one;
 // - its first piece is one of the three lines not blank before it, with nothing but empty
-//   lines, lines of blanks and at most two sheets of their own between them, and no shorter
-//   than a full length: of no full length where the layout fixes them (or of a shorter form,
-//   joined to make the whole length), shorter than the file's full length, any where the
-//   file has none;
+//   lines, lines of blanks and at most two sheets of their own between them, and of no full
+//   length (of a full length shorter than the longest, only where joined they make a longer
+//   full length: a four-course TANI sheet and the rest of a six-course one);
 // - the two join where, with up to eight characters between them (no more than the line
 //   end and the empty lines after the first took, or the lines of blanks and line ends
 //   between them), they read as one sheet (SheetLineShape::joinReads) no longer than the
-//   full length and two characters (the last column and two where the file has none);
+//   longest full length and two characters (the last column and two where the file has none);
 // - a line of blanks right after a line it makes a full length with its line end is that
 //   line's rest.
 // The refusal names the lines of the first cut sheet and how many the file holds.
@@ -230,12 +234,12 @@ QString foreignLinesError(const QList<text::DataLine>& lines, const SheetLineSha
 
 // The same check made line by line, for a file read one line at a time (a
 // text::DataLineReader opened with BlankLines::Sheet). It holds the last few lines, and of
-// the joins whose verdict waits for the file's full length (layouts that take longer lines)
+// the joins whose verdict waits for the file's full lengths (layouts that take longer lines)
 // a few numbers each: a file of sound sheets costs a few bytes.
 class ForeignLines
 {
 public:
-    explicit ForeignLines(const SheetLineShape& shape) : shape_(shape), length_(shape) {}
+    explicit ForeignLines(const SheetLineShape& shape) : shape_(shape), full_(shape) {}
     // Takes a line into the check; whether it is a sheet (a line of blanks may be a piece
     // of a cut sheet, but is none).
     bool add(const text::DataLine& line);
@@ -243,23 +247,22 @@ public:
     QString error() const;                     // as foreignLinesError gives it for the lines added
 
 private:
-    // The full lengths of the file under which a join makes one sheet: none (`trimmed`), or a
-    // full length F with from <= F <= to, F == only (where set) and F != except (where set).
-    // A join of a layout with fixed lengths holds `always`.
-    struct When
-    {
-        bool always = false, trimmed = false;
-        int from = INT_MAX, to = INT_MAX, only = 0, except = 0;
-        bool holds(int full) const;
-        bool never() const { return !always && !trimmed && from == INT_MAX; }
-    };
-    // A first piece (line `first`) and its rest (line `rest`): `pieces` the lines from one to
-    // the other, `across` where sheets of their own stand between them.
+    // A first piece (line `first`, `firstLength` characters) and a line after it that may be
+    // its rest (line `rest`), with what their verdict needs of them whatever the file's full
+    // lengths: `fills` the fillers with which they read as one sheet (bit k: k fillers; bit
+    // kWide + k: `wideFrom` + k), `between` the lengths of the lines between them that are
+    // sheets of their own only at a full length, `pieces` the lines from one to the other,
+    // `across` where sheets stand between them, `blanks` where the first piece is a line of
+    // blanks (named only where no line before it joins the rest). A line of blanks as the
+    // rest (`blankRest`) joins where with up to `fills` characters it makes a full length.
     struct Join
     {
         int first = 0, rest = 0, pieces = 0;
-        bool across = false;
-        When when;
+        int firstLength = 0, restLength = 0;
+        quint32 fills = 0;
+        int wideFrom = 0;
+        int between[2] = {0, 0};
+        bool across = false, blanks = false, blankRest = false, restIfFull = false;
     };
     // One of the last lines not empty.
     struct Recent
@@ -270,12 +273,15 @@ private:
         qint64 offset = 0, end = 0;
         qint64 next = 0; // where the next line not empty starts (after its line end and empty lines)
     };
-    // The steps of the test, each on the line just added.
+    // The steps of the test, each on the line just added: a line of blanks as the rest of
+    // the line before it; the lines before a line that can't be a sheet that may be its first
+    // piece; whether a join makes one sheet in a file of the given full lengths.
     void blanksAfter(const Recent& blanks);
     void firstPieceOf(const Recent& rest);
+    bool holds(const Join& join, const FullLengths& full) const;
 
     SheetLineShape shape_;
-    FileLength length_;
+    FullLengths full_;          // the layout's, or those of the lines added
     std::deque<Recent> recent_; // at most three lines not blank, six in all
     std::vector<Join> joins_;   // in the order of their rests; a rest's in the order looked at
     qsizetype lines_ = 0, misses_ = 0;

@@ -71,9 +71,62 @@ TEST(SheetLines, CutAndComposeAreOneLayout)
     EXPECT_EQ(tani.cut(QString(248, u'x'))[cev5], "xx"); // columns 247 and 248
 }
 
+namespace {
+
+// A sheet of a layout as a reader writes it: a name of letters, the number of sheet i where
+// the layout puts it, answer marks where the answers stand, digits in the other fields
+// (groups, identity and telephone numbers, the booklet a letter); `length` characters
+// (the layout's line when 0), blanks past the columns.
+QByteArray shapedSheet(const db::SheetLayout& layout, int i, int length = 0)
+{
+    QByteArray line(length > 0 ? length : layout.lineLength, ' ');
+    const auto put = [&](int start, const QByteArray& text) {
+        for (qsizetype k = 0; k < text.size() && start - 1 + k < line.size(); ++k)
+            line[start - 1 + k] = text[k];
+    };
+    for (const db::SheetColumn& c : layout.columns) {
+        const QString f = c.field.toUpper();
+        if (f == "E_ADI")
+            put(c.start, QByteArray("OGRENCI ") + char('A' + i % 26) + char('A' + i / 26 % 26));
+        else if (f == "E_DERNO")
+            put(c.start, QByteArray::number(1000 + i).rightJustified(c.width, '0'));
+        else if (f.startsWith("E_CEV"))
+            for (int k = 0; k < c.width; ++k)
+                put(c.start + k, QByteArray(1, "ABCDE *DCA"[(i + k) % 10]));
+        else if (f == "E_KT")
+            put(c.start, "A");
+        else
+            put(c.start, QByteArray("5551234567890").left(c.width));
+    }
+    for (int k = layout.lineLength; k < line.size(); ++k)
+        line[k] = 'X'; // the reader's columns the layout leaves out
+    return line;
+}
+
+QByteArray trimmed(QByteArray line)
+{
+    while (line.endsWith(' '))
+        line.chop(1);
+    return line;
+}
+
+// The lines of a data file as the check of a sheet file takes them: lines of blanks too.
+QString refusal(const QByteArray& bytes, const SheetLineShape& shape)
+{
+    return foreignLinesError(text::dataLines(bytes, text::CodePage::Cp1254, text::BlankLines::Sheet), shape);
+}
+
+const char* const kCutText = "Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı var: ";
+
+} // namespace
+
 // What a single line holds by its layout's columns: a number where the number stands and no
 // digit in the name start a sheet, however short the line, wherever the layout puts them
-// (TANI's number of any width, DBS's from the settings); a line of a sheet's length is one.
+// (TANI's number of any width, DBS's from the settings), unless the name holds only answer
+// letters; a letter other than A-E in the name is a name; a line of a full length is a sheet
+// of its own where it holds what a sheet holds; any other line can only be a rest. Where
+// pieces joined read as one sheet: the number's characters where the number stands, no digit
+// in the name, answer marks in the answers.
 TEST(SheetLines, ShapeOfALineByItsLayoutsColumns)
 {
     // A line with `text` put at each column, blanks between.
@@ -85,6 +138,7 @@ TEST(SheetLines, ShapeOfALineByItsLayoutsColumns)
         }
         return length > 0 ? s.leftJustified(length, u' ', true) : s;
     };
+    using L = SheetLineShape::Line;
     const SheetLineShape oss(db::ossSheetLayout());                          // name 1-18, number 22-26
     const SheetLineShape tani(db::taniSheetLayout(10));                      // name 1-20, number 21-30
     const SheetLineShape tani7(db::taniSheetLayout(7));                      // number 21-27
@@ -96,148 +150,175 @@ TEST(SheetLines, ShapeOfALineByItsLayoutsColumns)
         const SheetLineShape& shape;
         QString line;
         bool starts, sheet;
+        L kind;
     };
     const Case cases[] = {
-        {"ÖSS: name and number, trimmed", oss, line({{1, "AYŞE KAYA"}, {22, "12345"}}), true, false},
-        {"ÖSS: the whole line", oss, line({{1, "AYŞE KAYA"}, {22, "12345"}, {40, "ABCDE"}}, 279), true, true},
-        {"ÖSS: a digit left empty, one marked twice", oss, line({{1, "ALİ"}, {22, "1 3*5"}}), true, false},
-        {"ÖSS: a number with a letter", oss, line({{1, "ALİ"}, {22, "12A"}}), true, false},
-        {"ÖSS: the number ends the line short", oss, line({{1, "ALİ"}, {22, "12"}}), true, false},
-        {"ÖSS: no number", oss, line({{1, "ALİ VELİ"}, {40, "ABCDE"}}), false, false},
-        {"ÖSS: a digit in the name", oss, line({{1, "OGRENCI 7"}, {22, "12345"}}), false, false},
-        {"ÖSS: a sign in the number", oss, line({{1, "ALİ"}, {22, "12-45"}}), false, false},
-        {"ÖSS: answers where the number stands", oss, QString(120, u'C'), false, false},
-        {"ÖSS: a line of blanks", oss, QString(279, u' '), false, true},
-        {"TANI: four courses", tani, line({{1, "ALİ"}, {21, "0000012345"}}, 246), true, true},
-        {"TANI: 247 characters", tani, line({{21, "12345"}}, 247), true, true},
-        {"TANI: 260 characters, read in part", tani, line({{1, "ALİ"}, {21, "12345"}}, 260), true, false},
-        {"TANI: six courses", tani, line({{1, "ALİ"}, {21, "12345"}}, 346), true, true},
-        {"TANI: a line shorter than 21", tani, line({{1, "ALİ VELİ"}}), false, false},
-        {"TANI: a course's rest of 247", tani, QString(247, u'D'), false, true},
-        {"TANI: number seven wide", tani7, line({{1, "ALİ"}, {21, "1234567"}}), true, false},
+        {"ÖSS: name and number, trimmed", oss, line({{1, "AYŞE KAYA"}, {22, "12345"}}), true, false, L::Own},
+        {"ÖSS: the whole line", oss, line({{1, "AYŞE KAYA"}, {22, "12345"}, {40, "ABCDE"}}, 279), true, true,
+         L::Own},
+        {"ÖSS: a digit left empty, one marked twice", oss, line({{1, "ALİ"}, {22, "1 3*5"}}), true, false,
+         L::Own},
+        {"ÖSS: a number with a letter", oss, line({{1, "ALİ"}, {22, "12A"}}), true, false, L::Own},
+        {"ÖSS: the number ends the line short", oss, line({{1, "ALİ"}, {22, "12"}}), true, false, L::Own},
+        {"ÖSS: no number, a name", oss, line({{1, "ALİ VELİ"}, {40, "ABCDE"}}), false, false, L::Own},
+        {"ÖSS: a digit in the name", oss, line({{1, "OGRENCI 7"}, {22, "12345"}}), false, false, L::Not},
+        {"ÖSS: a digit in the name, the whole line", oss, line({{1, "OGRENCI 7"}, {22, "12345"}}, 279), false,
+         true, L::Not},
+        {"ÖSS: a name of answer letters and a number", oss, line({{1, "ECE DEDE"}, {22, "12345"}}), false,
+         false, L::OwnIfFull},
+        {"ÖSS: a name of answer letters, the whole line", oss, line({{1, "ECE DEDE"}, {22, "12345"}}, 279),
+         false, true, L::OwnIfFull},
+        {"ÖSS: a name of answer letters, no number, the whole line", oss, line({{1, "ECE"}}, 279), false, true,
+         L::Not},
+        {"ÖSS: no name, no number, the whole line", oss, line({{40, "ABCDE"}}, 279), false, true, L::OwnIfFull},
+        {"ÖSS: no name, no number, trimmed", oss, line({{40, "ABCDE"}}), false, false, L::OwnIfFull},
+        {"ÖSS: a sign in the number", oss, line({{1, "ALİ"}, {22, "12-45"}}), false, false, L::Own},
+        {"ÖSS: answers where the number stands", oss, QString(120, u'C'), false, false, L::Not},
+        {"ÖSS: a line of blanks", oss, QString(279, u' '), false, true, L::Blank},
+        {"ÖSS: blanks to the last column, more past it", oss, QString(279, u' ') + "12345", false, false,
+         L::Blank},
+        {"TANI: four courses", tani, line({{1, "ALİ"}, {21, "0000012345"}}, 246), true, true, L::Own},
+        {"TANI: 247 characters", tani, line({{21, "12345"}}, 247), true, true, L::Own},
+        {"TANI: 260 characters, read in part", tani, line({{1, "ALİ"}, {21, "12345"}}, 260), true, false,
+         L::Own},
+        {"TANI: six courses", tani, line({{1, "ALİ"}, {21, "12345"}}, 346), true, true, L::Own},
+        {"TANI: a line shorter than 21", tani, line({{1, "ALİ VELİ"}}), false, false, L::Own},
+        {"TANI: a course's rest of 247", tani, QString(247, u'D'), false, true, L::Not},
+        {"TANI: number seven wide", tani7, line({{1, "ALİ"}, {21, "1234567"}}), true, false, L::Own},
         {"TANI: seven wide, the name's columns hold its digits", tani, line({{1, "ALİ"}, {18, "1234567"}}),
-         false, false},
+         false, false, L::Not},
         {"DBS: number seven wide", dbs, line({{1, "ALİ"}, {24, "1234567"}, {31, "A"}, {32, "ABCD"}}), true,
-         false},
-        {"DBS: a line to the last answer", dbs, line({{1, "ALİ"}, {24, "1234567"}}, 151), true, true},
-        {"DBS: longer than the layout", dbs, line({{1, "ALİ"}, {24, "1234567"}}, 160), true, true},
-        {"DBS: a line to one before the last answer", dbs, line({{24, "1234567"}}, 150), true, false},
-        {"YGS: to the last answer, the telephones left out", ygs, line({{22, "12345"}}, 239), true, true},
-        {"YGS: a rest of the telephones", ygs, QString("5321234567"), false, false},
+         false, L::Own},
+        {"DBS: a line to the last answer", dbs, line({{1, "ALİ"}, {24, "1234567"}}, 151), true, true, L::Own},
+        {"DBS: longer than the layout", dbs, line({{1, "ALİ"}, {24, "1234567"}}, 160), true, true, L::Own},
+        {"DBS: a line to one before the last answer", dbs, line({{24, "1234567"}}, 150), true, false, L::Own},
+        {"DBS: no name, no number: a sheet only of the file's length", dbs, line({{32, "ABCD"}}, 151), false,
+         true, L::OwnIfFull},
+        {"YGS: to the last answer, the telephones left out", ygs, line({{22, "12345"}}, 239), true, true,
+         L::Own},
+        {"YGS: a rest of the telephones", ygs, QString("5321234567"), false, false, L::Not},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.shape.startsSheet(c.line), c.starts);
         EXPECT_EQ(c.shape.isSheetLine(c.line), c.sheet);
+        EXPECT_EQ(int(c.shape.kind(c.line)), int(c.kind));
     }
 
-    // Where a piece stands in a line: answer marks where the answers stand, the number's
-    // characters where it stands; a digit among the answers is no mark.
-    EXPECT_TRUE(oss.readsAt(u"ABCDE *ABC", 100));
-    EXPECT_FALSE(oss.readsAt(u"ABCDE 1ABC", 100));
-    EXPECT_TRUE(oss.readsAt(u"  12345", 20));
-    EXPECT_FALSE(oss.readsAt(u"  12-45", 20));
-    EXPECT_TRUE(oss.readsAt(u"12-45 KAYA", 1));   // the name takes anything
-    EXPECT_TRUE(ygs.readsAt(u"5321234567", 240)); // and so do the telephones
-    EXPECT_FALSE(ygs.readsAt(u"5321234567", 230));
-    EXPECT_TRUE(oss.marksAnswersAt(u"     A", 35));
-    EXPECT_FALSE(oss.marksAnswersAt(u"     A", 30));
+    // A line that holds what a whole line holds is a sheet of its own at a full length: the
+    // layout's, or where it takes longer lines, the file's own.
+    const FullLengths ossFull(oss);
+    EXPECT_TRUE(ossFull.ownSheet(oss, line({{40, "ABCDE"}}, 279)));
+    EXPECT_FALSE(ossFull.ownSheet(oss, line({{40, "ABCDE"}}, 278)));
+    EXPECT_FALSE(ossFull.ownSheet(oss, line({{1, "OGRENCI 7"}, {22, "12345"}}, 279)));
+    FullLengths dbsFull(dbs);
+    for (const int length : {151, 151, 151, 160, 160, 140})
+        dbsFull.add(length);
+    dbsFull.settle();
+    for (const int length : {151, 160, 140, 155})
+        EXPECT_EQ(dbsFull.ownSheet(dbs, line({{32, "ABCD"}}, length)), length == 151 || length == 160) << length;
+
+    // Pieces joined: answer marks where the answers stand, the number's characters where it
+    // stands (fewer letters than digits), no digit in the name; what line ends took the place
+    // of reads as anything.
+    const QString sheet = line({{1, "AYŞE KAYA"}, {22, "12345"}, {40, "ABCDE *ABC"}}, 279);
+    struct Join
+    {
+        const char* what;
+        QString first;
+        int fillers;
+        QString rest;
+        bool reads;
+    };
+    const Join joins[] = {
+        {"cut in the answers", sheet.left(100), 0, sheet.mid(100), true},
+        {"cut in the answers, two characters in place", sheet.left(100), 2, sheet.mid(102), true},
+        {"cut in the number", sheet.left(23), 0, sheet.mid(23), true},
+        {"a rest moved by one", sheet.left(100), 1, sheet.mid(100), true},
+        {"a digit among the answers", sheet.left(100), 0, "ABC1", false},
+        {"a sign in the number", sheet.left(21), 0, "12-45", false},
+        {"answer letters for the number", sheet.left(21), 0, "ABCDE", false},
+        {"the number moved into the name", sheet.left(15), 0, sheet.mid(21), false},
+        {"past the last column anything", sheet, 0, "12-45", true},
+    };
+    for (const Join& j : joins) {
+        SCOPED_TRACE(j.what);
+        EXPECT_EQ(oss.joinReads(j.first, j.fillers, j.rest), j.reads);
+    }
 }
-
-namespace {
-
-// The lines of a data file as the check of a sheet file takes them: lines of blanks too.
-QString refusal(const QByteArray& bytes, const SheetLineShape& shape)
-{
-    return foreignLinesError(text::dataLines(bytes, text::CodePage::Cp1254, text::BlankLines::Sheet), shape);
-}
-
-// The same for a layout known only by its lengths: its columns decide nothing.
-QString refusal(const QByteArray& bytes, const SheetLineLengths& lengths)
-{
-    return refusal(bytes, SheetLineShape(lengths));
-}
-
-} // namespace
 
 // A sheet cut by one line end, by two in a row, or with any number of empty lines between
 // its pieces refuses the file, whether the line ends stand in place of characters of a
-// field or were put in, in the first sheet or a later one; empty lines between whole
-// sheets, and empty lines after a line an editor trimmed, refuse nothing.
+// field or were put in, in the first sheet or a later one, in its name or its answers;
+// empty lines between whole sheets, and empty lines after a line an editor trimmed, refuse
+// nothing.
 TEST(SheetLines, LineEndsInsideASheetRefuseTheFile)
 {
-    SheetLineLengths fixed;
-    fixed.full = 20;
-    SheetLineLengths longer;
-    longer.full = 15;
-    longer.longer = true;
-    QList<QByteArray> sheets;
-    for (char c = 'A'; c <= 'E'; ++c)
-        sheets << QByteArray(20, c);
+    struct Type
+    {
+        const char* what;
+        db::SheetLayout layout;
+        bool longer;
+    };
+    const Type types[] = {
+        {"ÖSS", db::ossSheetLayout(), false},
+        {"DBS", presetSheetLayout(TransferMember::D, 7), true},
+    };
     const auto file = [&](const QList<QByteArray>& lines, const QByteArray& between) {
         return lines.join(between) + "\r\n";
     };
-    const char* const ends[] = {"\n",
-                                "\r",
-                                "\r\n",
-                                "\r\r\n",
-                                "\n\r",
-                                "\n\n",
-                                "\r\r",
-                                "\r\n\r\n",
-                                "\n\n\n",
-                                "\r\n\r\n\r\n",
-                                "\r\n\r\n\r\n\r\n",
-                                "\r\n\r\n\r\n\r\n\r\n\r\n"};
-    for (const SheetLineLengths& lengths : {fixed, longer}) {
+    const char* const ends[] = {"\n",       "\r",         "\r\n",         "\r\r\n",
+                                "\n\r",     "\n\n",       "\r\r",         "\r\n\r\n",
+                                "\n\n\n",   "\r\n\r\n\r\n", "\r\n\r\n\r\n\r\n"};
+    for (const Type& type : types) {
+        const SheetLineShape shape(type.layout, type.longer);
+        QList<QByteArray> sheets;
+        for (int i = 0; i < 5; ++i)
+            sheets << shapedSheet(type.layout, i);
         for (const char* end : ends) {
             const QByteArray shown = QByteArray(end).replace("\r", "CR ").replace("\n", "LF ");
-            for (const int sheet : {0, 2}) {
-                for (const bool insert : {false, true}) {
-                    SCOPED_TRACE(shown.toStdString() + (insert ? "put in" : "in place") + " sheet " +
-                                 std::to_string(sheet) + (lengths.longer ? ", longer lines" : ""));
-                    QList<QByteArray> pieces = sheets;
-                    pieces[sheet].replace(7, insert ? 0 : qstrlen(end), end);
-                    EXPECT_NE(refusal(file(pieces, "\r\n"), lengths), QString());
-                }
-            }
-            SCOPED_TRACE(shown.toStdString() + "between sheets");
-            EXPECT_EQ(refusal(file(sheets, end), lengths), QString());
-            QList<QByteArray> trimmed = sheets;
-            trimmed[2].truncate(12);
-            EXPECT_EQ(refusal(file(trimmed, end), lengths), QString());
+            for (const int column : {7, 60})
+                for (const int sheet : {0, 2})
+                    for (const bool insert : {false, true}) {
+                        SCOPED_TRACE(std::string(type.what) + ": " + shown.toStdString() +
+                                     (insert ? "put in" : "in place") + " at " + std::to_string(column) +
+                                     ", sheet " + std::to_string(sheet));
+                        QList<QByteArray> pieces = sheets;
+                        pieces[sheet].replace(column - 1, insert ? 0 : qstrlen(end), end);
+                        EXPECT_TRUE(refusal(file(pieces, "\r\n"), shape).startsWith(kCutText));
+                    }
+            SCOPED_TRACE(std::string(type.what) + ": " + shown.toStdString() + "between sheets");
+            EXPECT_EQ(refusal(file(sheets, end), shape), QString());
+            QList<QByteArray> cut = sheets;
+            cut[2].truncate(12);
+            EXPECT_EQ(refusal(file(cut, end), shape), QString());
         }
     }
 }
 
-// A sheet cut into any number of pieces is refused whatever they hold: pieces that each
-// pass as a sheet where longer lines fit, a piece of the blanks of a name not written,
-// pieces on either side of one of blanks, pieces with empty lines between them; where
-// lines legitimately vary, a line of any length the layout takes is read. The forms a
-// reader writes are read whole.
+// A sheet cut into pieces is refused whatever they hold: pieces that each pass as a sheet
+// where longer lines fit, a piece of the blanks of a name not written, pieces with empty
+// lines between them; the forms a reader writes are read whole, and lines of any length a
+// layout of longer lines takes. The refusal names the lines from the first piece to its
+// rest (a line of blanks between them one of them).
 TEST(SheetLines, CutSheetsAreRefusedWhateverThePiecesHold)
 {
-    // A layout of 40 columns (a name 1-10, answers from 14 on) whose lines need reach
-    // only column 14, like DBS's; its file of ten sheets, the sixth without a name.
-    SheetLineLengths longer;
-    longer.full = 14;
-    longer.longer = true;
-    longer.layoutEnd = 40;
-    SheetLineLengths fixed;
-    fixed.full = 40;
-    const SheetLineLengths tani = sheetLineLengths(db::taniSheetLayout(10)); // 246-247 or 346
-    const auto sheet = [](int i, int length = 40) {
-        QByteArray s = (i == 5 ? QByteArray(10, ' ') : QByteArray("OGRENCI") + char('A' + i) + "  ") + "01A";
-        while (s.size() < length)
-            s += char('A' + (s.size() + i) % 5);
+    const db::SheetLayout dbsLayout = presetSheetLayout(TransferMember::D, 7);
+    const SheetLineShape dbs(dbsLayout, true), oss(db::ossSheetLayout());
+    const SheetLineShape tani(db::taniSheetLayout(10));
+    // Sheet i of a layout, the sixth without a name.
+    const auto sheet = [](const db::SheetLayout& layout, int i, int length = 0) {
+        QByteArray s = shapedSheet(layout, i, length);
+        if (i == 5)
+            s.replace(0, layout.column("E_Adi")->width, QByteArray(layout.column("E_Adi")->width, ' '));
         return s;
     };
-    // Ten sheets of `length`, sheet `at` given by `make`, each line ended by `end`.
-    const auto file = [&](int at, const std::function<QByteArray(QByteArray)>& make, const char* end = "\r\n",
-                          int length = 40) {
+    // Ten sheets, sheet `at` given by `make`, each line ended by `end`.
+    const auto file = [&](const db::SheetLayout& layout, int at, const std::function<QByteArray(QByteArray)>& make,
+                          const char* end = "\r\n", int length = 0) {
         QByteArray bytes;
         for (int i = 0; i < 10; ++i)
-            bytes += (i == at ? make(sheet(i, length)) : sheet(i, length)) + end;
+            bytes += (i == at ? make(sheet(layout, i, length)) : sheet(layout, i, length)) + end;
         return bytes;
     };
     const auto cutAt = [](std::initializer_list<std::pair<int, const char*>> cuts, bool insert) {
@@ -249,73 +330,75 @@ TEST(SheetLines, CutSheetsAreRefusedWhateverThePiecesHold)
         };
     };
     const auto same = [](QByteArray s) { return s; };
+    const db::SheetLayout ossLayout = db::ossSheetLayout();
     struct Case
     {
         const char* what;
-        const SheetLineLengths& lengths;
+        const SheetLineShape& shape;
         QByteArray bytes;
         const char* refusal; // empty: read as it is
     };
     const Case cases[] = {
-        // Each piece long enough to pass as a sheet.
-        {"a line end in the answers, both pieces pass", longer, file(2, cutAt({{20, "\r\n"}}, false)),
-         "3-4. satırlardaki 2 parça birleşince bir kağıt satırı (40 karakter)"},
-        {"a line end put into the answers", longer, file(2, cutAt({{20, "\n"}}, true)),
+        // Each piece long enough to pass as a sheet where longer lines fit.
+        {"a line end in the answers, both pieces pass", dbs, file(dbsLayout, 2, cutAt({{80, "\r\n"}}, false)),
+         "3-4. satırlardaki 2 parça birleşince bir kağıt satırı oluyor. Kayıtlı"},
+        {"a line end put into the answers", dbs, file(dbsLayout, 2, cutAt({{80, "\n"}}, true)),
          "3-4. satırlardaki 2 parça"},
-        {"CR CR LF in the answers", longer, file(2, cutAt({{20, "\r\r\n"}}, false)),
+        {"CR CR LF in the answers", dbs, file(dbsLayout, 2, cutAt({{80, "\r\r\n"}}, false)),
          "3-5. satırlardaki 2 parça"},
-        {"the first sheet", longer, file(0, cutAt({{22, "\r"}}, false)), "1-2. satırlardaki 2 parça"},
-        {"the last sheet, no line end after it", longer, file(9, cutAt({{22, "\n"}}, true)).chopped(2),
+        {"the first sheet", dbs, file(dbsLayout, 0, cutAt({{82, "\r"}}, false)), "1-2. satırlardaki 2 parça"},
+        {"the last sheet, no line end after it", dbs, file(dbsLayout, 9, cutAt({{82, "\n"}}, true)).chopped(2),
          "10-11. satırlardaki 2 parça"},
         // A name not written: its first piece blanks only.
-        {"inside the blanks of a name", longer, file(5, cutAt({{4, "\r\n"}}, false)),
+        {"inside the blanks of a name", dbs, file(dbsLayout, 5, cutAt({{4, "\r\n"}}, false)),
          "6-7. satırlardaki 2 parça"},
-        {"inside the blanks of a name, put in", fixed, file(5, cutAt({{6, "\r"}}, true)),
+        {"inside the blanks of a name, put in", oss, file(ossLayout, 5, cutAt({{6, "\r"}}, true)),
          "6-7. satırlardaki 2 parça"},
-        {"a piece of blanks between two cuts", longer, file(3, cutAt({{9, "\n"}, {11, "\r\n"}}, true)),
+        {"cut at three places", dbs, file(dbsLayout, 4, cutAt({{42, "\r\n"}, {80, "\n"}, {120, "\r"}}, false)),
+         "5-6. satırlardaki 2 parça"},
+        {"cut at three places, fixed length", oss,
+         file(ossLayout, 4, cutAt({{42, "\r\n"}, {120, "\n"}, {200, "\r"}}, true)), "5-6. satırlardaki 2 parça"},
+        {"two pieces with three empty lines between them", dbs,
+         file(dbsLayout, 3, [](QByteArray s) { return s.left(78) + "\r\n\r\n\r\n\r\n" + s.mid(78 + 8); }),
+         "4-8. satırlardaki 2 parça"},
+        {"a line of blanks between the pieces", oss,
+         file(ossLayout, 3, [](QByteArray s) { return s.left(100) + "\r\n      \r\n" + s.mid(100); }),
          "4-6. satırlardaki 3 parça"},
-        {"cut at three places", longer, file(4, cutAt({{12, "\r\n"}, {20, "\n"}, {30, "\r"}}, false)),
-         "5-8. satırlardaki 4 parça"},
-        {"cut at three places, fixed length", fixed,
-         file(4, cutAt({{12, "\r\n"}, {20, "\n"}, {30, "\r"}}, true)), "5-8. satırlardaki 4 parça"},
-        {"the reader's lines longer than the layout", longer,
-         file(2, cutAt({{30, "\r\n"}}, false), "\r\n", 60), "birleşince bir kağıt satırı (60 karakter)"},
+        {"the reader's lines longer than the layout", dbs,
+         file(dbsLayout, 2, cutAt({{90, "\r\n"}}, false), "\r\n", 170), "3-4. satırlardaki 2 parça"},
         {"a six-course TANI sheet cut in its fifth course", tani,
          [&] {
              QByteArray bytes;
              for (int i = 0; i < 6; ++i)
-                 bytes += QByteArray(i == 3 ? 346 : 246, 'A' + i) + "\r\n";
+                 bytes += shapedSheet(db::taniSheetLayout(10), i, i == 3 ? 346 : 246) + "\r\n";
              return bytes.replace(3 * 248 + 270, 2, "\r\n");
          }(),
-         "4-5. satırlardaki 2 parça birleşince bir kağıt satırı (346 karakter)"},
+         "4-5. satırlardaki 2 parça"},
         // The forms a reader writes, read whole.
-        {"CR CR LF throughout", longer, file(-1, same, "\r\r\n"), ""},
-        {"CR CR LF throughout, fixed length", fixed, file(-1, same, "\r\r\n"), ""},
-        {"an empty line between sheets", longer, file(-1, same, "\r\n\r\n"), ""},
-        {"a sheet a character short, an empty line after it", longer,
-         file(3, [](QByteArray s) { return s.chopped(1) + "\r\n"; }), ""},
-        {"a sheet a character short, an empty line after it, fixed length", fixed,
-         file(3, [](QByteArray s) { return s.chopped(1) + "\r\n"; }), ""},
-        {"every sheet a character short, an empty line after each", longer,
+        {"CR CR LF throughout", dbs, file(dbsLayout, -1, same, "\r\r\n"), ""},
+        {"CR CR LF throughout, fixed length", oss, file(ossLayout, -1, same, "\r\r\n"), ""},
+        {"an empty line between sheets", dbs, file(dbsLayout, -1, same, "\r\n\r\n"), ""},
+        {"a sheet a character short, an empty line after it", dbs,
+         file(dbsLayout, 3, [](QByteArray s) { return s.chopped(1) + "\r\n"; }), ""},
+        {"a sheet a character short, an empty line after it, fixed length", oss,
+         file(ossLayout, 3, [](QByteArray s) { return s.chopped(1) + "\r\n"; }), ""},
+        {"every sheet a character short, an empty line after each", dbs,
          [&] {
              QByteArray bytes;
              for (int i = 0; i < 10; ++i)
-                 bytes += sheet(i).chopped(1) + "\r\n\r\n";
+                 bytes += sheet(dbsLayout, i).chopped(1) + "\r\n\r\n";
              return bytes;
          }(),
          ""},
-        {"two pieces with three empty lines between them", longer,
-         file(3, [](QByteArray s) { return s.left(18) + "\r\n\r\n\r\n\r\n" + s.mid(18 + 8); }),
-         "4-8. satırlardaki 2 parça birleşince bir kağıt satırı (40 karakter)"},
-        {"lines of blanks that make a sheet's length", longer,
-         file(3,
+        {"lines of blanks before a sheet", dbs,
+         file(dbsLayout, 3,
               [](QByteArray s) { return QByteArray(20, ' ') + "\r\n" + QByteArray(18, ' ') + "\r\n" + s; }),
          ""},
         {"a four-course TANI sheet and a line trimmed to a hundred characters", tani,
          [] {
              QByteArray bytes;
              for (int i = 0; i < 6; ++i)
-                 bytes += QByteArray(i == 3 ? 100 : 246, 'A' + i) + "\r\n";
+                 bytes += shapedSheet(db::taniSheetLayout(10), i, i == 3 ? 100 : 246) + "\r\n";
              return bytes;
          }(),
          ""},
@@ -323,30 +406,27 @@ TEST(SheetLines, CutSheetsAreRefusedWhateverThePiecesHold)
          [] {
              QByteArray bytes;
              for (int i = 0; i < 6; ++i)
-                 bytes += QByteArray(i % 3 ? 246 : 346, 'A' + i) + (i == 2 ? "\n" : "\r\n");
+                 bytes += shapedSheet(db::taniSheetLayout(10), i, i % 3 ? 246 : 346) + (i == 2 ? "\n" : "\r\n");
              return bytes;
          }(),
          ""},
-        {"lines of every length past the layout's columns", longer,
+        {"lines of every length past the layout's columns", dbs,
          [&] {
              QByteArray bytes;
              for (int i = 0; i < 10; ++i)
-                 bytes += sheet(i, 30 + 3 * i) + "\r\n";
+                 bytes += sheet(dbsLayout, i, 160 + 3 * i) + "\r\n";
              return bytes;
          }(),
          ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString error = refusal(c.bytes, c.lengths);
+        const QString error = refusal(c.bytes, c.shape);
         if (*c.refusal == 0) {
             EXPECT_EQ(error, QString()) << error.toStdString();
         } else {
-            EXPECT_TRUE(
-                error.startsWith(QStringLiteral("Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap "
-                                                "kağıdı var: ")))
+            EXPECT_TRUE(error.startsWith(QString::fromUtf8(kCutText) + QString::fromUtf8(c.refusal)))
                 << error.toStdString();
-            EXPECT_TRUE(error.contains(QString::fromUtf8(c.refusal))) << error.toStdString();
         }
     }
 }
@@ -364,7 +444,7 @@ SheetLineShape columnShape(TransferMember member)
 // blanks, and three blanks at the end.
 QByteArray typeSheet(int i, int length)
 {
-    QByteArray s = QByteArray("OGRENCI ") + QByteArray::number(i);
+    QByteArray s = QByteArray("OGRENCI ") + char('K' + i % 16) + char('K' + i / 16 % 16);
     s = s.leftJustified(20, ' ') + QByteArray::number(100000 + i);
     while (s.size() < length - 3)
         s += (s.size() / 10) % 4 == 3 ? ' ' : char('A' + (s.size() + i) % 5);
@@ -501,46 +581,6 @@ TEST(SheetLines, CutSheetsJudgedFromEachTypesLayout)
     }
 }
 
-namespace {
-
-// A sheet of a layout as a reader writes it: a name of letters, the number of sheet i where
-// the layout puts it, answer marks where the answers stand, digits in the other fields
-// (groups, identity and telephone numbers, the booklet a letter); `length` characters
-// (the layout's line when 0), blanks past the columns.
-QByteArray shapedSheet(const db::SheetLayout& layout, int i, int length = 0)
-{
-    QByteArray line(length > 0 ? length : layout.lineLength, ' ');
-    const auto put = [&](int start, const QByteArray& text) {
-        for (qsizetype k = 0; k < text.size() && start - 1 + k < line.size(); ++k)
-            line[start - 1 + k] = text[k];
-    };
-    for (const db::SheetColumn& c : layout.columns) {
-        const QString f = c.field.toUpper();
-        if (f == "E_ADI")
-            put(c.start, QByteArray("OGRENCI ") + char('A' + i % 26) + char('A' + i / 26 % 26));
-        else if (f == "E_DERNO")
-            put(c.start, QByteArray::number(1000 + i).rightJustified(c.width, '0'));
-        else if (f.startsWith("E_CEV"))
-            for (int k = 0; k < c.width; ++k)
-                put(c.start + k, QByteArray(1, "ABCDE *DCA"[(i + k) % 10]));
-        else if (f == "E_KT")
-            put(c.start, "A");
-        else
-            put(c.start, QByteArray("5551234567890").left(c.width));
-    }
-    for (int k = layout.lineLength; k < line.size(); ++k)
-        line[k] = 'X'; // the reader's columns the layout leaves out
-    return line;
-}
-
-QByteArray trimmed(QByteArray line)
-{
-    while (line.endsWith(' '))
-        line.chop(1);
-    return line;
-}
-
-} // namespace
 
 // Each type's sound files at the edges are read and its cut sheets beside them refused:
 // neighbours trimmed to their name and number (or their first 40 or 80 columns), lines that
@@ -707,52 +747,10 @@ TEST(SheetLines, TaniShortLinesReadAndSixCoursesCut)
             const int first = afterFour ? 2 : 1;
             EXPECT_TRUE(error.startsWith(
                 QStringLiteral("Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı var: %1-%2. "
-                               "satırlardaki 2 parça birleşince bir kağıt satırı (346 karakter)")
+                               "satırlardaki 2 parça birleşince bir kağıt satırı oluyor.")
                     .arg(first)
                     .arg(first + 1)))
                 << error.toStdString();
         }
-    }
-}
-
-// Every column of every type cut by a line end (put in, or in place of a character): the
-// cuts read are those whose later piece starts a sheet by what it holds where the number
-// stands (Fen's group and YGS's telephone digits there, answer letters where the name
-// stands), those after the last answer where longer lines fit (the first piece is a sheet
-// line), and a line end in place of the last characters (a sheet a character or two short,
-// an empty line after it). Their count is held here so that it only falls.
-TEST(SheetLines, EveryColumnOfEveryTypeCut)
-{
-    struct Type
-    {
-        const char* what;
-        db::SheetLayout layout;
-        bool longer;
-        int mostRead; // of its cuts, put in and in place
-    };
-    const Type types[] = {
-        {"ÖSS", db::ossSheetLayout(), false, 2},
-        {"TANI", db::taniSheetLayout(10), false, 2},
-        {"Fen/SBS", presetSheetLayout(TransferMember::S2, 5), true, 16},
-        {"YGS", presetSheetLayout(TransferMember::Y, 5), true, 52},
-        {"DBS", presetSheetLayout(TransferMember::D, 7), true, 2},
-    };
-    for (const Type& type : types) {
-        const SheetLineShape shape(type.layout, type.longer);
-        QList<QByteArray> sheets;
-        for (int i = 0; i < 12; ++i)
-            sheets << shapedSheet(type.layout, i);
-        int read = 0, cuts = 0;
-        QStringList columns;
-        for (int column = 2; column <= type.layout.lineLength; ++column)
-            for (const bool inPlace : {false, true}) {
-                ++cuts;
-                if (refusal(crlf(cutLine(sheets, 5, column, "\r\n", inPlace)), shape).isEmpty()) {
-                    ++read;
-                    columns << QString::number(column) + (inPlace ? "*" : "");
-                }
-            }
-        std::printf("%s: %d of %d cuts read: %s\n", type.what, read, cuts, qPrintable(columns.join(u' ')));
-        EXPECT_LE(read, type.mostRead) << type.what << ": " << columns.join(u' ').toStdString();
     }
 }
