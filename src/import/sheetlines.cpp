@@ -297,6 +297,11 @@ void SheetLineShape::place(QStringView piece, qsizetype from, Tally& tally) cons
     const qsizetype end = std::min<qsizetype>(piece.size(), qsizetype(kinds_.size()) - (from - 1));
     for (qsizetype i = 0; i < end && tally.reads; ++i) {
         const QChar ch = piece[i];
+        // No reader writes a control character (a NUL is a blank): bytes of another kind of file.
+        if (ch.unicode() < 0x20 && ch.unicode() != 0) {
+            tally.reads = false;
+            break;
+        }
         switch (kinds_[size_t(from - 1 + i)]) {
         case Kind::Number:
             tally.reads = isNumberChar(ch);
@@ -346,17 +351,17 @@ void FullLengths::settle()
         return;
     lengths_.clear();
     // The length most lines that start a sheet share (the longer of two as many share), where
-    // it is at least half of them; and any other that several lines share, at least a third of
-    // them (a second reader's).
+    // it is at least half of them; and any that several of them share, at least a third (two
+    // readers, each to its own length).
     qsizetype most = 0, mostCount = 0;
     for (const auto& [length, count] : counts_)
         if (count > mostCount || (count == mostCount && length > most))
             std::tie(most, mostCount) = std::pair(length, count);
-    if (2 * mostCount < starting_ || most < answersEnd_ || most >= INT_MAX)
-        return;
-    for (const auto& [length, count] : counts_)
-        if (length == most || (count >= 2 && 3 * count >= starting_ && length >= answersEnd_ && length < INT_MAX))
+    for (const auto& [length, count] : counts_) {
+        const bool shared = (length == most && 2 * count >= starting_) || (count >= 2 && 3 * count >= starting_);
+        if (shared && length >= answersEnd_ && length < INT_MAX)
             lengths_.push_back(int(length));
+    }
     std::sort(lengths_.begin(), lengths_.end());
 }
 
@@ -404,7 +409,8 @@ bool ForeignLines::add(const text::DataLine& line)
     if (sheet) {
         ++lines_;
         // A line of none of the layout's lengths with no number where it stands misses it.
-        if (!facts.numbered && !shape_.lengths().fits(length) && ++misses_ == 1)
+        seen.misses = !facts.numbered && !shape_.lengths().fits(length);
+        if (seen.misses && ++misses_ == 1)
             first_ = line;
         if (facts.starts)
             full_.add(length);
@@ -438,6 +444,7 @@ void ForeignLines::blanksAfter(const Recent& blanks)
     join.rest = blanks.lineNo;
     join.pieces = 2;
     join.blankRest = true;
+    join.firstMisses = p.misses;
     join.firstLength = clampedLength(p.text.size());
     join.restLength = clampedLength(blanks.text.size());
     join.fills = quint32(std::min<qint64>(kFillers, blanks.offset - p.end)); // the most fillers
@@ -448,7 +455,7 @@ void ForeignLines::blanksAfter(const Recent& blanks)
 // A line that can't be a sheet (or can only where it has a full length of the file): the
 // lines before it that may be its first piece, nearest first, with the fillers with which
 // each reads as one sheet with it.
-void ForeignLines::firstPieceOf(const Recent& rest)
+void ForeignLines::firstPieceOf(Recent& rest)
 {
     using Line = SheetLineShape::Line;
     const bool fixed = shape_.fixedLengths();
@@ -459,38 +466,58 @@ void ForeignLines::firstPieceOf(const Recent& rest)
     bool onlyBlanks = true;
     for (auto it = recent_.rbegin(); it != recent_.rend(); ++it) {
         const Recent& p = *it;
-        Join join;
-        join.first = p.lineNo;
-        join.rest = rest.lineNo;
-        join.pieces = onlyBlanks ? passed + 2 : 2;
-        join.across = !onlyBlanks;
-        join.blanks = p.kind == Line::Blank;
-        join.restIfFull = rest.kind == Line::OwnIfFull;
-        join.firstLength = clampedLength(p.text.size());
-        join.restLength = clampedLength(rest.text.size());
-        std::copy(std::begin(between), std::end(between), std::begin(join.between));
-        // The characters in place of line ends: those after the first piece, or where only
-        // lines of blanks stand between, those with their characters and line ends too.
-        SheetLineShape::Tally first;
-        shape_.place(p.text, 1, first);
-        const auto reads = [&](qsizetype k) {
-            SheetLineShape::Tally joined = first;
-            shape_.place(rest.text, p.text.size() + k + 1, joined);
-            return joined.reads && (joined.letters == 0 || joined.letters < joined.digits);
-        };
-        if (first.reads) {
+        // Where the line is the rest of a cut sheet, that sheet so far as the first piece (its
+        // next piece reads only after it); then the line alone.
+        for (const bool chained : {true, false}) {
+            if (chained && p.chain.isEmpty())
+                continue;
+            const QString& text = chained ? p.chain : p.text;
+            Join join;
+            join.first = p.lineNo;
+            join.rest = rest.lineNo;
+            join.pieces = onlyBlanks ? passed + 2 : 2;
+            join.across = !onlyBlanks;
+            join.blanks = p.kind == Line::Blank;
+            join.chained = chained;
+            join.restIfFull = rest.kind == Line::OwnIfFull;
+            join.firstMisses = p.misses;
+            join.restMisses = rest.misses;
+            join.firstLength = clampedLength(text.size());
+            join.restLength = clampedLength(rest.text.size());
+            std::copy(std::begin(between), std::end(between), std::begin(join.between));
+            SheetLineShape::Tally first;
+            shape_.place(text, 1, first);
+            const auto reads = [&](qsizetype k) {
+                SheetLineShape::Tally joined = first;
+                shape_.place(rest.text, text.size() + k + 1, joined);
+                return joined.reads && (joined.letters == 0 || joined.letters < joined.digits);
+            };
+            // The characters in place of line ends: those after the first piece, or where only
+            // lines of blanks stand between, those with their characters and line ends too.
             const qsizetype ends = std::min<qsizetype>(kFillers, p.next - p.end);
-            for (qsizetype k = 0; k <= ends; ++k)
-                join.fills |= reads(k) ? 1u << k : 0;
-            if (onlyBlanks && blanks > 0 && p.kind != Line::Blank) {
-                join.wideFrom = clampedLength(blanks);
-                const qsizetype most = std::min<qsizetype>(rest.offset - p.end, blanks + 2 * kFillers);
-                for (qsizetype k = blanks; k <= most; ++k)
-                    join.fills |= k > ends && reads(k) ? 1u << (kWide + (k - blanks)) : 0;
+            qsizetype fewest = -1; // fillers
+            if (first.reads) {
+                for (qsizetype k = 0; k <= ends; ++k)
+                    if (reads(k)) {
+                        join.fills |= 1u << k;
+                        fewest = fewest < 0 ? k : fewest;
+                    }
+                if (onlyBlanks && blanks > 0 && p.kind != Line::Blank) {
+                    join.wideFrom = clampedLength(blanks);
+                    const qsizetype most = std::min<qsizetype>(rest.offset - p.end, blanks + 2 * kFillers);
+                    for (qsizetype k = std::max(blanks, ends + 1); k <= most; ++k)
+                        if (reads(k)) {
+                            join.fills |= 1u << (kWide + (k - blanks));
+                            fewest = fewest < 0 ? k : fewest;
+                        }
+                }
             }
-        }
-        if (join.fills != 0 && (!fixed || holds(join, full_))) {
+            if (join.fills == 0 || (fixed && !holds(join, full_)))
+                continue;
             joins_.push_back(join);
+            // The sheet so far, its fillers blanks (they read as anything), for a further piece.
+            if (rest.chain.isEmpty())
+                rest.chain = text + QString(fewest, u' ') + rest.text;
             // Where the verdict is known, the nearest first piece is the one named (but a line of
             // blanks, after a line that joins too).
             if (fixed && !join.blanks)
@@ -506,7 +533,7 @@ void ForeignLines::firstPieceOf(const Recent& rest)
         }
         onlyBlanks = false;
         if (p.kind == Line::OwnIfFull && passedIfFull < 2)
-            between[passedIfFull++] = join.firstLength;
+            between[passedIfFull++] = clampedLength(p.text.size());
     }
 }
 
@@ -553,17 +580,19 @@ QString ForeignLines::error() const
     FullLengths full = full_;
     full.settle();
     Join first;
-    qsizetype cuts = 0;
+    qsizetype cuts = 0, covered = 0; // the lines that miss the layout among the cuts' pieces
     int lastRest = 0;
     for (size_t j = 0, next = 0; j < joins_.size(); j = next) {
         // The joins of one rest: the first that holds, a line of blanks only where no other does.
         const Join* held = nullptr;
         for (next = j; next < joins_.size() && joins_[next].rest == joins_[j].rest; ++next)
-            if ((!held || (held->blanks && !joins_[next].blanks)) && holds(joins_[next], full))
+            if ((!held || (held->blanks && !joins_[next].blanks)) && holds(joins_[next], full) &&
+                (!joins_[next].chained || joins_[next].first == lastRest))
                 held = &joins_[next];
         if (!held)
             continue;
         const Join& join = *held;
+        covered += (join.restMisses ? 1 : 0) + (join.firstMisses && join.first != lastRest ? 1 : 0);
         if (cuts > 0 && join.first == lastRest) {
             if (first.rest == lastRest && !join.across && !first.across) {
                 first.pieces += join.pieces - 1;
@@ -574,7 +603,9 @@ QString ForeignLines::error() const
         }
         lastRest = join.rest;
     }
-    if (cuts == 0 && misses_ * 2 > lines_) {
+    // A file that misses the layout on most of its lines is another kind of file, unless
+    // every line that misses is a piece of a cut sheet.
+    if (misses_ * 2 > lines_ && covered < misses_) {
         constexpr qsizetype kShown = 40;
         QString shown = text::printableText(first_.text.left(kShown));
         if (first_.text.size() > kShown)

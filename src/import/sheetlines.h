@@ -137,8 +137,8 @@ public:
     // Whether line `first`, `fillers` characters of any kind and line `rest`, joined, read as
     // one sheet up to the layout's last column: the number's characters where the number
     // stands, with fewer letters than digits; no digit where the name stands; answer marks
-    // where the answers stand. The fillers stand for the characters line ends took the place
-    // of, and are read as anything.
+    // where the answers stand; no control character in the columns the layout reads. The
+    // fillers stand for the characters line ends took the place of, and are read as anything.
     bool joinReads(QStringView first, int fillers, QStringView rest) const;
 
     const SheetLineLengths& lengths() const { return lengths_; }
@@ -176,8 +176,8 @@ private:
 // The lengths of a whole sheet line in one file: the layout's where it fixes them (ÖSS 279;
 // TANI 246, 247 and 346); where it takes longer lines (YGS, Fen, DBS), the file's own, of
 // those that reach the last answer column: the length at least half of the file's lines that
-// start a sheet share (a file a reader padded), and with it any other that several of them
-// share, at least a third (a second reader's); none where they share none (a file whose
+// start a sheet share (a file a reader padded), and any that several of them share, at least
+// a third (two readers, each to its own length); none where they share none (a file whose
 // lines an editor trimmed).
 class FullLengths
 {
@@ -263,6 +263,8 @@ private:
         int wideFrom = 0;
         int between[2] = {0, 0};
         bool across = false, blanks = false, blankRest = false, restIfFull = false;
+        bool chained = false; // the first piece is the sheet so far that ends in line `first`
+        bool firstMisses = false, restMisses = false; // of the layout's lengths, and no number
     };
     // One of the last lines not empty.
     struct Recent
@@ -270,6 +272,8 @@ private:
         int lineNo = 0;
         QString text;
         SheetLineShape::Line kind = SheetLineShape::Line::Not;
+        bool misses = false;
+        QString chain; // where it is the rest of a cut sheet, that sheet up to its end
         qint64 offset = 0, end = 0;
         qint64 next = 0; // where the next line not empty starts (after its line end and empty lines)
     };
@@ -277,7 +281,7 @@ private:
     // the line before it; the lines before a line that can't be a sheet that may be its first
     // piece; whether a join makes one sheet in a file of the given full lengths.
     void blanksAfter(const Recent& blanks);
-    void firstPieceOf(const Recent& rest);
+    void firstPieceOf(Recent& rest);
     bool holds(const Join& join, const FullLengths& full) const;
 
     SheetLineShape shape_;

@@ -355,9 +355,9 @@ TEST(SheetLines, CutSheetsAreRefusedWhateverThePiecesHold)
         {"inside the blanks of a name, put in", oss, file(ossLayout, 5, cutAt({{6, "\r"}}, true)),
          "6-7. satırlardaki 2 parça"},
         {"cut at three places", dbs, file(dbsLayout, 4, cutAt({{42, "\r\n"}, {80, "\n"}, {120, "\r"}}, false)),
-         "5-6. satırlardaki 2 parça"},
+         "5-8. satırlardaki 4 parça"},
         {"cut at three places, fixed length", oss,
-         file(ossLayout, 4, cutAt({{42, "\r\n"}, {120, "\n"}, {200, "\r"}}, true)), "5-6. satırlardaki 2 parça"},
+         file(ossLayout, 4, cutAt({{42, "\r\n"}, {120, "\n"}, {200, "\r"}}, true)), "5-8. satırlardaki 4 parça"},
         {"two pieces with three empty lines between them", dbs,
          file(dbsLayout, 3, [](QByteArray s) { return s.left(78) + "\r\n\r\n\r\n\r\n" + s.mid(78 + 8); }),
          "4-8. satırlardaki 2 parça"},
@@ -696,7 +696,7 @@ TEST(SheetLines, SoundFilesAtTheEdgesBesideTheCuts)
              }
              return wrapped;
          },
-         "1-", true},
+         "*", true}, // as cut, or (where the tails run past a sheet) as lines of no sheet's length
     };
     for (const Type& type : types) {
         const SheetLineShape shape(type.layout, type.longer);
@@ -710,6 +710,8 @@ TEST(SheetLines, SoundFilesAtTheEdgesBesideTheCuts)
             const QString error = refusal(crlf(c.lines(type, sheets)), shape);
             if (*c.refusal == 0) {
                 EXPECT_EQ(error, QString()) << error.toStdString();
+            } else if (*c.refusal == '*') {
+                EXPECT_NE(error, QString());
             } else {
                 EXPECT_TRUE(
                     error.startsWith(QStringLiteral("Bu dosyada satır sonlarıyla parçalara bölünmüş bir "

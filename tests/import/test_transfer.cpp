@@ -294,7 +294,7 @@ TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
     struct Reader
     {
         const char* what;
-        int length;
+        int length, numberAt;
         const char* table;
         const char* nameField;
         bool refuses;
@@ -306,9 +306,9 @@ TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
         };
     };
     const Reader readers[] = {
-        {"YGS transfer", 259, "YGGecici", "E_Adi", true, transfer(Y)},
-        {"Fen/SBS transfer", 203, "FNGECICI", "E_Adi", true, transfer(S2)},
-        {"ÖSS import", 279, "OSGECICI", "E_Adi", false,
+        {"YGS transfer", 259, 22, "YGGecici", "E_Adi", true, transfer(Y)},
+        {"Fen/SBS transfer", 203, 24, "FNGECICI", "E_Adi", true, transfer(S2)},
+        {"ÖSS import", 279, 22, "OSGECICI", "E_Adi", false,
          [](dao::Database& db, const QString& path) {
              const ImportResult r = importOssSheetFile(db, path);
              return TransferResult{r.outcome, r.rows, r.error};
@@ -337,13 +337,13 @@ TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
              return bytes;
          },
          1},
-        {"most lines trimmed short",
-         [&](auto a, auto b, auto c) { return a + "\r\n" + b.left(30) + "\r\n" + c.left(30) + "\r\n"; }, 2},
+        {"most lines trimmed short of the number",
+         [&](auto a, auto b, auto c) { return a + "\r\n" + b.left(15) + "\r\n" + c.left(15) + "\r\n"; }, 2},
     };
     for (const Reader& reader : readers) {
         ImportDbFixture f;
         auto line = [&](const char* name) {
-            return sheetLine(reader.length, {{1, name}, {150, "A"}, {reader.length, "1"}});
+            return sheetLine(reader.length, {{1, name}, {reader.numberAt, "10234"}, {150, "A"}, {reader.length, "1"}});
         };
         const QByteArray old = line("ESKI") + "\r\n";
         ASSERT_EQ(reader.read(f.mainDb, f.dataFile(old, "eski.dat")).outcome, TransferOutcome::Stored);
@@ -389,7 +389,8 @@ TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
                 check(form.what, bytes, text::dataLines(bytes)[1].lineNo, {}, true);
             } else {
                 check(form.what, bytes, 0,
-                      {"AHMET", "MEHME", QStringLiteral("MEHMET").mid(form.resumes), "ZEYNEP"});
+                      {"AHMET", "MEHME", QString::fromLatin1(sheets[1].mid(form.resumes).left(18)).trimmed(),
+                       "ZEYNEP"});
             }
         }
         for (const Case& c : cases)

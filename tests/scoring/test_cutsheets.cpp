@@ -25,14 +25,15 @@ constexpr int kNoName = 20; // the sheet without a name; the one after it has a 
 const char* const kCutSheet = "Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı var";
 
 // The sheet lines of a file, without their line ends: the fixture's sheets by turns, each
-// with a number of its own (`numberWidth` digits) and a name, but sheet kNoName.
+// with a number of its own (`numberWidth` digits) and a name of letters, but sheet kNoName.
 template <class Line, class Bytes>
 QList<QByteArray> fortySheets(const std::vector<Line>& sheets, int numberWidth, Bytes bytes)
 {
     QList<QByteArray> lines;
     for (int i = 0; i < kSheets; ++i) {
         Line s = sheets[size_t(i) % sheets.size()];
-        s.name = i == kNoName ? QString() : QStringLiteral("ÖĞRENCİ %1").arg(i + 1);
+        s.name = i == kNoName ? QString()
+                              : QStringLiteral("ÖĞRENCİ %1%2").arg(QChar(u'K' + i % 16)).arg(QChar(u'K' + i / 16));
         s.number = QString::number(1001 + i).rightJustified(numberWidth, u'0');
         lines << bytes(s);
     }
@@ -295,9 +296,20 @@ void everyCase(ScoringFixture& f, const QList<QByteArray>& lines,
     }
 }
 
+// The fixture's sheets with every answer column marked past the questions the exam scores,
+// as a student who answers a longer booklet marks them.
+std::vector<DbsLine> answeredDbsSheets()
+{
+    std::vector<DbsLine> sheets = DbsFixture::dbsSheets();
+    for (size_t i = 0; i < sheets.size(); ++i)
+        while (sheets[i].answers.size() < 120)
+            sheets[i].answers += QChar("ABCDE* DCBA"[(sheets[i].answers.size() + i) % 11]);
+    return sheets;
+}
+
 QList<QByteArray> dbsSheets()
 {
-    return fortySheets(DbsFixture::dbsSheets(), 4, [](const DbsLine& s) { return s.line().chopped(2); });
+    return fortySheets(answeredDbsSheets(), 4, [](const DbsLine& s) { return s.line().chopped(2); });
 }
 
 // Every fourth of six courses.
@@ -363,7 +375,7 @@ TEST(CutSheets, DbsLinesOfTheirOwnLengths)
     f.prepareDbsExam();
     f.state->settings.StudentNoLength = 7;
     int i = 0;
-    const QList<QByteArray> lines = fortySheets(DbsFixture::dbsSheets(), 4, [&](const DbsLine& s) {
+    const QList<QByteArray> lines = fortySheets(answeredDbsSheets(), 4, [&](const DbsLine& s) {
         return s.line().chopped(2) + (i++ < kSheets / 2 ? QByteArray() : QByteArray(10, ' ') + "X");
     });
     everyCase(f, lines, [&](const QString& path) { return f.evaluateDbs(path); }, f.dbs(), "oss5", "OSGECICI",
