@@ -98,7 +98,8 @@ int verdicts(const QString& type, const QStringList& files)
     const int width = type.section(u'@', 0, 0).section(u':', 1).toInt();
     std::function<QString(const QString&)> verdict;
     if (base == "oss" || base == "tani") {
-        const db::SheetLayout layout = base == "oss" ? db::ossSheetLayout() : db::taniSheetLayout(width > 0 ? width : 10);
+        const db::SheetLayout layout =
+            base == "oss" ? db::ossSheetLayout() : db::taniSheetLayout(width > 0 ? width : 10);
         verdict = [layout](const QString& path) {
             QString error;
             import::readSheetFileLines(path, import::SheetLineShape(layout), &error);
@@ -115,11 +116,14 @@ int verdicts(const QString& type, const QStringList& files)
         }
         const import::TransferMemberInfo& member = import::transferMember(m);
         const int n = width > 0 ? width : 5;
-        const import::ColumnLayout layout = settings.isEmpty() ? import::presetColumnLayout(member, n)
-                                                               : import::savedColumnLayout(member, settings, n);
+        const import::ColumnLayout layout = settings.isEmpty()
+                                                ? import::presetColumnLayout(member, n)
+                                                : import::savedColumnLayout(member, settings, n);
         verdict = [&member, layout](const QString& path) {
-            const import::TransferResult r = import::forEachSheetLine(path, member, layout, [](const text::DataLine&) {});
-            return r.outcome == import::TransferOutcome::Refused || r.outcome == import::TransferOutcome::FileError
+            const import::TransferResult r =
+                import::forEachSheetLine(path, member, layout, [](const text::DataLine&) {});
+            return r.outcome == import::TransferOutcome::Refused ||
+                           r.outcome == import::TransferOutcome::FileError
                        ? (r.error.isEmpty() ? QStringLiteral("?") : r.error)
                        : QString();
         };

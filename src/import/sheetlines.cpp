@@ -246,7 +246,7 @@ SheetLineShape::Facts SheetLineShape::facts(QStringView line) const
             numberChars = numberChars && isNumberChar(ch);
         }
     bool nameDigit = false, nameLetter = false, nameOther = false; // other: a letter not A-E
-    bool answerLetters = true; // only answer letters, blanks and '*'
+    bool answerLetters = true;                                     // only answer letters, blanks and '*'
     for (const Span& s : name_)
         for (qsizetype c = s.first; c <= s.last && c <= line.size(); ++c) {
             const QChar ch = line[c - 1];
@@ -262,7 +262,8 @@ SheetLineShape::Facts SheetLineShape::facts(QStringView line) const
     f.numbered = numberChars && digits + marks > letters;
     f.starts = numberChars && digits > letters && !answersForName && !nameDigit;
     f.named = nameOther && !nameDigit;
-    f.fullSheet = numberChars && (letters == 0 || letters < digits) && !nameDigit && !(answersForName && digits == 0);
+    f.fullSheet =
+        numberChars && (letters == 0 || letters < digits) && !nameDigit && !(answersForName && digits == 0);
     return f;
 }
 
@@ -358,7 +359,8 @@ void FullLengths::settle()
         if (count > mostCount || (count == mostCount && length > most))
             std::tie(most, mostCount) = std::pair(length, count);
     for (const auto& [length, count] : counts_) {
-        const bool shared = (length == most && 2 * count >= starting_) || (count >= 2 && 3 * count >= starting_);
+        const bool shared =
+            (length == most && 2 * count >= starting_) || (count >= 2 && 3 * count >= starting_);
         if (shared && length >= answersEnd_ && length < INT_MAX)
             lengths_.push_back(int(length));
     }
@@ -424,8 +426,8 @@ bool ForeignLines::add(const text::DataLine& line)
         firstPieceOf(seen);
     recent_.push_back(std::move(seen));
     const auto notBlank = [&] {
-        return size_t(
-            std::count_if(recent_.begin(), recent_.end(), [](const Recent& r) { return r.kind != Line::Blank; }));
+        return size_t(std::count_if(recent_.begin(), recent_.end(),
+                                    [](const Recent& r) { return r.kind != Line::Blank; }));
     };
     while (recent_.size() > kHeld || notBlank() > kPiecesBack)
         recent_.pop_front();

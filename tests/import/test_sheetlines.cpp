@@ -1,12 +1,16 @@
 // The "&Karvel Kağıdı" columns as sheet layouts, and lines cut into fields and made again.
 #include "import/sheetlines.h"
 
+#include "sheetfiles.h"
+
 #include "platform/text/lines.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <iterator>
+#include <map>
 
 using namespace kuta;
 using namespace kuta::import;
@@ -168,9 +172,10 @@ TEST(SheetLines, ShapeOfALineByItsLayoutsColumns)
          false, L::OwnIfFull},
         {"ÖSS: a name of answer letters, the whole line", oss, line({{1, "ECE DEDE"}, {22, "12345"}}, 279),
          false, true, L::OwnIfFull},
-        {"ÖSS: a name of answer letters, no number, the whole line", oss, line({{1, "ECE"}}, 279), false, true,
-         L::Not},
-        {"ÖSS: no name, no number, the whole line", oss, line({{40, "ABCDE"}}, 279), false, true, L::OwnIfFull},
+        {"ÖSS: a name of answer letters, no number, the whole line", oss, line({{1, "ECE"}}, 279), false,
+         true, L::Not},
+        {"ÖSS: no name, no number, the whole line", oss, line({{40, "ABCDE"}}, 279), false, true,
+         L::OwnIfFull},
         {"ÖSS: no name, no number, trimmed", oss, line({{40, "ABCDE"}}), false, false, L::OwnIfFull},
         {"ÖSS: a sign in the number", oss, line({{1, "ALİ"}, {22, "12-45"}}), false, false, L::Own},
         {"ÖSS: answers where the number stands", oss, QString(120, u'C'), false, false, L::Not},
@@ -216,7 +221,8 @@ TEST(SheetLines, ShapeOfALineByItsLayoutsColumns)
         dbsFull.add(length);
     dbsFull.settle();
     for (const int length : {151, 160, 140, 155})
-        EXPECT_EQ(dbsFull.ownSheet(dbs, line({{32, "ABCD"}}, length)), length == 151 || length == 160) << length;
+        EXPECT_EQ(dbsFull.ownSheet(dbs, line({{32, "ABCD"}}, length)), length == 151 || length == 160)
+            << length;
 
     // Pieces joined: answer marks where the answers stand, the number's characters where it
     // stands (fewer letters than digits), no digit in the name; what line ends took the place
@@ -267,9 +273,9 @@ TEST(SheetLines, LineEndsInsideASheetRefuseTheFile)
     const auto file = [&](const QList<QByteArray>& lines, const QByteArray& between) {
         return lines.join(between) + "\r\n";
     };
-    const char* const ends[] = {"\n",       "\r",         "\r\n",         "\r\r\n",
-                                "\n\r",     "\n\n",       "\r\r",         "\r\n\r\n",
-                                "\n\n\n",   "\r\n\r\n\r\n", "\r\n\r\n\r\n\r\n"};
+    const char* const ends[] = {
+        "\n",       "\r",     "\r\n",         "\r\r\n",          "\n\r", "\n\n", "\r\r",
+        "\r\n\r\n", "\n\n\n", "\r\n\r\n\r\n", "\r\n\r\n\r\n\r\n"};
     for (const Type& type : types) {
         const SheetLineShape shape(type.layout, type.longer);
         QList<QByteArray> sheets;
@@ -314,8 +320,9 @@ TEST(SheetLines, CutSheetsAreRefusedWhateverThePiecesHold)
         return s;
     };
     // Ten sheets, sheet `at` given by `make`, each line ended by `end`.
-    const auto file = [&](const db::SheetLayout& layout, int at, const std::function<QByteArray(QByteArray)>& make,
-                          const char* end = "\r\n", int length = 0) {
+    const auto file = [&](const db::SheetLayout& layout, int at,
+                          const std::function<QByteArray(QByteArray)>& make, const char* end = "\r\n",
+                          int length = 0) {
         QByteArray bytes;
         for (int i = 0; i < 10; ++i)
             bytes += (i == at ? make(sheet(layout, i, length)) : sheet(layout, i, length)) + end;
@@ -347,17 +354,19 @@ TEST(SheetLines, CutSheetsAreRefusedWhateverThePiecesHold)
         {"CR CR LF in the answers", dbs, file(dbsLayout, 2, cutAt({{80, "\r\r\n"}}, false)),
          "3-5. satırlardaki 2 parça"},
         {"the first sheet", dbs, file(dbsLayout, 0, cutAt({{82, "\r"}}, false)), "1-2. satırlardaki 2 parça"},
-        {"the last sheet, no line end after it", dbs, file(dbsLayout, 9, cutAt({{82, "\n"}}, true)).chopped(2),
-         "10-11. satırlardaki 2 parça"},
+        {"the last sheet, no line end after it", dbs,
+         file(dbsLayout, 9, cutAt({{82, "\n"}}, true)).chopped(2), "10-11. satırlardaki 2 parça"},
         // A name not written: its first piece blanks only.
         {"inside the blanks of a name", dbs, file(dbsLayout, 5, cutAt({{4, "\r\n"}}, false)),
          "6-7. satırlardaki 2 parça"},
         {"inside the blanks of a name, put in", oss, file(ossLayout, 5, cutAt({{6, "\r"}}, true)),
          "6-7. satırlardaki 2 parça"},
-        {"cut at three places", dbs, file(dbsLayout, 4, cutAt({{42, "\r\n"}, {80, "\n"}, {120, "\r"}}, false)),
+        {"cut at three places", dbs,
+         file(dbsLayout, 4, cutAt({{42, "\r\n"}, {80, "\n"}, {120, "\r"}}, false)),
          "5-8. satırlardaki 4 parça"},
         {"cut at three places, fixed length", oss,
-         file(ossLayout, 4, cutAt({{42, "\r\n"}, {120, "\n"}, {200, "\r"}}, true)), "5-8. satırlardaki 4 parça"},
+         file(ossLayout, 4, cutAt({{42, "\r\n"}, {120, "\n"}, {200, "\r"}}, true)),
+         "5-8. satırlardaki 4 parça"},
         {"two pieces with three empty lines between them", dbs,
          file(dbsLayout, 3, [](QByteArray s) { return s.left(78) + "\r\n\r\n\r\n\r\n" + s.mid(78 + 8); }),
          "4-8. satırlardaki 2 parça"},
@@ -406,7 +415,8 @@ TEST(SheetLines, CutSheetsAreRefusedWhateverThePiecesHold)
          [] {
              QByteArray bytes;
              for (int i = 0; i < 6; ++i)
-                 bytes += shapedSheet(db::taniSheetLayout(10), i, i % 3 ? 246 : 346) + (i == 2 ? "\n" : "\r\n");
+                 bytes +=
+                     shapedSheet(db::taniSheetLayout(10), i, i % 3 ? 246 : 346) + (i == 2 ? "\n" : "\r\n");
              return bytes;
          }(),
          ""},
@@ -581,7 +591,6 @@ TEST(SheetLines, CutSheetsJudgedFromEachTypesLayout)
     }
 }
 
-
 // Each type's sound files at the edges are read and its cut sheets beside them refused:
 // neighbours trimmed to their name and number (or their first 40 or 80 columns), lines that
 // end at their last answer, a line twice a sheet's length or longer than the others, a
@@ -755,4 +764,86 @@ TEST(SheetLines, TaniShortLinesReadAndSixCoursesCut)
                 << error.toStdString();
         }
     }
+}
+
+// Sound files made at random, every type and layout, with the odd marks real sheets carry
+// and lines trimmed or padded: none is refused. (A file of one sheet that holds no number
+// and is none of the layout's lengths is no sheet file by its lines; that check is older.)
+TEST(SheetLines, SoundFilesMadeAtRandomAreRead)
+{
+    int files = 0;
+    for (const test::SheetType& type : test::sheetTypes()) {
+        const SheetLineShape shape = type.shape();
+        test::SheetMaker maker(20261217);
+        for (int i = 0; i < 150; ++i, ++files) {
+            const int count = 1 + maker.below(40);
+            const QList<QByteArray> sheets = maker.sheets(type, count, maker.options());
+            const QByteArray bytes = test::endedLines(sheets, maker.chance(70) ? "\r\n" : "\n");
+            const QString error = refusal(bytes, shape);
+            if (count == 1 &&
+                error.startsWith(QStringLiteral("Bu dosya bu sınavın cevap kağıdı dosyası değil")))
+                continue;
+            ASSERT_EQ(error, QString()) << type.what << ", file " << i << ":\n" << bytes.toStdString();
+        }
+    }
+    EXPECT_GE(files, 1000);
+}
+
+// Realistic files (answers left blank here and there and stopping short; padded and trimmed)
+// with one sheet cut at every column, by CR LF or LF put in or in place of characters, its
+// rest next to it or after the next sheet. The cuts read are those whose rest reads as a
+// student of its own (YGS: the telephone's digits where the number stands, the last answers
+// where the name stands), and rests of blanks after the next sheet (the first piece holds
+// all the sheet holds): their count per type is held here so that it only falls.
+TEST(SheetLines, RealisticSheetsCutAtEveryColumn)
+{
+    const std::map<std::string, int> mostRead = {
+        {"ÖSS", 0},
+        {"TANI", 0},
+        {"TANI, number 7 wide", 0},
+        {"YGS", 128},
+        {"Fen/SBS", 12},
+        {"DBS", 96},
+        {"DBS, number 7 wide", 96},
+        {"YGS, saved layout", 160},
+        {"Fen/SBS, saved layout", 0},
+        {"DBS, saved layout", 96},
+    };
+    int all = 0;
+    for (const test::SheetType& type : test::sheetTypes()) {
+        const SheetLineShape shape = type.shape();
+        int read = 0, cuts = 0;
+        for (const int trimmedPercent : {0, 100}) {
+            test::SheetMaker maker(4242);
+            test::SheetMaker::Options o;
+            o.trimmed = trimmedPercent;
+            o.odd = 0;
+            const QList<QByteArray> sheets = maker.sheets(type, 12, o);
+            ASSERT_EQ(refusal(test::endedLines(sheets), shape), QString()) << type.what;
+            const QByteArray& cut = sheets[5];
+            for (int column = 2; column <= cut.size(); ++column)
+                for (const QByteArray end : {QByteArray("\r\n"), QByteArray("\n")})
+                    for (const bool inPlace : {false, true})
+                        for (const bool after : {false, true}) {
+                            const QByteArray first = cut.left(column - 1);
+                            const QByteArray rest = cut.mid(column - 1 + (inPlace ? end.size() : 0));
+                            if (rest.isEmpty())
+                                continue;
+                            QList<QByteArray> lines = sheets;
+                            if (after) {
+                                lines[5] = first;
+                                lines.insert(7, rest);
+                            } else {
+                                lines[5] = first + end + rest;
+                            }
+                            ++cuts;
+                            if (refusal(test::endedLines(lines, end), shape).isEmpty())
+                                ++read;
+                        }
+        }
+        all += cuts;
+        std::printf("%s: %d of %d cuts read\n", type.what, read, cuts);
+        EXPECT_LE(read, mostRead.at(type.what)) << type.what;
+    }
+    EXPECT_GE(all, 20000);
 }

@@ -343,7 +343,8 @@ TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
     for (const Reader& reader : readers) {
         ImportDbFixture f;
         auto line = [&](const char* name) {
-            return sheetLine(reader.length, {{1, name}, {reader.numberAt, "10234"}, {150, "A"}, {reader.length, "1"}});
+            return sheetLine(reader.length,
+                             {{1, name}, {reader.numberAt, "10234"}, {150, "A"}, {reader.length, "1"}});
         };
         const QByteArray old = line("ESKI") + "\r\n";
         ASSERT_EQ(reader.read(f.mainDb, f.dataFile(old, "eski.dat")).outcome, TransferOutcome::Stored);

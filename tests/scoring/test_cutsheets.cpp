@@ -32,8 +32,9 @@ QList<QByteArray> fortySheets(const std::vector<Line>& sheets, int numberWidth, 
     QList<QByteArray> lines;
     for (int i = 0; i < kSheets; ++i) {
         Line s = sheets[size_t(i) % sheets.size()];
-        s.name = i == kNoName ? QString()
-                              : QStringLiteral("ÖĞRENCİ %1%2").arg(QChar(u'K' + i % 16)).arg(QChar(u'K' + i / 16));
+        s.name = i == kNoName
+                     ? QString()
+                     : QStringLiteral("ÖĞRENCİ %1%2").arg(QChar(u'K' + i % 16)).arg(QChar(u'K' + i / 16));
         s.number = QString::number(1001 + i).rightJustified(numberWidth, u'0');
         lines << bytes(s);
     }
