@@ -45,10 +45,12 @@
 //    its last line (RFC 5321 4.2.1), in the log-on as after it; what its text says of
 //    SMTPUTF8 by every line. A message is Sent exactly when the server accepted it: a
 //    2xx reply to its "." (what QUIT meets after it changes nothing); a refusal in words
-//    (4xx or 5xx) comes back with the server's text, a lasting one (5xx) of MAIL FROM
-//    as SenderRefused, but for 552 (too big) and 530 (a log-on asked for). The
-//    text of a reply is its first line, or its last where their codes differ, shown with
-//    a blank after the code (never the continuation "-"), cut to 200 characters.
+//    (4xx or 5xx) comes back with the server's text, a lasting one (5xx) of MAIL FROM as
+//    SenderRefused, but for 552 (too big) and 530 (a log-on asked for). The text of a
+//    reply holds all its lines, on one line: the code, a blank and the first line's text,
+//    then each further line's text after " / ", its code shown only where it differs from
+//    the line before's (never the continuation "-"); a line cut to 200 characters, the
+//    whole text to 500.
 //  - A message, with all its dialogue, takes at most `timeoutSeconds`, and may take all
 //    of it at any step, the greeting and the log-on included. When it runs out, a
 //    watchdog thread (one for the sender's life) cuts the connection off, whatever
