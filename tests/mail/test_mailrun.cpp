@@ -445,9 +445,10 @@ TEST(MailRun, AServerThatNeverGreetsStopsTheRunAtTheFirstStudent)
 // A sender the server refuses for good (550 to MAIL FROM; an address beyond ASCII and no
 // SMTPUTF8) would fail every student alike, each after logging on again: the run stops at
 // the first, as for a refused login, every other student listed with the reason; so does
-// a server that takes no sender before a log-on (530), which says so. The first student
-// stands with the server's reply, every line of it. A refusal for now (451) is that
-// student's alone: the run goes on.
+// a server that takes no sender before a log-on (530), which says so, or before STARTTLS
+// (530 naming it), which says it wants an encrypted connection. The first student stands
+// with the server's reply, every line of it. A refusal for now (451) is that student's
+// alone: the run goes on.
 TEST(MailRun, ARefusedSenderStopsTheRunAtTheFirstStudent)
 {
     if (!QFile::exists("/usr/bin/python3"))
@@ -463,6 +464,8 @@ TEST(MailRun, ARefusedSenderStopsTheRunAtTheFirstStudent)
     };
     const QString senderRefused = " (gönderim durduruldu: sunucu gönderen adresi kabul etmedi)";
     const QString senderMessage = "Sunucu gönderen adresi kabul etmedi; gönderim durduruldu.\r";
+    const QString tlsStopped = " (gönderim durduruldu: güvenli (SSL) bağlantı kurulamadı)";
+    const QString tlsMessage = "Sunucuyla güvenli (SSL) bağlantı kurulamadı; gönderim durduruldu.\r";
     const Case cases[] = {
         {"varied", "Okul <mail@example.com>", "550 5.7.1 Sender not allowed to relay here",
          mail::SendOutcome::SenderRefused, senderRefused, senderMessage},
@@ -473,6 +476,13 @@ TEST(MailRun, ARefusedSenderStopsTheRunAtTheFirstStudent)
          "530 5.7.0 Authentication required", mail::SendOutcome::LoginRequired,
          " (gönderim durduruldu: sunucu kullanıcı adı ve şifreyle giriş istiyor)",
          "Sunucu gönderim için kullanıcı adı ve şifreyle giriş istiyor; gönderim durduruldu.\r"},
+        {"refuse-mail=530 5.7.0 Must issue a STARTTLS command first", "okul@example.com",
+         "530 5.7.0 Must issue a STARTTLS command first", mail::SendOutcome::TlsFailed, tlsStopped,
+         tlsMessage},
+        {"split=all,refuse-mail=530-5.7.0 Authentication required|530 5.7.0 Must issue a STARTTLS command "
+         "first",
+         "okul@example.com", "530 5.7.0 Authentication required / 5.7.0 Must issue a STARTTLS command first",
+         mail::SendOutcome::TlsFailed, tlsStopped, tlsMessage},
         {"split=lf,refuse-mail=553-Sorry, we cannot take this|553 5.7.1 <okul@example.com>: Sender address "
          "rejected",
          "okul@example.com",

@@ -640,8 +640,9 @@ TEST(SmtpFaults, AMessageLeftInTheSendQueueHasNotArrived)
 
 // A lasting refusal of the sender (550 to MAIL FROM) is SenderRefused: every message with
 // it would be refused alike. One for now (451), or of this message's size (552), is the
-// message's own; 530 asks for a log-on. Whether a refusal is about SMTPUTF8 is read from
-// every line of the reply, however its lines come in pieces.
+// message's own; 530 asks for a log-on, or, naming STARTTLS, for an encrypted connection.
+// Whether a refusal is about SMTPUTF8 or STARTTLS is read from every line of the reply,
+// however its lines come in pieces.
 TEST(SmtpFaults, OnlyALastingRefusalOfMailFromRefusesTheSender)
 {
     SKIP_WITHOUT_PYTHON();
@@ -718,6 +719,22 @@ TEST(SmtpFaults, OnlyALastingRefusalOfMailFromRefusesTheSender)
          "530 5.7.0 Authentication required"},
         {"split=mid,refuse-mail=530-5.7.0 Authentication required|530 5.7.0 Log on first", "okul@example.com",
          SendOutcome::LoginRequired, "530 5.7.0 Authentication required / 5.7.0 Log on first"},
+        // A 530 that names STARTTLS, in any line and any case, wants an encrypted
+        // connection first, however it comes in pieces; other refusals that name it stay
+        // what their code makes them.
+        {"refuse-mail=530 5.7.0 Must issue a STARTTLS command first", "okul@example.com",
+         SendOutcome::TlsFailed, "530 5.7.0 Must issue a STARTTLS command first"},
+        {"split=all,refuse-mail=530-5.7.0 Authentication required|530 5.7.0 Must issue a STARTTLS command "
+         "first",
+         "okul@example.com", SendOutcome::TlsFailed,
+         "530 5.7.0 Authentication required / 5.7.0 Must issue a STARTTLS command first"},
+        {"split=lf,refuse-mail=530-5.7.0 Must issue a starttls command first|530 5.7.0 Then log on",
+         "okul@example.com", SendOutcome::TlsFailed,
+         "530 5.7.0 Must issue a starttls command first / 5.7.0 Then log on"},
+        {"split=20,refuse-mail=530-Must issue a STARTTLS|530-command first|530", "okul@example.com",
+         SendOutcome::TlsFailed, "530 Must issue a STARTTLS / command first"},
+        {"refuse-mail=550 5.7.1 Sender refused, STARTTLS or not", "okul@example.com",
+         SendOutcome::SenderRefused, "550 5.7.1 Sender refused, STARTTLS or not"},
     };
     for (const Case& k : cases) {
         RawSmtpServer server(QString::fromLatin1(k.faults), true, 10);
@@ -725,7 +742,7 @@ TEST(SmtpFaults, OnlyALastingRefusalOfMailFromRefusesTheSender)
         MailMessage m = message(QString::fromUtf8(k.to));
         m.from = QString::fromUtf8(k.from);
         SmtpSettings settings = settingsFor(server);
-        if (k.outcome == SendOutcome::LoginRequired)
+        if (k.outcome == SendOutcome::LoginRequired || k.outcome == SendOutcome::TlsFailed)
             settings.user.clear();
         const auto r = kuta::mail::sendMail(settings, m);
         EXPECT_EQ(r.outcome, k.outcome) << k.faults << ": " << r.serverText.toStdString();

@@ -1065,6 +1065,12 @@ bool refusesSmtpUtf8(QByteArrayView line)
     return text.contains(QLatin1String("SMTPUTF8"), Qt::CaseInsensitive) || content.match(text).hasMatch();
 }
 
+// Whether a line of a reply names STARTTLS, in any case.
+bool namesStartTlsCommand(QByteArrayView line)
+{
+    return QString::fromUtf8(line).contains(QLatin1String("STARTTLS"), Qt::CaseInsensitive);
+}
+
 // MAIL FROM, RCPT TO, DATA, the message and QUIT on a logged-on session. Sent only when
 // the server accepted the message: a 2xx reply to its ".", however long; what QUIT then
 // meets changes nothing. `time` tells how a failed wait's time ran out.
@@ -1120,14 +1126,18 @@ SendResult deliver(Session& session, const Dialogue& logOn, const Envelope& enve
     if (fromNeedsUtf8 || toNeedsUtf8)
         mailFrom += " SMTPUTF8";
     bool aboutSmtpUtf8 = false; // a line of the reply says it is about SMTPUTF8
+    bool namesStartTls = false; // a line of the reply names STARTTLS
     if (!session.command(mailFrom, reply, [&](QByteArrayView line) {
             aboutSmtpUtf8 = aboutSmtpUtf8 || refusesSmtpUtf8(line);
+            namesStartTls = namesStartTls || namesStartTlsCommand(line);
         }))
         return failed(QStringLiteral("MAIL FROM komutundan sonra"));
     // 530: the server takes no sender before a log-on (RFC 4954), which was not made or
-    // not enough; every message would meet it.
+    // not enough; every message would meet it. One that names STARTTLS ("530 5.7.0 Must
+    // issue a STARTTLS command first") takes none over a connection that is not encrypted
+    // (RFC 3207): no log-on helps there, an encrypted connection does.
     if (reply.code == 530)
-        return refused(SendOutcome::LoginRequired);
+        return refused(namesStartTls ? SendOutcome::TlsFailed : SendOutcome::LoginRequired);
     // A lasting refusal of MAIL FROM is one of the sender, and so of every message sent
     // with it; only 552 (the message's size, given with SIZE) is this message's own, and
     // so is a refusal of SMTPUTF8 that the recipient's address alone asked for: a message
