@@ -21,16 +21,17 @@
 //    whole message went says the message may have reached the parent ("...; veliye
 //    ulaşmış olabilir"), so that a new run is not a second mailing unawares. Only a
 //    server that cannot be reached or used at all (no connection; no greeting, TLS
-//    handshake or log-on within the message's time; no TLS; the login refused, or asked
-//    for at MAIL FROM and not made), or that refuses the sender for good (SenderRefused),
-//    stops the run. A refusal of SMTPUTF8, which a parent's address beyond ASCII alone
-//    asked for, is that student's (see smtp.h for when a refusal of MAIL FROM counts as
-//    one).
+//    handshake or log-on within the message's time; no TLS, or TLS asked for at MAIL
+//    FROM; the login refused, or asked for at MAIL FROM and not made), or that refuses
+//    the sender for good (SenderRefused), stops the run. A refusal of SMTPUTF8, which a
+//    parent's address beyond ASCII alone asked for, is that student's (see smtp.h for
+//    when a refusal of MAIL FROM counts as one).
 //  - Every student not mailed stands in the list with the reason: a student without a
 //    usable address by the number and the name alone, every other with the reason in
-//    brackets; after a stop, a cancel or the program's end, each student with an
-//    address not yet mailed by that ("gönderim durduruldu: ...", "gönderim iptal
-//    edildi", "program kapatıldığı için gönderilmedi").
+//    brackets (a server's refusal with all its lines, as smtp.h gives its text); after a
+//    stop, a cancel or the program's end, each student with an address not yet mailed
+//    by that ("gönderim durduruldu: ...", "gönderim iptal edildi", "program kapatıldığı
+//    için gönderilmedi").
 //  - Without a picture server, each message carries the chart pictures its page uses
 //    (from eposta/ of the program folder, else the built-in ones), and the page, as
 //    written to its file, names them by "cid:"; with one, the page names the server's.

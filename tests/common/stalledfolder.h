@@ -61,8 +61,13 @@ public:
     StalledFolder& operator=(const StalledFolder&) = delete;
 
     bool mounted() const { return mounted_; }
-    // From now on the attributes are asked for in vain.
-    void stall() { stalled_ = true; }
+    // From now on the attributes are asked for in vain (set under the lock the server
+    // thread reads it under).
+    void stall()
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        stalled_ = true;
+    }
     // The questions left waiting are answered, and every later one.
     void resume()
     {
@@ -194,7 +199,7 @@ private:
     bool mounted_ = false;
     std::atomic<bool> stop_{false};
     std::thread server_;
-    std::mutex lock_;
+    std::mutex lock_; // guards stalled_ and waiting_
     bool stalled_ = false;
     std::vector<Waiting> waiting_;
 };

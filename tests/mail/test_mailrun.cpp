@@ -445,8 +445,10 @@ TEST(MailRun, AServerThatNeverGreetsStopsTheRunAtTheFirstStudent)
 // A sender the server refuses for good (550 to MAIL FROM; an address beyond ASCII and no
 // SMTPUTF8) would fail every student alike, each after logging on again: the run stops at
 // the first, as for a refused login, every other student listed with the reason; so does
-// a server that takes no sender before a log-on (530), which says so. A refusal for now
-// (451) is that student's alone: the run goes on.
+// a server that takes no sender before a log-on (530), which says so, or before STARTTLS
+// (530 naming it), which says it wants an encrypted connection. The first student stands
+// with the server's reply, every line of it. A refusal for now (451) is that student's
+// alone: the run goes on.
 TEST(MailRun, ARefusedSenderStopsTheRunAtTheFirstStudent)
 {
     if (!QFile::exists("/usr/bin/python3"))
@@ -462,6 +464,8 @@ TEST(MailRun, ARefusedSenderStopsTheRunAtTheFirstStudent)
     };
     const QString senderRefused = " (gönderim durduruldu: sunucu gönderen adresi kabul etmedi)";
     const QString senderMessage = "Sunucu gönderen adresi kabul etmedi; gönderim durduruldu.\r";
+    const QString tlsStopped = " (gönderim durduruldu: güvenli (SSL) bağlantı kurulamadı)";
+    const QString tlsMessage = "Sunucuyla güvenli (SSL) bağlantı kurulamadı; gönderim durduruldu.\r";
     const Case cases[] = {
         {"varied", "Okul <mail@example.com>", "550 5.7.1 Sender not allowed to relay here",
          mail::SendOutcome::SenderRefused, senderRefused, senderMessage},
@@ -472,6 +476,18 @@ TEST(MailRun, ARefusedSenderStopsTheRunAtTheFirstStudent)
          "530 5.7.0 Authentication required", mail::SendOutcome::LoginRequired,
          " (gönderim durduruldu: sunucu kullanıcı adı ve şifreyle giriş istiyor)",
          "Sunucu gönderim için kullanıcı adı ve şifreyle giriş istiyor; gönderim durduruldu.\r"},
+        {"refuse-mail=530 5.7.0 Must issue a STARTTLS command first", "okul@example.com",
+         "530 5.7.0 Must issue a STARTTLS command first", mail::SendOutcome::TlsFailed, tlsStopped,
+         tlsMessage},
+        {"split=all,refuse-mail=530-5.7.0 Authentication required|530 5.7.0 Must issue a STARTTLS command "
+         "first",
+         "okul@example.com", "530 5.7.0 Authentication required / 5.7.0 Must issue a STARTTLS command first",
+         mail::SendOutcome::TlsFailed, tlsStopped, tlsMessage},
+        {"split=lf,refuse-mail=553-Sorry, we cannot take this|553 5.7.1 <okul@example.com>: Sender address "
+         "rejected",
+         "okul@example.com",
+         "553 Sorry, we cannot take this / 5.7.1 <okul@example.com>: Sender address rejected",
+         mail::SendOutcome::SenderRefused, senderRefused, senderMessage},
         {"temp-mail", "okul@example.com", "451 4.3.0 Try again later"},
     };
     for (const Case& k : cases) {
@@ -516,7 +532,6 @@ TEST(MailRun, OnlyARefusalOfSmtpUtf8ForAParentsAddressIsThatStudentsAlone)
         QString shown = {}; // the text shown of it, when other than the reply
         QString split = {}; // where each line of every answer is cut ("split=" of the server)
     };
-    const QString sorry = "553 Sorry, we cannot take this";
     const Case cases[] = {
         {"555 5.6.7 SMTPUTF8 is not accepted here", false},
         {"550 5.6.7 Non-ASCII addresses are not permitted for that sender", false},
@@ -528,12 +543,16 @@ TEST(MailRun, OnlyARefusalOfSmtpUtf8ForAParentsAddressIsThatStudentsAlone)
         {"550 5.7.1 Sender not allowed to relay here", true},
         {"550 5.5.4 Sender address refused", true},
         {"550 5.16.7 Sender refused", true},
-        // Every line of a reply is read: a later one may say it is of SMTPUTF8, however
-        // the reply comes in pieces.
-        {"553-Sorry, we cannot take this|553 5.6.7 SMTPUTF8 not permitted", false, sorry},
-        {"553-Sorry, we cannot take this|553 5.6.7 SMTPUTF8 not permitted", false, sorry, "all"},
-        {"553-Sorry, we cannot take this|553-5.6.7 Non-ASCII address|553 Goodbye", false, sorry, "5"},
-        {"553-Sorry, we cannot take this|553 5.1.8 Sender address refused", true, sorry, "cr"},
+        // Every line of a reply is read, and listed: a later one may say it is of
+        // SMTPUTF8, however the reply comes in pieces.
+        {"553-Sorry, we cannot take this|553 5.6.7 SMTPUTF8 not permitted", false,
+         "553 Sorry, we cannot take this / 5.6.7 SMTPUTF8 not permitted"},
+        {"553-Sorry, we cannot take this|553 5.6.7 SMTPUTF8 not permitted", false,
+         "553 Sorry, we cannot take this / 5.6.7 SMTPUTF8 not permitted", "all"},
+        {"553-Sorry, we cannot take this|553-5.6.7 Non-ASCII address|553 Goodbye", false,
+         "553 Sorry, we cannot take this / 5.6.7 Non-ASCII address / Goodbye", "5"},
+        {"553-Sorry, we cannot take this|553 5.1.8 Sender address refused", true,
+         "553 Sorry, we cannot take this / 5.1.8 Sender address refused", "cr"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE((k.reply + " " + k.split).toStdString());

@@ -188,11 +188,12 @@ TEST(SmtpFaults, AnUnansweredQuitCostsAFewSecondsAtMost)
 // and LF, or sent byte by byte (the log-on's answers byte by byte always), the end of one
 // line going with the beginning of the next; in one line or three, each with a text of its
 // own. The answers to MAIL FROM, RCPT TO, DATA and the "." are each refused in turn (the
-// result then holds that answer's first line, a blank after its code) or accepted (the
-// result holds the answer to the "."), and the connection is cut inside an answer (never
-// Sent; after the "." it may have arrived). In three lines whose last one's code is
-// another, the last decides: each step refused after two lines that accept (the result
-// then holds the refusing line), and accepted after two that refuse. Over plain text,
+// result then holds that answer, every line of it, the code once, a blank after it) or
+// accepted (the result holds the answer to the "."), and the connection is cut inside an
+// answer (never Sent; after the "." it may have arrived). In three lines whose last one's
+// code is another, the last decides: each step refused after two lines that accept (the
+// result then names the refusing code before its line), and accepted after two that
+// refuse. Over plain text,
 // STARTTLS and TLS from the first byte, on the caller's thread and through its events
 // alike.
 TEST(SmtpFaults, AnAnswerThatComesInPiecesIsReadOnce)
@@ -219,14 +220,26 @@ TEST(SmtpFaults, AnAnswerThatComesInPiecesIsReadOnce)
         {"cut%1-mail", SendOutcome::Other, bye + "MAIL FROM komutundan sonra"},
         {"cut%1-rcpt", SendOutcome::Other, bye + "RCPT TO komutundan sonra"},
         {"cut%1-dot", SendOutcome::Other, bye + "iletinin sonundan sonra", false, true},
-        {"turnmail", SendOutcome::SenderRefused, "550 5.7.1 Sender not allowed to relay here", true},
-        {"turnrcpt", SendOutcome::RecipientRefused, "553 5.1.3 Recipient rejected: no such mailbox", true},
-        {"turndata", SendOutcome::Other, "554 5.5.1 No valid recipients, data refused", true},
-        {"turndot", SendOutcome::Other, "552 5.3.4 Message too big for this system", true},
+        {"turnmail", SendOutcome::SenderRefused,
+         "250 2.1.0 Sender ok, go on / second line for 250 here / 550 5.7.1 Sender not allowed to relay here",
+         true},
+        {"turnrcpt", SendOutcome::RecipientRefused,
+         "250 2.1.5 Recipient ok, mailbox exists / second line for 250 here / 553 5.1.3 Recipient rejected: "
+         "no such mailbox",
+         true},
+        {"turndata", SendOutcome::Other,
+         "354 3.0.0 End data with <CR><LF>.<CR><LF> / second line for 354 here / 554 5.5.1 No valid "
+         "recipients, data refused",
+         true},
+        {"turndot", SendOutcome::Other,
+         "250 2.0.0 Ok: queued as 7D3F2A91C / second line for 250 here / 552 5.3.4 Message too big for this "
+         "system",
+         true},
         {"backmail", SendOutcome::Sent, queued, true},
         {"backrcpt", SendOutcome::Sent, queued, true},
         {"backdata", SendOutcome::Sent, queued, true},
-        {"backdot", SendOutcome::Sent, queued, true},
+        {"backdot", SendOutcome::Sent,
+         "552 5.3.4 Message too big for this system / second line for 552 here / " + queued, true},
     };
     // Where a cut answer ends, for each cut: within the first line, before and after its
     // CR, and in the second line of three.
@@ -261,6 +274,10 @@ TEST(SmtpFaults, AnAnswerThatComesInPiecesIsReadOnce)
                             continue;
                         if (step.sender.contains(u'%'))
                             step.sender = step.sender.arg(cutAt[c]);
+                        // In three lines, the server's answer shows them all.
+                        if (multi && step.text.front().isDigit())
+                            step.text +=
+                                " / second line for " + step.text.first(3) + " here / last line, the end";
                         MailMessage m = message();
                         m.from = step.sender + "@example.com";
                         const bool events = (c + i) % 2 == 1;
@@ -289,7 +306,7 @@ TEST(SmtpFaults, AnAnswerThatComesInPiecesIsReadOnce)
         EXPECT_EQ(server->received().size(), cuts.size() * 8);
 }
 
-// In the log-on too a reply of several lines is judged by its last line, its text that
+// In the log-on too a reply of several lines is judged by its last line, its text every
 // line's, shown without the continuation "-": a greeting or an answer to AUTH whose first
 // lines accept and whose last refuses is a refusal, one whose first lines refuse and
 // whose last accepts lets the message go; whole or byte by byte.
@@ -303,8 +320,10 @@ TEST(SmtpFaults, ALogOnReplyIsJudgedByItsLastLine)
         const char* text;
     };
     const Case cases[] = {
-        {"turn-greeting", SendOutcome::Other, "554 5.3.2 No service here after all"},
-        {"turn-auth", SendOutcome::LoginRefused, "535 5.7.8 Authentication refused after all"},
+        {"turn-greeting", SendOutcome::Other,
+         "220 127.0.0.1 raw ESMTP / second line for 220 here / 554 5.3.2 No service here after all"},
+        {"turn-auth", SendOutcome::LoginRefused,
+         "235 2.7.0 ok / second line for 235 here / 535 5.7.8 Authentication refused after all"},
         {"back-auth", SendOutcome::Sent, "250 2.0.0 accepted"},
     };
     std::vector<std::unique_ptr<RawSmtpServer>> servers;
@@ -455,8 +474,9 @@ TEST(SmtpFaults, AConnectionNotMadeInTimeIsNoConnection)
 
 // A reply is read for what it says, however long: a message the server accepted is Sent
 // whatever the length of the answer to its "." (one line of 1 MB, 100,000 lines), a
-// refusal of any length is the server's refusal (its first 200 characters kept), a long
-// answer to RCPT TO is read past. An answer in the log-on too long to read says so.
+// refusal of any length is the server's refusal (200 characters of a line kept, 500 of
+// all its lines), a long answer to RCPT TO is read past. An answer in the log-on too long
+// to read says so.
 TEST(SmtpFaults, ALongAnswerIsReadForWhatItSays)
 {
     SKIP_WITHOUT_PYTHON();
@@ -466,12 +486,13 @@ TEST(SmtpFaults, ALongAnswerIsReadForWhatItSays)
         SendOutcome outcome;
         QString text; // what the result's text begins with
         int stored;
+        qsizetype cutAt = 0; // the length of the result's text where it is cut (and marked)
     };
     const Case cases[] = {
-        {"big-dot", SendOutcome::Sent, "250 xxxxxxxxxx", 1},
-        {"many-lines-dot", SendOutcome::Sent, "250 line 0", 1},
+        {"big-dot", SendOutcome::Sent, "250 xxxxxxxxxx", 1, 201},
+        {"many-lines-dot", SendOutcome::Sent, "250 line 0 / line 1 / line 2 / line 3", 1, 501},
         {"big-rcpt", SendOutcome::Sent, "250 2.0.0 accepted", 1},
-        {"big-refusal-dot", SendOutcome::Other, "550 xxxxxxxxxx", 0},
+        {"big-refusal-dot", SendOutcome::Other, "550 xxxxxxxxxx", 0, 201},
         {"big-greeting", SendOutcome::Other, "Sunucunun karşılama yanıtı çok uzun", 0},
         {"big-ehlo", SendOutcome::Other, "Sunucunun EHLO komutuna yanıtı çok uzun", 0},
         {"many-lines-ehlo", SendOutcome::Other, "Sunucunun EHLO komutuna yanıtı çok uzun", 0},
@@ -483,7 +504,12 @@ TEST(SmtpFaults, ALongAnswerIsReadForWhatItSays)
         EXPECT_EQ(r.outcome, k.outcome) << k.faults << ": " << r.serverText.toStdString();
         EXPECT_TRUE(r.serverText.startsWith(k.text))
             << k.faults << ": " << r.serverText.left(80).toStdString();
-        EXPECT_LE(r.serverText.size(), 201) << k.faults;
+        if (k.cutAt > 0) {
+            EXPECT_EQ(r.serverText.size(), k.cutAt) << k.faults;
+            EXPECT_TRUE(r.serverText.endsWith(u'…')) << k.faults;
+        } else {
+            EXPECT_LE(r.serverText.size(), 200) << k.faults;
+        }
         EXPECT_EQ(server.received().size(), k.stored) << k.faults;
     }
 }
@@ -614,8 +640,9 @@ TEST(SmtpFaults, AMessageLeftInTheSendQueueHasNotArrived)
 
 // A lasting refusal of the sender (550 to MAIL FROM) is SenderRefused: every message with
 // it would be refused alike. One for now (451), or of this message's size (552), is the
-// message's own; 530 asks for a log-on. Whether a refusal is about SMTPUTF8 is read from
-// every line of the reply, however its lines come in pieces.
+// message's own; 530 asks for a log-on, or, naming STARTTLS, for an encrypted connection.
+// Whether a refusal is about SMTPUTF8 or STARTTLS is read from every line of the reply,
+// however its lines come in pieces.
 TEST(SmtpFaults, OnlyALastingRefusalOfMailFromRefusesTheSender)
 {
     SKIP_WITHOUT_PYTHON();
@@ -646,27 +673,29 @@ TEST(SmtpFaults, OnlyALastingRefusalOfMailFromRefusesTheSender)
         // A refusal not of SMTPUTF8 may be of the sender itself, whoever asked for it.
         {"refuse-utf8-mail=553 5.1.8 Sender address refused", "okul@example.com", SendOutcome::SenderRefused,
          "553 5.1.8 Sender address refused", "öğretmen@example.com"},
-        // Of several lines, any may say the refusal is of SMTPUTF8: the text shown is the
-        // first line's.
+        // Of several lines, any may say the refusal is of SMTPUTF8: the text shown holds
+        // them all.
         {"refuse-utf8-mail=553-Sorry, we cannot take this|553 5.6.7 SMTPUTF8 not permitted",
          "okul@example.com", SendOutcome::RecipientRefused,
          "Alıcı adresinde ASCII dışı karakter var ve sunucu SMTPUTF8 isteğini kabul etmedi: 553 Sorry, we "
-         "cannot take this",
+         "cannot take this / 5.6.7 SMTPUTF8 not permitted",
          "öğretmen@example.com"},
         {"split=4,refuse-utf8-mail=553-Sorry, we cannot take this|553 5.6.7 SMTPUTF8 not permitted",
          "okul@example.com", SendOutcome::RecipientRefused,
          "Alıcı adresinde ASCII dışı karakter var ve sunucu SMTPUTF8 isteğini kabul etmedi: 553 Sorry, we "
-         "cannot take this",
+         "cannot take this / 5.6.7 SMTPUTF8 not permitted",
          "öğretmen@example.com"},
         {"split=all,refuse-utf8-mail=550-Sorry|550-5.6.7 Non-ASCII addresses are not permitted|550 Try later",
          "okul@example.com", SendOutcome::RecipientRefused,
-         "Alıcı adresinde ASCII dışı karakter var ve sunucu SMTPUTF8 isteğini kabul etmedi: 550 Sorry",
+         "Alıcı adresinde ASCII dışı karakter var ve sunucu SMTPUTF8 isteğini kabul etmedi: 550 Sorry / "
+         "5.6.7 "
+         "Non-ASCII addresses are not permitted / Try later",
          "öğretmen@example.com"},
         {"split=lf,refuse-utf8-mail=550-Sorry, we cannot take this|550-your request for smtputf8|550 was "
          "refused",
          "okul@example.com", SendOutcome::RecipientRefused,
          "Alıcı adresinde ASCII dışı karakter var ve sunucu SMTPUTF8 isteğini kabul etmedi: 550 Sorry, we "
-         "cannot take this",
+         "cannot take this / your request for smtputf8 / was refused",
          "öğretmen@example.com"},
         {"split=cr,refuse-utf8-mail=553-5.6.7 Non-ASCII address|553", "okul@example.com",
          SendOutcome::RecipientRefused,
@@ -675,19 +704,37 @@ TEST(SmtpFaults, OnlyALastingRefusalOfMailFromRefusesTheSender)
          "öğretmen@example.com"},
         // No line says so (5.16.7 and 5.5.6 are no codes of the message's content).
         {"split=mid,refuse-utf8-mail=553-Sorry, we cannot take this|553 5.1.8 Sender address refused",
-         "okul@example.com", SendOutcome::SenderRefused, "553 Sorry, we cannot take this",
-         "öğretmen@example.com"},
+         "okul@example.com", SendOutcome::SenderRefused,
+         "553 Sorry, we cannot take this / 5.1.8 Sender address refused", "öğretmen@example.com"},
         {"refuse-utf8-mail=550-5.16.7 Sender refused|550-5.5.6 here|550 5.1.0 Sender unknown",
-         "okul@example.com", SendOutcome::SenderRefused, "550 5.16.7 Sender refused", "öğretmen@example.com"},
+         "okul@example.com", SendOutcome::SenderRefused,
+         "550 5.16.7 Sender refused / 5.5.6 here / 5.1.0 Sender unknown", "öğretmen@example.com"},
         // Of the sender's own address, a refusal of SMTPUTF8 in any line is the sender's.
         {"split=3,refuse-utf8-mail=553-Sorry, we cannot take this|553 5.6.7 SMTPUTF8 not permitted",
-         "müdür@example.com", SendOutcome::SenderRefused, "553 Sorry, we cannot take this"},
+         "müdür@example.com", SendOutcome::SenderRefused,
+         "553 Sorry, we cannot take this / 5.6.7 SMTPUTF8 not permitted"},
         // 530: the server takes no sender before a log-on (none is made here: the user
         // name is empty), in one line or several.
         {"refuse-mail=530 5.7.0 Authentication required", "okul@example.com", SendOutcome::LoginRequired,
          "530 5.7.0 Authentication required"},
         {"split=mid,refuse-mail=530-5.7.0 Authentication required|530 5.7.0 Log on first", "okul@example.com",
-         SendOutcome::LoginRequired, "530 5.7.0 Authentication required"},
+         SendOutcome::LoginRequired, "530 5.7.0 Authentication required / 5.7.0 Log on first"},
+        // A 530 that names STARTTLS, in any line and any case, wants an encrypted
+        // connection first, however it comes in pieces; other refusals that name it stay
+        // what their code makes them.
+        {"refuse-mail=530 5.7.0 Must issue a STARTTLS command first", "okul@example.com",
+         SendOutcome::TlsFailed, "530 5.7.0 Must issue a STARTTLS command first"},
+        {"split=all,refuse-mail=530-5.7.0 Authentication required|530 5.7.0 Must issue a STARTTLS command "
+         "first",
+         "okul@example.com", SendOutcome::TlsFailed,
+         "530 5.7.0 Authentication required / 5.7.0 Must issue a STARTTLS command first"},
+        {"split=lf,refuse-mail=530-5.7.0 Must issue a starttls command first|530 5.7.0 Then log on",
+         "okul@example.com", SendOutcome::TlsFailed,
+         "530 5.7.0 Must issue a starttls command first / 5.7.0 Then log on"},
+        {"split=20,refuse-mail=530-Must issue a STARTTLS|530-command first|530", "okul@example.com",
+         SendOutcome::TlsFailed, "530 Must issue a STARTTLS / command first"},
+        {"refuse-mail=550 5.7.1 Sender refused, STARTTLS or not", "okul@example.com",
+         SendOutcome::SenderRefused, "550 5.7.1 Sender refused, STARTTLS or not"},
     };
     for (const Case& k : cases) {
         RawSmtpServer server(QString::fromLatin1(k.faults), true, 10);
@@ -695,12 +742,79 @@ TEST(SmtpFaults, OnlyALastingRefusalOfMailFromRefusesTheSender)
         MailMessage m = message(QString::fromUtf8(k.to));
         m.from = QString::fromUtf8(k.from);
         SmtpSettings settings = settingsFor(server);
-        if (k.outcome == SendOutcome::LoginRequired)
+        if (k.outcome == SendOutcome::LoginRequired || k.outcome == SendOutcome::TlsFailed)
             settings.user.clear();
         const auto r = kuta::mail::sendMail(settings, m);
         EXPECT_EQ(r.outcome, k.outcome) << k.faults << ": " << r.serverText.toStdString();
         EXPECT_EQ(r.serverText.toStdString(), k.text) << k.faults;
         EXPECT_TRUE(server.commands().filter(QStringLiteral("RCPT")).isEmpty()) << k.faults;
+    }
+}
+
+// A refusal's text holds every line of it, however the reply comes in pieces: each line
+// cut at every place in turn, and byte by byte. The code shows once, and again only where
+// a line's code is another; a line of nothing but the code adds nothing.
+TEST(SmtpFaults, ARefusalOfSeveralLinesShowsEveryLine)
+{
+    SKIP_WITHOUT_PYTHON();
+    struct Case
+    {
+        const char* reply; // to MAIL FROM, its lines separated by "|"
+        SendOutcome outcome;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"553-Sorry, we cannot take this|553 5.7.1 <okul@example.com>: Sender address rejected",
+         SendOutcome::SenderRefused,
+         "553 Sorry, we cannot take this / 5.7.1 <okul@example.com>: Sender address rejected"},
+        {"550-|550-5.7.1 Relaying denied.|550-  |550 5.7.1 See the site", SendOutcome::SenderRefused,
+         "550 5.7.1 Relaying denied. / 5.7.1 See the site"},
+        {"451-4.3.0 Try again later|451", SendOutcome::Other, "451 4.3.0 Try again later"},
+        {"250-Sender ok|550 5.7.1 Not after all", SendOutcome::SenderRefused,
+         "250 Sender ok / 550 5.7.1 Not after all"},
+        {"250-Sender ok|550", SendOutcome::SenderRefused, "250 Sender ok / 550"},
+    };
+    struct Sent
+    {
+        QString split;
+        kuta::mail::SendResult result;
+    };
+    std::vector<std::unique_ptr<RawSmtpServer>> servers;
+    std::vector<std::vector<Sent>> sent(std::size(cases) * 4);
+    for (const Case& k : cases) {
+        servers.push_back(
+            std::make_unique<RawSmtpServer>("refuse-mail=" + QString::fromLatin1(k.reply), false, 120));
+        ASSERT_TRUE(servers.back()->running()) << servers.back()->error().toStdString();
+    }
+    std::vector<std::thread> senders;
+    for (size_t c = 0; c < std::size(cases); ++c) {
+        const Case& k = cases[c];
+        const RawSmtpServer& server = *servers[c];
+        // Every place in the longest line (its CR LF included), and the named ones.
+        QStringList splits = {"all", "mid", "cr", "lf"};
+        qsizetype longest = 0;
+        for (const QString& line : QString::fromLatin1(k.reply).split(u'|'))
+            longest = std::max(longest, line.size() + 2);
+        for (qsizetype at = 1; at < longest; ++at)
+            splits << QString::number(at);
+        for (int part = 0; part < 4; ++part)
+            senders.emplace_back([&, splits, part, out = &sent[senders.size()]] {
+                for (qsizetype i = part; i < splits.size(); i += 4) {
+                    SmtpSettings s = settingsFor(server, 60);
+                    s.user = "split=" + splits[i];
+                    out->push_back({splits[i], kuta::mail::sendMail(s, message())});
+                }
+            });
+    }
+    for (std::thread& t : senders)
+        t.join();
+    for (size_t i = 0; i < sent.size(); ++i) {
+        const Case& k = cases[i / 4];
+        for (const Sent& one : sent[i]) {
+            const std::string name = k.reply + (" split=" + one.split.toStdString());
+            EXPECT_EQ(one.result.outcome, k.outcome) << name << ": " << one.result.serverText.toStdString();
+            EXPECT_EQ(one.result.serverText.toStdString(), k.text) << name;
+        }
     }
 }
 

@@ -3,8 +3,11 @@
 
 #include "platform/report/datatable.h"
 #include "platform/report/engine.h"
+#include "platform/report/painter.h"
 #include "platform/report/reportdialogs.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -51,6 +54,42 @@ inline std::optional<QStringList> pdfPages(const QString& path)
     process.start(pdftotext, {"-layout", path, "-"});
     process.waitForFinished(30000);
     return QString::fromUtf8(process.readAllStandardOutput()).split('\f', Qt::SkipEmptyParts);
+}
+
+// The part `strip` of the item's page (twips) with the item painted alone on it, a pixel
+// a twip.
+inline QImage paintedAlone(const RenderedReport& pages, const DrawItem& item, const QRect& strip)
+{
+    RenderedReport alone;
+    alone.pageWidth = pages.pageWidth;
+    alone.pageHeight = pages.pageHeight;
+    alone.pages.append(Page{{item}, {}});
+    QImage image(strip.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(-strip.topLeft());
+    paintPage(painter, alone, 0);
+    painter.end();
+    return image;
+}
+
+// Whether a pixel is ink: darker than light grey (the edges of letters are drawn in grey).
+inline bool isInk(QRgb pixel)
+{
+    return qGray(pixel) < 160;
+}
+
+// The lowest row of ink the item's text leaves, painted alone, twips from the page's top,
+// looked for down to a box's height below its box; -1 when it leaves none.
+inline int inkBottom(const RenderedReport& pages, const DrawItem& item)
+{
+    const QRect strip(0, item.rect.top(), pages.pageWidth, 2 * item.rect.height());
+    const QImage image = paintedAlone(pages, item, strip);
+    for (int y = image.height() - 1; y >= 0; --y)
+        for (int x = 0; x < image.width(); ++x)
+            if (isInk(image.pixel(x, y)))
+                return strip.top() + y;
+    return -1;
 }
 
 // Answers parameter prompts from a list (an exhausted list cancels) and records every

@@ -7,6 +7,7 @@
 #include "platform/report/chartpainter.h"
 #include "platform/report/painter.h"
 #include "platform/report/textfit.h"
+#include "platform/report/textflow.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,70 @@ TEST(ReportLook, TextsShrinkToFitTheirBoxDownToAFloorAndAreCutAndMarkedBeyondIt)
     EXPECT_EQ(first(r, "Lines")->text, "Genel Net Ortalaması");
     // A growing text takes more lines instead, at its full size.
     EXPECT_GT(first(r, "Grows")->rect.height(), 240);
+}
+
+// A text drawn smaller to fit stands on the baseline of the texts beside it in its row,
+// set at the template's size (a total drawn at 93 % or at the floor beside the count of
+// wrong answers), whatever its alignment, in runs of two fonts too, and cut at the floor
+// as well. The baselines are read from the page's items and from the ink painted: digits
+// without a round foot end on their baseline. A box too low for the text at its full size
+// keeps it whole inside, as high as it must.
+TEST(ReportLook, ATextDrawnSmallerStandsOnItsRowsBaseline)
+{
+    const QString digits = "1214121412";
+    const QFontMetricsF full(twipsFont(FontSpec{"Arial", 10}));
+    FontSpec boldSpec{"Arial", 10};
+    boldSpec.bold = true;
+    const double runsWidth =
+        QFontMetricsF(twipsFont(boldSpec)).horizontalAdvance("1214 ") + full.horizontalAdvance("1214 1214");
+    // A box whose text fits it at `scale` of its size.
+    const auto box = [&](double width, double scale) { return int(width * scale) + 2 * kTextMargin; };
+    const QString json = QString(R"J({"name": "Row", "font": {"size": 10},
+      "sections": [{"name": "R", "kind": "reportHeader", "height": 900, "objects": [
+        {"name": "Count", "text": "12", "at": [0, 100, 500, 400]},
+        {"name": "Near", "text": "%1", "at": [600, 100, %2, 400]},
+        {"name": "Floor", "text": "%1", "at": [2000, 100, %3, 400], "align": "right"},
+        {"name": "Far", "text": "%1", "at": [3200, 100, %4, 400]},
+        {"name": "Runs", "at": [4000, 100, %5, 400], "runs": [{"text": "1214 ", "bold": true}, "1214 1214"]},
+        {"name": "Low", "text": "%1", "at": [6000, 100, %2, 180]}]}]})J")
+                             .arg(digits)
+                             .arg(box(full.horizontalAdvance(digits), 0.93))
+                             .arg(box(full.horizontalAdvance(digits), 0.76))
+                             .arg(box(full.horizontalAdvance(digits), 0.3))
+                             .arg(box(runsWidth, 0.94));
+    Report report(design(json));
+    const RenderedReport& r = report.pages();
+    ASSERT_TRUE(report.isRendered());
+    const auto baseline = [](const DrawItem& item) {
+        const double ascent = item.flow ? flowBaseline(item) : QFontMetricsF(twipsFont(item.font)).ascent();
+        return textArea(item).top() + item.textDrop + ascent;
+    };
+    const DrawItem& count = *first(r, "Count");
+    ASSERT_EQ(count.fit, TextFit::Whole);
+    const int countInk = inkBottom(r, count);
+    ASSERT_GT(countInk, count.rect.top());
+    struct Case
+    {
+        const char* name;
+        TextFit fit;
+        double lowest, highest; // the scale it is drawn at
+    };
+    for (const Case& c :
+         {Case{"Near", TextFit::Shrunk, 0.9, 0.95}, Case{"Floor", TextFit::Shrunk, 0.75, 0.78},
+          Case{"Far", TextFit::Cut, 0.75, 0.75}, Case{"Runs", TextFit::Shrunk, 0.9, 0.96}}) {
+        SCOPED_TRACE(c.name);
+        const DrawItem& item = *first(r, c.name);
+        EXPECT_EQ(item.fit, c.fit);
+        EXPECT_GE(item.fitScale, c.lowest);
+        EXPECT_LE(item.fitScale, c.highest);
+        EXPECT_NEAR(baseline(item), baseline(count), 0.5);
+        EXPECT_NEAR(inkBottom(r, item), countInk, 2);
+    }
+    // Too low for a line at full size: drawn smaller, the whole of it inside its box.
+    const DrawItem& low = *first(r, "Low");
+    EXPECT_EQ(low.fit, TextFit::Shrunk);
+    EXPECT_LE(low.textDrop + QFontMetricsF(twipsFont(low.font)).height(), low.rect.height() + 0.5);
+    EXPECT_LE(inkBottom(r, low), low.rect.bottom());
 }
 
 // A name too wide for its box even at the smallest size is drawn at that size in letters as

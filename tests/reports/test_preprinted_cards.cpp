@@ -4,6 +4,7 @@
 
 #include "exam_fixture.h"
 #include "preview_testing.h"
+#include "report/report_fixtures.h"
 
 #include "app/startup.h"
 #include "common/fakehost.h"
@@ -36,6 +37,9 @@ using namespace kuta::reports;
 using namespace kuta::reports::test;
 using kuta::report::DrawItem;
 using kuta::report::Report;
+using kuta::report::test::inkBottom;
+using kuta::report::test::isInk;
+using kuta::report::test::paintedAlone;
 
 namespace {
 
@@ -226,22 +230,12 @@ namespace {
 // {0, 0} when it leaves none.
 std::pair<int, int> inkAcross(const kuta::report::RenderedReport& pages, const DrawItem& item)
 {
-    kuta::report::RenderedReport alone;
-    alone.pageWidth = pages.pageWidth;
-    alone.pageHeight = pages.pageHeight;
-    alone.pages.append(kuta::report::Page{{item}, {}});
-    const QRect strip(0, item.rect.top(), pages.pageWidth, item.rect.height());
-    QImage image(strip.size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        painter.translate(-strip.topLeft());
-        kuta::report::paintPage(painter, alone, 0);
-    }
+    const QImage image =
+        paintedAlone(pages, item, QRect(0, item.rect.top(), pages.pageWidth, item.rect.height()));
     int first = -1, last = -1;
     for (int x = 0; x < image.width(); ++x)
         for (int y = 0; y < image.height(); ++y)
-            if (qGray(image.pixel(x, y)) < 160) {
+            if (isInk(image.pixel(x, y))) {
                 if (first < 0)
                     first = x;
                 last = x;
@@ -257,7 +251,8 @@ std::pair<int, int> inkAcross(const kuta::report::RenderedReport& pages, const D
 // ending where the subjects' nets above it end, and a digit's width or more from the wrong
 // count beside it. The wrong count ends with its own column whatever its width, so the net's
 // width alone sets the gap: the widest nets of a stage (100 and more) beside wrong counts of
-// one to three digits, and a net of two digits.
+// one to three digits, and a net of two digits. A net drawn smaller to fit its column prints
+// on the wrong count's line.
 TEST(PrePrintedCards, TheTotalNetsEndWithTheirColumn)
 {
     ExamFixture exam;
@@ -325,6 +320,13 @@ TEST(PrePrintedCards, TheTotalNetsEndWithTheirColumn)
                 DrawItem unbounded = net;
                 unbounded.rect.setLeft(0);
                 EXPECT_EQ(inkAcross(pages, unbounded), std::pair(left, right));
+                // However much smaller it is drawn, it stands on the wrong count's baseline:
+                // painted as they stand in ones (flat at their foot; a comma's tail goes below
+                // it), both end in one row of ink.
+                DrawItem netOnes = net, wrongOnes = *wrongs[card];
+                netOnes.text = wrongOnes.text = "111";
+                EXPECT_NEAR(inkBottom(pages, netOnes), inkBottom(pages, wrongOnes), 2)
+                    << "drawn at " << net.fitScale;
             }
         }
     }

@@ -35,9 +35,10 @@ using Clock = std::chrono::steady_clock;
 
 const QByteArray kCrLf("\r\n");
 // Of a reply line, the bytes kept (the rest is read and passed over), and the characters
-// shown of its first line.
+// shown of it; the characters shown of a whole reply.
 constexpr qsizetype kKeptLineBytes = 512;
 constexpr qsizetype kShownReplyChars = 200;
+constexpr qsizetype kShownReplyText = 500;
 // Bytes read from the connection at a time.
 constexpr size_t kReadBytes = 16 * 1024;
 // How long the caller's thread waits between two of its `events` while a message is
@@ -388,9 +389,12 @@ bool isReplyLine(QByteArrayView line)
 }
 
 // A reply read line by line, each line passing isReplyLine. The last line decides (RFC
-// 5321 4.2.1); the text is the first line, or the last where their codes differ (they
-// should not), with a blank after its code, never the continuation "-", cut to
-// kShownReplyChars characters.
+// 5321 4.2.1). Its text holds every line, so that what a refusal names after its first
+// line (the address refused, the rule) is seen too: the code and the first line's text,
+// then each further line's text after " / ", with its code only where that differs from
+// the one before it (a line of nothing but the code before adds nothing), never the
+// continuation "-". A line is cut to kShownReplyChars characters and the whole text to
+// kShownReplyText, each cut marked by "…"; the lines after that are read and passed over.
 class ReplyLines
 {
 public:
@@ -399,31 +403,49 @@ public:
     bool add(QByteArrayView line, bool cut)
     {
         const int code = line.first(3).toInt();
-        if (firstCode_ < 0) {
-            firstCode_ = code;
-            firstText_ = shown(line, cut);
+        if (code != shownCode_) {
+            codeToShow_ = QString::fromLatin1(line.first(3));
+            shownCode_ = code;
         }
+        const QString text =
+            full_ ? QString() : QString::fromUtf8(line.sliced(std::min<qsizetype>(line.size(), 4))).trimmed();
+        if (!text.isEmpty())
+            append(codeToShow_.isEmpty() ? text : codeToShow_ + u' ' + text, cut);
         if (line.size() > 3 && line[3] == '-')
             return false;
+        if (!codeToShow_.isEmpty()) // a last line of nothing but a code not shown yet
+            append(codeToShow_, false);
         code_ = code;
-        text_ = code == firstCode_ ? firstText_ : shown(line, cut);
-        firstCode_ = -1;
+        text_ = std::exchange(building_, QString());
+        shownCode_ = -1;
+        full_ = false;
         return true;
     }
     int code() const { return code_; }
     const QString& text() const { return text_; }
 
 private:
-    static QString shown(QByteArrayView line, bool cut)
+    // Adds a line as shown: the code not shown yet, its text, or both.
+    void append(QString piece, bool cut)
     {
-        QString text = QString::fromUtf8(line).trimmed();
-        if (text.size() > 3 && text[3] == u'-')
-            text[3] = u' ';
-        return text.size() > kShownReplyChars || cut ? text.left(kShownReplyChars) + u'…' : text;
+        codeToShow_.clear();
+        if (full_)
+            return;
+        if (piece.size() > kShownReplyChars || cut)
+            piece = piece.left(kShownReplyChars) + u'…';
+        if (!building_.isEmpty())
+            building_ += QLatin1String(" / ");
+        building_ += piece;
+        if (building_.size() > kShownReplyText) {
+            building_ = building_.left(kShownReplyText) + u'…';
+            full_ = true;
+        }
     }
 
-    int firstCode_ = -1; // of the reply under way; -1 before its first line
-    QString firstText_;
+    QString building_;   // the text of the reply under way
+    int shownCode_ = -1; // the code of its last line; -1 before its first
+    QString codeToShow_; // that code, while it is not in the text yet
+    bool full_ = false;  // the text is as long as it may be
     int code_ = 0;
     QString text_;
 };
@@ -1043,6 +1065,12 @@ bool refusesSmtpUtf8(QByteArrayView line)
     return text.contains(QLatin1String("SMTPUTF8"), Qt::CaseInsensitive) || content.match(text).hasMatch();
 }
 
+// Whether a line of a reply names STARTTLS, in any case.
+bool namesStartTlsCommand(QByteArrayView line)
+{
+    return QString::fromUtf8(line).contains(QLatin1String("STARTTLS"), Qt::CaseInsensitive);
+}
+
 // MAIL FROM, RCPT TO, DATA, the message and QUIT on a logged-on session. Sent only when
 // the server accepted the message: a 2xx reply to its ".", however long; what QUIT then
 // meets changes nothing. `time` tells how a failed wait's time ran out.
@@ -1098,14 +1126,18 @@ SendResult deliver(Session& session, const Dialogue& logOn, const Envelope& enve
     if (fromNeedsUtf8 || toNeedsUtf8)
         mailFrom += " SMTPUTF8";
     bool aboutSmtpUtf8 = false; // a line of the reply says it is about SMTPUTF8
+    bool namesStartTls = false; // a line of the reply names STARTTLS
     if (!session.command(mailFrom, reply, [&](QByteArrayView line) {
             aboutSmtpUtf8 = aboutSmtpUtf8 || refusesSmtpUtf8(line);
+            namesStartTls = namesStartTls || namesStartTlsCommand(line);
         }))
         return failed(QStringLiteral("MAIL FROM komutundan sonra"));
     // 530: the server takes no sender before a log-on (RFC 4954), which was not made or
-    // not enough; every message would meet it.
+    // not enough; every message would meet it. One that names STARTTLS ("530 5.7.0 Must
+    // issue a STARTTLS command first") takes none over a connection that is not encrypted
+    // (RFC 3207): no log-on helps there, an encrypted connection does.
     if (reply.code == 530)
-        return refused(SendOutcome::LoginRequired);
+        return refused(namesStartTls ? SendOutcome::TlsFailed : SendOutcome::LoginRequired);
     // A lasting refusal of MAIL FROM is one of the sender, and so of every message sent
     // with it; only 552 (the message's size, given with SIZE) is this message's own, and
     // so is a refusal of SMTPUTF8 that the recipient's address alone asked for: a message

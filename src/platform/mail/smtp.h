@@ -30,7 +30,8 @@
 //    message's (RecipientRefused) when it is about SMTPUTF8: a line of it, any line,
 //    names SMTPUTF8 or has an enhanced status code 5.6.x (the message's content, 5.6.7
 //    among them), or it is 555 (a parameter not taken); any other is the sender's
-//    (SenderRefused). A 530 to MAIL FROM asks for a log-on (LoginRequired).
+//    (SenderRefused). A 530 to MAIL FROM asks for a log-on (LoginRequired), or, where a
+//    line of it names STARTTLS, for an encrypted connection (TlsFailed).
 //  - From and Subject holding CR or LF, or an address that is not one address (a control
 //    character, NUL included, makes it none), are refused before anything is sent
 //    (Other), with a text that says which: no SMTP command and no header ever holds a
@@ -43,12 +44,14 @@
 //    envelope, the message and QUIT then go over that connection from here, each reply
 //    read whole however long it is. A reply of several lines is judged by the code of
 //    its last line (RFC 5321 4.2.1), in the log-on as after it; what its text says of
-//    SMTPUTF8 by every line. A message is Sent exactly when the server accepted it: a
-//    2xx reply to its "." (what QUIT meets after it changes nothing); a refusal in words
-//    (4xx or 5xx) comes back with the server's text, a lasting one (5xx) of MAIL FROM
-//    as SenderRefused, but for 552 (too big) and 530 (a log-on asked for). The
-//    text of a reply is its first line, or its last where their codes differ, shown with
-//    a blank after the code (never the continuation "-"), cut to 200 characters.
+//    SMTPUTF8 or STARTTLS by every line. A message is Sent exactly when the server
+//    accepted it: a 2xx reply to its "." (what QUIT meets after it changes nothing); a
+//    refusal in words (4xx or 5xx) comes back with the server's text, a lasting one (5xx)
+//    of MAIL FROM as SenderRefused, but for 552 (too big) and 530 (a log-on or an
+//    encrypted connection asked for). The text of a reply holds all its lines, on one
+//    line: the code, a blank and the first line's text, then each further line's text
+//    after " / ", its code shown only where it differs from the line before's (never the
+//    continuation "-"); a line cut to 200 characters, the whole text to 500.
 //  - A message, with all its dialogue, takes at most `timeoutSeconds`, and may take all
 //    of it at any step, the greeting and the log-on included. When it runs out, a
 //    watchdog thread (one for the sender's life) cuts the connection off, whatever
@@ -135,6 +138,8 @@ struct MailMessage
 enum class SendOutcome {
     Sent,
     NoConnection,
+    // No encrypted connection: TLS failed, was asked for and not offered, or the server
+    // takes no sender without it (530 naming STARTTLS to MAIL FROM).
     TlsFailed,
     LoginRefused,
     // The server asks for a log-on before it takes a sender (530 to MAIL FROM): none was

@@ -43,6 +43,9 @@ struct DrawItem
     QList<TextRun> runs;
     TextFit fit = TextFit::Whole;
     double fitScale = 1; // the share of the template's size the text is drawn in
+    // Twips its text stands below its text area's top: a text drawn smaller keeps the
+    // baseline it has at the template's size (textfit.h).
+    double textDrop = 0;
     QColor color = Qt::black;
     QColor background;
     int lineWidth = 15;

@@ -77,7 +77,7 @@ void paintPage(QPainter& p, const RenderedReport& report, int page)
             int flags = int(item.align) | Qt::AlignTop;
             if (item.wrap)
                 flags |= Qt::TextWordWrap;
-            p.drawText(textArea(item), flags, item.text); // cut at its box when it does not fit
+            p.drawText(textPlace(item), flags, item.text); // cut at its box when it does not fit
             break;
         }
         case ItemKind::Line:

@@ -106,23 +106,24 @@ int largestFitting(int low, int high, const Fits& fitsAt)
     return best;
 }
 
-} // namespace
-
-QRect textArea(const DrawItem& item)
+// The first line's baseline below the top of the item's text, in the fonts it has now.
+qreal firstBaseline(const DrawItem& item)
 {
-    const int margin = std::clamp(item.rect.width() / 6, 0, kTextMargin);
-    return item.rect.adjusted(margin, 0, -margin, 0);
+    return item.flow ? flowBaseline(item) : measure(item.font).metrics.ascent();
 }
 
-void fitText(DrawItem& item)
+// The height the item's text takes in the area, in the fonts it has now.
+qreal textHeight(const DrawItem& item, const QRect& area)
 {
-    item.fit = TextFit::Whole;
-    item.fitScale = 1;
-    if (item.text.isEmpty())
-        return;
-    const QRect area = textArea(item);
-    if (fits(item, area))
-        return;
+    if (item.flow)
+        return flowHeight(item);
+    const int flags = int(item.align) | Qt::AlignTop | (item.wrap ? Qt::TextWordWrap : 0);
+    return measure(item.font).metrics.boundingRect(QRectF(area), flags, item.text).height();
+}
+
+// Draws the text smaller (see fitText), its baseline not yet set.
+void shrink(DrawItem& item, const QRect& area)
+{
     const FontSpec font = item.font;
     const QList<TextRun> runs = item.runs;
     const int full = twipsSize(font.size);
@@ -172,6 +173,36 @@ void fitText(DrawItem& item)
     item.font.stretch = widest > 0 ? widest : kNarrowestTextStretch;
     if (widest > 0)
         item.fit = TextFit::Shrunk;
+}
+
+} // namespace
+
+QRect textArea(const DrawItem& item)
+{
+    const int margin = std::clamp(item.rect.width() / 6, 0, kTextMargin);
+    return item.rect.adjusted(margin, 0, -margin, 0);
+}
+
+void fitText(DrawItem& item)
+{
+    item.fit = TextFit::Whole;
+    item.fitScale = 1;
+    item.textDrop = 0;
+    if (item.text.isEmpty())
+        return;
+    const QRect area = textArea(item);
+    if (fits(item, area))
+        return;
+    const qreal fullBaseline = firstBaseline(item);
+    shrink(item, area);
+    // Lower by what the first line's ascent lost, no lower than its box allows.
+    item.textDrop =
+        std::max(0.0, std::min(fullBaseline - firstBaseline(item), area.height() - textHeight(item, area)));
+}
+
+QRectF textPlace(const DrawItem& item)
+{
+    return QRectF(textArea(item)).translated(0, item.textDrop);
 }
 
 } // namespace kuta::report

@@ -9,6 +9,11 @@
 // even so is cut at its box, and the item says so, for the template lint's look at the
 // pages: the engine never cuts a text without saying. Texts that grow with their box are
 // laid out by textflow.h and never shrink.
+//
+// Every text stands at the top of its box. One drawn smaller stands lower by as much as
+// its first line's ascent shrank, as far as its box leaves room below it: its baseline is
+// the one it has at the template's size, so a shrunk total and the count beside it, set
+// in one row at one size, print on one line.
 
 #include "page.h"
 
@@ -28,7 +33,10 @@ QRect textArea(const DrawItem& item);
 // Draws the item's text (its runs, when it has some) as large as fits its text area, at
 // most the template's size and at least kSmallestTextScale of it, and, where even that is
 // too large, a text without runs in letters as wide as fits, down to kNarrowestTextStretch:
-// sets the fonts' sizes and stretch, `fit` and `fitScale`.
+// sets the fonts' sizes and stretch, `fit`, `fitScale` and `textDrop`.
 void fitText(DrawItem& item);
+
+// Where the item's text is drawn from: its text area, `textDrop` lower.
+QRectF textPlace(const DrawItem& item);
 
 } // namespace kuta::report

@@ -76,12 +76,23 @@ int flowHeight(const DrawItem& item)
     return int(std::ceil(layoutFlow(item).height));
 }
 
+qreal flowBaseline(const DrawItem& item)
+{
+    const Flow flow = layoutFlow(item);
+    for (const auto& paragraph : flow.paragraphs)
+        if (paragraph->lineCount() > 0) {
+            const QTextLine line = paragraph->lineAt(0);
+            return line.y() + line.ascent();
+        }
+    return 0;
+}
+
 void paintFlow(QPainter& painter, const DrawItem& item)
 {
     const Flow flow = layoutFlow(item);
     painter.setPen(QPen(item.color, 0));
     for (const auto& paragraph : flow.paragraphs)
-        paragraph->draw(&painter, textArea(item).topLeft());
+        paragraph->draw(&painter, textPlace(item).topLeft());
 }
 
 } // namespace kuta::report

@@ -16,7 +16,11 @@ namespace kuta::report {
 // the width of its text area (the box less its side margins, textfit.h).
 int flowHeight(const DrawItem& item);
 
-// Paints the item's text wrapped in its text area, from the box's top.
+// The first line's baseline, twips below the top of the item's text laid out as
+// flowHeight lays it out.
+qreal flowBaseline(const DrawItem& item);
+
+// Paints the item's text wrapped in its text area, from its place (textPlace).
 void paintFlow(QPainter& painter, const DrawItem& item);
 
 } // namespace kuta::report
