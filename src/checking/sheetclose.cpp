@@ -1201,10 +1201,7 @@ WriteResult writeBackSheets(const CheckMember& member, const app::AppState& stat
     }
     if (std::any_of(changes.begin(), changes.end(), [](const Change& c) { return c.writtenOver; }))
         sayWrittenOver(path, result);
-    // YGS, Fen/SBS and DBS are read through a column-layout member, which takes lines longer
-    // than the layout.
-    const import::SheetLineShape shape(member.layout(state), app::info(member.type).sheetLetters ==
-                                                                 text::SheetLetters::Cp857Letters);
+    const import::SheetLineShape shape(member.layout(state), app::info(member.type).sheetsByColumnLayout);
     Close close(path, shape, file, sheets, changes, result, until);
     process::WriterLook ownLook;
     const bool ran = close.run(look ? *look : ownLook);
