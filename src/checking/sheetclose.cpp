@@ -50,15 +50,6 @@ bool sameValue(const QString& a, const QString& b)
     return text::RTrim(a) == text::RTrim(b);
 }
 
-// The sheets in the file's bytes from a line's start on: the lines, as every reader splits
-// them, that read as sheets by the layout (a piece of a line is none).
-int sheetCount(QByteArrayView bytes, const import::SheetLineShape& shape)
-{
-    const QList<text::DataLine> lines = text::dataLines(bytes.toByteArray());
-    return int(std::count_if(lines.begin(), lines.end(),
-                             [&](const text::DataLine& l) { return shape.isSheetLine(l.text); }));
-}
-
 // One change of a close: a line written over in place, or a line appended (all the lines
 // a close appends go in one write).
 struct Change
@@ -212,7 +203,7 @@ std::vector<Change> changesOf(const CheckMember& member, const app::AppState& st
         if (!c)
             continue;
         if (const auto over = sheets.writtenOver.find(bookmark); over != sheets.writtenOver.end()) {
-            c->why = over->second;
+            c->why = over->second.why;
             c->writtenOver = true;
         }
         changes.push_back(std::move(*c));
@@ -493,8 +484,10 @@ private:
     }
 
     // The result counts the sheets another program appended since the load, as a reader of
-    // the whole file counts them (from the loaded file's last line on), less those an
-    // earlier close of the window appended.
+    // the whole file counts them (from the loaded file's last line on: the lines that read
+    // as sheets by the layout, a piece of a line none), less those an earlier close of the
+    // window appended. A line holding a part of a sheet of the window's that another program
+    // wrote over is no one's sheet: every close names that line instead.
     bool countAppended()
     {
         const qint64 size = file_.size(&result_.error);
@@ -506,13 +499,25 @@ private:
             return false;
         const qsizetype loaded =
             qsizetype(std::clamp<qint64>(sheets_.fileSize - sheets_.lastLine, 0, tail->size()));
-        const auto own =
-            std::count_if(sheets_.lines.begin(), sheets_.lines.end(), [&](const CheckedSheets::Line& l) {
-                return l.offset >= sheets_.fileSize && !l.blanked;
+        std::vector<qint64> own; // where the sheets the window appended stand
+        for (const CheckedSheets::Line& l : sheets_.lines)
+            if (l.offset >= sheets_.fileSize && !l.blanked)
+                own.push_back(l.offset);
+        std::sort(own.begin(), own.end());
+        const auto writtenOver = [&](const text::DataLine& l) {
+            const qint64 from = sheets_.lastLine + l.offset, to = from + l.text.size() + l.ending;
+            return std::any_of(sheets_.writtenOver.begin(), sheets_.writtenOver.end(), [&](const auto& over) {
+                return from < over.second.at + over.second.length && over.second.at < to;
             });
+        };
+        const auto sheetsIn = [&](const QList<text::DataLine>& lines) {
+            return int(std::count_if(lines.begin(), lines.end(), [&](const text::DataLine& l) {
+                return shape_.isSheetLine(l.text) && !writtenOver(l);
+            }));
+        };
+        const QList<text::DataLine> now = text::dataLines(*tail);
         result_.keptSheets =
-            std::max(0, sheetCount(*tail, shape_) - sheetCount(QByteArrayView(*tail).first(loaded), shape_) -
-                            int(own));
+            std::max(0, sheetsIn(now) - sheetsIn(text::dataLines(tail->first(loaded))) - int(own.size()));
         if (result_.keptSheets > 0)
             result_.othersWrote = true;
         return true;
@@ -976,12 +981,13 @@ private:
             return false;
         sayWrittenOver(path_, result_);
         for (size_t i = 0; i < lost.size(); ++i) {
-            lost[i]->at = -1;
-            lost[i]->writtenOver = true;
-            lost[i]->why =
-                QStringLiteral(
-                    "dosyanın %1. satırında başka bir programın yazdıklarıyla karıştı, satıra bakın")
-                    .arg((*lines)[qsizetype(i)]);
+            Change& c = *lost[i];
+            c.writtenOver = true;
+            c.why = QStringLiteral(
+                        "dosyanın %1. satırında başka bir programın yazdıklarıyla karıştı, satıra bakın")
+                        .arg((*lines)[qsizetype(i)]);
+            sheets_.writtenOver[c.row] = {c.why, c.at, c.appended.size() + lineEnd_->size()};
+            c.at = -1;
             --result_.lines;
         }
         return true;
@@ -1207,9 +1213,6 @@ WriteResult writeBackSheets(const CheckMember& member, const app::AppState& stat
     const bool ran = close.run(look ? *look : ownLook);
     if (!ran)
         close.settle();
-    for (const Change& c : changes)
-        if (c.writtenOver)
-            sheets.writtenOver[c.row] = c.why;
     tally(changes, ran, close.syncedOnce(), sheets, result);
     if (const std::optional<qint64> left = close.leftAt())
         sheets.leftAt = *left;

@@ -86,7 +86,8 @@ struct WriteResult
     int lines = 0; // lines written: changed in place, blanked and appended
     QString error;
     // Sheets another program appended to the file since the load: the lines that read as
-    // sheets by the layout (a piece of one is none).
+    // sheets by the layout (a piece of one is none; a line holding a part of a sheet of the
+    // window's written over is none either: it is named instead).
     int keptSheets = 0;
     bool fileGone = false; // the file had been removed meanwhile and was made anew
     // A program of this machine holding the file open to write at a position of its own

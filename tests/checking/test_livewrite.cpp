@@ -9,6 +9,7 @@
 #include "common/diskfaults.h"
 #include "common/failingcalls.h"
 #include "common/otherprogram.h"
+#include "common/rows.h"
 #include "platform/dao/dbfiles.h"
 
 #include <QDir>
@@ -568,6 +569,53 @@ TEST(CheckLiveWrite, ASheetWrittenOverIsLeftAsItIsAndItsLineNamed)
                     EXPECT_FALSE(told.contains("yazıldı")) << told.toStdString();
                 }
             }
+}
+
+// What is left of a sheet the close appended that another program wrote over (a line of
+// its own written into it before the read-back) is named at every later close and never
+// counted among the sheets another program added: at a later close, after a reader
+// appended two sheets, the count is those two.
+TEST(CheckLiveWrite, WhatIsLeftOfASheetWrittenOverIsNoAddedSheet)
+{
+    const QByteArray loaded = fenSheets(1, 20);
+    const QByteArray readers = fenSheet(10002) + "\r\n" + fenSheet(10003) + "\r\n";
+    // The other line: its length, and how far into the appended sheet it was written.
+    const std::pair<int, int> cases[] = {{203, 10}, {202, 40}, {210, 100}};
+    for (const auto& [length, into] : cases) {
+        SCOPED_TRACE("a line of " + std::to_string(length) + ", " + std::to_string(into) + " bytes in");
+        test::CheckingFixture f;
+        const CheckMember& m = *checkMemberFor(ExamType::Fen);
+        dao::Database& db = *memberDatabase(f.state(), m);
+        const QString path = f.dataFile(loaded);
+        LoadResult l = loadSheetFile(db, m, f.state(), path);
+        ASSERT_EQ(l.outcome, LoadOutcome::Loaded);
+        test::addRow(&db, app::info(ExamType::Fen).stagingTable,
+                     {{"E_Adi", QStringLiteral("YENİ")}, {"E_DERNO", "00009"}, {"E_Kt", "A"}});
+        ASSERT_TRUE(readSheets(db, m, f.state(), l.sheets));
+        const QByteArray other = fenSheet(10001).leftJustified(length, 'X', true) + "\r\n";
+        bool over = false;
+        const test::AtStep step([&](const char* point) {
+            if (over || std::strcmp(point, "appended sheets read back") != 0)
+                return;
+            over = true;
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            EXPECT_EQ(::pwrite(fd, other.constData(), size_t(other.size()), off_t(loaded.size() + into)),
+                      other.size());
+            ::close(fd);
+        });
+        const WriteResult first = writeBackSheets(m, f.state(), path, l.sheets);
+        ASSERT_TRUE(over);
+        ASSERT_TRUE(first.writtenOver);
+        EXPECT_EQ(first.keptSheets, 0);
+        const QByteArray left = test::readBytes(path);
+        appendOnce(path, readers);
+        const WriteResult later = writeBackSheets(m, f.state(), path, l.sheets);
+        EXPECT_TRUE(later.writtenOver);
+        EXPECT_EQ(later.notDone, first.notDone);
+        EXPECT_EQ(later.keptSheets, 2);
+        EXPECT_EQ(test::readBytes(path), left + readers);
+    }
 }
 
 // Another program of this machine holds the file open (appending, a process of its own)
