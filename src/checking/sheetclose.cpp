@@ -487,7 +487,9 @@ private:
     // the whole file counts them (from the loaded file's last line on: the lines that read
     // as sheets by the layout, a piece of a line none), less those an earlier close of the
     // window appended. A line holding a part of a sheet of the window's that another program
-    // wrote over is no one's sheet: every close names that line instead.
+    // wrote over is no one's sheet: every close names that line instead. It also says
+    // whether any other line not of blanks holds bytes written since the load
+    // (othersLines): another copy's or another program's, which the close can't tell apart.
     bool countAppended()
     {
         const qint64 size = file_.size(&result_.error);
@@ -518,7 +520,12 @@ private:
         const QList<text::DataLine> now = text::dataLines(*tail);
         result_.keptSheets =
             std::max(0, sheetsIn(now) - sheetsIn(text::dataLines(tail->first(loaded))) - int(own.size()));
-        if (result_.keptSheets > 0)
+        result_.othersLines = std::any_of(now.begin(), now.end(), [&](const text::DataLine& l) {
+            const qint64 at = sheets_.lastLine + l.offset;
+            return at + l.text.size() > sheets_.fileSize && !writtenOver(l) &&
+                   !std::binary_search(own.begin(), own.end(), at);
+        });
+        if (result_.keptSheets > 0 || result_.othersLines)
             result_.othersWrote = true;
         return true;
     }

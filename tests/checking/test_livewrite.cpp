@@ -1408,10 +1408,11 @@ TEST(CheckLiveWrite, AnotherInstanceNeverAppendsBetweenTheSheetsAndTheirReadBack
     EXPECT_EQ(test::readBytes(path), loaded + appended + sheet + addedSheet("YENİ A") + addedSheet());
 }
 
-// Two instances close over one file, the second waiting for the first's turn, and no other
-// program holds the file: each says that another copy of the program wrote to the file,
-// not that an optical reader did.
-TEST(CheckLiveWrite, TwoInstancesSayAnotherCopyWrote)
+// Two instances close over one file, the second waiting for the first's turn, beside the
+// sheets a reader appended and ended with (the other instance's two, appended after its
+// load): neither close can tell those from the other copy's, so each names the copy and
+// says that another program may have written too, with the optical reader's caveat.
+TEST(CheckLiveWrite, TwoInstancesBesideAReaderThatEndedSayAProgramMayHaveWritten)
 {
     const QByteArray loaded = fenSheets(1, 20);
     std::optional<WaitingInstance> other;
@@ -1427,12 +1428,15 @@ TEST(CheckLiveWrite, TwoInstancesSayAnotherCopyWrote)
     f.dialogs.clear();
     click(w, "Image1");
     EXPECT_EQ(f.form(), nullptr);
-    const QString copy =
-        QStringLiteral(" dosyasına KUTA'nın başka bir kopyası da yazdı. Pencerede eklenen 1 kağıt "
-                       "dosyanın sonuna yazıldı ve geri okundu.");
+    const QString said =
+        path + QStringLiteral(" dosyasına KUTA'nın başka bir kopyası da yazdı; başka bir program da yazmış "
+                              "olabilir. Pencerede eklenen 1 kağıt dosyanın sonuna yazıldı ve geri okundu. "
+                              "Ancak başka bir bilgisayardan");
     for (const QString& told : {f.dialogs.texts().join(u'\n'), other->told()}) {
-        EXPECT_TRUE(told.contains(path + copy)) << told.toStdString();
-        EXPECT_FALSE(told.contains("optik okuyucu", Qt::CaseInsensitive)) << told.toStdString();
+        EXPECT_TRUE(told.contains(said)) << told.toStdString();
+        EXPECT_TRUE(told.contains("Yazan bir optik okuyucuysa, o işini bitirdikten sonra"))
+            << told.toStdString();
+        EXPECT_FALSE(told.contains("Optik okuyucu işini")) << told.toStdString();
     }
 }
 
