@@ -153,6 +153,7 @@ std::array<ExamTypeInfo, 11> buildTable()
     ygs.keyTable = QStringLiteral("cevap2");
     ygs.stagingTable = QStringLiteral("YGGecici");
     ygs.sheetLetters = text::SheetLetters::Cp857Letters;
+    ygs.sheetsByColumnLayout = true;
     ygs.constantsRs = &S::Sabit2Rs;
     ygs.keyRs = &S::Cevap2Rs;
     ygs.stagingRs = &S::YggeciciRs;
@@ -214,6 +215,7 @@ std::array<ExamTypeInfo, 11> buildTable()
     fen.examTablePrefixes = {QStringLiteral("Konu"), QStringLiteral("Madde")};
     fen.booklets = QStringLiteral("AB");
     fen.sheetLetters = text::SheetLetters::Cp857Letters;
+    fen.sheetsByColumnLayout = true;
     fen.constantsOpener = opener::frmSabitSBS;
     fen.keyOpener = opener::FenKeyPane;
     fen.checkOpener = opener::frmOSGECICI;
@@ -268,6 +270,7 @@ std::array<ExamTypeInfo, 11> buildTable()
     dbs.pointsTable = QStringLiteral("PuanTablo");
     dbs.booklets = QStringLiteral("ABCDEF");
     dbs.sheetLetters = text::SheetLetters::Cp857Letters;
+    dbs.sheetsByColumnLayout = true;
     dbs.constantsOpener = opener::frmSABITd;
     dbs.keyOpener = opener::DbsKeyPane;
     dbs.checkOpener = opener::frmDBSGECICI;

@@ -89,6 +89,11 @@ struct ExamTypeInfo
     // which takes the code page 857 letters as Turkish letters; ÖSS, LYS and TANI read the
     // lines as they are.
     text::SheetLetters sheetLetters = text::SheetLetters::AsRead;
+    // Its sheets are read through the saved column layout of the sheet transfer (YGS,
+    // Fen/SBS and DBS; its check window asks first whether they are "Karvel" sheets), which
+    // takes lines longer than the layout: a line that reaches the layout's last answer is a
+    // whole sheet. The other types read lines of the layout's own length.
+    bool sheetsByColumnLayout = false;
 
     // ---- windows: names of their entry points (empty: the type has none)
     QString constantsOpener, keyOpener, checkOpener, topicEntryOpener, topicCodeOpener;

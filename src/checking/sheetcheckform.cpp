@@ -844,8 +844,10 @@ QString changeList(const QStringList& changes)
 
 // Who wrote to the file while the window was open, as far as the close knows, and what it
 // can't see, said when the file was written by others and the close appended sheets; empty
-// otherwise. Another copy of the program alone is named alone; where the close knows of no
-// copy and of no other program, either may have written.
+// otherwise. Another copy of the program alone is named alone where no line kept may be
+// another program's; where such lines are kept, another program may have written too; where
+// the close knows of no copy and of no other program, either may have written. Where no
+// other program is known to have written, an optical reader is only said to be a maybe.
 QString unseenWriters(const WriteResult& result, const QString& path)
 {
     if (!result.othersWrote || result.appended == 0)
@@ -853,18 +855,21 @@ QString unseenWriters(const WriteResult& result, const QString& path)
     const QString appended =
         QStringLiteral("Pencerede eklenen %1 kağıt dosyanın sonuna yazıldı ve geri okundu.")
             .arg(result.appended);
-    if (result.copyWrote && !result.programWrote)
+    if (result.copyWrote && !result.programWrote && !result.othersLines)
         return QStringLiteral("Pencere açıkken %1 dosyasına KUTA'nın başka bir kopyası da yazdı. ")
                    .arg(path) +
                appended;
-    const bool either = !result.copyWrote && !result.programWrote;
     QString text;
-    if (result.copyWrote)
+    if (result.copyWrote && result.programWrote)
         text =
             QStringLiteral("Pencere açıkken %1 dosyasına KUTA'nın başka bir kopyası da, başka bir program da "
                            "yazdı. ")
                 .arg(path);
-    else if (either)
+    else if (result.copyWrote)
+        text = QStringLiteral("Pencere açıkken %1 dosyasına KUTA'nın başka bir kopyası da yazdı; başka bir "
+                              "program da yazmış olabilir. ")
+                   .arg(path);
+    else if (!result.programWrote)
         text =
             QStringLiteral("Pencere açıkken %1 dosyasına KUTA'nın başka bir kopyası ya da başka bir program "
                            "yazdı. ")
@@ -875,10 +880,11 @@ QString unseenWriters(const WriteResult& result, const QString& path)
            QStringLiteral(
                " Ancak başka bir bilgisayardan ya da başka bir kullanıcı olarak dosyaya kendi bildiği "
                "yere yazan bir program bu kağıtların üzerine yine de yazabilir. ") +
-           (either ? QStringLiteral("Yazan bir optik okuyucuysa, o işini bitirdikten sonra pencereyi yeniden "
-                                    "açıp eklenen kağıtların dosyada olduğuna bakın.")
-                   : QStringLiteral("Optik okuyucu işini bitirdikten sonra pencereyi yeniden açıp eklenen "
-                                    "kağıtların dosyada olduğuna bakın."));
+           (result.programWrote ? QStringLiteral("Optik okuyucu işini bitirdikten sonra pencereyi yeniden "
+                                                 "açıp eklenen kağıtların dosyada olduğuna bakın.")
+                                : QStringLiteral("Yazan bir optik okuyucuysa, o işini bitirdikten sonra "
+                                                 "pencereyi yeniden açıp eklenen kağıtların dosyada "
+                                                 "olduğuna bakın."));
 }
 
 } // namespace

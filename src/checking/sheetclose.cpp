@@ -50,15 +50,6 @@ bool sameValue(const QString& a, const QString& b)
     return text::RTrim(a) == text::RTrim(b);
 }
 
-// The sheets in the file's bytes from a line's start on: the lines, as every reader splits
-// them, that read as sheets by the layout (a piece of a line is none).
-int sheetCount(QByteArrayView bytes, const import::SheetLineShape& shape)
-{
-    const QList<text::DataLine> lines = text::dataLines(bytes.toByteArray());
-    return int(std::count_if(lines.begin(), lines.end(),
-                             [&](const text::DataLine& l) { return shape.isSheetLine(l.text); }));
-}
-
 // One change of a close: a line written over in place, or a line appended (all the lines
 // a close appends go in one write).
 struct Change
@@ -212,7 +203,7 @@ std::vector<Change> changesOf(const CheckMember& member, const app::AppState& st
         if (!c)
             continue;
         if (const auto over = sheets.writtenOver.find(bookmark); over != sheets.writtenOver.end()) {
-            c->why = over->second;
+            c->why = over->second.why;
             c->writtenOver = true;
         }
         changes.push_back(std::move(*c));
@@ -493,8 +484,12 @@ private:
     }
 
     // The result counts the sheets another program appended since the load, as a reader of
-    // the whole file counts them (from the loaded file's last line on), less those an
-    // earlier close of the window appended.
+    // the whole file counts them (from the loaded file's last line on: the lines that read
+    // as sheets by the layout, a piece of a line none), less those an earlier close of the
+    // window appended. A line holding a part of a sheet of the window's that another program
+    // wrote over is no one's sheet: every close names that line instead. It also says
+    // whether any other line not of blanks holds bytes written since the load
+    // (othersLines): another copy's or another program's, which the close can't tell apart.
     bool countAppended()
     {
         const qint64 size = file_.size(&result_.error);
@@ -506,14 +501,31 @@ private:
             return false;
         const qsizetype loaded =
             qsizetype(std::clamp<qint64>(sheets_.fileSize - sheets_.lastLine, 0, tail->size()));
-        const auto own =
-            std::count_if(sheets_.lines.begin(), sheets_.lines.end(), [&](const CheckedSheets::Line& l) {
-                return l.offset >= sheets_.fileSize && !l.blanked;
+        std::vector<qint64> own; // where the sheets the window appended stand
+        for (const CheckedSheets::Line& l : sheets_.lines)
+            if (l.offset >= sheets_.fileSize && !l.blanked)
+                own.push_back(l.offset);
+        std::sort(own.begin(), own.end());
+        const auto writtenOver = [&](const text::DataLine& l) {
+            const qint64 from = sheets_.lastLine + l.offset, to = from + l.text.size() + l.ending;
+            return std::any_of(sheets_.writtenOver.begin(), sheets_.writtenOver.end(), [&](const auto& over) {
+                return from < over.second.at + over.second.length && over.second.at < to;
             });
+        };
+        const auto sheetsIn = [&](const QList<text::DataLine>& lines) {
+            return int(std::count_if(lines.begin(), lines.end(), [&](const text::DataLine& l) {
+                return shape_.isSheetLine(l.text) && !writtenOver(l);
+            }));
+        };
+        const QList<text::DataLine> now = text::dataLines(*tail);
         result_.keptSheets =
-            std::max(0, sheetCount(*tail, shape_) - sheetCount(QByteArrayView(*tail).first(loaded), shape_) -
-                            int(own));
-        if (result_.keptSheets > 0)
+            std::max(0, sheetsIn(now) - sheetsIn(text::dataLines(tail->first(loaded))) - int(own.size()));
+        result_.othersLines = std::any_of(now.begin(), now.end(), [&](const text::DataLine& l) {
+            const qint64 at = sheets_.lastLine + l.offset;
+            return at + l.text.size() > sheets_.fileSize && !writtenOver(l) &&
+                   !std::binary_search(own.begin(), own.end(), at);
+        });
+        if (result_.keptSheets > 0 || result_.othersLines)
             result_.othersWrote = true;
         return true;
     }
@@ -976,12 +988,13 @@ private:
             return false;
         sayWrittenOver(path_, result_);
         for (size_t i = 0; i < lost.size(); ++i) {
-            lost[i]->at = -1;
-            lost[i]->writtenOver = true;
-            lost[i]->why =
-                QStringLiteral(
-                    "dosyanın %1. satırında başka bir programın yazdıklarıyla karıştı, satıra bakın")
-                    .arg((*lines)[qsizetype(i)]);
+            Change& c = *lost[i];
+            c.writtenOver = true;
+            c.why = QStringLiteral(
+                        "dosyanın %1. satırında başka bir programın yazdıklarıyla karıştı, satıra bakın")
+                        .arg((*lines)[qsizetype(i)]);
+            sheets_.writtenOver[c.row] = {c.why, c.at, c.appended.size() + lineEnd_->size()};
+            c.at = -1;
             --result_.lines;
         }
         return true;
@@ -1201,18 +1214,12 @@ WriteResult writeBackSheets(const CheckMember& member, const app::AppState& stat
     }
     if (std::any_of(changes.begin(), changes.end(), [](const Change& c) { return c.writtenOver; }))
         sayWrittenOver(path, result);
-    // YGS, Fen/SBS and DBS are read through a column-layout member, which takes lines longer
-    // than the layout.
-    const import::SheetLineShape shape(member.layout(state), app::info(member.type).sheetLetters ==
-                                                                 text::SheetLetters::Cp857Letters);
+    const import::SheetLineShape shape(member.layout(state), app::info(member.type).sheetsByColumnLayout);
     Close close(path, shape, file, sheets, changes, result, until);
     process::WriterLook ownLook;
     const bool ran = close.run(look ? *look : ownLook);
     if (!ran)
         close.settle();
-    for (const Change& c : changes)
-        if (c.writtenOver)
-            sheets.writtenOver[c.row] = c.why;
     tally(changes, ran, close.syncedOnce(), sheets, result);
     if (const std::optional<qint64> left = close.leftAt())
         sheets.leftAt = *left;

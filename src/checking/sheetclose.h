@@ -43,7 +43,8 @@
 // see it says (othersWrote): a program on another machine or of another user that writes
 // at its own position, or one that opens the file after the close looked, may still write
 // over the sheets appended; it names who wrote as far as it knows: another copy of this
-// program (copyWrote), another program (programWrote), both, or either.
+// program (copyWrote), another program (programWrote), both, or either; where a copy wrote
+// and lines another program may have written are kept (othersLines), both may have.
 //
 // The closes of the program's windows and instances take turns by the lock of
 // text::SharedFile, held while a close compares, writes, reads back and syncs, never while
@@ -86,7 +87,8 @@ struct WriteResult
     int lines = 0; // lines written: changed in place, blanked and appended
     QString error;
     // Sheets another program appended to the file since the load: the lines that read as
-    // sheets by the layout (a piece of one is none).
+    // sheets by the layout (a piece of one is none; a line holding a part of a sheet of the
+    // window's written over is none either: it is named instead).
     int keptSheets = 0;
     bool fileGone = false; // the file had been removed meanwhile and was made anew
     // A program of this machine holding the file open to write at a position of its own
@@ -105,10 +107,14 @@ struct WriteResult
     // as the close knows: copyWrote, another copy of this program (the close waited for its
     // turn, or found one holding the file); programWrote, another program (found holding
     // the file to write, or writing while the close held its turn, when no copy writes).
-    // Neither known: either may have written.
+    // Neither known: either may have written. othersLines: lines not of blanks (the kept
+    // sheets among them) hold bytes written since the load that are none of the window's:
+    // another copy's or another program's, which the close can't tell apart, so where only a
+    // copy is known to have written, another program may have written too.
     bool othersWrote = false;
     bool copyWrote = false;
     bool programWrote = false;
+    bool othersLines = false;
     int appended = 0;
     // An appended sheet that another program's writing got mixed with is not written, and
     // named with the line of the file to look at (notDone). writtenOver: one of them another

@@ -70,9 +70,17 @@ struct CheckedSheets
     // names them): the next close syncs the file.
     QStringList unsynced;
     // By the row's bookmark: the rows whose sheet a close appended and another program
-    // wrote over, and why it is not written (the line of the file to look at). The window
-    // never appends them again: every later close names them.
-    std::map<qint64, QString> writtenOver;
+    // wrote over: why it is not written (the line of the file to look at), and the bytes
+    // the sheet was appended over. The window never appends them again: every later close
+    // names them, and counts no line holding those bytes among the sheets another program
+    // added.
+    struct WrittenOver
+    {
+        QString why;
+        qint64 at = 0;     // the sheet's first byte in the file
+        qint64 length = 0; // the sheet and its line end
+    };
+    std::map<qint64, WrittenOver> writtenOver;
 };
 
 struct LoadResult

@@ -18,7 +18,7 @@ using app::ExamType;
 
 bool asksForKarvelSheets(ExamType type)
 {
-    return type == ExamType::Ygs || type == ExamType::Fen || type == ExamType::Sbs || type == ExamType::Dbs;
+    return app::info(type).sheetsByColumnLayout;
 }
 
 namespace {

@@ -17,7 +17,8 @@ class Host;
 
 namespace kuta::import {
 
-// True for the types whose check asks first whether the sheets are "Karvel" ones.
+// True for the types whose check asks first whether the sheets are "Karvel" ones: those
+// whose sheets are read through the saved column layout (sheetsByColumnLayout).
 bool asksForKarvelSheets(app::ExamType type);
 
 // "Kontrol".

@@ -116,6 +116,9 @@ TEST(ExamTypeTable, EveryRowMatchesTheSchemaAndTheSharedRecordsets)
         EXPECT_TRUE(t.booklets.startsWith('A'));
         EXPECT_EQ(t.booklets, QString("ABCDEF").left(t.booklets.size()));
 
+        // The types read through the saved column layout take its letters of code page 857.
+        EXPECT_EQ(t.sheetsByColumnLayout, t.sheetLetters == kuta::text::SheetLetters::Cp857Letters);
+
         // The windows of the type.
         EXPECT_FALSE(t.constantsOpener.isEmpty());
         EXPECT_FALSE(t.keyOpener.isEmpty());

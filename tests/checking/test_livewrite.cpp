@@ -9,6 +9,7 @@
 #include "common/diskfaults.h"
 #include "common/failingcalls.h"
 #include "common/otherprogram.h"
+#include "common/rows.h"
 #include "platform/dao/dbfiles.h"
 
 #include <QDir>
@@ -570,6 +571,53 @@ TEST(CheckLiveWrite, ASheetWrittenOverIsLeftAsItIsAndItsLineNamed)
             }
 }
 
+// What is left of a sheet the close appended that another program wrote over (a line of
+// its own written into it before the read-back) is named at every later close and never
+// counted among the sheets another program added: at a later close, after a reader
+// appended two sheets, the count is those two.
+TEST(CheckLiveWrite, WhatIsLeftOfASheetWrittenOverIsNoAddedSheet)
+{
+    const QByteArray loaded = fenSheets(1, 20);
+    const QByteArray readers = fenSheet(10002) + "\r\n" + fenSheet(10003) + "\r\n";
+    // The other line: its length, and how far into the appended sheet it was written.
+    const std::pair<int, int> cases[] = {{203, 10}, {202, 40}, {210, 100}};
+    for (const auto& [length, into] : cases) {
+        SCOPED_TRACE("a line of " + std::to_string(length) + ", " + std::to_string(into) + " bytes in");
+        test::CheckingFixture f;
+        const CheckMember& m = *checkMemberFor(ExamType::Fen);
+        dao::Database& db = *memberDatabase(f.state(), m);
+        const QString path = f.dataFile(loaded);
+        LoadResult l = loadSheetFile(db, m, f.state(), path);
+        ASSERT_EQ(l.outcome, LoadOutcome::Loaded);
+        test::addRow(&db, app::info(ExamType::Fen).stagingTable,
+                     {{"E_Adi", QStringLiteral("YENİ")}, {"E_DERNO", "00009"}, {"E_Kt", "A"}});
+        ASSERT_TRUE(readSheets(db, m, f.state(), l.sheets));
+        const QByteArray other = fenSheet(10001).leftJustified(length, 'X', true) + "\r\n";
+        bool over = false;
+        const test::AtStep step([&](const char* point) {
+            if (over || std::strcmp(point, "appended sheets read back") != 0)
+                return;
+            over = true;
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            EXPECT_EQ(::pwrite(fd, other.constData(), size_t(other.size()), off_t(loaded.size() + into)),
+                      other.size());
+            ::close(fd);
+        });
+        const WriteResult first = writeBackSheets(m, f.state(), path, l.sheets);
+        ASSERT_TRUE(over);
+        ASSERT_TRUE(first.writtenOver);
+        EXPECT_EQ(first.keptSheets, 0);
+        const QByteArray left = test::readBytes(path);
+        appendOnce(path, readers);
+        const WriteResult later = writeBackSheets(m, f.state(), path, l.sheets);
+        EXPECT_TRUE(later.writtenOver);
+        EXPECT_EQ(later.notDone, first.notDone);
+        EXPECT_EQ(later.keptSheets, 2);
+        EXPECT_EQ(test::readBytes(path), left + readers);
+    }
+}
+
 // Another program of this machine holds the file open (appending, a process of its own)
 // and pauses in the middle of its sheet for longer than the moment a quiet last line is
 // given: the close never ends that line. Where the rest comes within the wait for a line
@@ -795,45 +843,50 @@ TEST(CheckLiveWrite, AnotherReadersSheetIsNeverTakenForARest)
 }
 
 // A program of this machine holding the file open to write at a position of its own (a
-// child process named "lavrin"): the close writes the correction in place and the
-// deletion, names the program, and leaves the added sheet out with the refused close's
-// buttons; once the program has closed the file, the next close appends it. One that
-// holds it in append mode keeps nothing out.
+// child process named "lavrin", holding it in its main thread or in a second thread once
+// its main thread has ended): the close writes the correction in place and the deletion,
+// names the program, and leaves the added sheet out with the refused close's buttons;
+// once the program has closed the file, the next close appends it. One that holds it in
+// append mode keeps nothing out.
 TEST(CheckLiveWrite, AProgramWritingAtItsOwnPositionIsNamed)
 {
     const QByteArray loaded = fenSheets(1, 20);
-    test::CheckingFixture f;
-    const QString path = f.dataFile(loaded);
-    SheetCheckForm* w = openAndChange(f, path);
-    ASSERT_NE(w, nullptr);
-    test::OtherProgram lavrin(path, "lavrin", O_WRONLY);
-    ASSERT_TRUE(lavrin.opened());
-    const test::OtherProgram appending(path, "ekleyen", O_WRONLY | O_APPEND);
-    ASSERT_TRUE(appending.opened());
-    f.dialogs.clear();
-    f.dialogs.answer(ui::Answer::Ok); // "Pencerede Kal"
-    click(w, "Image1");
-    EXPECT_EQ(f.form(), w);
-    const QString told = f.dialogs.lastText();
-    EXPECT_TRUE(
-        told.contains(path + QStringLiteral(" dosyası lavrin programınca yazılmak üzere açık tutuluyor")))
-        << told.toStdString();
-    EXPECT_TRUE(
-        told.contains(QStringLiteral("Dosyaya yazılanlar: 00001 DÜZELDİ (düzeltme), 00003 ÖĞRENCİ (silme).")))
-        << told.toStdString();
-    EXPECT_TRUE(
-        told.contains(QStringLiteral("Program dosyayı kapattıktan sonra yazılacaklar: 1 YENİ (ekleme).")))
-        << told.toStdString();
-    EXPECT_EQ(f.dialogs.log().last().captions, QStringList({"Pencerede Kal", "Yazmadan Kapat"}));
-    const QByteArray inPlace = blanked(corrected(loaded, 0, "DÜZELDİ"), 2);
-    EXPECT_EQ(test::readBytes(path), inPlace);
+    using Holder = test::OtherProgram::Holder;
+    for (const Holder holder : {Holder::MainThread, Holder::ThreadAfterMainEnded}) {
+        SCOPED_TRACE(holder == Holder::MainThread ? "its main thread holds it" : "a thread holds it");
+        test::CheckingFixture f;
+        const QString path = f.dataFile(loaded);
+        SheetCheckForm* w = openAndChange(f, path);
+        ASSERT_NE(w, nullptr);
+        test::OtherProgram lavrin(path, "lavrin", O_WRONLY, holder);
+        ASSERT_TRUE(lavrin.opened());
+        const test::OtherProgram appending(path, "ekleyen", O_WRONLY | O_APPEND, holder);
+        ASSERT_TRUE(appending.opened());
+        f.dialogs.clear();
+        f.dialogs.answer(ui::Answer::Ok); // "Pencerede Kal"
+        click(w, "Image1");
+        EXPECT_EQ(f.form(), w);
+        const QString told = f.dialogs.lastText();
+        EXPECT_TRUE(
+            told.contains(path + QStringLiteral(" dosyası lavrin programınca yazılmak üzere açık tutuluyor")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(
+            QStringLiteral("Dosyaya yazılanlar: 00001 DÜZELDİ (düzeltme), 00003 ÖĞRENCİ (silme).")))
+            << told.toStdString();
+        EXPECT_TRUE(
+            told.contains(QStringLiteral("Program dosyayı kapattıktan sonra yazılacaklar: 1 YENİ (ekleme).")))
+            << told.toStdString();
+        EXPECT_EQ(f.dialogs.log().last().captions, QStringList({"Pencerede Kal", "Yazmadan Kapat"}));
+        const QByteArray inPlace = blanked(corrected(loaded, 0, "DÜZELDİ"), 2);
+        EXPECT_EQ(test::readBytes(path), inPlace);
 
-    lavrin.end();
-    f.dialogs.clear();
-    click(w, "Image1");
-    EXPECT_EQ(f.form(), nullptr);
-    EXPECT_EQ(f.dialogs.count(), 0) << f.dialogs.lastText().toStdString();
-    EXPECT_EQ(test::readBytes(path), inPlace + addedSheet());
+        lavrin.end();
+        f.dialogs.clear();
+        click(w, "Image1");
+        EXPECT_EQ(f.form(), nullptr);
+        EXPECT_EQ(f.dialogs.count(), 0) << f.dialogs.lastText().toStdString();
+        EXPECT_EQ(test::readBytes(path), inPlace + addedSheet());
+    }
 }
 
 // Another program goes on writing the file's last line, a byte every 200 ms, all through
@@ -1360,10 +1413,11 @@ TEST(CheckLiveWrite, AnotherInstanceNeverAppendsBetweenTheSheetsAndTheirReadBack
     EXPECT_EQ(test::readBytes(path), loaded + appended + sheet + addedSheet("YENİ A") + addedSheet());
 }
 
-// Two instances close over one file, the second waiting for the first's turn, and no other
-// program holds the file: each says that another copy of the program wrote to the file,
-// not that an optical reader did.
-TEST(CheckLiveWrite, TwoInstancesSayAnotherCopyWrote)
+// Two instances close over one file, the second waiting for the first's turn, beside the
+// sheets a reader appended and ended with (the other instance's two, appended after its
+// load): neither close can tell those from the other copy's, so each names the copy and
+// says that another program may have written too, with the optical reader's caveat.
+TEST(CheckLiveWrite, TwoInstancesBesideAReaderThatEndedSayAProgramMayHaveWritten)
 {
     const QByteArray loaded = fenSheets(1, 20);
     std::optional<WaitingInstance> other;
@@ -1379,12 +1433,15 @@ TEST(CheckLiveWrite, TwoInstancesSayAnotherCopyWrote)
     f.dialogs.clear();
     click(w, "Image1");
     EXPECT_EQ(f.form(), nullptr);
-    const QString copy =
-        QStringLiteral(" dosyasına KUTA'nın başka bir kopyası da yazdı. Pencerede eklenen 1 kağıt "
-                       "dosyanın sonuna yazıldı ve geri okundu.");
+    const QString said =
+        path + QStringLiteral(" dosyasına KUTA'nın başka bir kopyası da yazdı; başka bir program da yazmış "
+                              "olabilir. Pencerede eklenen 1 kağıt dosyanın sonuna yazıldı ve geri okundu. "
+                              "Ancak başka bir bilgisayardan");
     for (const QString& told : {f.dialogs.texts().join(u'\n'), other->told()}) {
-        EXPECT_TRUE(told.contains(path + copy)) << told.toStdString();
-        EXPECT_FALSE(told.contains("optik okuyucu", Qt::CaseInsensitive)) << told.toStdString();
+        EXPECT_TRUE(told.contains(said)) << told.toStdString();
+        EXPECT_TRUE(told.contains("Yazan bir optik okuyucuysa, o işini bitirdikten sonra"))
+            << told.toStdString();
+        EXPECT_FALSE(told.contains("Optik okuyucu işini")) << told.toStdString();
     }
 }
 

@@ -1,5 +1,6 @@
 // Another program holding a file open, and writing to it when told, for the tests of the
-// programs that write a file beside this one.
+// programs that write a file beside this one: by its main thread, or by a second thread
+// once its main thread has ended (a program of its own, common/threadholder.cpp).
 #pragma once
 
 #include <QByteArray>
@@ -20,7 +21,10 @@ namespace kuta::test {
 class OtherProgram
 {
 public:
-    OtherProgram(const QString& path, const char* name, int flags);
+    // Which thread of the program holds the file: its main thread; or a second one, once
+    // the main thread has called pthread_exit (the process goes on in that thread alone).
+    enum class Holder { MainThread, ThreadAfterMainEnded };
+    OtherProgram(const QString& path, const char* name, int flags, Holder holder = Holder::MainThread);
     ~OtherProgram();
     OtherProgram(const OtherProgram&) = delete;
     OtherProgram& operator=(const OtherProgram&) = delete;
@@ -62,9 +66,23 @@ inline bool writeAll(int fd, const void* from, size_t n)
     return true;
 }
 
+// The other program's part, once it holds the file as `fd`: each command read from
+// `commands` (a length, then the bytes to write) is written through `fd` in one write and
+// answered on `answers` ('y' once written), until `commands` closes.
+inline void serve(int fd, int commands, int answers)
+{
+    static char bytes[64 * 1024];
+    std::uint32_t n = 0;
+    while (readAll(commands, &n, sizeof n) && n <= sizeof bytes && readAll(commands, bytes, n)) {
+        const char wrote = ::write(fd, bytes, n) == ssize_t(n) ? 'y' : 'n';
+        if (::write(answers, &wrote, 1) != 1)
+            break;
+    }
+}
+
 } // namespace otherprogram
 
-inline OtherProgram::OtherProgram(const QString& path, const char* name, int flags)
+inline OtherProgram::OtherProgram(const QString& path, const char* name, int flags, Holder holder)
 {
     int ready[2], stop[2];
     if (::pipe2(ready, O_CLOEXEC) != 0)
@@ -75,11 +93,27 @@ inline OtherProgram::OtherProgram(const QString& path, const char* name, int fla
         return;
     }
     const QByteArray file = QFile::encodeName(path);
+    // The program a thread holds the file in: its arguments, made before the fork.
+    const QByteArray program = KUTA_TEST_THREAD_HOLDER, flagsText = QByteArray::number(flags),
+                     commands = QByteArray::number(stop[0]), answers = QByteArray::number(ready[1]);
+    const char* const arguments[] = {
+        program.constData(), name,   file.constData(), flagsText.constData(), commands.constData(),
+        answers.constData(), nullptr};
     const pid_t pid = ::fork();
     if (pid == 0) {
         // Only calls safe in the child of a process with threads.
-        ::prctl(PR_SET_NAME, name);
         ::close(stop[1]);
+        if (holder == Holder::ThreadAfterMainEnded) {
+            // The program of its own, given nothing of the test's files but its two pipes.
+            for (int other = 3; other < 4096; ++other)
+                if (other != ready[1] && other != stop[0])
+                    ::close(other);
+            ::fcntl(ready[1], F_SETFD, 0);
+            ::fcntl(stop[0], F_SETFD, 0);
+            ::execv(arguments[0], const_cast<char* const*>(arguments));
+            ::_exit(1);
+        }
+        ::prctl(PR_SET_NAME, name);
         const int fd = ::open(file.constData(), flags | O_CLOEXEC);
         // Nothing else of the test's files: the other program holds only its own.
         for (int other = 3; other < 4096; ++other)
@@ -88,15 +122,7 @@ inline OtherProgram::OtherProgram(const QString& path, const char* name, int fla
         const char said = fd >= 0 ? 'y' : 'n';
         if (::write(ready[1], &said, 1) != 1)
             ::_exit(1);
-        // Each command: a length, then the bytes to write; answered 'y' once written.
-        static char bytes[64 * 1024];
-        std::uint32_t n = 0;
-        while (otherprogram::readAll(stop[0], &n, sizeof n) && n <= sizeof bytes &&
-               otherprogram::readAll(stop[0], bytes, n)) {
-            const char wrote = ::write(fd, bytes, n) == ssize_t(n) ? 'y' : 'n';
-            if (::write(ready[1], &wrote, 1) != 1)
-                break;
-        }
+        otherprogram::serve(fd, stop[0], ready[1]);
         ::_exit(0);
     }
     ::close(ready[1]);

@@ -318,53 +318,91 @@ TEST(SharedFile, TheProgramsWritingTheFile)
     EXPECT_TRUE(writersOf(file)->isEmpty());
 }
 
+// A program whose main thread has ended while a second thread holds the file open for
+// writing, at its own position or appending: its process's own descriptors list nothing
+// then, and the look finds it through that thread, by its name, its number and its mode.
+TEST(SharedFile, TheLookFindsAProgramWhoseMainThreadHasEnded)
+{
+    TempFolder folder;
+    const QString path = folder.file("veri.dat");
+    ASSERT_TRUE(writeBytes(path, "AAAA\r\n"));
+    SharedFile file;
+    QString error;
+    ASSERT_EQ(file.open(path, &error), SharedFile::Opened::Held);
+    for (const int flags : {O_WRONLY, O_WRONLY | O_APPEND}) {
+        SCOPED_TRACE(flags);
+        OtherProgram reader(path, "okuyucu", flags, OtherProgram::Holder::ThreadAfterMainEnded);
+        ASSERT_TRUE(reader.opened());
+        EXPECT_TRUE(QDir(QStringLiteral("/proc/%1/fd").arg(reader.pid()))
+                        .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                        .isEmpty());
+        const std::optional<QList<Writer>> writers = writersOf(file);
+        ASSERT_TRUE(writers.has_value());
+        ASSERT_EQ(writers->size(), 1);
+        EXPECT_EQ(writers->at(0).program, "okuyucu");
+        EXPECT_EQ(writers->at(0).pid, reader.pid());
+        EXPECT_EQ(writers->at(0).appending, (flags & O_APPEND) != 0);
+        EXPECT_FALSE(writers->at(0).sameProgram);
+        // The thread holds the file: it writes, and once it ends nothing holds it.
+        EXPECT_TRUE(reader.write("BBBB\r\n"));
+        reader.end();
+        EXPECT_TRUE(writersOf(file)->isEmpty());
+    }
+    EXPECT_EQ(readBytes(path), "BBBB\r\nBBBB\r\n");
+}
+
 // A program holding a file open for writing in a folder whose server no longer answers (a
 // network folder gone away), the file there of the same inode number as the one held: the
-// look finds the program writing the file held in time, and asks that server nothing.
+// look finds the program writing the file held in time, and asks that server nothing;
+// also where each program holds its file in a second thread, its main thread ended.
 TEST(SharedFile, TheLookWaitsForNoFileSystem)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only the superuser can mount the file system that stops answering";
-    TempFolder folder;
-    const QString path = folder.file("veri.dat"), away = folder.file("ag");
-    ASSERT_TRUE(writeBytes(path, "AAAA\r\n") && QDir().mkpath(away));
-    struct stat st = {};
-    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-    kuta::test::StalledFolder network(away, "veri.dat", st.st_ino);
-    if (!network.mounted())
-        GTEST_SKIP() << "no FUSE file system can be mounted here";
-    SharedFile file;
-    QString error;
-    ASSERT_EQ(file.open(path, &error), SharedFile::Opened::Held);
-    const OtherProgram reader(path, "okuyucu", O_WRONLY | O_APPEND),
-        stuck(away + QStringLiteral("/veri.dat"), "takili", O_WRONLY);
-    ASSERT_TRUE(reader.opened() && stuck.opened());
-    network.stall();
-    std::optional<QList<Writer>> writers;
-    std::atomic<bool> done{false};
-    std::thread look([&] {
-        WriterLook shared;
-        writers = shared.writersOf(file, QDeadlineTimer(60000));
-        done = true;
-    });
-    for (int i = 0; i < 10000 && !done; ++i)
-        ::usleep(1000);
-    const bool finished = done;
-    const bool askedByThis = network.askedBy(::getpid());
-    network.resume(); // a look that waits goes on
-    look.join();
-    EXPECT_TRUE(finished) << "the look waited for the file system";
-    EXPECT_FALSE(askedByThis);
-    ASSERT_TRUE(writers.has_value());
-    ASSERT_EQ(writers->size(), 1);
-    EXPECT_EQ(writers->at(0).program, "okuyucu");
-    EXPECT_EQ(writers->at(0).pid, reader.pid());
+    for (const auto holder : {OtherProgram::Holder::MainThread, OtherProgram::Holder::ThreadAfterMainEnded}) {
+        SCOPED_TRACE(int(holder));
+        TempFolder folder;
+        const QString path = folder.file("veri.dat"), away = folder.file("ag");
+        ASSERT_TRUE(writeBytes(path, "AAAA\r\n") && QDir().mkpath(away));
+        struct stat st = {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        kuta::test::StalledFolder network(away, "veri.dat", st.st_ino);
+        if (!network.mounted())
+            GTEST_SKIP() << "no FUSE file system can be mounted here";
+        SharedFile file;
+        QString error;
+        ASSERT_EQ(file.open(path, &error), SharedFile::Opened::Held);
+        const OtherProgram reader(path, "okuyucu", O_WRONLY | O_APPEND, holder),
+            stuck(away + QStringLiteral("/veri.dat"), "takili", O_WRONLY, holder);
+        ASSERT_TRUE(reader.opened() && stuck.opened());
+        network.stall();
+        std::optional<QList<Writer>> writers;
+        std::atomic<bool> done{false};
+        std::thread look([&] {
+            WriterLook shared;
+            writers = shared.writersOf(file, QDeadlineTimer(60000));
+            done = true;
+        });
+        for (int i = 0; i < 10000 && !done; ++i)
+            ::usleep(1000);
+        const bool finished = done;
+        const bool askedByThis = network.askedBy(::getpid());
+        network.resume(); // a look that waits goes on
+        look.join();
+        EXPECT_TRUE(finished) << "the look waited for the file system";
+        EXPECT_FALSE(askedByThis);
+        ASSERT_TRUE(writers.has_value());
+        ASSERT_EQ(writers->size(), 1);
+        EXPECT_EQ(writers->at(0).program, "okuyucu");
+        EXPECT_EQ(writers->at(0).pid, reader.pid());
+    }
 }
 
 // The same on any machine: in a child process where every stat that could follow a
 // descriptor into its file system fails (stat by name, fstatat without
 // AT_SYMLINK_NOFOLLOW, a statx that may ask the file system's server), the look still
-// finds the program writing the file.
+// finds the program writing the file, by its main thread or by a second thread once its
+// main thread has ended.
 TEST(SharedFile, TheLookFollowsNoDescriptorIntoItsFileSystem)
 {
 #if !defined(__x86_64__)
@@ -376,22 +414,25 @@ TEST(SharedFile, TheLookFollowsNoDescriptorIntoItsFileSystem)
     SharedFile file;
     QString error;
     ASSERT_EQ(file.open(path, &error), SharedFile::Opened::Held);
-    const OtherProgram reader(path, "okuyucu", O_WRONLY | O_APPEND);
-    ASSERT_TRUE(reader.opened());
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (!kuta::test::failSystemCalls(
-                {{__NR_stat, EIO},
-                 {__NR_newfstatat, EIO, 3, {}, 0, AT_SYMLINK_NOFOLLOW | AT_EMPTY_PATH},
-                 {__NR_statx, EIO, 2, {}, 0, AT_STATX_DONT_SYNC | AT_EMPTY_PATH}}))
-            ::_exit(2);
-        WriterLook look;
-        const std::optional<QList<Writer>> writers = look.writersOf(file, QDeadlineTimer(60000));
-        ::_exit(!writers ? 3 : writers->size() != 1 ? 4 : writers->at(0).pid != reader.pid() ? 5 : 0);
+    for (const auto holder : {OtherProgram::Holder::MainThread, OtherProgram::Holder::ThreadAfterMainEnded}) {
+        SCOPED_TRACE(int(holder));
+        const OtherProgram reader(path, "okuyucu", O_WRONLY | O_APPEND, holder);
+        ASSERT_TRUE(reader.opened());
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (!kuta::test::failSystemCalls(
+                    {{__NR_stat, EIO},
+                     {__NR_newfstatat, EIO, 3, {}, 0, AT_SYMLINK_NOFOLLOW | AT_EMPTY_PATH},
+                     {__NR_statx, EIO, 2, {}, 0, AT_STATX_DONT_SYNC | AT_EMPTY_PATH}}))
+                ::_exit(2);
+            WriterLook look;
+            const std::optional<QList<Writer>> writers = look.writersOf(file, QDeadlineTimer(60000));
+            ::_exit(!writers ? 3 : writers->size() != 1 ? 4 : writers->at(0).pid != reader.pid() ? 5 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // A file removed or renamed before the close's turn (while another instance held it) is

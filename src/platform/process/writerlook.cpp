@@ -6,7 +6,6 @@
 #include <QByteArray>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -111,24 +110,80 @@ std::optional<dev_t> mountDevice(const QByteArray& process, int mount)
 }
 
 // The program file a process runs (the text of its exe link, the kernel's own) and its
-// name, to tell another copy of this program.
+// name, to tell another copy of this program: the name of the process (`process`), the
+// file from the task its descriptors were read through (`task`: the process itself, or one
+// of its threads where its main thread has ended and its own exe link leads nowhere).
 struct Program
 {
     QByteArray file;
     QByteArray name;
 };
-Program programOf(const QByteArray& process)
+Program programOf(const QByteArray& process, const QByteArray& task)
 {
     Program p;
     p.name = readSmall(process + "/comm").trimmed();
     char target[4096];
-    const ssize_t n = ::readlink((process + "/exe").constData(), target, sizeof target);
+    const ssize_t n = ::readlink((task + "/exe").constData(), target, sizeof target);
     if (n > 0 && size_t(n) < sizeof target)
         p.file = QByteArray(target, n);
     return p;
 }
 
+// The folder of /proc a held descriptor is read through: the process's own, or that of the
+// thread it was found in.
+QByteArray taskFolder(pid_t pid, pid_t tid)
+{
+    const QByteArray process = "/proc/" + QByteArray::number(pid);
+    return tid == pid ? process : process + "/task/" + QByteArray::number(tid);
+}
+
 } // namespace
+
+bool WriterLook::readTable(pid_t pid, pid_t tid)
+{
+    const QByteArray task = taskFolder(pid, tid);
+    const int dir = ::open((task + "/fd").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) // gone, or not ours to see
+        return false;
+    DIR* fds = ::fdopendir(dir);
+    if (!fds) {
+        ::close(dir);
+        return false;
+    }
+    bool listed = false;
+    int infos = -1; // the task's fdinfo, opened at its first file
+    while (const dirent* f = ::readdir(fds)) {
+        if (f->d_name[0] < '0' || f->d_name[0] > '9')
+            continue;
+        listed = true;
+        // The link, not the file it leads to: its owner's write bit is set where the
+        // descriptor was opened for writing.
+        struct stat link = {};
+        if (::fstatat(dir, f->d_name, &link, AT_SYMLINK_NOFOLLOW) != 0 || !(link.st_mode & S_IWUSR))
+            continue;
+        // A file reached by a path ("/..."), not a socket, a pipe or a file of the kernel's
+        // own ("socket:[...]", "anon_inode:[...]").
+        char target[1];
+        if (::readlinkat(dir, f->d_name, target, sizeof target) != 1 || target[0] != '/')
+            continue;
+        if (infos < 0)
+            infos = ::open((task + "/fdinfo").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const std::optional<OpenFile> open = openFile(infos, f->d_name);
+        if (!open)
+            continue;
+        std::optional<ino_t> ino = open->ino;
+        // A kernel older than 5.14 gives no inode number there: the file system's, as it
+        // has it cached (NFS and FUSE give that without asking their server).
+        if (struct statx st = {}; !ino && ::statx(dir, f->d_name, AT_STATX_DONT_SYNC, STATX_INO, &st) == 0)
+            ino = ino_t(st.stx_ino);
+        if (ino)
+            held_.push_back({*ino, pid, tid, std::atoi(f->d_name)});
+    }
+    ::closedir(fds);
+    if (infos >= 0)
+        ::close(infos);
+    return listed;
+}
 
 void WriterLook::make(QDeadlineTimer until)
 {
@@ -148,49 +203,27 @@ void WriterLook::make(QDeadlineTimer until)
         const long pid = std::strtol(p->d_name, &rest, 10);
         if (pid <= 0 || *rest != '\0' || pid == self)
             continue;
-        char name[300];
-        std::snprintf(name, sizeof name, "/proc/%s/fd", p->d_name);
-        const int dir = ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir < 0) // gone, or not ours to see
+        if (readTable(pid_t(pid), pid_t(pid)))
             continue;
-        DIR* fds = ::fdopendir(dir);
-        if (!fds) {
-            ::close(dir);
+        // A process whose main thread has ended lists no descriptor of its own, while its
+        // other threads may still hold the files they share: the table of the first of them
+        // that lists any (the threads of a process share one).
+        const QByteArray tasks = "/proc/" + QByteArray(p->d_name) + "/task";
+        DIR* threads = ::opendir(tasks.constData());
+        if (!threads) // gone, or not ours to see
             continue;
-        }
-        int infos = -1; // the process's fdinfo, opened at its first file
-        while (const dirent* f = ::readdir(fds)) {
-            if (f->d_name[0] < '0' || f->d_name[0] > '9')
-                continue;
-            // The link, not the file it leads to: its owner's write bit is set where the
-            // descriptor was opened for writing.
-            struct stat link = {};
-            if (::fstatat(dir, f->d_name, &link, AT_SYMLINK_NOFOLLOW) != 0 || !(link.st_mode & S_IWUSR))
-                continue;
-            // A file reached by a path ("/..."), not a socket, a pipe or a file of the
-            // kernel's own ("socket:[...]", "anon_inode:[...]").
-            char target[1];
-            if (::readlinkat(dir, f->d_name, target, sizeof target) != 1 || target[0] != '/')
-                continue;
-            if (infos < 0) {
-                std::snprintf(name, sizeof name, "/proc/%s/fdinfo", p->d_name);
-                infos = ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        while (const dirent* t = ::readdir(threads)) {
+            if (until.hasExpired()) {
+                late = true;
+                break;
             }
-            const std::optional<OpenFile> open = openFile(infos, f->d_name);
-            if (!open)
-                continue;
-            std::optional<ino_t> ino = open->ino;
-            // A kernel older than 5.14 gives no inode number there: the file system's, as
-            // it has it cached (NFS and FUSE give that without asking their server).
-            if (struct statx st = {};
-                !ino && ::statx(dir, f->d_name, AT_STATX_DONT_SYNC, STATX_INO, &st) == 0)
-                ino = ino_t(st.stx_ino);
-            if (ino)
-                held_.push_back({*ino, pid_t(pid), std::atoi(f->d_name)});
+            const long tid = std::strtol(t->d_name, &rest, 10);
+            if (tid > 0 && *rest == '\0' && tid != pid && readTable(pid_t(pid), pid_t(tid)))
+                break;
         }
-        ::closedir(fds);
-        if (infos >= 0)
-            ::close(infos);
+        ::closedir(threads);
+        if (late)
+            break;
     }
     ::closedir(processes);
     if (late) {
@@ -217,15 +250,16 @@ std::optional<QList<Writer>> WriterLook::writersOf(const text::SharedFile& file,
         return std::nullopt;
     std::optional<dev_t> ownDevice; // of the mount the file is held through, once asked
     QList<Writer> found;
-    const Program self = programOf("/proc/self");
-    const Held from{st.st_ino, 0, 0};
+    const Program self = programOf("/proc/self", "/proc/self");
+    const Held from{st.st_ino, 0, 0, 0};
     for (auto it = std::lower_bound(held_.begin(), held_.end(), from);
          it != held_.end() && it->ino == st.st_ino; ++it) {
         const QByteArray process = "/proc/" + QByteArray::number(it->pid);
+        const QByteArray task = taskFolder(it->pid, it->tid);
         const QByteArray fd = QByteArray::number(it->fd);
         // The descriptor as it stands now (not closed, or opened again for another file,
         // since the look).
-        const std::optional<OpenFile> open = openFile(AT_FDCWD, (process + "/fdinfo/" + fd).constData());
+        const std::optional<OpenFile> open = openFile(AT_FDCWD, (task + "/fdinfo/" + fd).constData());
         if (!open || (open->ino && *open->ino != st.st_ino))
             continue;
         // On the same file system as the file: the same mount, or one of the same device
@@ -233,7 +267,7 @@ std::optional<QList<Writer>> WriterLook::writersOf(const text::SharedFile& file,
         if (open->mount != own->mount) {
             if (!ownDevice)
                 ownDevice = mountDevice("/proc/self", own->mount);
-            const std::optional<dev_t> device = mountDevice(process, open->mount);
+            const std::optional<dev_t> device = mountDevice(task, open->mount);
             if (!device || !ownDevice || *device != *ownDevice)
                 continue;
         }
@@ -241,13 +275,12 @@ std::optional<QList<Writer>> WriterLook::writersOf(const text::SharedFile& file,
         // the same number (in another part of that file system, as a btrfs subvolume),
         // from what it has cached.
         struct statx now = {};
-        if (::statx(AT_FDCWD, (process + "/fd/" + fd).constData(), AT_STATX_DONT_SYNC, STATX_INO, &now) !=
-                0 ||
+        if (::statx(AT_FDCWD, (task + "/fd/" + fd).constData(), AT_STATX_DONT_SYNC, STATX_INO, &now) != 0 ||
             now.stx_ino != st.st_ino || makedev(now.stx_dev_major, now.stx_dev_minor) != st.st_dev)
             continue;
         if ((open->flags & O_ACCMODE) != O_WRONLY && (open->flags & O_ACCMODE) != O_RDWR)
             continue;
-        const Program program = programOf(process);
+        const Program program = programOf(process, task);
         found.append({it->pid, QString::fromLocal8Bit(program.name), (open->flags & O_APPEND) != 0,
                       !program.file.isEmpty() && program.file == self.file && program.name == self.name});
     }

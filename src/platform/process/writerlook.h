@@ -19,7 +19,8 @@ class SharedFile;
 namespace kuta::process {
 
 // A program of this machine, other than this process, holding a file open for writing
-// (/proc/<pid>/fd and fdinfo).
+// (/proc/<pid>/fd and fdinfo; where its main thread has ended, those of a thread that goes
+// on: /proc/<pid>/task/<tid>/fd).
 struct Writer
 {
     qint64 pid = 0;
@@ -48,16 +49,22 @@ public:
 
 private:
     // A descriptor open for writing on a file reached by a path, by the file's inode
-    // number (its file system is told apart when a file is asked for).
+    // number (its file system is told apart when a file is asked for): of the process
+    // `pid`, read through the task `tid` (the process itself, or one of its threads).
     struct Held
     {
         ino_t ino;
         pid_t pid;
+        pid_t tid;
         int fd;
         auto operator<=>(const Held&) const = default;
     };
     enum class State { NotMade, Made, TimedOut };
     void make(QDeadlineTimer until);
+    // The descriptors open for writing that the table of the process `pid` holds, read
+    // through the task `tid` (/proc/<pid>/task/<tid>/fd, or /proc/<pid>/fd where `tid` is
+    // `pid`); false where that lists none or can't be read.
+    bool readTable(pid_t pid, pid_t tid);
 
     State state_ = State::NotMade;
     std::vector<Held> held_; // sorted
