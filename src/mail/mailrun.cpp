@@ -333,6 +333,8 @@ QString stopReason(SendOutcome outcome)
         return QStringLiteral("(gönderim durduruldu: sunucu kullanıcı adı ve şifreyle giriş istiyor)");
     case SendOutcome::TlsFailed:
         return QStringLiteral("(gönderim durduruldu: güvenli (SSL) bağlantı kurulamadı)");
+    case SendOutcome::TlsRequired:
+        return QStringLiteral("(gönderim durduruldu: sunucu güvenli (SSL) bağlantı istiyor)");
     case SendOutcome::SenderRefused:
         return QStringLiteral("(gönderim durduruldu: sunucu gönderen adresi kabul etmedi)");
     default: return QStringLiteral("(gönderim durduruldu: giden sunucuya bağlanılamadı)");
@@ -651,8 +653,8 @@ void Run::mail(const Student& student, Reports& reports)
         // log-on ended, no TLS, the login refused or asked for) or that refuses the sender
         // for good stops the run: every student after would fail alike.
         if (sent.outcome == SendOutcome::NoConnection || sent.outcome == SendOutcome::TlsFailed ||
-            sent.outcome == SendOutcome::LoginRefused || sent.outcome == SendOutcome::LoginRequired ||
-            sent.outcome == SendOutcome::SenderRefused) {
+            sent.outcome == SendOutcome::TlsRequired || sent.outcome == SendOutcome::LoginRefused ||
+            sent.outcome == SendOutcome::LoginRequired || sent.outcome == SendOutcome::SenderRefused) {
             result_.stopped = true;
             result_.stopOutcome = sent.outcome;
             result_.stopText = sent.serverText;
@@ -790,6 +792,9 @@ QString stopMessage(const RunResult& result)
             .arg(result.stopText);
     case SendOutcome::TlsFailed:
         return QStringLiteral("Sunucuyla güvenli (SSL) bağlantı kurulamadı; gönderim durduruldu.\r%1")
+            .arg(result.stopText);
+    case SendOutcome::TlsRequired:
+        return QStringLiteral("Sunucu gönderim için güvenli (SSL) bağlantı istiyor; gönderim durduruldu.\r%1")
             .arg(result.stopText);
     case SendOutcome::SenderRefused:
         return QStringLiteral("Sunucu gönderen adresi kabul etmedi; gönderim durduruldu.\r%1")

@@ -822,7 +822,7 @@ TEST(SheetLines, RealisticSheetsCutAtEveryColumn)
             ASSERT_EQ(refusal(test::endedLines(sheets), shape), QString()) << type.what;
             const QByteArray& cut = sheets[5];
             for (int column = 2; column <= cut.size(); ++column)
-                for (const QByteArray end : {QByteArray("\r\n"), QByteArray("\n")})
+                for (const QByteArray& end : {QByteArray("\r\n"), QByteArray("\n")})
                     for (const bool inPlace : {false, true})
                         for (const bool after : {false, true}) {
                             const QByteArray first = cut.left(column - 1);

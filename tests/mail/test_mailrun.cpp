@@ -464,8 +464,8 @@ TEST(MailRun, ARefusedSenderStopsTheRunAtTheFirstStudent)
     };
     const QString senderRefused = " (gönderim durduruldu: sunucu gönderen adresi kabul etmedi)";
     const QString senderMessage = "Sunucu gönderen adresi kabul etmedi; gönderim durduruldu.\r";
-    const QString tlsStopped = " (gönderim durduruldu: güvenli (SSL) bağlantı kurulamadı)";
-    const QString tlsMessage = "Sunucuyla güvenli (SSL) bağlantı kurulamadı; gönderim durduruldu.\r";
+    const QString tlsStopped = " (gönderim durduruldu: sunucu güvenli (SSL) bağlantı istiyor)";
+    const QString tlsMessage = "Sunucu gönderim için güvenli (SSL) bağlantı istiyor; gönderim durduruldu.\r";
     const Case cases[] = {
         {"varied", "Okul <mail@example.com>", "550 5.7.1 Sender not allowed to relay here",
          mail::SendOutcome::SenderRefused, senderRefused, senderMessage},
@@ -477,12 +477,12 @@ TEST(MailRun, ARefusedSenderStopsTheRunAtTheFirstStudent)
          " (gönderim durduruldu: sunucu kullanıcı adı ve şifreyle giriş istiyor)",
          "Sunucu gönderim için kullanıcı adı ve şifreyle giriş istiyor; gönderim durduruldu.\r"},
         {"refuse-mail=530 5.7.0 Must issue a STARTTLS command first", "okul@example.com",
-         "530 5.7.0 Must issue a STARTTLS command first", mail::SendOutcome::TlsFailed, tlsStopped,
+         "530 5.7.0 Must issue a STARTTLS command first", mail::SendOutcome::TlsRequired, tlsStopped,
          tlsMessage},
         {"split=all,refuse-mail=530-5.7.0 Authentication required|530 5.7.0 Must issue a STARTTLS command "
          "first",
          "okul@example.com", "530 5.7.0 Authentication required / 5.7.0 Must issue a STARTTLS command first",
-         mail::SendOutcome::TlsFailed, tlsStopped, tlsMessage},
+         mail::SendOutcome::TlsRequired, tlsStopped, tlsMessage},
         {"split=lf,refuse-mail=553-Sorry, we cannot take this|553 5.7.1 <okul@example.com>: Sender address "
          "rejected",
          "okul@example.com",

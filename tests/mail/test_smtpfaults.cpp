@@ -723,16 +723,16 @@ TEST(SmtpFaults, OnlyALastingRefusalOfMailFromRefusesTheSender)
         // connection first, however it comes in pieces; other refusals that name it stay
         // what their code makes them.
         {"refuse-mail=530 5.7.0 Must issue a STARTTLS command first", "okul@example.com",
-         SendOutcome::TlsFailed, "530 5.7.0 Must issue a STARTTLS command first"},
+         SendOutcome::TlsRequired, "530 5.7.0 Must issue a STARTTLS command first"},
         {"split=all,refuse-mail=530-5.7.0 Authentication required|530 5.7.0 Must issue a STARTTLS command "
          "first",
-         "okul@example.com", SendOutcome::TlsFailed,
+         "okul@example.com", SendOutcome::TlsRequired,
          "530 5.7.0 Authentication required / 5.7.0 Must issue a STARTTLS command first"},
         {"split=lf,refuse-mail=530-5.7.0 Must issue a starttls command first|530 5.7.0 Then log on",
-         "okul@example.com", SendOutcome::TlsFailed,
+         "okul@example.com", SendOutcome::TlsRequired,
          "530 5.7.0 Must issue a starttls command first / 5.7.0 Then log on"},
         {"split=20,refuse-mail=530-Must issue a STARTTLS|530-command first|530", "okul@example.com",
-         SendOutcome::TlsFailed, "530 Must issue a STARTTLS / command first"},
+         SendOutcome::TlsRequired, "530 Must issue a STARTTLS / command first"},
         {"refuse-mail=550 5.7.1 Sender refused, STARTTLS or not", "okul@example.com",
          SendOutcome::SenderRefused, "550 5.7.1 Sender refused, STARTTLS or not"},
     };
@@ -742,7 +742,7 @@ TEST(SmtpFaults, OnlyALastingRefusalOfMailFromRefusesTheSender)
         MailMessage m = message(QString::fromUtf8(k.to));
         m.from = QString::fromUtf8(k.from);
         SmtpSettings settings = settingsFor(server);
-        if (k.outcome == SendOutcome::LoginRequired || k.outcome == SendOutcome::TlsFailed)
+        if (k.outcome == SendOutcome::LoginRequired || k.outcome == SendOutcome::TlsRequired)
             settings.user.clear();
         const auto r = kuta::mail::sendMail(settings, m);
         EXPECT_EQ(r.outcome, k.outcome) << k.faults << ": " << r.serverText.toStdString();

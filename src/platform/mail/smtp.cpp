@@ -1137,7 +1137,7 @@ SendResult deliver(Session& session, const Dialogue& logOn, const Envelope& enve
     // issue a STARTTLS command first") takes none over a connection that is not encrypted
     // (RFC 3207): no log-on helps there, an encrypted connection does.
     if (reply.code == 530)
-        return refused(namesStartTls ? SendOutcome::TlsFailed : SendOutcome::LoginRequired);
+        return refused(namesStartTls ? SendOutcome::TlsRequired : SendOutcome::LoginRequired);
     // A lasting refusal of MAIL FROM is one of the sender, and so of every message sent
     // with it; only 552 (the message's size, given with SIZE) is this message's own, and
     // so is a refusal of SMTPUTF8 that the recipient's address alone asked for: a message

@@ -31,7 +31,7 @@
 //    names SMTPUTF8 or has an enhanced status code 5.6.x (the message's content, 5.6.7
 //    among them), or it is 555 (a parameter not taken); any other is the sender's
 //    (SenderRefused). A 530 to MAIL FROM asks for a log-on (LoginRequired), or, where a
-//    line of it names STARTTLS, for an encrypted connection (TlsFailed).
+//    line of it names STARTTLS, for an encrypted connection (TlsRequired).
 //  - From and Subject holding CR or LF, or an address that is not one address (a control
 //    character, NUL included, makes it none), are refused before anything is sent
 //    (Other), with a text that says which: no SMTP command and no header ever holds a
@@ -138,9 +138,10 @@ struct MailMessage
 enum class SendOutcome {
     Sent,
     NoConnection,
-    // No encrypted connection: TLS failed, was asked for and not offered, or the server
-    // takes no sender without it (530 naming STARTTLS to MAIL FROM).
-    TlsFailed,
+    TlsFailed, // no encrypted connection: TLS failed, or was asked for and not offered
+    // The server takes no sender over a connection that is not encrypted (530 naming
+    // STARTTLS to MAIL FROM): no log-on helps, SSL does.
+    TlsRequired,
     LoginRefused,
     // The server asks for a log-on before it takes a sender (530 to MAIL FROM): none was
     // made (no user name, or the server offered no way to log on), or it was not enough.
