@@ -881,9 +881,10 @@ private:
     // one write. Where the rest doesn't come within a moment (or by `until`), the block
     // becomes blanks, so that the rest, when it comes, still goes on the other program's
     // line, and its sheets are listed as not written with that line to look at. Only bytes
-    // that start no sheet are a rest: where what follows the block starts a sheet (another
-    // reader's, written meanwhile), nothing is moved or blanked, and keepWhatStands names
-    // the sheet the part line ran into. False at a failure.
+    // that can't be a sheet are a rest (import::SheetLineShape::mayBeSheet): where what
+    // follows the block may be a sheet of its own (another reader's, written meanwhile,
+    // numbered or not), nothing is moved or blanked, and keepWhatStands names the sheet the
+    // part line ran into. False at a failure.
     bool putRestBefore()
     {
         writtenUnderTurn();
@@ -912,7 +913,7 @@ private:
         }
         const qsizetype lineLength =
             std::find_if(after.begin(), after.end(), text::isLineEnd) - after.begin();
-        if (shape_.startsSheet(text::decode(after.first(lineLength), text::CodePage::Cp1254)))
+        if (shape_.mayBeSheet(text::decode(after.first(lineLength), text::CodePage::Cp1254)))
             return true;
         if (!rest.isEmpty()) {
             if (!file_.overwrite(block_->at, rest + block_->bytes, &result_.error))

@@ -293,6 +293,12 @@ SheetLineShape::Line SheetLineShape::kind(const Facts& facts, qsizetype) const
     return facts.fullSheet ? Line::OwnIfFull : Line::Not;
 }
 
+bool SheetLineShape::mayBeSheet(QStringView line) const
+{
+    const Line k = kind(line);
+    return k == Line::Own || (k == Line::OwnIfFull && (lengths_.longer || lengths_.fits(line.size())));
+}
+
 void SheetLineShape::place(QStringView piece, qsizetype from, Tally& tally) const
 {
     const qsizetype end = std::min<qsizetype>(piece.size(), qsizetype(kinds_.size()) - (from - 1));

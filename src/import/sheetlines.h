@@ -133,6 +133,10 @@ public:
     };
     Line kind(const Facts& facts, qsizetype length) const;
     Line kind(QStringView line) const { return kind(facts(line), line.size()); }
+    // Whether a line may be a sheet of its own, whatever the file's lengths: one that can't
+    // (Line::Not, or where the layout fixes its lengths a line of none of them that is no
+    // sheet by what it holds) and a line of blanks can only be a piece of another's.
+    bool mayBeSheet(QStringView line) const;
 
     // Whether line `first`, `fillers` characters of any kind and line `rest`, joined, read as
     // one sheet up to the layout's last column: the number's characters where the number

@@ -798,48 +798,62 @@ TEST(CheckLiveWrite, AReadersPartLineGetsItsRestBeforeTheAddedSheets)
 
 // Two readers at once (other programs, appending): the first writes 100 characters of its
 // sheet right before the close appends its two added sheets, the second a whole sheet
-// right after them, and the first its rest after that. The second's sheet starts a sheet:
-// it is never taken for the first's rest and moved. Every byte stays where it was written:
-// the added sheet the first reader's piece ran into is named with its line, then and at the
-// next close, and appended nowhere again; the other added sheet and the second reader's
-// sheet stand whole on lines of their own.
+// right after them (numbered, with a name and no number, or with neither), and the first
+// its rest after that. The second's sheet may be a sheet of its own: it is never taken for
+// the first's rest and moved. Every byte stays where it was written: the added sheet the
+// first reader's piece ran into is named with its line, then and at the next close, and
+// appended nowhere again; the other added sheet and the second reader's sheet stand whole
+// on lines of their own.
 TEST(CheckLiveWrite, AnotherReadersSheetIsNeverTakenForARest)
 {
     const QByteArray loaded = fenSheets(1, 20);
-    const QByteArray first = fenSheet(10001) + "\r\n", second = fenSheet(10002) + "\r\n";
+    const QByteArray first = fenSheet(10001) + "\r\n";
     const QByteArray both = addedSheet("YENİ A") + addedSheet("YENİ B");
-    test::CheckingFixture f;
-    const QString path = f.dataFile(loaded);
-    SheetCheckForm* w = f.open(ExamType::Fen, path);
-    ASSERT_NE(w, nullptr);
-    addSheet(w, QStringLiteral("YENİ A"));
-    addSheet(w, QStringLiteral("YENİ B"));
-    test::OtherProgram one(path, "okuyucu", O_WRONLY | O_APPEND), two(path, "okuyucu2", O_WRONLY | O_APPEND);
-    ASSERT_TRUE(one.opened() && two.opened());
-    const test::AtStep step([&](const char* point) {
-        if (std::strcmp(point, "appending") == 0) {
-            ASSERT_TRUE(one.write(QByteArrayView(first).first(100)));
-        } else if (std::strcmp(point, "sheets appended") == 0) {
-            ASSERT_TRUE(two.write(second));
-        }
-    });
-    f.dialogs.clear();
-    f.dialogs.answer(ui::Answer::Ok); // "Pencerede Kal"
-    click(w, "Image1");
-    EXPECT_EQ(f.form(), w);
-    ASSERT_TRUE(one.write(QByteArrayView(first).sliced(100)));
-    const QByteArray left = loaded + first.first(100) + both + second + first.sliced(100);
-    const QString named =
-        QStringLiteral("Dosyaya yazılamayanlar: 1 YENİ A (ekleme: dosyanın 21. satırında başka bir "
-                       "programın yazdıklarıyla karıştı, satıra bakın).");
-    EXPECT_TRUE(f.dialogs.lastText().contains(named)) << f.dialogs.lastText().toStdString();
-    EXPECT_EQ(test::readBytes(path), left);
-    f.dialogs.clear();
-    f.dialogs.answer(ui::Answer::Cancel); // "Yazmadan Kapat"
-    click(w, "Image1");
-    EXPECT_EQ(f.form(), nullptr);
-    EXPECT_TRUE(f.dialogs.lastText().contains(named)) << f.dialogs.lastText().toStdString();
-    EXPECT_EQ(test::readBytes(path), left);
+    const struct
+    {
+        const char* what;
+        QByteArray second;
+    } seconds[] = {
+        {"numbered", fenSheet(10002) + "\r\n"},
+        {"a name and no number", line(203, {{1, "OKUYUCU"}, {50, "A"}, {51, "ABCDABCDAB"}}) + "\r\n"},
+        {"neither name nor number", line(203, {{50, "A"}, {51, "ABCDABCDAB"}}) + "\r\n"},
+    };
+    for (const auto& [what, second] : seconds) {
+        SCOPED_TRACE(what);
+        test::CheckingFixture f;
+        const QString path = f.dataFile(loaded);
+        SheetCheckForm* w = f.open(ExamType::Fen, path);
+        ASSERT_NE(w, nullptr);
+        addSheet(w, QStringLiteral("YENİ A"));
+        addSheet(w, QStringLiteral("YENİ B"));
+        test::OtherProgram one(path, "okuyucu", O_WRONLY | O_APPEND),
+            two(path, "okuyucu2", O_WRONLY | O_APPEND);
+        ASSERT_TRUE(one.opened() && two.opened());
+        const test::AtStep step([&](const char* point) {
+            if (std::strcmp(point, "appending") == 0) {
+                ASSERT_TRUE(one.write(QByteArrayView(first).first(100)));
+            } else if (std::strcmp(point, "sheets appended") == 0) {
+                ASSERT_TRUE(two.write(second));
+            }
+        });
+        f.dialogs.clear();
+        f.dialogs.answer(ui::Answer::Ok); // "Pencerede Kal"
+        click(w, "Image1");
+        EXPECT_EQ(f.form(), w);
+        ASSERT_TRUE(one.write(QByteArrayView(first).sliced(100)));
+        const QByteArray left = loaded + first.first(100) + both + second + first.sliced(100);
+        const QString named =
+            QStringLiteral("Dosyaya yazılamayanlar: 1 YENİ A (ekleme: dosyanın 21. satırında başka bir "
+                           "programın yazdıklarıyla karıştı, satıra bakın).");
+        EXPECT_TRUE(f.dialogs.lastText().contains(named)) << f.dialogs.lastText().toStdString();
+        EXPECT_EQ(test::readBytes(path), left);
+        f.dialogs.clear();
+        f.dialogs.answer(ui::Answer::Cancel); // "Yazmadan Kapat"
+        click(w, "Image1");
+        EXPECT_EQ(f.form(), nullptr);
+        EXPECT_TRUE(f.dialogs.lastText().contains(named)) << f.dialogs.lastText().toStdString();
+        EXPECT_EQ(test::readBytes(path), left);
+    }
 }
 
 // A program of this machine holding the file open to write at a position of its own (a
