@@ -474,6 +474,12 @@ void ForeignLines::firstPieceOf(Recent& rest)
     bool onlyBlanks = true;
     for (auto it = recent_.rbegin(); it != recent_.rend(); ++it) {
         const Recent& p = *it;
+        int after = 0;
+        if (p.kind == Line::Not) {
+            const auto before = std::find_if(std::next(it), recent_.rend(),
+                                             [](const Recent& r) { return r.kind != Line::Blank; });
+            after = before != recent_.rend() ? before->lineNo : 0;
+        }
         // Where the line is the rest of a cut sheet, that sheet so far as the first piece (its
         // next piece reads only after it); then the line alone.
         for (const bool chained : {true, false}) {
@@ -487,6 +493,7 @@ void ForeignLines::firstPieceOf(Recent& rest)
             join.across = !onlyBlanks;
             join.blanks = p.kind == Line::Blank;
             join.chained = chained;
+            join.after = after;
             join.restIfFull = rest.kind == Line::OwnIfFull;
             join.firstMisses = p.misses;
             join.restMisses = rest.misses;
@@ -601,9 +608,12 @@ QString ForeignLines::error() const
             continue;
         const Join& join = *held;
         covered += (join.restMisses ? 1 : 0) + (join.firstMisses && join.first != lastRest ? 1 : 0);
-        if (cuts > 0 && join.first == lastRest) {
+        // A further piece of the sheet before: its first piece is that sheet's last rest, or a
+        // line that can't be a sheet right after it.
+        const bool further = join.first == lastRest || (join.after != 0 && join.after == lastRest);
+        if (cuts > 0 && further) {
             if (first.rest == lastRest && !join.across && !first.across) {
-                first.pieces += join.pieces - 1;
+                first.pieces += join.pieces - (join.first == lastRest ? 1 : 0);
                 first.rest = join.rest;
             }
         } else if (++cuts == 1) {

@@ -268,6 +268,9 @@ private:
         int between[2] = {0, 0};
         bool across = false, blanks = false, blankRest = false, restIfFull = false;
         bool chained = false; // the first piece is the sheet so far that ends in line `first`
+        // Where the first piece can't be a sheet: the line not blank before it (a cut sheet's
+        // piece that follows its earlier pieces belongs to that sheet).
+        int after = 0;
         bool firstMisses = false, restMisses = false; // of the layout's lengths, and no number
     };
     // One of the last lines not empty.

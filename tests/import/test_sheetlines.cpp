@@ -847,3 +847,198 @@ TEST(SheetLines, RealisticSheetsCutAtEveryColumn)
     }
     EXPECT_GE(all, 20000);
 }
+
+namespace {
+
+// `line` with field `field` (its first column) holding `text`, blanks after it to the field's
+// end; the line is lengthened with blanks where it is shorter.
+QByteArray withField(QByteArray line, const db::SheetLayout& layout, const char* field,
+                     const QByteArray& text)
+{
+    const db::SheetColumn* c = layout.column(QString::fromLatin1(field));
+    if (!c)
+        return line;
+    if (line.size() < c->end())
+        line = line.leftJustified(c->end(), ' ');
+    line.replace(c->start - 1, c->width, text.leftJustified(c->width, ' ', true));
+    return line;
+}
+
+// Every answer field blank from `from` of its columns on.
+QByteArray answersUpTo(QByteArray line, const db::SheetLayout& layout, int from)
+{
+    for (const db::SheetColumn& c : layout.columns)
+        if (c.field.startsWith(QLatin1String("E_Cev"), Qt::CaseInsensitive))
+            for (int k = from; k < c.width && c.start - 1 + k < line.size(); ++k)
+                line[c.start - 1 + k] = ' ';
+    return line;
+}
+
+// The line broken as an editor wraps text: at the last blank up to `width`, the blank left
+// out, each piece without its trailing blanks.
+QList<QByteArray> wrappedAtBlank(QByteArray line, int width)
+{
+    QList<QByteArray> pieces;
+    while (line.size() > width) {
+        qsizetype at = line.lastIndexOf(' ', width);
+        if (at <= 0)
+            at = width;
+        pieces << trimmed(line.left(at));
+        line = line.mid(at + (line[at] == ' ' ? 1 : 0));
+    }
+    pieces << trimmed(line);
+    return pieces;
+}
+
+} // namespace
+
+// The shapes of sound files and of cut sheets that stand closest to each other, side by side
+// for every type: students who wrote only their name, neighbours with no number who answered
+// a fifth, a trimmed sheet and one named "AYSE 2", numbers "1A" and "    *", anonymous
+// students who answered nothing, a numberless student where every line stops short, a line
+// of dashes, are read; a rest after the next sheet, a sheet cut in its name with its rest
+// after the next sheet, every sheet cut (named by its first cut and counted), six TANI
+// courses left short and cut at 97-100, TANI wrapped at a blank near column 76, are refused.
+TEST(SheetLines, SoundAndCutShapesSideBySide)
+{
+    using Lines = QList<QByteArray>;
+    struct Case
+    {
+        const char* what;
+        bool trimmedFile;
+        std::function<Lines(const test::SheetType&, Lines)> lines;
+        const char* refusal; // empty: read as it is
+    };
+    const Case cases[] = {
+        {"two students who wrote only their name", true,
+         [](const test::SheetType&, Lines l) {
+             l[4] = "AYSE KAYA";
+             l[5] = text::encode(QStringLiteral("MEHMET ÇELİK"));
+             return l;
+         },
+         ""},
+        {"two neighbours with no number who answered a fifth", true,
+         [](const test::SheetType& t, Lines l) {
+             for (const int i : {4, 5})
+                 l[i] = trimmed(answersUpTo(withField(l[i], t.layout, "E_Derno", ""), t.layout, 10));
+             return l;
+         },
+         ""},
+        {"a trimmed sheet, then one named AYSE 2", true,
+         [](const test::SheetType& t, Lines l) {
+             l[4] = trimmed(answersUpTo(l[4], t.layout, 20));
+             l[5] = withField(l[5], t.layout, "E_Adi", "AYSE 2");
+             return l;
+         },
+         ""},
+        {"trimmed sheets numbered 1A and *", true,
+         [](const test::SheetType& t, Lines l) {
+             l[4] = trimmed(answersUpTo(withField(l[4], t.layout, "E_Derno", "1A"), t.layout, 20));
+             l[5] = trimmed(answersUpTo(withField(l[5], t.layout, "E_Derno", "    *"), t.layout, 20));
+             return l;
+         },
+         ""},
+        {"two anonymous students who answered nothing", true,
+         [](const test::SheetType& t, Lines l) {
+             for (const int i : {4, 5})
+                 l[i] = trimmed(
+                     answersUpTo(withField(withField(l[i], t.layout, "E_Adi", ""), t.layout, "E_Derno", ""),
+                                 t.layout, 0));
+             return l;
+         },
+         ""},
+        {"a numberless student where every line stops short of the last answer", true,
+         [](const test::SheetType& t, Lines l) {
+             for (QByteArray& line : l)
+                 line = trimmed(answersUpTo(line, t.layout, 25));
+             l[5] = trimmed(withField(l[5], t.layout, "E_Derno", ""));
+             return l;
+         },
+         ""},
+        {"a line of dashes after the sheets", true,
+         [](const test::SheetType&, Lines l) {
+             l << QByteArray(40, '-');
+             return l;
+         },
+         ""},
+        {"a rest after the next sheet", false,
+         [](const test::SheetType&, Lines l) {
+             const QByteArray rest = l[4].mid(75);
+             l[4].truncate(75);
+             l.insert(6, rest);
+             return l;
+         },
+         "5. ve 7. satırlardaki 2 parça"},
+        {"a sheet cut in its name, its rest after the next sheet", false,
+         [](const test::SheetType&, Lines l) {
+             const QByteArray rest = l[4].mid(4);
+             l[4].truncate(4);
+             l.insert(6, rest);
+             return l;
+         },
+         "5. ve 7. satırlardaki 2 parça"},
+        {"every sheet cut", false,
+         [](const test::SheetType&, Lines l) {
+             Lines cut;
+             for (const QByteArray& line : l)
+                 cut << line.left(60) << line.mid(60);
+             return cut;
+         },
+         "1-2. satırlardaki 2 parça birleşince bir kağıt satırı oluyor. Dosyada böyle 12 kağıt var."},
+    };
+    for (const test::SheetType& type : test::sheetTypes()) {
+        const SheetLineShape shape = type.shape();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(type.what) + ": " + c.what);
+            test::SheetMaker maker(99);
+            test::SheetMaker::Options o;
+            o.trimmed = c.trimmedFile ? 100 : 0;
+            o.odd = 0;
+            const QString error = refusal(test::endedLines(c.lines(type, maker.sheets(type, 12, o))), shape);
+            if (*c.refusal == 0)
+                EXPECT_EQ(error, QString()) << error.toStdString();
+            else
+                EXPECT_TRUE(error.startsWith(QString::fromUtf8(kCutText) + QString::fromUtf8(c.refusal)))
+                    << error.toStdString();
+        }
+    }
+
+    // Six TANI courses, each answered to its 40th question, cut at 97-100: the rest is no
+    // four-course sheet. TANI wrapped at a blank near column 76, the pieces trimmed.
+    const db::SheetLayout tani = db::taniSheetLayout(10);
+    const SheetLineShape taniShape(tani);
+    Lines six;
+    for (int i = 0; i < 6; ++i)
+        six << answersUpTo(shapedSheet(tani, i, 346), tani, 40);
+    for (const int at : {97, 98, 99, 100}) {
+        SCOPED_TRACE("TANI cut at " + std::to_string(at));
+        Lines lines = six;
+        lines.insert(3, lines[2].mid(at - 1));
+        lines[2].truncate(at - 1);
+        EXPECT_TRUE(
+            refusal(test::endedLines(lines), taniShape)
+                .startsWith(QString::fromUtf8(kCutText) + QStringLiteral("3-4. satırlardaki 2 parça")));
+    }
+    Lines wrapped;
+    for (const QByteArray& line : six)
+        wrapped << wrappedAtBlank(line, 76);
+    const QString wrappedError = refusal(test::endedLines(wrapped), taniShape);
+    EXPECT_TRUE(wrappedError.startsWith(QString::fromUtf8(kCutText) + "1-")) << wrappedError.toStdString();
+    EXPECT_TRUE(wrappedError.contains(QStringLiteral("Dosyada böyle 6 kağıt var.")))
+        << wrappedError.toStdString();
+
+    // DBS lines ten columns longer than the layout, every one wrapped at 76: never a row for
+    // a wrapped tail.
+    const db::SheetLayout dbs = presetSheetLayout(TransferMember::D, 7);
+    Lines wide;
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray line = shapedSheet(dbs, i, dbs.lineLength + 10);
+        for (qsizetype at = 0; at < line.size(); at += 76)
+            wide << line.mid(at, 76);
+    }
+    ForeignLines check((SheetLineShape(dbs, true)));
+    for (const text::DataLine& line :
+         text::dataLines(test::endedLines(wide), text::CodePage::Cp1254, text::BlankLines::Sheet))
+        check.add(line);
+    EXPECT_TRUE(!check.error().isEmpty() || check.lines() == 40) << check.lines();
+}
