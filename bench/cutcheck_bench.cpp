@@ -3,7 +3,8 @@
 // its column layout, every line trimmed of its trailing blanks, so the lengths all differ;
 // TANI: four- and six-course sheets mixed). The raw side reads the same file line by line
 // with the same reader and keeps the lines, with no check. Prints both times and the ratio
-// (ours / raw) of each file.
+// (ours / raw) of each file; and a crafted file of as many lines that can't be sheets, against
+// a sound file of as many lines (ratio: crafted / sound).
 //
 //   cutcheck_bench --verdict TYPE FILE...   prints each file's verdict: READ, or REFUSED and why
 //   TYPE: oss | tani[:W] | ygs | fen | dbs[:N] | ygs@INI | fen@INI | dbs@INI (W the TANI number
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <tuple>
 
 using namespace kuta;
 
@@ -172,5 +174,43 @@ int main(int argc, char** argv)
                  }) &&
          ok;
     ok = measure("TANI", tani, sheets(tani, db::taniSheetLayout(10))) && ok;
+
+    // A crafted file of as many lines, each a piece that can't be a sheet ("AB "), every
+    // 20th "99 ": read as ÖSS and through DBS's column layout, against a sound ÖSS file and
+    // a sound DBS file of as many lines, each through the same reader.
+    const QString crafted = dir.filePath("crafted.dat"), dbs = dir.filePath("dbs.dat");
+    if (!bench::writeFile(crafted, file([](int i) { return QByteArray(i % 20 == 19 ? "99 " : "AB "); })) ||
+        !bench::writeFile(dbs, file([](int i) { return sheet(i, 149, 24, 30, false); })))
+        return 1;
+    const import::TransferMemberInfo& dbsMember = import::transferMember(import::TransferMember::D);
+    const import::ColumnLayout dbsLayout = import::presetColumnLayout(dbsMember, 5);
+    const auto transfer = [&](const QString& path) {
+        return [&, path]() -> qsizetype {
+            qsizetype lines = 0;
+            import::forEachSheetLine(path, dbsMember, dbsLayout, [&](const text::DataLine&) { ++lines; });
+            return lines;
+        };
+    };
+    const auto best = [](const std::function<qsizetype()>& run) {
+        qint64 fastest = -1;
+        for (int round = 0; round < 3; ++round) {
+            QElapsedTimer t;
+            t.start();
+            run();
+            const qint64 took = t.nsecsElapsed();
+            fastest = fastest < 0 ? took : std::min(fastest, took);
+        }
+        return fastest;
+    };
+    using Run = std::function<qsizetype()>;
+    const std::tuple<const char*, Run, Run> runs[] = {
+        {"ÖSS", sheets(crafted, db::ossSheetLayout()), sheets(oss, db::ossSheetLayout())},
+        {"DBS", transfer(crafted), transfer(dbs)}};
+    for (const auto& [what, craftedRun, soundRun] : runs) {
+        const qint64 craftedTime = best(craftedRun), soundTime = best(soundRun);
+        std::printf("cut check crafted %s: %d lines, %.1f ms; a sound file of as many, %.1f ms\n", what, kLines,
+                    craftedTime / 1e6, soundTime / 1e6);
+        std::printf("cut check crafted %s ratio %.2f\n", what, double(craftedTime) / double(soundTime));
+    }
     return ok ? 0 : 1;
 }

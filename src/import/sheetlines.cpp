@@ -4,6 +4,8 @@
 #include "platform/text/codepage.h"
 #include "platform/text/files.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <climits>
 #include <tuple>
@@ -430,13 +432,12 @@ bool ForeignLines::add(const text::DataLine& line)
         blanksAfter(seen);
     else if (seen.kind != Line::Own)
         firstPieceOf(seen);
+    recentNotBlank_ += sheet ? 1 : 0;
     recent_.push_back(std::move(seen));
-    const auto notBlank = [&] {
-        return size_t(std::count_if(recent_.begin(), recent_.end(),
-                                    [](const Recent& r) { return r.kind != Line::Blank; }));
-    };
-    while (recent_.size() > kHeld || notBlank() > kPiecesBack)
+    while (recent_.size() > kHeld || recentNotBlank_ > kPiecesBack) {
+        recentNotBlank_ -= recent_.front().kind != Line::Blank ? 1 : 0;
         recent_.pop_front();
+    }
     return sheet;
 }
 
@@ -453,11 +454,11 @@ void ForeignLines::blanksAfter(const Recent& blanks)
     join.pieces = 2;
     join.blankRest = true;
     join.firstMisses = p.misses;
-    join.firstLength = clampedLength(p.text.size());
+    join.alone.length = clampedLength(p.text.size());
     join.restLength = clampedLength(blanks.text.size());
-    join.fills = quint32(std::min<qint64>(kFillers, blanks.offset - p.end)); // the most fillers
-    if (!shape_.fixedLengths() || holds(join, full_))
-        joins_.push_back(join);
+    join.alone.fills = quint32(std::min<qint64>(kFillers, blanks.offset - p.end)); // the most fillers
+    std::vector<Join> joins{join};
+    settle(joins);
 }
 
 // A line that can't be a sheet (or can only where it has a full length of the file): the
@@ -472,6 +473,8 @@ void ForeignLines::firstPieceOf(Recent& rest)
     qsizetype blanks = 0; // characters of the lines of blanks passed
     int passed = 0;       // lines passed
     bool onlyBlanks = true;
+    std::vector<Join> joins;
+    const auto done = qScopeGuard([&] { settle(joins); });
     for (auto it = recent_.rbegin(); it != recent_.rend(); ++it) {
         const Recent& p = *it;
         int after = 0;
@@ -480,59 +483,62 @@ void ForeignLines::firstPieceOf(Recent& rest)
                                              [](const Recent& r) { return r.kind != Line::Blank; });
             after = before != recent_.rend() ? before->lineNo : 0;
         }
-        // Where the line is the rest of a cut sheet, that sheet so far as the first piece (its
-        // next piece reads only after it); then the line alone.
-        for (const bool chained : {true, false}) {
-            if (chained && p.chain.isEmpty())
-                continue;
-            const QString& text = chained ? p.chain : p.text;
-            Join join;
-            join.first = p.lineNo;
-            join.rest = rest.lineNo;
-            join.pieces = onlyBlanks ? passed + 2 : 2;
-            join.across = !onlyBlanks;
-            join.blanks = p.kind == Line::Blank;
-            join.chained = chained;
-            join.after = after;
-            join.restIfFull = rest.kind == Line::OwnIfFull;
-            join.firstMisses = p.misses;
-            join.restMisses = rest.misses;
-            join.firstLength = clampedLength(text.size());
-            join.restLength = clampedLength(rest.text.size());
-            std::copy(std::begin(between), std::end(between), std::begin(join.between));
+        Join join;
+        join.first = p.lineNo;
+        join.rest = rest.lineNo;
+        join.pieces = onlyBlanks ? passed + 2 : 2;
+        join.across = !onlyBlanks;
+        join.blanks = p.kind == Line::Blank;
+        join.after = after;
+        join.restIfFull = rest.kind == Line::OwnIfFull;
+        join.firstMisses = p.misses;
+        join.restMisses = rest.misses;
+        join.restLength = clampedLength(rest.text.size());
+        std::copy(std::begin(between), std::end(between), std::begin(join.between));
+        // The characters in place of line ends: those after the first piece, or where only
+        // lines of blanks stand between, those with their characters and line ends too.
+        const qsizetype ends = std::min<qsizetype>(kFillers, p.next - p.end);
+        const bool wide = onlyBlanks && blanks > 0 && p.kind != Line::Blank;
+        // How `text` and the rest read as one sheet; the fewest fillers with which they do.
+        const auto fit = [&](const QString& text, Fit& f) {
+            f.length = clampedLength(text.size());
             SheetLineShape::Tally first;
             shape_.place(text, 1, first);
+            if (!first.reads)
+                return qsizetype(-1);
             const auto reads = [&](qsizetype k) {
                 SheetLineShape::Tally joined = first;
                 shape_.place(rest.text, text.size() + k + 1, joined);
                 return joined.reads && (joined.letters == 0 || joined.letters < joined.digits);
             };
-            // The characters in place of line ends: those after the first piece, or where only
-            // lines of blanks stand between, those with their characters and line ends too.
-            const qsizetype ends = std::min<qsizetype>(kFillers, p.next - p.end);
-            qsizetype fewest = -1; // fillers
-            if (first.reads) {
-                for (qsizetype k = 0; k <= ends; ++k)
+            qsizetype fewest = -1;
+            for (qsizetype k = 0; k <= ends; ++k)
+                if (reads(k)) {
+                    f.fills |= 1u << k;
+                    fewest = fewest < 0 ? k : fewest;
+                }
+            if (wide) {
+                f.wideFrom = clampedLength(blanks);
+                const qsizetype most = std::min<qsizetype>(rest.offset - p.end, blanks + 2 * kFillers);
+                for (qsizetype k = std::max(blanks, ends + 1); k <= most; ++k)
                     if (reads(k)) {
-                        join.fills |= 1u << k;
+                        f.fills |= 1u << (kWide + (k - blanks));
                         fewest = fewest < 0 ? k : fewest;
                     }
-                if (onlyBlanks && blanks > 0 && p.kind != Line::Blank) {
-                    join.wideFrom = clampedLength(blanks);
-                    const qsizetype most = std::min<qsizetype>(rest.offset - p.end, blanks + 2 * kFillers);
-                    for (qsizetype k = std::max(blanks, ends + 1); k <= most; ++k)
-                        if (reads(k)) {
-                            join.fills |= 1u << (kWide + (k - blanks));
-                            fewest = fewest < 0 ? k : fewest;
-                        }
-                }
             }
-            if (join.fills == 0 || (fixed && !holds(join, full_)))
-                continue;
-            joins_.push_back(join);
+            return fewest;
+        };
+        // The line alone as the first piece; where it is the rest of a cut sheet, that sheet so
+        // far too (its next piece reads only after it).
+        const qsizetype alone = fit(p.text, join.alone);
+        const qsizetype sheet = p.chain.isEmpty() ? -1 : fit(p.chain, join.sheet);
+        if ((join.alone.fills != 0 || join.sheet.fills != 0) &&
+            (!fixed || holds(join, full_, cuts_.lastRest))) {
+            joins.push_back(join);
             // The sheet so far, its fillers blanks (they read as anything), for a further piece.
             if (rest.chain.isEmpty())
-                rest.chain = text + QString(fewest, u' ') + rest.text;
+                rest.chain = sheet >= 0 ? p.chain + QString(sheet, u' ') + rest.text
+                                        : p.text + QString(std::max<qsizetype>(alone, 0), u' ') + rest.text;
             // Where the verdict is known, the nearest first piece is the one named (but a line of
             // blanks, after a line that joins too).
             if (fixed && !join.blanks)
@@ -552,14 +558,58 @@ void ForeignLines::firstPieceOf(Recent& rest)
     }
 }
 
-// Whether a join makes one sheet in a file of these full lengths.
-bool ForeignLines::holds(const Join& join, const FullLengths& full) const
+void ForeignLines::settle(std::vector<Join>& joins)
 {
-    const qsizetype first = join.firstLength, rest = join.restLength;
+    if (!shape_.fixedLengths()) {
+        joins_.insert(joins_.end(), joins.begin(), joins.end());
+        return;
+    }
+    if (const Join* join = held(joins.data(), joins.data() + joins.size(), full_, cuts_.lastRest))
+        cuts_.take(*join);
+}
+
+const ForeignLines::Join* ForeignLines::held(const Join* from, const Join* to, const FullLengths& full,
+                                             int lastRest) const
+{
+    // The first that holds, a line of blanks as the first piece only where no other does.
+    const Join* found = nullptr;
+    for (const Join* j = from; j != to; ++j)
+        if ((!found || (found->blanks && !j->blanks)) && holds(*j, full, lastRest))
+            found = j;
+    return found;
+}
+
+bool ForeignLines::holds(const Join& join, const FullLengths& full, int lastRest) const
+{
+    return (join.sheet.fills != 0 && join.first == lastRest && holds(join, join.sheet, full)) ||
+           holds(join, join.alone, full);
+}
+
+void ForeignLines::Cuts::take(const Join& join)
+{
+    covered += (join.restMisses ? 1 : 0) + (join.firstMisses && join.first != lastRest ? 1 : 0);
+    // A further piece of the sheet before: its first piece is that sheet's last rest, or a
+    // line that can't be a sheet right after it.
+    const bool further = join.first == lastRest || (join.after != 0 && join.after == lastRest);
+    if (count > 0 && further) {
+        if (first.rest == lastRest && !join.across && !first.across) {
+            first.pieces += join.pieces - (join.first == lastRest ? 1 : 0);
+            first.rest = join.rest;
+        }
+    } else if (++count == 1) {
+        first = join;
+    }
+    lastRest = join.rest;
+}
+
+// Whether a join makes one sheet in a file of these full lengths.
+bool ForeignLines::holds(const Join& join, const Fit& fit, const FullLengths& full) const
+{
+    const qsizetype first = fit.length, rest = join.restLength;
     if (join.blankRest) {
         if (full.has(first))
             return false;
-        for (qsizetype k = 0; k <= qsizetype(join.fills); ++k)
+        for (qsizetype k = 0; k <= qsizetype(fit.fills); ++k)
             if (full.has(first + rest + k))
                 return true;
         return false;
@@ -576,9 +626,9 @@ bool ForeignLines::holds(const Join& join, const FullLengths& full) const
         return false;
     const qsizetype top = (full.empty() ? shape_.lastColumn() : full.longest()) + 2;
     for (int bit = 0; bit < 32; ++bit) {
-        if (!(join.fills & (1u << bit)))
+        if (!(fit.fills & (1u << bit)))
             continue;
-        const qsizetype k = bit < kWide ? bit : join.wideFrom + (bit - kWide);
+        const qsizetype k = bit < kWide ? bit : fit.wideFrom + (bit - kWide);
         const qsizetype n = first + k + rest;
         if (n <= top && (!whole || (n > first && full.has(n))))
             return true;
@@ -594,33 +644,17 @@ QString ForeignLines::error() const
     // joins it; a rest whose first piece is the rest before it goes on that sheet.
     FullLengths full = full_;
     full.settle();
-    Join first;
-    qsizetype cuts = 0, covered = 0; // the lines that miss the layout among the cuts' pieces
-    int lastRest = 0;
-    for (size_t j = 0, next = 0; j < joins_.size(); j = next) {
-        // The joins of one rest: the first that holds, a line of blanks only where no other does.
-        const Join* held = nullptr;
-        for (next = j; next < joins_.size() && joins_[next].rest == joins_[j].rest; ++next)
-            if ((!held || (held->blanks && !joins_[next].blanks)) && holds(joins_[next], full) &&
-                (!joins_[next].chained || joins_[next].first == lastRest))
-                held = &joins_[next];
-        if (!held)
-            continue;
-        const Join& join = *held;
-        covered += (join.restMisses ? 1 : 0) + (join.firstMisses && join.first != lastRest ? 1 : 0);
-        // A further piece of the sheet before: its first piece is that sheet's last rest, or a
-        // line that can't be a sheet right after it.
-        const bool further = join.first == lastRest || (join.after != 0 && join.after == lastRest);
-        if (cuts > 0 && further) {
-            if (first.rest == lastRest && !join.across && !first.across) {
-                first.pieces += join.pieces - (join.first == lastRest ? 1 : 0);
-                first.rest = join.rest;
-            }
-        } else if (++cuts == 1) {
-            first = join;
-        }
-        lastRest = join.rest;
+    Cuts found = cuts_;
+    std::vector<Join> ofRest;
+    for (auto j = joins_.begin(); j != joins_.end();) {
+        ofRest.clear();
+        for (const int rest = j->rest; j != joins_.end() && j->rest == rest; ++j)
+            ofRest.push_back(*j);
+        if (const Join* join = held(ofRest.data(), ofRest.data() + ofRest.size(), full, found.lastRest))
+            found.take(*join);
     }
+    const qsizetype cuts = found.count, covered = found.covered;
+    const Join& first = found.first;
     // A file that misses the layout on most of its lines is another kind of file, unless
     // every line that misses is a piece of a cut sheet.
     if (misses_ * 2 > lines_ && covered < misses_) {

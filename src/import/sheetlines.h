@@ -251,23 +251,30 @@ public:
     QString error() const;                     // as foreignLinesError gives it for the lines added
 
 private:
-    // A first piece (line `first`, `firstLength` characters) and a line after it that may be
-    // its rest (line `rest`), with what their verdict needs of them whatever the file's full
-    // lengths: `fills` the fillers with which they read as one sheet (bit k: k fillers; bit
-    // kWide + k: `wideFrom` + k), `between` the lengths of the lines between them that are
+    // How a first piece and its rest read as one sheet: the first piece's length, and the
+    // fillers with which they do (bit k: k fillers; bit kWide + k: `wideFrom` + k).
+    struct Fit
+    {
+        int length = 0;
+        quint32 fills = 0;
+        int wideFrom = 0;
+    };
+    // A first piece (line `first`) and a line after it that may be its rest (line `rest`),
+    // with what their verdict needs of them whatever the file's full lengths: how the line
+    // alone fits as the first piece, and where it is the last rest of a cut sheet, how that
+    // sheet so far does (`sheet`); `between` the lengths of the lines between them that are
     // sheets of their own only at a full length, `pieces` the lines from one to the other,
     // `across` where sheets stand between them, `blanks` where the first piece is a line of
     // blanks (named only where no line before it joins the rest). A line of blanks as the
-    // rest (`blankRest`) joins where with up to `fills` characters it makes a full length.
+    // rest (`blankRest`) joins where with up to `alone.fills` characters it makes a full
+    // length.
     struct Join
     {
         int first = 0, rest = 0, pieces = 0;
-        int firstLength = 0, restLength = 0;
-        quint32 fills = 0;
-        int wideFrom = 0;
+        int restLength = 0;
+        Fit alone, sheet;
         int between[2] = {0, 0};
         bool across = false, blanks = false, blankRest = false, restIfFull = false;
-        bool chained = false; // the first piece is the sheet so far that ends in line `first`
         // Where the first piece can't be a sheet: the line not blank before it (a cut sheet's
         // piece that follows its earlier pieces belongs to that sheet).
         int after = 0;
@@ -284,17 +291,36 @@ private:
         qint64 offset = 0, end = 0;
         qint64 next = 0; // where the next line not empty starts (after its line end and empty lines)
     };
+    // The cut sheets found, in the order of their rests: the first, how many, and how many
+    // lines that miss the layout are their pieces.
+    struct Cuts
+    {
+        Join first;
+        qsizetype count = 0, covered = 0;
+        int lastRest = 0;
+        void take(const Join& join);
+    };
     // The steps of the test, each on the line just added: a line of blanks as the rest of
     // the line before it; the lines before a line that can't be a sheet that may be its first
-    // piece; whether a join makes one sheet in a file of the given full lengths.
+    // piece; whether a join makes one sheet in a file of the given full lengths; of the joins
+    // of one rest, the one that makes it a cut sheet's (none where none holds).
     void blanksAfter(const Recent& blanks);
     void firstPieceOf(Recent& rest);
-    bool holds(const Join& join, const FullLengths& full) const;
+    bool holds(const Join& join, const Fit& fit, const FullLengths& full) const;
+    // Whether a join makes one sheet, its first piece the sheet so far where that is the
+    // last rest of a cut sheet.
+    bool holds(const Join& join, const FullLengths& full, int lastRest) const;
+    const Join* held(const Join* from, const Join* to, const FullLengths& full, int lastRest) const;
+    // The joins of the line just added: where the layout fixes the lengths, taken into the
+    // cut sheets at once; else kept for the file's full lengths.
+    void settle(std::vector<Join>& joins);
 
     SheetLineShape shape_;
     FullLengths full_;          // the layout's, or those of the lines added
     std::deque<Recent> recent_; // at most three lines not blank, six in all
-    std::vector<Join> joins_;   // in the order of their rests; a rest's in the order looked at
+    size_t recentNotBlank_ = 0; // of recent_
+    std::deque<Join> joins_;    // in the order of their rests; a rest's in the order looked at
+    Cuts cuts_;                 // where the layout fixes the lengths
     qsizetype lines_ = 0, misses_ = 0;
     text::DataLine first_; // the first line that is no sheet
 };
