@@ -342,6 +342,17 @@ std::map<QByteArray, int> sheetsIn(const QByteArray& file)
     return sheets;
 }
 
+// A Fen check window on `path` with two sheets added, "YENİ A" and "YENİ B".
+SheetCheckForm* openWithTwoAdded(test::CheckingFixture& f, const QString& path)
+{
+    SheetCheckForm* w = f.open(ExamType::Fen, path);
+    if (!w)
+        return nullptr;
+    addSheet(w, QStringLiteral("YENİ A"));
+    addSheet(w, QStringLiteral("YENİ B"));
+    return w;
+}
+
 // The Fen window on `path` with three changes made: the first sheet's name corrected to
 // DÜZELDİ, sheet 3 deleted and a sheet added (addedSheet); null when it doesn't open.
 SheetCheckForm* openAndChange(test::CheckingFixture& f, const QString& path)
@@ -739,10 +750,8 @@ TEST(CheckLiveWrite, AReadersPartLineGetsItsRestBeforeTheAddedSheets)
             SCOPED_TRACE("rest " + std::to_string(int(when)) + ", first piece " + std::to_string(piece));
             test::CheckingFixture f;
             const QString path = f.dataFile(loaded);
-            SheetCheckForm* w = f.open(ExamType::Fen, path);
+            SheetCheckForm* w = openWithTwoAdded(f, path);
             ASSERT_NE(w, nullptr);
-            addSheet(w, QStringLiteral("YENİ A"));
-            addSheet(w, QStringLiteral("YENİ B"));
             test::OtherProgram reader(path, "okuyucu", O_WRONLY | O_APPEND);
             ASSERT_TRUE(reader.opened());
             const QByteArrayView rest = QByteArrayView(sheet).sliced(piece);
@@ -822,10 +831,8 @@ TEST(CheckLiveWrite, AnotherReadersSheetIsNeverTakenForARest)
         SCOPED_TRACE(what);
         test::CheckingFixture f;
         const QString path = f.dataFile(loaded);
-        SheetCheckForm* w = f.open(ExamType::Fen, path);
+        SheetCheckForm* w = openWithTwoAdded(f, path);
         ASSERT_NE(w, nullptr);
-        addSheet(w, QStringLiteral("YENİ A"));
-        addSheet(w, QStringLiteral("YENİ B"));
         test::OtherProgram one(path, "okuyucu", O_WRONLY | O_APPEND),
             two(path, "okuyucu2", O_WRONLY | O_APPEND);
         ASSERT_TRUE(one.opened() && two.opened());

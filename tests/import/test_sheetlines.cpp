@@ -909,6 +909,15 @@ TEST(SheetLines, SoundAndCutShapesSideBySide)
         std::function<Lines(const test::SheetType&, Lines)> lines;
         const char* refusal; // empty: read as it is
     };
+    // The fifth sheet cut after `at` characters, its rest after the next sheet.
+    const auto restAfterNext = [](qsizetype at) {
+        return [at](const test::SheetType&, Lines l) {
+            const QByteArray rest = l[4].mid(at);
+            l[4].truncate(at);
+            l.insert(6, rest);
+            return l;
+        };
+    };
     const Case cases[] = {
         {"two students who wrote only their name", true,
          [](const test::SheetType&, Lines l) {
@@ -961,21 +970,8 @@ TEST(SheetLines, SoundAndCutShapesSideBySide)
              return l;
          },
          ""},
-        {"a rest after the next sheet", false,
-         [](const test::SheetType&, Lines l) {
-             const QByteArray rest = l[4].mid(75);
-             l[4].truncate(75);
-             l.insert(6, rest);
-             return l;
-         },
-         "5. ve 7. satırlardaki 2 parça"},
-        {"a sheet cut in its name, its rest after the next sheet", false,
-         [](const test::SheetType&, Lines l) {
-             const QByteArray rest = l[4].mid(4);
-             l[4].truncate(4);
-             l.insert(6, rest);
-             return l;
-         },
+        {"a rest after the next sheet", false, restAfterNext(75), "5. ve 7. satırlardaki 2 parça"},
+        {"a sheet cut in its name, its rest after the next sheet", false, restAfterNext(4),
          "5. ve 7. satırlardaki 2 parça"},
         {"every sheet cut", false,
          [](const test::SheetType&, Lines l) {
