@@ -274,11 +274,6 @@ bool SheetLineShape::startsSheet(QStringView line) const
     return facts(line).starts;
 }
 
-bool SheetLineShape::hasName(QStringView line) const
-{
-    return facts(line).named;
-}
-
 bool SheetLineShape::isSheetLine(QStringView line) const
 {
     if (lengths_.longer)
@@ -329,7 +324,7 @@ bool SheetLineShape::joinReads(QStringView first, int fillers, QStringView rest)
     Tally tally;
     place(first, 1, tally);
     place(rest, first.size() + fillers + 1, tally);
-    return tally.reads && (tally.letters == 0 || tally.letters < tally.digits);
+    return tally.sheet();
 }
 
 FullLengths::FullLengths(const SheetLineShape& shape) : answersEnd_(shape.answersEnd())
@@ -378,12 +373,6 @@ void FullLengths::settle()
 bool FullLengths::has(qsizetype length) const
 {
     return std::binary_search(lengths_.begin(), lengths_.end(), length);
-}
-
-bool FullLengths::ownSheet(const SheetLineShape& shape, QStringView line) const
-{
-    const SheetLineShape::Line kind = shape.kind(line);
-    return kind == SheetLineShape::Line::Own || (kind == SheetLineShape::Line::OwnIfFull && has(line.size()));
 }
 
 namespace {
@@ -509,7 +498,7 @@ void ForeignLines::firstPieceOf(Recent& rest)
             const auto reads = [&](qsizetype k) {
                 SheetLineShape::Tally joined = first;
                 shape_.place(rest.text, text.size() + k + 1, joined);
-                return joined.reads && (joined.letters == 0 || joined.letters < joined.digits);
+                return joined.sheet();
             };
             qsizetype fewest = -1;
             for (qsizetype k = 0; k <= ends; ++k)

@@ -106,7 +106,7 @@ public:
         // more than its letters.
         bool numbered = false;
         bool starts = false; // startsSheet: numbered, no digit in the name, no name of answer letters
-        bool named = false;  // hasName
+        bool named = false;  // a letter other than A-E where the name stands, and no digit there
         // What a line of the file's full length needs to be a sheet of its own: the number's
         // characters where the number stands (letters fewer than digits), no digit in the
         // name, and not a name of answer letters with no digit in the number.
@@ -118,8 +118,6 @@ public:
     // letters, otherwise blanks or a reader's '*'), no digit where it puts the name, and no
     // name of answer letters: however short the line, a student's own sheet.
     bool startsSheet(QStringView line) const;
-    // A letter other than A-E where the name stands, and no digit there.
-    bool hasName(QStringView line) const;
     // A line of a sheet's length by the layout (for layouts that take longer lines: one that
     // reaches the layout's last answer column).
     bool isSheetLine(QStringView line) const;
@@ -165,6 +163,8 @@ private:
     {
         int digits = 0, letters = 0;
         bool reads = true;
+        // Whether the join read as one sheet: every column, and fewer letters than digits.
+        bool sheet() const { return reads && (letters == 0 || letters < digits); }
     };
     void place(QStringView piece, qsizetype from, Tally& tally) const;
 
@@ -195,8 +195,6 @@ public:
     bool has(qsizetype length) const;
     bool empty() const { return lengths_.empty(); }
     int longest() const { return lengths_.empty() ? 0 : lengths_.back(); }
-    // Whether a line is a sheet of its own in a file of these lengths.
-    bool ownSheet(const SheetLineShape& shape, QStringView line) const;
 
 private:
     std::vector<int> lengths_; // ascending
@@ -214,7 +212,8 @@ private:
 // file has at most a few lines an editor trimmed, while another kind of file (a list, a CSV,
 // a binary file) misses on every line. A line is a sheet when it has one of the layout's
 // lengths or holds a number where the number stands (SheetLineShape::Facts::numbered); the
-// refusal names the first line that does neither.
+// refusal names the first line that does neither. (A file whose lines miss only as pieces of
+// cut sheets, a sheet cut in two or every sheet wrapped, is refused as holding them.)
 //
 // It is refused too when line ends cut a sheet into pieces (a CR or LF typed into a field,
 // put in by an editor or where it wrapped a long line). One test decides every join:

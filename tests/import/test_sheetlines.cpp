@@ -210,19 +210,32 @@ TEST(SheetLines, ShapeOfALineByItsLayoutsColumns)
         EXPECT_EQ(int(c.shape.kind(c.line)), int(c.kind));
     }
 
-    // A line that holds what a whole line holds is a sheet of its own at a full length: the
-    // layout's, or where it takes longer lines, the file's own.
+    // The full lengths: the layout's; where it takes longer lines, the file's own (the
+    // length at least half the lines that start a sheet share, and any several share, at
+    // least a third, where they reach the last answer), none in a file an editor trimmed.
     const FullLengths ossFull(oss);
-    EXPECT_TRUE(ossFull.ownSheet(oss, line({{40, "ABCDE"}}, 279)));
-    EXPECT_FALSE(ossFull.ownSheet(oss, line({{40, "ABCDE"}}, 278)));
-    EXPECT_FALSE(ossFull.ownSheet(oss, line({{1, "OGRENCI 7"}, {22, "12345"}}, 279)));
-    FullLengths dbsFull(dbs);
-    for (const int length : {151, 151, 151, 160, 160, 140})
-        dbsFull.add(length);
-    dbsFull.settle();
-    for (const int length : {151, 160, 140, 155})
-        EXPECT_EQ(dbsFull.ownSheet(dbs, line({{32, "ABCD"}}, length)), length == 151 || length == 160)
-            << length;
+    EXPECT_TRUE(ossFull.has(279));
+    EXPECT_FALSE(ossFull.has(278));
+    const FullLengths taniFull(tani);
+    for (const int length : {245, 246, 247, 248, 346})
+        EXPECT_EQ(taniFull.has(length), length != 245 && length != 248) << length;
+    const auto fileLengths = [&](std::initializer_list<int> lengths) {
+        FullLengths full(dbs);
+        for (const int length : lengths)
+            full.add(length);
+        full.settle();
+        std::vector<int> found;
+        for (int length = 1; length < 200; ++length)
+            if (full.has(length))
+                found.push_back(length);
+        return found;
+    };
+    EXPECT_EQ(fileLengths({151, 151, 151, 160, 160, 140}), (std::vector<int>{151, 160}));
+    EXPECT_EQ(fileLengths({151, 151, 160, 160}), (std::vector<int>{151, 160}));
+    EXPECT_EQ(fileLengths({151, 151, 151, 151, 151, 160}), (std::vector<int>{151}));
+    EXPECT_EQ(fileLengths({140, 140, 140, 160, 160}), (std::vector<int>{160}));   // 140 short of the answers
+    EXPECT_EQ(fileLengths({151, 152, 153, 155, 160, 170}), (std::vector<int>{})); // trimmed
+    EXPECT_EQ(fileLengths({151}), (std::vector<int>{151}));
 
     // Pieces joined: answer marks where the answers stand, the number's characters where it
     // stands (fewer letters than digits), no digit in the name; what line ends took the place
