@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <tuple>
 
@@ -150,38 +151,46 @@ SheetLineLengths sheetLineLengths(const db::SheetLayout& layout, bool longer)
 
 namespace {
 
-bool isDigit(QChar c)
+// What a character is to the columns of a sheet, as bits: a reader writes digits, letters
+// (an ASCII letter or any character of the code page's upper half, the Turkish letters
+// among them), blanks (a NUL among them) and its '*'; no control character. Other signs are
+// Other.
+enum CharBits : quint8 {
+    Digit = 1,
+    Letter = 2,
+    Blank = 4,
+    Star = 8,
+    AnswerLetter = 16,
+    Control = 32,
+    Other = 64
+};
+
+constexpr std::array<quint8, 128> asciiBits()
 {
-    return c >= u'0' && c <= u'9';
+    std::array<quint8, 128> bits{};
+    for (int c = 0; c < 0x80; ++c)
+        bits[size_t(c)] = c < 0x20 || c == 0x7F ? Control : Other;
+    bits[0] = Blank;
+    bits[size_t(' ')] = Blank;
+    bits[size_t('*')] = Star;
+    for (int c = '0'; c <= '9'; ++c)
+        bits[size_t(c)] = Digit;
+    for (int c = 0; c < 26; ++c) {
+        bits[size_t('A' + c)] = Letter | (c < 5 ? AnswerLetter : 0);
+        bits[size_t('a' + c)] = Letter | (c < 5 ? AnswerLetter : 0);
+    }
+    return bits;
 }
 
-// A letter of the code page: an ASCII letter or any character of its upper half.
-bool isLetter(QChar c)
+quint8 bitsOf(QChar c)
 {
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c.unicode() >= 0x80;
+    static constexpr std::array<quint8, 128> ascii = asciiBits();
+    return c.unicode() < 0x80 ? ascii[c.unicode()] : quint8(Letter);
 }
 
 bool isBlank(QChar c)
 {
-    return c == u' ' || c.unicode() == 0;
-}
-
-// What a reader writes where an answer stands: a letter, a blank or its mark for an answer
-// marked twice.
-bool isAnswerMark(QChar c)
-{
-    return isLetter(c) || isBlank(c) || c == u'*';
-}
-
-bool isNumberChar(QChar c)
-{
-    return isDigit(c) || isAnswerMark(c);
-}
-
-// The letters a name written with answer letters holds.
-bool isAnswerLetter(QChar c)
-{
-    return (c >= u'A' && c <= u'E') || (c >= u'a' && c <= u'e');
+    return bitsOf(c) & Blank;
 }
 
 bool named(const QString& field, std::initializer_list<const char*> names)
@@ -238,27 +247,29 @@ SheetLineShape::Facts SheetLineShape::facts(QStringView line) const
     if (f.blank)
         return f;
     int digits = 0, letters = 0, marks = 0;
-    bool numberChars = true;
+    quint8 number = 0; // the kinds of character the number's columns hold
+    const QChar* data = line.data();
     for (const Span& s : number_)
         for (qsizetype c = s.first; c <= s.last && c <= line.size(); ++c) {
-            const QChar ch = line[c - 1];
-            digits += isDigit(ch) ? 1 : 0;
-            letters += isLetter(ch) ? 1 : 0;
-            marks += ch == u'*' ? 1 : 0;
-            numberChars = numberChars && isNumberChar(ch);
+            const quint8 bits = bitsOf(data[c - 1]);
+            digits += bits & Digit ? 1 : 0;
+            letters += bits & Letter ? 1 : 0;
+            marks += bits & Star ? 1 : 0;
+            number |= bits;
         }
-    bool nameDigit = false, nameLetter = false, nameOther = false; // other: a letter not A-E
-    bool answerLetters = true;                                     // only answer letters, blanks and '*'
+    const bool numberChars = !(number & (Control | Other));
+    quint8 name = 0, nameLetters = Letter | AnswerLetter; // where every letter is an answer letter
     for (const Span& s : name_)
         for (qsizetype c = s.first; c <= s.last && c <= line.size(); ++c) {
-            const QChar ch = line[c - 1];
-            nameDigit = nameDigit || isDigit(ch);
-            if (isLetter(ch)) {
-                nameLetter = true;
-                nameOther = nameOther || !isAnswerLetter(ch);
-            }
-            answerLetters = answerLetters && (isBlank(ch) || ch == u'*' || isAnswerLetter(ch));
+            const quint8 bits = bitsOf(data[c - 1]);
+            name |= bits;
+            if (bits & Letter)
+                nameLetters &= bits;
         }
+    const bool nameDigit = name & Digit, nameLetter = name & Letter;
+    const bool nameOther = nameLetter && !(nameLetters & AnswerLetter); // a letter not A-E
+    // Only answer letters, blanks and '*': no digit, no other letter, no other sign.
+    const bool answerLetters = !nameOther && !(name & (Digit | Control | Other));
     // A name of answer letters is a piece of answers standing where the name stands.
     const bool answersForName = nameLetter && answerLetters;
     f.numbered = numberChars && digits + marks > letters;
@@ -299,21 +310,22 @@ bool SheetLineShape::mayBeSheet(QStringView line) const
 void SheetLineShape::place(QStringView piece, qsizetype from, Tally& tally) const
 {
     const qsizetype end = std::min<qsizetype>(piece.size(), qsizetype(kinds_.size()) - (from - 1));
+    const QChar* data = piece.data();
     for (qsizetype i = 0; i < end && tally.reads; ++i) {
-        const QChar ch = piece[i];
+        const quint8 bits = bitsOf(data[i]);
         // No reader writes a control character (a NUL is a blank): bytes of another kind of file.
-        if (ch.unicode() < 0x20 && ch.unicode() != 0) {
+        if (bits & Control) {
             tally.reads = false;
             break;
         }
         switch (kinds_[size_t(from - 1 + i)]) {
         case Kind::Number:
-            tally.reads = isNumberChar(ch);
-            tally.digits += isDigit(ch) ? 1 : 0;
-            tally.letters += isLetter(ch) ? 1 : 0;
+            tally.reads = bits & (Digit | Letter | Blank | Star);
+            tally.digits += bits & Digit ? 1 : 0;
+            tally.letters += bits & Letter ? 1 : 0;
             break;
-        case Kind::Name: tally.reads = !isDigit(ch); break;
-        case Kind::Answers: tally.reads = isAnswerMark(ch); break;
+        case Kind::Name: tally.reads = !(bits & Digit); break;
+        case Kind::Answers: tally.reads = bits & (Letter | Blank | Star); break;
         case Kind::Other: break;
         }
     }
@@ -346,7 +358,14 @@ void FullLengths::add(qsizetype length)
     if (fixed_)
         return;
     ++starting_;
-    ++counts_[length];
+    constexpr qsizetype kCounted = 4096; // longer lines are rare: counted in a map
+    if (length >= kCounted) {
+        ++longCounts_[length];
+        return;
+    }
+    if (qsizetype(counts_.size()) <= length)
+        counts_.resize(size_t(length) + 1);
+    ++counts_[size_t(length)];
 }
 
 void FullLengths::settle()
@@ -354,14 +373,19 @@ void FullLengths::settle()
     if (fixed_)
         return;
     lengths_.clear();
+    std::vector<std::pair<qsizetype, qsizetype>> counts; // length, lines
+    for (size_t length = 0; length < counts_.size(); ++length)
+        if (counts_[length] > 0)
+            counts.emplace_back(qsizetype(length), counts_[length]);
+    counts.insert(counts.end(), longCounts_.begin(), longCounts_.end());
     // The length most lines that start a sheet share (the longer of two as many share), where
     // it is at least half of them; and any that several of them share, at least a third (two
     // readers, each to its own length).
     qsizetype most = 0, mostCount = 0;
-    for (const auto& [length, count] : counts_)
+    for (const auto& [length, count] : counts)
         if (count > mostCount || (count == mostCount && length > most))
             std::tie(most, mostCount) = std::pair(length, count);
-    for (const auto& [length, count] : counts_) {
+    for (const auto& [length, count] : counts) {
         const bool shared =
             (length == most && 2 * count >= starting_) || (count >= 2 && 3 * count >= starting_);
         if (shared && length >= answersEnd_ && length < INT_MAX)
@@ -423,8 +447,8 @@ bool ForeignLines::add(const text::DataLine& line)
         firstPieceOf(seen);
     recentNotBlank_ += sheet ? 1 : 0;
     recent_.push_back(std::move(seen));
-    while (recent_.size() > kHeld || recentNotBlank_ > kPiecesBack) {
-        recentNotBlank_ -= recent_.front().kind != Line::Blank ? 1 : 0;
+    while (recent_.size() > int(kHeld) || recentNotBlank_ > kPiecesBack) {
+        recentNotBlank_ -= recent_.at(0).kind != Line::Blank ? 1 : 0;
         recent_.pop_front();
     }
     return sheet;
@@ -464,14 +488,11 @@ void ForeignLines::firstPieceOf(Recent& rest)
     bool onlyBlanks = true;
     std::vector<Join> joins;
     const auto done = qScopeGuard([&] { settle(joins); });
-    for (auto it = recent_.rbegin(); it != recent_.rend(); ++it) {
-        const Recent& p = *it;
+    for (int i = recent_.size() - 1; i >= 0; --i) {
+        const Recent& p = recent_.at(i);
         int after = 0;
-        if (p.kind == Line::Not) {
-            const auto before = std::find_if(std::next(it), recent_.rend(),
-                                             [](const Recent& r) { return r.kind != Line::Blank; });
-            after = before != recent_.rend() ? before->lineNo : 0;
-        }
+        for (int j = i - 1; p.kind == Line::Not && j >= 0 && after == 0; --j)
+            after = recent_.at(j).kind != Line::Blank ? recent_.at(j).lineNo : 0;
         Join join;
         join.first = p.lineNo;
         join.rest = rest.lineNo;

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <climits>
 #include <deque>
 #include <functional>
@@ -201,7 +202,8 @@ private:
     int answersEnd_ = 0;
     bool fixed_ = false;
     qsizetype starting_ = 0;
-    std::unordered_map<qsizetype, qsizetype> counts_;
+    std::vector<qsizetype> counts_; // by length, those of lines no longer than a few sheets
+    std::unordered_map<qsizetype, qsizetype> longCounts_;
 };
 
 // Whether the lines of a file (as text::dataLines gives them with BlankLines::Sheet) are
@@ -290,6 +292,31 @@ private:
         qint64 offset = 0, end = 0;
         qint64 next = 0; // where the next line not empty starts (after its line end and empty lines)
     };
+    // The last lines not empty, oldest first: a ring, so that a line taken costs no allocation.
+    class RecentLines
+    {
+    public:
+        int size() const { return count_; }
+        bool empty() const { return count_ == 0; }
+        Recent& at(int i) { return ring_[size_t((first_ + i) % kRing)]; } // 0: the oldest
+        const Recent& at(int i) const { return ring_[size_t((first_ + i) % kRing)]; }
+        Recent& back() { return at(count_ - 1); }
+        void push_back(Recent&& r)
+        {
+            ring_[size_t((first_ + count_) % kRing)] = std::move(r);
+            ++count_;
+        }
+        void pop_front()
+        {
+            first_ = (first_ + 1) % kRing;
+            --count_;
+        }
+
+    private:
+        static constexpr int kRing = 8; // more than the lines held
+        std::array<Recent, kRing> ring_;
+        int first_ = 0, count_ = 0;
+    };
     // The cut sheets found, in the order of their rests: the first, how many, and how many
     // lines that miss the layout are their pieces.
     struct Cuts
@@ -316,7 +343,7 @@ private:
 
     SheetLineShape shape_;
     FullLengths full_;          // the layout's, or those of the lines added
-    std::deque<Recent> recent_; // at most three lines not blank, six in all
+    RecentLines recent_;        // at most three lines not blank, six in all
     size_t recentNotBlank_ = 0; // of recent_
     std::deque<Join> joins_;    // in the order of their rests; a rest's in the order looked at
     Cuts cuts_;                 // where the layout fixes the lengths
