@@ -292,7 +292,7 @@ bool SheetLineShape::isSheetLine(QStringView line) const
     return lengths_.fits(line.size());
 }
 
-SheetLineShape::Line SheetLineShape::kind(const Facts& facts, qsizetype) const
+SheetLineShape::Line SheetLineShape::kind(const Facts& facts) const
 {
     if (facts.blank)
         return Line::Blank;
@@ -421,7 +421,7 @@ bool ForeignLines::add(const text::DataLine& line)
     const qsizetype length = line.text.size();
     Recent seen;
     seen.lineNo = line.lineNo;
-    seen.kind = shape_.kind(facts, length);
+    seen.kind = shape_.kind(facts);
     // Where the layout fixes the lengths, a line's kind is known at once.
     if (seen.kind == Line::OwnIfFull && shape_.fixedLengths())
         seen.kind = full_.has(length) ? Line::Own : Line::Not;

@@ -130,8 +130,8 @@ public:
         OwnIfFull, // a sheet of its own only where it has one of the file's full lengths
         Not,       // no sheet: it can only be the rest of one
     };
-    Line kind(const Facts& facts, qsizetype length) const;
-    Line kind(QStringView line) const { return kind(facts(line), line.size()); }
+    Line kind(const Facts& facts) const;
+    Line kind(QStringView line) const { return kind(facts(line)); }
     // Whether a line may be a sheet of its own, whatever the file's lengths: one that can't
     // (Line::Not, or where the layout fixes its lengths a line of none of them that is no
     // sheet by what it holds) and a line of blanks can only be a piece of another's.
