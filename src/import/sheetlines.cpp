@@ -339,7 +339,7 @@ bool SheetLineShape::joinReads(QStringView first, int fillers, QStringView rest)
     return tally.sheet();
 }
 
-FullLengths::FullLengths(const SheetLineShape& shape) : answersEnd_(shape.answersEnd())
+FullLengths::FullLengths(const SheetLineShape& shape) : lastColumn_(shape.lastColumn())
 {
     const SheetLineLengths& lengths = shape.lengths();
     fixed_ = shape.fixedLengths();
@@ -388,7 +388,7 @@ void FullLengths::settle()
     for (const auto& [length, count] : counts) {
         const bool shared =
             (length == most && 2 * count >= starting_) || (count >= 2 && 3 * count >= starting_);
-        if (shared && length >= answersEnd_ && length < INT_MAX)
+        if (shared && length >= lastColumn_ && length < INT_MAX)
             lengths_.push_back(int(length));
     }
     std::sort(lengths_.begin(), lengths_.end());

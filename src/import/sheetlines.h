@@ -180,10 +180,11 @@ private:
 
 // The lengths of a whole sheet line in one file: the layout's where it fixes them (ÖSS 279;
 // TANI 246, 247 and 346); where it takes longer lines (YGS, Fen, DBS), the file's own, of
-// those that reach the last answer column: the length at least half of the file's lines that
-// start a sheet share (a file a reader padded), and any that several of them share, at least
-// a third (two readers, each to its own length); none where they share none (a file whose
-// lines an editor trimmed).
+// those that reach the layout's last column (a line short of it lacks columns the layout
+// reads, as the pieces of sheets an editor cut all at one column do): the length at least
+// half of the file's lines that start a sheet share (a file a reader padded), and any that
+// several of them share, at least a third (two readers, each to its own length); none where
+// they share none (a file whose lines an editor trimmed).
 class FullLengths
 {
 public:
@@ -199,7 +200,7 @@ public:
 
 private:
     std::vector<int> lengths_; // ascending
-    int answersEnd_ = 0;
+    int lastColumn_ = 0; // of the layout: a whole line reaches it
     bool fixed_ = false;
     qsizetype starting_ = 0;
     std::vector<qsizetype> counts_; // by length, those of lines no longer than a few sheets

@@ -212,7 +212,8 @@ TEST(SheetLines, ShapeOfALineByItsLayoutsColumns)
 
     // The full lengths: the layout's; where it takes longer lines, the file's own (the
     // length at least half the lines that start a sheet share, and any several share, at
-    // least a third, where they reach the last answer), none in a file an editor trimmed.
+    // least a third, where they reach the layout's last column), none in a file an editor
+    // trimmed.
     const FullLengths ossFull(oss);
     EXPECT_TRUE(ossFull.has(279));
     EXPECT_FALSE(ossFull.has(278));
@@ -233,9 +234,16 @@ TEST(SheetLines, ShapeOfALineByItsLayoutsColumns)
     EXPECT_EQ(fileLengths({151, 151, 151, 160, 160, 140}), (std::vector<int>{151, 160}));
     EXPECT_EQ(fileLengths({151, 151, 160, 160}), (std::vector<int>{151, 160}));
     EXPECT_EQ(fileLengths({151, 151, 151, 151, 151, 160}), (std::vector<int>{151}));
-    EXPECT_EQ(fileLengths({140, 140, 140, 160, 160}), (std::vector<int>{160}));   // 140 short of the answers
+    EXPECT_EQ(fileLengths({140, 140, 140, 160, 160}),
+              (std::vector<int>{160})); // 140 short of the last column
     EXPECT_EQ(fileLengths({151, 152, 153, 155, 160, 170}), (std::vector<int>{})); // trimmed
     EXPECT_EQ(fileLengths({151}), (std::vector<int>{151}));
+    // A line that reaches the last answer but not the telephones after it is no whole line.
+    FullLengths ygsFull(ygs);
+    for (const int length : {255, 255, 255, 259})
+        ygsFull.add(length);
+    ygsFull.settle();
+    EXPECT_FALSE(ygsFull.has(255));
 
     // Pieces joined: answer marks where the answers stand, the number's characters where it
     // stands (fewer letters than digits), no digit in the name; what line ends took the place
@@ -1050,4 +1058,36 @@ TEST(SheetLines, SoundAndCutShapesSideBySide)
          text::dataLines(test::endedLines(wide), text::CodePage::Cp1254, text::BlankLines::Sheet))
         check.add(line);
     EXPECT_TRUE(!check.error().isEmpty() || check.lines() == 40) << check.lines();
+}
+
+// Every sheet of a file cut at one column (an editor that breaks every line at its longest,
+// 255 characters in some), put in or in place of two characters, at every column: refused,
+// the pieces never taken for the file's own length.
+TEST(SheetLines, EverySheetCutAtOneColumn)
+{
+    for (const test::SheetType& type : test::sheetTypes()) {
+        const SheetLineShape shape = type.shape();
+        for (const int trimmedPercent : {0, 100}) {
+            test::SheetMaker maker(5);
+            test::SheetMaker::Options o;
+            o.trimmed = trimmedPercent;
+            o.odd = 0;
+            const QList<QByteArray> sheets = maker.sheets(type, 20, o);
+            QStringList read;
+            for (int column = 2; column <= type.layout.lineLength - 2; ++column)
+                for (const bool inPlace : {false, true}) {
+                    QList<QByteArray> lines;
+                    for (const QByteArray& sheet : sheets) {
+                        if (sheet.size() < column + 2) {
+                            lines << sheet;
+                            continue;
+                        }
+                        lines << sheet.left(column - 1) << sheet.mid(column - 1 + (inPlace ? 2 : 0));
+                    }
+                    if (refusal(test::endedLines(lines), shape).isEmpty())
+                        read << QString::number(column) + (inPlace ? "*" : "");
+                }
+            EXPECT_EQ(read, QStringList()) << type.what << (trimmedPercent ? ", trimmed" : ", padded");
+        }
+    }
 }
