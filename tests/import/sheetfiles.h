@@ -177,6 +177,15 @@ public:
         return line;
     }
 
+    // `count` sheets of students with no odd mark, every line trimmed or none.
+    QList<QByteArray> regularSheets(const SheetType& type, int count, bool trimmed)
+    {
+        Options o;
+        o.trimmed = trimmed ? 100 : 0;
+        o.odd = 0;
+        return sheets(type, count, o);
+    }
+
     QList<QByteArray> sheets(const SheetType& type, int count, const Options& o)
     {
         QList<QByteArray> lines;

@@ -835,11 +835,8 @@ TEST(SheetLines, RealisticSheetsCutAtEveryColumn)
         const SheetLineShape shape = type.shape();
         int read = 0, cuts = 0;
         for (const int trimmedPercent : {0, 100}) {
-            test::SheetMaker maker(4242);
-            test::SheetMaker::Options o;
-            o.trimmed = trimmedPercent;
-            o.odd = 0;
-            const QList<QByteArray> sheets = maker.sheets(type, 12, o);
+            const QList<QByteArray> sheets =
+                test::SheetMaker(4242).regularSheets(type, 12, trimmedPercent > 0);
             ASSERT_EQ(refusal(test::endedLines(sheets), shape), QString()) << type.what;
             const QByteArray& cut = sheets[5];
             for (int column = 2; column <= cut.size(); ++column)
@@ -1007,11 +1004,8 @@ TEST(SheetLines, SoundAndCutShapesSideBySide)
         const SheetLineShape shape = type.shape();
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(type.what) + ": " + c.what);
-            test::SheetMaker maker(99);
-            test::SheetMaker::Options o;
-            o.trimmed = c.trimmedFile ? 100 : 0;
-            o.odd = 0;
-            const QString error = refusal(test::endedLines(c.lines(type, maker.sheets(type, 12, o))), shape);
+            const QList<QByteArray> sheets = test::SheetMaker(99).regularSheets(type, 12, c.trimmedFile);
+            const QString error = refusal(test::endedLines(c.lines(type, sheets)), shape);
             if (*c.refusal == 0)
                 EXPECT_EQ(error, QString()) << error.toStdString();
             else
@@ -1068,11 +1062,7 @@ TEST(SheetLines, EverySheetCutAtOneColumn)
     for (const test::SheetType& type : test::sheetTypes()) {
         const SheetLineShape shape = type.shape();
         for (const int trimmedPercent : {0, 100}) {
-            test::SheetMaker maker(5);
-            test::SheetMaker::Options o;
-            o.trimmed = trimmedPercent;
-            o.odd = 0;
-            const QList<QByteArray> sheets = maker.sheets(type, 20, o);
+            const QList<QByteArray> sheets = test::SheetMaker(5).regularSheets(type, 20, trimmedPercent > 0);
             QStringList read;
             for (int column = 2; column <= type.layout.lineLength - 2; ++column)
                 for (const bool inPlace : {false, true}) {
