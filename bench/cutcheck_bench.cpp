@@ -3,8 +3,9 @@
 // its column layout, every line trimmed of its trailing blanks, so the lengths all differ;
 // TANI: four- and six-course sheets mixed). The raw side reads the same file line by line
 // with the same reader and keeps the lines, with no check. Prints both times and the ratio
-// (ours / raw) of each file; and a crafted file of as many lines that can't be sheets, against
-// a sound file of as many lines (ratio: crafted / sound).
+// (ours / raw) of each file; and files of as many lines that can't be sheets (a crafted file,
+// and chains of pieces each the rest of the sheet so far), against a sound file of as many
+// lines, in time and in memory (ratios: theirs / the sound file's).
 //
 //   cutcheck_bench --verdict TYPE FILE...   prints each file's verdict: READ, or REFUSED and why
 //   TYPE: oss | tani[:W] | ygs | fen | dbs[:N] | ygs@INI | fen@INI | dbs@INI (W the TANI number
@@ -25,6 +26,9 @@
 #include <cstdio>
 #include <functional>
 #include <tuple>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kuta;
 
@@ -92,6 +96,86 @@ bool measure(const char* what, const QString& path, const std::function<qsizetyp
     return oursLines == kLines && rawLines == kLines;
 }
 
+// What one run of the check took: its time, and the most memory the process held meanwhile.
+struct Cost
+{
+    qint64 ns = -1;
+    qint64 peakKib = -1;
+};
+
+// Runs the check once on a file, in a process of its own (`cutcheck_bench --cost oss|dbs
+// FILE`, so that the memory it takes is its own): its time, and the most memory the process
+// held.
+Cost costOf(const char* layout, const QString& path)
+{
+    const QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit(), file = path.toLocal8Bit();
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipe[1], 1);
+        ::close(pipe[0]);
+        ::execl(self.constData(), self.constData(), "--cost", layout, file.constData(), nullptr);
+        ::_exit(127);
+    }
+    ::close(pipe[1]);
+    QByteArray out;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, n);
+    ::close(pipe[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    const QList<QByteArray> figures = out.trimmed().split(' ');
+    return {figures.value(0).toLongLong(), figures.value(1).toLongLong()};
+}
+
+// The one run of `--cost`: the file streamed through the check as the ÖSS evaluation reads it,
+// or through DBS's column layout as the transfer does; prints the nanoseconds it took and the
+// peak of the process's resident memory (its own: the run's program, not the forking bench's).
+int costRun(const QByteArray& layout, const QString& path)
+{
+    QElapsedTimer t;
+    t.start();
+    qsizetype lines = 0;
+    if (layout == "oss") {
+        QString error;
+        import::forEachSheetFileLine(path, import::SheetLineShape(db::ossSheetLayout()), &error,
+                                     [&](const text::DataLine&) { ++lines;
+    });
+}
+else
+{
+    const import::TransferMemberInfo& member = import::transferMember(import::TransferMember::D);
+        import::forEachSheetLine(path, member, import::presetColumnLayout(member, 5),
+                                 [&](const text::DataLine&) { ++lines;
+});
+} // namespace
+const qint64 ns = t.nsecsElapsed();
+qint64 peakKib = -1;
+QFile status(QStringLiteral("/proc/self/status"));
+if (status.open(QIODevice::ReadOnly))
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            peakKib = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+std::printf("%lld %lld\n", qlonglong(ns), qlonglong(peakKib));
+return lines > 0 ? 0 : 1;
+}
+
+// The best time and memory of three runs.
+Cost bestCost(const char* layout, const QString& path)
+{
+    Cost best;
+    for (int round = 0; round < 3; ++round) {
+        const Cost c = costOf(layout, path);
+        best.ns = best.ns < 0 ? c.ns : std::min(best.ns, c.ns);
+        best.peakKib = best.peakKib < 0 ? c.peakKib : std::min(best.peakKib, c.peakKib);
+    }
+    return best;
+}
+
 // The verdict of the check on each file, read as the evaluations read the type's files.
 int verdicts(const QString& type, const QStringList& files)
 {
@@ -142,6 +226,8 @@ int verdicts(const QString& type, const QStringList& files)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--cost")
+        return costRun(argv[2], QString::fromLocal8Bit(argv[3]));
     if (argc >= 3 && QByteArray(argv[1]) == "--verdict") {
         QStringList files;
         for (int i = 3; i < argc; ++i)
@@ -175,42 +261,30 @@ int main(int argc, char** argv)
          ok;
     ok = measure("TANI", tani, sheets(tani, db::taniSheetLayout(10))) && ok;
 
-    // A crafted file of as many lines, each a piece that can't be a sheet ("AB "), every
-    // 20th "99 ": read as ÖSS and through DBS's column layout, against a sound ÖSS file and
-    // a sound DBS file of as many lines, each through the same reader.
-    const QString crafted = dir.filePath("crafted.dat"), dbs = dir.filePath("dbs.dat");
+    // Files of as many lines that can't be sheets, against a sound file of as many lines, each
+    // through the same reader, in time and in the memory the reading takes: the crafted file
+    // ("AB ", every 20th "99 "), and two chain files (a sheet start, then lines "*" or "AB ",
+    // each the rest of the sheet so far), read as ÖSS and through DBS's column layout.
+    const QString crafted = dir.filePath("crafted.dat"), dbs = dir.filePath("dbs.dat"),
+                  starChain = dir.filePath("chain-star.dat"), abChain = dir.filePath("chain-ab.dat");
+    const QByteArray start = sheet(0, 40, 22, 40, true);
     if (!bench::writeFile(crafted, file([](int i) { return QByteArray(i % 20 == 19 ? "99 " : "AB "); })) ||
-        !bench::writeFile(dbs, file([](int i) { return sheet(i, 149, 24, 30, false); })))
+        !bench::writeFile(dbs, file([](int i) { return sheet(i, 149, 24, 30, false); })) ||
+        !bench::writeFile(starChain, file([&](int i) { return i == 0 ? start : QByteArray("*"); })) ||
+        !bench::writeFile(abChain, file([&](int i) { return i == 0 ? start : QByteArray("AB "); })))
         return 1;
-    const import::TransferMemberInfo& dbsMember = import::transferMember(import::TransferMember::D);
-    const import::ColumnLayout dbsLayout = import::presetColumnLayout(dbsMember, 5);
-    const auto transfer = [&](const QString& path) {
-        return [&, path]() -> qsizetype {
-            qsizetype lines = 0;
-            import::forEachSheetLine(path, dbsMember, dbsLayout, [&](const text::DataLine&) { ++lines; });
-            return lines;
-        };
-    };
-    const auto best = [](const std::function<qsizetype()>& run) {
-        qint64 fastest = -1;
-        for (int round = 0; round < 3; ++round) {
-            QElapsedTimer t;
-            t.start();
-            run();
-            const qint64 took = t.nsecsElapsed();
-            fastest = fastest < 0 ? took : std::min(fastest, took);
-        }
-        return fastest;
-    };
-    using Run = std::function<qsizetype()>;
-    const std::tuple<const char*, Run, Run> runs[] = {
-        {"ÖSS", sheets(crafted, db::ossSheetLayout()), sheets(oss, db::ossSheetLayout())},
-        {"DBS", transfer(crafted), transfer(dbs)}};
-    for (const auto& [what, craftedRun, soundRun] : runs) {
-        const qint64 craftedTime = best(craftedRun), soundTime = best(soundRun);
-        std::printf("cut check crafted %s: %d lines, %.1f ms; a sound file of as many, %.1f ms\n", what, kLines,
-                    craftedTime / 1e6, soundTime / 1e6);
-        std::printf("cut check crafted %s ratio %.2f\n", what, double(craftedTime) / double(soundTime));
+    const std::tuple<const char*, const char*, QString, QString> runs[] = {
+        {"crafted ÖSS", "oss", crafted, oss},   {"crafted DBS", "dbs", crafted, dbs},
+        {"chain * ÖSS", "oss", starChain, oss}, {"chain AB ÖSS", "oss", abChain, oss},
+        {"chain * DBS", "dbs", starChain, dbs}, {"chain AB DBS", "dbs", abChain, dbs}};
+    for (const auto& [what, layout, path, soundPath] : runs) {
+        const Cost ours = bestCost(layout, path), sound = bestCost(layout, soundPath);
+        std::printf("cut check %s: %d lines, %.1f ms, %lld KiB at most; a sound file of as many, %.1f ms, "
+                    "%lld KiB\n",
+                    what, kLines, ours.ns / 1e6, qlonglong(ours.peakKib), sound.ns / 1e6,
+                    qlonglong(sound.peakKib));
+        std::printf("cut check %s ratio %.2f (time)\n", what, double(ours.ns) / double(sound.ns));
+        std::printf("cut check %s memory ratio %.2f\n", what, double(ours.peakKib) / double(sound.peakKib));
     }
     return ok ? 0 : 1;
 }

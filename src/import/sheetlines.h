@@ -18,8 +18,8 @@
 
 #include <array>
 #include <climits>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -93,7 +93,8 @@ SheetLineLengths sheetLineLengths(const db::SheetLayout& layout, bool longer = f
 // Characters: a blank is a space or a NUL a reader may leave; a letter is an ASCII letter or
 // any character of the code page's upper half (the Turkish letters among them); a number
 // character is a digit, a letter, a blank or a reader's '*'; an answer mark a letter, a blank
-// or '*'. A name "of answer letters" holds letters, each one of A-E (a-e).
+// or '*'. A name "of answer letters" holds letters, each one of A-E (a-e). A mark is any
+// character but a blank.
 class SheetLineShape
 {
 public:
@@ -106,12 +107,20 @@ public:
         // The number's characters where the number stands, its digits and reader's marks
         // more than its letters.
         bool numbered = false;
-        bool starts = false; // startsSheet: numbered, no digit in the name, no name of answer letters
-        bool named = false;  // a letter other than A-E where the name stands, and no digit there
+        bool starts = false;     // startsSheet: numbered, no digit in the name, no name of answer letters
+        bool named = false;      // a letter other than A-E where the name stands, and no digit there
+        bool nameLetter = false; // a letter where the name stands
+        // A name that holds a digit ("AYSE 2", "9-B AYSE KAYA"): a letter other than A-E and a
+        // digit where the name stands; and such a student's with a number (more digits than
+        // letters).
+        bool nameWithDigit = false, numberedNameDigit = false;
         // What a line of the file's full length needs to be a sheet of its own: the number's
         // characters where the number stands (letters fewer than digits), no digit in the
         // name, and not a name of answer letters with no digit in the number.
         bool fullSheet = false;
+        // No student's: a letter and no digit where the number stands, and no letter other
+        // than A-E where the name stands.
+        bool noStudent = false;
     };
     Facts facts(QStringView line) const;
 
@@ -136,12 +145,22 @@ public:
     // (Line::Not, or where the layout fixes its lengths a line of none of them that is no
     // sheet by what it holds) and a line of blanks can only be a piece of another's.
     bool mayBeSheet(QStringView line) const;
+    // Whether a line read alone holds what a sheet holds up to the end of the first block of
+    // answers: the number's characters where the number stands, a name of letters, blanks and
+    // the signs . - ' where the name stands, answer marks in the answers (a line that stops
+    // short of its other columns, a sheet of a short exam, reads).
+    bool readsAlone(QStringView line) const;
+    // Whether a line holds nothing but blanks before the first answer column and a mark
+    // after it: by itself, the sheet of a student who marked only answers.
+    bool onlyAnswers(QStringView line) const;
 
     // Whether line `first`, `fillers` characters of any kind and line `rest`, joined, read as
     // one sheet up to the layout's last column: the number's characters where the number
     // stands, with fewer letters than digits; no digit where the name stands; answer marks
-    // where the answers stand; no control character in the columns the layout reads. The
-    // fillers stand for the characters line ends took the place of, and are read as anything.
+    // where the answers stand; no word of the rest (three letters in a row, none of them A-E:
+    // a word of a title or a count line) in the answers or where the identity and telephone
+    // numbers stand; no control character in the columns the layout reads. The fillers stand for the
+    // characters line ends took the place of, and are read as anything.
     bool joinReads(QStringView first, int fillers, QStringView rest) const;
 
     const SheetLineLengths& lengths() const { return lengths_; }
@@ -167,11 +186,26 @@ private:
         // Whether the join read as one sheet: every column, and fewer letters than digits.
         bool sheet() const { return reads && (letters == 0 || letters < digits); }
     };
-    void place(QStringView piece, qsizetype from, Tally& tally) const;
+    // What a piece placed in a join is: its first piece (a numbered student's whose name holds
+    // a digit may keep it), or a rest, whose words stop the join in the answers.
+    enum class Piece : char { First, FirstNameDigits, Rest };
+    // Places `piece` from column `from` on (to `last` at most).
+    void place(QStringView piece, qsizetype from, Tally& tally, Piece as = Piece::First,
+               qsizetype last = INT_MAX) const;
+    Kind kindAt(qsizetype column) const
+    {
+        return column >= 1 && column <= qsizetype(kinds_.size()) ? kinds_[size_t(column - 1)] : Kind::Other;
+    }
 
-    // The kind of every column (index: column - 1); columns past it are Other.
+    // The kind of every column up to the layout's last (index: column - 1).
     std::vector<Kind> kinds_;
+    // Of every column, the first and the last column of the run of columns of its kind that
+    // holds it (index: column - 1).
+    std::vector<int> runFirst_, runLast_;
     std::vector<Span> number_, name_;
+    std::vector<Span> blocks_;       // the runs of answer columns
+    std::vector<Span> answerFields_; // the answers of each test (of each field's piece)
+    std::vector<bool> digits_;       // by column: the identity and telephone numbers' digits
     SheetLineLengths lengths_;
     int answersEnd_ = 0;
 
@@ -190,7 +224,8 @@ class FullLengths
 public:
     // The layout's lengths; none yet where it takes longer lines (add those of the file).
     explicit FullLengths(const SheetLineShape& shape);
-    void add(qsizetype length); // of a line of the file that starts a sheet
+    void add(qsizetype length); // of a line of the file that starts a sheet, or a numbered one whose name
+                                // holds a digit
     // Fixes the file's lengths from the lines added.
     void settle();
 
@@ -200,7 +235,7 @@ public:
 
 private:
     std::vector<int> lengths_; // ascending
-    int lastColumn_ = 0; // of the layout: a whole line reaches it
+    int lastColumn_ = 0;       // of the layout: a whole line reaches it
     bool fixed_ = false;
     qsizetype starting_ = 0;
     std::vector<qsizetype> counts_; // by length, those of lines no longer than a few sheets
@@ -211,146 +246,185 @@ private:
 // sheets of the layout: empty when they are (or when there are none); otherwise the
 // refusal shown to the user. Callers refuse before anything stored changes.
 //
-// A file is refused when no line is a sheet or when more than half of them aren't: a real
-// file has at most a few lines an editor trimmed, while another kind of file (a list, a CSV,
-// a binary file) misses on every line. A line is a sheet when it has one of the layout's
-// lengths or holds a number where the number stands (SheetLineShape::Facts::numbered); the
-// refusal names the first line that does neither. (A file whose lines miss only as pieces of
-// cut sheets, a sheet cut in two or every sheet wrapped, is refused as holding them.)
+// Not this exam's file: more than half of the lines miss the layout (a real file has at most
+// a few lines an editor trimmed, while another kind of file, a list, a CSV, a binary file,
+// misses on every line), unless every line that misses is a piece of a cut sheet. A line
+// misses when it has none of the layout's lengths, no number where the number stands
+// (SheetLineShape::Facts::numbered) and does not read alone as a sheet up to the end of its
+// first answers (SheetLineShape::readsAlone); the refusal names the first.
 //
-// It is refused too when line ends cut a sheet into pieces (a CR or LF typed into a field,
-// put in by an editor or where it wrapped a long line). One test decides every join:
-// - a line blank in every column the layout reads is no sheet (a reader leaves them, and
-//   the tail of a wrapped line longer than the layout may be one);
-// - a line is a sheet of its own when it has a full length (FullLengths) and holds what such
-//   a line holds (SheetLineShape::Facts::fullSheet), or starts a sheet, or has a name; any
-//   other line can't be a sheet, and only such a line is ever the rest of one;
-// - its first piece is one of the three lines not blank before it, with nothing but empty
-//   lines, lines of blanks and at most two sheets of their own between them, and of no full
-//   length (of a full length shorter than the longest, only where joined they make a longer
-//   full length: a four-course TANI sheet and the rest of a six-course one);
-// - the two join where, with up to eight characters between them (no more than the line
-//   end and the empty lines after the first took, or the lines of blanks and line ends
-//   between them), they read as one sheet (SheetLineShape::joinReads) no longer than the
-//   longest full length and two characters (the last column and two where the file has none);
+// A sheet cut into pieces by line ends (a CR or LF typed into a field, put in by an editor or
+// where it wrapped a long line), judged with what the whole file holds (its full lengths,
+// FullLengths; how far the answers of its students' own sheets reach):
+// - a line blank in every column the layout reads is no sheet (a reader leaves them, and the
+//   tail of a wrapped line longer than the layout may be one);
+// - a line is a sheet of its own when it has a full length and holds what such a line holds
+//   (SheetLineShape::Facts::fullSheet), or starts a sheet, or has a name; only a line that
+//   can't be a sheet, or a numbered student with no name and no full length, is ever a rest;
+// - its first piece is one of the three lines not blank before it, with nothing but lines of
+//   blanks and at most two sheets of their own between them (not past a line that can't be a
+//   sheet), shorter than the longest full length and of none (of a shorter full length, only
+//   where joined they make a longer one, or, the rest ending in a mark, one shorter than the
+//   longest: a four-course TANI sheet and the rest of a six-course one); where the first piece
+//   is itself a rest, the sheet so far is tried first, kept only while no longer than a join
+//   may be (so a chain of pieces costs what its lines do);
+// - the two join where, with up to eight characters between them (no more than the line end
+//   after the first took, or the lines of blanks and line ends between them), they read as
+//   one sheet (SheetLineShape::joinReads) no longer than the longest full length and two (the
+//   last column and two where the file has none);
+// - a first piece that ends in a mark may have lost its trailing blanks: its rest may stand
+//   further right, up to the end of the run of columns of one kind that holds the column
+//   after it (the name and the other columns right after it are one run), where the join is
+//   pinned by what the rest holds: a digit of the number where the number stands, and a
+//   digit of the rest in the number or in other columns before the last answer that the
+//   join covers and goes on past, or, where the rest kept its leading blank, a digit in the
+//   other columns after the answers that the join fills to their end. A numbered student with
+//   no name and no full length is such a rest only where pinned;
+// - a rest that by itself is a student who marked only answers (SheetLineShape::onlyAnswers)
+//   does not join where one of its marks would land in the answers of a test further than two
+//   columns past the furthest mark there of the file's numbered or named sheets of their own
+//   (a short exam's such student is no rest of the line before it; a file with none of those
+//   sheets takes the furthest marks of all its lines);
 // - a line of blanks right after a line it makes a full length with its line end is that
 //   line's rest.
 // The refusal names the lines of the first cut sheet and how many the file holds.
+//
+// Every sheet wrapped at one column: where every line is shorter than the layout's last
+// column and at least two lines that can't be a sheet (nor have a number of their own, nor are
+// a student who marked only answers) each read as one sheet with the line right before them, a
+// sheet of its own of one
+// length W (no length cap), those pairs at least half the file's sheets of length W and half
+// the sheets its lines would make, were each wrapped at W.
+//
+// A line that can't be a student's: one that can't be a sheet, is the rest of none and has
+// a letter and no digit where the number stands, and no letter other than A-E where the name
+// stands; the refusal names it and the line before it.
 QString foreignLinesError(const QList<text::DataLine>& lines, const SheetLineShape& shape);
 
 // The same check made line by line, for a file read one line at a time (a
-// text::DataLineReader opened with BlankLines::Sheet). It holds the last few lines, and of
-// the joins whose verdict waits for the file's full lengths (layouts that take longer lines)
-// a few numbers each: a file of sound sheets costs a few bytes.
+// text::DataLineReader opened with BlankLines::Sheet). What the check needs of the whole
+// file it counts as the lines come; the lines that may be pieces of cut sheets it holds, with
+// the few lines before each, and judges them once every line was seen. Where those are too
+// many to hold (a file of no sheets), it holds none and needs every line again: replay them
+// all, in order, before asking for the error.
 class ForeignLines
 {
 public:
-    explicit ForeignLines(const SheetLineShape& shape) : shape_(shape), full_(shape) {}
+    explicit ForeignLines(const SheetLineShape& shape);
+    ~ForeignLines();
     // Takes a line into the check; whether it is a sheet (a line of blanks may be a piece
     // of a cut sheet, but is none).
     bool add(const text::DataLine& line);
     qsizetype lines() const { return lines_; } // the sheets added
-    QString error() const;                     // as foreignLinesError gives it for the lines added
+    // Whether error() needs the lines added again, through replay().
+    bool needsLines() const { return dropped_; }
+    // The next of the lines added, again; false where it is not the line added there (the
+    // file changed between the two readings).
+    bool replay(const text::DataLine& line);
+    // Whether the lines replayed were the lines added (as far as their places and lengths tell).
+    bool replayedSame() const { return replayed_ == seq_ && replaySum_ == sum_; }
+    QString error() const; // as foreignLinesError gives it for the lines added
+
+    class Judge; // of the joins, with what the whole file holds
 
 private:
-    // How a first piece and its rest read as one sheet: the first piece's length, and the
-    // fillers with which they do (bit k: k fillers; bit kWide + k: `wideFrom` + k).
-    struct Fit
+    // One of the last lines taken.
+    struct Held
     {
-        int length = 0;
-        quint32 fills = 0;
-        int wideFrom = 0;
+        qsizetype seq = 0; // its place among the lines added
+        text::DataLine line;
+        bool blank = false;
     };
-    // A first piece (line `first`) and a line after it that may be its rest (line `rest`),
-    // with what their verdict needs of them whatever the file's full lengths: how the line
-    // alone fits as the first piece, and where it is the last rest of a cut sheet, how that
-    // sheet so far does (`sheet`); `between` the lengths of the lines between them that are
-    // sheets of their own only at a full length, `pieces` the lines from one to the other,
-    // `across` where sheets stand between them, `blanks` where the first piece is a line of
-    // blanks (named only where no line before it joins the rest). A line of blanks as the
-    // rest (`blankRest`) joins where with up to `alone.fills` characters it makes a full
-    // length.
-    struct Join
-    {
-        int first = 0, rest = 0, pieces = 0;
-        int restLength = 0;
-        Fit alone, sheet;
-        int between[2] = {0, 0};
-        bool across = false, blanks = false, blankRest = false, restIfFull = false;
-        // Where the first piece can't be a sheet: the line not blank before it (a cut sheet's
-        // piece that follows its earlier pieces belongs to that sheet).
-        int after = 0;
-        bool firstMisses = false, restMisses = false; // of the layout's lengths, and no number
-    };
-    // One of the last lines not empty.
-    struct Recent
-    {
-        int lineNo = 0;
-        QString text;
-        SheetLineShape::Line kind = SheetLineShape::Line::Not;
-        bool misses = false;
-        QString chain; // where it is the rest of a cut sheet, that sheet up to its end
-        qint64 offset = 0, end = 0;
-        qint64 next = 0; // where the next line not empty starts (after its line end and empty lines)
-    };
-    // The last lines not empty, oldest first: a ring, so that a line taken costs no allocation.
+    // The last lines (at most three not blank, six in all), oldest first: a ring, so that a
+    // line taken costs no allocation.
     class RecentLines
     {
     public:
         int size() const { return count_; }
         bool empty() const { return count_ == 0; }
-        Recent& at(int i) { return ring_[size_t((first_ + i) % kRing)]; } // 0: the oldest
-        const Recent& at(int i) const { return ring_[size_t((first_ + i) % kRing)]; }
-        Recent& back() { return at(count_ - 1); }
-        void push_back(Recent&& r)
-        {
-            ring_[size_t((first_ + count_) % kRing)] = std::move(r);
-            ++count_;
-        }
-        void pop_front()
-        {
-            first_ = (first_ + 1) % kRing;
-            --count_;
-        }
+        Held& at(int i) { return ring_[size_t((first_ + i) % kRing)]; } // 0: the oldest
+        const Held& at(int i) const { return ring_[size_t((first_ + i) % kRing)]; }
+        Held& back() { return at(count_ - 1); }
+        const Held& back() const { return at(count_ - 1); }
+        void push_back(Held&& h);
+        void pop_front();
+        void clear() { first_ = count_ = 0; }
 
     private:
         static constexpr int kRing = 8; // more than the lines held
-        std::array<Recent, kRing> ring_;
+        std::array<Held, kRing> ring_;
         int first_ = 0, count_ = 0;
     };
-    // The cut sheets found, in the order of their rests: the first, how many, and how many
-    // lines that miss the layout are their pieces.
-    struct Cuts
+    // Whether a line may be the rest of an earlier one, by what is known before the file's
+    // full lengths are.
+    bool mayBeRest(const SheetLineShape::Facts& facts, SheetLineShape::Line kind, qsizetype length) const;
+    // Where the answers of lines reach, in the answers of each test: the three lines that
+    // reach furthest there, so that the reach of the lines other than a join's two pieces is
+    // known; and how many lines were taken.
+    class Reach
     {
-        Join first;
-        qsizetype count = 0, covered = 0;
-        int lastRest = 0;
-        void take(const Join& join);
+    public:
+        explicit Reach(const SheetLineShape& shape);
+        void add(QStringView line, qsizetype seq);
+        void merge(const Reach& other);
+        // Whether a line other than `a` and `b` was taken.
+        bool others(qsizetype a, qsizetype b) const;
+        // The furthest column of test `f` a line other than `a` and `b` marks (the column before
+        // the test's first where none does).
+        int furthest(size_t f, qsizetype a, qsizetype b) const;
+
+    private:
+        struct Mark
+        {
+            int column = 0;
+            qsizetype seq = -1;
+        };
+        const SheetLineShape* shape_;
+        std::vector<std::array<Mark, 3>> best_; // by test, the furthest first
+        qsizetype lines_ = 0;
+        std::array<qsizetype, 3> first_{-1, -1, -1}; // the first lines taken
     };
-    // The steps of the test, each on the line just added: a line of blanks as the rest of
-    // the line before it; the lines before a line that can't be a sheet that may be its first
-    // piece; whether a join makes one sheet in a file of the given full lengths; of the joins
-    // of one rest, the one that makes it a cut sheet's (none where none holds).
-    void blanksAfter(const Recent& blanks);
-    void firstPieceOf(Recent& rest);
-    bool holds(const Join& join, const Fit& fit, const FullLengths& full) const;
-    // Whether a join makes one sheet, its first piece the sheet so far where that is the
-    // last rest of a cut sheet.
-    bool holds(const Join& join, const FullLengths& full, int lastRest) const;
-    const Join* held(const Join* from, const Join* to, const FullLengths& full, int lastRest) const;
-    // The joins of the line just added: where the layout fixes the lengths, taken into the
-    // cut sheets at once; else kept for the file's full lengths.
-    void settle(std::vector<Join>& joins);
+    // The judge of the joins, with what the whole file holds.
+    std::unique_ptr<Judge> judge() const;
 
     SheetLineShape shape_;
-    FullLengths full_;          // the layout's, or those of the lines added
-    RecentLines recent_;        // at most three lines not blank, six in all
-    size_t recentNotBlank_ = 0; // of recent_
-    std::deque<Join> joins_;    // in the order of their rests; a rest's in the order looked at
-    Cuts cuts_;                 // where the layout fixes the lengths
-    qsizetype lines_ = 0, misses_ = 0;
-    text::DataLine first_; // the first line that is no sheet
+    FullLengths full_; // the layout's, or those of the lines added
+    qsizetype lines_ = 0, misses_ = 0, seq_ = 0;
+    qsizetype longest_ = 0;
+    text::DataLine first_; // the first line that misses the layout
+    // Where the answers reach: of the lines that are numbered or named sheets of their own
+    // whatever the file's lengths, of those only at a full length (by length), and of all.
+    Reach reachOwn_, reachAll_;
+    std::unordered_map<qsizetype, Reach> reachIfFull_;
+    // The lines shorter than the last column that are sheets of their own, by length:
+    // whatever the file's lengths, and only at a full length.
+    std::vector<qsizetype> ownOfLength_, ifFullOfLength_;
+    RecentLines recent_;
+    // The lines that may be rests, each with the lines before it, in file order; none once
+    // they were too many (`dropped_`), and then the judge of the lines replayed.
+    std::vector<Held> held_;
+    qsizetype heldSize_ = 0, lastHeld_ = -1;
+    bool dropped_ = false;
+    qsizetype replayed_ = 0;
+    quint64 sum_ = 0, replaySum_ = 0; // of the places and lengths of the lines added, and replayed
+    std::unique_ptr<Judge> replayJudge_;
 };
+
+// What a sheet file read through the check gives: the reason it could not be read, or the
+// sheets it holds and the check's refusal.
+struct CheckedSheetFile
+{
+    QString readError;
+    qsizetype sheets = 0;
+    QString refusal;
+};
+// Reads a sheet file (code page 1254) through the check: `each` gets every sheet line in file
+// order as it is read, and the refusal comes after the last line, so a caller keeps nothing
+// of a refused file. Where the check needs the lines again it reads them again, up to where
+// the first reading ended.
+CheckedSheetFile readCheckedSheetFile(const QString& path, const SheetLineShape& shape,
+                                      const std::function<void(const text::DataLine&)>& each);
+
 // The message of a data file that holds no sheet.
 inline const QString NoSheetsText = QStringLiteral("Dosyada bilgi bulunmamaktadır");
 

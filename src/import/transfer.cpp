@@ -264,30 +264,24 @@ TransferResult forEachSheetLine(const QString& path, const TransferMemberInfo& m
                                 const std::function<void(const text::DataLine&)>& each)
 {
     TransferResult result;
-    text::DataLineReader reader;
-    if (path.isEmpty() ||
-        !reader.open(path, text::CodePage::Cp1254, &result.error, text::BlankLines::Sheet)) {
+    if (path.isEmpty()) {
         result.outcome = TransferOutcome::FileError;
         return result;
     }
     // A line reaches into every field, up to the first column of the last one (which may have
     // lost its trailing blanks), and may go on past the last field's end, where the reader's
-    // sheet has columns the layout leaves out.
-    ForeignLines count(SheetLineShape(columnSheetLayout(member, layout), true));
-    text::DataLine line;
-    // The code page 857 letters change no line's length.
-    while (reader.next(line))
-        if (count.add(line))
-            each(line);
-    if (!reader.error().isEmpty()) {
-        result.error = reader.error();
+    // sheet has columns the layout leaves out. The code page 857 letters change no line's length.
+    const CheckedSheetFile read =
+        readCheckedSheetFile(path, SheetLineShape(columnSheetLayout(member, layout), true), each);
+    if (!read.readError.isEmpty()) {
+        result.error = read.readError;
         result.outcome = TransferOutcome::FileError;
-    } else if (count.lines() == 0) {
+    } else if (read.sheets == 0) {
         result.outcome = TransferOutcome::NoRows;
-    } else if (!(result.error = count.error()).isEmpty()) {
+    } else if (!(result.error = read.refusal).isEmpty()) {
         result.outcome = TransferOutcome::Refused;
     } else {
-        result.rows = int(count.lines());
+        result.rows = int(read.sheets);
         result.outcome = TransferOutcome::Stored;
     }
     return result;

@@ -3,9 +3,11 @@
 // Fen/SBS, DBS with numbers 5 and 7 wide, and the saved column layouts of YGS, Fen/SBS and
 // DBS that move the number), students with one of the odd marks a real sheet may carry (no
 // number, a reader's '*' or a letter in it, a digit in the name, a name of the letters A-E
-// only, no name, no answer at all), answers left blank here and there and stopping short,
-// lines trimmed of their blanks or padded with columns the layout leaves out, TANI's four
-// and six courses.
+// only, no name, no answer at all, nothing but answers), answers left blank here and there
+// and stopping short, the short exams of a quiz (every block of answers filled only to a
+// share of its columns), lines trimmed of their blanks or padded with columns the layout
+// leaves out, TANI's four and six courses, a title line before the sheets and a count line
+// after them.
 #pragma once
 
 #include "db/sheetcolumns.h"
@@ -15,6 +17,7 @@
 #include <QByteArray>
 #include <QList>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -95,15 +98,22 @@ public:
 
     // What a file's sheets share: how many of them lose their trailing blanks (percent), the
     // columns a reader writes past the layout's, the share of students with an odd mark.
+    // A quiz: the share of each field of answers its students fill (percent; 0: the whole
+    // exam). A title line before the sheets, a count line after them.
     struct Options
     {
         int trimmed = 0, extra = 0, odd = 25;
+        int quiz = 0;
+        bool title = false, count = false;
     };
     Options options()
     {
         Options o;
         o.trimmed = std::vector<int>{0, 50, 100}[size_t(below(3))];
         o.extra = chance(25) ? 10 : 0;
+        o.quiz = chance(25) ? 10 + below(66) : 0;
+        o.title = chance(10);
+        o.count = chance(10);
         return o;
     }
 
@@ -118,9 +128,10 @@ public:
             DigitInName,
             AnswerLetterName,
             NoName,
-            NoAnswers
+            NoAnswers,
+            OnlyAnswers // no name, number, class or booklet: a student who marked only answers
         };
-        const Odd odd = chance(o.odd) ? Odd(1 + below(7)) : None;
+        const Odd odd = chance(o.odd) ? Odd(1 + below(8)) : None;
         const bool four = !type.longer && type.layout.column(QStringLiteral("E_Cev5")) && chance(50);
         int length = type.layout.lineLength;
         if (four)
@@ -140,6 +151,9 @@ public:
         int answer = 0;
         for (const db::SheetColumn& c : type.layout.columns) {
             const QString f = c.field.toUpper();
+            const bool answers = f.startsWith("E_CEV");
+            if (odd == OnlyAnswers && !answers)
+                continue;
             if (f == "E_ADI" || f == "AD") {
                 QByteArray name = odd == NoName             ? QByteArray()
                                   : odd == AnswerLetterName ? QByteArray(answerNames[below(5)])
@@ -155,9 +169,10 @@ public:
                     number[number.size() - 1] = char('A' + below(3));
                 if (odd != NoNumber)
                     put(c.start, (chance(50) ? number.rightJustified(c.width, '0') : number).left(c.width));
-            } else if (f.startsWith("E_CEV")) {
+            } else if (answers) {
+                const int filled = o.quiz > 0 ? std::max(1, c.width * o.quiz / 100) : c.width;
                 for (int k = 0; k < c.width; ++k, ++answer)
-                    if (odd != NoAnswers && answer < answered && !chance(15))
+                    if (odd != NoAnswers && answer < answered && k < filled && !chance(15))
                         put(c.start + k, chance(2) ? "*" : QByteArray(1, char('A' + below(5))));
             } else if (f == "E_KT" || f == "E_BOLUM") {
                 put(c.start, QByteArray(1, "AB "[below(3)]));
@@ -189,8 +204,12 @@ public:
     QList<QByteArray> sheets(const SheetType& type, int count, const Options& o)
     {
         QList<QByteArray> lines;
+        if (o.title)
+            lines << "2026 DENEME SINAVI 8-A";
         for (int i = 0; i < count; ++i)
             lines << sheet(type, o);
+        if (o.count)
+            lines << "TOPLAM " + QByteArray::number(count) + " OGRENCI";
         return lines;
     }
 

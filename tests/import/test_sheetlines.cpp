@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <cstdio>
 #include <functional>
 #include <iterator>
@@ -787,12 +789,18 @@ TEST(SheetLines, TaniShortLinesReadAndSixCoursesCut)
     }
 }
 
-// Sound files made at random, every type and layout, with the odd marks real sheets carry
-// and lines trimmed or padded: none is refused. (A file of one sheet that holds no number
-// and is none of the layout's lengths is no sheet file by its lines; that check is older.)
+// Sound files made at random, every type and layout, with the odd marks real sheets carry,
+// short exams, title and count lines, and lines trimmed or padded: none is refused but in
+// one shape no column tells from a cut: a student who marked only answers (nothing before
+// the first answer column) a line or three after a sheet that stops short of the layout's
+// end, the two reading as one sheet where the file's sheets' answers reach. Their count is
+// held here so that it only falls. (A file of one sheet that holds no number and is none of
+// the layout's lengths is no sheet file by its lines; that check is older.)
 TEST(SheetLines, SoundFilesMadeAtRandomAreRead)
 {
-    int files = 0;
+    const QRegularExpression named(QStringLiteral("var: (\\d+)(?:-|\\. ve )(\\d+)\\. satırlardaki"));
+    int files = 0, onlyAnswers = 0;
+    QStringList refused;
     for (const test::SheetType& type : test::sheetTypes()) {
         const SheetLineShape shape = type.shape();
         test::SheetMaker maker(20261217);
@@ -801,32 +809,45 @@ TEST(SheetLines, SoundFilesMadeAtRandomAreRead)
             const QList<QByteArray> sheets = maker.sheets(type, count, maker.options());
             const QByteArray bytes = test::endedLines(sheets, maker.chance(70) ? "\r\n" : "\n");
             const QString error = refusal(bytes, shape);
-            if (count == 1 &&
-                error.startsWith(QStringLiteral("Bu dosya bu sınavın cevap kağıdı dosyası değil")))
+            if (error.isEmpty() || (count == 1 && error.startsWith(QStringLiteral(
+                                                      "Bu dosya bu sınavın cevap kağıdı dosyası değil"))))
                 continue;
-            ASSERT_EQ(error, QString()) << type.what << ", file " << i << ":\n" << bytes.toStdString();
+            const QList<text::DataLine> lines = text::dataLines(bytes, text::CodePage::Cp1254);
+            const QRegularExpressionMatch cut = named.match(error);
+            const auto line = [&](int lineNo) {
+                for (const text::DataLine& l : lines)
+                    if (l.lineNo == lineNo)
+                        return l.text;
+                return QString();
+            };
+            if (cut.hasMatch() && shape.onlyAnswers(line(cut.captured(2).toInt())) &&
+                line(cut.captured(1).toInt()).size() < type.layout.lineLength)
+                ++onlyAnswers;
+            else
+                refused << QStringLiteral("%1, file %2: %3").arg(type.what).arg(i).arg(error);
         }
     }
+    EXPECT_EQ(refused, QStringList()) << refused.join(u'\n').toStdString();
+    EXPECT_LE(onlyAnswers, 12);
     EXPECT_GE(files, 1000);
 }
 
 // Realistic files (answers left blank here and there and stopping short; padded and trimmed)
 // with one sheet cut at every column, by CR LF or LF put in or in place of characters, its
-// rest next to it or after the next sheet. The cuts read are those whose rest reads as a
-// student of its own (YGS: the telephone's digits where the number stands, the last answers
-// where the name stands), and rests of blanks after the next sheet (the first piece holds
-// all the sheet holds): their count per type is held here so that it only falls.
+// rest next to it or after the next sheet. The cuts read are rests of blanks after the next
+// sheet (the first piece holds all the sheet holds): their count per type is held here so
+// that it only falls.
 TEST(SheetLines, RealisticSheetsCutAtEveryColumn)
 {
     const std::map<std::string, int> mostRead = {
         {"ÖSS", 0},
         {"TANI", 0},
         {"TANI, number 7 wide", 0},
-        {"YGS", 128},
+        {"YGS", 0},
         {"Fen/SBS", 12},
         {"DBS", 96},
         {"DBS, number 7 wide", 96},
-        {"YGS, saved layout", 160},
+        {"YGS, saved layout", 0},
         {"Fen/SBS, saved layout", 0},
         {"DBS, saved layout", 96},
     };
@@ -864,6 +885,73 @@ TEST(SheetLines, RealisticSheetsCutAtEveryColumn)
         EXPECT_LE(read, mostRead.at(type.what)) << type.what;
     }
     EXPECT_GE(all, 20000);
+}
+
+// Realistic files whose every line is wider than the layout (a reader's further columns of
+// digits), each line wrapped by a mail program at 76 or broken by an editor at 255 (where
+// longer): refused. And realistic sheets broken by an editor at a blank, the blank left out
+// and both pieces trimmed of their trailing blanks, at every blank of every sheet: the reads
+// are those whose rest reads as a student of its own; their count per type is held here so
+// that it only falls.
+TEST(SheetLines, RealisticSheetsWrappedAndBrokenAtBlanks)
+{
+    const std::map<std::string, int> mostRead = {
+        {"ÖSS", 0},
+        {"TANI", 0},
+        {"TANI, number 7 wide", 0},
+        {"YGS", 0},
+        {"Fen/SBS", 0},
+        {"DBS", 0},
+        {"DBS, number 7 wide", 0},
+        {"YGS, saved layout", 4},
+        {"Fen/SBS, saved layout", 2},
+        {"DBS, saved layout", 0},
+    };
+    int broken = 0;
+    for (const test::SheetType& type : test::sheetTypes()) {
+        const SheetLineShape shape = type.shape();
+        test::SheetMaker maker(76);
+        for (const int width : {76, 255})
+            for (const int extra : {3, 10})
+                for (const bool trimmed : {false, true}) {
+                    if (type.layout.lineLength + extra <= width)
+                        continue;
+                    SCOPED_TRACE(std::string(type.what) + ", wrapped at " + std::to_string(width) + ", " +
+                                 std::to_string(extra) + " columns more");
+                    QList<QByteArray> lines;
+                    for (QByteArray line : maker.regularSheets(type, 30, trimmed)) {
+                        line = line.leftJustified(type.layout.lineLength, ' ');
+                        for (int k = 0; k < extra; ++k)
+                            line += char('0' + maker.below(10));
+                        for (qsizetype at = 0; at < line.size(); at += width)
+                            lines << line.mid(at, width);
+                    }
+                    EXPECT_NE(refusal(test::endedLines(lines), shape), QString());
+                }
+        int read = 0, cuts = 0;
+        for (const bool trimmedFile : {false, true}) {
+            const QList<QByteArray> sheets = test::SheetMaker(4242).regularSheets(type, 12, trimmedFile);
+            for (int s = 0; s < sheets.size(); ++s) {
+                const QByteArray& cut = sheets[s];
+                for (int column = 2; column < cut.size(); ++column) {
+                    if (cut[column - 1] != ' ' || cut[column - 2] == ' ')
+                        continue; // a blank after a mark: where an editor breaks a line
+                    QList<QByteArray> lines = sheets;
+                    lines[s] = trimmed(cut.left(column - 1));
+                    lines.insert(s + 1, trimmed(cut.mid(column)));
+                    if (lines[s + 1].trimmed().isEmpty())
+                        continue;
+                    ++cuts;
+                    if (refusal(test::endedLines(lines), shape).isEmpty())
+                        ++read;
+                }
+            }
+        }
+        broken += cuts;
+        std::printf("%s: %d of %d broken at a blank read\n", type.what, read, cuts);
+        EXPECT_LE(read, mostRead.at(type.what)) << type.what;
+    }
+    EXPECT_GE(broken, 1000);
 }
 
 namespace {

@@ -287,14 +287,15 @@ TEST(Transfer, FenSbsAndDbsFilesFieldByField)
 // staging table as it was; the check window loads any line, to be mended there.
 // Every form of the same three sheets reads them alike in the transfer of each member and
 // in the ÖSS import; a line end inside a field has the transfer refuse the file (the ÖSS
-// import, which opens the check pane on any lines, shows both halves); files of other
-// lines are refused by the transfer and nothing stored changes.
+// import, which opens the check pane on any lines, shows both halves), but where the sheets
+// have no number and both pieces hold a name; files of other lines are refused by the
+// transfer and nothing stored changes.
 TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
 {
     struct Reader
     {
         const char* what;
-        int length, numberAt;
+        int length;
         const char* table;
         const char* nameField;
         bool refuses;
@@ -306,9 +307,9 @@ TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
         };
     };
     const Reader readers[] = {
-        {"YGS transfer", 259, 22, "YGGecici", "E_Adi", true, transfer(Y)},
-        {"Fen/SBS transfer", 203, 24, "FNGECICI", "E_Adi", true, transfer(S2)},
-        {"ÖSS import", 279, 22, "OSGECICI", "E_Adi", false,
+        {"YGS transfer", 259, "YGGecici", "E_Adi", true, transfer(Y)},
+        {"Fen/SBS transfer", 203, "FNGECICI", "E_Adi", true, transfer(S2)},
+        {"ÖSS import", 279, "OSGECICI", "E_Adi", false,
          [](dao::Database& db, const QString& path) {
              const ImportResult r = importOssSheetFile(db, path);
              return TransferResult{r.outcome, r.rows, r.error};
@@ -337,14 +338,15 @@ TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
              return bytes;
          },
          1},
-        {"most lines trimmed short of the number",
-         [&](auto a, auto b, auto c) { return a + "\r\n" + b.left(15) + "\r\n" + c.left(15) + "\r\n"; }, 2},
+        // Lines that hold a name and nothing more up to the answers: students who marked only
+        // their name, read as such.
+        {"most lines trimmed short",
+         [&](auto a, auto b, auto c) { return a + "\r\n" + b.left(30) + "\r\n" + c.left(30) + "\r\n"; }, 0},
     };
     for (const Reader& reader : readers) {
         ImportDbFixture f;
         auto line = [&](const char* name) {
-            return sheetLine(reader.length,
-                             {{1, name}, {reader.numberAt, "10234"}, {150, "A"}, {reader.length, "1"}});
+            return sheetLine(reader.length, {{1, name}, {150, "A"}, {reader.length, "1"}});
         };
         const QByteArray old = line("ESKI") + "\r\n";
         ASSERT_EQ(reader.read(f.mainDb, f.dataFile(old, "eski.dat")).outcome, TransferOutcome::Stored);
@@ -383,15 +385,20 @@ TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
         const QStringList three{"AHMET", "MEHMET", "ZEYNEP"};
         for (const test::LineForm& form : test::lineForms()) {
             const QByteArray bytes = form.make(sheets);
+            const QString rest = QStringLiteral("MEHMET").mid(form.resumes);
             if (!form.cut) {
                 check(form.what, bytes, 0, three);
+            } else if (reader.refuses && !rest.isEmpty()) {
+                // Line ends put in before MEHMET's last letter: two lines that each hold a name
+                // and no number, neither a full length of the file (its sheets have no number
+                // to learn one from), are read as two students.
+                check(form.what, bytes, 0, {"AHMET", "MEHME", rest, "ZEYNEP"});
             } else if (reader.refuses) {
                 // The first half of MEHMET's line, on the line after the padding if any.
                 check(form.what, bytes, text::dataLines(bytes)[1].lineNo, {}, true);
             } else {
                 check(form.what, bytes, 0,
-                      {"AHMET", "MEHME", QString::fromLatin1(sheets[1].mid(form.resumes).left(18)).trimmed(),
-                       "ZEYNEP"});
+                      {"AHMET", "MEHME", QStringLiteral("MEHMET").mid(form.resumes), "ZEYNEP"});
             }
         }
         for (const Case& c : cases)

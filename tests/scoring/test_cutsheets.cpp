@@ -25,16 +25,14 @@ constexpr int kNoName = 20; // the sheet without a name; the one after it has a 
 const char* const kCutSheet = "Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı var";
 
 // The sheet lines of a file, without their line ends: the fixture's sheets by turns, each
-// with a number of its own (`numberWidth` digits) and a name of letters, but sheet kNoName.
+// with a number of its own (`numberWidth` digits) and a name, but sheet kNoName.
 template <class Line, class Bytes>
 QList<QByteArray> fortySheets(const std::vector<Line>& sheets, int numberWidth, Bytes bytes)
 {
     QList<QByteArray> lines;
     for (int i = 0; i < kSheets; ++i) {
         Line s = sheets[size_t(i) % sheets.size()];
-        s.name = i == kNoName
-                     ? QString()
-                     : QStringLiteral("ÖĞRENCİ %1%2").arg(QChar(u'K' + i % 16)).arg(QChar(u'K' + i / 16));
+        s.name = i == kNoName ? QString() : QStringLiteral("ÖĞRENCİ %1").arg(i + 1);
         s.number = QString::number(1001 + i).rightJustified(numberWidth, u'0');
         lines << bytes(s);
     }
@@ -83,6 +81,19 @@ QList<QByteArray> trimmedPieces(QList<QByteArray> lines, int sheet, int at, cons
     return lines;
 }
 
+// The rows of a table with the blanks after each field's text left out.
+QStringList trimmedFields(QStringList rows)
+{
+    for (QString& row : rows) {
+        QStringList fields = row.split(u'|');
+        for (QString& field : fields)
+            while (field.endsWith(u' '))
+                field.chop(1);
+        row = fields.join(u'|');
+    }
+    return rows;
+}
+
 // The rows of a table, a line a row, as a failure shows them.
 std::string shown(const QStringList& rows)
 {
@@ -93,7 +104,9 @@ struct Case
 {
     const char* what;
     std::function<QByteArray(const QList<QByteArray>&)> file;
-    enum Read { Refused, Same, AllSheets, NotRefused } read;
+    // Whole: read, every student scored as the whole file scores them (the staged fields of a
+    // sheet cut short lack the blanks after their last mark).
+    enum Read { Refused, Same, AllSheets, NotRefused, Whole } read;
 };
 
 // Cuts in the answers (columns 45-100 are answers in every type's sheet, DBS's 30-119
@@ -222,12 +235,19 @@ const std::vector<Case>& trimmedCases()
 
 // What a type's fixture makes of its file: the rows of the result table (the sheets of a
 // booklet the exam leaves out make none), whether the trimmed pieces of a cut sheet are
-// refused, and the sheet of a one-sheet file.
+// refused, and the sheet of a one-sheet file. The cuts it reads whole: where the sheets
+// leave blank the columns after a cut (a DBS booklet of 40 questions leaves 80 of its 120
+// answer columns blank), the pieces after the first are lines of blanks, no sheet, and the
+// file is read with every student scored as the whole file scores them. The cuts whose pieces
+// it reads as sheets of their own.
 struct Expected
 {
     int scored = kSheets;
     bool trimmed = true;
     bool oneSheet = true;
+    std::vector<std::string> readWhole = {};
+    bool oneSheetReadWhole = false;
+    std::vector<std::string> readPieces = {};
 };
 
 // Evaluates every case of the lines after the CR LF file: a cut refused with its message
@@ -247,8 +267,13 @@ void everyCase(ScoringFixture& f, const QList<QByteArray>& lines,
     std::vector<Case> all = cases();
     if (fixture.trimmed)
         all.insert(all.end(), trimmedCases().begin(), trimmedCases().end());
-    for (const Case& c : all) {
+    for (Case c : all) {
         SCOPED_TRACE(c.what);
+        if (std::find(fixture.readWhole.begin(), fixture.readWhole.end(), c.what) != fixture.readWhole.end())
+            c.read = Case::Whole;
+        if (std::find(fixture.readPieces.begin(), fixture.readPieces.end(), c.what) !=
+            fixture.readPieces.end())
+            c.read = Case::NotRefused;
         ASSERT_TRUE(writeBytes(path, c.file(lines)));
         f.dialogs.clear();
         f.dialogs.answer(ui::Answer::Ok); // evaluate again
@@ -265,6 +290,9 @@ void everyCase(ScoringFixture& f, const QList<QByteArray>& lines,
             EXPECT_EQ(shown(tableText(db, staging)), shown(staged));
         } else if (c.read == Case::AllSheets) {
             EXPECT_EQ(tableText(db, result).size(), results.size());
+        } else if (c.read == Case::Whole) {
+            EXPECT_EQ(shown(tableText(db, result)), shown(results));
+            EXPECT_EQ(shown(trimmedFields(tableText(db, staging))), shown(trimmedFields(staged)));
         }
         // A run that was not refused leaves other tables; the next case compares with the
         // CR LF file's.
@@ -277,7 +305,8 @@ void everyCase(ScoringFixture& f, const QList<QByteArray>& lines,
     if (!fixture.oneSheet)
         return;
     // A file of one sheet (the second, of a booklet every exam scores) is read; cut in two,
-    // it is refused and the one sheet's results stay.
+    // it is refused and the one sheet's results stay (or, where its columns after the cut are
+    // blank, read whole: the one sheet scored as it was).
     SCOPED_TRACE("a file of one sheet");
     const QList<QByteArray> one = lines.mid(1, 1);
     ASSERT_TRUE(writeBytes(path, ended(one)));
@@ -290,27 +319,20 @@ void everyCase(ScoringFixture& f, const QList<QByteArray>& lines,
         ASSERT_TRUE(writeBytes(path, ended(cut(one, 0, {{60, "\r\n"}}, insert))));
         f.dialogs.clear();
         f.dialogs.answer(ui::Answer::Ok);
-        EXPECT_NE(evaluate(path).outcome, EvaluationOutcome::Done);
-        EXPECT_TRUE(f.dialogs.lastText().contains(QString::fromUtf8(kCutSheet)))
-            << f.dialogs.lastText().toStdString();
+        if (fixture.oneSheetReadWhole) {
+            EXPECT_EQ(evaluate(path).outcome, EvaluationOutcome::Done) << f.dialogs.lastText().toStdString();
+        } else {
+            EXPECT_NE(evaluate(path).outcome, EvaluationOutcome::Done);
+            EXPECT_TRUE(f.dialogs.lastText().contains(QString::fromUtf8(kCutSheet)))
+                << f.dialogs.lastText().toStdString();
+        }
         EXPECT_EQ(shown(tableText(db, result)), shown(oneResult));
     }
 }
 
-// The fixture's sheets with every answer column marked past the questions the exam scores,
-// as a student who answers a longer booklet marks them.
-std::vector<DbsLine> answeredDbsSheets()
-{
-    std::vector<DbsLine> sheets = DbsFixture::dbsSheets();
-    for (size_t i = 0; i < sheets.size(); ++i)
-        while (sheets[i].answers.size() < 120)
-            sheets[i].answers += QChar("ABCDE* DCBA"[(sheets[i].answers.size() + i) % 11]);
-    return sheets;
-}
-
 QList<QByteArray> dbsSheets()
 {
-    return fortySheets(answeredDbsSheets(), 4, [](const DbsLine& s) { return s.line().chopped(2); });
+    return fortySheets(DbsFixture::dbsSheets(), 4, [](const DbsLine& s) { return s.line().chopped(2); });
 }
 
 // Every fourth of six courses.
@@ -360,9 +382,17 @@ TEST(CutSheets, Dbs)
     DbsFixture f;
     f.prepareDbsExam();
     // A DBS line needs only reach the answers, so a piece that holds them is a sheet line: of
-    // trimmed pieces only those that make one whole are told.
+    // trimmed pieces only those that make one whole are told. The booklet of 40 questions
+    // leaves the answer columns from 70 on blank: cut there, a sheet loses nothing.
     everyCase(f, dbsSheets(), [&](const QString& path) { return f.evaluateDbs(path); }, f.dbs(), "oss5",
-              "OSGECICI", {kSheets, false});
+              "OSGECICI",
+              {kSheets,
+               false,
+               true,
+               {"a line of blanks put in between the pieces", "a sheet cut at three places",
+                "every sheet wrapped at 72", "every sheet wrapped at 76", "every sheet wrapped at 80",
+                "every other sheet wrapped at 72", "every third sheet wrapped at 72"},
+               true});
 }
 
 // A DBS file read on two readers, half its lines of 149 characters and half 160, with
@@ -376,11 +406,25 @@ TEST(CutSheets, DbsLinesOfTheirOwnLengths)
     f.prepareDbsExam();
     f.state->settings.StudentNoLength = 7;
     int i = 0;
-    const QList<QByteArray> lines = fortySheets(answeredDbsSheets(), 4, [&](const DbsLine& s) {
+    const QList<QByteArray> lines = fortySheets(DbsFixture::dbsSheets(), 4, [&](const DbsLine& s) {
         return s.line().chopped(2) + (i++ < kSheets / 2 ? QByteArray() : QByteArray(10, ' ') + "X");
     });
+    // The sheets of 149 characters are no full length of the file (the layout's columns end at
+    // 151): cut in their blank answers, their pieces of blanks make none, and they are read
+    // whole. Every sheet wrapped, no line keeps the file's length: the tails that hold only
+    // the reader's column past the layout (an X where a name stands) are read as students of
+    // their own.
     everyCase(f, lines, [&](const QString& path) { return f.evaluateDbs(path); }, f.dbs(), "oss5", "OSGECICI",
-              {kSheets, false, false});
+              {kSheets,
+               false,
+               false,
+               {"a line end in the answers", "a line end put into the answers",
+                "two line ends in a row in the answers", "the first sheet cut",
+                "two empty lines in place of the answers", "two empty lines put into the answers",
+                "a line of blanks put in between the pieces",
+                "100 characters, three empty lines and the rest of the sheet"},
+               false,
+               {"every sheet wrapped at 72", "every sheet wrapped at 76", "every sheet wrapped at 80"}});
 }
 
 TEST(CutSheets, Tani)

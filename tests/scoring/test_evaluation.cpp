@@ -171,7 +171,7 @@ TEST(OssEvaluation, DataFileLinesAndWrongFiles)
         {"a CSV", "ad;no\r\nALİ;1001\r\nBERNA;1002\r\n", "İlki 1. satır (5 karakter): \"ad;no\""},
         {"binary bytes", QByteArray("\x01\x02\x1a\x00PK\r\n\x03\x04", 10),
          "İlki 1. satır (6 karakter): \"????PK\""},
-        {"most lines of another length", lines[0] + "\r\nALİ\r\nBERNA\r\n", "İlki 2. satır"},
+        {"most lines of another length", lines[0] + "\r\nALİ 7\r\nBERNA 9\r\n", "İlki 2. satır"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -197,6 +197,16 @@ TEST(OssEvaluation, DataFileLinesAndWrongFiles)
             EXPECT_EQ(f.column("E_DERNO", "OSGECICI"), QVariantList{"9001 "});
         }
     }
+
+    // Lines of a name alone read as a sheet up to their answers: students who marked nothing
+    // but their name (no column tells such a line from a list of names). The file is read.
+    ScoringFixture f;
+    f.prepareExam();
+    const QString path = f.folder.file("data.dat");
+    ASSERT_TRUE(writeBytes(path, lines[0] + "\r\nALİ\r\nBERNA\r\n"));
+    const auto r = f.evaluate(path);
+    ASSERT_EQ(r.outcome, EvaluationOutcome::Done) << f.dialogs.lastText().toStdString();
+    EXPECT_EQ(f.column("E_DERNO", "OSGECICI").size(), 3);
 }
 
 // A sheet left out for its booklet is listed with what a window can show.
