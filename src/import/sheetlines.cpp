@@ -382,7 +382,9 @@ void SheetLineShape::place(QStringView piece, qsizetype from, Tally& tally, Piec
         // A reader marks answers with letters (its pair letters too); a word of a rest is no
         // answers.
         case Kind::Answers: tally.reads = (bits & (Letter | Blank | Star)) && word < 3; break;
-        case Kind::Other: tally.reads = word < 3 || !digits_[size_t(from - 1 + i)]; break;
+        case Kind::Other:
+            tally.reads = word < 3 || !(digits_[size_t(from - 1 + i)] || from + i > answersEnd_);
+            break;
         }
     }
 }

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
@@ -274,6 +276,48 @@ TEST(SheetLines, ShapeOfALineByItsLayoutsColumns)
         SCOPED_TRACE(j.what);
         EXPECT_EQ(oss.joinReads(j.first, j.fillers, j.rest), j.reads);
     }
+}
+
+// What a line holds alone up to its first answers, and what a rest may put where: a name of
+// letters and the signs a name is written with reads, a list's separators and a digit don't;
+// a line of nothing but answers is a student who marked only them; letters and no digit
+// where the number stands, with no name, are no student's; a word of a rest (three letters,
+// none of them A-E) stands neither in the answers nor where the telephone is written.
+TEST(SheetLines, WhatALineHoldsAloneAndWhereARestsWordsMayStand)
+{
+    const SheetLineShape oss(db::ossSheetLayout());
+    const SheetLineShape ygs(presetSheetLayout(TransferMember::Y, 5), true);
+    const QString answers = QString(39, u' ') + QStringLiteral("ABCDE");
+    struct Case
+    {
+        QString line;
+        bool alone, onlyAnswers, noStudent, nameWithDigit;
+    } cases[] = {
+        {QStringLiteral("AYSE KAYA"), true, false, false, false},
+        {QStringLiteral("O'NEIL-KAYA M."), true, false, false, false},
+        {QStringLiteral("ad;soyad;no"), false, false, false, false},
+        {QStringLiteral("AYSE 2"), false, false, false, true},
+        {answers, true, true, false, false},
+        {QString(21, u' ') + QStringLiteral("ABC"), true, false, true, false},
+        {QStringLiteral("1") + QString(20, u' ') + QStringLiteral("ABC"), false, false, true, false},
+        {QStringLiteral("ECE") + QString(18, u' ') + QStringLiteral("ABC"), true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        const SheetLineShape::Facts f = oss.facts(c.line);
+        EXPECT_EQ(oss.readsAlone(c.line), c.alone);
+        EXPECT_EQ(oss.onlyAnswers(c.line), c.onlyAnswers);
+        EXPECT_EQ(f.noStudent, c.noStudent);
+        EXPECT_EQ(f.nameWithDigit, c.nameWithDigit);
+    }
+    // A rest's word: in the answers, where the telephones are written, and in the name.
+    const QString trimmedSheet = QStringLiteral("AYSE KAYA") + QString(12, u' ') + QStringLiteral("12345") +
+                                 QString(13, u' ') + QString(200, u'A');
+    EXPECT_FALSE(ygs.joinReads(trimmedSheet, 0, QStringLiteral("TOPLAM 12 OGRENCI")));
+    EXPECT_FALSE(ygs.joinReads(trimmedSheet.left(60), 0, QStringLiteral("TOPLAM")));
+    EXPECT_TRUE(ygs.joinReads(trimmedSheet.left(60), 0, QStringLiteral("ABACAD")));
+    EXPECT_TRUE(
+        ygs.joinReads(QStringLiteral("AYSE KA"), 0, QStringLiteral("YALAR") + QString(9, u' ') + "12345"));
 }
 
 // A sheet cut by one line end, by two in a row, or with any number of empty lines between
@@ -998,13 +1042,65 @@ QList<QByteArray> wrappedAtBlank(QByteArray line, int width)
 
 } // namespace
 
+// A file with more lines that may be pieces of cut sheets than the check holds (a big
+// trimmed file of students with a number and no name, a file of no sheets) is read again for
+// its verdict, which is the one its lines give read at once; where the second reading does not
+// find the lines of the first (the file changed meanwhile), it is not judged.
+TEST(SheetLines, LinesTooManyToHoldAreReadAgain)
+{
+    QTemporaryDir dir;
+    const db::SheetLayout dbs = presetSheetLayout(TransferMember::D, 5);
+    const SheetLineShape shape(dbs, true);
+    QList<QByteArray> anonymous, crafted{trimmed(shapedSheet(dbs, 0))};
+    for (int i = 0; i < 40000; ++i)
+        anonymous << trimmed(i % 2 ? withField(shapedSheet(dbs, i), dbs, "E_Adi", "") : shapedSheet(dbs, i));
+    for (int i = 0; i < 300000; ++i)
+        crafted << (i % 20 == 19 ? "99 " : "AB ");
+    for (const auto& [what, lines, refused] :
+         {std::tuple{"anonymous students", anonymous, false}, std::tuple{"crafted", crafted, true}}) {
+        SCOPED_TRACE(what);
+        const QByteArray bytes = test::endedLines(lines);
+        const QList<text::DataLine> read =
+            text::dataLines(bytes, text::CodePage::Cp1254, text::BlankLines::Sheet);
+        ForeignLines check(shape);
+        for (const text::DataLine& line : read)
+            check.add(line);
+        EXPECT_TRUE(check.needsLines());
+        const QString path = dir.filePath(QString::fromUtf8(what) + ".dat");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        qsizetype taken = 0;
+        const CheckedSheetFile checked =
+            readCheckedSheetFile(path, shape, [&](const text::DataLine&) { ++taken; });
+        EXPECT_EQ(checked.readError, QString());
+        EXPECT_EQ(checked.sheets, taken);
+        EXPECT_EQ(checked.refusal, foreignLinesError(read, shape));
+        EXPECT_EQ(checked.refusal.isEmpty(), !refused) << checked.refusal.toStdString();
+
+        // The second reading finds a line of another length: not judged.
+        ForeignLines changed(shape);
+        for (const text::DataLine& line : read)
+            changed.add(line);
+        for (text::DataLine line : read) {
+            if (line.lineNo == 1000)
+                line.text.chop(1);
+            changed.replay(line);
+        }
+        EXPECT_FALSE(changed.replayedSame());
+    }
+}
+
 // The shapes of sound files and of cut sheets that stand closest to each other, side by side
 // for every type: students who wrote only their name, neighbours with no number who answered
 // a fifth, a trimmed sheet and one named "AYSE 2", numbers "1A" and "    *", anonymous
 // students who answered nothing, a numberless student where every line stops short, a line
-// of dashes, are read; a rest after the next sheet, a sheet cut in its name with its rest
-// after the next sheet, every sheet cut (named by its first cut and counted), six TANI
-// courses left short and cut at 97-100, TANI wrapped at a blank near column 76, are refused.
+// of dashes, a title line and a count line, a short exam whose students who marked only
+// answers stand among the others, are read; a rest after the next sheet, a sheet cut in its
+// name with its rest after the next sheet, every sheet cut (named by its first cut and
+// counted), a line that can't be a student's (named with the line before it), six TANI
+// courses left short and cut at 97-100, TANI wrapped at a blank near column 76, every line
+// wider than the layout broken at 255 (named by the column and counted), are refused.
 TEST(SheetLines, SoundAndCutShapesSideBySide)
 {
     using Lines = QList<QByteArray>;
@@ -1013,7 +1109,7 @@ TEST(SheetLines, SoundAndCutShapesSideBySide)
         const char* what;
         bool trimmedFile;
         std::function<Lines(const test::SheetType&, Lines)> lines;
-        const char* refusal; // empty: read as it is
+        const char* refusal; // empty: read as it is; the cut sheet's lines (or '!' and the message)
     };
     // The fifth sheet cut after `at` characters, its rest after the next sheet.
     const auto restAfterNext = [](qsizetype at) {
@@ -1087,6 +1183,38 @@ TEST(SheetLines, SoundAndCutShapesSideBySide)
              return cut;
          },
          "1-2. satırlardaki 2 parça birleşince bir kağıt satırı oluyor. Dosyada böyle 12 kağıt var."},
+        {"a title line and a count line", true,
+         [](const test::SheetType&, Lines l) {
+             l.prepend("2026 DENEME SINAVI 8-A");
+             l << "TOPLAM 12 OGRENCI";
+             return l;
+         },
+         ""},
+        {"a short exam, two students who marked only answers among its sheets", true,
+         [](const test::SheetType& t, Lines l) {
+             for (QByteArray& line : l)
+                 line = trimmed(answersUpTo(line, t.layout, 12));
+             for (const int i : {4, 9}) {
+                 QByteArray only(l[i].size(), ' ');
+                 for (const db::SheetColumn& c : t.layout.columns)
+                     if (c.field.startsWith(QLatin1String("E_Cev"), Qt::CaseInsensitive))
+                         for (int k = c.start - 1; k < c.end() && k < only.size(); ++k)
+                             only[k] = l[i][k];
+                 l[i] = trimmed(only);
+             }
+             return l;
+         },
+         ""},
+        {"a line that can't be a student's", false,
+         [](const test::SheetType& t, Lines l) {
+             l.insert(5, trimmed(withField(withField(QByteArray(), t.layout, "E_Adi", "1"), t.layout,
+                                           "E_Derno", "ABC")));
+             return l;
+         },
+         "!Bu dosyanın 6. satırı bir öğrencinin cevap kağıdı olamaz: numaranın yerinde rakam değil harf, "
+         "adın "
+         "yerinde ad yok. 5. satırdaki kağıdın satır sonuyla ayrılmış bir parçası olabilir. Kayıtlı bilgiler "
+         "değiştirilmedi."},
     };
     for (const test::SheetType& type : test::sheetTypes()) {
         const SheetLineShape shape = type.shape();
@@ -1096,6 +1224,8 @@ TEST(SheetLines, SoundAndCutShapesSideBySide)
             const QString error = refusal(test::endedLines(c.lines(type, sheets)), shape);
             if (*c.refusal == 0)
                 EXPECT_EQ(error, QString()) << error.toStdString();
+            else if (*c.refusal == '!')
+                EXPECT_EQ(error, QString::fromUtf8(c.refusal + 1));
             else
                 EXPECT_TRUE(error.startsWith(QString::fromUtf8(kCutText) + QString::fromUtf8(c.refusal)))
                     << error.toStdString();
@@ -1140,6 +1270,18 @@ TEST(SheetLines, SoundAndCutShapesSideBySide)
          text::dataLines(test::endedLines(wide), text::CodePage::Cp1254, text::BlankLines::Sheet))
         check.add(line);
     EXPECT_TRUE(!check.error().isEmpty() || check.lines() == 40) << check.lines();
+
+    // YGS lines ten columns longer than the layout, every one broken at 255: no piece makes a
+    // sheet of the layout's length with another, but each rest reads with its line.
+    const db::SheetLayout ygs = presetSheetLayout(TransferMember::Y, 5);
+    Lines broken;
+    for (int i = 0; i < 30; ++i) {
+        const QByteArray line = shapedSheet(ygs, i, ygs.lineLength + 10);
+        broken << line.left(255) << line.mid(255);
+    }
+    EXPECT_EQ(refusal(test::endedLines(broken), SheetLineShape(ygs, true)),
+              QStringLiteral(
+                  "Dosyadaki kağıtlar 255. sütunda bölünmüş: 30 kağıt. Kayıtlı bilgiler değiştirilmedi."));
 }
 
 // Every sheet of a file cut at one column (an editor that breaks every line at its longest,
