@@ -299,6 +299,7 @@ SheetLineShape::Facts SheetLineShape::facts(QStringView line) const
     f.fullSheet =
         numberChars && (letters == 0 || letters < digits) && !nameDigit && !(answersForName && digits == 0);
     f.noStudent = letters > 0 && digits == 0 && !nameOther;
+    f.nameDigit = nameDigit;
     f.nameWithDigit = nameDigit && nameOther;
     f.numberedNameDigit = numberChars && digits > letters && f.nameWithDigit;
     return f;
@@ -511,6 +512,11 @@ private:
         // a join may be).
         bool chained = false;
         QString chain;
+        // How the line alone and the sheet so far read as a first piece (their name's digits
+        // kept), and what they hold: known once asked (the line), or when made (the sheet).
+        bool alone = false;
+        SheetLineShape::Tally aloneRead, chainRead;
+        SheetLineShape::Facts aloneFacts, chainFacts;
     };
     // A rest, with what every filler count tried needs of it.
     struct Rest
@@ -519,6 +525,7 @@ private:
         bool onlyAnswers = false;
         std::vector<int> marks; // marks[i]: the marks among its first i characters
         bool endsInMark = false;
+        bool digit = false; // a digit: what alone can pin a rest's place
     };
     // The cut found: its first piece and last rest, the lines from one to the other, and
     // whether sheets of their own stand between them.
@@ -613,9 +620,10 @@ void ForeignLines::Judge::take(const text::DataLine& line, qsizetype seq, bool f
                           : facts.named && !facts.numbered && !full_.empty() ? RestAs::Named
                                                                              : RestAs::None;
         if (as != RestAs::None) {
-            Rest rest{r, false, {}, false};
+            Rest rest{r, false, {}, false, false};
             rest.onlyAnswers = shape_.onlyAnswers(r.text);
             rest.endsInMark = !isBlank(r.text.back());
+            rest.digit = std::any_of(r.text.begin(), r.text.end(), [](QChar c) { return bitsOf(c) & Digit; });
             if (rest.onlyAnswers) {
                 const qsizetype n = std::min<qsizetype>(length, shape_.lastColumn());
                 rest.marks.resize(size_t(n) + 1, 0);
@@ -755,8 +763,14 @@ int ForeignLines::Judge::firstPiece(Held& rest, const Rest& r, RestAs as, Cut& c
         // join may be (a further piece then joins this line alone).
         const qsizetype n = f.from->size() + f.by + rlen;
         rest.chained = n <= top_;
-        if (rest.chained)
+        if (rest.chained) {
+            const Held& p = at(f.index);
             rest.chain = *f.from + QString(f.by, u' ') + rest.text;
+            rest.chainRead = f.from == &p.chain ? p.chainRead : p.aloneRead;
+            shape_.place(rest.text, f.from->size() + f.by + 1, rest.chainRead,
+                         SheetLineShape::Piece::FirstNameDigits);
+            rest.chainFacts = shape_.facts(rest.chain);
+        }
         return f.index;
     };
     for (int i = count_ - 1; i >= 0; --i) {
@@ -775,7 +789,7 @@ int ForeignLines::Judge::firstPiece(Held& rest, const Rest& r, RestAs as, Cut& c
             Range near{0, anonymous ? -1 : kmax}, wide, trimmed;
             if (onlyBlanks && blanks > 0 && !p.blank && !anonymous)
                 wide = {blanks, std::min<qint64>(rest.offset - p.end, blanks + 2 * kFillers)};
-            if (!p.blank && !named && plen > 0 && !isBlank(p.text.back()) && plen + 1 <= end) {
+            if (!p.blank && !named && r.digit && plen > 0 && !isBlank(p.text.back()) && plen + 1 <= end) {
                 qsizetype last = shape_.runLast_[size_t(plen)];
                 if (shape_.kindAt(plen + 1) == SheetLineShape::Kind::Name && last + 1 <= end &&
                     shape_.kindAt(last + 1) == SheetLineShape::Kind::Other)
@@ -787,6 +801,11 @@ int ForeignLines::Judge::firstPiece(Held& rest, const Rest& r, RestAs as, Cut& c
                 return (k >= trimmed.from && k <= trimmed.to) || (k >= pinnedNear.from && k <= pinnedNear.to);
             };
             // The sheet so far first, then the line alone.
+            if (!p.alone) {
+                p.alone = true;
+                p.aloneFacts = shape_.facts(p.text);
+                shape_.place(p.text, 1, p.aloneRead, SheetLineShape::Piece::FirstNameDigits);
+            }
             const QString* texts[2] = {p.chained ? &p.chain : nullptr, &p.text};
             const QString* grewFrom = nullptr;
             qsizetype grewBy = 0;
@@ -801,14 +820,11 @@ int ForeignLines::Judge::firstPiece(Held& rest, const Rest& r, RestAs as, Cut& c
                     continue;
                 // A first piece whose name holds a digit keeps it where the join is a numbered
                 // student's: a numbered student's sheet, or where no sheet stands between, any.
-                const SheetLineShape::Facts firstFacts = shape_.facts(text);
+                const SheetLineShape::Facts& firstFacts = t == 0 ? p.chainFacts : p.aloneFacts;
                 const bool nameDigits =
                     firstFacts.numberedNameDigit || (onlyBlanks && firstFacts.nameWithDigit);
-                Tally first;
-                shape_.place(text, 1, first,
-                             nameDigits ? SheetLineShape::Piece::FirstNameDigits
-                                        : SheetLineShape::Piece::First);
-                if (!first.reads)
+                const Tally first = t == 0 ? p.chainRead : p.aloneRead;
+                if (!first.reads || (!nameDigits && firstFacts.nameDigit))
                     continue;
                 const auto tries = [&](qsizetype k) {
                     const qsizetype n = tlen + k + rlen;

@@ -114,6 +114,7 @@ public:
         // digit where the name stands; and such a student's with a number (more digits than
         // letters).
         bool nameWithDigit = false, numberedNameDigit = false;
+        bool nameDigit = false; // a digit where the name stands
         // What a line of the file's full length needs to be a sheet of its own: the number's
         // characters where the number stands (letters fewer than digits), no digit in the
         // name, and not a name of answer letters with no digit in the number.
