@@ -159,8 +159,9 @@ public:
     // one sheet up to the layout's last column: the number's characters where the number
     // stands, with fewer letters than digits; no digit where the name stands; answer marks
     // where the answers stand; no word of the rest (three letters in a row, none of them A-E:
-    // a word of a title or a count line) in the answers or where the identity and telephone
-    // numbers stand; no control character in the columns the layout reads. The fillers stand for the
+    // a word of a title or a count line) in the answers, where the identity and telephone
+    // numbers stand or in the columns after the answers; no control character in the columns
+    // the layout reads. The fillers stand for the
     // characters line ends took the place of, and are read as anything.
     bool joinReads(QStringView first, int fillers, QStringView rest) const;
 
@@ -217,9 +218,9 @@ private:
 // TANI 246, 247 and 346); where it takes longer lines (YGS, Fen, DBS), the file's own, of
 // those that reach the layout's last column (a line short of it lacks columns the layout
 // reads, as the pieces of sheets an editor cut all at one column do): the length at least
-// half of the file's lines that start a sheet share (a file a reader padded), and any that
-// several of them share, at least a third (two readers, each to its own length); none where
-// they share none (a file whose lines an editor trimmed).
+// half of the file's lines that start a sheet and reach that column share (a file a reader
+// padded), and any that several of them share, at least a third (two readers, each to its own
+// length); none where they share none (a file whose lines an editor trimmed).
 class FullLengths
 {
 public:
@@ -261,14 +262,20 @@ private:
 //   tail of a wrapped line longer than the layout may be one);
 // - a line is a sheet of its own when it has a full length and holds what such a line holds
 //   (SheetLineShape::Facts::fullSheet), or starts a sheet, or has a name; only a line that
-//   can't be a sheet, or a numbered student with no name and no full length, is ever a rest;
+//   can't be a sheet is ever a rest, but for a numbered student with no name and no full
+//   length (below), and a student with a name, no number and no full length where the join
+//   makes one of the file's full lengths and puts the letters of its name where the name
+//   stands or past the layout's last column (a name cut in two);
 // - its first piece is one of the three lines not blank before it, with nothing but lines of
 //   blanks and at most two sheets of their own between them (not past a line that can't be a
 //   sheet), shorter than the longest full length and of none (of a shorter full length, only
 //   where joined they make a longer one, or, the rest ending in a mark, one shorter than the
 //   longest: a four-course TANI sheet and the rest of a six-course one); where the first piece
 //   is itself a rest, the sheet so far is tried first, kept only while no longer than a join
-//   may be (so a chain of pieces costs what its lines do);
+//   may be (so a chain of pieces costs what its lines do); a numbered student whose name holds
+//   a digit ("AYSE 2") is passed over as a sheet, and as a first piece keeps its name's digits,
+//   as does any first piece whose name holds one where no sheet stands between and the join
+//   is a numbered student's;
 // - the two join where, with up to eight characters between them (no more than the line end
 //   after the first took, or the lines of blanks and line ends between them), they read as
 //   one sheet (SheetLineShape::joinReads) no longer than the longest full length and two (the
@@ -284,8 +291,9 @@ private:
 // - a rest that by itself is a student who marked only answers (SheetLineShape::onlyAnswers)
 //   does not join where one of its marks would land in the answers of a test further than two
 //   columns past the furthest mark there of the file's numbered or named sheets of their own
-//   (a short exam's such student is no rest of the line before it; a file with none of those
-//   sheets takes the furthest marks of all its lines);
+//   other than the join's pieces (a short exam's such student is no rest of the line before
+//   it; a file with none of those sheets takes the furthest marks of its other lines, and one
+//   of no other line no limit);
 // - a line of blanks right after a line it makes a full length with its line end is that
 //   line's rest.
 // The refusal names the lines of the first cut sheet and how many the file holds.
@@ -293,9 +301,8 @@ private:
 // Every sheet wrapped at one column: where every line is shorter than the layout's last
 // column and at least two lines that can't be a sheet (nor have a number of their own, nor are
 // a student who marked only answers) each read as one sheet with the line right before them, a
-// sheet of its own of one
-// length W (no length cap), those pairs at least half the file's sheets of length W and half
-// the sheets its lines would make, were each wrapped at W.
+// sheet of its own of one length W (no length cap), those pairs at least half the file's
+// sheets of length W and half the sheets its lines would make, were each wrapped at W.
 //
 // A line that can't be a student's: one that can't be a sheet, is the rest of none and has
 // a letter and no digit where the number stands, and no letter other than A-E where the name
@@ -319,8 +326,8 @@ public:
     qsizetype lines() const { return lines_; } // the sheets added
     // Whether error() needs the lines added again, through replay().
     bool needsLines() const { return dropped_; }
-    // The next of the lines added, again; false where it is not the line added there (the
-    // file changed between the two readings).
+    // The next of the lines added, again; false (the line not taken) once every line added
+    // was taken again.
     bool replay(const text::DataLine& line);
     // Whether the lines replayed were the lines added (as far as their places and lengths tell).
     bool replayedSame() const { return replayed_ == seq_ && replaySum_ == sum_; }
@@ -349,7 +356,6 @@ private:
         const Held& back() const { return at(count_ - 1); }
         void push_back(Held&& h);
         void pop_front();
-        void clear() { first_ = count_ = 0; }
 
     private:
         static constexpr int kRing = 8; // more than the lines held
@@ -397,9 +403,8 @@ private:
     // whatever the file's lengths, of those only at a full length (by length), and of all.
     Reach reachOwn_, reachAll_;
     std::unordered_map<qsizetype, Reach> reachIfFull_;
-    // The lines shorter than the last column that are sheets of their own, by length:
-    // whatever the file's lengths, and only at a full length.
-    std::vector<qsizetype> ownOfLength_, ifFullOfLength_;
+    // The lines shorter than the last column that are sheets of their own, by length.
+    std::vector<qsizetype> ownOfLength_;
     RecentLines recent_;
     // The lines that may be rests, each with the lines before it, in file order; none once
     // they were too many (`dropped_`), and then the judge of the lines replayed.
