@@ -3,7 +3,9 @@
 // as a busy terminal server has), one of them the sheet file opened for writing. Against
 // the raw limit: one pass over /proc that stats every descriptor and does nothing else.
 // Prints both times and the ratio (ours / raw), and the time of one session end's look
-// shared by thirteen windows against thirteen looks of their own.
+// shared by thirteen windows against thirteen looks of their own. Then the look beside one
+// process of 1,000 threads sharing its table of 55 descriptors (the sheet file among them),
+// against the same raw pass, which reads that table once: best of five each.
 #include "platform/process/writerlook.h"
 #include "platform/text/sharedfile.h"
 
@@ -11,10 +13,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -25,7 +30,7 @@ using namespace kuta;
 
 namespace {
 
-constexpr int kProcesses = 2000, kDescriptors = 55;
+constexpr int kProcesses = 2000, kDescriptors = 55, kThreads = 1000;
 
 // The raw pass: every descriptor of every process stated once.
 qint64 rawPass(const struct stat& file, int& found)
@@ -55,6 +60,40 @@ qint64 rawPass(const struct stat& file, int& found)
     return t.nsecsElapsed();
 }
 
+// The child's part: 55 descriptors (the sheet file `file` among them where given), held in
+// `threads` threads sharing them until `stop` closes; 'y' on `ready` once all are made.
+[[noreturn]] void holdDescriptors(const char* file, int threads, int stop, int ready)
+{
+    // None of the bench's own files (the sheet file it holds among them).
+    for (int other = 3; other < 1024; ++other)
+        if (other != stop && other != ready)
+            ::close(other);
+    for (int d = 0; d < kDescriptors - 1; ++d)
+        ::open("/dev/null", O_RDONLY);
+    if (file)
+        ::open(file, O_WRONLY | O_APPEND);
+    static int stopFd;
+    stopFd = stop;
+    const auto wait = [](void*) -> void* {
+        char c;
+        while (::read(stopFd, &c, 1) > 0) {
+        }
+        return nullptr;
+    };
+    pthread_attr_t small;
+    ::pthread_attr_init(&small);
+    ::pthread_attr_setstacksize(&small, 64 * 1024);
+    for (int t = 1; t < threads; ++t) {
+        pthread_t thread;
+        if (::pthread_create(&thread, &small, wait, nullptr) != 0)
+            ::_exit(1);
+    }
+    if (ready >= 0 && ::write(ready, "y", 1) != 1)
+        ::_exit(1);
+    wait(nullptr);
+    ::_exit(0);
+}
+
 } // namespace
 
 int main()
@@ -74,14 +113,7 @@ int main()
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(stop[1]);
-            for (int d = 0; d < kDescriptors - 1; ++d)
-                ::open("/dev/null", O_RDONLY);
-            if (i == kProcesses / 2)
-                ::open(name.constData(), O_WRONLY | O_APPEND);
-            char c;
-            while (::read(stop[0], &c, 1) > 0) {
-            }
-            ::_exit(0);
+            holdDescriptors(i == kProcesses / 2 ? name.constData() : nullptr, 1, stop[0], -1);
         }
         if (pid < 0)
             break;
@@ -118,5 +150,42 @@ int main()
     std::printf(
         "one look shared by 13 windows: %.0f ms, 13 looks of their own would take about %.0f ms ratio %.2f\n",
         thirteen / 1e6, 13 * ours / 1e6, double(thirteen) / double(raw));
-    return writers && writers->size() == 1 ? 0 : 1;
+
+    // One process of 1,000 threads sharing one table, the sheet file in it.
+    int ready[2];
+    if (::pipe(stop) != 0 || ::pipe(ready) != 0)
+        return 1;
+    const pid_t threaded = ::fork();
+    if (threaded == 0) {
+        ::close(stop[1]);
+        ::close(ready[0]);
+        holdDescriptors(name.constData(), kThreads, stop[0], ready[1]);
+    }
+    ::close(stop[0]);
+    ::close(ready[1]);
+    char said = 0;
+    const bool made = threaded > 0 && ::read(ready[0], &said, 1) == 1 && said == 'y';
+    qint64 threadsRaw = 0, threadsOurs = 0;
+    int threadsFound = 0;
+    std::optional<QList<process::Writer>> threadsWriters;
+    for (int round = 0; made && round < 5; ++round) {
+        const qint64 r = rawPass(st, threadsFound);
+        t.restart();
+        threadsWriters = process::WriterLook().writersOf(file, QDeadlineTimer(QDeadlineTimer::Forever));
+        const qint64 o = t.nsecsElapsed();
+        threadsRaw = round == 0 ? r : std::min(threadsRaw, r);
+        threadsOurs = round == 0 ? o : std::min(threadsOurs, o);
+    }
+    ::close(stop[1]);
+    ::close(ready[0]);
+    if (threaded > 0)
+        ::waitpid(threaded, nullptr, 0);
+    if (!made)
+        return 1;
+    std::printf("look beside a process of %d threads sharing one table of %d descriptors: %.2f ms (raw pass "
+                "%.2f ms), %lld writer(s) found (raw %d) ratio %.2f\n",
+                kThreads, kDescriptors, threadsOurs / 1e6, threadsRaw / 1e6,
+                threadsWriters ? (long long)threadsWriters->size() : -1LL, threadsFound,
+                double(threadsOurs) / double(threadsRaw));
+    return writers && writers->size() == 1 && threadsWriters && threadsWriters->size() == 1 ? 0 : 1;
 }

@@ -864,50 +864,63 @@ TEST(CheckLiveWrite, AnotherReadersSheetIsNeverTakenForARest)
 }
 
 // A program of this machine holding the file open to write at a position of its own (a
-// child process named "lavrin", holding it in its main thread or in a second thread once
-// its main thread has ended): the close writes the correction in place and the deletion,
-// names the program, and leaves the added sheet out with the refused close's buttons;
-// once the program has closed the file, the next close appends it. One that holds it in
-// append mode keeps nothing out.
+// child process named "lavrin", holding it in its main thread, in a second thread once its
+// main thread has ended, or in a thread's own table of descriptors): the close writes the
+// correction in place and the deletion, names the program, and leaves the added sheet out
+// with the refused close's buttons; once the program has closed the file, the next close
+// appends it. At the end of the program the close leaves it out alike, and the window
+// closes. One that holds it in append mode keeps nothing out.
 TEST(CheckLiveWrite, AProgramWritingAtItsOwnPositionIsNamed)
 {
     const QByteArray loaded = fenSheets(1, 20);
+    const QByteArray inPlace = blanked(corrected(loaded, 0, "DÜZELDİ"), 2);
     using Holder = test::OtherProgram::Holder;
-    for (const Holder holder : {Holder::MainThread, Holder::ThreadAfterMainEnded}) {
-        SCOPED_TRACE(holder == Holder::MainThread ? "its main thread holds it" : "a thread holds it");
-        test::CheckingFixture f;
-        const QString path = f.dataFile(loaded);
-        SheetCheckForm* w = openAndChange(f, path);
-        ASSERT_NE(w, nullptr);
-        test::OtherProgram lavrin(path, "lavrin", O_WRONLY, holder);
-        ASSERT_TRUE(lavrin.opened());
-        const test::OtherProgram appending(path, "ekleyen", O_WRONLY | O_APPEND, holder);
-        ASSERT_TRUE(appending.opened());
-        f.dialogs.clear();
-        f.dialogs.answer(ui::Answer::Ok); // "Pencerede Kal"
-        click(w, "Image1");
-        EXPECT_EQ(f.form(), w);
-        const QString told = f.dialogs.lastText();
-        EXPECT_TRUE(
-            told.contains(path + QStringLiteral(" dosyası lavrin programınca yazılmak üzere açık tutuluyor")))
-            << told.toStdString();
-        EXPECT_TRUE(told.contains(
-            QStringLiteral("Dosyaya yazılanlar: 00001 DÜZELDİ (düzeltme), 00003 ÖĞRENCİ (silme).")))
-            << told.toStdString();
-        EXPECT_TRUE(
-            told.contains(QStringLiteral("Program dosyayı kapattıktan sonra yazılacaklar: 1 YENİ (ekleme).")))
-            << told.toStdString();
-        EXPECT_EQ(f.dialogs.log().last().captions, QStringList({"Pencerede Kal", "Yazmadan Kapat"}));
-        const QByteArray inPlace = blanked(corrected(loaded, 0, "DÜZELDİ"), 2);
-        EXPECT_EQ(test::readBytes(path), inPlace);
+    for (const Holder holder : {Holder::MainThread, Holder::ThreadAfterMainEnded, Holder::ThreadOfItsOwnTable,
+                                Holder::ThreadOfItsOwnTableAfterMainEnded, Holder::ClonedThread})
+        for (const bool atTheEnd : {false, true}) {
+            SCOPED_TRACE(std::string(test::OtherProgram::describe(holder)) +
+                         (atTheEnd ? ", at the end of the program" : ""));
+            test::CheckingFixture f;
+            const QString path = f.dataFile(loaded);
+            SheetCheckForm* w = openAndChange(f, path);
+            ASSERT_NE(w, nullptr);
+            test::OtherProgram lavrin(path, "lavrin", O_WRONLY, holder);
+            ASSERT_TRUE(lavrin.opened());
+            const test::OtherProgram appending(path, "ekleyen", O_WRONLY | O_APPEND, holder);
+            ASSERT_TRUE(appending.opened());
+            f.dialogs.clear();
+            if (atTheEnd) {
+                f.dialogs.answer(ui::Answer::Cancel); // "Yazmadan Kapat", the refusal
+                process::WriterLook look;
+                w->closeForSessionEnd(QDeadlineTimer(10000), look);
+            } else {
+                f.dialogs.answer(ui::Answer::Ok); // "Pencerede Kal"
+                click(w, "Image1");
+            }
+            EXPECT_EQ(f.form(), atTheEnd ? nullptr : w);
+            const QString told = f.dialogs.lastText();
+            EXPECT_TRUE(told.contains(
+                path + QStringLiteral(" dosyası lavrin programınca yazılmak üzere açık tutuluyor")))
+                << told.toStdString();
+            EXPECT_TRUE(told.contains(
+                QStringLiteral("Dosyaya yazılanlar: 00001 DÜZELDİ (düzeltme), 00003 ÖĞRENCİ (silme).")))
+                << told.toStdString();
+            EXPECT_TRUE(told.contains(
+                QStringLiteral("Program dosyayı kapattıktan sonra yazılacaklar: 1 YENİ (ekleme).")))
+                << told.toStdString();
+            EXPECT_EQ(f.dialogs.count() > 0 ? f.dialogs.log().last().captions : QStringList(),
+                      QStringList({"Pencerede Kal", "Yazmadan Kapat"}));
+            EXPECT_EQ(test::readBytes(path), inPlace);
+            if (atTheEnd || f.form() != w)
+                continue;
 
-        lavrin.end();
-        f.dialogs.clear();
-        click(w, "Image1");
-        EXPECT_EQ(f.form(), nullptr);
-        EXPECT_EQ(f.dialogs.count(), 0) << f.dialogs.lastText().toStdString();
-        EXPECT_EQ(test::readBytes(path), inPlace + addedSheet());
-    }
+            lavrin.end();
+            f.dialogs.clear();
+            click(w, "Image1");
+            EXPECT_EQ(f.form(), nullptr);
+            EXPECT_EQ(f.dialogs.count(), 0) << f.dialogs.lastText().toStdString();
+            EXPECT_EQ(test::readBytes(path), inPlace + addedSheet());
+        }
 }
 
 // Another program goes on writing the file's last line, a byte every 200 ms, all through

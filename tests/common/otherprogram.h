@@ -1,6 +1,7 @@
 // Another program holding a file open, and writing to it when told, for the tests of the
-// programs that write a file beside this one: by its main thread, or by a second thread
-// once its main thread has ended (a program of its own, common/threadholder.cpp).
+// programs that write a file beside this one: by its main thread, or by another thread (a
+// program of its own, common/threadholder.cpp): once its main thread has ended, or in a
+// table of descriptors of that thread's own.
 #pragma once
 
 #include <QByteArray>
@@ -21,9 +22,23 @@ namespace kuta::test {
 class OtherProgram
 {
 public:
-    // Which thread of the program holds the file: its main thread; or a second one, once
-    // the main thread has called pthread_exit (the process goes on in that thread alone).
-    enum class Holder { MainThread, ThreadAfterMainEnded };
+    // Which thread of the program holds the file: its main thread; a second one, once the
+    // main thread has called pthread_exit (the process goes on in that thread alone); a
+    // second one that took a table of descriptors of its own (unshare(CLONE_FILES)) and
+    // opened the file there, the main thread alive, or ended while a third thread keeps
+    // its table; a thread made by clone() without CLONE_FILES, which opened the file in
+    // its copy of the table; or three tables each holding the file (the main thread's,
+    // shared by a fourth thread, and two threads' own), written through one of the two.
+    enum class Holder {
+        MainThread,
+        ThreadAfterMainEnded,
+        ThreadOfItsOwnTable,
+        ThreadOfItsOwnTableAfterMainEnded,
+        ClonedThread,
+        ThreeTables,
+    };
+    // How `holder` holds the file, in words, for the traces of the tests.
+    static const char* describe(Holder holder);
     OtherProgram(const QString& path, const char* name, int flags, Holder holder = Holder::MainThread);
     ~OtherProgram();
     OtherProgram(const OtherProgram&) = delete;
@@ -43,6 +58,22 @@ private:
 };
 
 namespace otherprogram {
+
+// Each way of holding the file (by Holder): the word that tells it to
+// common/threadholder.cpp, and its description.
+struct Way
+{
+    const char* word;
+    const char* description;
+};
+inline constexpr Way kWays[] = {
+    {"", "its main thread holds it"},
+    {"ended", "a thread holds it, its main thread ended"},
+    {"unshared", "a thread's own table holds it"},
+    {"unshared-ended", "a thread's own table holds it, its main thread ended"},
+    {"cloned", "a thread made without the table holds it"},
+    {"three-tables", "three tables hold it"},
+};
 
 // All of `n` bytes read or written, as far as the other end goes (calls safe in a child).
 inline bool readAll(int fd, void* to, size_t n)
@@ -96,14 +127,19 @@ inline OtherProgram::OtherProgram(const QString& path, const char* name, int fla
     // The program a thread holds the file in: its arguments, made before the fork.
     const QByteArray program = KUTA_TEST_THREAD_HOLDER, flagsText = QByteArray::number(flags),
                      commands = QByteArray::number(stop[0]), answers = QByteArray::number(ready[1]);
-    const char* const arguments[] = {
-        program.constData(), name,   file.constData(), flagsText.constData(), commands.constData(),
-        answers.constData(), nullptr};
+    const char* const arguments[] = {program.constData(),
+                                     name,
+                                     file.constData(),
+                                     flagsText.constData(),
+                                     commands.constData(),
+                                     answers.constData(),
+                                     otherprogram::kWays[int(holder)].word,
+                                     nullptr};
     const pid_t pid = ::fork();
     if (pid == 0) {
         // Only calls safe in the child of a process with threads.
         ::close(stop[1]);
-        if (holder == Holder::ThreadAfterMainEnded) {
+        if (holder != Holder::MainThread) {
             // The program of its own, given nothing of the test's files but its two pipes.
             for (int other = 3; other < 4096; ++other)
                 if (other != ready[1] && other != stop[0])
@@ -132,6 +168,11 @@ inline OtherProgram::OtherProgram(const QString& path, const char* name, int fla
     done_ = ready[0];
     char said = 0;
     opened_ = pid > 0 && ::read(done_, &said, 1) == 1 && said == 'y';
+}
+
+inline const char* OtherProgram::describe(Holder holder)
+{
+    return otherprogram::kWays[int(holder)].description;
 }
 
 inline bool OtherProgram::write(QByteArrayView bytes)

@@ -15,8 +15,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,41 @@ namespace {
 std::optional<QList<Writer>> writersOf(const SharedFile& file)
 {
     return WriterLook().writersOf(file, QDeadlineTimer(QDeadlineTimer::Forever));
+}
+
+// A new file of one line at `path`, held as `file`; false where it can't be.
+bool holdNewFile(const QString& path, SharedFile& file)
+{
+    QString error;
+    return writeBytes(path, "AAAA\r\n") && file.open(path, &error) == SharedFile::Opened::Held;
+}
+
+// A look made in a child process where the calls `failing` fail, while another program
+// holds the file open for writing in each way of `holders` in turn: it finds that program,
+// once.
+void expectTheLookFindsWhereCallsFail(const kuta::test::FailingCalls& failing,
+                                      std::initializer_list<OtherProgram::Holder> holders)
+{
+    TempFolder folder;
+    const QString path = folder.file("veri.dat");
+    SharedFile file;
+    ASSERT_TRUE(holdNewFile(path, file));
+    for (const OtherProgram::Holder holder : holders) {
+        SCOPED_TRACE(OtherProgram::describe(holder));
+        const OtherProgram reader(path, "okuyucu", O_WRONLY | O_APPEND, holder);
+        ASSERT_TRUE(reader.opened());
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (!failing.apply())
+                ::_exit(2);
+            WriterLook look;
+            const std::optional<QList<Writer>> writers = look.writersOf(file, QDeadlineTimer(60000));
+            ::_exit(!writers ? 3 : writers->size() != 1 ? 4 : writers->at(0).pid != reader.pid() ? 5 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
 }
 
 } // namespace
@@ -318,37 +355,81 @@ TEST(SharedFile, TheProgramsWritingTheFile)
     EXPECT_TRUE(writersOf(file)->isEmpty());
 }
 
-// A program whose main thread has ended while a second thread holds the file open for
-// writing, at its own position or appending: its process's own descriptors list nothing
-// then, and the look finds it through that thread, by its name, its number and its mode.
-TEST(SharedFile, TheLookFindsAProgramWhoseMainThreadHasEnded)
+// A program holding the file open for writing, at its own position or appending, in a
+// thread other than its main one: once its main thread has ended (its process's own
+// descriptors list nothing then); in a table of descriptors of that thread's own
+// (unshare(CLONE_FILES), or clone() without CLONE_FILES), its main thread alive or ended;
+// and in three tables at once, one of them shared by two threads. The look finds it
+// through each table that holds the file, once, by its name, its number and its mode.
+TEST(SharedFile, TheLookFindsAProgramHoldingTheFileInAnotherThread)
 {
+    using Holder = OtherProgram::Holder;
+    const struct
+    {
+        Holder holder;
+        bool mainEnded;
+        int tables; // that hold the file
+    } cases[] = {
+        {Holder::ThreadAfterMainEnded, true, 1},
+        {Holder::ThreadOfItsOwnTable, false, 1},
+        {Holder::ThreadOfItsOwnTableAfterMainEnded, true, 1},
+        {Holder::ClonedThread, false, 1},
+        {Holder::ThreeTables, false, 3},
+    };
     TempFolder folder;
     const QString path = folder.file("veri.dat");
-    ASSERT_TRUE(writeBytes(path, "AAAA\r\n"));
     SharedFile file;
-    QString error;
-    ASSERT_EQ(file.open(path, &error), SharedFile::Opened::Held);
-    for (const int flags : {O_WRONLY, O_WRONLY | O_APPEND}) {
-        SCOPED_TRACE(flags);
-        OtherProgram reader(path, "okuyucu", flags, OtherProgram::Holder::ThreadAfterMainEnded);
-        ASSERT_TRUE(reader.opened());
-        EXPECT_TRUE(QDir(QStringLiteral("/proc/%1/fd").arg(reader.pid()))
-                        .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
-                        .isEmpty());
-        const std::optional<QList<Writer>> writers = writersOf(file);
-        ASSERT_TRUE(writers.has_value());
-        ASSERT_EQ(writers->size(), 1);
-        EXPECT_EQ(writers->at(0).program, "okuyucu");
-        EXPECT_EQ(writers->at(0).pid, reader.pid());
-        EXPECT_EQ(writers->at(0).appending, (flags & O_APPEND) != 0);
-        EXPECT_FALSE(writers->at(0).sameProgram);
-        // The thread holds the file: it writes, and once it ends nothing holds it.
-        EXPECT_TRUE(reader.write("BBBB\r\n"));
-        reader.end();
-        EXPECT_TRUE(writersOf(file)->isEmpty());
+    ASSERT_TRUE(holdNewFile(path, file));
+    QByteArray written = "AAAA\r\n";
+    for (const auto& c : cases)
+        for (const int flags : {O_WRONLY, O_WRONLY | O_APPEND}) {
+            SCOPED_TRACE(std::string(OtherProgram::describe(c.holder)) +
+                         ((flags & O_APPEND) ? ", appending" : ""));
+            OtherProgram reader(path, "okuyucu", flags, c.holder);
+            ASSERT_TRUE(reader.opened());
+            if (c.mainEnded) {
+                EXPECT_TRUE(QDir(QStringLiteral("/proc/%1/fd").arg(reader.pid()))
+                                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                                .isEmpty());
+            }
+            const std::optional<QList<Writer>> writers = writersOf(file);
+            ASSERT_TRUE(writers.has_value());
+            EXPECT_EQ(writers->size(), c.tables);
+            for (const Writer& w : *writers) {
+                EXPECT_EQ(w.program, "okuyucu");
+                EXPECT_EQ(w.pid, reader.pid());
+                EXPECT_EQ(w.appending, (flags & O_APPEND) != 0);
+                EXPECT_FALSE(w.sameProgram);
+            }
+            // The thread holds the file: it writes (at the start, or at the end), and once it
+            // ends nothing holds it.
+            EXPECT_TRUE(reader.write("BBBB\r\n"));
+            if (flags & O_APPEND)
+                written += "BBBB\r\n";
+            else
+                written.replace(0, 6, "BBBB\r\n");
+            reader.end();
+            EXPECT_TRUE(writersOf(file)->isEmpty());
+        }
+    EXPECT_EQ(readBytes(path), written);
+}
+
+// Where kcmp is refused (EPERM: a process this one may not trace, or a filter of system
+// calls; ENOSYS: a kernel made without it), in a child process where it fails so: the
+// tables of the threads are read all the same, and a thread's own table holding the file
+// is found.
+TEST(SharedFile, TheLookReadsEveryThreadsTableWhereKcmpIsRefused)
+{
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the failing calls are made for x86-64 system calls";
+#endif
+    using Holder = OtherProgram::Holder;
+    for (const int refusal : {EPERM, ENOSYS}) {
+        SCOPED_TRACE(refusal == EPERM ? "EPERM" : "ENOSYS");
+        expectTheLookFindsWhereCallsFail(
+            kuta::test::FailingCalls({{__NR_kcmp, refusal}}),
+            {Holder::ThreadOfItsOwnTable, Holder::ThreadOfItsOwnTableAfterMainEnded, Holder::ClonedThread});
     }
-    EXPECT_EQ(readBytes(path), "BBBB\r\nBBBB\r\n");
 }
 
 // A program holding a file open for writing in a folder whose server no longer answers (a
@@ -408,31 +489,11 @@ TEST(SharedFile, TheLookFollowsNoDescriptorIntoItsFileSystem)
 #if !defined(__x86_64__)
     GTEST_SKIP() << "the failing stats are made for x86-64 system calls";
 #endif
-    TempFolder folder;
-    const QString path = folder.file("veri.dat");
-    ASSERT_TRUE(writeBytes(path, "AAAA\r\n"));
-    SharedFile file;
-    QString error;
-    ASSERT_EQ(file.open(path, &error), SharedFile::Opened::Held);
-    for (const auto holder : {OtherProgram::Holder::MainThread, OtherProgram::Holder::ThreadAfterMainEnded}) {
-        SCOPED_TRACE(int(holder));
-        const OtherProgram reader(path, "okuyucu", O_WRONLY | O_APPEND, holder);
-        ASSERT_TRUE(reader.opened());
-        const pid_t child = ::fork();
-        if (child == 0) {
-            if (!kuta::test::failSystemCalls(
-                    {{__NR_stat, EIO},
-                     {__NR_newfstatat, EIO, 3, {}, 0, AT_SYMLINK_NOFOLLOW | AT_EMPTY_PATH},
-                     {__NR_statx, EIO, 2, {}, 0, AT_STATX_DONT_SYNC | AT_EMPTY_PATH}}))
-                ::_exit(2);
-            WriterLook look;
-            const std::optional<QList<Writer>> writers = look.writersOf(file, QDeadlineTimer(60000));
-            ::_exit(!writers ? 3 : writers->size() != 1 ? 4 : writers->at(0).pid != reader.pid() ? 5 : 0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    }
+    expectTheLookFindsWhereCallsFail(
+        kuta::test::FailingCalls({{__NR_stat, EIO},
+                                  {__NR_newfstatat, EIO, 3, {}, 0, AT_SYMLINK_NOFOLLOW | AT_EMPTY_PATH},
+                                  {__NR_statx, EIO, 2, {}, 0, AT_STATX_DONT_SYNC | AT_EMPTY_PATH}}),
+        {OtherProgram::Holder::MainThread, OtherProgram::Holder::ThreadAfterMainEnded});
 }
 
 // A file removed or renamed before the close's turn (while another instance held it) is

@@ -6,11 +6,14 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/kcmp.h>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -112,7 +115,7 @@ std::optional<dev_t> mountDevice(const QByteArray& process, int mount)
 // The program file a process runs (the text of its exe link, the kernel's own) and its
 // name, to tell another copy of this program: the name of the process (`process`), the
 // file from the task its descriptors were read through (`task`: the process itself, or one
-// of its threads where its main thread has ended and its own exe link leads nowhere).
+// of its threads, as where its main thread has ended and its own exe link leads nowhere).
 struct Program
 {
     QByteArray file;
@@ -139,16 +142,23 @@ QByteArray taskFolder(pid_t pid, pid_t tid)
 
 } // namespace
 
-bool WriterLook::readTable(pid_t pid, pid_t tid)
+WriterLook::Table WriterLook::readTable(pid_t pid, pid_t tid)
 {
     const QByteArray task = taskFolder(pid, tid);
+    // The superuser may list the table of a task it may not trace (one of more rights than
+    // its own, or in a confinement of its own), whose links the kernel refuses, every one,
+    // as it refuses the link of the task's working folder (the same check): such a table
+    // is not listed, which would cost as much as reading one and find nothing.
+    char link[1];
+    if (::readlink((task + "/cwd").constData(), link, sizeof link) < 0 && errno == EACCES)
+        return Table::Unread;
     const int dir = ::open((task + "/fd").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) // gone, or not ours to see
-        return false;
+        return Table::Unread;
     DIR* fds = ::fdopendir(dir);
     if (!fds) {
         ::close(dir);
-        return false;
+        return Table::Unread;
     }
     bool listed = false;
     int infos = -1; // the task's fdinfo, opened at its first file
@@ -182,7 +192,54 @@ bool WriterLook::readTable(pid_t pid, pid_t tid)
     ::closedir(fds);
     if (infos >= 0)
         ::close(infos);
-    return listed;
+    return listed ? Table::Listed : Table::Empty;
+}
+
+bool WriterLook::readProcess(pid_t pid, const QDeadlineTimer& until)
+{
+    // The tasks each table read was read through: the process's own (its main thread's)
+    // where it lists any; one that lists nothing may be the table of a main thread that
+    // has ended, gone with it, which no thread shares.
+    std::vector<pid_t> tables;
+    if (readTable(pid, pid) == Table::Listed)
+        tables.push_back(pid);
+    const QByteArray tasks = "/proc/" + QByteArray::number(pid) + "/task";
+    DIR* threads = ::opendir(tasks.constData());
+    if (!threads) // gone, or not ours to see
+        return true;
+    // Whether kcmp tells this process's tables apart. It refuses (EPERM) where this
+    // process may not trace that one, as with more rights than its own, though /proc may
+    // still show its tables; a kernel made without it (ENOSYS), or a filter of system
+    // calls, refuses it too. Then every thread's table is read, never left out unread: a
+    // table shared is read through each thread that shares it.
+    bool told = true;
+    bool late = false;
+    while (const dirent* t = ::readdir(threads)) {
+        char* rest = nullptr;
+        const long tid = std::strtol(t->d_name, &rest, 10);
+        if (tid <= 0 || *rest != '\0' || tid == pid)
+            continue;
+        if (until.hasExpired()) {
+            late = true;
+            break;
+        }
+        // The thread's table is one read already (threads share their process's table
+        // unless made without it or unshared): a call for each table read until one is the
+        // same, and none read again. A task gone meanwhile (ESRCH) tells nothing of the
+        // others.
+        const auto shares = [&](pid_t read) {
+            const long same = ::syscall(SYS_kcmp, read, pid_t(tid), KCMP_FILES, 0, 0);
+            if (same < 0 && errno != ESRCH)
+                told = false;
+            return same == 0;
+        };
+        if (told && std::any_of(tables.begin(), tables.end(), shares))
+            continue;
+        if (readTable(pid, pid_t(tid)) != Table::Unread && told)
+            tables.push_back(pid_t(tid));
+    }
+    ::closedir(threads);
+    return !late;
 }
 
 void WriterLook::make(QDeadlineTimer until)
@@ -203,27 +260,10 @@ void WriterLook::make(QDeadlineTimer until)
         const long pid = std::strtol(p->d_name, &rest, 10);
         if (pid <= 0 || *rest != '\0' || pid == self)
             continue;
-        if (readTable(pid_t(pid), pid_t(pid)))
-            continue;
-        // A process whose main thread has ended lists no descriptor of its own, while its
-        // other threads may still hold the files they share: the table of the first of them
-        // that lists any (the threads of a process share one).
-        const QByteArray tasks = "/proc/" + QByteArray(p->d_name) + "/task";
-        DIR* threads = ::opendir(tasks.constData());
-        if (!threads) // gone, or not ours to see
-            continue;
-        while (const dirent* t = ::readdir(threads)) {
-            if (until.hasExpired()) {
-                late = true;
-                break;
-            }
-            const long tid = std::strtol(t->d_name, &rest, 10);
-            if (tid > 0 && *rest == '\0' && tid != pid && readTable(pid_t(pid), pid_t(tid)))
-                break;
-        }
-        ::closedir(threads);
-        if (late)
+        if (!readProcess(pid_t(pid), until)) {
+            late = true;
             break;
+        }
     }
     ::closedir(processes);
     if (late) {

@@ -19,8 +19,11 @@ class SharedFile;
 namespace kuta::process {
 
 // A program of this machine, other than this process, holding a file open for writing
-// (/proc/<pid>/fd and fdinfo; where its main thread has ended, those of a thread that goes
-// on: /proc/<pid>/task/<tid>/fd).
+// (/proc/<pid>/fd and fdinfo, the table of descriptors of its main thread; and the table of
+// each of its threads that has one of its own, made without the process's or unshared, or
+// goes on after its main thread has ended: /proc/<pid>/task/<tid>/fd). One for each
+// descriptor found (where the kernel would not tell the tables of its threads apart, a
+// table was read through each thread sharing it, and its descriptors found as often).
 struct Writer
 {
     qint64 pid = 0;
@@ -37,8 +40,10 @@ struct Writer
 // It reads only what the kernel holds of each descriptor (never the file system of the
 // file, which on a network folder that no longer answers would wait without bound): a
 // system call or two for each descriptor of every process this user may see (every one
-// for the superuser). On a machine with many processes that takes a while, so it is made
-// by a deadline, and a look that did not finish by then knows nothing.
+// for the superuser), and a call for each thread (kcmp) to tell whether its table is one
+// read already: a table the threads share is read once. On a machine with many processes
+// that takes a while, so it is made by a deadline, and a look that did not finish by then
+// knows nothing.
 class WriterLook
 {
 public:
@@ -61,10 +66,16 @@ private:
     };
     enum class State { NotMade, Made, TimedOut };
     void make(QDeadlineTimer until);
+    // The descriptors open for writing of every table of descriptors of the process `pid`:
+    // its own, and those of its threads that differ from every one read; false when
+    // `until` came first.
+    bool readProcess(pid_t pid, const QDeadlineTimer& until);
     // The descriptors open for writing that the table of the process `pid` holds, read
     // through the task `tid` (/proc/<pid>/task/<tid>/fd, or /proc/<pid>/fd where `tid` is
-    // `pid`); false where that lists none or can't be read.
-    bool readTable(pid_t pid, pid_t tid);
+    // `pid`): Unread where it can't be read (gone, or not ours to see: the kernel lists
+    // it but refuses its links), else whether it lists any.
+    enum class Table { Unread, Empty, Listed };
+    Table readTable(pid_t pid, pid_t tid);
 
     State state_ = State::NotMade;
     std::vector<Held> held_; // sorted
