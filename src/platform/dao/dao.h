@@ -323,7 +323,8 @@ public:
     int fieldOrdinal(const QString& name) const; // -1 when missing
     std::optional<Field> fieldInfo(const QString& name) const;
     // Null QVariant for Null; Text/Memo as QString; Byte/Integer/Long as int;
-    // Single/Double as double; Date as QDateTime; Boolean as bool.
+    // Single/Double as double; Date as QDateTime; Boolean as bool. While a row is
+    // edited (after addNew or edit), a field as update will store it.
     QVariant value(const QString& name) const;
     QVariant value(int ordinal) const;
     // The value as text, Null as "": numbers in the program's own form ("63,5", "1E+20"),
