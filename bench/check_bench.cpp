@@ -1,13 +1,16 @@
 // The sheet checking's load and close against their raw limit: a data file of 50,000 YGS
-// sheets (259 columns) loaded into YGGecici of a new installation's kbr.mdb and closed with
-// every sheet's booklet corrected (each written in place), and one of 50,000 ABKÖ sheets
-// (279 columns) through FNGECICI of rehber.mdb, every sex code corrected. The raw side reads
-// the same file, inserts the same rows with a prepared sqlite3 statement in one transaction,
-// selects them again and writes the corrected lines to the file in one write. Prints both
-// times and the ratios (ours / raw).
+// sheets (259 columns) loaded as the window loads it, into a table of YGGecici's layout in
+// a database of the window's own (WindowRows, made from kbr.mdb), and closed with every
+// sheet's booklet corrected (each written in place) and the window's database gone; and
+// one of 50,000 ABKÖ sheets (279 columns) the same way with FNGECICI of rehber.mdb, every
+// sex code corrected. The raw side reads the same file, inserts the same rows with a
+// prepared sqlite3 statement in one transaction into a database made the same way (its
+// making not timed), selects them again and writes the corrected lines to the file in one
+// write. Prints both times and the ratios (ours / raw).
 #include "app/appstate.h"
 #include "benchfolder.h"
 #include "checking/sheetclose.h"
+#include "checking/windowrows.h"
 #include "db/schema.h"
 #include "import/sheetlines.h"
 #include "platform/dao/dao.h"
@@ -188,14 +191,15 @@ int rawAbkoRoundTrip(dao::Database& db, const QString& path)
     return rows;
 }
 
-// Loads `original` and closes it with `field` of every sheet corrected to `value`, through
-// the member and through the raw side, three rounds, and prints the best times and their
-// ratio. True when all agree.
-bool measure(const char* name, dao::Database& db, const checking::CheckMember& member,
+// Loads `original` as the window does (its own database made from `source`) and closes it
+// with `field` of every sheet corrected to `value`, through the member and through the
+// raw side, three rounds, and prints the best times and their ratio. True when all agree.
+bool measure(const char* name, dao::Database& source, const checking::CheckMember& member,
              const app::AppState& state, const QString& path, const QString& rawPath,
              const QByteArray& original, int (*rawRoundTrip)(dao::Database&, const QString&),
              const QString& field, const QString& value)
 {
+    const QString table = member.layout(state).table;
     qint64 load = -1, write = -1, raw = -1;
     int loaded = 0, written = 0, rawRows = 0;
     bool same = true;
@@ -205,9 +209,21 @@ bool measure(const char* name, dao::Database& db, const checking::CheckMember& m
             if (!f.open(QIODevice::WriteOnly) || f.write(original) < 0)
                 return false;
         }
+        QString error;
+        // The raw side's database, made as the window makes its own.
+        std::unique_ptr<checking::WindowRows> rawDb = checking::WindowRows::make(source, table, &error);
+        if (!rawDb) {
+            std::fprintf(stderr, "%s: %s\n", name, qPrintable(error));
+            return false;
+        }
         QElapsedTimer t;
         t.start();
-        checking::LoadResult read = checking::loadSheetFile(db, member, state, path);
+        std::unique_ptr<checking::WindowRows> own = checking::WindowRows::make(source, table, &error);
+        if (!own) {
+            std::fprintf(stderr, "%s: %s\n", name, qPrintable(error));
+            return false;
+        }
+        checking::LoadResult read = checking::loadSheetFile(own->db(), member, state, path);
         loaded = read.rows;
         const qint64 a = t.nsecsElapsed();
         t.restart();
@@ -215,9 +231,10 @@ bool measure(const char* name, dao::Database& db, const checking::CheckMember& m
         for (auto& [bookmark, row] : read.sheets.rows)
             row.values[corrected] = value;
         written = checking::writeBackSheets(member, state, path, read.sheets).lines;
+        own.reset();
         const qint64 b = t.nsecsElapsed();
         t.restart();
-        rawRows = rawRoundTrip(db, rawPath);
+        rawRows = rawRoundTrip(rawDb->db(), rawPath);
         const qint64 c = t.nsecsElapsed();
         load = load < 0 ? a : std::min(load, a);
         write = write < 0 ? b : std::min(write, b);
@@ -251,7 +268,7 @@ int main(int argc, char** argv)
     bool ok = measure("check", *state.MainDb, *checking::checkMemberFor(app::ExamType::Ygs), state, path,
                       rawPath, makeFile(), &rawRoundTrip, QStringLiteral("E_Kt"), QStringLiteral("B"));
 
-    // The guidance member: ABKÖ sheets into FNGECICI of rehber.mdb.
+    // The guidance member: ABKÖ sheets, in the layout of FNGECICI of rehber.mdb.
     const checking::CheckMember& abko = *checking::checkMemberNamed(QStringLiteral("frmOSGECICIr"));
     QString error;
     std::unique_ptr<dao::Database> rehber = checking::openOwnDatabase(state, abko, &error);

@@ -8,7 +8,6 @@
 #include "platform/text/files.h"
 #include "platform/text/lines.h"
 #include "platform/text/sharedfile.h"
-#include "platform/text/vb.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -45,9 +44,13 @@ constexpr qint64 kRunBytes = 1 << 20;
 
 // Blanks at the end are a field's filling: a value stored again with more or fewer of
 // them is the same value.
-bool sameValue(const QString& a, const QString& b)
+bool sameValue(QStringView a, QStringView b)
 {
-    return text::RTrim(a) == text::RTrim(b);
+    while (a.endsWith(u' '))
+        a.chop(1);
+    while (b.endsWith(u' '))
+        b.chop(1);
+    return a == b;
 }
 
 // One change of a close: a line written over in place, or a line appended (all the lines
@@ -90,24 +93,27 @@ public:
         number_ = codec_.fieldIndex(member.box(member.numberBox)->field);
     }
 
-    // The line of `values` in the layout's columns, a byte a character (Latin-1): a
-    // field the line `bytes` holds as `stored` goes as the bytes read there, the others
-    // (and every field without a line) encoded in the file's code page.
-    QString compose(const QStringList& values, const QByteArray* bytes = nullptr,
-                    const QStringList* stored = nullptr)
+    // The line of `values` in the layout's columns, a byte a character (Latin-1), every
+    // field encoded in the file's code page.
+    QString compose(const QStringList& values)
     {
-        if (bytes)
-            codec_.cut(QString::fromLatin1(*bytes), read_);
         pieces_.resize(codec_.fields().size());
-        for (qsizetype f = 0; f < pieces_.size(); ++f) {
-            const QString value = values.value(f);
-            if (bytes && stored && sameValue(value, stored->value(f)))
-                pieces_[f] = read_[f];
-            else
-                pieces_[f] =
-                    QString::fromLatin1(text::encode(f == trimmed_ ? value.trimmed() : value, codePage_));
-        }
+        for (qsizetype f = 0; f < pieces_.size(); ++f)
+            pieces_[f] = encoded(values.value(f), f);
         return codec_.compose(pieces_);
+    }
+
+    // The line of a row that the line `bytes` holds, as read and as corrected, both in the
+    // layout's columns, a byte a character (Latin-1): a field the row still holds as stored
+    // goes as the bytes read there, the others encoded in the file's code page.
+    std::pair<QString, QString> composeLine(const CheckedSheets::Row& row, const QByteArray& bytes)
+    {
+        codec_.cut(QString::fromLatin1(bytes), pieces_);
+        const QString asRead = codec_.compose(pieces_);
+        for (qsizetype f = 0; f < pieces_.size(); ++f)
+            if (!sameValue(row.values.value(f), row.stored.value(f)))
+                pieces_[f] = encoded(row.values.value(f), f);
+        return {asRead, codec_.compose(pieces_)};
     }
 
     // What a row changes in the file, if anything.
@@ -116,9 +122,9 @@ public:
     {
         Change c;
         c.row = bookmark;
-        c.sheet = describe(row.values);
         if (row.line < 0) {
             c.kind = Change::Kind::Added;
+            c.sheet = describe(row.values);
             c.appended = compose(row.values).toLatin1();
             return c;
         }
@@ -127,12 +133,12 @@ public:
             edited = !sameValue(row.values[f], row.stored.value(f));
         if (!edited)
             return std::nullopt;
+        c.sheet = describe(row.values);
         const QByteArray& old = lines[size_t(row.line)].bytes;
         // The bytes the correction changes: where the line as corrected differs from the
         // line as read, both in the layout's columns (a column nobody edited is the same
         // in both), put over the line's own bytes.
-        const QString asRead = compose(row.stored, &old, &row.stored);
-        const QString corrected = compose(row.values, &old, &row.stored);
+        const auto [asRead, corrected] = composeLine(row, old);
         QByteArray bytes = old;
         bool fits = true;
         for (qsizetype i = 0; i < corrected.size() && fits; ++i) {
@@ -181,12 +187,17 @@ private:
     {
         return (values.value(number_).trimmed() + u' ' + values.value(name_).trimmed()).trimmed();
     }
+    // Field `f`'s value in the file's code page, a byte a character.
+    QString encoded(const QString& value, qsizetype f) const
+    {
+        return QString::fromLatin1(text::encode(f == trimmed_ ? value.trimmed() : value, codePage_));
+    }
 
     const import::SheetLineCodec codec_;
     const text::CodePage codePage_;
     const text::SheetLetters letters_;
     int trimmed_ = -1, name_ = -1, number_ = -1;
-    QStringList read_, pieces_;
+    QStringList pieces_;
 };
 
 // What the close changes: the rows in table order, then the lines of deleted sheets.

@@ -108,7 +108,7 @@ LoadResult loadSheetFile(dao::Database& db, const CheckMember& member, const app
     }
     const std::vector<int> ordinals = ordinalsOf(*rs, codec);
     bool ok = db.execute(QStringLiteral("DELETE FROM %1").arg(dao::Database::quoteName(table)));
-    QStringList values;
+    QStringList values, stored;
     for (const text::DataLine& line : file.data) {
         if (!ok)
             break;
@@ -127,11 +127,19 @@ LoadResult loadSheetFile(dao::Database& db, const CheckMember& member, const app
         for (size_t f = 0; ok && f < ordinals.size(); ++f)
             if (ordinals[f] >= 0)
                 rs->setValue(ordinals[f], values[qsizetype(f)]);
+        // What the table holds of the row, read from the row being added (which gives each
+        // field as the table stores it): a field that still holds it at the close was not
+        // edited.
+        if (ok)
+            readValues(*rs, ordinals, stored);
         // The first row that can't be written stops the load (SQLite may have ended the
         // transaction with it): its cause is the error, and the table stays as it was.
         if (ok && (ok = rs->update())) {
             ++result.rows;
-            result.sheets.rows[rs->lastModified()].line = int(result.sheets.lines.size());
+            CheckedSheets::Row& row = result.sheets.rows[rs->lastModified()];
+            row.line = int(result.sheets.lines.size());
+            row.stored = std::move(stored);
+            row.values = row.stored;
             result.sheets.lines.push_back(FileLines::line(*bytes, line));
         }
     }
@@ -144,16 +152,6 @@ LoadResult loadSheetFile(dao::Database& db, const CheckMember& member, const app
         result.sheets = {};
         return result;
     }
-    // What the table holds of each row: a field that still holds it at the close was not
-    // edited.
-    if ((rs = db.openTable(table)))
-        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-            const auto it = result.sheets.rows.find(rs->bookmark());
-            if (it != result.sheets.rows.end()) {
-                readValues(*rs, ordinals, it->second.stored);
-                it->second.values = it->second.stored;
-            }
-        }
     result.sheets.codePage = cp857 ? text::CodePage::Cp857 : text::CodePage::Cp1254;
     result.sheets.fileSize = file.size;
     result.sheets.lastLine = file.lastLine;

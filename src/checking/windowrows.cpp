@@ -130,7 +130,7 @@ std::unique_ptr<WindowRows> WindowRows::make(dao::Database& source, const QStrin
         ::close(fd);
     rows->db_ = std::make_unique<dao::Database>();
     dao::Database& db = *rows->db_;
-    if (!db.create(rows->folder_ + QStringLiteral("/pencere.mdb")))
+    if (!db.createPrivate(rows->folder_ + QStringLiteral("/pencere.mdb")))
         return failed(db.lastError());
     dao::TableDef def = db.createTableDef(layout->name());
     for (const dao::Field& field : layout->fields())

@@ -1,5 +1,9 @@
 // A checking window's own rows: a table of the staging table's layout in a database of
-// the window's own, which no other window, instance, import or evaluation touches.
+// the window's own, which no other window, instance, import or evaluation touches. Its
+// connection is the file's only one (dao::Database::createPrivate): it holds the file
+// locked, keeps its journal in memory and never waits for the disk, since the file goes
+// with the window, and a crash, which would lose the window anyway, leaves it to the
+// next start to remove.
 //
 // Each window's database lives in a folder of its own under the system's temporary
 // folder (TMPDIR as it is named, else /tmp), named "kuta-pencere-" and six letters, which

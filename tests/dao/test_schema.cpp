@@ -360,6 +360,54 @@ TEST(DaoDatabase, TransactionsNestAndRollBack)
     EXPECT_EQ(other.openTable("Ogrenci")->recordCount(), 1);
 }
 
+// A private database rolls its transactions back as a shared one does, though its journal
+// stays in memory (nothing beside the file, even inside a transaction), and no other
+// connection reads it until it closes; then the file holds what was committed.
+TEST(DaoDatabase, APrivateDatabaseRollsBackAndLetsNoOtherConnectionIn)
+{
+    kuta::test::TempFolder folder;
+    const QString path = folder.file("pencere.mdb");
+    Database db;
+    ASSERT_TRUE(db.createPrivate(path)) << db.lastError().toStdString();
+    EXPECT_FALSE(Database().createPrivate(path)); // exists
+    TableDef def = db.createTableDef("Ogrenci");
+    def.appendField(text("E_ADI", 20));
+    ASSERT_TRUE(db.appendTableDef(def)) << db.lastError().toStdString();
+    auto rs = db.openTable("Ogrenci");
+    ASSERT_TRUE(rs);
+    const auto add = [&](const QString& name) {
+        return rs->addNew() && rs->setValue("E_ADI", name) && rs->update();
+    };
+    ASSERT_TRUE(db.beginTrans());
+    ASSERT_TRUE(add("Ali"));
+    ASSERT_TRUE(db.beginTrans());
+    ASSERT_TRUE(add("Veli"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).join(u' ').toStdString(), "pencere.mdb");
+    ASSERT_TRUE(db.rollback()); // only Veli
+    EXPECT_EQ(rs->recordCount(), 1);
+    ASSERT_TRUE(db.rollback());
+    EXPECT_EQ(rs->recordCount(), 0);
+    ASSERT_TRUE(db.beginTrans());
+    ASSERT_TRUE(add("Can"));
+    ASSERT_TRUE(db.commitTrans());
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &other, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr),
+              SQLITE_BUSY);
+    sqlite3_close(other);
+    rs.reset();
+    db.close();
+    Database after;
+    ASSERT_TRUE(after.open(path));
+    rs = after.openTable("Ogrenci");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->recordCount(), 1);
+    rs->moveFirst();
+    EXPECT_EQ(rs->text("E_ADI"), QStringLiteral("Can"));
+}
+
 // On some failures SQLite undoes the whole transaction by itself (an interrupted write
 // here; a full disk or an I/O error as well). Nothing written after that may stay:
 // every write fails with the first error until the transaction's levels are rolled

@@ -166,6 +166,13 @@ public:
     bool open(const QString& path);
     // Creates a new, empty database file and opens it. Fails when the file exists.
     bool create(const QString& path);
+    // Creates a new, empty database file that no other connection ever opens, and opens
+    // it: a file of the program's own, thrown away when its work is done (a checking
+    // window's rows). The connection holds the file locked until it closes, keeps its
+    // rollback journal in memory and never waits for the disk: transactions still roll
+    // back, but what they wrote lasts only while the program runs (a crash of the
+    // program or of the system may leave the file unreadable). Fails when the file exists.
+    bool createPrivate(const QString& path);
     // Closes the connection and every recordset opened on it.
     void close();
     bool isOpen() const;
@@ -316,7 +323,8 @@ public:
     int fieldOrdinal(const QString& name) const; // -1 when missing
     std::optional<Field> fieldInfo(const QString& name) const;
     // Null QVariant for Null; Text/Memo as QString; Byte/Integer/Long as int;
-    // Single/Double as double; Date as QDateTime; Boolean as bool.
+    // Single/Double as double; Date as QDateTime; Boolean as bool. While a row is
+    // edited (after addNew or edit), a field as update will store it.
     QVariant value(const QString& name) const;
     QVariant value(int ordinal) const;
     // The value as text, Null as "": numbers in the program's own form ("63,5", "1E+20"),

@@ -376,10 +376,17 @@ bool Database::fail(const QString& message)
 
 namespace {
 
-bool openConnection(Database& self, Database::Impl& d, const QString& path, bool create)
+// How a connection uses its file: a shared one (every database of the program folder)
+// is opened by other connections and copies of the program at once, and keeps every
+// commit; a private one is made, used and removed by this connection alone.
+enum class Use { Open, Create, CreatePrivate };
+
+bool openConnection(Database& self, Database::Impl& d, const QString& path, Use use)
 {
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    const bool shared = use != Use::CreatePrivate;
+    const int flags =
+        SQLITE_OPEN_READWRITE | (use == Use::Open ? 0 : SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
     const QByteArray file = QFile::encodeName(path);
     if (sqlite3_open_v2(file.constData(), &db, flags, nullptr) != SQLITE_OK) {
         const QString why = sqliteError(db);
@@ -389,14 +396,28 @@ bool openConnection(Database& self, Database::Impl& d, const QString& path, bool
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 5000);
     QString error;
+    // A private file is locked by its first read and stays locked until the connection
+    // closes: no lock is taken and given back around each read and transaction.
+    if (!shared)
+        run(db, QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"), error);
     // Reading the schema tells a database from any other file; only then may the
-    // journal mode be set, which writes to the file.
+    // journal mode be set, which writes to the file. A shared file's transactions go
+    // through a log, so that readers of other connections never wait for a writer; a
+    // private file's rollback journal stays in memory, so that its pages are written
+    // once, straight into the file.
     if (!run(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), error) ||
-        !run(db, QStringLiteral("PRAGMA journal_mode = WAL"), error)) {
+        !run(db,
+             shared ? QStringLiteral("PRAGMA journal_mode = WAL")
+                    : QStringLiteral("PRAGMA journal_mode = MEMORY"),
+             error)) {
         sqlite3_close(db);
         return self.fail(QStringLiteral("'%1' bir veritabanı değil ya da açılamıyor: %2").arg(path, error));
     }
-    run(db, QStringLiteral("PRAGMA synchronous = NORMAL"), error);
+    // A commit to a shared file lasts through a crash of the program (and, past the next
+    // checkpoint, of the system); a private file is thrown away with them.
+    run(db,
+        shared ? QStringLiteral("PRAGMA synchronous = NORMAL") : QStringLiteral("PRAGMA synchronous = OFF"),
+        error);
     run(db, QStringLiteral("PRAGMA cache_size = -8192"), error); // 8 MB of pages per connection
     if (!registerFunctions(db)) {
         sqlite3_close(db);
@@ -413,6 +434,14 @@ bool openConnection(Database& self, Database::Impl& d, const QString& path, bool
     d.infos.clear();
     d.checkExternal();
     return true;
+}
+
+bool createConnection(Database& self, Database::Impl& d, const QString& path, Use use)
+{
+    self.close();
+    if (QFileInfo::exists(path))
+        return self.fail(QStringLiteral("'%1' zaten var; yeni veritabanı yaratılamadı.").arg(path));
+    return openConnection(self, d, path, use);
 }
 
 } // namespace
@@ -440,15 +469,17 @@ bool Database::open(const QString& path)
         return fail(QStringLiteral("'%1' veritabanı açılamadı: %2").arg(path, text::readReason(errno)));
     if (head.left(got) != header)
         return fail(QStringLiteral("'%1' bir veritabanı değil.").arg(path));
-    return openConnection(*this, *d_, path, false);
+    return openConnection(*this, *d_, path, Use::Open);
 }
 
 bool Database::create(const QString& path)
 {
-    close();
-    if (QFileInfo::exists(path))
-        return fail(QStringLiteral("'%1' zaten var; yeni veritabanı yaratılamadı.").arg(path));
-    return openConnection(*this, *d_, path, true);
+    return createConnection(*this, *d_, path, Use::Create);
+}
+
+bool Database::createPrivate(const QString& path)
+{
+    return createConnection(*this, *d_, path, Use::CreatePrivate);
 }
 
 void Database::close()

@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cfenv>
 #include <climits>
 #include <cmath>
@@ -434,10 +435,15 @@ namespace kuta::dao {
 
 namespace {
 
-// Whether SQLite stores the text as it is given in UTF-16.
+// Whether the text is stored as it is given: it holds no half of a surrogate pair without
+// its other half and no U+FFFE. Both lie at U+D800 or above, so a text below that
+// throughout (nearly every text) needs no closer look.
 bool storableAsItIs(QStringView text)
 {
-    return text.isValidUtf16() && !text.contains(QChar(0xFFFE));
+    char16_t highest = 0;
+    for (const QChar c : text)
+        highest = std::max(highest, c.unicode());
+    return highest < 0xD800 || (text.isValidUtf16() && !text.contains(QChar(0xFFFE)));
 }
 
 } // namespace
@@ -472,21 +478,13 @@ namespace kuta::dao::detail {
 
 namespace {
 
-// Binds a text as it is stored (storableText), with its length (a NUL stays in it). SQLite
-// takes a U+FEFF or U+FFFE at the start of a UTF-16 text for a byte-order mark, dropping
-// it or reading the rest byte-swapped: storableText holds no U+FFFE, and a text that
-// begins with U+FEFF goes as UTF-8, which keeps it.
+// Binds a text as it is stored (storableText), with its length (a NUL stays in it), in
+// UTF-8: the databases' own encoding, which SQLite keeps as it is given (a UTF-16 text it
+// would translate, and take a U+FEFF or U+FFFE at its start for a byte-order mark).
 void bindText(sqlite3_stmt* stmt, int index, const QString& s)
 {
-    const QString stored = storableText(s);
-    if (stored.startsWith(QChar(0xFEFF))) {
-        const QByteArray utf8 = stored.toUtf8();
-        sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    } else if (stored.isNull()) {
-        sqlite3_bind_text16(stmt, index, u"", 0, SQLITE_STATIC);
-    } else {
-        sqlite3_bind_text16(stmt, index, stored.utf16(), int(stored.size() * 2), SQLITE_TRANSIENT);
-    }
+    const QByteArray utf8 = storableText(s).toUtf8();
+    sqlite3_bind_text(stmt, index, utf8.isNull() ? "" : utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
 } // namespace
@@ -497,17 +495,7 @@ void bindStored(sqlite3_stmt* stmt, int index, const QVariant& v)
     case QMetaType::Int: sqlite3_bind_int(stmt, index, v.toInt()); break;
     case QMetaType::LongLong: sqlite3_bind_int64(stmt, index, v.toLongLong()); break;
     case QMetaType::Double: sqlite3_bind_double(stmt, index, v.toDouble()); break;
-    case QMetaType::QString: {
-        // The string lives in the caller's QVariant until the statement has run.
-        const QString& s = *static_cast<const QString*>(v.constData());
-        if (storableAsItIs(s) && !s.startsWith(QChar(0xFEFF)))
-            sqlite3_bind_text16(
-                stmt, index, s.isNull() ? static_cast<const void*>(u"") : static_cast<const void*>(s.utf16()),
-                int(s.size() * 2), SQLITE_STATIC);
-        else
-            bindText(stmt, index, s);
-        break;
-    }
+    case QMetaType::QString: bindText(stmt, index, *static_cast<const QString*>(v.constData())); break;
     case QMetaType::Bool: sqlite3_bind_int(stmt, index, v.toBool() ? 1 : 0); break;
     case QMetaType::QByteArray: {
         const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
