@@ -28,10 +28,10 @@
 //    when a refusal of MAIL FROM counts as one).
 //  - Every student not mailed stands in the list with the reason: a student without a
 //    usable address by the number and the name alone, every other with the reason in
-//    brackets (a server's refusal with all its lines, as smtp.h gives its text); after a
-//    stop, a cancel or the program's end, each student with an address not yet mailed
-//    by that ("gönderim durduruldu: ...", "gönderim iptal edildi", "program kapatıldığı
-//    için gönderilmedi").
+//    brackets (a server's refusal by its first and last lines and those between that
+//    fit, as smtp.h gives its text); after a stop, a cancel or the program's end, each
+//    student with an address not yet mailed by that ("gönderim durduruldu: ...",
+//    "gönderim iptal edildi", "program kapatıldığı için gönderilmedi").
 //  - Without a picture server, each message carries the chart pictures its page uses
 //    (from eposta/ of the program folder, else the built-in ones), and the page, as
 //    written to its file, names them by "cid:"; with one, the page names the server's.

@@ -473,10 +473,10 @@ TEST(SmtpFaults, AConnectionNotMadeInTimeIsNoConnection)
 }
 
 // A reply is read for what it says, however long: a message the server accepted is Sent
-// whatever the length of the answer to its "." (one line of 1 MB, 100,000 lines), a
-// refusal of any length is the server's refusal (200 characters of a line kept, 500 of
-// all its lines), a long answer to RCPT TO is read past. An answer in the log-on too long
-// to read says so.
+// whatever the length of the answer to its "." (one line of 1 MB, 100,000 lines: its
+// first lines and its last shown, within 500 characters), a refusal of any length is the
+// server's refusal (200 characters of a line kept), a long answer to RCPT TO is read
+// past. An answer in the log-on too long to read says so.
 TEST(SmtpFaults, ALongAnswerIsReadForWhatItSays)
 {
     SKIP_WITHOUT_PYTHON();
@@ -487,10 +487,12 @@ TEST(SmtpFaults, ALongAnswerIsReadForWhatItSays)
         QString text; // what the result's text begins with
         int stored;
         qsizetype cutAt = 0; // the length of the result's text where it is cut (and marked)
+        QString ends = {};   // what the result's text ends with, when it is long
     };
     const Case cases[] = {
         {"big-dot", SendOutcome::Sent, "250 xxxxxxxxxx", 1, 201},
-        {"many-lines-dot", SendOutcome::Sent, "250 line 0 / line 1 / line 2 / line 3", 1, 501},
+        {"many-lines-dot", SendOutcome::Sent, "250 line 0 / line 1 / line 2 / line 3", 1, 0,
+         " / … / 2.0.0 accepted"},
         {"big-rcpt", SendOutcome::Sent, "250 2.0.0 accepted", 1},
         {"big-refusal-dot", SendOutcome::Other, "550 xxxxxxxxxx", 0, 201},
         {"big-greeting", SendOutcome::Other, "Sunucunun karşılama yanıtı çok uzun", 0},
@@ -507,6 +509,9 @@ TEST(SmtpFaults, ALongAnswerIsReadForWhatItSays)
         if (k.cutAt > 0) {
             EXPECT_EQ(r.serverText.size(), k.cutAt) << k.faults;
             EXPECT_TRUE(r.serverText.endsWith(u'…')) << k.faults;
+        } else if (!k.ends.isEmpty()) {
+            EXPECT_TRUE(r.serverText.endsWith(k.ends)) << k.faults << ": " << r.serverText.toStdString();
+            EXPECT_LE(r.serverText.size(), 500) << k.faults;
         } else {
             EXPECT_LE(r.serverText.size(), 200) << k.faults;
         }
@@ -814,6 +819,52 @@ TEST(SmtpFaults, ARefusalOfSeveralLinesShowsEveryLine)
             const std::string name = k.reply + (" split=" + one.split.toStdString());
             EXPECT_EQ(one.result.outcome, k.outcome) << name << ": " << one.result.serverText.toStdString();
             EXPECT_EQ(one.result.serverText.toStdString(), k.text) << name;
+        }
+    }
+}
+
+// A reply too long to show whole keeps its first line and its last, which most often
+// names the cause, each within 200 characters, and of the lines between as many as fit,
+// in their order, a "…" where the rest were left out: the whole within 500 characters,
+// however the reply comes in pieces.
+TEST(SmtpFaults, ALongReplyKeepsItsFirstAndLastLine)
+{
+    SKIP_WITHOUT_PYTHON();
+    const QString last = QStringLiteral("5.7.1 <okul@example.com>: Sender address rejected");
+    // Twenty lines: eighteen rules between, six of which fit.
+    QStringList rules;
+    for (int i = 1; i <= 18; ++i)
+        rules << QStringLiteral("Rule %1: ").arg(i, 2, 10, QLatin1Char('0')) + QString(50, u'r');
+    // First and last lines longer than a line may show, cut; two of ten between fit.
+    QStringList shortRules;
+    for (int i = 1; i <= 10; ++i)
+        shortRules << QStringLiteral("Rule %1: ").arg(i, 2, 10, QLatin1Char('0')) + QString(21, u's');
+    const QString longFirst = "5.7.1 " + QString(300, u'a'), longLast = "5.7.1 " + QString(300, u'z');
+    const struct Case
+    {
+        QStringList lines; // of the reply to MAIL FROM, each without its code
+        QString text;
+    } cases[] = {
+        {QStringList{"5.7.1 Sorry, we cannot take this"} << rules << last,
+         "553 5.7.1 Sorry, we cannot take this / " + rules.first(6).join(QStringLiteral(" / ")) + " / … / " +
+             last},
+        {QStringList{longFirst} << shortRules << longLast,
+         "553 " + longFirst.left(196) + "… / " + shortRules.first(2).join(QStringLiteral(" / ")) + " / … / " +
+             longLast.left(200) + u'…'},
+    };
+    for (const Case& k : cases) {
+        QStringList reply;
+        for (const QString& line : k.lines)
+            reply << (&line == &k.lines.last() ? "553 " : "553-") + line;
+        RawSmtpServer server("refuse-mail=" + reply.join(u'|'), false, 60);
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        for (const char* split : {"all", "mid", "cr", "7"}) {
+            SmtpSettings s = settingsFor(server);
+            s.user = QStringLiteral("split=") + split;
+            const auto r = kuta::mail::sendMail(s, message());
+            EXPECT_EQ(r.outcome, SendOutcome::SenderRefused) << split;
+            EXPECT_EQ(r.serverText.toStdString(), k.text.toStdString()) << split;
+            EXPECT_LE(r.serverText.size(), 500) << split;
         }
     }
 }

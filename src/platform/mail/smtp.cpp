@@ -389,12 +389,17 @@ bool isReplyLine(QByteArrayView line)
 }
 
 // A reply read line by line, each line passing isReplyLine. The last line decides (RFC
-// 5321 4.2.1). Its text holds every line, so that what a refusal names after its first
-// line (the address refused, the rule) is seen too: the code and the first line's text,
-// then each further line's text after " / ", with its code only where that differs from
-// the one before it (a line of nothing but the code before adds nothing), never the
-// continuation "-". A line is cut to kShownReplyChars characters and the whole text to
-// kShownReplyText, each cut marked by "…"; the lines after that are read and passed over.
+// 5321 4.2.1). Its text holds the first and the last line that say something, and the
+// lines between as far as they fit, so that what a refusal names after its first line
+// (the address refused, the rule) is seen too, and the last line, which most often names
+// the cause, always: the code and the first line's text, then each further line's text
+// after " / ", with its code only where that differs from the line shown before it (a
+// line of nothing but the code before adds nothing), never the continuation "-". A line
+// is cut to kShownReplyChars characters, the cut marked by "…". Where the whole would be
+// longer than kShownReplyText, the first and the last line stay (each within its cut),
+// the lines between stand in their order as far as they fit, and a "…" in their place
+// says where the rest were left out. A reply of any length is read; what is kept of it
+// meanwhile is bounded by what may be shown.
 class ReplyLines
 {
 public:
@@ -403,49 +408,108 @@ public:
     bool add(QByteArrayView line, bool cut)
     {
         const int code = line.first(3).toInt();
-        if (code != shownCode_) {
-            codeToShow_ = QString::fromLatin1(line.first(3));
-            shownCode_ = code;
+        QString text = QString::fromUtf8(line.sliced(std::min<qsizetype>(line.size(), 4))).trimmed();
+        const bool last = line.size() == 3 || line[3] != '-';
+        // A last line of nothing but a code stands for that code when the line before
+        // it showed another (or none did).
+        if (!text.isEmpty() || (last && (!latest_ || latest_->code != code))) {
+            if (text.size() > kShownReplyChars) {
+                text.truncate(kShownReplyChars);
+                cut = true;
+            }
+            take({code, std::move(text), cut});
         }
-        const QString text =
-            full_ ? QString() : QString::fromUtf8(line.sliced(std::min<qsizetype>(line.size(), 4))).trimmed();
-        if (!text.isEmpty())
-            append(codeToShow_.isEmpty() ? text : codeToShow_ + u' ' + text, cut);
-        if (line.size() > 3 && line[3] == '-')
+        if (!last)
             return false;
-        if (!codeToShow_.isEmpty()) // a last line of nothing but a code not shown yet
-            append(codeToShow_, false);
         code_ = code;
-        text_ = std::exchange(building_, QString());
-        shownCode_ = -1;
-        full_ = false;
+        text_ = shown();
+        kept_.clear();
+        keptChars_ = 0;
+        latest_.reset();
+        leftOut_ = false;
         return true;
     }
     int code() const { return code_; }
     const QString& text() const { return text_; }
 
 private:
-    // Adds a line as shown: the code not shown yet, its text, or both.
-    void append(QString piece, bool cut)
+    struct Line
     {
-        codeToShow_.clear();
-        if (full_)
-            return;
-        if (piece.size() > kShownReplyChars || cut)
-            piece = piece.left(kShownReplyChars) + u'…';
-        if (!building_.isEmpty())
-            building_ += QLatin1String(" / ");
-        building_ += piece;
-        if (building_.size() > kShownReplyText) {
-            building_ = building_.left(kShownReplyText) + u'…';
-            full_ = true;
+        int code;
+        QString text; // kShownReplyChars characters at most
+        bool cut;     // more of it came than is kept
+    };
+
+    // The line before `line` is kept when it is the first, or while the lines between
+    // fit; after the first left out, none between is kept.
+    void take(Line line)
+    {
+        if (latest_) {
+            if (kept_.empty()) {
+                kept_.push_back(std::move(*latest_));
+            } else if (!leftOut_ && keptChars_ + latest_->text.size() <= kShownReplyText) {
+                keptChars_ += latest_->text.size();
+                kept_.push_back(std::move(*latest_));
+            } else {
+                leftOut_ = true;
+            }
         }
+        latest_ = std::move(line);
     }
 
-    QString building_;   // the text of the reply under way
-    int shownCode_ = -1; // the code of its last line; -1 before its first
-    QString codeToShow_; // that code, while it is not in the text yet
-    bool full_ = false;  // the text is as long as it may be
+    // A line as shown after one of `shownCode`: with its code where that is another.
+    static QString piece(const Line& line, int shownCode)
+    {
+        const QString code = QStringLiteral("%1").arg(line.code, 3, 10, QLatin1Char('0'));
+        QString shown = line.code == shownCode ? line.text
+                        : line.text.isEmpty()  ? code
+                                               : code + u' ' + line.text;
+        if (shown.size() > kShownReplyChars || line.cut)
+            shown = shown.left(kShownReplyChars) + u'…';
+        return shown;
+    }
+
+    // The text of the reply read: its first line, the lines between that fit, its last.
+    QString shown() const
+    {
+        if (kept_.empty())
+            return latest_ ? piece(*latest_, -1) : QString();
+        const QLatin1StringView separator(" / ");
+        const Line& first = kept_.front();
+        const QString head = piece(first, -1);
+        // What the lines between may take: the last line counted at its longest, with its
+        // code, and a "…" after them when not all of them fit.
+        qsizetype room = kShownReplyText - head.size() - separator.size() - piece(*latest_, -1).size();
+        QStringList between;
+        int shownCode = first.code;
+        qsizetype used = 0;
+        for (auto line = kept_.begin() + 1; line != kept_.end(); ++line) {
+            between << piece(*line, shownCode);
+            used += separator.size() + between.last().size();
+            shownCode = line->code;
+        }
+        if (leftOut_ || used > room) {
+            room -= separator.size() + 1;
+            between.clear();
+            shownCode = first.code;
+            used = 0;
+            for (auto line = kept_.begin() + 1; line != kept_.end(); ++line) {
+                const QString next = piece(*line, shownCode);
+                if (used + separator.size() + next.size() > room)
+                    break;
+                used += separator.size() + next.size();
+                between << next;
+                shownCode = line->code;
+            }
+            between << QStringLiteral("…");
+        }
+        return (QStringList{head} << between << piece(*latest_, shownCode)).join(separator);
+    }
+
+    std::vector<Line> kept_;     // the first line that says something, and those after it kept
+    qsizetype keptChars_ = 0;    // the characters of kept_ after the first
+    std::optional<Line> latest_; // the last line met that says something
+    bool leftOut_ = false;       // a line between was not kept
     int code_ = 0;
     QString text_;
 };

@@ -48,10 +48,13 @@
 //    accepted it: a 2xx reply to its "." (what QUIT meets after it changes nothing); a
 //    refusal in words (4xx or 5xx) comes back with the server's text, a lasting one (5xx)
 //    of MAIL FROM as SenderRefused, but for 552 (too big) and 530 (a log-on or an
-//    encrypted connection asked for). The text of a reply holds all its lines, on one
-//    line: the code, a blank and the first line's text, then each further line's text
-//    after " / ", its code shown only where it differs from the line before's (never the
-//    continuation "-"); a line cut to 200 characters, the whole text to 500.
+//    encrypted connection asked for). The text of a reply holds its lines on one line:
+//    the code, a blank and the first line's text, then each further line's text after
+//    " / ", its code shown only where it differs from the line shown before (never the
+//    continuation "-"); a line cut to 200 characters. Where all of them would make more
+//    than 500, the first and the last line stay whole (within that cut), so that the
+//    last, which most often names the cause, is always seen, and of the lines between as
+//    many as fit stand in their order, a "…" where the rest were left out.
 //  - A message, with all its dialogue, takes at most `timeoutSeconds`, and may take all
 //    of it at any step, the greeting and the log-on included. When it runs out, a
 //    watchdog thread (one for the sender's life) cuts the connection off, whatever
