@@ -20,6 +20,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -866,6 +867,82 @@ TEST(SmtpFaults, ALongReplyKeepsItsFirstAndLastLine)
             EXPECT_EQ(r.serverText.toStdString(), k.text.toStdString()) << split;
             EXPECT_LE(r.serverText.size(), 500) << split;
         }
+    }
+}
+
+// A 530 to MAIL FROM, RCPT TO or DATA asks for a log-on (RFC 4954): every message would
+// meet it. Where a line of it speaks of an encrypted connection (TLS, STARTTLS, SSL,
+// encrypt, encryption or encrypted: whole words in any case), it asks for one, over a
+// connection that is not encrypted; over one that is (STARTTLS taken, or TLS from the
+// first byte) it can only ask for a log-on. The words are read in every line however the
+// reply comes in pieces, a cut inside the word among them; a word inside another
+// ("sslhelp", "TLSA", "unencrypted") is none of them. Nothing after the refused command
+// goes but QUIT.
+TEST(SmtpFaults, A530AsksForALogOnOrAnEncryptedConnection)
+{
+    SKIP_WITHOUT_PYTHON();
+    using Tls = RawSmtpServer::Tls;
+    struct Case
+    {
+        const char* faults;
+        SendOutcome outcome;
+        const char* text;
+        Tls tls = Tls::Plain;
+    };
+    const Case cases[] = {
+        {"refuse-rcpt=530 5.7.0 Authentication required", SendOutcome::LoginRequired,
+         "530 5.7.0 Authentication required"},
+        {"refuse-data=530 5.7.0 Authentication required", SendOutcome::LoginRequired,
+         "530 5.7.0 Authentication required"},
+        {"refuse-mail=530 5.7.0 Encryption required (TLS)", SendOutcome::TlsRequired,
+         "530 5.7.0 Encryption required (TLS)"},
+        {"split=6,refuse-mail=530 SSL required", SendOutcome::TlsRequired, "530 SSL required"},
+        {"split=mid,refuse-rcpt=530 Must issue a STARTTLS command first", SendOutcome::TlsRequired,
+         "530 Must issue a STARTTLS command first"},
+        {"split=all,refuse-rcpt=530 5.7.0 encryption Required", SendOutcome::TlsRequired,
+         "530 5.7.0 encryption Required"},
+        {"split=lf,refuse-rcpt=530-5.7.0 Authentication required|530 5.7.0 Use an encrypted connection",
+         SendOutcome::TlsRequired, "530 5.7.0 Authentication required / 5.7.0 Use an encrypted connection"},
+        {"split=cr,refuse-data=530-Sorry|530 5.7.0 You must ENCRYPT first", SendOutcome::TlsRequired,
+         "530 Sorry / 5.7.0 You must ENCRYPT first"},
+        {"split=11,refuse-rcpt=530-5.7.0 tls:|530 5.7.0 Try again", SendOutcome::TlsRequired,
+         "530 5.7.0 tls: / 5.7.0 Try again"},
+        // Words inside others.
+        {"refuse-rcpt=530 5.7.0 Authentication required, see sslhelp and TLSA records",
+         SendOutcome::LoginRequired, "530 5.7.0 Authentication required, see sslhelp and TLSA records"},
+        {"refuse-mail=530 5.7.0 Unencrypted relay needs authentication", SendOutcome::LoginRequired,
+         "530 5.7.0 Unencrypted relay needs authentication"},
+        // Over an encrypted connection.
+        {"refuse-mail=530 5.7.0 Encryption required (TLS)", SendOutcome::LoginRequired,
+         "530 5.7.0 Encryption required (TLS)", Tls::StartTls},
+        {"refuse-rcpt=530 SSL required", SendOutcome::LoginRequired, "530 SSL required", Tls::Smtps},
+    };
+    for (const Case& k : cases) {
+        const std::string name = std::string(k.faults) + " over " + std::to_string(int(k.tls));
+        RawSmtpServer server(QString::fromLatin1(k.faults), k.tls, 20);
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        // No log-on is made: the user name is empty. Over STARTTLS, the box for SSL is not
+        // ticked: STARTTLS offered is taken all the same.
+        SmtpSettings settings = settingsFor(server);
+        settings.user.clear();
+        settings.caFile = server.caFile();
+        settings.implicitTls = k.tls == Tls::Smtps;
+        const auto r = kuta::mail::sendMail(settings, message());
+        EXPECT_EQ(r.outcome, k.outcome) << name << ": " << r.serverText.toStdString();
+        EXPECT_EQ(r.serverText.toStdString(), k.text) << name;
+        QStringList commands = server.commands();
+        ASSERT_FALSE(commands.isEmpty()) << name;
+        EXPECT_EQ(commands.last(), "QUIT") << name;
+        // The command refused: "mail", "rcpt" or "data" of "refuse-…=".
+        const QString faults = QString::fromLatin1(k.faults);
+        const QString refused = faults.mid(faults.indexOf(QLatin1String("refuse-")) + 7).section(u'=', 0, 0);
+        const auto after = std::find_if(commands.begin(), commands.end(), [&](const QString& c) {
+            return c.startsWith(refused, Qt::CaseInsensitive);
+        });
+        ASSERT_NE(after, commands.end()) << name;
+        EXPECT_EQ(commands.end() - after, 2) << name << ": " << commands.join(u'|').toStdString();
+        EXPECT_TRUE(server.received().isEmpty()) << name;
+        EXPECT_EQ(commands.contains("STARTTLS"), k.tls == Tls::StartTls) << name;
     }
 }
 

@@ -517,7 +517,7 @@ private:
 // What the log-on (connection, TLS, greeting, EHLO, STARTTLS, AUTH: libcurl's part of
 // the dialogue) came to: the server's last refusal (a reply of 4xx or 5xx) by its text,
 // whether it said anything at all, the last command the program sent, by its name only,
-// and what the server's last answer to EHLO offered.
+// what the server's last answer to EHLO offered, and whether the connection is encrypted.
 struct Dialogue
 {
     ReplyLines reply; // the reply being read
@@ -526,6 +526,9 @@ struct Dialogue
     QString command; // "AUTH"; empty before the first
     bool smtpUtf8 = false;
     bool size = false; // SIZE: MAIL FROM may tell the message's size
+    // TLS from the first byte, or STARTTLS taken (220): a log-on that goes on after it
+    // has made the TLS handshake.
+    bool encrypted = false;
 };
 
 // Whether an EHLO answer line offers `extension` ("250-SIZE 35882577" offers SIZE).
@@ -548,8 +551,12 @@ int watchDialogue(CURL*, curl_infotype type, char* data, size_t size, void* user
             bytes.chop(1);
         // libcurl hands the log-on's replies over line by line, and judges each by its
         // last line as well; a line that is no reply line it passes over.
-        if (isReplyLine(bytes) && dialogue->reply.add(bytes, false) && dialogue->reply.code() >= 400)
-            dialogue->refusal = dialogue->reply.text();
+        if (isReplyLine(bytes) && dialogue->reply.add(bytes, false)) {
+            if (dialogue->reply.code() >= 400)
+                dialogue->refusal = dialogue->reply.text();
+            if (dialogue->command == QLatin1String("STARTTLS") && dialogue->reply.code() == 220)
+                dialogue->encrypted = true;
+        }
         const QString line = QString::fromUtf8(bytes).trimmed();
         dialogue->heard = dialogue->heard || !line.isEmpty();
         if (dialogue->command == QLatin1String("EHLO")) {
@@ -1129,10 +1136,15 @@ bool refusesSmtpUtf8(QByteArrayView line)
     return text.contains(QLatin1String("SMTPUTF8"), Qt::CaseInsensitive) || content.match(text).hasMatch();
 }
 
-// Whether a line of a reply names STARTTLS, in any case.
-bool namesStartTlsCommand(QByteArrayView line)
+// Whether a line of a reply speaks of an encrypted connection: it names TLS, STARTTLS or
+// SSL, or says encrypt, encryption or encrypted, as a whole word in any case ("530 5.7.0
+// Encryption required (TLS)", "530 Must issue a STARTTLS command first", "530 SSL
+// required").
+bool namesEncryption(QByteArrayView line)
 {
-    return QString::fromUtf8(line).contains(QLatin1String("STARTTLS"), Qt::CaseInsensitive);
+    static const QRegularExpression words(QStringLiteral("\\b(?:STARTTLS|TLS|SSL|ENCRYPT(?:ION|ED)?)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return words.match(QString::fromUtf8(line)).hasMatch();
 }
 
 // MAIL FROM, RCPT TO, DATA, the message and QUIT on a logged-on session. Sent only when
@@ -1189,19 +1201,28 @@ SendResult deliver(Session& session, const Dialogue& logOn, const Envelope& enve
         mailFrom += " SIZE=" + QByteArray::number(size);
     if (fromNeedsUtf8 || toNeedsUtf8)
         mailFrom += " SMTPUTF8";
-    bool aboutSmtpUtf8 = false; // a line of the reply says it is about SMTPUTF8
-    bool namesStartTls = false; // a line of the reply names STARTTLS
+    bool aboutSmtpUtf8 = false;   // a line of the reply says it is about SMTPUTF8
+    bool namesEncrypting = false; // a line of the reply speaks of an encrypted connection
+    const auto readEncrypting = [&](QByteArrayView line) {
+        namesEncrypting = namesEncrypting || namesEncryption(line);
+    };
+    // 530 to a command of the envelope: the server takes no message before a log-on (RFC
+    // 4954: to any command but AUTH, EHLO, HELO, NOOP, RSET and QUIT), which was not made
+    // or not enough; every message would meet it. One that speaks of an encrypted
+    // connection ("530 5.7.0 Must issue a STARTTLS command first", "530 SSL required")
+    // takes none over a connection that is not encrypted (RFC 3207): no log-on helps
+    // there, an encrypted connection does. Over one that is, it can only ask for a log-on.
+    const auto logOnAskedFor = [&] {
+        return refused(namesEncrypting && !logOn.encrypted ? SendOutcome::TlsRequired
+                                                           : SendOutcome::LoginRequired);
+    };
     if (!session.command(mailFrom, reply, [&](QByteArrayView line) {
             aboutSmtpUtf8 = aboutSmtpUtf8 || refusesSmtpUtf8(line);
-            namesStartTls = namesStartTls || namesStartTlsCommand(line);
+            readEncrypting(line);
         }))
         return failed(QStringLiteral("MAIL FROM komutundan sonra"));
-    // 530: the server takes no sender before a log-on (RFC 4954), which was not made or
-    // not enough; every message would meet it. One that names STARTTLS ("530 5.7.0 Must
-    // issue a STARTTLS command first") takes none over a connection that is not encrypted
-    // (RFC 3207): no log-on helps there, an encrypted connection does.
     if (reply.code == 530)
-        return refused(namesStartTls ? SendOutcome::TlsRequired : SendOutcome::LoginRequired);
+        return logOnAskedFor();
     // A lasting refusal of MAIL FROM is one of the sender, and so of every message sent
     // with it; only 552 (the message's size, given with SIZE) is this message's own, and
     // so is a refusal of SMTPUTF8 that the recipient's address alone asked for: a message
@@ -1217,12 +1238,18 @@ SendResult deliver(Session& session, const Dialogue& logOn, const Envelope& enve
     }
     if (reply.code / 100 != 2)
         return refused(SendOutcome::Other);
-    if (!session.command("RCPT TO:<" + to + ">", reply))
+    namesEncrypting = false;
+    if (!session.command("RCPT TO:<" + to + ">", reply, readEncrypting))
         return failed(QStringLiteral("RCPT TO komutundan sonra"));
+    if (reply.code == 530)
+        return logOnAskedFor();
     if (reply.code / 100 != 2)
         return refused(SendOutcome::RecipientRefused);
-    if (!session.command("DATA", reply))
+    namesEncrypting = false;
+    if (!session.command("DATA", reply, readEncrypting))
         return failed(QStringLiteral("DATA komutundan sonra"));
+    if (reply.code == 530)
+        return logOnAskedFor();
     if (reply.code != 354)
         return refused(SendOutcome::Other);
     if (!session.send(data))
@@ -1290,6 +1317,7 @@ SendResult MailSender::transfer(const Outgoing& out, const std::function<void()>
     const QByteArray caFile = settings.caFile.toUtf8();
     char errorBuffer[CURL_ERROR_SIZE] = {};
     Dialogue dialogue;
+    dialogue.encrypted = implicitTls;
 
     // Nothing of the previous message's options is left.
     curl_easy_reset(curl);
