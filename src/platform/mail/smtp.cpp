@@ -461,12 +461,12 @@ private:
     static QString piece(const Line& line, int shownCode)
     {
         const QString code = QStringLiteral("%1").arg(line.code, 3, 10, QLatin1Char('0'));
-        QString shown = line.code == shownCode ? line.text
-                        : line.text.isEmpty()  ? code
-                                               : code + u' ' + line.text;
-        if (shown.size() > kShownReplyChars || line.cut)
-            shown = shown.left(kShownReplyChars) + u'…';
-        return shown;
+        QString out = line.code == shownCode ? line.text
+                      : line.text.isEmpty()  ? code
+                                             : code + u' ' + line.text;
+        if (out.size() > kShownReplyChars || line.cut)
+            out = out.left(kShownReplyChars) + u'…';
+        return out;
     }
 
     // The text of the reply read: its first line, the lines between that fit, its last.
