@@ -876,15 +876,17 @@ QString unseenWriters(const WriteResult& result, const QString& path)
                 .arg(path);
     else if (result.keptSheets == 0) // else said with the sheets kept
         text = QStringLiteral("Pencere açıkken %1 dosyasına başka bir program da yazdı. ").arg(path);
+    // One sheet is spoken of in the singular ("bu kağıdın"), more in the plural.
+    const QString sheets = result.appended == 1 ? QStringLiteral("kağıdın") : QStringLiteral("kağıtların");
     return text + appended +
-           QStringLiteral(
-               " Ancak başka bir bilgisayardan ya da başka bir kullanıcı olarak dosyaya kendi bildiği "
-               "yere yazan bir program bu kağıtların üzerine yine de yazabilir. ") +
+           QStringLiteral(" Ancak başka bir bilgisayardan ya da başka bir kullanıcı olarak dosyaya kendi "
+                          "bildiği yere yazan bir program bu %1 üzerine yine de yazabilir. ")
+               .arg(sheets) +
            (result.programWrote ? QStringLiteral("Optik okuyucu işini bitirdikten sonra pencereyi yeniden "
-                                                 "açıp eklenen kağıtların dosyada olduğuna bakın.")
+                                                 "açıp eklenen %1 dosyada olduğuna bakın.")
                                 : QStringLiteral("Yazan bir optik okuyucuysa, o işini bitirdikten sonra "
-                                                 "pencereyi yeniden açıp eklenen kağıtların dosyada "
-                                                 "olduğuna bakın."));
+                                                 "pencereyi yeniden açıp eklenen %1 dosyada olduğuna bakın."))
+               .arg(sheets);
 }
 
 } // namespace
@@ -906,10 +908,11 @@ bool SheetCheckForm::writeBack(QDeadlineTimer until, process::WriterLook* look)
         skipWriteBack_ = true;
         QStringList notes;
         if (result.keptSheets > 0)
-            notes << QStringLiteral("Pencere açıkken %1 dosyasına %2 kağıt eklenmiş; bu kağıtlar dosyanın "
-                                    "sonunda korundu.")
-                         .arg(path_)
-                         .arg(result.keptSheets);
+            notes << QStringLiteral("Pencere açıkken %1 dosyasına %2 kağıt eklenmiş; %3 dosyanın sonunda "
+                                    "korundu.")
+                         .arg(path_, QString::number(result.keptSheets),
+                              result.keptSheets == 1 ? QStringLiteral("bu kağıt")
+                                                     : QStringLiteral("bu kağıtlar"));
         if (result.fileGone)
             notes << QStringLiteral("Pencere açıkken %1 dosyası silinmiş; kağıtlar dosyaya yeniden yazıldı.")
                          .arg(path_);

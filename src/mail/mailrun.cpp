@@ -420,19 +420,19 @@ private:
 };
 
 // A student's line of the list, on one line whatever the number, the name or the
-// server's reply holds.
+// server's reply holds, and shown as it stands (text::shownLine).
 QString Run::notMailedLine(const Student& student, const QString& reason) const
 {
-    QString line = text::oneLine(student.derno) + u' ' + text::oneLine(student.name);
+    QString line = text::shownLine(student.derno) + u' ' + text::shownLine(student.name);
     if (!reason.isEmpty())
-        line += u' ' + text::oneLine(reason);
+        line += u' ' + text::shownLine(reason);
     return line + QStringLiteral("\r\n");
 }
 
 // One line of the list and one item of List1.
 void Run::recordNotMailed(const Student& student, const QString& reason)
 {
-    result_.notMailed << text::oneLine(student.derno);
+    result_.notMailed << text::shownLine(student.derno);
     notMailedText_ += notMailedLine(student, reason);
 }
 
@@ -782,25 +782,27 @@ QString closingText(const RunResult& result)
 
 QString stopMessage(const RunResult& result)
 {
+    // The server's text is shown as the list of students not mailed shows it.
+    const QString text = text::shownLine(result.stopText);
     switch (result.stopOutcome) {
     case SendOutcome::LoginRefused:
         return QStringLiteral("Sunucu kullanıcı adını veya şifreyi kabul etmedi; gönderim durduruldu.\r%1")
-            .arg(result.stopText);
+            .arg(text);
     case SendOutcome::LoginRequired:
         return QStringLiteral("Sunucu gönderim için kullanıcı adı ve şifreyle giriş istiyor; gönderim "
                               "durduruldu.\r%1")
-            .arg(result.stopText);
+            .arg(text);
     case SendOutcome::TlsFailed:
         return QStringLiteral("Sunucuyla güvenli (SSL) bağlantı kurulamadı; gönderim durduruldu.\r%1")
-            .arg(result.stopText);
+            .arg(text);
     case SendOutcome::TlsRequired:
-        return QStringLiteral("Sunucu gönderim için güvenli (SSL) bağlantı istiyor; gönderim durduruldu.\r%1")
-            .arg(result.stopText);
+        return QStringLiteral("Sunucu gönderim için güvenli (SSL) bağlantı istiyor; gönderim durduruldu. "
+                              "\"SSL Kullanılsın\" kutusunu işaretleyip SMTP Port olarak sunucunun güvenli "
+                              "bağlantı portunu (çoğunlukla 465) yazarak yeniden gönderiniz.\r%1")
+            .arg(text);
     case SendOutcome::SenderRefused:
-        return QStringLiteral("Sunucu gönderen adresi kabul etmedi; gönderim durduruldu.\r%1")
-            .arg(result.stopText);
-    default:
-        return QStringLiteral("Giden sunucuya bağlanılamadı; gönderim durduruldu.\r%1").arg(result.stopText);
+        return QStringLiteral("Sunucu gönderen adresi kabul etmedi; gönderim durduruldu.\r%1").arg(text);
+    default: return QStringLiteral("Giden sunucuya bağlanılamadı; gönderim durduruldu.\r%1").arg(text);
     }
 }
 

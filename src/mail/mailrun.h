@@ -21,17 +21,17 @@
 //    whole message went says the message may have reached the parent ("...; veliye
 //    ulaşmış olabilir"), so that a new run is not a second mailing unawares. Only a
 //    server that cannot be reached or used at all (no connection; no greeting, TLS
-//    handshake or log-on within the message's time; no TLS, or TLS asked for at MAIL
-//    FROM; the login refused, or asked for at MAIL FROM and not made), or that refuses
-//    the sender for good (SenderRefused), stops the run. A refusal of SMTPUTF8, which a
-//    parent's address beyond ASCII alone asked for, is that student's (see smtp.h for
-//    when a refusal of MAIL FROM counts as one).
+//    handshake or log-on within the message's time; no TLS, or TLS asked for by a 530
+//    to MAIL FROM, RCPT TO or DATA; the login refused, or asked for by a 530 there and
+//    not made), or that refuses the sender for good (SenderRefused), stops the run. A
+//    refusal of SMTPUTF8, which a parent's address beyond ASCII alone asked for, is
+//    that student's (see smtp.h for when a refusal of MAIL FROM counts as one).
 //  - Every student not mailed stands in the list with the reason: a student without a
 //    usable address by the number and the name alone, every other with the reason in
-//    brackets (a server's refusal with all its lines, as smtp.h gives its text); after a
-//    stop, a cancel or the program's end, each student with an address not yet mailed
-//    by that ("gönderim durduruldu: ...", "gönderim iptal edildi", "program kapatıldığı
-//    için gönderilmedi").
+//    brackets (a server's refusal by its first and last lines and those between that
+//    fit, as smtp.h gives its text); after a stop, a cancel or the program's end, each
+//    student with an address not yet mailed by that ("gönderim durduruldu: ...",
+//    "gönderim iptal edildi", "program kapatıldığı için gönderilmedi").
 //  - Without a picture server, each message carries the chart pictures its page uses
 //    (from eposta/ of the program folder, else the built-in ones), and the page, as
 //    written to its file, names them by "cid:"; with one, the page names the server's.
@@ -50,7 +50,9 @@
 //    (number and name).
 //  - gonderilmeyen.txt is written whole at the end of the run, replacing the last one
 //    atomically; numbers, names and reasons stand there and in notMailed on one line
-//    each, their control characters shown as blanks.
+//    each, their control characters shown as blanks and their format characters
+//    (direction marks and overrides) left out (text::shownLine); stopMessage shows the
+//    server's text so too.
 //  - The password is handed to the transport only; no file receives it.
 //  - Every database read, file write, send and progress call happens on the calling
 //    thread, in the students' order; only the building of the reports is done ahead,
@@ -182,7 +184,8 @@ RunResult runMailing(dao::Database& mainDb, dao::Database& parentDb, const RunIn
 // The closing text of the status line: all well only when every student was mailed,
 // else the counts; and a list that could not be written says so.
 QString closingText(const RunResult& result);
-// The message that names why the run stopped.
+// The message that names why the run stopped, and what to do where the program can say
+// it (an encrypted connection asked for), then the server's text.
 QString stopMessage(const RunResult& result);
 
 // The chart pictures as they go inside messages: each with its Content-ID, from eposta/

@@ -723,7 +723,7 @@ TEST(CheckLiveWrite, OnlyLinesThatReadAsSheetsAreSaidKept)
         const QString told = f.dialogs.texts().join(u'\n');
         if (withWhole)
             EXPECT_TRUE(
-                told.contains(path + " dosyasına 1 kağıt eklenmiş; bu kağıtlar dosyanın sonunda korundu."))
+                told.contains(path + " dosyasına 1 kağıt eklenmiş; bu kağıt dosyanın sonunda korundu."))
                 << told.toStdString();
         else
             EXPECT_FALSE(told.contains("kağıt eklenmiş")) << told.toStdString();
@@ -1483,7 +1483,8 @@ TEST(CheckLiveWrite, TwoInstancesBesideAReaderThatEndedSayAProgramMayHaveWritten
 // it waited for and a reader that opens the file for each sheet, writing while the close
 // holds its turn, both, with what the close can't see; the reader alone; and another copy
 // that finished its close before this one began, which the close can't tell from another
-// program: either may have written, and no optical reader is said to have.
+// program: either may have written, and no optical reader is said to have. One sheet
+// added is spoken of in the singular, more in the plural.
 TEST(CheckLiveWrite, TheCloseNamesEveryWriterItKnowsOf)
 {
     const QByteArray loaded = fenSheets(1, 20);
@@ -1494,6 +1495,7 @@ TEST(CheckLiveWrite, TheCloseNamesEveryWriterItKnowsOf)
         const char* name;
         const char* said;
         std::vector<const char*> unsaid;
+        int added = 1; // sheets the window adds
     } const cases[] = {
         {Writers::CopyAndReader,
          "a copy and a reader",
@@ -1503,12 +1505,25 @@ TEST(CheckLiveWrite, TheCloseNamesEveryWriterItKnowsOf)
         {Writers::Reader,
          "a reader alone",
          " dosyasına başka bir program da yazdı. Pencerede eklenen 1 kağıt dosyanın sonuna yazıldı ve geri "
-         "okundu. Ancak başka bir bilgisayardan",
+         "okundu. Ancak başka bir bilgisayardan ya da başka bir kullanıcı olarak dosyaya kendi bildiği yere "
+         "yazan bir program bu kağıdın üzerine yine de yazabilir. Optik okuyucu işini bitirdikten sonra "
+         "pencereyi yeniden açıp eklenen kağıdın dosyada olduğuna bakın.",
          {"kopyası"}},
+        {Writers::Reader,
+         "a reader alone, two sheets added",
+         " dosyasına başka bir program da yazdı. Pencerede eklenen 2 kağıt dosyanın sonuna yazıldı ve geri "
+         "okundu. Ancak başka bir bilgisayardan ya da başka bir kullanıcı olarak dosyaya kendi bildiği yere "
+         "yazan bir program bu kağıtların üzerine yine de yazabilir. Optik okuyucu işini bitirdikten sonra "
+         "pencereyi yeniden açıp eklenen kağıtların dosyada olduğuna bakın.",
+         {"kopyası"},
+         2},
         {Writers::FinishedCopy,
          "a copy that had finished",
          " dosyasına KUTA'nın başka bir kopyası ya da başka bir program yazdı. Pencerede eklenen 1 kağıt "
-         "dosyanın sonuna yazıldı ve geri okundu.",
+         "dosyanın sonuna yazıldı ve geri okundu. Ancak başka bir bilgisayardan ya da başka bir kullanıcı "
+         "olarak dosyaya kendi bildiği yere yazan bir program bu kağıdın üzerine yine de yazabilir. Yazan "
+         "bir optik okuyucuysa, o işini bitirdikten sonra pencereyi yeniden açıp eklenen kağıdın dosyada "
+         "olduğuna bakın.",
          {"Optik okuyucu işini", "kopyası da"}},
     };
     for (const Case& c : cases) {
@@ -1521,6 +1536,8 @@ TEST(CheckLiveWrite, TheCloseNamesEveryWriterItKnowsOf)
         ASSERT_NE(w, nullptr);
         if (c.writers == Writers::Reader)
             addSheet(w, QStringLiteral("YENİ A"));
+        if (c.added > 1)
+            addSheet(w, QStringLiteral("YENİ B"));
         if (c.writers == Writers::FinishedCopy) {
             ASSERT_TRUE(test::writeBytes(other->go, {}));
             other->told();

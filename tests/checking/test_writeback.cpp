@@ -63,6 +63,7 @@ TEST(CheckWriteBack, TheCloseWritesOnlyOverWhatItLoaded)
     const QByteArray added = ygsSheet("YENİ BİR", "00004") + "\r\n" + ygsSheet("YENİ İKİ", "00005") + "\r\n";
     const QByteArray b = ygsSheet("BAŞKA", "00009") + "\r\n" + ygsSheet("DİĞER", "00010") + "\r\n";
     const QString kept = QStringLiteral("dosyasına 2 kağıt eklenmiş; bu kağıtlar dosyanın sonunda korundu.");
+    const QByteArray addedOne = ygsSheet("YENİ BİR", "00004") + "\r\n";
     const QString nothing; // the other window's load is not this window's concern
 
     struct Case
@@ -148,6 +149,10 @@ TEST(CheckWriteBack, TheCloseWritesOnlyOverWhatItLoaded)
         {"the reader appends two sheets", loaded,
          [&](test::CheckingFixture&, const QString& path) { appendTo(path, added); }, true, corrected + added,
          kept},
+        {"the reader appends one sheet", loaded,
+         [&](test::CheckingFixture&, const QString& path) { appendTo(path, addedOne); }, true,
+         corrected + addedOne,
+         QStringLiteral("dosyasına 1 kağıt eklenmiş; bu kağıt dosyanın sonunda korundu.")},
         {"the reader ends the last line and appends", loaded.chopped(2),
          [&](test::CheckingFixture&, const QString& path) { appendTo(path, "\r\n" + added); }, true,
          corrected + added, kept},

@@ -27,8 +27,9 @@ separated by commas; those that wait take their seconds as NAME=SECONDS.
                    the same with the reply given ("550 5.6.7 Non-ASCII address"): its
                    lines separated by "|" ("553-Sorry, no|553 5.6.7 SMTPUTF8 not here"),
                    commas kept; it is the last of FAULTS;
-  refuse-mail=REPLY
-                   answers every MAIL FROM with the reply given, as above;
+  refuse-mail=REPLY, refuse-rcpt=REPLY, refuse-data=REPLY
+                   answers every MAIL FROM, RCPT TO or DATA with the reply given, as
+                   above;
   slow-greeting=S, slow-ehlo=S, slow-auth=S, slow-dot=S
                    answers that step after S seconds;
   slow-first-dot=S answers the "." of the first message only after S seconds;
@@ -76,7 +77,7 @@ import threading
 import time
 
 folder = sys.argv[1]
-REPLIES = ("refuse-utf8-mail", "refuse-mail")  # their value is a reply, to the end of FAULTS
+REPLIES = ("refuse-utf8-mail", "refuse-mail", "refuse-rcpt", "refuse-data")  # their value is a reply, to the end of FAULTS
 faults = {}
 rest = sys.argv[2]
 while rest:
@@ -311,10 +312,16 @@ def serve(held):
                 return stall(reader)
             if "drop-rcpt" in faults:
                 return
+            if "refuse-rcpt" in faults:
+                say(*faults["refuse-rcpt"].split("|"))
+                continue
             answer("rcpt", "250 " + "x" * BIG if "big-rcpt" in faults else "250 ok")
         elif verb == b"DATA":
             if "drop-data" in faults:
                 return
+            if "refuse-data" in faults:
+                say(*faults["refuse-data"].split("|"))
+                continue
             if not answer("data", "354 go"):
                 continue
             if "drop-after-354" in faults:

@@ -445,17 +445,20 @@ TEST(MailRun, AServerThatNeverGreetsStopsTheRunAtTheFirstStudent)
 // A sender the server refuses for good (550 to MAIL FROM; an address beyond ASCII and no
 // SMTPUTF8) would fail every student alike, each after logging on again: the run stops at
 // the first, as for a refused login, every other student listed with the reason; so does
-// a server that takes no sender before a log-on (530), which says so, or before STARTTLS
-// (530 naming it), which says it wants an encrypted connection. The first student stands
-// with the server's reply, every line of it. A refusal for now (451) is that student's
-// alone: the run goes on.
+// a server that takes no message before a log-on (530 to MAIL FROM or RCPT TO), which
+// says so, or before STARTTLS (a 530 that speaks of TLS, SSL or encryption), which says it
+// wants an encrypted connection and what to do. The first student stands with the
+// server's reply: its first and last lines and those between that fit. The list and the
+// message show it alike, its control characters as blanks and without the direction
+// marks that would turn it round. A refusal for now (451) is that student's alone: the
+// run goes on.
 TEST(MailRun, ARefusedSenderStopsTheRunAtTheFirstStudent)
 {
     if (!QFile::exists("/usr/bin/python3"))
         GTEST_SKIP() << "no /usr/bin/python3";
     struct Case
     {
-        const char* faults;
+        QString faults;
         QString sender;
         QString reason;                                   // the first student's
         mail::SendOutcome stop = mail::SendOutcome::Sent; // Sent: the run goes on
@@ -465,7 +468,18 @@ TEST(MailRun, ARefusedSenderStopsTheRunAtTheFirstStudent)
     const QString senderRefused = " (gönderim durduruldu: sunucu gönderen adresi kabul etmedi)";
     const QString senderMessage = "Sunucu gönderen adresi kabul etmedi; gönderim durduruldu.\r";
     const QString tlsStopped = " (gönderim durduruldu: sunucu güvenli (SSL) bağlantı istiyor)";
-    const QString tlsMessage = "Sunucu gönderim için güvenli (SSL) bağlantı istiyor; gönderim durduruldu.\r";
+    const QString tlsMessage = "Sunucu gönderim için güvenli (SSL) bağlantı istiyor; gönderim durduruldu. "
+                               "\"SSL Kullanılsın\" kutusunu işaretleyip SMTP Port olarak sunucunun güvenli "
+                               "bağlantı portunu (çoğunlukla 465) yazarak yeniden gönderiniz.\r";
+    const QString loginStopped = " (gönderim durduruldu: sunucu kullanıcı adı ve şifreyle giriş istiyor)";
+    const QString loginMessage =
+        "Sunucu gönderim için kullanıcı adı ve şifreyle giriş istiyor; gönderim durduruldu.\r";
+    // A refusal of twenty lines: its last, which names the cause, is shown.
+    QStringList rules;
+    for (int i = 1; i <= 18; ++i)
+        rules << QStringLiteral("553-Rule %1: ").arg(i, 2, 10, QLatin1Char('0')) + QString(50, u'r');
+    const QString longRefusal = "refuse-mail=553-5.7.1 Sorry, we cannot take this|" + rules.join(u'|') +
+                                "|553 5.7.1 <okul@example.com>: Sender address rejected";
     const Case cases[] = {
         {"varied", "Okul <mail@example.com>", "550 5.7.1 Sender not allowed to relay here",
          mail::SendOutcome::SenderRefused, senderRefused, senderMessage},
@@ -473,9 +487,19 @@ TEST(MailRun, ARefusedSenderStopsTheRunAtTheFirstStudent)
          "Gönderen adresinde ASCII dışı karakter var ve sunucu SMTPUTF8 sunmuyor: müdür@example.com",
          mail::SendOutcome::SenderRefused, senderRefused, senderMessage},
         {"refuse-mail=530 5.7.0 Authentication required", "okul@example.com",
-         "530 5.7.0 Authentication required", mail::SendOutcome::LoginRequired,
-         " (gönderim durduruldu: sunucu kullanıcı adı ve şifreyle giriş istiyor)",
-         "Sunucu gönderim için kullanıcı adı ve şifreyle giriş istiyor; gönderim durduruldu.\r"},
+         "530 5.7.0 Authentication required", mail::SendOutcome::LoginRequired, loginStopped, loginMessage},
+        {"refuse-rcpt=530 5.7.0 Authentication required", "okul@example.com",
+         "530 5.7.0 Authentication required", mail::SendOutcome::LoginRequired, loginStopped, loginMessage},
+        {"refuse-mail=530 5.7.0 Authentication \u202Erequired\u202C\tnow", "okul@example.com",
+         "530 5.7.0 Authentication required now", mail::SendOutcome::LoginRequired, loginStopped,
+         loginMessage},
+        {"refuse-rcpt=530 5.7.0 Encryption required (TLS)", "okul@example.com",
+         "530 5.7.0 Encryption required (TLS)", mail::SendOutcome::TlsRequired, tlsStopped, tlsMessage},
+        {longRefusal, "okul@example.com",
+         "553 5.7.1 Sorry, we cannot take this / " +
+             rules.first(6).join(QStringLiteral(" / ")).remove("553-") +
+             " / … / 5.7.1 <okul@example.com>: Sender address rejected",
+         mail::SendOutcome::SenderRefused, senderRefused, senderMessage},
         {"refuse-mail=530 5.7.0 Must issue a STARTTLS command first", "okul@example.com",
          "530 5.7.0 Must issue a STARTTLS command first", mail::SendOutcome::TlsRequired, tlsStopped,
          tlsMessage},
@@ -491,10 +515,10 @@ TEST(MailRun, ARefusedSenderStopsTheRunAtTheFirstStudent)
         {"temp-mail", "okul@example.com", "451 4.3.0 Try again later"},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.faults);
+        SCOPED_TRACE(k.faults.toStdString());
         const bool stops = k.stop != mail::SendOutcome::Sent;
         Folder f({{"00001", "AYŞE"}, {"00002", "BURAK"}, {"00003", "CEM"}}, {"00001", "00002", "00003"});
-        test::RawSmtpServer server(QString::fromLatin1(k.faults), false, 30);
+        test::RawSmtpServer server(k.faults, false, 30);
         ASSERT_TRUE(server.running()) << server.error().toStdString();
         mail::RunInput in = f.input(server.port());
         in.settings.sender = k.sender;

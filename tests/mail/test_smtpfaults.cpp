@@ -20,6 +20,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -473,10 +474,10 @@ TEST(SmtpFaults, AConnectionNotMadeInTimeIsNoConnection)
 }
 
 // A reply is read for what it says, however long: a message the server accepted is Sent
-// whatever the length of the answer to its "." (one line of 1 MB, 100,000 lines), a
-// refusal of any length is the server's refusal (200 characters of a line kept, 500 of
-// all its lines), a long answer to RCPT TO is read past. An answer in the log-on too long
-// to read says so.
+// whatever the length of the answer to its "." (one line of 1 MB, 100,000 lines: its
+// first lines and its last shown, within 500 characters), a refusal of any length is the
+// server's refusal (200 characters of a line kept), a long answer to RCPT TO is read
+// past. An answer in the log-on too long to read says so.
 TEST(SmtpFaults, ALongAnswerIsReadForWhatItSays)
 {
     SKIP_WITHOUT_PYTHON();
@@ -487,10 +488,12 @@ TEST(SmtpFaults, ALongAnswerIsReadForWhatItSays)
         QString text; // what the result's text begins with
         int stored;
         qsizetype cutAt = 0; // the length of the result's text where it is cut (and marked)
+        QString ends = {};   // what the result's text ends with, when it is long
     };
     const Case cases[] = {
         {"big-dot", SendOutcome::Sent, "250 xxxxxxxxxx", 1, 201},
-        {"many-lines-dot", SendOutcome::Sent, "250 line 0 / line 1 / line 2 / line 3", 1, 501},
+        {"many-lines-dot", SendOutcome::Sent, "250 line 0 / line 1 / line 2 / line 3", 1, 0,
+         " / … / 2.0.0 accepted"},
         {"big-rcpt", SendOutcome::Sent, "250 2.0.0 accepted", 1},
         {"big-refusal-dot", SendOutcome::Other, "550 xxxxxxxxxx", 0, 201},
         {"big-greeting", SendOutcome::Other, "Sunucunun karşılama yanıtı çok uzun", 0},
@@ -507,6 +510,9 @@ TEST(SmtpFaults, ALongAnswerIsReadForWhatItSays)
         if (k.cutAt > 0) {
             EXPECT_EQ(r.serverText.size(), k.cutAt) << k.faults;
             EXPECT_TRUE(r.serverText.endsWith(u'…')) << k.faults;
+        } else if (!k.ends.isEmpty()) {
+            EXPECT_TRUE(r.serverText.endsWith(k.ends)) << k.faults << ": " << r.serverText.toStdString();
+            EXPECT_LE(r.serverText.size(), 500) << k.faults;
         } else {
             EXPECT_LE(r.serverText.size(), 200) << k.faults;
         }
@@ -815,6 +821,128 @@ TEST(SmtpFaults, ARefusalOfSeveralLinesShowsEveryLine)
             EXPECT_EQ(one.result.outcome, k.outcome) << name << ": " << one.result.serverText.toStdString();
             EXPECT_EQ(one.result.serverText.toStdString(), k.text) << name;
         }
+    }
+}
+
+// A reply too long to show whole keeps its first line and its last, which most often
+// names the cause, each within 200 characters, and of the lines between as many as fit,
+// in their order, a "…" where the rest were left out: the whole within 500 characters,
+// however the reply comes in pieces.
+TEST(SmtpFaults, ALongReplyKeepsItsFirstAndLastLine)
+{
+    SKIP_WITHOUT_PYTHON();
+    const QString last = QStringLiteral("5.7.1 <okul@example.com>: Sender address rejected");
+    // Twenty lines: eighteen rules between, six of which fit.
+    QStringList rules;
+    for (int i = 1; i <= 18; ++i)
+        rules << QStringLiteral("Rule %1: ").arg(i, 2, 10, QLatin1Char('0')) + QString(50, u'r');
+    // First and last lines longer than a line may show, cut; two of ten between fit.
+    QStringList shortRules;
+    for (int i = 1; i <= 10; ++i)
+        shortRules << QStringLiteral("Rule %1: ").arg(i, 2, 10, QLatin1Char('0')) + QString(21, u's');
+    const QString longFirst = "5.7.1 " + QString(300, u'a'), longLast = "5.7.1 " + QString(300, u'z');
+    const struct Case
+    {
+        QStringList lines; // of the reply to MAIL FROM, each without its code
+        QString text;
+    } cases[] = {
+        {QStringList{"5.7.1 Sorry, we cannot take this"} << rules << last,
+         "553 5.7.1 Sorry, we cannot take this / " + rules.first(6).join(QStringLiteral(" / ")) + " / … / " +
+             last},
+        {QStringList{longFirst} << shortRules << longLast,
+         "553 " + longFirst.left(196) + "… / " + shortRules.first(2).join(QStringLiteral(" / ")) + " / … / " +
+             longLast.left(200) + u'…'},
+    };
+    for (const Case& k : cases) {
+        QStringList reply;
+        for (const QString& line : k.lines)
+            reply << (&line == &k.lines.last() ? "553 " : "553-") + line;
+        RawSmtpServer server("refuse-mail=" + reply.join(u'|'), false, 60);
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        for (const char* split : {"all", "mid", "cr", "7"}) {
+            SmtpSettings s = settingsFor(server);
+            s.user = QStringLiteral("split=") + split;
+            const auto r = kuta::mail::sendMail(s, message());
+            EXPECT_EQ(r.outcome, SendOutcome::SenderRefused) << split;
+            EXPECT_EQ(r.serverText.toStdString(), k.text.toStdString()) << split;
+            EXPECT_LE(r.serverText.size(), 500) << split;
+        }
+    }
+}
+
+// A 530 to MAIL FROM, RCPT TO or DATA asks for a log-on (RFC 4954): every message would
+// meet it. Where a line of it speaks of an encrypted connection (TLS, STARTTLS, SSL,
+// encrypt, encryption or encrypted: whole words in any case), it asks for one, over a
+// connection that is not encrypted; over one that is (STARTTLS taken, or TLS from the
+// first byte) it can only ask for a log-on. The words are read in every line however the
+// reply comes in pieces, a cut inside the word among them; a word inside another
+// ("sslhelp", "TLSA", "unencrypted") is none of them. Nothing after the refused command
+// goes but QUIT.
+TEST(SmtpFaults, A530AsksForALogOnOrAnEncryptedConnection)
+{
+    SKIP_WITHOUT_PYTHON();
+    using Tls = RawSmtpServer::Tls;
+    struct Case
+    {
+        const char* faults;
+        SendOutcome outcome;
+        const char* text;
+        Tls tls = Tls::Plain;
+    };
+    const Case cases[] = {
+        {"refuse-rcpt=530 5.7.0 Authentication required", SendOutcome::LoginRequired,
+         "530 5.7.0 Authentication required"},
+        {"refuse-data=530 5.7.0 Authentication required", SendOutcome::LoginRequired,
+         "530 5.7.0 Authentication required"},
+        {"refuse-mail=530 5.7.0 Encryption required (TLS)", SendOutcome::TlsRequired,
+         "530 5.7.0 Encryption required (TLS)"},
+        {"split=6,refuse-mail=530 SSL required", SendOutcome::TlsRequired, "530 SSL required"},
+        {"split=mid,refuse-rcpt=530 Must issue a STARTTLS command first", SendOutcome::TlsRequired,
+         "530 Must issue a STARTTLS command first"},
+        {"split=all,refuse-rcpt=530 5.7.0 encryption Required", SendOutcome::TlsRequired,
+         "530 5.7.0 encryption Required"},
+        {"split=lf,refuse-rcpt=530-5.7.0 Authentication required|530 5.7.0 Use an encrypted connection",
+         SendOutcome::TlsRequired, "530 5.7.0 Authentication required / 5.7.0 Use an encrypted connection"},
+        {"split=cr,refuse-data=530-Sorry|530 5.7.0 You must ENCRYPT first", SendOutcome::TlsRequired,
+         "530 Sorry / 5.7.0 You must ENCRYPT first"},
+        {"split=11,refuse-rcpt=530-5.7.0 tls:|530 5.7.0 Try again", SendOutcome::TlsRequired,
+         "530 5.7.0 tls: / 5.7.0 Try again"},
+        // Words inside others.
+        {"refuse-rcpt=530 5.7.0 Authentication required, see sslhelp and TLSA records",
+         SendOutcome::LoginRequired, "530 5.7.0 Authentication required, see sslhelp and TLSA records"},
+        {"refuse-mail=530 5.7.0 Unencrypted relay needs authentication", SendOutcome::LoginRequired,
+         "530 5.7.0 Unencrypted relay needs authentication"},
+        // Over an encrypted connection.
+        {"refuse-mail=530 5.7.0 Encryption required (TLS)", SendOutcome::LoginRequired,
+         "530 5.7.0 Encryption required (TLS)", Tls::StartTls},
+        {"refuse-rcpt=530 SSL required", SendOutcome::LoginRequired, "530 SSL required", Tls::Smtps},
+    };
+    for (const Case& k : cases) {
+        const std::string name = std::string(k.faults) + " over " + std::to_string(int(k.tls));
+        RawSmtpServer server(QString::fromLatin1(k.faults), k.tls, 20);
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        // No log-on is made: the user name is empty. Over STARTTLS, the box for SSL is not
+        // ticked: STARTTLS offered is taken all the same.
+        SmtpSettings settings = settingsFor(server);
+        settings.user.clear();
+        settings.caFile = server.caFile();
+        settings.implicitTls = k.tls == Tls::Smtps;
+        const auto r = kuta::mail::sendMail(settings, message());
+        EXPECT_EQ(r.outcome, k.outcome) << name << ": " << r.serverText.toStdString();
+        EXPECT_EQ(r.serverText.toStdString(), k.text) << name;
+        QStringList commands = server.commands();
+        ASSERT_FALSE(commands.isEmpty()) << name;
+        EXPECT_EQ(commands.last(), "QUIT") << name;
+        // The command refused: "mail", "rcpt" or "data" of "refuse-…=".
+        const QString faults = QString::fromLatin1(k.faults);
+        const QString refused = faults.mid(faults.indexOf(QLatin1String("refuse-")) + 7).section(u'=', 0, 0);
+        const auto after = std::find_if(commands.begin(), commands.end(), [&](const QString& c) {
+            return c.startsWith(refused, Qt::CaseInsensitive);
+        });
+        ASSERT_NE(after, commands.end()) << name;
+        EXPECT_EQ(commands.end() - after, 2) << name << ": " << commands.join(u'|').toStdString();
+        EXPECT_TRUE(server.received().isEmpty()) << name;
+        EXPECT_EQ(commands.contains("STARTTLS"), k.tls == Tls::StartTls) << name;
     }
 }
 

@@ -374,3 +374,29 @@ TEST(Lines, MissingFileIsNoLines)
     EXPECT_TRUE(error.contains(QStringLiteral("yok.txt")));
     EXPECT_FALSE(readLines(folder.path()));
 }
+
+// A text shown from outside keeps to its line and reads as it stands: line breaks and
+// control characters become blanks as oneLine makes them, and the characters that are
+// not seen but would turn the text round or hide in it (direction marks, overrides and
+// isolates, zero width characters, the soft hyphen, a byte-order mark, a tag beyond
+// U+FFFF) are left out; letters, blanks and signs of any plane stay.
+TEST(Lines, ShownLineLeavesOutWhatTurnsTheTextRound)
+{
+    const struct
+    {
+        QString in, out;
+    } cases[] = {
+        {QStringLiteral("550 5.7.1 \u202Eeralc\u202C tekst"), QStringLiteral("550 5.7.1 eralc tekst")},
+        {QStringLiteral("a\u200Eb\u200Fc\u2066d\u2067e\u2068f\u2069g\u061Ch"), QStringLiteral("abcdefgh")},
+        {QStringLiteral("a\u202Ab\u202Bc\u202Dd"), QStringLiteral("abcd")},
+        {QStringLiteral("\uFEFFa\u200Bb\u200Dc\u00ADd\u2060e"), QStringLiteral("abcde")},
+        {QStringLiteral("a") + QString::fromUcs4(U"\U000E0041\U000E007F") + QStringLiteral("b"),
+         QStringLiteral("ab")},
+        {QStringLiteral("a\tb\r\nc\u2028d\x01"), QStringLiteral("a b c d ")},
+        {QStringLiteral("ALİ ÇĞÖŞÜ\u00A0ığ") + QString::fromUcs4(U"\U0001F600"),
+         QStringLiteral("ALİ ÇĞÖŞÜ\u00A0ığ") + QString::fromUcs4(U"\U0001F600")},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shownLine(c.in), c.out) << c.in.toStdString();
+}

@@ -389,12 +389,17 @@ bool isReplyLine(QByteArrayView line)
 }
 
 // A reply read line by line, each line passing isReplyLine. The last line decides (RFC
-// 5321 4.2.1). Its text holds every line, so that what a refusal names after its first
-// line (the address refused, the rule) is seen too: the code and the first line's text,
-// then each further line's text after " / ", with its code only where that differs from
-// the one before it (a line of nothing but the code before adds nothing), never the
-// continuation "-". A line is cut to kShownReplyChars characters and the whole text to
-// kShownReplyText, each cut marked by "…"; the lines after that are read and passed over.
+// 5321 4.2.1). Its text holds the first and the last line that say something, and the
+// lines between as far as they fit, so that what a refusal names after its first line
+// (the address refused, the rule) is seen too, and the last line, which most often names
+// the cause, always: the code and the first line's text, then each further line's text
+// after " / ", with its code only where that differs from the line shown before it (a
+// line of nothing but the code before adds nothing), never the continuation "-". A line
+// is cut to kShownReplyChars characters, the cut marked by "…". Where the whole would be
+// longer than kShownReplyText, the first and the last line stay (each within its cut),
+// the lines between stand in their order as far as they fit, and a "…" in their place
+// says where the rest were left out. A reply of any length is read; what is kept of it
+// meanwhile is bounded by what may be shown.
 class ReplyLines
 {
 public:
@@ -403,49 +408,108 @@ public:
     bool add(QByteArrayView line, bool cut)
     {
         const int code = line.first(3).toInt();
-        if (code != shownCode_) {
-            codeToShow_ = QString::fromLatin1(line.first(3));
-            shownCode_ = code;
+        QString text = QString::fromUtf8(line.sliced(std::min<qsizetype>(line.size(), 4))).trimmed();
+        const bool last = line.size() == 3 || line[3] != '-';
+        // A last line of nothing but a code stands for that code when the line before
+        // it showed another (or none did).
+        if (!text.isEmpty() || (last && (!latest_ || latest_->code != code))) {
+            if (text.size() > kShownReplyChars) {
+                text.truncate(kShownReplyChars);
+                cut = true;
+            }
+            take({code, std::move(text), cut});
         }
-        const QString text =
-            full_ ? QString() : QString::fromUtf8(line.sliced(std::min<qsizetype>(line.size(), 4))).trimmed();
-        if (!text.isEmpty())
-            append(codeToShow_.isEmpty() ? text : codeToShow_ + u' ' + text, cut);
-        if (line.size() > 3 && line[3] == '-')
+        if (!last)
             return false;
-        if (!codeToShow_.isEmpty()) // a last line of nothing but a code not shown yet
-            append(codeToShow_, false);
         code_ = code;
-        text_ = std::exchange(building_, QString());
-        shownCode_ = -1;
-        full_ = false;
+        text_ = shown();
+        kept_.clear();
+        keptChars_ = 0;
+        latest_.reset();
+        leftOut_ = false;
         return true;
     }
     int code() const { return code_; }
     const QString& text() const { return text_; }
 
 private:
-    // Adds a line as shown: the code not shown yet, its text, or both.
-    void append(QString piece, bool cut)
+    struct Line
     {
-        codeToShow_.clear();
-        if (full_)
-            return;
-        if (piece.size() > kShownReplyChars || cut)
-            piece = piece.left(kShownReplyChars) + u'…';
-        if (!building_.isEmpty())
-            building_ += QLatin1String(" / ");
-        building_ += piece;
-        if (building_.size() > kShownReplyText) {
-            building_ = building_.left(kShownReplyText) + u'…';
-            full_ = true;
+        int code;
+        QString text; // kShownReplyChars characters at most
+        bool cut;     // more of it came than is kept
+    };
+
+    // The line before `line` is kept when it is the first, or while the lines between
+    // fit; after the first left out, none between is kept.
+    void take(Line line)
+    {
+        if (latest_) {
+            if (kept_.empty()) {
+                kept_.push_back(std::move(*latest_));
+            } else if (!leftOut_ && keptChars_ + latest_->text.size() <= kShownReplyText) {
+                keptChars_ += latest_->text.size();
+                kept_.push_back(std::move(*latest_));
+            } else {
+                leftOut_ = true;
+            }
         }
+        latest_ = std::move(line);
     }
 
-    QString building_;   // the text of the reply under way
-    int shownCode_ = -1; // the code of its last line; -1 before its first
-    QString codeToShow_; // that code, while it is not in the text yet
-    bool full_ = false;  // the text is as long as it may be
+    // A line as shown after one of `shownCode`: with its code where that is another.
+    static QString piece(const Line& line, int shownCode)
+    {
+        const QString code = QStringLiteral("%1").arg(line.code, 3, 10, QLatin1Char('0'));
+        QString out = line.code == shownCode ? line.text
+                      : line.text.isEmpty()  ? code
+                                             : code + u' ' + line.text;
+        if (out.size() > kShownReplyChars || line.cut)
+            out = out.left(kShownReplyChars) + u'…';
+        return out;
+    }
+
+    // The text of the reply read: its first line, the lines between that fit, its last.
+    QString shown() const
+    {
+        if (kept_.empty())
+            return latest_ ? piece(*latest_, -1) : QString();
+        const QLatin1StringView separator(" / ");
+        const Line& first = kept_.front();
+        const QString head = piece(first, -1);
+        // What the lines between may take: the last line counted at its longest, with its
+        // code, and a "…" after them when not all of them fit.
+        qsizetype room = kShownReplyText - head.size() - separator.size() - piece(*latest_, -1).size();
+        QStringList between;
+        int shownCode = first.code;
+        qsizetype used = 0;
+        for (auto line = kept_.begin() + 1; line != kept_.end(); ++line) {
+            between << piece(*line, shownCode);
+            used += separator.size() + between.last().size();
+            shownCode = line->code;
+        }
+        if (leftOut_ || used > room) {
+            room -= separator.size() + 1;
+            between.clear();
+            shownCode = first.code;
+            used = 0;
+            for (auto line = kept_.begin() + 1; line != kept_.end(); ++line) {
+                const QString next = piece(*line, shownCode);
+                if (used + separator.size() + next.size() > room)
+                    break;
+                used += separator.size() + next.size();
+                between << next;
+                shownCode = line->code;
+            }
+            between << QStringLiteral("…");
+        }
+        return (QStringList{head} << between << piece(*latest_, shownCode)).join(separator);
+    }
+
+    std::vector<Line> kept_;     // the first line that says something, and those after it kept
+    qsizetype keptChars_ = 0;    // the characters of kept_ after the first
+    std::optional<Line> latest_; // the last line met that says something
+    bool leftOut_ = false;       // a line between was not kept
     int code_ = 0;
     QString text_;
 };
@@ -453,7 +517,7 @@ private:
 // What the log-on (connection, TLS, greeting, EHLO, STARTTLS, AUTH: libcurl's part of
 // the dialogue) came to: the server's last refusal (a reply of 4xx or 5xx) by its text,
 // whether it said anything at all, the last command the program sent, by its name only,
-// and what the server's last answer to EHLO offered.
+// what the server's last answer to EHLO offered, and whether the connection is encrypted.
 struct Dialogue
 {
     ReplyLines reply; // the reply being read
@@ -462,6 +526,9 @@ struct Dialogue
     QString command; // "AUTH"; empty before the first
     bool smtpUtf8 = false;
     bool size = false; // SIZE: MAIL FROM may tell the message's size
+    // TLS from the first byte, or STARTTLS taken (220): a log-on that goes on after it
+    // has made the TLS handshake.
+    bool encrypted = false;
 };
 
 // Whether an EHLO answer line offers `extension` ("250-SIZE 35882577" offers SIZE).
@@ -484,8 +551,12 @@ int watchDialogue(CURL*, curl_infotype type, char* data, size_t size, void* user
             bytes.chop(1);
         // libcurl hands the log-on's replies over line by line, and judges each by its
         // last line as well; a line that is no reply line it passes over.
-        if (isReplyLine(bytes) && dialogue->reply.add(bytes, false) && dialogue->reply.code() >= 400)
-            dialogue->refusal = dialogue->reply.text();
+        if (isReplyLine(bytes) && dialogue->reply.add(bytes, false)) {
+            if (dialogue->reply.code() >= 400)
+                dialogue->refusal = dialogue->reply.text();
+            if (dialogue->command == QLatin1String("STARTTLS") && dialogue->reply.code() == 220)
+                dialogue->encrypted = true;
+        }
         const QString line = QString::fromUtf8(bytes).trimmed();
         dialogue->heard = dialogue->heard || !line.isEmpty();
         if (dialogue->command == QLatin1String("EHLO")) {
@@ -1065,10 +1136,15 @@ bool refusesSmtpUtf8(QByteArrayView line)
     return text.contains(QLatin1String("SMTPUTF8"), Qt::CaseInsensitive) || content.match(text).hasMatch();
 }
 
-// Whether a line of a reply names STARTTLS, in any case.
-bool namesStartTlsCommand(QByteArrayView line)
+// Whether a line of a reply speaks of an encrypted connection: it names TLS, STARTTLS or
+// SSL, or says encrypt, encryption or encrypted, as a whole word in any case ("530 5.7.0
+// Encryption required (TLS)", "530 Must issue a STARTTLS command first", "530 SSL
+// required").
+bool namesEncryption(QByteArrayView line)
 {
-    return QString::fromUtf8(line).contains(QLatin1String("STARTTLS"), Qt::CaseInsensitive);
+    static const QRegularExpression words(QStringLiteral("\\b(?:STARTTLS|TLS|SSL|ENCRYPT(?:ION|ED)?)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return words.match(QString::fromUtf8(line)).hasMatch();
 }
 
 // MAIL FROM, RCPT TO, DATA, the message and QUIT on a logged-on session. Sent only when
@@ -1125,19 +1201,28 @@ SendResult deliver(Session& session, const Dialogue& logOn, const Envelope& enve
         mailFrom += " SIZE=" + QByteArray::number(size);
     if (fromNeedsUtf8 || toNeedsUtf8)
         mailFrom += " SMTPUTF8";
-    bool aboutSmtpUtf8 = false; // a line of the reply says it is about SMTPUTF8
-    bool namesStartTls = false; // a line of the reply names STARTTLS
+    bool aboutSmtpUtf8 = false;   // a line of the reply says it is about SMTPUTF8
+    bool namesEncrypting = false; // a line of the reply speaks of an encrypted connection
+    const auto readEncrypting = [&](QByteArrayView line) {
+        namesEncrypting = namesEncrypting || namesEncryption(line);
+    };
+    // 530 to a command of the envelope: the server takes no message before a log-on (RFC
+    // 4954: to any command but AUTH, EHLO, HELO, NOOP, RSET and QUIT), which was not made
+    // or not enough; every message would meet it. One that speaks of an encrypted
+    // connection ("530 5.7.0 Must issue a STARTTLS command first", "530 SSL required")
+    // takes none over a connection that is not encrypted (RFC 3207): no log-on helps
+    // there, an encrypted connection does. Over one that is, it can only ask for a log-on.
+    const auto logOnAskedFor = [&] {
+        return refused(namesEncrypting && !logOn.encrypted ? SendOutcome::TlsRequired
+                                                           : SendOutcome::LoginRequired);
+    };
     if (!session.command(mailFrom, reply, [&](QByteArrayView line) {
             aboutSmtpUtf8 = aboutSmtpUtf8 || refusesSmtpUtf8(line);
-            namesStartTls = namesStartTls || namesStartTlsCommand(line);
+            readEncrypting(line);
         }))
         return failed(QStringLiteral("MAIL FROM komutundan sonra"));
-    // 530: the server takes no sender before a log-on (RFC 4954), which was not made or
-    // not enough; every message would meet it. One that names STARTTLS ("530 5.7.0 Must
-    // issue a STARTTLS command first") takes none over a connection that is not encrypted
-    // (RFC 3207): no log-on helps there, an encrypted connection does.
     if (reply.code == 530)
-        return refused(namesStartTls ? SendOutcome::TlsRequired : SendOutcome::LoginRequired);
+        return logOnAskedFor();
     // A lasting refusal of MAIL FROM is one of the sender, and so of every message sent
     // with it; only 552 (the message's size, given with SIZE) is this message's own, and
     // so is a refusal of SMTPUTF8 that the recipient's address alone asked for: a message
@@ -1153,12 +1238,18 @@ SendResult deliver(Session& session, const Dialogue& logOn, const Envelope& enve
     }
     if (reply.code / 100 != 2)
         return refused(SendOutcome::Other);
-    if (!session.command("RCPT TO:<" + to + ">", reply))
+    namesEncrypting = false;
+    if (!session.command("RCPT TO:<" + to + ">", reply, readEncrypting))
         return failed(QStringLiteral("RCPT TO komutundan sonra"));
+    if (reply.code == 530)
+        return logOnAskedFor();
     if (reply.code / 100 != 2)
         return refused(SendOutcome::RecipientRefused);
-    if (!session.command("DATA", reply))
+    namesEncrypting = false;
+    if (!session.command("DATA", reply, readEncrypting))
         return failed(QStringLiteral("DATA komutundan sonra"));
+    if (reply.code == 530)
+        return logOnAskedFor();
     if (reply.code != 354)
         return refused(SendOutcome::Other);
     if (!session.send(data))
@@ -1226,6 +1317,7 @@ SendResult MailSender::transfer(const Outgoing& out, const std::function<void()>
     const QByteArray caFile = settings.caFile.toUtf8();
     char errorBuffer[CURL_ERROR_SIZE] = {};
     Dialogue dialogue;
+    dialogue.encrypted = implicitTls;
 
     // Nothing of the previous message's options is left.
     curl_easy_reset(curl);

@@ -30,8 +30,10 @@
 //    message's (RecipientRefused) when it is about SMTPUTF8: a line of it, any line,
 //    names SMTPUTF8 or has an enhanced status code 5.6.x (the message's content, 5.6.7
 //    among them), or it is 555 (a parameter not taken); any other is the sender's
-//    (SenderRefused). A 530 to MAIL FROM asks for a log-on (LoginRequired), or, where a
-//    line of it names STARTTLS, for an encrypted connection (TlsRequired).
+//    (SenderRefused). A 530 to MAIL FROM, RCPT TO or DATA asks for a log-on
+//    (LoginRequired: every message would meet it), or, where a line of it names TLS,
+//    STARTTLS or SSL or says encrypt, encryption or encrypted (whole words, any case) and
+//    the connection is not encrypted, for an encrypted connection (TlsRequired).
 //  - From and Subject holding CR or LF, or an address that is not one address (a control
 //    character, NUL included, makes it none), are refused before anything is sent
 //    (Other), with a text that says which: no SMTP command and no header ever holds a
@@ -44,14 +46,17 @@
 //    envelope, the message and QUIT then go over that connection from here, each reply
 //    read whole however long it is. A reply of several lines is judged by the code of
 //    its last line (RFC 5321 4.2.1), in the log-on as after it; what its text says of
-//    SMTPUTF8 or STARTTLS by every line. A message is Sent exactly when the server
+//    SMTPUTF8 or of encryption by every line. A message is Sent exactly when the server
 //    accepted it: a 2xx reply to its "." (what QUIT meets after it changes nothing); a
 //    refusal in words (4xx or 5xx) comes back with the server's text, a lasting one (5xx)
 //    of MAIL FROM as SenderRefused, but for 552 (too big) and 530 (a log-on or an
-//    encrypted connection asked for). The text of a reply holds all its lines, on one
-//    line: the code, a blank and the first line's text, then each further line's text
-//    after " / ", its code shown only where it differs from the line before's (never the
-//    continuation "-"); a line cut to 200 characters, the whole text to 500.
+//    encrypted connection asked for). The text of a reply holds its lines on one line:
+//    the code, a blank and the first line's text, then each further line's text after
+//    " / ", its code shown only where it differs from the line shown before (never the
+//    continuation "-"); a line cut to 200 characters. Where all of them would make more
+//    than 500, the first and the last line stay whole (within that cut), so that the
+//    last, which most often names the cause, is always seen, and of the lines between as
+//    many as fit stand in their order, a "…" where the rest were left out.
 //  - A message, with all its dialogue, takes at most `timeoutSeconds`, and may take all
 //    of it at any step, the greeting and the log-on included. When it runs out, a
 //    watchdog thread (one for the sender's life) cuts the connection off, whatever
@@ -139,12 +144,13 @@ enum class SendOutcome {
     Sent,
     NoConnection,
     TlsFailed, // no encrypted connection: TLS failed, or was asked for and not offered
-    // The server takes no sender over a connection that is not encrypted (530 naming
-    // STARTTLS to MAIL FROM): no log-on helps, SSL does.
+    // The server takes no message over a connection that is not encrypted (a 530 to the
+    // envelope that speaks of TLS, SSL or encryption): no log-on helps, SSL does.
     TlsRequired,
     LoginRefused,
-    // The server asks for a log-on before it takes a sender (530 to MAIL FROM): none was
-    // made (no user name, or the server offered no way to log on), or it was not enough.
+    // The server asks for a log-on before it takes a message (530 to MAIL FROM, RCPT TO
+    // or DATA): none was made (no user name, or the server offered no way to log on), or
+    // it was not enough.
     LoginRequired,
     SenderRefused, // for good: every message with this sender would be refused alike
     RecipientRefused,

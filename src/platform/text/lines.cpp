@@ -327,6 +327,23 @@ QString oneLine(const QString& text)
     return out;
 }
 
+QString shownLine(const QString& text)
+{
+    const QString line = oneLine(text);
+    QString out;
+    out.reserve(line.size());
+    for (qsizetype i = 0; i < line.size();) {
+        // By code points: a format character beyond U+FFFF (a tag) counts too.
+        const qsizetype n =
+            line[i].isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate() ? 2 : 1;
+        const char32_t c = n == 2 ? QChar::surrogateToUcs4(line[i], line[i + 1]) : line[i].unicode();
+        if (QChar::category(c) != QChar::Other_Format)
+            out += QStringView(line).sliced(i, n);
+        i += n;
+    }
+    return out;
+}
+
 QString joinLines(const QStringList& lines)
 {
     QString out;

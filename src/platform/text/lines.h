@@ -161,6 +161,12 @@ QString joinLines(const QStringList& lines);
 // becomes one blank, and so does every other control character (a tab, NUL, 0x1A among
 // them), so that no value ends its line early or carries a line end into a file.
 QString oneLine(const QString& text);
+// The text on one line as oneLine makes it, and without the characters that are not seen
+// but change how the text around them shows: the format characters (direction marks,
+// embeddings, overrides and isolates such as U+200F, U+202E and U+2067, zero width
+// characters, the soft hyphen). For a text from outside shown in a list or a message (a
+// server's reply): a right-to-left override in it would show the rest turned round.
+QString shownLine(const QString& text);
 
 // Reads a whole file as its textLines in the code page; no value (and *error set) when
 // the file cannot be read.
