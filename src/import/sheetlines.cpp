@@ -920,10 +920,11 @@ void ForeignLines::Judge::found(Held& first, Held& rest, const Cut& cut)
             ++covered_;
         }
     // A further piece of the sheet before: its first piece is that sheet's last rest, or a
-    // line that can't be a sheet right after it.
+    // line that can't be a sheet right after it (a numbered student whose name holds a digit
+    // starts a sheet of its own).
     const bool further =
-        cuts_ > 0 && (first.lineNo == lastRest_ ||
-                      (!first.own && !first.blank && first.before != 0 && first.before == lastRest_));
+        cuts_ > 0 && (first.lineNo == lastRest_ || (!first.own && !first.blank && !first.numberedNameDigit &&
+                                                    first.before != 0 && first.before == lastRest_));
     if (further) {
         if (cut_.rest == lastRest_ && !cut.across && !cut_.across) {
             cut_.pieces += cut.pieces - (first.lineNo == lastRest_ ? 1 : 0);

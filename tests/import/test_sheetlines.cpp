@@ -440,6 +440,21 @@ TEST(SheetLines, CutSheetsAreRefusedWhateverThePiecesHold)
         {"a line of blanks between the pieces", oss,
          file(ossLayout, 3, [](QByteArray s) { return s.left(100) + "\r\n      \r\n" + s.mid(100); }),
          "4-6. satırlardaki 3 parça"},
+        // Names that hold a digit: each numbered sheet a sheet of its own, each wrapped a cut
+        // of its own, not one run of pieces from the first sheet on.
+        {"every sheet wrapped, names with a digit", oss,
+         [&] {
+             QByteArray bytes;
+             for (int i = 0; i < 10; ++i) {
+                 QByteArray s = sheet(ossLayout, i);
+                 s.replace(0, 10, QByteArray("OGRENCI ") + QByteArray::number(i + 10));
+                 for (qsizetype at = 72; at < s.size(); at += 74)
+                     s.insert(at, "\r\n");
+                 bytes += s + "\r\n";
+             }
+             return bytes;
+         }(),
+         "1-4. satırlardaki 4 parça birleşince bir kağıt satırı oluyor. Dosyada böyle 10 kağıt var."},
         {"the reader's lines longer than the layout", dbs,
          file(dbsLayout, 2, cutAt({{90, "\r\n"}}, false), "\r\n", 170), "3-4. satırlardaki 2 parça"},
         {"a six-course TANI sheet cut in its fifth course", tani,
