@@ -464,10 +464,15 @@ namespace {
 // The most characters a join puts in place of the line end between its pieces, and, where
 // lines of blanks stand between them, the most it takes beyond their characters.
 constexpr int kFillers = 8;
-// The lines not blank a rest looks back over for its first piece, and the lines held in all.
-constexpr int kPiecesBack = 3, kHeld = 6;
 // What the lines held for the judge may take before they are let go (and read again).
 constexpr qsizetype kHoldBytes = qsizetype(4) << 20;
+
+// The places and lengths of the lines taken so far, `sum`, with one more: what tells the
+// lines read again from the lines first read.
+quint64 withLine(quint64 sum, const text::DataLine& line)
+{
+    return sum * 1000003 + quint64(line.offset) * 31 + quint64(line.text.size());
+}
 
 qsizetype heldBytes(const text::DataLine& line)
 {
@@ -562,9 +567,8 @@ private:
     const std::vector<qsizetype> ownOfLength_;
     const qsizetype longest_;
     qsizetype top_ = 0; // the longest a join may be
-    std::array<Held, kHeld + 1> ring_;
-    int first_ = 0, count_ = 0;
-    Held& at(int i) { return ring_[size_t((first_ + i) % ring_.size())]; }
+    RecentLines<Held> recent_;
+    Held& at(int i) { return recent_.at(i); }
 
     Cut cut_;
     qsizetype cuts_ = 0, covered_ = 0;
@@ -578,10 +582,10 @@ void ForeignLines::Judge::take(const text::DataLine& line, qsizetype seq, bool f
 {
     using Line = SheetLineShape::Line;
     if (!follows)
-        first_ = count_ = 0;
-    else if (count_ > 0)
-        at(count_ - 1).next = line.offset;
-    Held& r = at(count_); // the slot after the last
+        recent_.clear();
+    else if (!recent_.empty())
+        recent_.back().next = line.offset;
+    Held& r = recent_.next();
     r = Held{};
     r.lineNo = line.lineNo;
     r.seq = seq;
@@ -596,13 +600,13 @@ void ForeignLines::Judge::take(const text::DataLine& line, qsizetype seq, bool f
     r.numberedNameDigit = facts.numberedNameDigit;
     r.own = kind == Line::Own || (kind == Line::OwnIfFull && full_.has(length));
     r.misses = !r.blank && !facts.numbered && !shape_.lengths().fits(length) && !shape_.readsAlone(r.text);
-    for (int i = count_ - 1; i >= 0 && r.before == 0; --i)
+    for (int i = recent_.size() - 1; i >= 0 && r.before == 0; --i)
         r.before = at(i).blank ? 0 : at(i).lineNo;
 
     if (r.blank) {
         // A line of blanks that makes the line before it a full length with its line end.
-        if (count_ > 0 && !at(count_ - 1).blank && !full_.has(at(count_ - 1).text.size())) {
-            Held& p = at(count_ - 1);
+        if (!recent_.empty() && !recent_.back().blank && !full_.has(recent_.back().text.size())) {
+            Held& p = recent_.back();
             const qsizetype plen = p.text.size();
             for (qsizetype k = 0; k <= std::min<qint64>(kFillers, p.next - p.end); ++k)
                 if (full_.has(plen + k + length)) {
@@ -642,17 +646,7 @@ void ForeignLines::Judge::take(const text::DataLine& line, qsizetype seq, bool f
             }
         }
     }
-    ++count_;
-    // At most three lines not blank, six in all.
-    for (;;) {
-        int notBlank = 0;
-        for (int i = 0; i < count_; ++i)
-            notBlank += at(i).blank ? 0 : 1;
-        if (notBlank <= kPiecesBack && count_ <= kHeld)
-            break;
-        first_ = (first_ + 1) % int(ring_.size());
-        --count_;
-    }
+    recent_.keepNext();
 }
 
 bool ForeignLines::Judge::pastReach(const Rest& rest, qsizetype base, qsizetype first) const
@@ -773,7 +767,7 @@ int ForeignLines::Judge::firstPiece(Held& rest, const Rest& r, RestAs as, Cut& c
         }
         return f.index;
     };
-    for (int i = count_ - 1; i >= 0; --i) {
+    for (int i = recent_.size() - 1; i >= 0; --i) {
         Held& p = at(i);
         const qsizetype plen = p.text.size();
         if (incomplete(plen)) {
@@ -896,9 +890,9 @@ int ForeignLines::Judge::firstPiece(Held& rest, const Rest& r, RestAs as, Cut& c
 // only answers, makes no pair: such students after sheets of one length are no wrapped file.
 void ForeignLines::Judge::pairWithLineBefore(const Rest& r)
 {
-    if (count_ == 0 || r.onlyAnswers)
+    if (recent_.empty() || r.onlyAnswers)
         return;
-    const Held& p = at(count_ - 1);
+    const Held& p = recent_.back();
     const qsizetype plen = p.text.size();
     if (!p.own || p.blank || plen >= qsizetype(pairs_.size()))
         return;
@@ -985,18 +979,6 @@ QString ForeignLines::Judge::refusal(qsizetype lines) const
         return text + unchanged;
     }
     return {};
-}
-
-void ForeignLines::RecentLines::push_back(Held&& h)
-{
-    ring_[size_t((first_ + count_) % kRing)] = std::move(h);
-    ++count_;
-}
-
-void ForeignLines::RecentLines::pop_front()
-{
-    first_ = (first_ + 1) % kRing;
-    --count_;
 }
 
 ForeignLines::Reach::Reach(const SheetLineShape& shape) : shape_(&shape), best_(shape.answerFields_.size())
@@ -1093,7 +1075,7 @@ bool ForeignLines::add(const text::DataLine& line)
     const bool fixed = shape_.fixedLengths();
     const bool sheet = kind != Line::Blank;
     longest_ = std::max(longest_, length);
-    sum_ = sum_ * 1000003 + quint64(line.offset) * 31 + quint64(length);
+    sum_ = withLine(sum_, line);
     if (sheet) {
         ++lines_;
         // A line of none of the layout's lengths with no number where it stands, that does not
@@ -1136,14 +1118,6 @@ bool ForeignLines::add(const text::DataLine& line)
         }
     }
     recent_.push_back(std::move(h));
-    for (;;) {
-        int notBlank = 0;
-        for (int i = 0; i < recent_.size(); ++i)
-            notBlank += recent_.at(i).blank ? 0 : 1;
-        if (notBlank <= kPiecesBack && recent_.size() <= kHeld)
-            break;
-        recent_.pop_front();
-    }
     return sheet;
 }
 
@@ -1167,7 +1141,7 @@ bool ForeignLines::replay(const text::DataLine& line)
         return false;
     if (!replayJudge_)
         replayJudge_ = judge();
-    replaySum_ = replaySum_ * 1000003 + quint64(line.offset) * 31 + quint64(line.text.size());
+    replaySum_ = withLine(replaySum_, line);
     replayJudge_->take(line, replayed_, true);
     ++replayed_;
     return true;

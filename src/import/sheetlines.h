@@ -343,23 +343,45 @@ private:
         text::DataLine line;
         bool blank = false;
     };
-    // The last lines (at most three not blank, six in all), oldest first: a ring, so that a
-    // line taken costs no allocation.
+    // The last lines taken, oldest first: at most kPiecesBack not blank (the lines a rest looks
+    // back over for its first piece), kHeld in all. A ring, so that a line taken costs no
+    // allocation: the slot after the last is filled in place (next), then kept (keepNext).
+    template <class Line>
     class RecentLines
     {
     public:
+        static constexpr int kPiecesBack = 3, kHeld = 6;
         int size() const { return count_; }
         bool empty() const { return count_ == 0; }
-        Held& at(int i) { return ring_[size_t((first_ + i) % kRing)]; } // 0: the oldest
-        const Held& at(int i) const { return ring_[size_t((first_ + i) % kRing)]; }
-        Held& back() { return at(count_ - 1); }
-        const Held& back() const { return at(count_ - 1); }
-        void push_back(Held&& h);
-        void pop_front();
+        Line& at(int i) { return ring_[size_t((first_ + i) % kRing)]; } // 0: the oldest
+        const Line& at(int i) const { return ring_[size_t((first_ + i) % kRing)]; }
+        Line& back() { return at(count_ - 1); }
+        const Line& back() const { return at(count_ - 1); }
+        Line& next() { return at(count_); }
+        // Takes the slot after the last in, and lets the oldest lines go past what is kept.
+        void keepNext()
+        {
+            ++count_;
+            for (;;) {
+                int notBlank = 0;
+                for (int i = 0; i < count_; ++i)
+                    notBlank += at(i).blank ? 0 : 1;
+                if (notBlank <= kPiecesBack && count_ <= kHeld)
+                    return;
+                first_ = (first_ + 1) % kRing;
+                --count_;
+            }
+        }
+        void push_back(Line&& line)
+        {
+            next() = std::move(line);
+            keepNext();
+        }
+        void clear() { first_ = count_ = 0; }
 
     private:
-        static constexpr int kRing = 8; // more than the lines held
-        std::array<Held, kRing> ring_;
+        static constexpr int kRing = kHeld + 2; // more than the lines held and the next
+        std::array<Line, kRing> ring_;
         int first_ = 0, count_ = 0;
     };
     // Whether a line may be the rest of an earlier one, by what is known before the file's
@@ -405,7 +427,7 @@ private:
     std::unordered_map<qsizetype, Reach> reachIfFull_;
     // The lines shorter than the last column that are sheets of their own, by length.
     std::vector<qsizetype> ownOfLength_;
-    RecentLines recent_;
+    RecentLines<Held> recent_;
     // The lines that may be rests, each with the lines before it, in file order; none once
     // they were too many (`dropped_`), and then the judge of the lines replayed.
     std::vector<Held> held_;
