@@ -13,6 +13,7 @@
 //   evaluations read it)
 #include "benchfolder.h"
 #include "db/sheetcolumns.h"
+#include "import/checkedfile.h"
 #include "import/sheetlines.h"
 #include "import/transfer.h"
 #include "platform/text/codepage.h"

@@ -497,9 +497,9 @@ public:
 
     // The next line; `follows` where it is the line right after the last one taken.
     void take(const text::DataLine& line, qsizetype seq, bool follows);
-    // The refusal for the cut sheets, the sheets wrapped or the line that can't be a
-    // student's found (empty for none), in a file of `lines` lines not blank.
-    QString refusal(qsizetype lines) const;
+    // The cut sheets, the sheets wrapped or the line that can't be a student's found (none
+    // for none), in a file of `lines` lines not blank.
+    SheetFileCheck refusal(qsizetype lines) const;
     qsizetype covered() const { return covered_; }
 
 private:
@@ -932,9 +932,8 @@ void ForeignLines::Judge::found(Held& first, Held& rest, const Cut& cut)
     lastRest_ = rest.lineNo;
 }
 
-QString ForeignLines::Judge::refusal(qsizetype lines) const
+SheetFileCheck ForeignLines::Judge::refusal(qsizetype lines) const
 {
-    const QString unchanged = QStringLiteral(" Kayıtlı bilgiler değiştirilmedi.");
     if (cuts_ > 0) {
         // The lines of the cut: a range, or the first piece and its rest after a sheet.
         const QString lines = cut_.across ? QStringLiteral("%1. ve %2").arg(cut_.first).arg(cut_.rest)
@@ -946,7 +945,7 @@ QString ForeignLines::Judge::refusal(qsizetype lines) const
                 .arg(cut_.pieces);
         if (cuts_ > 1)
             text += QStringLiteral(" Dosyada böyle %1 kağıt var.").arg(cuts_);
-        return text + unchanged;
+        return {SheetFinding::Cut, text};
     }
     // Every sheet wrapped at one column: the length with the most pairs that are at least half
     // its sheets, and at least half as many as the sheets the file's lines would make, were
@@ -961,10 +960,9 @@ QString ForeignLines::Judge::refusal(qsizetype lines) const
                 column = qsizetype(w);
         }
         if (column > 0)
-            return QStringLiteral("Dosyadaki kağıtlar %1. sütunda bölünmüş: %2 kağıt.")
-                       .arg(column)
-                       .arg(pairs_[size_t(column)]) +
-                   unchanged;
+            return {SheetFinding::Wrapped, QStringLiteral("Dosyadaki kağıtlar %1. sütunda bölünmüş: %2 kağıt.")
+                                               .arg(column)
+                                               .arg(pairs_[size_t(column)])};
     }
     if (noStudents_ > 0) {
         QString text =
@@ -976,7 +974,7 @@ QString ForeignLines::Judge::refusal(qsizetype lines) const
                         .arg(noStudentBefore_);
         if (noStudents_ > 1)
             text += QStringLiteral(" Dosyada böyle %1 satır var.").arg(noStudents_);
-        return text + unchanged;
+        return {SheetFinding::Garbled, text};
     }
     return {};
 }
@@ -1147,7 +1145,7 @@ bool ForeignLines::replay(const text::DataLine& line)
     return true;
 }
 
-QString ForeignLines::error() const
+SheetFileCheck ForeignLines::check() const
 {
     if (lines_ == 0)
         return {};
@@ -1167,21 +1165,25 @@ QString ForeignLines::error() const
         QString shown = text::printableText(first_.text.left(kShown));
         if (first_.text.size() > kShown)
             shown += QStringLiteral("…");
-        return QStringLiteral(
-                   "Bu dosya bu sınavın cevap kağıdı dosyası değil: %1 satırın %2 tanesi bir kağıt "
-                   "satırının uzunluğunda (%3) değil. İlki %4. satır (%5 karakter): \"%6\". "
-                   "Kayıtlı bilgiler değiştirilmedi.")
-            .arg(lines_)
-            .arg(misses_)
-            .arg(shape_.lengths().text())
-            .arg(first_.lineNo)
-            .arg(first_.text.size())
-            .arg(shown);
+        return {SheetFinding::Foreign,
+                QStringLiteral("Bu dosya bu sınavın cevap kağıdı dosyası değil: %1 satırın %2 tanesi bir kağıt "
+                               "satırının uzunluğunda (%3) değil. İlki %4. satır (%5 karakter): \"%6\".")
+                    .arg(lines_)
+                    .arg(misses_)
+                    .arg(shape_.lengths().text())
+                    .arg(first_.lineNo)
+                    .arg(first_.text.size())
+                    .arg(shown)};
     }
-    return judged ? judged->refusal(lines_) : QString();
+    return judged ? judged->refusal(lines_) : SheetFileCheck{};
 }
 
-QString foreignLinesError(const QList<text::DataLine>& lines, const SheetLineShape& shape)
+QString SheetFileCheck::refusal() const
+{
+    return found() ? text + QStringLiteral(" Kayıtlı bilgiler değiştirilmedi.") : QString();
+}
+
+SheetFileCheck checkSheetLines(const QList<text::DataLine>& lines, const SheetLineShape& shape)
 {
     ForeignLines check(shape);
     for (const text::DataLine& line : lines)
@@ -1189,64 +1191,12 @@ QString foreignLinesError(const QList<text::DataLine>& lines, const SheetLineSha
     if (check.needsLines())
         for (const text::DataLine& line : lines)
             check.replay(line);
-    return check.error();
+    return check.check();
 }
 
-CheckedSheetFile readCheckedSheetFile(const QString& path, const SheetLineShape& shape,
-                                      const std::function<void(const text::DataLine&)>& each)
+QString foreignLinesError(const QList<text::DataLine>& lines, const SheetLineShape& shape)
 {
-    CheckedSheetFile read;
-    const auto open = [&](text::DataLineReader& reader) {
-        if (reader.open(path, text::CodePage::Cp1254, &read.readError, text::BlankLines::Sheet))
-            return true;
-        if (read.readError.isEmpty())
-            read.readError = QStringLiteral("Dosya Hatası");
-        return false;
-    };
-    text::DataLineReader reader;
-    if (!open(reader))
-        return read;
-    ForeignLines check(shape);
-    text::DataLine line;
-    while (reader.next(line))
-        if (check.add(line))
-            each(line);
-    if (!(read.readError = reader.error()).isEmpty())
-        return read;
-    read.sheets = check.lines();
-    if (read.sheets > 0 && check.needsLines()) {
-        // The lines again, up to where the first reading ended.
-        text::DataLineReader again;
-        if (!open(again))
-            return read;
-        while (again.next(line) && check.replay(line)) {
-        }
-        if (!(read.readError = again.error()).isEmpty())
-            return read;
-        if (!check.replayedSame()) {
-            read.readError = text::readFailure(path, QStringLiteral("dosya okunurken değişti"));
-            return read;
-        }
-    }
-    read.refusal = check.error();
-    return read;
-}
-
-bool forEachSheetFileLine(const QString& path, const SheetLineShape& shape, QString* error,
-                          const std::function<void(const text::DataLine&)>& each)
-{
-    const CheckedSheetFile read = readCheckedSheetFile(path, shape, each);
-    *error = !read.readError.isEmpty() ? read.readError : read.sheets == 0 ? NoSheetsText : read.refusal;
-    return error->isEmpty();
-}
-
-std::optional<QList<text::DataLine>> readSheetFileLines(const QString& path, const SheetLineShape& shape,
-                                                        QString* error)
-{
-    QList<text::DataLine> lines;
-    if (!forEachSheetFileLine(path, shape, error, [&](const text::DataLine& line) { lines.append(line); }))
-        return std::nullopt;
-    return lines;
+    return checkSheetLines(lines, shape).refusal();
 }
 
 } // namespace kuta::import

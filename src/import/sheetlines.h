@@ -244,6 +244,32 @@ private:
     std::unordered_map<qsizetype, qsizetype> longCounts_;
 };
 
+// What the check found in a sheet file. Another kind of file is refused; a sheet cut by line
+// ends, a line that can't be a student's and every sheet wrapped at one column are what the
+// lines look like, which a sound file may look like too: the user is asked.
+enum class SheetFinding : char {
+    None,
+    Foreign, // not this exam's file
+    Cut,     // a sheet cut into pieces by line ends
+    Garbled, // a line that can't be a student's
+    Wrapped, // every sheet wrapped at one column
+};
+
+struct SheetFileCheck
+{
+    SheetFinding kind = SheetFinding::None;
+    QString text; // the finding in words, for the user
+
+    bool found() const { return kind != SheetFinding::None; }
+    // Whether the user may read the file as it is (every line a sheet).
+    bool askable() const
+    {
+        return kind == SheetFinding::Cut || kind == SheetFinding::Garbled || kind == SheetFinding::Wrapped;
+    }
+    // The finding as a refusal: its text and that nothing stored was changed (empty for none).
+    QString refusal() const;
+};
+
 // Whether the lines of a file (as text::dataLines gives them with BlankLines::Sheet) are
 // sheets of the layout: empty when they are (or when there are none); otherwise the
 // refusal shown to the user. Callers refuse before anything stored changes.
@@ -307,7 +333,8 @@ private:
 // A line that can't be a student's: one that can't be a sheet, is the rest of none and has
 // a letter and no digit where the number stands, and no letter other than A-E where the name
 // stands; the refusal names it and the line before it.
-QString foreignLinesError(const QList<text::DataLine>& lines, const SheetLineShape& shape);
+SheetFileCheck checkSheetLines(const QList<text::DataLine>& lines, const SheetLineShape& shape);
+QString foreignLinesError(const QList<text::DataLine>& lines, const SheetLineShape& shape); // its refusal
 
 // The same check made line by line, for a file read one line at a time (a
 // text::DataLineReader opened with BlankLines::Sheet). What the check needs of the whole
@@ -331,7 +358,8 @@ public:
     bool replay(const text::DataLine& line);
     // Whether the lines replayed were the lines added (as far as their places and lengths tell).
     bool replayedSame() const { return replayed_ == seq_ && replaySum_ == sum_; }
-    QString error() const; // as foreignLinesError gives it for the lines added
+    SheetFileCheck check() const; // as checkSheetLines gives it for the lines added
+    QString error() const { return check().refusal(); }
 
     class Judge; // of the joins, with what the whole file holds
 
@@ -437,37 +465,5 @@ private:
     quint64 sum_ = 0, replaySum_ = 0; // of the places and lengths of the lines added, and replayed
     std::unique_ptr<Judge> replayJudge_;
 };
-
-// What a sheet file read through the check gives: the reason it could not be read, or the
-// sheets it holds and the check's refusal.
-struct CheckedSheetFile
-{
-    QString readError;
-    qsizetype sheets = 0;
-    QString refusal;
-};
-// Reads a sheet file (code page 1254) through the check: `each` gets every sheet line in file
-// order as it is read, and the refusal comes after the last line, so a caller keeps nothing
-// of a refused file. Where the check needs the lines again it reads them again, up to where
-// the first reading ended.
-CheckedSheetFile readCheckedSheetFile(const QString& path, const SheetLineShape& shape,
-                                      const std::function<void(const text::DataLine&)>& each);
-
-// The message of a data file that holds no sheet.
-inline const QString NoSheetsText = QStringLiteral("Dosyada bilgi bulunmamaktadır");
-
-// The sheet lines of a data file an evaluation reads (code page 1254, split by
-// text::dataLines). None, with *error set, when the file can't be read ("Dosya Hatası"
-// when the system gives no reason), holds no sheet (NoSheetsText) or is refused by
-// foreignLinesError for `shape`.
-std::optional<QList<text::DataLine>> readSheetFileLines(const QString& path, const SheetLineShape& shape,
-                                                        QString* error);
-
-// The same reading with the file held a block at a time: `each` gets every sheet line in
-// file order as it is read, and the refusal (or the reason the file could not be read)
-// comes after the last line, so a caller keeps nothing of a refused file. False with
-// *error as readSheetFileLines gives it.
-bool forEachSheetFileLine(const QString& path, const SheetLineShape& shape, QString* error,
-                          const std::function<void(const text::DataLine&)>& each);
 
 } // namespace kuta::import

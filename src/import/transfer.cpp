@@ -3,6 +3,7 @@
 #include "import/transfer.h"
 
 #include "db/sheetcolumns.h"
+#include "import/checkedfile.h"
 #include "import/sheetlines.h"
 #include "platform/text/codepage.h"
 #include "platform/text/files.h"
@@ -278,7 +279,7 @@ TransferResult forEachSheetLine(const QString& path, const TransferMemberInfo& m
         result.outcome = TransferOutcome::FileError;
     } else if (read.sheets == 0) {
         result.outcome = TransferOutcome::NoRows;
-    } else if (!(result.error = read.refusal).isEmpty()) {
+    } else if (!(result.error = read.check.refusal()).isEmpty()) {
         result.outcome = TransferOutcome::Refused;
     } else {
         result.rows = int(read.sheets);

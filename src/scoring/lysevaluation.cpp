@@ -4,6 +4,7 @@
 #include "db/schema.h"
 #include "db/sheetcolumns.h"
 #include "import/lyssheets.h"
+#include "import/checkedfile.h"
 #include "import/sheetlines.h"
 #include "platform/dao/dao.h"
 #include "platform/text/vb.h"

@@ -13,6 +13,7 @@
 // 30-character blocks of a test, first block first.
 #pragma once
 
+#include "import/checkedfile.h"
 #include "import/sheetlines.h"
 
 #include <QString>

@@ -1,6 +1,7 @@
 #include "scoring/sheetreading.h"
 
 #include "app/appstate.h"
+#include "import/checkedfile.h"
 #include "import/sheetlines.h"
 #include "import/sheettransferform.h"
 #include "platform/dao/dao.h"

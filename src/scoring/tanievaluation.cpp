@@ -6,6 +6,7 @@
 #include "app/appstate.h"
 #include "db/schema.h"
 #include "db/sheetcolumns.h"
+#include "import/checkedfile.h"
 #include "import/sheetlines.h"
 #include "import/transfer.h"
 #include "platform/dao/dao.h"

@@ -1,4 +1,5 @@
 // The "&Karvel Kağıdı" columns as sheet layouts, and lines cut into fields and made again.
+#include "import/checkedfile.h"
 #include "import/sheetlines.h"
 
 #include "sheetfiles.h"
@@ -1090,8 +1091,8 @@ TEST(SheetLines, LinesTooManyToHoldAreReadAgain)
             readCheckedSheetFile(path, shape, [&](const text::DataLine&) { ++taken; });
         EXPECT_EQ(checked.readError, QString());
         EXPECT_EQ(checked.sheets, taken);
-        EXPECT_EQ(checked.refusal, foreignLinesError(read, shape));
-        EXPECT_EQ(checked.refusal.isEmpty(), !refused) << checked.refusal.toStdString();
+        EXPECT_EQ(checked.check.refusal(), foreignLinesError(read, shape));
+        EXPECT_EQ(checked.check.refusal().isEmpty(), !refused) << checked.check.refusal().toStdString();
 
         // The second reading finds a line of another length: not judged.
         ForeignLines changed(shape);
