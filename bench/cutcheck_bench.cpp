@@ -144,25 +144,21 @@ int costRun(const QByteArray& layout, const QString& path)
     if (layout == "oss") {
         QString error;
         import::forEachSheetFileLine(path, import::SheetLineShape(db::ossSheetLayout()), &error,
-                                     [&](const text::DataLine&) { ++lines;
-    });
-}
-else
-{
-    const import::TransferMemberInfo& member = import::transferMember(import::TransferMember::D);
+                                     [&](const text::DataLine&) { ++lines; });
+    } else {
+        const import::TransferMemberInfo& member = import::transferMember(import::TransferMember::D);
         import::forEachSheetLine(path, member, import::presetColumnLayout(member, 5),
-                                 [&](const text::DataLine&) { ++lines;
-});
-} // namespace
-const qint64 ns = t.nsecsElapsed();
-qint64 peakKib = -1;
-QFile status(QStringLiteral("/proc/self/status"));
-if (status.open(QIODevice::ReadOnly))
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            peakKib = line.mid(6).trimmed().split(' ').value(0).toLongLong();
-std::printf("%lld %lld\n", qlonglong(ns), qlonglong(peakKib));
-return lines > 0 ? 0 : 1;
+                                 [&](const text::DataLine&) { ++lines; });
+    }
+    const qint64 ns = t.nsecsElapsed();
+    qint64 peakKib = -1;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                peakKib = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    std::printf("%lld %lld\n", qlonglong(ns), qlonglong(peakKib));
+    return lines > 0 ? 0 : 1;
 }
 
 // The best time and memory of three runs.
