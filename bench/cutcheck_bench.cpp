@@ -141,14 +141,13 @@ int costRun(const QByteArray& layout, const QString& path)
     QElapsedTimer t;
     t.start();
     qsizetype lines = 0;
+    const auto count = [&](const text::DataLine&) { ++lines; };
     if (layout == "oss") {
         QString error;
-        import::forEachSheetFileLine(path, import::SheetLineShape(db::ossSheetLayout()), &error,
-                                     [&](const text::DataLine&) { ++lines; });
+        import::forEachSheetFileLine(path, import::SheetLineShape(db::ossSheetLayout()), &error, count);
     } else {
         const import::TransferMemberInfo& member = import::transferMember(import::TransferMember::D);
-        import::forEachSheetLine(path, member, import::presetColumnLayout(member, 5),
-                                 [&](const text::DataLine&) { ++lines; });
+        import::forEachSheetLine(path, member, import::presetColumnLayout(member, 5), count);
     }
     const qint64 ns = t.nsecsElapsed();
     qint64 peakKib = -1;
