@@ -30,6 +30,9 @@ separated by commas; those that wait take their seconds as NAME=SECONDS.
   refuse-mail=REPLY, refuse-rcpt=REPLY, refuse-data=REPLY
                    answers every MAIL FROM, RCPT TO or DATA with the reply given, as
                    above;
+  refuse-auth=REPLY, refuse-login=REPLY
+                   answers AUTH itself ("538 5.7.11 Encryption required ..."), or the
+                   user name and password that follow it, with the reply given, as above;
   slow-greeting=S, slow-ehlo=S, slow-auth=S, slow-dot=S
                    answers that step after S seconds;
   slow-first-dot=S answers the "." of the first message only after S seconds;
@@ -77,7 +80,7 @@ import threading
 import time
 
 folder = sys.argv[1]
-REPLIES = ("refuse-utf8-mail", "refuse-mail", "refuse-rcpt", "refuse-data")  # their value is a reply, to the end of FAULTS
+REPLIES = ("refuse-utf8-mail", "refuse-mail", "refuse-rcpt", "refuse-data", "refuse-auth", "refuse-login")  # their value is a reply, to the end of FAULTS
 faults = {}
 rest = sys.argv[2]
 while rest:
@@ -280,6 +283,9 @@ def serve(held):
             held.append(conn)
             reader = conn.makefile("rb")
         elif verb == b"AUTH":
+            if "refuse-auth" in faults:
+                say(*faults["refuse-auth"].split("|"))
+                continue
             words = line.split()
             if len(words) < 3:
                 say("334 ")
@@ -289,7 +295,9 @@ def serve(held):
                 split, _, rest = user[6:].partition(",")
                 multi = rest == "multi"
             wait("slow-auth")
-            if "turn-auth" in faults:
+            if "refuse-login" in faults:
+                say(*faults["refuse-login"].split("|"))
+            elif "turn-auth" in faults:
                 say(*turned_lines("235 2.7.0 ok", "535 5.7.8 Authentication refused after all"))
             elif "back-auth" in faults:
                 say(*turned_lines("535 5.7.8 Authentication refused", "235 2.7.0 ok after all"))

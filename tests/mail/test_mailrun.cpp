@@ -447,12 +447,16 @@ TEST(MailRun, AServerThatNeverGreetsStopsTheRunAtTheFirstStudent)
 // the first, as for a refused login, every other student listed with the reason; so does
 // a server that takes no message before a log-on (530 to MAIL FROM or RCPT TO), which
 // says so, or before STARTTLS (a 530 that speaks of TLS, SSL or encryption), which says it
-// wants an encrypted connection and what to do. The first student stands with the
+// wants an encrypted connection and what to do. So does a log-on the server refuses: for
+// want of an encrypted connection (538 to AUTH, or a 530 to it that speaks of one) with
+// that advice, never as a wrong password; a 535 as the user name or password not taken.
+// A 530 whose word of encryption stands inside a name ("tls-user") asks for a log-on, with
+// no advice of SSL. The first student stands with the
 // server's reply: its first and last lines and those between that fit. The list and the
 // message show it alike, its control characters as blanks and without the direction
 // marks that would turn it round. A refusal for now (451) is that student's alone: the
 // run goes on.
-TEST(MailRun, ARefusedSenderStopsTheRunAtTheFirstStudent)
+TEST(MailRun, ARefusedSenderOrLogOnStopsTheRunAtTheFirstStudent)
 {
     if (!QFile::exists("/usr/bin/python3"))
         GTEST_SKIP() << "no /usr/bin/python3";
@@ -474,6 +478,9 @@ TEST(MailRun, ARefusedSenderStopsTheRunAtTheFirstStudent)
     const QString loginStopped = " (gönderim durduruldu: sunucu kullanıcı adı ve şifreyle giriş istiyor)";
     const QString loginMessage =
         "Sunucu gönderim için kullanıcı adı ve şifreyle giriş istiyor; gönderim durduruldu.\r";
+    const QString passwordStopped = " (gönderim durduruldu: kullanıcı adı veya şifre kabul edilmedi)";
+    const QString passwordMessage =
+        "Sunucu kullanıcı adını veya şifreyi kabul etmedi; gönderim durduruldu.\r";
     // A refusal of twenty lines: its last, which names the cause, is shown.
     QStringList rules;
     for (int i = 1; i <= 18; ++i)
@@ -512,6 +519,21 @@ TEST(MailRun, ARefusedSenderStopsTheRunAtTheFirstStudent)
          "okul@example.com",
          "553 Sorry, we cannot take this / 5.7.1 <okul@example.com>: Sender address rejected",
          mail::SendOutcome::SenderRefused, senderRefused, senderMessage},
+        {"refuse-auth=538 5.7.11 Encryption required for requested authentication mechanism",
+         "okul@example.com", "538 5.7.11 Encryption required for requested authentication mechanism",
+         mail::SendOutcome::TlsRequired, tlsStopped, tlsMessage},
+        {"split=mid,refuse-auth=530 5.7.0 Must issue a STARTTLS command first", "okul@example.com",
+         "530 5.7.0 Must issue a STARTTLS command first", mail::SendOutcome::TlsRequired, tlsStopped,
+         tlsMessage},
+        {"refuse-login=535 5.7.8 Authentication credentials invalid", "okul@example.com",
+         "535 5.7.8 Authentication credentials invalid", mail::SendOutcome::LoginRefused, passwordStopped,
+         passwordMessage},
+        {"refuse-mail=530 5.7.0 Authentication required for tls-user", "okul@example.com",
+         "530 5.7.0 Authentication required for tls-user", mail::SendOutcome::LoginRequired, loginStopped,
+         loginMessage},
+        {"split=all,refuse-rcpt=530 5.7.0 Log on as okul@ssl.example.org", "okul@example.com",
+         "530 5.7.0 Log on as okul@ssl.example.org", mail::SendOutcome::LoginRequired, loginStopped,
+         loginMessage},
         {"temp-mail", "okul@example.com", "451 4.3.0 Try again later"},
     };
     for (const Case& k : cases) {

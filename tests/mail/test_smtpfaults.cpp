@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <thread>
@@ -943,6 +945,128 @@ TEST(SmtpFaults, A530AsksForALogOnOrAnEncryptedConnection)
         EXPECT_EQ(commands.end() - after, 2) << name << ": " << commands.join(u'|').toStdString();
         EXPECT_TRUE(server.received().isEmpty()) << name;
         EXPECT_EQ(commands.contains("STARTTLS"), k.tls == Tls::StartTls) << name;
+    }
+}
+
+// A word of encryption counts only standing alone: at either end of a line, in brackets,
+// before a comma or ending a sentence, in any line of the reply; joined by "-", ".", "@"
+// or "/" into a name (a user, an address, a host, a path) it speaks of no encryption, and
+// the 530 asks for a log-on as any other does. Alike in a 530 to MAIL FROM (LoginRequired
+// otherwise) and to AUTH (LoginRefused otherwise), whole and in pieces cut anywhere.
+TEST(SmtpFaults, AWordOfEncryptionCountsOnlyStandingAlone)
+{
+    SKIP_WITHOUT_PYTHON();
+    struct Case
+    {
+        const char* reply; // its lines separated by "|"
+        bool alone;        // a word stands alone in some line
+    };
+    const Case cases[] = {
+        {"530 TLS required", true},
+        {"530 5.7.0 Log on over (TLS)", true},
+        {"530 5.7.0 TLS, then log on", true},
+        {"530 5.7.0 Must issue a STARTTLS command first.", true},
+        {"530 5.7.0 Log on over SSL", true},
+        {"530 Encryption required", true},
+        {"530 5.7.0 The connection must be encrypted.", true},
+        {"530 5.7.0 SSL/TLS required", true},
+        {"530-5.7.0 Log on first|530-5.7.0 STARTTLS is offered|530 5.7.0 then log on", true},
+        {"530-5.7.0 tls|530 5.7.0 Log on as tls-user", true},
+        {"530-5.7.0 Log on as tls-user|530 5.7.0 over TLS", true},
+        {"530 5.7.0 Authentication required for tls-user", false},
+        {"530 5.7.0 okul@ssl.example.org must log on", false},
+        {"530 5.7.0 Log on at smtp.ssl-mail.example", false},
+        {"530 5.7.0 Log on at smtp.ssl-mail.example.", false},
+        {"530 tls-user must log on", false},
+        {"530 5.7.0 Log on as ssl.user", false},
+        {"530 5.7.0 See /ssl/", false},
+        {"530 5.7.0 See https://okul.example.org/ssl/ for help", false},
+        {"530 5.7.0 Log on as STARTTLS-user@encrypted.example/TLS", false},
+        {"530-5.7.0 tls-user|530-okul@ssl.example.org|530 5.7.0 smtp.ssl-mail.example", false},
+    };
+    // Each reply to MAIL FROM and to AUTH, one of them whole and the other cut in pieces,
+    // by turns.
+    const QStringList splits = {"all", "mid", "cr", "lf", "5", "13", "17"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& k = cases[i];
+        std::vector<std::unique_ptr<RawSmtpServer>> servers;
+        QStringList names;
+        const QString split = "split=" + splits[qsizetype(i) % splits.size()] + ",";
+        for (const char* step : {"mail", "auth"}) {
+            const bool cut = (i % 2 == 0) == (std::strcmp(step, "mail") == 0);
+            names << (cut ? split : QString()) + "refuse-" + step + "=" + QString::fromLatin1(k.reply);
+            servers.push_back(std::make_unique<RawSmtpServer>(names.back(), false, 30));
+            ASSERT_TRUE(servers.back()->running()) << servers.back()->error().toStdString();
+        }
+        const std::vector<kuta::mail::SendResult> results = sendToEach(servers, 20);
+        for (size_t s = 0; s < servers.size(); ++s) {
+            const bool auth = names[qsizetype(s)].contains(QLatin1String("refuse-auth"));
+            const SendOutcome outcome = k.alone ? SendOutcome::TlsRequired
+                                        : auth  ? SendOutcome::LoginRefused
+                                                : SendOutcome::LoginRequired;
+            const std::string name = names[qsizetype(s)].toStdString();
+            EXPECT_EQ(results[s].outcome, outcome) << name << ": " << results[s].serverText.toStdString();
+            EXPECT_TRUE(results[s].serverText.startsWith(QLatin1String("530 "))) << name;
+            EXPECT_TRUE(servers[s]->received().isEmpty()) << name;
+        }
+    }
+}
+
+// A log-on refused for want of an encrypted connection (538 to AUTH, RFC 4954, or a 530
+// to it that speaks of one), whether it refuses AUTH itself or the user name and password
+// after it, asks for an encrypted connection: it says nothing of the password. A 535
+// stays a user name or password not taken, whatever it names, and so does a 530 that
+// speaks of no encryption; over an encrypted connection (STARTTLS taken, or TLS from the
+// first byte) a refusal can't ask for one. No envelope goes after the refusal.
+TEST(SmtpFaults, ALogOnRefusedForWantOfEncryptionAsksForIt)
+{
+    SKIP_WITHOUT_PYTHON();
+    using Tls = RawSmtpServer::Tls;
+    struct Case
+    {
+        const char* faults;
+        SendOutcome outcome;
+        const char* text;
+        Tls tls = Tls::Plain;
+    };
+    const char* const kNeeded = "538 5.7.11 Encryption required for requested authentication mechanism";
+    const Case cases[] = {
+        {"refuse-auth=538 5.7.11 Encryption required for requested authentication mechanism",
+         SendOutcome::TlsRequired, kNeeded},
+        {"split=all,refuse-login=538 5.7.11 Encryption required for requested authentication mechanism",
+         SendOutcome::TlsRequired, kNeeded},
+        {"split=lf,refuse-auth=538-5.7.11 Sorry|538 5.7.11 Not here", SendOutcome::TlsRequired,
+         "538 5.7.11 Sorry / 5.7.11 Not here"},
+        {"split=mid,refuse-auth=530 5.7.0 Must issue a STARTTLS command first", SendOutcome::TlsRequired,
+         "530 5.7.0 Must issue a STARTTLS command first"},
+        {"split=cr,refuse-login=530-5.7.0 Log on refused|530 5.7.0 Must issue a STARTTLS command first",
+         SendOutcome::TlsRequired, "530 5.7.0 Log on refused / 5.7.0 Must issue a STARTTLS command first"},
+        {"refuse-login=535 5.7.8 Authentication credentials invalid", SendOutcome::LoginRefused,
+         "535 5.7.8 Authentication credentials invalid"},
+        {"split=7,refuse-auth=535 5.7.8 Authentication failed, try TLS", SendOutcome::LoginRefused,
+         "535 5.7.8 Authentication failed, try TLS"},
+        {"refuse-auth=530 5.7.0 Authentication required", SendOutcome::LoginRefused,
+         "530 5.7.0 Authentication required"},
+        {"refuse-auth=538 5.7.11 Encryption required for requested authentication mechanism",
+         SendOutcome::LoginRefused, kNeeded, Tls::StartTls},
+        {"refuse-login=530 5.7.0 Must issue a STARTTLS command first", SendOutcome::LoginRefused,
+         "530 5.7.0 Must issue a STARTTLS command first", Tls::Smtps},
+    };
+    for (const Case& k : cases) {
+        const std::string name = std::string(k.faults) + " over " + std::to_string(int(k.tls));
+        RawSmtpServer server(QString::fromLatin1(k.faults), k.tls, 20);
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        SmtpSettings settings = settingsFor(server);
+        settings.caFile = server.caFile();
+        settings.implicitTls = k.tls == Tls::Smtps;
+        const auto r = kuta::mail::sendMail(settings, message());
+        EXPECT_EQ(r.outcome, k.outcome) << name << ": " << r.serverText.toStdString();
+        EXPECT_EQ(r.serverText.toStdString(), k.text) << name;
+        const QStringList commands = server.commands();
+        EXPECT_TRUE(commands.contains("AUTH")) << name;
+        EXPECT_TRUE(commands.filter(QRegularExpression("^MAIL")).isEmpty()) << name;
+        EXPECT_EQ(commands.contains("STARTTLS"), k.tls == Tls::StartTls) << name;
+        EXPECT_TRUE(server.received().isEmpty()) << name;
     }
 }
 

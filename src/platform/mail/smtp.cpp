@@ -388,6 +388,57 @@ bool isReplyLine(QByteArrayView line)
            std::isdigit(uchar(line[2])) && (line.size() == 3 || line[3] == ' ' || line[3] == '-');
 }
 
+// Whether a line of a reply speaks of an encrypted connection: a word of its text (after
+// the code) is TLS, STARTTLS or SSL, or encrypt, encryption or encrypted, in any case,
+// standing alone ("530 5.7.0 Encryption required (TLS)", "530 Must issue a STARTTLS
+// command first.", "530 SSL required", "TLS, then log on"). Such a word inside a longer
+// one ("sslhelp", "TLSA", "unencrypted") is none, and so is one that "-", ".", "@" or "/"
+// join to other words into a name: a user name, an address, a host or a path
+// ("tls-user", "okul@ssl.example.org", "smtp.ssl-mail.example", "/ssl/") speaks of no
+// encryption. A name of such words alone ("SSL/TLS") does. A full stop that no letter or
+// digit follows ends a sentence and joins nothing.
+bool namesEncryption(QByteArrayView line)
+{
+    static const QByteArrayList kWords = {"TLS", "STARTTLS", "SSL", "ENCRYPT", "ENCRYPTION", "ENCRYPTED"};
+    const auto inWord = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    const auto joins = [](QChar c) { return c == u'-' || c == u'.' || c == u'@' || c == u'/'; };
+    const auto isWord = [](QStringView part) {
+        return std::all_of(part.begin(), part.end(), [](QChar c) { return c.unicode() < 128; }) &&
+               kWords.contains(part.toLatin1().toUpper());
+    };
+    const QString text = QString::fromUtf8(line.sliced(std::min<qsizetype>(line.size(), 4)));
+    qsizetype at = 0;
+    while (at < text.size()) {
+        if (!inWord(text[at]) && !joins(text[at])) {
+            ++at;
+            continue;
+        }
+        // A run of words and the signs that join them; the full stops at its end end a
+        // sentence.
+        qsizetype end = at;
+        while (end < text.size() && (inWord(text[end]) || joins(text[end])))
+            ++end;
+        qsizetype last = end;
+        while (last > at && text[last - 1] == u'.')
+            --last;
+        const QStringView run = QStringView(text).sliced(at, last - at);
+        at = end;
+        if (run.isEmpty())
+            continue;
+        // Every part a word of the list: a sign at either end leaves an empty part.
+        bool all = true;
+        qsizetype from = 0;
+        for (qsizetype i = 0; all && i <= run.size(); ++i)
+            if (i == run.size() || joins(run[i])) {
+                all = isWord(run.sliced(from, i - from));
+                from = i + 1;
+            }
+        if (all)
+            return true;
+    }
+    return false;
+}
+
 // A reply read line by line, each line passing isReplyLine. The last line decides (RFC
 // 5321 4.2.1). Its text holds the first and the last line that say something, and the
 // lines between as far as they fit, so that what a refusal names after its first line
@@ -515,13 +566,17 @@ private:
 };
 
 // What the log-on (connection, TLS, greeting, EHLO, STARTTLS, AUTH: libcurl's part of
-// the dialogue) came to: the server's last refusal (a reply of 4xx or 5xx) by its text,
-// whether it said anything at all, the last command the program sent, by its name only,
-// what the server's last answer to EHLO offered, and whether the connection is encrypted.
+// the dialogue) came to: the server's last refusal (a reply of 4xx or 5xx) by its text
+// and code and whether a line of it speaks of an encrypted connection, whether the server
+// said anything at all, the last command the program sent, by its name only, what the
+// server's last answer to EHLO offered, and whether the connection is encrypted.
 struct Dialogue
 {
-    ReplyLines reply; // the reply being read
+    ReplyLines reply;             // the reply being read
+    bool replyEncrypting = false; // a line of it so far speaks of an encrypted connection
     QString refusal;
+    int refusalCode = 0;
+    bool refusalEncrypting = false;
     bool heard = false;
     QString command; // "AUTH"; empty before the first
     bool smtpUtf8 = false;
@@ -551,11 +606,18 @@ int watchDialogue(CURL*, curl_infotype type, char* data, size_t size, void* user
             bytes.chop(1);
         // libcurl hands the log-on's replies over line by line, and judges each by its
         // last line as well; a line that is no reply line it passes over.
-        if (isReplyLine(bytes) && dialogue->reply.add(bytes, false)) {
-            if (dialogue->reply.code() >= 400)
-                dialogue->refusal = dialogue->reply.text();
-            if (dialogue->command == QLatin1String("STARTTLS") && dialogue->reply.code() == 220)
-                dialogue->encrypted = true;
+        if (isReplyLine(bytes)) {
+            dialogue->replyEncrypting = dialogue->replyEncrypting || namesEncryption(bytes);
+            if (dialogue->reply.add(bytes, false)) {
+                if (dialogue->reply.code() >= 400) {
+                    dialogue->refusal = dialogue->reply.text();
+                    dialogue->refusalCode = dialogue->reply.code();
+                    dialogue->refusalEncrypting = dialogue->replyEncrypting;
+                }
+                dialogue->replyEncrypting = false;
+                if (dialogue->command == QLatin1String("STARTTLS") && dialogue->reply.code() == 220)
+                    dialogue->encrypted = true;
+            }
         }
         const QString line = QString::fromUtf8(bytes).trimmed();
         dialogue->heard = dialogue->heard || !line.isEmpty();
@@ -632,8 +694,20 @@ QString logOnStep(const Dialogue& dialogue)
                            : QStringLiteral("sunucunun karşılamasından sonra");
 }
 
+// Whether the server refused the log-on for want of an encrypted connection, over one
+// that is not encrypted: AUTH met 538 (RFC 4954: encryption required for the mechanism
+// asked for), or a 530 that speaks of an encrypted connection ("530 5.7.0 Must issue a
+// STARTTLS command first"). Neither says the user name or the password is wrong: no
+// other password helps there, an encrypted connection does.
+bool logOnWantsEncryption(const Dialogue& dialogue)
+{
+    return !dialogue.encrypted && dialogue.command == QLatin1String("AUTH") &&
+           (dialogue.refusalCode == 538 || (dialogue.refusalCode == 530 && dialogue.refusalEncrypting));
+}
+
 // The result of a log-on that failed with `code`: the server's refusal when it refused
-// in words, else what failed and where. Time running out before the log-on ended (no
+// in words (the log-on refused for want of an encrypted connection as TlsRequired), else
+// what failed and where. Time running out before the log-on ended (no
 // connection, no greeting, a TLS handshake or an answer that never came, over STARTTLS
 // or TLS from the first byte alike) means the server can't be used: no connection.
 SendResult logOnFailure(CURLcode code, const QString& reason, const Dialogue& dialogue, const TimeEnd& time,
@@ -654,7 +728,10 @@ SendResult logOnFailure(CURLcode code, const QString& reason, const Dialogue& di
     if (outcome == SendOutcome::NoConnection || outcome == SendOutcome::TlsFailed)
         return {outcome, reason};
     if (!dialogue.refusal.isEmpty())
-        return {outcome, dialogue.refusal};
+        return {outcome == SendOutcome::LoginRefused && logOnWantsEncryption(dialogue)
+                    ? SendOutcome::TlsRequired
+                    : outcome,
+                dialogue.refusal};
     if (code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR || code == CURLE_GOT_NOTHING)
         return {outcome, QStringLiteral("Bağlantı koptu, %1").arg(logOnStep(dialogue))};
     return {outcome, QStringLiteral("%1, %2").arg(reason, logOnStep(dialogue))};
@@ -1134,17 +1211,6 @@ bool refusesSmtpUtf8(QByteArrayView line)
     static const QRegularExpression content(QStringLiteral("^5\\d\\d[ -]5\\.6\\.\\d{1,3}(\\s|$)"));
     const QString text = QString::fromUtf8(line);
     return text.contains(QLatin1String("SMTPUTF8"), Qt::CaseInsensitive) || content.match(text).hasMatch();
-}
-
-// Whether a line of a reply speaks of an encrypted connection: it names TLS, STARTTLS or
-// SSL, or says encrypt, encryption or encrypted, as a whole word in any case ("530 5.7.0
-// Encryption required (TLS)", "530 Must issue a STARTTLS command first", "530 SSL
-// required").
-bool namesEncryption(QByteArrayView line)
-{
-    static const QRegularExpression words(QStringLiteral("\\b(?:STARTTLS|TLS|SSL|ENCRYPT(?:ION|ED)?)\\b"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    return words.match(QString::fromUtf8(line)).hasMatch();
 }
 
 // MAIL FROM, RCPT TO, DATA, the message and QUIT on a logged-on session. Sent only when

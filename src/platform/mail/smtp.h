@@ -31,9 +31,18 @@
 //    names SMTPUTF8 or has an enhanced status code 5.6.x (the message's content, 5.6.7
 //    among them), or it is 555 (a parameter not taken); any other is the sender's
 //    (SenderRefused). A 530 to MAIL FROM, RCPT TO or DATA asks for a log-on
-//    (LoginRequired: every message would meet it), or, where a line of it names TLS,
-//    STARTTLS or SSL or says encrypt, encryption or encrypted (whole words, any case) and
-//    the connection is not encrypted, for an encrypted connection (TlsRequired).
+//    (LoginRequired: every message would meet it), or, where a line of it speaks of an
+//    encrypted connection and the connection is not encrypted, for an encrypted
+//    connection (TlsRequired). A log-on refused is LoginRefused (535: the user name or
+//    the password), but over a connection that is not encrypted a 538 to AUTH
+//    (encryption required for the mechanism) or a 530 to it that speaks of an encrypted
+//    connection ("530 5.7.0 Must issue a STARTTLS command first") is TlsRequired. A line
+//    speaks of an encrypted connection where a word of it names TLS, STARTTLS or SSL or
+//    says encrypt, encryption or encrypted, in any case, standing alone: not inside
+//    another word ("TLSA", "unencrypted"), nor joined by "-", ".", "@" or "/" to other
+//    words into a name ("tls-user", "okul@ssl.example.org", "smtp.ssl-mail.example",
+//    "/ssl/"), unless all of them are such words ("SSL/TLS"); a full stop that ends a
+//    sentence joins nothing.
 //  - From and Subject holding CR or LF, or an address that is not one address (a control
 //    character, NUL included, makes it none), are refused before anything is sent
 //    (Other), with a text that says which: no SMTP command and no header ever holds a
@@ -144,10 +153,11 @@ enum class SendOutcome {
     Sent,
     NoConnection,
     TlsFailed, // no encrypted connection: TLS failed, or was asked for and not offered
-    // The server takes no message over a connection that is not encrypted (a 530 to the
-    // envelope that speaks of TLS, SSL or encryption): no log-on helps, SSL does.
+    // The server takes no message, or no log-on, over a connection that is not encrypted
+    // (a 538 to AUTH, or a 530 to AUTH or the envelope that speaks of TLS, SSL or
+    // encryption): no log-on or password helps, SSL does.
     TlsRequired,
-    LoginRefused,
+    LoginRefused, // the user name or the password was not taken (535 ...)
     // The server asks for a log-on before it takes a message (530 to MAIL FROM, RCPT TO
     // or DATA): none was made (no user name, or the server offered no way to log on), or
     // it was not enough.
