@@ -21,11 +21,13 @@
 //    whole message went says the message may have reached the parent ("...; veliye
 //    ulaşmış olabilir"), so that a new run is not a second mailing unawares. Only a
 //    server that cannot be reached or used at all (no connection; no greeting, TLS
-//    handshake or log-on within the message's time; no TLS, or TLS asked for by a 530
-//    to MAIL FROM, RCPT TO or DATA; the login refused, or asked for by a 530 there and
-//    not made), or that refuses the sender for good (SenderRefused), stops the run. A
-//    refusal of SMTPUTF8, which a parent's address beyond ASCII alone asked for, is
-//    that student's (see smtp.h for when a refusal of MAIL FROM counts as one).
+//    handshake or log-on within the message's time; no TLS, or TLS asked for by a 538
+//    to AUTH or a 530 to AUTH, MAIL FROM, RCPT TO or DATA that speaks of it, which
+//    stopMessage tells with what to do, never as a wrong password; the login refused, or
+//    asked for by a 530 to the envelope and not made), or that refuses the sender for
+//    good (SenderRefused), stops the run. A refusal of SMTPUTF8, which a parent's
+//    address beyond ASCII alone asked for, is that student's (see smtp.h for when a
+//    refusal of MAIL FROM counts as one).
 //  - Every student not mailed stands in the list with the reason: a student without a
 //    usable address by the number and the name alone, every other with the reason in
 //    brackets (a server's refusal by its first and last lines and those between that
