@@ -190,7 +190,7 @@ QString fileWriteProblem(const QString& path, const QString& fallback)
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     if (diskFull(folder))
-        return QStringLiteral("disk dolu");
+        return text::writeReason(ENOSPC);
     if (info.exists() && info.isFile() && !info.isWritable())
         return QStringLiteral("dosya salt okunur; yazılamıyor");
     if (QFileInfo(folder).isDir() && !QFileInfo(folder).isWritable())
@@ -351,7 +351,7 @@ QString connectionError(sqlite3* db)
 QString turkishSqliteMessage(int code, const QString& english)
 {
     switch (code & 0xff) {
-    case SQLITE_FULL: return QStringLiteral("disk dolu");
+    case SQLITE_FULL: return text::writeReason(ENOSPC); // as every file write names it
     case SQLITE_READONLY: return QStringLiteral("veri dosyası salt okunur; yazılamıyor");
     case SQLITE_CANTOPEN: return QStringLiteral("veri dosyası açılamadı");
     case SQLITE_NOTADB: return QStringLiteral("dosya bir veritabanı değil");
