@@ -368,7 +368,7 @@ bool SheetCheckForm::openDataFile()
     if (!rows_) {
         // Nothing loaded, so nothing is written back over the file.
         const QString reason = result.outcome == LoadOutcome::FileError ? result.error
-                               : db_                                    ? db_->lastError()
+                               : db_                                    ? own_->failure(db_->lastError())
                                                                         : ownRowsError_;
         showNoFile(QStringLiteral("Okunan kağıtlar yüklenemedi; dosya değiştirilmedi.") +
                    state_.messages.LineBreak + reason);
@@ -394,6 +394,10 @@ void SheetCheckForm::showImported(const QString& path)
     sheets_ = {};
     loaded_ = rows_ && readSheets(*db_, member_, state_, sheets_, &ownRowsError_);
     if (!loaded_) {
+        // A failure of the window's own rows (not of the rows read) may be the
+        // temporary folder's full disk.
+        if (db_ && ownRowsError_ == db_->lastError())
+            ownRowsError_ = own_->failure(ownRowsError_);
         ui::msgBox(this,
                    QStringLiteral("Okunan kağıtlar gösterilemiyor; dosya değiştirilmedi.") +
                        state_.messages.LineBreak + ownRowsError_,
@@ -740,7 +744,7 @@ bool SheetCheckForm::save()
     }
     ok = ok && rows_->update();
     if (!ok) {
-        const QString reason = db_ ? db_->lastError() : QString();
+        const QString reason = own_ ? own_->failure(db_->lastError()) : QString();
         rows_->cancelUpdate();
         goToShownRow();
         ui::msgBox(
@@ -771,7 +775,9 @@ void SheetCheckForm::deleteRecord()
     const dao::Recordset::Bookmark removed = *shown_;
     if (!rows_->remove()) {
         busy.release();
-        ui::msgBox(this, QStringLiteral("Kayıt silinemedi.") + state_.messages.LineBreak + db_->lastError(),
+        ui::msgBox(this,
+                   QStringLiteral("Kayıt silinemedi.") + state_.messages.LineBreak +
+                       own_->failure(db_->lastError()),
                    ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }

@@ -112,6 +112,7 @@ std::unique_ptr<WindowRows> WindowRows::make(dao::Database& source, const QStrin
         return failed(source.lastError());
     std::unique_ptr<WindowRows> rows(new WindowRows);
     const QString temp = temporaryFolder();
+    rows->temp_ = temp;
     QByteArray folder = QFile::encodeName(QDir(temp).absoluteFilePath(QLatin1String(kPrefix) + "XXXXXX"));
     if (!::mkdtemp(folder.data()))
         return failed(folderFailure(temp, errno));
@@ -131,7 +132,7 @@ std::unique_ptr<WindowRows> WindowRows::make(dao::Database& source, const QStrin
     rows->db_ = std::make_unique<dao::Database>();
     dao::Database& db = *rows->db_;
     if (!db.createPrivate(rows->folder_ + QStringLiteral("/pencere.mdb")))
-        return failed(db.lastError());
+        return failed(rows->failure(db.lastError()));
     dao::TableDef def = db.createTableDef(layout->name());
     for (const dao::Field& field : layout->fields())
         if (!def.appendField(field))
@@ -139,9 +140,21 @@ std::unique_ptr<WindowRows> WindowRows::make(dao::Database& source, const QStrin
     for (const dao::Index& index : layout->indexes())
         if (!def.appendIndex(index))
             return failed(def.lastError());
-    if (!db.appendTableDef(def))
-        return failed(db.lastError());
+    // The table is stored by a commit of its own, whose failure (a full disk: the new
+    // file's first pages) is its cause.
+    if (!db.beginTrans() || !db.appendTableDef(def) || !db.commitTrans())
+        return failed(rows->failure(db.lastError()));
     return rows;
+}
+
+QString WindowRows::failure(const QString& error) const
+{
+    // The data layer names a full disk by the cause every file write gives it, alone or
+    // after what failed ("Kayıt değiştirilemedi: disk dolu").
+    const QString full = text::writeReason(ENOSPC);
+    if (error == full || error.endsWith(QStringLiteral(": ") + full))
+        return folderFailure(temp_, ENOSPC);
+    return error;
 }
 
 bool copyRows(dao::Database& from, dao::Database& to, const QString& table, QString* error)

@@ -33,17 +33,24 @@ class WindowRows
 {
 public:
     // A new, empty table of `table`'s layout in `source`; null, with the reason in
-    // *error (in the user's words), when it can't be made.
+    // *error (in the user's words, as failure() gives it), when it can't be made.
     static std::unique_ptr<WindowRows> make(dao::Database& source, const QString& table, QString* error);
     ~WindowRows();
     WindowRows(const WindowRows&) = delete;
     WindowRows& operator=(const WindowRows&) = delete;
     dao::Database& db() { return *db_; }
+    // The cause of a failure of db(), `error` as the data layer gave it, in the user's
+    // words: a full disk is the temporary folder's, and the whole cause is then that
+    // folder named as a temporary folder the window can't write in is ("Geçici klasöre
+    // yazılamadı: /tmp (disk dolu)"), so that the user looks at that disk, not at the one
+    // of the data files; any other cause stays as it is.
+    QString failure(const QString& error) const;
 
 private:
     WindowRows();
-    QString folder_;
-    int lock_ = -1; // the open "kilit", locked; -1 where the folder's system locks nothing
+    QString temp_;   // the system's temporary folder, as it was named when the rows were made
+    QString folder_; // the window's own folder in it
+    int lock_ = -1;  // the open "kilit", locked; -1 where the folder's system locks nothing
     std::unique_ptr<dao::Database> db_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "checking/windowrows.h"
 #include "common/anotherinstance.h"
+#include "common/diskfaults.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -172,7 +173,8 @@ private:
 } // namespace
 
 // A temporary folder the window can't write in is named with its cause in the user's
-// words: one that is missing, a file, one without write permission.
+// words: one that is missing, a file, one without write permission, one on a full disk
+// (where the window's own folder is made, but not its rows).
 TEST(WindowRows, ATemporaryFolderThatCantBeWrittenIsNamed)
 {
     test::TempFolder program;
@@ -185,17 +187,26 @@ TEST(WindowRows, ATemporaryFolderThatCantBeWrittenIsNamed)
     ASSERT_TRUE(QDir().mkpath(temp.file(QStringLiteral("kapali"))));
     ASSERT_EQ(::chmod(QFile::encodeName(temp.file(QStringLiteral("kapali"))).constData(), 0555), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(temp.path()).constData(), 0755), 0);
+    ASSERT_TRUE(QDir().mkpath(temp.file(QStringLiteral("dolu"))));
     struct Case
     {
         const char* folder;
         const char* reason;
-    } cases[] = {{"yok", "klasör yok"}, {"dosya", "klasör yok"}, {"kapali", "erişim izni yok"}};
+        bool full = false;
+    } cases[] = {{"yok", "klasör yok"},
+                 {"dosya", "klasör yok"},
+                 {"kapali", "erişim izni yok"},
+                 {"dolu", "disk dolu", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
         const QString folder = temp.file(QString::fromLatin1(c.folder));
         const TemporaryFolder tmpdir(folder);
         std::unique_ptr<WindowRows> rows;
-        {
+        if (c.full) {
+            test::DiskFaults faults;
+            faults.fullDiskUnder(folder);
+            rows = WindowRows::make(db, QStringLiteral("FNGECICI"), &error);
+        } else {
             const AsAnotherUser other;
             rows = WindowRows::make(db, QStringLiteral("FNGECICI"), &error);
         }
@@ -204,11 +215,14 @@ TEST(WindowRows, ATemporaryFolderThatCantBeWrittenIsNamed)
                                            .arg(folder, QString::fromUtf8(c.reason))
                                            .toStdString());
     }
+    // What the window made is gone with it.
+    EXPECT_TRUE(windowFolders(temp.file(QStringLiteral("dolu"))).isEmpty());
 }
 
-// A window or the ÖSS frame whose temporary folder can't be written says why and shows
-// no sheet; the data file keeps its bytes and the staging table what is stored there (a
-// row an earlier session left; for the ÖSS frame, the rows its import stored).
+// A window or the ÖSS frame whose temporary folder can't be written (missing, or on a
+// full disk) says why, naming the folder, and shows no sheet; the data file keeps its
+// bytes and the staging table what is stored there (a row an earlier session left; for
+// the ÖSS frame, the rows its import stored).
 TEST(WindowRows, AWindowWithoutItsTemporaryFolderLoadsNothing)
 {
     struct Case
@@ -222,37 +236,81 @@ TEST(WindowRows, AWindowWithoutItsTemporaryFolderLoadsNothing)
                   "Okunan kağıtlar yüklenemedi; dosya değiştirilmedi.", "ESKİ"},
                  {ExamType::Oss, test::line(279, {{1, "ALİ"}, {22, "1"}}), "OSGECICI",
                   "Okunan kağıtlar gösterilemiyor; dosya değiştirilmedi.", "ALİ"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.table);
-        test::CheckingFixture f;
-        const QString table = QString::fromLatin1(c.table);
-        dao::Database& db = *memberDatabase(f.state(), *checkMemberFor(c.type));
-        {
+    for (const Case& c : cases)
+        for (const bool full : {false, true}) {
+            SCOPED_TRACE(std::string(c.table) + (full ? " full" : " missing"));
+            test::CheckingFixture f;
+            const QString table = QString::fromLatin1(c.table);
+            dao::Database& db = *memberDatabase(f.state(), *checkMemberFor(c.type));
+            {
+                std::unique_ptr<dao::Recordset> rs = db.openTable(table);
+                ASSERT_TRUE(rs && rs->addNew() && rs->setValue("E_Adi", QStringLiteral("ESKİ")) &&
+                            rs->update());
+            }
+            const QByteArray bytes = c.sheet + "\r\n";
+            const QString path = f.dataFile(bytes);
+            const QString temp = f.folder.file(QStringLiteral("gecici"));
+            SheetCheckForm* w = nullptr;
+            {
+                const TemporaryFolder tmpdir(temp);
+                test::DiskFaults faults;
+                if (full) {
+                    ASSERT_TRUE(QDir().mkpath(temp));
+                    faults.fullDiskUnder(temp);
+                }
+                w = f.open(c.type, path);
+            }
+            EXPECT_EQ(f.dialogs.lastText().toStdString(),
+                      (QString::fromUtf8(c.message) +
+                       QStringLiteral("\nGeçici klasöre yazılamadı: %1 (%2)")
+                           .arg(temp, full ? QStringLiteral("disk dolu") : QStringLiteral("klasör yok")))
+                          .toStdString());
+            if (w) {
+                EXPECT_FALSE(w->rows());
+                w->close();
+            }
+            EXPECT_EQ(f.form(), nullptr);
+            EXPECT_EQ(test::readBytes(path), bytes);
             std::unique_ptr<dao::Recordset> rs = db.openTable(table);
-            ASSERT_TRUE(rs && rs->addNew() && rs->setValue("E_Adi", QStringLiteral("ESKİ")) && rs->update());
+            ASSERT_TRUE(rs);
+            EXPECT_EQ(rs->recordCount(), 1);
+            rs->moveFirst();
+            EXPECT_EQ(rs->text("E_Adi").trimmed(), QString::fromUtf8(c.stored));
         }
-        const QByteArray bytes = c.sheet + "\r\n";
+}
+
+// A temporary folder whose disk fills up while a window is open: a save or a delete
+// that can't be stored names the folder, not a disk of the data files, and the close
+// leaves the data file as it was.
+TEST(WindowRows, AFullTemporaryFolderIsNamedWhenAWindowSaves)
+{
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "save" : "delete");
+        test::CheckingFixture f;
+        const QByteArray bytes = test::line(203, {{1, "ALİ"}, {24, "1"}}) + "\r\n";
         const QString path = f.dataFile(bytes);
-        const QString missing = f.folder.file(QStringLiteral("gecici"));
-        SheetCheckForm* w = nullptr;
-        {
-            const TemporaryFolder tmpdir(missing);
-            w = f.open(c.type, path);
+        const QString temp = f.folder.file(QStringLiteral("gecici"));
+        ASSERT_TRUE(QDir().mkpath(temp));
+        const TemporaryFolder tmpdir(temp);
+        test::DiskFaults faults;
+        SheetCheckForm* w = f.open(ExamType::Fen, path);
+        ASSERT_NE(w, nullptr);
+        faults.fullDiskUnder(temp);
+        if (save) {
+            w->box(0)->setText(QStringLiteral("VELİ"));
+            EXPECT_FALSE(w->save());
+        } else {
+            f.dialogs.answer(ui::Answer::Ok);
+            w->deleteRecord();
         }
         EXPECT_EQ(f.dialogs.lastText().toStdString(),
-                  (QString::fromUtf8(c.message) +
-                   QStringLiteral("\nGeçici klasöre yazılamadı: %1 (klasör yok)").arg(missing))
+                  ((save ? "Kayıt yapılamadı.\n" : "Kayıt silinemedi.\n") +
+                   QStringLiteral("Geçici klasöre yazılamadı: %1 (disk dolu)").arg(temp))
                       .toStdString());
-        if (w) {
-            EXPECT_FALSE(w->rows());
-            w->close();
-        }
+        if (save)
+            f.dialogs.answer(ui::Answer::No); // the typing is not kept
+        w->close();
         EXPECT_EQ(f.form(), nullptr);
         EXPECT_EQ(test::readBytes(path), bytes);
-        std::unique_ptr<dao::Recordset> rs = db.openTable(table);
-        ASSERT_TRUE(rs);
-        EXPECT_EQ(rs->recordCount(), 1);
-        rs->moveFirst();
-        EXPECT_EQ(rs->text("E_Adi").trimmed(), QString::fromUtf8(c.stored));
     }
 }

@@ -27,6 +27,7 @@ struct Faults
     QStringList fullFolders;
     QStringList noSharedMemory; // folders where no shared-memory file can be made
     QStringList countedFolders; // where write number `failingWrite` fails
+    QStringList fullTrees;      // folders full with every folder under them
     int failingWrite = 0;
     int writesSeen = 0;
 };
@@ -42,6 +43,16 @@ bool inFolder(const QString& path, const QStringList& folders)
     return false;
 }
 
+// Whether `path` is in one of `trees` or in a folder under one.
+bool underTree(const char* path, const QStringList& trees)
+{
+    const QString file = QFileInfo(QString::fromUtf8(path)).absoluteFilePath();
+    for (const QString& tree : trees)
+        if (file.startsWith(QDir(tree).absolutePath() + u'/'))
+            return true;
+    return false;
+}
+
 struct FaultFile
 {
     sqlite3_file base; // first: SQLite sees this
@@ -49,6 +60,7 @@ struct FaultFile
     bool full;
     bool counted;
     bool noSharedMemory;
+    char* path; // its name (sqlite3_malloc), for fullTrees; null without one
 };
 
 sqlite3_file* realOf(sqlite3_file* f)
@@ -61,6 +73,7 @@ int xClose(sqlite3_file* f)
     sqlite3_file* r = realOf(f);
     const int rc = r->pMethods ? r->pMethods->xClose(r) : SQLITE_OK;
     sqlite3_free(r);
+    sqlite3_free(reinterpret_cast<FaultFile*>(f)->path);
     return rc;
 }
 int xRead(sqlite3_file* f, void* p, int n, sqlite3_int64 o)
@@ -70,7 +83,8 @@ int xRead(sqlite3_file* f, void* p, int n, sqlite3_int64 o)
 int xWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 o)
 {
     const FaultFile* ff = reinterpret_cast<FaultFile*>(f);
-    if (active && ff->full)
+    if (active &&
+        (ff->full || (ff->path && !active->fullTrees.isEmpty() && underTree(ff->path, active->fullTrees))))
         return SQLITE_FULL;
     if (active && ff->counted && ++active->writesSeen == active->failingWrite)
         return SQLITE_FULL;
@@ -158,6 +172,7 @@ int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, 
 {
     auto* ff = reinterpret_cast<FaultFile*>(file);
     ff->base.pMethods = nullptr;
+    ff->path = nullptr;
     ff->real = static_cast<sqlite3_file*>(sqlite3_malloc(real->szOsFile));
     if (!ff->real)
         return SQLITE_NOMEM;
@@ -175,6 +190,8 @@ int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, 
         ff->real = nullptr;
         return rc;
     }
+    if (name)
+        ff->path = sqlite3_mprintf("%s", name);
     ff->base.pMethods = &methods;
     return SQLITE_OK;
 }
@@ -218,6 +235,11 @@ void DiskFaults::readOnlyFile(const QString& path)
 void DiskFaults::fullDisk(const QString& folder)
 {
     active->fullFolders << folder;
+}
+
+void DiskFaults::fullDiskUnder(const QString& folder)
+{
+    active->fullTrees << folder;
 }
 
 void DiskFaults::fullDiskFromTheStart(const QString& folder)

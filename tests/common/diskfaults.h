@@ -28,6 +28,11 @@ public:
 
     void readOnlyFile(const QString& path);
     void fullDisk(const QString& folder);
+    // From now on, writes into the folder and every folder under it fail as on a full
+    // disk, also into files opened before (while the object lived): for a disk that fills
+    // up while its files are open, and folders a test can't name beforehand (one the
+    // program makes with a name of its own).
+    void fullDiskUnder(const QString& folder);
     // As fullDisk, and a database opened in the folder cannot make its shared-memory
     // file either, as on a disk that was full before the program started.
     void fullDiskFromTheStart(const QString& folder);
