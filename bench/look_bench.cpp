@@ -5,7 +5,11 @@
 // Prints both times and the ratio (ours / raw), and the time of one session end's look
 // shared by thirteen windows against thirteen looks of their own. Then the look beside one
 // process of 1,000 threads sharing its table of 55 descriptors (the sheet file among them),
-// against the same raw pass, which reads that table once: best of five each.
+// against the same raw pass, which reads that table once: best of five each. Last the look
+// beside one process of 3,000 threads, each of a table of its own (unshare(CLONE_FILES): a
+// copy of the 55 descriptors, the sheet file opened in one of them), against the raw limit
+// for it, a pass that reads every thread's table (/proc/<pid>/task/<tid>/fd, every
+// descriptor stated): best of three each.
 #include "platform/process/writerlook.h"
 #include "platform/text/sharedfile.h"
 
@@ -20,6 +24,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,7 +35,7 @@ using namespace kuta;
 
 namespace {
 
-constexpr int kProcesses = 2000, kDescriptors = 55, kThreads = 1000;
+constexpr int kProcesses = 2000, kDescriptors = 55, kThreads = 1000, kOwnTables = 3000;
 
 // The raw pass: every descriptor of every process stated once.
 qint64 rawPass(const struct stat& file, int& found)
@@ -60,9 +65,49 @@ qint64 rawPass(const struct stat& file, int& found)
     return t.nsecsElapsed();
 }
 
+// The raw limit where threads have tables of their own: every descriptor of every thread
+// of every process stated once.
+qint64 rawThreadsPass(const struct stat& file, int& found)
+{
+    QElapsedTimer t;
+    t.start();
+    found = 0;
+    DIR* processes = ::opendir("/proc");
+    while (const dirent* p = ::readdir(processes)) {
+        if (p->d_name[0] < '0' || p->d_name[0] > '9')
+            continue;
+        char name[600];
+        std::snprintf(name, sizeof name, "/proc/%s/task", p->d_name);
+        DIR* tasks = ::opendir(name);
+        if (!tasks)
+            continue;
+        while (const dirent* task = ::readdir(tasks)) {
+            if (task->d_name[0] < '0' || task->d_name[0] > '9')
+                continue;
+            std::snprintf(name, sizeof name, "/proc/%s/task/%s/fd", p->d_name, task->d_name);
+            const int dir = ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (dir < 0)
+                continue;
+            DIR* fds = ::fdopendir(dir);
+            while (const dirent* f = ::readdir(fds)) {
+                struct stat st = {};
+                if (f->d_name[0] != '.' && ::fstatat(dir, f->d_name, &st, 0) == 0 &&
+                    st.st_ino == file.st_ino && st.st_dev == file.st_dev)
+                    ++found;
+            }
+            ::closedir(fds);
+        }
+        ::closedir(tasks);
+    }
+    ::closedir(processes);
+    return t.nsecsElapsed();
+}
+
 // The child's part: 55 descriptors (the sheet file `file` among them where given), held in
 // `threads` threads sharing them until `stop` closes; 'y' on `ready` once all are made.
-[[noreturn]] void holdDescriptors(const char* file, int threads, int stop, int ready)
+// With `ownTables`, each thread other than the main one takes a copy of the 54 others for
+// its own (unshare(CLONE_FILES)), and the last made opens `file` in its copy.
+[[noreturn]] void holdDescriptors(const char* file, int threads, int stop, int ready, bool ownTables = false)
 {
     // None of the bench's own files (the sheet file it holds among them).
     for (int other = 3; other < 1024; ++other)
@@ -70,11 +115,30 @@ qint64 rawPass(const struct stat& file, int& found)
             ::close(other);
     for (int d = 0; d < kDescriptors - 1; ++d)
         ::open("/dev/null", O_RDONLY);
-    if (file)
+    if (file && !ownTables)
         ::open(file, O_WRONLY | O_APPEND);
     static int stopFd;
     stopFd = stop;
     const auto wait = [](void*) -> void* {
+        char c;
+        while (::read(stopFd, &c, 1) > 0) {
+        }
+        return nullptr;
+    };
+    // A thread of a table of its own (the sheet file opened there where given), made one
+    // after another: each answers on `made` once its table is its own.
+    static const char* ownFile;
+    static int made[2];
+    ownFile = file;
+    if (ownTables && ::pipe(made) != 0)
+        ::_exit(1);
+    const auto own = [](void* last) -> void* {
+        if (::unshare(CLONE_FILES) != 0)
+            ::_exit(1);
+        if (last && ownFile)
+            ::open(ownFile, O_WRONLY | O_APPEND);
+        if (::write(made[1], "y", 1) != 1)
+            ::_exit(1);
         char c;
         while (::read(stopFd, &c, 1) > 0) {
         }
@@ -85,7 +149,12 @@ qint64 rawPass(const struct stat& file, int& found)
     ::pthread_attr_setstacksize(&small, 64 * 1024);
     for (int t = 1; t < threads; ++t) {
         pthread_t thread;
-        if (::pthread_create(&thread, &small, wait, nullptr) != 0)
+        static char lastMark;
+        void* last = t == threads - 1 ? &lastMark : nullptr;
+        if (::pthread_create(&thread, &small, ownTables ? +own : +wait, last) != 0)
+            ::_exit(1);
+        char c;
+        if (ownTables && ::read(made[0], &c, 1) != 1)
             ::_exit(1);
     }
     if (ready >= 0 && ::write(ready, "y", 1) != 1)
@@ -187,5 +256,48 @@ int main()
                 kThreads, kDescriptors, threadsOurs / 1e6, threadsRaw / 1e6,
                 threadsWriters ? (long long)threadsWriters->size() : -1LL, threadsFound,
                 double(threadsOurs) / double(threadsRaw));
-    return writers && writers->size() == 1 && threadsWriters && threadsWriters->size() == 1 ? 0 : 1;
+
+    // One process of 3,000 threads, each of a table of its own, the sheet file in one.
+    if (::pipe(stop) != 0 || ::pipe(ready) != 0)
+        return 1;
+    const pid_t owning = ::fork();
+    if (owning == 0) {
+        ::close(stop[1]);
+        ::close(ready[0]);
+        holdDescriptors(name.constData(), kOwnTables, stop[0], ready[1], true);
+    }
+    ::close(stop[0]);
+    ::close(ready[1]);
+    const bool owned = owning > 0 && ::read(ready[0], &said, 1) == 1 && said == 'y';
+    qint64 ownRaw = 0, ownOurs = 0;
+    int ownFound = 0;
+    std::optional<QList<process::Writer>> ownWriters;
+    process::WriterLook::Cost ownCost;
+    for (int round = 0; owned && round < 3; ++round) {
+        const qint64 r = rawThreadsPass(st, ownFound);
+        t.restart();
+        process::WriterLook look;
+        ownWriters = look.writersOf(file, QDeadlineTimer(QDeadlineTimer::Forever));
+        const qint64 o = t.nsecsElapsed();
+        ownCost = look.cost();
+        ownRaw = round == 0 ? r : std::min(ownRaw, r);
+        ownOurs = round == 0 ? o : std::min(ownOurs, o);
+    }
+    ::close(stop[1]);
+    ::close(ready[0]);
+    if (owning > 0)
+        ::waitpid(owning, nullptr, 0);
+    if (!owned)
+        return 1;
+    std::printf(
+        "look beside a process of %d threads each of a table of its own: %.0f ms (raw pass over every "
+        "thread's table %.0f ms), %lld writer(s) found (raw %d; %lld tasks, %lld tables read, %lld "
+        "comparisons) ratio %.2f\n",
+        kOwnTables, ownOurs / 1e6, ownRaw / 1e6, ownWriters ? (long long)ownWriters->size() : -1LL, ownFound,
+        (long long)ownCost.tasks, (long long)ownCost.tables, (long long)ownCost.comparisons,
+        double(ownOurs) / double(ownRaw));
+    return writers && writers->size() == 1 && threadsWriters && threadsWriters->size() == 1 && ownWriters &&
+                   ownWriters->size() == 1
+               ? 0
+               : 1;
 }

@@ -27,8 +27,10 @@ public:
     // second one that took a table of descriptors of its own (unshare(CLONE_FILES)) and
     // opened the file there, the main thread alive, or ended while a third thread keeps
     // its table; a thread made by clone() without CLONE_FILES, which opened the file in
-    // its copy of the table; or three tables each holding the file (the main thread's,
-    // shared by a fourth thread, and two threads' own), written through one of the two.
+    // its copy of the table; three tables each holding the file (the main thread's, shared
+    // by a fourth thread, and two threads' own), written through one of the two; or
+    // otherprogram::kManyTables threads beside the main one, each of a table of its own
+    // holding the file, written through the last made.
     enum class Holder {
         MainThread,
         ThreadAfterMainEnded,
@@ -36,6 +38,7 @@ public:
         ThreadOfItsOwnTableAfterMainEnded,
         ClonedThread,
         ThreeTables,
+        ManyTables,
     };
     // How `holder` holds the file, in words, for the traces of the tests.
     static const char* describe(Holder holder);
@@ -73,7 +76,10 @@ inline constexpr Way kWays[] = {
     {"unshared-ended", "a thread's own table holds it, its main thread ended"},
     {"cloned", "a thread made without the table holds it"},
     {"three-tables", "three tables hold it"},
+    {"many-tables", "the tables of many threads hold it"},
 };
+// The threads of a table of their own of Holder::ManyTables.
+inline constexpr int kManyTables = 2000;
 
 // All of `n` bytes read or written, as far as the other end goes (calls safe in a child).
 inline bool readAll(int fd, void* to, size_t n)

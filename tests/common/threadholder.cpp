@@ -10,7 +10,9 @@
 // - "cloned": a thread made by clone() without CLONE_FILES opens the file in the copy of
 //   the table it was given; the main thread waits;
 // - "three-tables": the main thread opens the file, and two threads, each of a table of its
-//   own, open it again in theirs, while a fourth thread shares the main thread's table.
+//   own, open it again in theirs, while a fourth thread shares the main thread's table;
+// - "many-tables": otherprogram::kManyTables threads (of small stacks), each of a table of
+//   its own, open it in theirs; the last to open it writes, the main thread waits.
 //
 // Arguments: its name, the file, the open flags (a number), the descriptors it reads its
 // commands from and answers on, then the way. It answers 'y' once the file is held as told
@@ -38,6 +40,8 @@ int mainFd = -1;       // the main thread's descriptor of the file, where it ope
 bool mainEnds = false; // the main thread ends once the threads are made
 // Whether the second thread of a table of its own holds the file, where there is one.
 std::atomic<bool> secondHolds{true};
+// The threads of many that hold the file in a table of their own so far.
+std::atomic<int> manyHold{0};
 
 // Whether the main thread has ended: its state in /proc/<pid>/stat (after the name in
 // parentheses) is a zombie's.
@@ -125,15 +129,31 @@ void* keepTheTable(void*)
         ::pause();
 }
 
+void* holdOneOfMany(void*)
+{
+    const int fd = fileInATableOfItsOwn();
+    if (++manyHold == kuta::test::otherprogram::kManyTables)
+        serve(fd);
+    for (;;)
+        ::pause();
+}
+
 int holdInAClonedThread(void*)
 {
     serve(openTheFile());
 }
 
-void start(void* (*thread)(void*))
+// A thread running `thread`; of a small stack (`stack` bytes) where given.
+void start(void* (*thread)(void*), size_t stack = 0)
 {
+    pthread_attr_t attributes;
+    ::pthread_attr_init(&attributes);
+    if (stack > 0)
+        ::pthread_attr_setstacksize(&attributes, stack);
     pthread_t made;
-    if (::pthread_create(&made, nullptr, thread, nullptr) != 0) {
+    const bool started = ::pthread_create(&made, &attributes, thread, nullptr) == 0;
+    ::pthread_attr_destroy(&attributes);
+    if (!started) {
         answer('n');
         ::_exit(3);
     }
@@ -168,6 +188,12 @@ int main(int argc, char** argv)
             answer('n');
             return 3;
         }
+        for (;;)
+            ::pause();
+    }
+    if (way == "many-tables") {
+        for (int t = 0; t < kuta::test::otherprogram::kManyTables; ++t)
+            start(holdOneOfMany, 128 * 1024);
         for (;;)
             ::pause();
     }

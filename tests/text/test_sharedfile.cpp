@@ -432,6 +432,39 @@ TEST(SharedFile, TheLookReadsEveryThreadsTableWhereKcmpIsRefused)
     }
 }
 
+// A program of 2,000 threads beside its main one, each holding the file in a table of its
+// own: the look reads every one of those tables and finds the program through each, at a
+// cost of at most a table read and a comparison of two tables (kcmp) for each task it went
+// through on this machine. A look comparing each thread's table with every one read before
+// made two million comparisons beside it.
+TEST(SharedFile, TheLookCostsATableAndAComparisonAtMostForEachThread)
+{
+    using kuta::test::otherprogram::kManyTables;
+    TempFolder folder;
+    const QString path = folder.file("veri.dat");
+    SharedFile file;
+    ASSERT_TRUE(holdNewFile(path, file));
+    OtherProgram reader(path, "okuyucu", O_WRONLY | O_APPEND, OtherProgram::Holder::ManyTables);
+    ASSERT_TRUE(reader.opened());
+    WriterLook look;
+    const std::optional<QList<Writer>> writers =
+        look.writersOf(file, QDeadlineTimer(QDeadlineTimer::Forever));
+    ASSERT_TRUE(writers.has_value());
+    EXPECT_EQ(writers->size(), kManyTables);
+    EXPECT_TRUE(std::all_of(writers->begin(), writers->end(), [&](const Writer& w) {
+        return w.pid == reader.pid() && w.program == "okuyucu" && w.appending;
+    }));
+    const WriterLook::Cost& cost = look.cost();
+    EXPECT_GT(cost.tasks, kManyTables);
+    EXPECT_GE(cost.tables, kManyTables);
+    EXPECT_LE(cost.tables, cost.tasks);
+    EXPECT_LE(cost.comparisons, cost.tasks);
+    EXPECT_TRUE(reader.write("BBBB\r\n"));
+    reader.end();
+    EXPECT_TRUE(writersOf(file)->isEmpty());
+    EXPECT_EQ(readBytes(path), "AAAA\r\nBBBB\r\n");
+}
+
 // A program holding a file open for writing in a folder whose server no longer answers (a
 // network folder gone away), the file there of the same inode number as the one held: the
 // look finds the program writing the file held in time, and asks that server nothing;

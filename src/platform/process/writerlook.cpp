@@ -144,6 +144,7 @@ QByteArray taskFolder(pid_t pid, pid_t tid)
 
 WriterLook::Table WriterLook::readTable(pid_t pid, pid_t tid)
 {
+    ++cost_.tables;
     const QByteArray task = taskFolder(pid, tid);
     // The superuser may list the table of a task it may not trace (one of more rights than
     // its own, or in a confinement of its own), whose links the kernel refuses, every one,
@@ -197,12 +198,15 @@ WriterLook::Table WriterLook::readTable(pid_t pid, pid_t tid)
 
 bool WriterLook::readProcess(pid_t pid, const QDeadlineTimer& until)
 {
-    // The tasks each table read was read through: the process's own (its main thread's)
-    // where it lists any; one that lists nothing may be the table of a main thread that
-    // has ended, gone with it, which no thread shares.
-    std::vector<pid_t> tables;
+    // The table each thread is compared with, the process's own, by the task it was read
+    // through: the main thread's, where it lists any. One that lists nothing may be the
+    // table of a main thread that has ended, gone with it, which no thread shares: the
+    // first thread's table read stands for the process's then (the one the other threads
+    // went on sharing, unless that thread has one of its own).
+    ++cost_.tasks;
+    std::optional<pid_t> own;
     if (readTable(pid, pid) == Table::Listed)
-        tables.push_back(pid);
+        own = pid;
     const QByteArray tasks = "/proc/" + QByteArray::number(pid) + "/task";
     DIR* threads = ::opendir(tasks.constData());
     if (!threads) // gone, or not ours to see
@@ -223,20 +227,28 @@ bool WriterLook::readProcess(pid_t pid, const QDeadlineTimer& until)
             late = true;
             break;
         }
-        // The thread's table is one read already (threads share their process's table
-        // unless made without it or unshared): a call for each table read until one is the
-        // same, and none read again. A task gone meanwhile (ESRCH) tells nothing of the
-        // others.
-        const auto shares = [&](pid_t read) {
-            const long same = ::syscall(SYS_kcmp, read, pid_t(tid), KCMP_FILES, 0, 0);
-            if (same < 0 && errno != ESRCH)
+        ++cost_.tasks;
+        // A thread sharing the process's table (as threads do unless made without it or
+        // unshared) is told by one call, and the table is not read again. Any other table
+        // is read through each thread that has it: a thread's own once, one that a few
+        // threads share apart from the process's once through each of them. Comparing it
+        // with every table read before instead would cost a call for each pair of threads
+        // of their own tables: millions beside one process of thousands of them.
+        bool gone = false;
+        if (told && own) {
+            ++cost_.comparisons;
+            const long same = ::syscall(SYS_kcmp, *own, pid_t(tid), KCMP_FILES, 0, 0);
+            if (same == 0)
+                continue;
+            // A task gone meanwhile (ESRCH) tells nothing of the others: where this thread
+            // is still there, the one the process's table was read through has ended, and
+            // this thread's table stands for the process's from now on.
+            gone = same < 0 && errno == ESRCH;
+            if (same < 0 && !gone)
                 told = false;
-            return same == 0;
-        };
-        if (told && std::any_of(tables.begin(), tables.end(), shares))
-            continue;
-        if (readTable(pid, pid_t(tid)) != Table::Unread && told)
-            tables.push_back(pid_t(tid));
+        }
+        if (readTable(pid, pid_t(tid)) != Table::Unread && (!own || gone))
+            own = pid_t(tid);
     }
     ::closedir(threads);
     return !late;
@@ -246,6 +258,7 @@ void WriterLook::make(QDeadlineTimer until)
 {
     state_ = State::TimedOut;
     held_.clear();
+    cost_ = {};
     const pid_t self = ::getpid();
     DIR* processes = ::opendir("/proc");
     if (!processes)

@@ -22,8 +22,9 @@ namespace kuta::process {
 // (/proc/<pid>/fd and fdinfo, the table of descriptors of its main thread; and the table of
 // each of its threads that has one of its own, made without the process's or unshared, or
 // goes on after its main thread has ended: /proc/<pid>/task/<tid>/fd). One for each
-// descriptor found (where the kernel would not tell the tables of its threads apart, a
-// table was read through each thread sharing it, and its descriptors found as often).
+// descriptor found (a table that threads share apart from their process's, or any, where
+// the kernel would not tell the tables of its threads apart, was read through each thread
+// sharing it, and its descriptors found as often).
 struct Writer
 {
     qint64 pid = 0;
@@ -40,10 +41,12 @@ struct Writer
 // It reads only what the kernel holds of each descriptor (never the file system of the
 // file, which on a network folder that no longer answers would wait without bound): a
 // system call or two for each descriptor of every process this user may see (every one
-// for the superuser), and a call for each thread (kcmp) to tell whether its table is one
-// read already: a table the threads share is read once. On a machine with many processes
-// that takes a while, so it is made by a deadline, and a look that did not finish by then
-// knows nothing.
+// for the superuser), and a call for each thread (kcmp) to tell whether its table is its
+// process's: the table a process's threads share is read once, and the table of each thread
+// that has one of its own is read (through each thread, where a few share one apart from
+// their process's), so that a look costs at most a table read and a call for each thread.
+// On a machine with many processes that takes a while, so it is made by a deadline, and a
+// look that did not finish by then knows nothing.
 class WriterLook
 {
 public:
@@ -51,6 +54,18 @@ public:
     // found them (a descriptor closed since is left out); none when the look could not be
     // finished by `until` (the deadline of the first question), or `file` is not held.
     std::optional<QList<Writer>> writersOf(const text::SharedFile& file, QDeadlineTimer until);
+
+    // What the look made cost: the tasks it went through (each process's main thread and
+    // its other threads), the tables of descriptors it read (each through one task) and
+    // the calls telling two tables apart (kcmp) it made; neither of the last two is more
+    // than the tasks, however many tables the threads of a process have.
+    struct Cost
+    {
+        qint64 tasks = 0;
+        qint64 tables = 0;
+        qint64 comparisons = 0;
+    };
+    const Cost& cost() const { return cost_; }
 
 private:
     // A descriptor open for writing on a file reached by a path, by the file's inode
@@ -67,7 +82,7 @@ private:
     enum class State { NotMade, Made, TimedOut };
     void make(QDeadlineTimer until);
     // The descriptors open for writing of every table of descriptors of the process `pid`:
-    // its own, and those of its threads that differ from every one read; false when
+    // its own, and that of each of its threads whose table differs from it; false when
     // `until` came first.
     bool readProcess(pid_t pid, const QDeadlineTimer& until);
     // The descriptors open for writing that the table of the process `pid` holds, read
@@ -79,6 +94,7 @@ private:
 
     State state_ = State::NotMade;
     std::vector<Held> held_; // sorted
+    Cost cost_;
 };
 
 } // namespace kuta::process
