@@ -1,4 +1,5 @@
 // Databases and table definitions: creating, reading back and changing stored tables.
+#include "common/diskfaults.h"
 #include "daofixture.h"
 
 #include <sqlite3.h>
@@ -302,6 +303,62 @@ TEST(DaoTableDef, BadNamesAndSizesAreRefused)
     EXPECT_FALSE(sizes.appendField(text("A", 256)));
     EXPECT_FALSE(sizes.appendField(text("B]", 5)));
     EXPECT_TRUE(sizes.appendField(text("A", 255)));
+}
+
+// A table made, or an index added to a stored table, on a full disk: outside a
+// transaction the step's own savepoint is its commit, and the disk refuses it. The step
+// fails naming the disk, nothing of it stays and no transaction is left open; once the
+// disk has room again, the database takes the next change, in a shared file as in a
+// private one.
+TEST(DaoTableDef, AChangeTheFullDiskRefusesLeavesNothing)
+{
+    for (const bool privateFile : {false, true})
+        for (const bool index : {false, true}) {
+            SCOPED_TRACE(std::string(privateFile ? "private" : "shared") + (index ? ", index" : ", table"));
+            kuta::test::TempFolder folder;
+            const QString path = folder.file("kbr.mdb");
+            // The disk fills up while the file is open (its log and journal too).
+            auto faults = std::make_unique<kuta::test::DiskFaults>();
+            Database db;
+            ASSERT_TRUE(privateFile ? db.createPrivate(path) : db.create(path))
+                << db.lastError().toStdString();
+            TableDef ogrenci = db.createTableDef("Ogrenci");
+            ogrenci.appendField(text("E_ADI", 20));
+            ASSERT_TRUE(db.appendTableDef(ogrenci)) << db.lastError().toStdString();
+            faults->fullDiskUnder(folder.path());
+            if (index) {
+                EXPECT_FALSE(ogrenci.appendIndex({"E_ADI", {"E_ADI"}}));
+                EXPECT_EQ(db.lastError().toStdString(), "disk dolu");
+                EXPECT_TRUE(ogrenci.indexes().empty());
+            } else {
+                TableDef yeni = db.createTableDef("Yeni");
+                yeni.appendField(text("Ad", 10));
+                yeni.appendIndex({"Ad", {"Ad"}});
+                EXPECT_FALSE(db.appendTableDef(yeni));
+                EXPECT_EQ(db.lastError().toStdString(), "'Yeni' tablosu yaratılamadı: disk dolu");
+                EXPECT_FALSE(yeni.isAttached());
+            }
+            EXPECT_EQ(db.transactionDepth(), 0);
+            EXPECT_NE(sqlite3_get_autocommit(db.handle()), 0) << "a transaction was left open";
+            // Room again. (A private file is read again only now: SQLite puts back the pages
+            // of the undone commit first, and the full disk refused those writes too.)
+            faults.reset();
+            EXPECT_EQ(db.tableNames(), QStringList{"Ogrenci"});
+            EXPECT_EQ(indexNames(db, "Ogrenci"), QStringList());
+            db.clearError();
+            TableDef sonra = db.createTableDef("Sonra");
+            sonra.appendField(text("Ad", 10));
+            ASSERT_TRUE(db.appendTableDef(sonra)) << db.lastError().toStdString();
+            if (index) {
+                ASSERT_TRUE(ogrenci.appendIndex({"E_ADI", {"E_ADI"}})) << db.lastError().toStdString();
+            }
+            // What the file holds once the connection is gone: the later change, and
+            // nothing of the refused one.
+            db.close();
+            ASSERT_TRUE(db.open(path)) << db.lastError().toStdString();
+            EXPECT_EQ(db.tableNames(), QStringList({"Ogrenci", "Sonra"}));
+            EXPECT_EQ(indexNames(db, "Ogrenci"), index ? QStringList{"E_ADI"} : QStringList());
+        }
 }
 
 TEST(DaoDatabase, ExecuteBindsValuesAndRunsOneStatement)

@@ -101,9 +101,10 @@ class Recordset;
 // fields and indexes, then stored by Database::appendTableDef, after which it is
 // attached. Database::tableDef gives the attached definition of a stored table.
 // On an attached definition appendField, appendIndex, renameField, deleteField and
-// deleteIndex change the stored table at once; on a definition whose append
-// failed (the table existed) they only change the definition in memory, so a
-// create step never alters an existing table.
+// deleteIndex change the stored table at once, wholly or not at all (outside a
+// transaction by a commit of their own, whose failure they report); on a definition
+// whose append failed (the table existed) they only change the definition in memory,
+// so a create step never alters an existing table.
 class TableDef
 {
 public:
@@ -200,7 +201,9 @@ public:
     // Table definitions.
     TableDef createTableDef(const QString& name) const;
     // Stores the table with its fields and indexes; fails when a table of that
-    // name exists (the definition then stays unattached).
+    // name exists (the definition then stays unattached). Outside a transaction the
+    // table is stored by a commit of its own: when that fails (a full disk), nothing of
+    // the table stays, the definition stays unattached and lastError names the cause.
     bool appendTableDef(TableDef& def);
     std::optional<TableDef> tableDef(const QString& name);
     bool dropTable(const QString& name);

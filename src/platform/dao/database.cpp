@@ -129,6 +129,54 @@ bool run(sqlite3* db, const QString& sql, QString& error, const QVariantList& pa
     return true;
 }
 
+// A savepoint the layer opens around the statements of one step (a table made, a stored
+// table changed), so that they are kept together or not at all. Opened outside any
+// transaction, the savepoint is the transaction itself and its release the commit,
+// which can fail (a full disk): SQLite may then have rolled the transaction back or
+// left it open.
+class StepSavepoint
+{
+public:
+    StepSavepoint(sqlite3* db, const char* name) : db_(db), name_(QLatin1String(name)) {}
+
+    bool begin(QString& error)
+    {
+        outermost_ = sqlite3_get_autocommit(db_) != 0;
+        return run(db_, QStringLiteral("SAVEPOINT ") + name_, error);
+    }
+    // Keeps the step's work; when the release fails, nothing of the step stays and
+    // `error` gives the cause.
+    bool release(QString& error)
+    {
+        if (run(db_, QStringLiteral("RELEASE ") + name_, error))
+            return true;
+        undo();
+        return false;
+    }
+    // Undoes the step's work and ends the savepoint. The transaction it began is rolled
+    // back whole: releasing it after the undo would be a commit again, which could fail
+    // in its turn and leave the transaction open. A transaction SQLite has ended already
+    // (on a full disk) holds nothing more to undo; when it was the caller's, the failure
+    // the step reports (Database::fail) marks it as lost.
+    void undo()
+    {
+        if (sqlite3_get_autocommit(db_))
+            return;
+        QString ignored;
+        if (outermost_) {
+            run(db_, QStringLiteral("ROLLBACK"), ignored);
+        } else {
+            run(db_, QStringLiteral("ROLLBACK TO ") + name_, ignored);
+            run(db_, QStringLiteral("RELEASE ") + name_, ignored);
+        }
+    }
+
+private:
+    sqlite3* db_;
+    QString name_;
+    bool outermost_ = false;
+};
+
 bool validName(const QString& name)
 {
     return !Database::quoteName(name).isEmpty();
@@ -635,9 +683,9 @@ bool Database::appendTableDef(TableDef& def)
         columns << sql;
     }
     // The table and its indexes are stored together or not at all.
-    const QString savepoint = QStringLiteral("SAVEPOINT kuta_tabledef");
+    StepSavepoint savepoint(d_->db, "kuta_tabledef");
     QString error;
-    if (!run(d_->db, savepoint, error))
+    if (!savepoint.begin(error))
         return fail(error);
     bool ok = run(
         d_->db,
@@ -655,13 +703,13 @@ bool Database::appendTableDef(TableDef& def)
                           cols.join(QStringLiteral(", "))),
                  error);
     }
-    QString ignored;
     if (!ok) {
-        run(d_->db, QStringLiteral("ROLLBACK TO kuta_tabledef"), ignored);
-        run(d_->db, QStringLiteral("RELEASE kuta_tabledef"), ignored);
+        savepoint.undo();
         return fail(QStringLiteral("'%1' tablosu yaratılamadı: %2").arg(def.name_, error));
     }
-    run(d_->db, QStringLiteral("RELEASE kuta_tabledef"), ignored);
+    // Outside a transaction the release is the commit, which a full disk refuses.
+    if (!savepoint.release(error))
+        return fail(QStringLiteral("'%1' tablosu yaratılamadı: %2").arg(def.name_, error));
     d_->wrote();
     d_->file->bumpSchema();
     def.db_ = this;
@@ -920,17 +968,19 @@ bool TableDef::storeChange(const QStringList& statements)
     sqlite3* db = db_->handle();
     if (!db_->impl()->writable())
         return fail(db_->lastError());
-    QString error, ignored;
-    if (!run(db, QStringLiteral("SAVEPOINT kuta_alter"), error))
+    StepSavepoint savepoint(db, "kuta_alter");
+    QString error;
+    if (!savepoint.begin(error))
         return fail(error);
     for (const QString& sql : statements) {
         if (!run(db, sql, error)) {
-            run(db, QStringLiteral("ROLLBACK TO kuta_alter"), ignored);
-            run(db, QStringLiteral("RELEASE kuta_alter"), ignored);
+            savepoint.undo();
             return fail(error);
         }
     }
-    run(db, QStringLiteral("RELEASE kuta_alter"), ignored);
+    // Outside a transaction the release is the commit, which a full disk refuses.
+    if (!savepoint.release(error))
+        return fail(error);
     db_->impl()->wrote();
     db_->impl()->file->bumpSchema();
     if (auto fresh = db_->impl()->info(name_)) {
