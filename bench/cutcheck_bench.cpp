@@ -5,7 +5,8 @@
 // with the same reader and keeps the lines, with no check. Prints both times and the ratio
 // (ours / raw) of each file; and files of as many lines that can't be sheets (a crafted file,
 // and chains of pieces each the rest of the sheet so far), against a sound file of as many
-// lines, in time and in memory (ratios: theirs / the sound file's).
+// lines, in time and in memory (ratios: theirs / the sound file's); and a file of one line of
+// 100 MB against the raw read of it.
 //
 //   cutcheck_bench --verdict TYPE FILE...   prints each file's verdict: READ, or REFUSED and why
 //   TYPE: oss | tani[:W] | ygs | fen | dbs[:N] | ygs@INI | fen@INI | dbs@INI (W the TANI number
@@ -142,7 +143,9 @@ int costRun(const QByteArray& layout, const QString& path)
     t.start();
     qsizetype lines = 0;
     const auto count = [&](const text::DataLine&) { ++lines; };
-    if (layout == "oss") {
+    if (layout == "raw") {
+        lines = rawRead(path);
+    } else if (layout == "oss") {
         QString error;
         import::forEachSheetFileLine(path, import::SheetLineShape(db::ossSheetLayout()), &error, count);
     } else {
@@ -281,6 +284,27 @@ int main(int argc, char** argv)
                     qlonglong(sound.peakKib));
         std::printf("cut check %s ratio %.2f (time)\n", what, double(ours.ns) / double(sound.ns));
         std::printf("cut check %s memory ratio %.2f\n", what, double(ours.peakKib) / double(sound.peakKib));
+    }
+
+    // One line of 100 MB (no line end, a file of another kind): read through the check as the
+    // ÖSS evaluation and the DBS transfer read it, against the raw read of it, in time and memory.
+    const QString wide = dir.filePath("wide.dat");
+    QByteArray one(100 << 20, ' ');
+    for (qsizetype i = 0; i < one.size(); ++i)
+        one[i] = "ABCDE 0123456789"[(i * 7919) % 16];
+    if (!bench::writeFile(wide, one))
+        return 1;
+    one = {};
+    const Cost raw = bestCost("raw", wide);
+    for (const char* layout : {"oss", "dbs"}) {
+        const Cost ours = bestCost(layout, wide);
+        std::printf("cut check one line of 100 MB as %s: %.1f ms, %lld KiB at most; the raw read %.1f ms, "
+                    "%lld KiB\n",
+                    layout, ours.ns / 1e6, qlonglong(ours.peakKib), raw.ns / 1e6, qlonglong(raw.peakKib));
+        std::printf("cut check one line of 100 MB as %s ratio %.2f (time)\n", layout,
+                    double(ours.ns) / double(raw.ns));
+        std::printf("cut check one line of 100 MB as %s memory ratio %.2f\n", layout,
+                    double(ours.peakKib) / double(raw.peakKib));
     }
     return ok ? 0 : 1;
 }

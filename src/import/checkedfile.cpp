@@ -7,7 +7,8 @@
 namespace kuta::import {
 
 CheckedSheetFile readCheckedSheetFile(const QString& path, const SheetLineShape& shape,
-                                      const std::function<void(const text::DataLine&)>& each)
+                                      const std::function<void(const text::DataLine&)>& each,
+                                      qsizetype holdBytes)
 {
     CheckedSheetFile read;
     const auto open = [&](text::DataLineReader& reader) {
@@ -17,22 +18,26 @@ CheckedSheetFile readCheckedSheetFile(const QString& path, const SheetLineShape&
             read.readError = QStringLiteral("Dosya Hatası");
         return false;
     };
-    text::DataLineReader reader;
-    if (!open(reader))
-        return read;
-    ForeignLines check(shape);
-    text::DataLine line;
-    while (reader.next(line))
-        if (check.add(line))
-            each(line);
-    if (!(read.readError = reader.error()).isEmpty())
-        return read;
+    ForeignLines check(shape, holdBytes);
+    {
+        // (its buffers and last line let go before a second reading)
+        text::DataLineReader reader;
+        if (!open(reader))
+            return read;
+        text::DataLine line;
+        while (reader.next(line))
+            if (check.add(line))
+                each(line);
+        if (!(read.readError = reader.error()).isEmpty())
+            return read;
+    }
     read.sheets = check.lines();
     if (read.sheets > 0 && check.needsLines()) {
         // The lines again, up to where the first reading ended.
         text::DataLineReader again;
         if (!open(again))
             return read;
+        text::DataLine line;
         while (again.next(line) && check.replay(line)) {
         }
         if (!(read.readError = again.error()).isEmpty())
@@ -50,7 +55,9 @@ bool forEachSheetFileLine(const QString& path, const SheetLineShape& shape, QStr
                           const std::function<void(const text::DataLine&)>& each)
 {
     const CheckedSheetFile read = readCheckedSheetFile(path, shape, each);
-    *error = !read.readError.isEmpty() ? read.readError : read.sheets == 0 ? NoSheetsText : read.check.refusal();
+    *error = !read.readError.isEmpty() ? read.readError
+             : read.sheets == 0        ? NoSheetsText
+                                       : read.check.refusal();
     return error->isEmpty();
 }
 

@@ -24,10 +24,12 @@ struct CheckedSheetFile
 };
 // Reads a sheet file (code page 1254) through the check: `each` gets every sheet line in file
 // order as it is read, and the check's finding comes after the last line, so a caller keeps
-// nothing of a file it refuses. Where the check needs the lines again it reads them again, up to where
-// the first reading ended.
+// nothing of a file it refuses. Where the check needs the lines again (it holds what it may,
+// up to `holdBytes`) it reads them again, up to where the first reading ended; a file whose
+// lines changed meanwhile is not judged ("dosya okunurken değişti").
 CheckedSheetFile readCheckedSheetFile(const QString& path, const SheetLineShape& shape,
-                                      const std::function<void(const text::DataLine&)>& each);
+                                      const std::function<void(const text::DataLine&)>& each,
+                                      qsizetype holdBytes = ForeignLines::kHoldBytes);
 
 // The message of a data file that holds no sheet.
 inline const QString NoSheetsText = QStringLiteral("Dosyada bilgi bulunmamaktadır");

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <deque>
+#include <optional>
 #include <tuple>
 
 namespace kuta::import {
@@ -153,23 +155,14 @@ namespace {
 
 // What a character is to the columns of a sheet, as bits: a reader writes digits, letters
 // (an ASCII letter or any character of the code page's upper half, the Turkish letters
-// among them), blanks (a NUL among them) and its '*'; no control character. Other signs are
-// Other.
-enum CharBits : quint8 {
-    Digit = 1,
-    Letter = 2,
-    Blank = 4,
-    Star = 8,
-    AnswerLetter = 16,
-    Control = 32,
-    Other = 64
-};
+// among them), blanks (a NUL among them) and its '*'. Any other character is Other.
+enum CharBits : quint8 { Digit = 1, Letter = 2, Blank = 4, Star = 8, AnswerLetter = 16, Other = 32 };
 
 constexpr std::array<quint8, 128> asciiBits()
 {
     std::array<quint8, 128> bits{};
     for (int c = 0; c < 0x80; ++c)
-        bits[size_t(c)] = c < 0x20 || c == 0x7F ? Control : Other;
+        bits[size_t(c)] = Other;
     bits[0] = Blank;
     bits[size_t(' ')] = Blank;
     bits[size_t('*')] = Star;
@@ -191,6 +184,11 @@ quint8 bitsOf(QChar c)
 bool isBlank(QChar c)
 {
     return bitsOf(c) & Blank;
+}
+
+bool isDigit(QChar c)
+{
+    return bitsOf(c) & Digit;
 }
 
 bool named(const QString& field, std::initializer_list<const char*> names)
@@ -219,13 +217,12 @@ SheetLineShape::SheetLineShape(const db::SheetLayout& layout, bool longer)
             spans.emplace_back(Kind::Answers, &c);
     }
     kinds_.assign(size_t(std::max(lengths_.layoutEnd, 0)), Kind::Other);
-    // The identity and telephone numbers: digits.
-    digits_.assign(kinds_.size(), false);
+    // The group, booklet and section codes a student marks beside the name and number.
+    codes_.assign(kinds_.size(), false);
     for (const db::SheetColumn& c : layout.columns)
-        if (c.width > 0 && c.start >= 1 &&
-            named(c.field, {"E_Kimlik", "E_TC", "E_TelNo", "E_Evtel", "E_Ceptel"}))
-            std::fill(digits_.begin() + std::min<qsizetype>(c.start - 1, qsizetype(digits_.size())),
-                      digits_.begin() + std::min<qsizetype>(c.end(), qsizetype(digits_.size())), true);
+        if (c.width > 0 && c.start >= 1 && named(c.field, {"E_Grno", "E_Kt", "E_Bolum", "Grup"}))
+            std::fill(codes_.begin() + std::min<qsizetype>(c.start - 1, qsizetype(codes_.size())),
+                      codes_.begin() + std::min<qsizetype>(c.end(), qsizetype(codes_.size())), true);
     for (const Kind kind : {Kind::Answers, Kind::Name, Kind::Number})
         for (const auto& [k, c] : spans) {
             if (k != kind)
@@ -238,11 +235,7 @@ SheetLineShape::SheetLineShape(const db::SheetLayout& layout, bool longer)
                 number_.push_back({c->start, end});
             else if (kind == Kind::Name)
                 name_.push_back({c->start, end});
-            else
-                answerFields_.push_back({c->start, end});
         }
-    std::sort(answerFields_.begin(), answerFields_.end(),
-              [](const Span& x, const Span& y) { return x.first < y.first; });
     // The runs of columns of one kind, and the runs of answers among them.
     const int columns = int(kinds_.size());
     runFirst_.resize(size_t(columns));
@@ -256,6 +249,20 @@ SheetLineShape::SheetLineShape(const db::SheetLayout& layout, bool longer)
     for (int c = 0; c < columns; ++c)
         if (kinds_[size_t(c)] == Kind::Answers && runFirst_[size_t(c)] == c + 1)
             blocks_.push_back({c + 1, runLast_[size_t(c)]});
+    // The answers of each test: a field's columns where they are answers.
+    for (const auto& [k, c] : spans) {
+        if (k != Kind::Answers)
+            continue;
+        int first = c->start, last = std::min(c->end(), columns);
+        while (first <= last && kinds_[size_t(first - 1)] != Kind::Answers)
+            ++first;
+        while (last >= first && kinds_[size_t(last - 1)] != Kind::Answers)
+            --last;
+        if (first <= last)
+            answerFields_.push_back({first, last});
+    }
+    std::sort(answerFields_.begin(), answerFields_.end(),
+              [](const Span& a, const Span& b) { return a.first < b.first; });
     answersEnd_ = blocks_.empty() ? lengths_.layoutEnd : blocks_.back().last;
 }
 
@@ -264,8 +271,6 @@ SheetLineShape::Facts SheetLineShape::facts(QStringView line) const
     Facts f;
     const qsizetype read = std::min<qsizetype>(line.size(), lengths_.layoutEnd);
     f.blank = std::all_of(line.begin(), line.begin() + read, isBlank);
-    if (f.blank)
-        return f;
     int digits = 0, letters = 0, marks = 0;
     quint8 number = 0; // the kinds of character the number's columns hold
     const QChar* data = line.data();
@@ -277,7 +282,7 @@ SheetLineShape::Facts SheetLineShape::facts(QStringView line) const
             marks += bits & Star ? 1 : 0;
             number |= bits;
         }
-    const bool numberChars = !(number & (Control | Other));
+    const bool numberChars = !(number & Other);
     quint8 name = 0, nameLetters = Letter | AnswerLetter; // where every letter is an answer letter
     for (const Span& s : name_)
         for (qsizetype c = s.first; c <= s.last && c <= line.size(); ++c) {
@@ -288,10 +293,9 @@ SheetLineShape::Facts SheetLineShape::facts(QStringView line) const
         }
     const bool nameDigit = name & Digit, nameLetter = name & Letter;
     const bool nameOther = nameLetter && !(nameLetters & AnswerLetter); // a letter not A-E
-    // Only answer letters, blanks and '*': no digit, no other letter, no other sign.
-    const bool answerLetters = !nameOther && !(name & (Digit | Control | Other));
-    // A name of answer letters is a piece of answers standing where the name stands.
-    const bool answersForName = nameLetter && answerLetters;
+    // A name of answer letters: only answer letters, blanks and '*' where the name stands, a
+    // piece of answers standing there.
+    const bool answersForName = nameLetter && !nameOther && !(name & (Digit | Other));
     f.numbered = numberChars && digits + marks > letters;
     f.starts = numberChars && digits > letters && !answersForName && !nameDigit;
     f.named = nameOther && !nameDigit;
@@ -301,7 +305,6 @@ SheetLineShape::Facts SheetLineShape::facts(QStringView line) const
     f.noStudent = letters > 0 && digits == 0 && !nameOther;
     f.nameDigit = nameDigit;
     f.nameWithDigit = nameDigit && nameOther;
-    f.numberedNameDigit = numberChars && digits > letters && f.nameWithDigit;
     return f;
 }
 
@@ -336,17 +339,7 @@ bool SheetLineShape::readsAlone(QStringView line) const
 {
     Tally tally;
     place(line, 1, tally, Piece::First, blocks_.empty() ? INT_MAX : blocks_.front().last);
-    if (!tally.reads)
-        return false;
-    // A name holds letters, blanks and the signs a name is written with: the separators of a
-    // list (';', ',') are no name's.
-    for (const Span& s : name_)
-        for (qsizetype c = s.first; c <= s.last && c <= line.size(); ++c) {
-            const QChar ch = line[c - 1];
-            if ((bitsOf(ch) & Other) && ch != u'.' && ch != u'-' && ch != u'\'')
-                return false;
-        }
-    return true;
+    return tally.reads;
 }
 
 bool SheetLineShape::onlyAnswers(QStringView line) const
@@ -358,6 +351,19 @@ bool SheetLineShape::onlyAnswers(QStringView line) const
            !std::all_of(line.begin() + before, line.end(), isBlank);
 }
 
+bool SheetLineShape::anonymous(QStringView line) const
+{
+    const qsizetype before = std::min<qsizetype>(line.size(), answersStart() - 1);
+    for (qsizetype c = 1; c <= before; ++c) {
+        if (isBlank(line[c - 1]))
+            continue;
+        const Kind kind = kindAt(c);
+        if (kind == Kind::Name || kind == Kind::Number || !codes_[size_t(c - 1)])
+            return false;
+    }
+    return !std::all_of(line.begin(), line.end(), isBlank);
+}
+
 void SheetLineShape::place(QStringView piece, qsizetype from, Tally& tally, Piece as, qsizetype last) const
 {
     const qsizetype end =
@@ -366,11 +372,6 @@ void SheetLineShape::place(QStringView piece, qsizetype from, Tally& tally, Piec
     int word = 0; // letters other than A-E in a row, of a rest
     for (qsizetype i = 0; i < end && tally.reads; ++i) {
         const quint8 bits = bitsOf(data[i]);
-        // No reader writes a control character (a NUL is a blank): bytes of another kind of file.
-        if (bits & Control) {
-            tally.reads = false;
-            break;
-        }
         if (as == Piece::Rest)
             word = (bits & Letter) && !(bits & AnswerLetter) ? word + 1 : 0;
         switch (kinds_[size_t(from - 1 + i)]) {
@@ -379,13 +380,11 @@ void SheetLineShape::place(QStringView piece, qsizetype from, Tally& tally, Piec
             tally.digits += bits & Digit ? 1 : 0;
             tally.letters += bits & Letter ? 1 : 0;
             break;
-        case Kind::Name: tally.reads = !(bits & Digit) || as == Piece::FirstNameDigits; break;
+        case Kind::Name: tally.reads = !(bits & Digit); break;
         // A reader marks answers with letters (its pair letters too); a word of a rest is no
         // answers.
         case Kind::Answers: tally.reads = (bits & (Letter | Blank | Star)) && word < 3; break;
-        case Kind::Other:
-            tally.reads = word < 3 || !(digits_[size_t(from - 1 + i)] || from + i > answersEnd_);
-            break;
+        case Kind::Other: break;
         }
     }
 }
@@ -398,7 +397,38 @@ bool SheetLineShape::joinReads(QStringView first, int fillers, QStringView rest)
     return tally.sheet();
 }
 
-FullLengths::FullLengths(const SheetLineShape& shape) : lastColumn_(shape.lastColumn())
+void LengthCounts::add(qsizetype length)
+{
+    constexpr qsizetype kCounted = 4096;
+    if (length >= kCounted) {
+        ++long_[length];
+        return;
+    }
+    if (qsizetype(counts_.size()) <= length)
+        counts_.resize(size_t(length) + 1);
+    ++counts_[size_t(length)];
+}
+
+qsizetype LengthCounts::at(qsizetype length) const
+{
+    if (length >= 0 && length < qsizetype(counts_.size()))
+        return counts_[size_t(length)];
+    const auto it = long_.find(length);
+    return it == long_.end() ? 0 : it->second;
+}
+
+void LengthCounts::forEach(const std::function<void(qsizetype, qsizetype)>& each) const
+{
+    for (size_t length = 0; length < counts_.size(); ++length)
+        if (counts_[length] > 0)
+            each(qsizetype(length), counts_[length]);
+    std::vector<std::pair<qsizetype, qsizetype>> longer(long_.begin(), long_.end());
+    std::sort(longer.begin(), longer.end());
+    for (const auto& [length, count] : longer)
+        each(length, count);
+}
+
+FullLengths::FullLengths(const SheetLineShape& shape) : lastAnswer_(shape.answersEnd())
 {
     const SheetLineLengths& lengths = shape.lengths();
     fixed_ = shape.fixedLengths();
@@ -410,23 +440,15 @@ FullLengths::FullLengths(const SheetLineShape& shape) : lastColumn_(shape.lastCo
     lengths_.push_back(lengths.full);
     std::sort(lengths_.begin(), lengths_.end());
     lengths_.erase(std::unique(lengths_.begin(), lengths_.end()), lengths_.end());
+    courses_ = !lengths.shorter.empty();
 }
 
 void FullLengths::add(qsizetype length)
 {
-    // Only a line that reaches the layout's last column can be a whole one: the shorter lines
-    // (a trimmed sheet, the first piece of a sheet wrapped) say nothing of the file's lengths.
-    if (fixed_ || length < lastColumn_)
+    if (fixed_)
         return;
     ++starting_;
-    constexpr qsizetype kCounted = 4096; // longer lines are rare: counted in a map
-    if (length >= kCounted) {
-        ++longCounts_[length];
-        return;
-    }
-    if (qsizetype(counts_.size()) <= length)
-        counts_.resize(size_t(length) + 1);
-    ++counts_[size_t(length)];
+    counts_.add(length);
 }
 
 void FullLengths::settle()
@@ -434,25 +456,15 @@ void FullLengths::settle()
     if (fixed_)
         return;
     lengths_.clear();
-    std::vector<std::pair<qsizetype, qsizetype>> counts; // length, lines
-    for (size_t length = 0; length < counts_.size(); ++length)
-        if (counts_[length] > 0)
-            counts.emplace_back(qsizetype(length), counts_[length]);
-    counts.insert(counts.end(), longCounts_.begin(), longCounts_.end());
-    // The length most lines that start a sheet share (the longer of two as many share), where
-    // it is at least half of them; and any that several of them share, at least a third (two
-    // readers, each to its own length).
+    // The length most lines that start a sheet have (the longer of two as many have), where at
+    // least half of them have it and it reaches the last answer.
     qsizetype most = 0, mostCount = 0;
-    for (const auto& [length, count] : counts)
-        if (count > mostCount || (count == mostCount && length > most))
+    counts_.forEach([&](qsizetype length, qsizetype count) {
+        if (count >= mostCount)
             std::tie(most, mostCount) = std::pair(length, count);
-    for (const auto& [length, count] : counts) {
-        const bool shared =
-            (length == most && 2 * count >= starting_) || (count >= 2 && 3 * count >= starting_);
-        if (shared && length >= lastColumn_ && length < INT_MAX)
-            lengths_.push_back(int(length));
-    }
-    std::sort(lengths_.begin(), lengths_.end());
+    });
+    if (mostCount > 0 && 2 * mostCount >= starting_ && most >= lastAnswer_ && most < INT_MAX)
+        lengths_.push_back(int(most));
 }
 
 bool FullLengths::has(qsizetype length) const
@@ -460,77 +472,215 @@ bool FullLengths::has(qsizetype length) const
     return std::binary_search(lengths_.begin(), lengths_.end(), length);
 }
 
+bool FullLengths::incomplete(qsizetype length) const
+{
+    if (fixed_)
+        return !has(length);
+    return lengths_.empty() || length < longest();
+}
+
+QString SheetFileCheck::refusal() const
+{
+    return found() ? text + QStringLiteral(" Kayıtlı bilgiler değiştirilmedi.") : QString();
+}
+
 namespace {
 // The most characters a join puts in place of the line end between its pieces, and, where
 // lines of blanks stand between them, the most it takes beyond their characters.
 constexpr int kFillers = 8;
-// What the lines held for the judge may take before they are let go (and read again).
-constexpr qsizetype kHoldBytes = qsizetype(4) << 20;
+// The shortest line a mail program or an editor wraps lines at.
+constexpr int kShortestWrap = 20;
+// The lines before a rest its first piece is looked for among: at most this many not blank,
+// and this many in all.
+constexpr int kPiecesBack = 3, kLinesBack = 6;
 
-// The places and lengths of the lines taken so far, `sum`, with one more: what tells the
-// lines read again from the lines first read.
+// The places, lengths and characters of the lines taken so far, `sum`, with one more: what
+// tells the lines read again from the lines first read.
 quint64 withLine(quint64 sum, const text::DataLine& line)
 {
-    return sum * 1000003 + quint64(line.offset) * 31 + quint64(line.text.size());
+    return (sum * 1000003 + quint64(line.offset)) * 31 + quint64(line.text.size()) * 7 +
+           quint64(qHash(QStringView(line.text), 0x5eed));
 }
 
-qsizetype heldBytes(const text::DataLine& line)
+qsizetype heldBytes(const ForeignLines::Kept& line)
 {
-    return 2 * line.text.size() + qsizetype(sizeof(text::DataLine)) + 32;
+    return 2 * line.text.size() + qsizetype(sizeof(ForeignLines::Kept));
+}
+
+// Whether a line not blank up to the layout's last column misses the layout: none of its
+// lengths, no number where the number stands, and it does not read alone as a sheet.
+bool missesLayout(const SheetLineShape& shape, const SheetLineShape::Facts& facts, QStringView line)
+{
+    return !facts.numbered && !shape.lengths().fits(line.size()) && !shape.readsAlone(line);
 }
 } // namespace
 
-// The judge of the joins of a file's lines, with what the whole file holds: it takes the
-// lines in file order (those that may be rests with the lines before them, or every line)
-// and settles each rest as it comes, holding only the last few lines.
+// What the whole file holds, counted as the lines come (steps 1 to 3): its full lengths, how
+// far the marks of its sheets reach in each block of answers, the lengths of its lines.
+struct ForeignLines::Facts
+{
+    explicit Facts(const SheetLineShape& shape)
+        : full(shape), reachOwn(shape.answerFields_.size()), reachAll(shape.answerFields_.size()),
+          ownOfLength(size_t(std::max(shape.lastColumn(), 0)), 0), ownIfFullOfLength(ownOfLength)
+    {
+        for (size_t b = 0; b < shape.answerFields_.size(); ++b)
+            reachOwn[b] = reachAll[b] = shape.answerFields_[b].first - 1;
+    }
+
+    // Takes a line not empty.
+    void add(const SheetLineShape& shape, const text::DataLine& line, const SheetLineShape::Facts& f)
+    {
+        const qsizetype length = line.text.size();
+        longest = std::max(longest, length);
+        if (!line.blank)
+            notBlank.add(length);
+        reach(shape, line.text, reachAll);
+        if (f.starts)
+            full.add(length);
+        // A sheet of its own with a number or a name: whatever the file's lengths, or only at
+        // one of its full lengths (known now where the layout fixes them; a line short of the
+        // last answer never has the file's own).
+        const bool ownSheet = f.starts || f.named;
+        const bool ownIfFull = !ownSheet && f.fullSheet && f.numbered;
+        if (ownSheet || (ownIfFull && shape.fixedLengths() && full.has(length))) {
+            this->own = true;
+            reach(shape, line.text, reachOwn);
+        } else if (ownIfFull && !shape.fixedLengths() && length >= shape.answersEnd()) {
+            auto [it, added] = reachIfFull.try_emplace(length, reachAll.size(), 0);
+            if (added)
+                for (size_t b = 0; b < reachAll.size(); ++b)
+                    it->second[b] = shape.answerFields_[b].first - 1;
+            reach(shape, line.text, it->second);
+        }
+        if (!f.blank && length < qsizetype(ownOfLength.size())) {
+            if (f.starts || f.named || (f.fullSheet && shape.fixedLengths() && full.has(length)))
+                ++ownOfLength[size_t(length)];
+            else if (f.fullSheet && !shape.fixedLengths())
+                ++ownIfFullOfLength[size_t(length)];
+        }
+    }
+
+    // Moves each test's reach to the furthest mark of `line` there.
+    static void reach(const SheetLineShape& shape, QStringView line, std::vector<int>& reach)
+    {
+        for (size_t b = 0; b < reach.size(); ++b)
+            for (qsizetype c = std::min<qsizetype>(shape.answerFields_[b].last, line.size()); c > reach[b];
+                 --c)
+                if (!isBlank(line[c - 1])) {
+                    reach[b] = int(c);
+                    break;
+                }
+    }
+
+    // Fixes what depends on the file's full length, once every line was counted.
+    void settle()
+    {
+        full.settle();
+        for (const auto& [length, r] : reachIfFull)
+            if (full.has(length)) {
+                own = true;
+                for (size_t b = 0; b < r.size(); ++b)
+                    reachOwn[b] = std::max(reachOwn[b], r[b]);
+            }
+        const std::vector<int>& by = own ? reachOwn : reachAll;
+        limit.resize(by.size());
+        for (size_t b = 0; b < by.size(); ++b)
+            limit[b] = by[b] + 2;
+        for (size_t length = 0; length < ownOfLength.size(); ++length)
+            if (full.has(qsizetype(length)))
+                ownOfLength[length] += ownIfFullOfLength[length];
+    }
+
+    FullLengths full;
+    // Of the answers of each test, the furthest column holding a mark: on the lines that are
+    // sheets of their own with a number or a name whatever the file's lengths (`own`: there
+    // is one), on those that are so only at a full length (by length), and on every line.
+    std::vector<int> reachOwn, reachAll;
+    std::unordered_map<qsizetype, std::vector<int>> reachIfFull;
+    bool own = false;
+    qsizetype longest = 0;
+    LengthCounts notBlank; // the lines not blank, by length
+    // The lines not blank up to the last column that are sheets of their own, by length (below
+    // the last column): whatever the file's lengths (and, once settled, at its full length),
+    // and only at a full length.
+    std::vector<qsizetype> ownOfLength, ownIfFullOfLength;
+    // Settled: of each test's answers, the furthest column a mark of an anonymous student's rest may
+    // take.
+    std::vector<int> limit;
+};
+
+// The judge of the pieces of a file's lines, with what the whole file holds: it takes the
+// lines in file order (those that may be pieces with the lines before them, or every line),
+// holding only the last few, and settles each line as it comes.
 class ForeignLines::Judge
 {
 public:
-    Judge(const SheetLineShape& shape, FullLengths full, Reach own, Reach all,
-          std::vector<qsizetype> ownOfLength, qsizetype longest)
-        : shape_(shape), full_(std::move(full)), own_(std::move(own)), all_(std::move(all)),
-          ownOfLength_(std::move(ownOfLength)), longest_(longest), pairs_(ownOfLength_.size(), 0)
+    Judge(const SheetLineShape& shape, Facts facts, qsizetype sheets)
+        : shape_(shape), facts_(std::move(facts)), sheets_(sheets), end_(shape.lastColumn())
     {
-        const int end = shape_.lastColumn();
-        top_ = (full_.empty() ? end : full_.longest()) + 2;
+        const FullLengths& full = facts_.full;
+        top_ = (full.empty() ? end_ : full.longest()) + 2;
     }
 
     // The next line; `follows` where it is the line right after the last one taken.
-    void take(const text::DataLine& line, qsizetype seq, bool follows);
-    // The cut sheets, the sheets wrapped or the line that can't be a student's found (none
-    // for none), in a file of `lines` lines not blank.
-    SheetFileCheck refusal(qsizetype lines) const;
-    qsizetype covered() const { return covered_; }
+    void take(const Kept& line, bool follows);
+    // The end of the lines taken; `more` where lines that are sheets of their own follow.
+    void finish(bool more);
+    // The cut sheets, the sheets wrapped or the line that can't be a student's found.
+    SheetFileCheck finding() const;
+    // The lines that miss the layout and are pieces of a cut or a wrapped sheet.
+    qsizetype covered() const;
 
 private:
+    using Tally = SheetLineShape::Tally;
+    using Kind = SheetLineShape::Kind;
+    // What a line is by itself, for the walk back: a sheet of its own, a line of blanks, a
+    // line that can't be a sheet, or a student who marked only answers and joined nothing.
+    enum class Own : char { No, Yes, Blank, AnswersOnly };
     // A line as the judge holds it.
-    struct Held
+    struct Line : Kept
     {
-        int lineNo = 0;
-        qsizetype seq = 0; // its place among the lines added
-        QString text;
-        qint64 offset = 0, end = 0, next = 0; // next: where the next line not empty starts
-        bool blank = false, own = false, misses = false, numberedNameDigit = false;
-        bool counted = false; // a line that misses, counted as a piece of a cut sheet
-        int before = 0;       // the line not blank before it
-        // Where it is the rest of a cut sheet, that sheet up to its end (while no longer than
-        // a join may be).
+        Own own = Own::No;
+        bool gap = false;        // stands for lines not held, each a sheet of its own
+        bool numberOnly = false; // a student's with a number and no name, of no full length
+        bool noStudent = false;  // SheetLineShape::Facts::noStudent
+        bool piece = false;      // a first piece or a rest of a cut sheet
+        bool rest = false;       // a rest of a cut sheet
+        qsizetype wrappedAt = 0; // the column of the chain of wrapped pieces it is in
+        // Where it is a rest, the sheet so far (up to the last column), while no longer than a
+        // join may be, and how it reads as a first piece.
         bool chained = false;
         QString chain;
-        // How the line alone and the sheet so far read as a first piece (their name's digits
-        // kept), and what they hold: known once asked (the line), or when made (the sheet).
-        bool alone = false;
-        SheetLineShape::Tally aloneRead, chainRead;
-        SheetLineShape::Facts aloneFacts, chainFacts;
+        qsizetype chainLength = 0;
+        Tally chainRead;
+        bool read = false; // aloneRead known
+        Tally aloneRead;   // how the line reads as a first piece
     };
-    // A rest, with what every filler count tried needs of it.
+    // A line taken as a rest, with its marks counted once for every filler count tried.
     struct Rest
     {
-        const Held& line;
-        bool onlyAnswers = false;
+        const Line& line;
         std::vector<int> marks; // marks[i]: the marks among its first i characters
-        bool endsInMark = false;
-        bool digit = false; // a digit: what alone can pin a rest's place
+        explicit Rest(const Line& l) : line(l), marks(size_t(l.text.size()) + 1, 0)
+        {
+            for (qsizetype i = 0; i < l.text.size(); ++i)
+                marks[size_t(i) + 1] = marks[size_t(i)] + (isBlank(l.text[i]) ? 0 : 1);
+        }
+        // The marks of the rest placed after `base` columns that land in columns (from, to].
+        int marksIn(qsizetype base, qsizetype from, qsizetype to) const
+        {
+            from = std::max(from, base);
+            to = std::min(to, base + qsizetype(marks.size()) - 1);
+            return to > from ? marks[size_t(to - base)] - marks[size_t(from - base)] : 0;
+        }
+    };
+    // A first piece tried: the text a rest joins (a line, or the sheet so far), its length and
+    // how it reads.
+    struct First
+    {
+        const QString* text;
+        qsizetype length;
+        const Tally* read;
     };
     // The cut found: its first piece and last rest, the lines from one to the other, and
     // whether sheets of their own stand between them.
@@ -538,191 +688,262 @@ private:
     {
         int first = 0, rest = 0, pieces = 2;
         bool across = false;
-        bool pinned = false; // the rest stands where only what it holds puts it
     };
-    bool incomplete(qsizetype length) const
+    // What a rest that is a student who marked only answers does with a first piece.
+    enum class Apart : char { Joins, Never, IfPinned };
+
+    qsizetype size() const { return firstIndex_ + qsizetype(window_.size()); }
+    Line& at(qsizetype index) { return window_[size_t(index - firstIndex_)]; }
+    const Line& at(qsizetype index) const { return window_[size_t(index - firstIndex_)]; }
+    void push(Line&& line);
+
+    // Step 4.
+    const Tally& aloneRead(Line& p) const;
+    bool joinReads(const First& first, qsizetype k, const Rest& rest) const;
+    bool pastReach(qsizetype base, const Rest& rest) const;
+    Apart answersOnlyRest(qsizetype base, const Rest& rest) const;
+    bool pinned(const First& first, qsizetype k, const Rest& rest, bool trailing, bool number) const;
+    qsizetype trimmedFillers(const Line& p, const Rest& rest, qsizetype kmax) const;
+    // The filler counts tried between a first piece and a rest: ranges, in order; those in
+    // [pinnedFrom, pinnedTo] join only pinned; kmax, the bytes of the first piece's line end.
+    struct Fillers
     {
-        if (full_.has(length))
-            return length < full_.longest();
-        return shape_.fixedLengths() || full_.empty() || length < full_.longest();
-    }
-    // Whether a mark of the rest, from column `base` + 1 on, lands in a run of answers further
-    // than the file's sheets reach there.
-    bool pastReach(const Rest& rest, qsizetype base, qsizetype first) const;
-    bool nameStaysName(QStringView line, qsizetype base) const;
-    // Whether the rest's place is fixed by what it holds, with `k` fillers after `text`.
-    bool pinned(QStringView text, qsizetype k, const Rest& rest, bool trailing) const;
-    // What a line that may be a rest is by itself: no sheet; a numbered student with no name and
-    // no full length, a rest only where pinned; a student with a name and no number and no full
-    // length, a rest only where the join makes one of the file's full lengths.
-    enum class RestAs : char { None, Piece, Anonymous, Named };
-    int firstPiece(Held& rest, const Rest& r, RestAs as, Cut& cut);
-    void pairWithLineBefore(const Rest& r);
-    void found(Held& first, Held& rest, const Cut& cut);
+        std::vector<std::pair<qsizetype, qsizetype>> ranges;
+        qsizetype kmax = 0, pinnedFrom = 0, pinnedTo = -1;
+        bool pinned(qsizetype k) const { return k >= pinnedFrom && k <= pinnedTo; }
+    };
+    // A join that read: the text the rest joined and the fillers between.
+    struct Grew
+    {
+        First first;
+        qsizetype fillers = 0;
+    };
+    Fillers fillers(const Line& p, const Rest& rest, bool numberOnly, qsizetype blanks) const;
+    bool joins(const First& first, qsizetype k, const Rest& rest, bool numberOnly, const Fillers& f) const;
+    bool joinsPiece(Line& p, const Rest& rest, bool numberOnly, const Fillers& f, Grew& grew);
+    void keepSheetSoFar(Line& rest, const Grew& grew);
+    qsizetype firstPiece(Rest& rest, bool numberOnly, Cut& cut);
+    void found(qsizetype first, qsizetype rest, Cut cut);
+    // Step 5.
+    void pairWithLineBefore(const Rest& rest);
+    void findChains(bool end);
+    bool chainReads(qsizetype head, const std::vector<qsizetype>& pieces) const;
+    // Lets go of the lines before `index`, which no step looks at any more.
+    void letGo(qsizetype index);
 
     const SheetLineShape& shape_;
-    const FullLengths full_;
-    // Where the answers reach: of the numbered or named sheets of their own, and of every line.
-    const Reach own_, all_;
-    const std::vector<qsizetype> ownOfLength_;
-    const qsizetype longest_;
-    qsizetype top_ = 0; // the longest a join may be
-    RecentLines<Held> recent_;
-    Held& at(int i) { return recent_.at(i); }
+    const Facts facts_;      // settled
+    const qsizetype sheets_; // the file's lines not blank up to the last column
+    const int end_;          // the layout's last column
+    qsizetype top_ = 0;      // the longest a join may be
+    std::deque<Line> window_;
+    qsizetype firstIndex_ = 0; // of window_'s first line among the lines taken
+    bool finished_ = false;
+    int lastNotBlank_ = 0; // the last line not blank taken
 
     Cut cut_;
-    qsizetype cuts_ = 0, covered_ = 0;
-    int lastRest_ = 0;
-    std::vector<qsizetype> pairs_; // by the length of the line before: lines that read with it
+    qsizetype cuts_ = 0;
     qsizetype noStudents_ = 0;
     int noStudent_ = 0, noStudentBefore_ = 0;
+    qsizetype coveredPieces_ = 0;
+
+    // Step 5: pairs by the length of the line before, in the order first found; chains by
+    // their column, in the order first found.
+    std::vector<std::pair<qsizetype, qsizetype>> pairs_;
+    struct Chains
+    {
+        qsizetype column = 0, count = 0, lines = 0, piecesOfColumn = 0, covered = 0;
+        qsizetype lastPiece = -1; // the length of their last pieces
+        bool lastPieces = false;  // their last pieces are of more than one length
+    };
+    std::vector<Chains> chains_;
+    const Chains* wrapped() const;
+    qsizetype chainHead_ = 0, chainBefore_ = -1; // the next line tried as a head; the length before it
+    bool chainClosed_ = true;                    // the line before it closed a chain
 };
 
-void ForeignLines::Judge::take(const text::DataLine& line, qsizetype seq, bool follows)
+void ForeignLines::Judge::push(Line&& line)
 {
-    using Line = SheetLineShape::Line;
-    if (!follows)
-        recent_.clear();
-    else if (!recent_.empty())
-        recent_.back().next = line.offset;
-    Held& r = recent_.next();
-    r = Held{};
-    r.lineNo = line.lineNo;
-    r.seq = seq;
-    r.text = line.text;
-    r.offset = line.offset;
-    r.end = line.offset + line.text.size();
-    r.next = r.end + line.ending;
-    const SheetLineShape::Facts facts = shape_.facts(r.text);
-    const qsizetype length = r.text.size();
-    const Line kind = shape_.kind(facts);
-    r.blank = facts.blank;
-    r.numberedNameDigit = facts.numberedNameDigit;
-    r.own = kind == Line::Own || (kind == Line::OwnIfFull && full_.has(length));
-    r.misses = !r.blank && !facts.numbered && !shape_.lengths().fits(length) && !shape_.readsAlone(r.text);
-    for (int i = recent_.size() - 1; i >= 0 && r.before == 0; --i)
-        r.before = at(i).blank ? 0 : at(i).lineNo;
-
-    if (r.blank) {
-        // A line of blanks that makes the line before it a full length with its line end.
-        if (!recent_.empty() && !recent_.back().blank && !full_.has(recent_.back().text.size())) {
-            Held& p = recent_.back();
-            const qsizetype plen = p.text.size();
-            for (qsizetype k = 0; k <= std::min<qint64>(kFillers, p.next - p.end); ++k)
-                if (full_.has(plen + k + length)) {
-                    found(p, r, Cut{});
-                    break;
-                }
-        }
-    } else {
-        // A numbered student with no name and no full length may be the rest of a first
-        // piece that lost its trailing blanks, where what it holds pins its place; a student
-        // with a name and no number, of no full length, where the join makes one.
-        const RestAs as = !r.own                                             ? RestAs::Piece
-                          : full_.has(length)                                ? RestAs::None
-                          : facts.starts && !facts.nameLetter                ? RestAs::Anonymous
-                          : facts.named && !facts.numbered && !full_.empty() ? RestAs::Named
-                                                                             : RestAs::None;
-        if (as != RestAs::None) {
-            Rest rest{r, false, {}, false, false};
-            rest.onlyAnswers = shape_.onlyAnswers(r.text);
-            rest.endsInMark = !isBlank(r.text.back());
-            rest.digit = std::any_of(r.text.begin(), r.text.end(), [](QChar c) { return bitsOf(c) & Digit; });
-            if (rest.onlyAnswers) {
-                const qsizetype n = std::min<qsizetype>(length, shape_.lastColumn());
-                rest.marks.resize(size_t(n) + 1, 0);
-                for (qsizetype i = 0; i < n; ++i)
-                    rest.marks[size_t(i) + 1] = rest.marks[size_t(i)] + (isBlank(r.text[i]) ? 0 : 1);
-            }
-            if (as == RestAs::Piece && !facts.numbered)
-                pairWithLineBefore(rest);
-            Cut cut;
-            const int first = firstPiece(r, rest, as, cut);
-            if (first >= 0)
-                found(at(first), r, cut);
-            else if (as == RestAs::Piece && facts.noStudent && ++noStudents_ == 1) {
-                noStudent_ = r.lineNo;
-                noStudentBefore_ = r.before;
-            }
-        }
-    }
-    recent_.keepNext();
+    if (!window_.empty() && !line.gap && !window_.back().gap && line.seq == window_.back().seq + 1)
+        window_.back().next = line.offset;
+    window_.push_back(std::move(line));
 }
 
-bool ForeignLines::Judge::pastReach(const Rest& rest, qsizetype base, qsizetype first) const
+void ForeignLines::Judge::take(const Kept& kept, bool follows)
 {
-    if (!rest.onlyAnswers)
-        return false;
-    // The lines other than the join's two pieces tell how far answers reach: the numbered or
-    // named sheets of their own, or where there are none, every line; where there is no other
-    // line, nothing does.
-    const qsizetype a = first, b = rest.line.seq;
-    const Reach* by = own_.others(a, b) ? &own_ : all_.others(a, b) ? &all_ : nullptr;
-    if (!by)
-        return false;
-    const qsizetype n = qsizetype(rest.marks.size()) - 1;
-    for (size_t f = 0; f < shape_.answerFields_.size(); ++f) {
-        const qsizetype from = std::max<qsizetype>(by->furthest(f, a, b) + 2, base);
-        const qsizetype to = std::min<qsizetype>(shape_.answerFields_[f].last, base + n);
-        if (to > from && rest.marks[size_t(to - base)] > rest.marks[size_t(from - base)])
-            return true;
+    if (kept.before >= 0 && ((window_.empty() && kept.seq > 0) || (!window_.empty() && !follows))) {
+        // The lines not held before this one are sheets of their own: one stands for them all.
+        Line gap;
+        gap.gap = true;
+        gap.own = Own::Yes;
+        gap.length = kept.before;
+        push(std::move(gap));
+        lastNotBlank_ = 0;
     }
+    Line line;
+    static_cast<Kept&>(line) = kept;
+    const SheetLineShape::Facts facts = shape_.facts(line.text);
+    const FullLengths& full = facts_.full;
+    const bool whole = full.has(line.length);
+    line.own = line.blank                                                  ? Own::Blank
+               : (whole && facts.fullSheet) || facts.starts || facts.named ? Own::Yes
+                                                                           : Own::No;
+    line.numberOnly = facts.starts && !facts.nameLetter && !whole;
+    line.noStudent = facts.noStudent;
+    push(std::move(line));
+    const qsizetype index = size() - 1;
+    Line& r = at(index);
+
+    if (r.blank) {
+        // Step 4: a line of blanks that makes the line before it a full length with its line end.
+        if (index > firstIndex_) {
+            Line& p = at(index - 1);
+            if (!p.gap && p.own != Own::Blank && full.incomplete(p.length))
+                for (qsizetype k = 0; k <= std::min<qint64>(kFillers, p.next - p.end); ++k)
+                    if (full.has(p.length + k + r.length)) {
+                        found(index - 1, index, Cut{});
+                        break;
+                    }
+        }
+    } else if (r.own == Own::No || r.numberOnly) {
+        const bool numberOnly = r.own == Own::Yes;
+        Rest rest(r);
+        if (!numberOnly)
+            pairWithLineBefore(rest);
+        Cut cut;
+        const qsizetype first = firstPiece(rest, numberOnly, cut);
+        if (first >= 0) {
+            found(first, index, cut);
+        } else if (!numberOnly) {
+            // Step 6: a line that can't be a student's.
+            if (r.noStudent && ++noStudents_ == 1) {
+                noStudent_ = r.lineNo;
+                noStudentBefore_ = lastNotBlank_;
+            }
+            // A student who marked only answers and joined nothing is a student of his own.
+            if (r.onlyAnswers)
+                r.own = Own::AnswersOnly;
+        }
+    }
+    if (!r.blank)
+        lastNotBlank_ = r.lineNo;
+    findChains(false);
+    letGo(std::min(chainHead_, size() - kLinesBack));
+}
+
+void ForeignLines::Judge::finish(bool more)
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    if (more) {
+        Line gap;
+        gap.gap = true;
+        gap.own = Own::Yes;
+        push(std::move(gap));
+    }
+    findChains(true);
+    letGo(size());
+}
+
+void ForeignLines::Judge::letGo(qsizetype index)
+{
+    while (firstIndex_ < index && !window_.empty()) {
+        const Line& l = window_.front();
+        if (l.miss) {
+            if (l.piece)
+                ++coveredPieces_;
+            else if (l.wrappedAt > 0)
+                for (Chains& c : chains_)
+                    if (c.column == l.wrappedAt)
+                        ++c.covered;
+        }
+        window_.pop_front();
+        ++firstIndex_;
+    }
+}
+
+const ForeignLines::Judge::Tally& ForeignLines::Judge::aloneRead(Line& p) const
+{
+    if (!p.read) {
+        p.read = true;
+        shape_.place(p.text, 1, p.aloneRead);
+    }
+    return p.aloneRead;
+}
+
+bool ForeignLines::Judge::joinReads(const First& first, qsizetype k, const Rest& rest) const
+{
+    Tally joined = *first.read;
+    shape_.place(rest.line.text, first.length + k + 1, joined, SheetLineShape::Piece::Rest);
+    return joined.sheet();
+}
+
+// Step 2: whether a rest that is an anonymous student's line puts a mark in a test's answers
+// more than two columns past where the file's sheets reach there.
+bool ForeignLines::Judge::pastReach(qsizetype base, const Rest& rest) const
+{
+    if (!rest.line.anonymous)
+        return false;
+    for (size_t b = 0; b < shape_.answerFields_.size(); ++b)
+        if (rest.marksIn(base, facts_.limit[b], std::min(shape_.answerFields_[b].last, end_)) > 0)
+            return true;
     return false;
 }
 
-// Whether the letters a line holds where the name stands, placed from column `base` + 1 on,
-// stand where the name stands or past the layout's last column: a name cut in two, or the
-// tail of a line longer than the layout.
-bool ForeignLines::Judge::nameStaysName(QStringView line, qsizetype base) const
+// Step 4: a rest that is a student who marked only answers joins as any rest where its marks
+// land past the answers; where one lands in an answer column, never with no digit, and
+// otherwise only where the join is pinned.
+ForeignLines::Judge::Apart ForeignLines::Judge::answersOnlyRest(qsizetype base, const Rest& rest) const
 {
-    for (const SheetLineShape::Span& s : shape_.name_)
-        for (qsizetype c = s.first; c <= s.last && c <= line.size(); ++c) {
-            const qsizetype at = base + c;
-            if ((bitsOf(line[c - 1]) & Letter) && at <= shape_.lastColumn() &&
-                shape_.kindAt(at) != SheetLineShape::Kind::Name)
-                return false;
-        }
-    return true;
+    if (!rest.line.onlyAnswers)
+        return Apart::Joins;
+    bool answers = false;
+    for (const SheetLineShape::Span& b : shape_.blocks_)
+        answers = answers || rest.marksIn(base, b.first - 1, std::min(b.last, end_)) > 0;
+    if (!answers)
+        return Apart::Joins;
+    return rest.line.digit ? Apart::IfPinned : Apart::Never;
 }
 
-bool ForeignLines::Judge::pinned(QStringView text, qsizetype k, const Rest& rest, bool trailing) const
+// Step 4: whether what the rest holds fixes its place after `k` fillers: the number where the
+// number stands (with `number`), and a digit of the rest in a run of number or other columns
+// before the last answer that the join covers and goes on past with a mark, or (`trailing`,
+// for a rest that kept its leading blank) in the run of other columns after the answers, which
+// the join fills to its end with no blank.
+bool ForeignLines::Judge::pinned(const First& first, qsizetype k, const Rest& rest, bool trailing,
+                                 bool number) const
 {
-    using Kind = SheetLineShape::Kind;
-    const QStringView r = rest.line.text;
-    const qsizetype base = text.size() + k, joined = base + r.size();
-    const qsizetype end = shape_.lastColumn();
-    // The character of the join at a column (the fillers blanks).
+    const QString& r = rest.line.text;
+    const qsizetype base = first.length + k, joined = base + rest.line.length;
+    // The join's character at a column up to the last (the fillers blanks).
     const auto at = [&](qsizetype column) {
-        return column <= text.size() ? text[column - 1] : column <= base ? QChar(u' ') : r[column - base - 1];
+        return column <= first.length ? (*first.text)[column - 1]
+               : column <= base       ? QChar(u' ')
+                                      : r[column - base - 1];
     };
-    // The number stands where the number stands, where the join reaches it.
-    qsizetype numberFrom = INT_MAX;
-    for (const SheetLineShape::Span& s : shape_.number_)
-        numberFrom = std::min<qsizetype>(numberFrom, s.first);
-    if (joined >= numberFrom) {
+    if (number && !shape_.number_.empty() && joined >= shape_.number_.front().first) {
         bool digit = false;
         for (const SheetLineShape::Span& s : shape_.number_)
             for (qsizetype c = s.first; c <= s.last && c <= joined && !digit; ++c)
-                digit = bitsOf(at(c)) & Digit;
+                digit = isDigit(at(c));
         if (!digit)
             return false;
     }
-    for (qsizetype i = 0; i < r.size() && base + i + 1 <= end; ++i) {
+    for (qsizetype i = 0; i < r.size() && base + i + 1 <= end_; ++i) {
         const qsizetype column = base + i + 1;
         const Kind kind = shape_.kindAt(column);
-        if (!(bitsOf(r[i]) & Digit) || (kind != Kind::Number && kind != Kind::Other))
+        if (!isDigit(r[i]) || (kind != Kind::Number && kind != Kind::Other))
             continue;
-        const qsizetype first = shape_.runFirst_[size_t(column - 1)],
-                        last = shape_.runLast_[size_t(column - 1)];
-        if (first < shape_.answersEnd()) {
-            // A run before the last answers that the join covers and goes on past.
-            for (qsizetype c = last + 1; c <= std::min(joined, end); ++c)
+        const qsizetype runFirst = shape_.runFirst_[size_t(column - 1)],
+                        runLast = shape_.runLast_[size_t(column - 1)];
+        if (runFirst < shape_.answersEnd()) {
+            for (qsizetype c = runLast + 1; c <= std::min<qsizetype>(joined, end_); ++c)
                 if (!isBlank(at(c)))
                     return true;
-        } else if (trailing && isBlank(r.front()) && joined >= last) {
-            // The run after the answers filled to its end (a rest that kept its leading blank).
+        } else if (trailing && isBlank(r.front()) && joined >= runLast) {
             bool filled = true;
-            for (qsizetype c = first; c <= last && filled; ++c)
+            for (qsizetype c = runFirst; c <= runLast && filled; ++c)
                 filled = !isBlank(at(c));
             if (filled)
                 return true;
@@ -731,209 +952,345 @@ bool ForeignLines::Judge::pinned(QStringView text, qsizetype k, const Rest& rest
     return false;
 }
 
-// The first piece of a line that may be a rest: the nearest of the lines before it that joins
-// it (its index among those held), or -1.
-int ForeignLines::Judge::firstPiece(Held& rest, const Rest& r, RestAs as, Cut& cut)
+// Step 4: the last filler count of a first piece that ends in a mark and may have lost its
+// trailing blanks: its rest may start up to the end of the run of columns of one kind holding
+// the column after it (the name with the other columns after it one run). `kmax` where it may
+// not have lost any.
+qsizetype ForeignLines::Judge::trimmedFillers(const Line& p, const Rest& rest, qsizetype kmax) const
 {
-    const bool anonymous = as == RestAs::Anonymous, named = as == RestAs::Named;
-    using Tally = SheetLineShape::Tally;
-    const qsizetype rlen = rest.text.size(), end = shape_.lastColumn();
-    const qsizetype longest = full_.empty() ? 0 : full_.longest();
-    int sheets = 0, passed = 0;
+    const qsizetype from = p.length + 1;
+    // A rest with no digit can't be pinned: no further filler can join it.
+    if (p.own == Own::Blank || isBlank(p.last) || from > end_ || !rest.line.digit)
+        return kmax;
+    qsizetype last = shape_.runLast_[size_t(from - 1)];
+    if (shape_.kindAt(from) == Kind::Name && last + 1 <= end_ && shape_.kindAt(last + 1) == Kind::Other)
+        last = shape_.runLast_[size_t(last)];
+    return last - p.length + kmax;
+}
+
+// Step 4: the filler counts tried between first piece `p` and a rest, in the order tried: up to
+// the bytes of the line end (none but pinned for a student with a number and no name); across
+// lines of blanks (`blanks` characters of them, and no other line, between), their characters
+// and line ends; where the first piece may have lost its trailing blanks, further, pinned.
+ForeignLines::Judge::Fillers ForeignLines::Judge::fillers(const Line& p, const Rest& rest, bool numberOnly,
+                                                          qsizetype blanks) const
+{
+    Fillers f;
+    f.kmax = std::min<qint64>(kFillers, p.next - p.end);
+    if (!numberOnly)
+        f.ranges.emplace_back(0, f.kmax);
+    if (!numberOnly && blanks > 0 && p.own != Own::Blank)
+        f.ranges.emplace_back(blanks, std::min<qint64>(rest.line.offset - p.end, blanks + 2 * kFillers));
+    f.pinnedFrom = numberOnly ? 0 : f.kmax + 1;
+    f.pinnedTo = std::max(p.own == Own::Blank ? f.kmax : trimmedFillers(p, rest, f.kmax),
+                          numberOnly ? f.kmax : qsizetype(-1));
+    f.ranges.emplace_back(f.pinnedFrom, f.pinnedTo);
+    return f;
+}
+
+// Step 4: whether `rest` joins `first` with `k` fillers, as far as the cap on a join's length
+// aside.
+bool ForeignLines::Judge::joins(const First& first, qsizetype k, const Rest& rest, bool numberOnly,
+                                const Fillers& f) const
+{
+    const FullLengths& full = facts_.full;
+    const qsizetype n = first.length + k + rest.line.length, six = FullLengths::sixCourses();
+    // A TANI four-course line joins a rest to the six-course length, or, the rest ending in a
+    // mark, a trimmed rest to less.
+    if (full.fourCourses(first.length) && n != six && !(n < six && k <= f.kmax && !isBlank(rest.line.last)))
+        return false;
+    const qsizetype base = first.length + k;
+    if (pastReach(base, rest))
+        return false;
+    const Apart apart = numberOnly ? Apart::Joins : answersOnlyRest(base, rest);
+    if (apart == Apart::Never || !joinReads(first, k, rest))
+        return false;
+    if (f.pinned(k) && !pinned(first, k, rest, !numberOnly || k <= f.kmax, true))
+        return false;
+    return apart != Apart::IfPinned || pinned(first, k, rest, true, false);
+}
+
+// Step 4: whether `rest` joins first piece `p`: the sheet so far first, then the line alone,
+// each at every filler count; a join longer than the cap is read only of the sheet so far, to
+// grow it. The first join read is kept in `grew`, as the sheet so far of the rest.
+bool ForeignLines::Judge::joinsPiece(Line& p, const Rest& rest, bool numberOnly, const Fillers& f, Grew& grew)
+{
+    const First texts[2] = {{&p.chain, p.chainLength, &p.chainRead}, {&p.text, p.length, &aloneRead(p)}};
+    bool grown = false;
+    for (int t = p.chained ? 0 : 1; t < 2; ++t)
+        for (size_t ri = 0; ri < f.ranges.size(); ++ri)
+            for (qsizetype k = f.ranges[ri].first; k <= f.ranges[ri].second; ++k) {
+                bool tried = false; // each count once: the ranges may overlap
+                for (size_t e = 0; e < ri && !tried; ++e)
+                    tried = k >= f.ranges[e].first && k <= f.ranges[e].second;
+                const qsizetype n = texts[t].length + k + rest.line.length;
+                if (tried || (n > top_ && (grown || t == 1)) || !joins(texts[t], k, rest, numberOnly, f))
+                    continue;
+                if (!grown) {
+                    grown = true;
+                    grew = {texts[t], k};
+                }
+                if (n <= top_)
+                    return true;
+            }
+    return false;
+}
+
+// Step 4: keeps the sheet so far of a rest, its fillers blanks, for a further piece; none where
+// longer than a join may be (a further piece then joins the rest's line alone).
+void ForeignLines::Judge::keepSheetSoFar(Line& r, const Grew& grew)
+{
+    const First& from = grew.first;
+    const qsizetype k = grew.fillers, n = from.length + k + r.length;
+    r.chained = n <= top_;
+    if (!r.chained)
+        return;
+    r.chainLength = n;
+    QString chain = from.text->left(end_);
+    if (from.length < end_)
+        chain += QString(std::min<qsizetype>(k, end_ - from.length), u' ') +
+                 r.text.left(std::max<qsizetype>(end_ - from.length - k, 0));
+    r.chainRead = *from.read;
+    shape_.place(r.text, from.length + k + 1, r.chainRead);
+    r.chain = std::move(chain);
+}
+
+// Step 4: walks back from the rest over the lines before it for its first piece: the index of
+// the first piece it joins, or -1; `cut` says how they stand.
+qsizetype ForeignLines::Judge::firstPiece(Rest& rest, bool numberOnly, Cut& cut)
+{
+    const FullLengths& full = facts_.full;
+    int sheets = 0, notBlank = 0, passed = 0;
     qsizetype blanks = 0; // characters of the lines of blanks passed
-    bool onlyBlanks = true;
-    // A first piece found: the text the rest joined first (the sheet so far, or the line) and
-    // the fillers between.
-    struct Found
-    {
-        int index = -1;
-        Cut cut;
-        const QString* from = nullptr;
-        qsizetype by = 0;
-    } blankFirst;
-    const auto settle = [&](const Found& f) {
-        cut = f.cut;
-        // The sheet so far, its fillers blanks, for a further piece; none where longer than a
-        // join may be (a further piece then joins this line alone).
-        const qsizetype n = f.from->size() + f.by + rlen;
-        rest.chained = n <= top_;
-        if (rest.chained) {
-            const Held& p = at(f.index);
-            rest.chain = *f.from + QString(f.by, u' ') + rest.text;
-            rest.chainRead = f.from == &p.chain ? p.chainRead : p.aloneRead;
-            shape_.place(rest.text, f.from->size() + f.by + 1, rest.chainRead,
-                         SheetLineShape::Piece::FirstNameDigits);
-            rest.chainFacts = shape_.facts(rest.chain);
+    bool onlyBlanks = true, pastAnswersOnly = false;
+    const qsizetype self = size() - 1;
+    for (qsizetype i = self - 1; i >= firstIndex_ && self - i <= kLinesBack; --i) {
+        Line& p = at(i);
+        if (p.gap || (p.own != Own::Blank && ++notBlank > kPiecesBack))
+            break;
+        // Past a student who marked only answers, a line that can't be a sheet is no first piece.
+        if (pastAnswersOnly && p.own == Own::No)
+            break;
+        Grew grew{{&p.text, 0, &p.aloneRead}, 0};
+        if ((full.incomplete(p.length) || full.fourCourses(p.length)) &&
+            joinsPiece(p, rest, numberOnly, fillers(p, rest, numberOnly, onlyBlanks ? blanks : 0), grew)) {
+            keepSheetSoFar(at(self), grew);
+            cut.pieces = onlyBlanks ? passed + 2 : 2;
+            cut.across = !onlyBlanks;
+            return i;
         }
-        return f.index;
-    };
-    for (int i = recent_.size() - 1; i >= 0; --i) {
-        Held& p = at(i);
-        const qsizetype plen = p.text.size();
-        if (incomplete(plen)) {
-            const qsizetype kmax = std::min<qint64>(kFillers, p.next - p.end);
-            // The filler counts, in the order tried: up to the bytes of the line end; across
-            // lines of blanks, their characters and line ends; where the first piece ends in a
-            // mark and may have lost its trailing blanks, up to the end of the run of columns
-            // it stopped in (those pinned).
-            struct Range
-            {
-                qsizetype from = 0, to = -1;
-            };
-            Range near{0, anonymous ? -1 : kmax}, wide, trimmed;
-            if (onlyBlanks && blanks > 0 && !p.blank && !anonymous)
-                wide = {blanks, std::min<qint64>(rest.offset - p.end, blanks + 2 * kFillers)};
-            if (!p.blank && !named && r.digit && plen > 0 && !isBlank(p.text.back()) && plen + 1 <= end) {
-                qsizetype last = shape_.runLast_[size_t(plen)];
-                if (shape_.kindAt(plen + 1) == SheetLineShape::Kind::Name && last + 1 <= end &&
-                    shape_.kindAt(last + 1) == SheetLineShape::Kind::Other)
-                    last = shape_.runLast_[size_t(last)]; // the name and the other columns after it
-                trimmed = {kmax + 1, last - plen + kmax};
-            }
-            Range pinnedNear = anonymous ? Range{0, kmax} : Range{};
-            const auto mustPin = [&](qsizetype k) {
-                return (k >= trimmed.from && k <= trimmed.to) || (k >= pinnedNear.from && k <= pinnedNear.to);
-            };
-            // The sheet so far first, then the line alone.
-            if (!p.alone) {
-                p.alone = true;
-                p.aloneFacts = shape_.facts(p.text);
-                shape_.place(p.text, 1, p.aloneRead, SheetLineShape::Piece::FirstNameDigits);
-            }
-            const QString* texts[2] = {p.chained ? &p.chain : nullptr, &p.text};
-            const QString* grewFrom = nullptr;
-            qsizetype grewBy = 0;
-            bool hit = false, hitPinned = false;
-            for (int t = 0; t < 2 && !hit; ++t) {
-                if (!texts[t])
-                    continue;
-                const QString& text = *texts[t];
-                const qsizetype tlen = text.size();
-                const bool whole = full_.has(tlen);
-                if (whole && tlen >= longest)
-                    continue;
-                // A first piece whose name holds a digit keeps it where the join is a numbered
-                // student's: a numbered student's sheet, or where no sheet stands between, any.
-                const SheetLineShape::Facts& firstFacts = t == 0 ? p.chainFacts : p.aloneFacts;
-                const bool nameDigits =
-                    firstFacts.numberedNameDigit || (onlyBlanks && firstFacts.nameWithDigit);
-                const Tally first = t == 0 ? p.chainRead : p.aloneRead;
-                if (!first.reads || (!nameDigits && firstFacts.nameDigit))
-                    continue;
-                const auto tries = [&](qsizetype k) {
-                    const qsizetype n = tlen + k + rlen;
-                    if (named && !(full_.has(n) && nameStaysName(rest.text, tlen + k)))
-                        return false;
-                    // A first piece of a full length makes a longer one, or, the rest ending
-                    // in a mark, one shorter than the longest.
-                    if (whole && !((full_.has(n) && n > tlen) || (n < longest && k <= kmax && r.endsInMark)))
-                        return false;
-                    if (n > top_ && (grewFrom || t == 1))
-                        return false;
-                    if (pastReach(r, tlen + k, p.seq))
-                        return false;
-                    Tally joined = first;
-                    shape_.place(rest.text, tlen + k + 1, joined, SheetLineShape::Piece::Rest);
-                    if (!joined.sheet() || (nameDigits && joined.digits <= joined.letters))
-                        return false;
-                    if (mustPin(k) && !pinned(text, k, r, !anonymous || k <= kmax))
-                        return false;
-                    if (!grewFrom) {
-                        grewFrom = &text;
-                        grewBy = k;
-                    }
-                    hitPinned = mustPin(k);
-                    return n <= top_;
-                };
-                const Range ranges[] = {near, pinnedNear, wide, trimmed};
-                for (size_t ri = 0; ri < std::size(ranges) && !hit; ++ri)
-                    for (qsizetype k = ranges[ri].from; k <= ranges[ri].to && !hit; ++k) {
-                        // Each count once: the ranges may overlap.
-                        bool tried = false;
-                        for (size_t e = 0; e < ri; ++e)
-                            tried = tried || (k >= ranges[e].from && k <= ranges[e].to);
-                        if (!tried)
-                            hit = tries(k);
-                    }
-            }
-            if (hit) {
-                Found f{i, Cut{}, grewFrom, grewBy};
-                f.cut.pieces = onlyBlanks ? passed + 2 : 2;
-                f.cut.across = !onlyBlanks;
-                f.cut.pinned = hitPinned;
-                // A line of blanks is the first piece only where no line before it is.
-                if (!p.blank)
-                    return settle(f);
-                if (blankFirst.index < 0)
-                    blankFirst = f;
-            }
-        }
-        // Past a line that can't be a sheet no first piece is looked for (a numbered student
-        // whose name holds a digit is passed over as a sheet).
-        if (!p.own && !p.blank && !p.numberedNameDigit)
+        // Past a line that can't be a sheet no first piece is looked for.
+        if (p.own == Own::No)
             break;
         ++passed;
-        if (p.blank) {
-            blanks += plen;
+        if (p.own == Own::Blank) {
+            blanks += p.length;
             continue;
         }
         onlyBlanks = false;
+        pastAnswersOnly = pastAnswersOnly || p.own == Own::AnswersOnly;
         if (++sheets > 2)
             break;
     }
-    return blankFirst.index >= 0 ? settle(blankFirst) : -1;
+    return -1;
 }
 
-// A line that can't be a sheet and the sheet of its own right before it, shorter than the
-// last column: a pair where they read as one sheet (however long), for the file whose every
-// sheet was wrapped at one column. A line with a number of its own, or a student who marked
-// only answers, makes no pair: such students after sheets of one length are no wrapped file.
-void ForeignLines::Judge::pairWithLineBefore(const Rest& r)
+void ForeignLines::Judge::found(qsizetype firstAt, qsizetype restAt, Cut cut)
 {
-    if (recent_.empty() || r.onlyAnswers)
-        return;
-    const Held& p = recent_.back();
-    const qsizetype plen = p.text.size();
-    if (!p.own || p.blank || plen >= qsizetype(pairs_.size()))
-        return;
-    for (qsizetype k = 0; k <= std::min<qint64>(kFillers, p.next - p.end); ++k)
-        if (shape_.joinReads(p.text, int(k), r.line.text)) {
-            ++pairs_[size_t(plen)];
-            return;
-        }
-}
-
-void ForeignLines::Judge::found(Held& first, Held& rest, const Cut& cut)
-{
-    // A line that misses the layout is a piece of a cut sheet where the pieces join by their
-    // line ends (a pinned join of a first piece that may have lost its blanks, by what the
-    // rest holds, names no line of another file a piece).
-    for (Held* piece : {&rest, &first})
-        if (piece->misses && !piece->counted && !cut.pinned) {
-            piece->counted = true;
-            ++covered_;
-        }
-    // A further piece of the sheet before: its first piece is that sheet's last rest, or a
-    // line that can't be a sheet right after it (a numbered student whose name holds a digit
-    // starts a sheet of its own).
-    const bool further =
-        cuts_ > 0 && (first.lineNo == lastRest_ || (!first.own && !first.blank && !first.numberedNameDigit &&
-                                                    first.before != 0 && first.before == lastRest_));
-    if (further) {
-        if (cut_.rest == lastRest_ && !cut.across && !cut_.across) {
-            cut_.pieces += cut.pieces - (first.lineNo == lastRest_ ? 1 : 0);
+    Line &first = at(firstAt), &rest = at(restAt);
+    first.piece = rest.piece = true;
+    if (!first.rest) {
+        if (++cuts_ == 1) {
+            cut_ = cut;
+            cut_.first = first.lineNo;
             cut_.rest = rest.lineNo;
+            // Where the first piece is a line of blanks, the sheet starts at the line short of a
+            // whole one right before the blanks: the user is shown the lines from it.
+            qsizetype q = firstAt - 1;
+            while (first.own == Own::Blank && q >= firstIndex_ && at(q).own == Own::Blank && !at(q).gap)
+                --q;
+            if (first.own == Own::Blank && q >= firstIndex_ && !at(q).gap &&
+                facts_.full.incomplete(at(q).length)) {
+                cut_.pieces += int(firstAt - q);
+                cut_.first = at(q).lineNo;
+            }
         }
-    } else if (++cuts_ == 1) {
-        cut_ = cut;
-        cut_.first = first.lineNo;
+    } else if (cuts_ == 1 && first.lineNo == cut_.rest && !cut.across && !cut_.across) {
+        // A further piece of the first cut sheet.
+        cut_.pieces += cut.pieces - 1;
         cut_.rest = rest.lineNo;
     }
-    lastRest_ = rest.lineNo;
+    rest.rest = true;
 }
 
-SheetFileCheck ForeignLines::Judge::refusal(qsizetype lines) const
+// Step 5: a line that can't be a sheet and the line right before it, a sheet of its own (or a
+// student who marked only answers) shorter than the last column: a pair where they read as one
+// sheet, however long.
+void ForeignLines::Judge::pairWithLineBefore(const Rest& rest)
 {
+    const qsizetype self = size() - 1;
+    if (self <= firstIndex_)
+        return;
+    Line& p = at(self - 1);
+    if (p.gap || (p.own != Own::Yes && p.own != Own::AnswersOnly) || p.length >= end_)
+        return;
+    const First first{&p.text, p.length, &aloneRead(p)};
+    for (qsizetype k = 0; k <= std::min<qint64>(kFillers, p.next - p.end); ++k) {
+        if (!joinReads(first, k, rest) || pastReach(p.length + k, rest))
+            continue;
+        const Apart apart = answersOnlyRest(p.length + k, rest);
+        if (apart == Apart::Never || (apart == Apart::IfPinned && !pinned(first, k, rest, true, false)))
+            continue;
+        const auto it =
+            std::find_if(pairs_.begin(), pairs_.end(), [&](const auto& x) { return x.first == p.length; });
+        if (it == pairs_.end())
+            pairs_.emplace_back(p.length, 1);
+        else
+            ++it->second;
+        return;
+    }
+}
+
+// Step 5: whether a head and its pieces, joined with no fillers, read as one sheet up to the
+// last column, each piece's marks within the file's reach where it is an anonymous student's.
+bool ForeignLines::Judge::chainReads(qsizetype head, const std::vector<qsizetype>& pieces) const
+{
+    const Line& h = at(head);
+    // The pieces joined, up to the last column (a piece longer than the columns it takes there
+    // holds them all).
+    QString joined;
+    const qsizetype need = end_ - h.length;
+    for (const qsizetype q : pieces)
+        if (joined.size() < need)
+            joined += at(q).text.left(need - joined.size());
+    Tally read;
+    shape_.place(h.text, 1, read);
+    shape_.place(joined, h.length + 1, read, SheetLineShape::Piece::Rest);
+    if (!read.sheet())
+        return false;
+    qsizetype base = h.length;
+    for (const qsizetype q : pieces) {
+        if (pastReach(base, Rest(at(q))))
+            return false;
+        base += at(q).length;
+    }
+    return true;
+}
+
+// Step 5: the chains of pieces, each head tried once its pieces are all taken (or the lines end).
+void ForeignLines::Judge::findChains(bool end)
+{
+    while (chainHead_ < size()) {
+        const Line& h = at(chainHead_);
+        const qsizetype w = h.length;
+        // A head: not blank, W long at least, not a line of the head's length that follows one
+        // that closed no chain (so that every line is looked at by one head's scan and the
+        // next), and a line after it.
+        bool head =
+            h.own != Own::Blank && !h.gap && w >= kShortestWrap && (chainBefore_ != w || chainClosed_);
+        if (head && chainHead_ + 1 >= size()) {
+            if (!end)
+                return;
+            head = false;
+        }
+        if (!head) {
+            chainBefore_ = w;
+            chainClosed_ = false;
+            ++chainHead_;
+            continue;
+        }
+        std::vector<qsizetype> pieces;
+        qsizetype base = w;
+        bool ok = false;
+        for (qsizetype y = chainHead_ + 1;; ++y) {
+            if (y >= size()) {
+                if (!end)
+                    return;
+                ok = !pieces.empty();
+                break;
+            }
+            const Line& p = at(y);
+            if (p.gap || (p.own == Own::Yes && !p.numberOnly)) {
+                ok = !pieces.empty() && at(y - 1).length == w;
+                break;
+            }
+            if (p.length > w || base + 1 > end_ + w)
+                break;
+            pieces.push_back(y);
+            base += p.length;
+            if (p.length < w) {
+                ok = true;
+                break;
+            }
+        }
+        // Past the last column: one shorter piece of digits and blanks (a reader's extra columns).
+        if (ok && w >= end_)
+            ok = w > end_ && pieces.size() == 1 && at(pieces[0]).length < w && at(pieces[0]).digit &&
+                 at(pieces[0]).digitsOnly;
+        const bool notBlank = std::any_of(pieces.begin(), pieces.end(), [&](qsizetype q) {
+            return at(q).own == Own::No || at(q).own == Own::AnswersOnly || at(q).numberOnly;
+        });
+        if (ok && notBlank && chainReads(chainHead_, pieces)) {
+            auto c =
+                std::find_if(chains_.begin(), chains_.end(), [&](const Chains& x) { return x.column == w; });
+            if (c == chains_.end())
+                c = chains_.insert(chains_.end(), Chains{w});
+            ++c->count;
+            c->lines += qsizetype(pieces.size()) + 1;
+            const qsizetype last = at(pieces.back()).length;
+            c->lastPieces = c->lastPieces || (c->lastPiece >= 0 && c->lastPiece != last);
+            c->lastPiece = last;
+            at(chainHead_).wrappedAt = w;
+            for (const qsizetype q : pieces) {
+                Line& p = at(q);
+                p.wrappedAt = w;
+                if (p.length == w && p.own != Own::Blank)
+                    ++c->piecesOfColumn;
+            }
+            chainHead_ = pieces.back() + 1;
+            chainBefore_ = last;
+            chainClosed_ = true;
+            continue;
+        }
+        chainBefore_ = w;
+        chainClosed_ = false;
+        ++chainHead_;
+    }
+}
+
+const ForeignLines::Judge::Chains* ForeignLines::Judge::wrapped() const
+{
+    std::vector<const Chains*> byCount;
+    for (const Chains& c : chains_)
+        byCount.push_back(&c);
+    std::stable_sort(byCount.begin(), byCount.end(),
+                     [](const Chains* a, const Chains* b) { return a->count > b->count; });
+    for (const Chains* c : byCount) {
+        // The lines of the chains' column that are no piece of one.
+        const qsizetype heads = facts_.notBlank.at(c->column) - c->piecesOfColumn;
+        if (c->column >= end_ && c->lastPieces)
+            continue;
+        if (c->count >= 2 && 2 * c->count >= heads && (facts_.longest < end_ || 2 * c->lines > sheets_))
+            return c;
+    }
+    return nullptr;
+}
+
+qsizetype ForeignLines::Judge::covered() const
+{
+    const Chains* chains = wrapped();
+    return coveredPieces_ + (chains ? chains->covered : 0);
+}
+
+SheetFileCheck ForeignLines::Judge::finding() const
+{
+    const auto wrappedAt = [](qsizetype column, qsizetype sheets) {
+        return SheetFileCheck{
+            SheetFinding::Wrapped,
+            QStringLiteral("Dosyadaki kağıtlar %1. sütunda bölünmüş: %2 kağıt.").arg(column).arg(sheets)};
+    };
+    if (const Chains* c = wrapped())
+        return wrappedAt(c->column, c->count);
     if (cuts_ > 0) {
         // The lines of the cut: a range, or the first piece and its rest after a sheet.
         const QString lines = cut_.across ? QStringLiteral("%1. ve %2").arg(cut_.first).arg(cut_.rest)
@@ -947,22 +1304,14 @@ SheetFileCheck ForeignLines::Judge::refusal(qsizetype lines) const
             text += QStringLiteral(" Dosyada böyle %1 kağıt var.").arg(cuts_);
         return {SheetFinding::Cut, text};
     }
-    // Every sheet wrapped at one column: the length with the most pairs that are at least half
-    // its sheets, and at least half as many as the sheets the file's lines would make, were
-    // each wrapped at it (into as many lines as the layout's columns take and one more).
-    if (longest_ < shape_.lastColumn()) {
-        const qsizetype end = shape_.lastColumn();
-        qsizetype column = 0;
-        for (size_t w = 1; w < pairs_.size(); ++w) {
-            const qsizetype perSheet = (end + qsizetype(w) - 1) / qsizetype(w) + 1;
-            if (pairs_[w] >= 2 && 2 * pairs_[w] >= ownOfLength_[w] && 2 * perSheet * pairs_[w] >= lines &&
-                (column == 0 || pairs_[w] > pairs_[size_t(column)]))
-                column = qsizetype(w);
-        }
-        if (column > 0)
-            return {SheetFinding::Wrapped, QStringLiteral("Dosyadaki kağıtlar %1. sütunda bölünmüş: %2 kağıt.")
-                                               .arg(column)
-                                               .arg(pairs_[size_t(column)])};
+    if (facts_.longest < end_) {
+        // Pairs at one length, at least two and half the sheets of their own of that length.
+        std::vector<std::pair<qsizetype, qsizetype>> byCount = pairs_;
+        std::stable_sort(byCount.begin(), byCount.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
+        for (const auto& [column, count] : byCount)
+            if (count >= 2 && 2 * count >= facts_.ownOfLength[size_t(column)])
+                return wrappedAt(column, count);
     }
     if (noStudents_ > 0) {
         QString text =
@@ -979,158 +1328,98 @@ SheetFileCheck ForeignLines::Judge::refusal(qsizetype lines) const
     return {};
 }
 
-ForeignLines::Reach::Reach(const SheetLineShape& shape) : shape_(&shape), best_(shape.answerFields_.size())
+ForeignLines::ForeignLines(const SheetLineShape& shape, qsizetype holdBytes)
+    : facts_(std::make_unique<Facts>(shape)), shape_(shape), holdBytes_(holdBytes)
 {
-    for (size_t f = 0; f < best_.size(); ++f)
-        for (Mark& m : best_[f])
-            m.column = shape.answerFields_[f].first - 1;
-}
-
-void ForeignLines::Reach::add(QStringView line, qsizetype seq)
-{
-    if (lines_ < qsizetype(first_.size()))
-        first_[size_t(lines_)] = seq;
-    ++lines_;
-    for (size_t f = 0; f < best_.size(); ++f) {
-        std::array<Mark, 3>& best = best_[f];
-        // Only a line that reaches further than the third is kept.
-        for (qsizetype c = std::min<qsizetype>(shape_->answerFields_[f].last, line.size());
-             c > best[2].column; --c)
-            if (!isBlank(line[c - 1])) {
-                best[2] = {int(c), seq};
-                std::sort(best.begin(), best.end(),
-                          [](const Mark& x, const Mark& y) { return x.column > y.column; });
-                break;
-            }
-    }
-}
-
-void ForeignLines::Reach::merge(const Reach& other)
-{
-    for (size_t f = 0; f < best_.size(); ++f) {
-        std::array<Mark, 6> all;
-        std::copy(best_[f].begin(), best_[f].end(), all.begin());
-        std::copy(other.best_[f].begin(), other.best_[f].end(), all.begin() + 3);
-        std::sort(all.begin(), all.end(), [](const Mark& x, const Mark& y) { return x.column > y.column; });
-        std::copy(all.begin(), all.begin() + 3, best_[f].begin());
-    }
-    for (qsizetype i = 0; i < other.lines_ && i < qsizetype(other.first_.size()); ++i)
-        if (lines_ + i < qsizetype(first_.size()))
-            first_[size_t(lines_ + i)] = other.first_[size_t(i)];
-    lines_ += other.lines_;
-}
-
-bool ForeignLines::Reach::others(qsizetype a, qsizetype b) const
-{
-    if (lines_ > 2)
-        return true;
-    for (qsizetype i = 0; i < lines_; ++i)
-        if (first_[size_t(i)] != a && first_[size_t(i)] != b)
-            return true;
-    return false;
-}
-
-int ForeignLines::Reach::furthest(size_t f, qsizetype a, qsizetype b) const
-{
-    for (const Mark& m : best_[f])
-        if (m.seq < 0 || (m.seq != a && m.seq != b))
-            return m.column;
-    return shape_->answerFields_[f].first - 1;
-}
-
-ForeignLines::ForeignLines(const SheetLineShape& shape)
-    : shape_(shape), full_(shape_), reachOwn_(shape_), reachAll_(shape_)
-{
-    ownOfLength_.assign(size_t(std::max(shape_.lastColumn(), 0)), 0);
 }
 
 ForeignLines::~ForeignLines() = default;
 
-bool ForeignLines::mayBeRest(const SheetLineShape::Facts& facts, SheetLineShape::Line kind,
-                             qsizetype length) const
+ForeignLines::Kept ForeignLines::kept(const Recent& recent) const
 {
-    using Line = SheetLineShape::Line;
-    // Where the file decides its lengths, whether a line has one is known only at its end.
-    const bool full = shape_.fixedLengths() && full_.has(length);
-    switch (kind) {
-    case Line::Not: return true;
-    case Line::OwnIfFull: return !full;
-    case Line::Own: return ((facts.starts && !facts.nameLetter) || (facts.named && !facts.numbered)) && !full;
-    case Line::Blank: break;
+    const text::DataLine& line = recent.line;
+    const QString& t = line.text;
+    Kept k;
+    k.lineNo = line.lineNo;
+    k.seq = recent.seq;
+    k.offset = line.offset;
+    k.end = line.offset + t.size();
+    k.next = recent.next;
+    k.length = t.size();
+    k.before = recent.before;
+    k.text = t.left(shape_.lastColumn());
+    k.last = t.isEmpty() ? QChar() : t.back();
+    k.blank = recent.blank;
+    k.digit = std::any_of(t.begin(), t.end(), isDigit);
+    k.digitsOnly = std::all_of(t.begin(), t.end(), [](QChar c) { return isDigit(c) || isBlank(c); });
+    k.miss = recent.miss;
+    k.onlyAnswers = shape_.onlyAnswers(t);
+    k.anonymous = shape_.anonymous(t);
+    return k;
+}
+
+void ForeignLines::keepRecent(Recent&& line)
+{
+    recentNotBlank_ += line.blank ? 0 : 1;
+    recentAt(recentCount_) = std::move(line);
+    ++recentCount_;
+    while (recentNotBlank_ > kPiecesBack || recentCount_ > kLinesBack) {
+        recentNotBlank_ -= recentAt(0).blank ? 0 : 1;
+        recentFirst_ = (recentFirst_ + 1) % int(recent_.size());
+        --recentCount_;
     }
-    // A line of blanks may make the line before it a full length.
-    if (recent_.empty() || recent_.back().blank)
-        return false;
-    return !shape_.fixedLengths() || !full_.has(recent_.back().line.text.size());
 }
 
 bool ForeignLines::add(const text::DataLine& line)
 {
-    using Line = SheetLineShape::Line;
     const SheetLineShape::Facts facts = shape_.facts(line.text);
-    const Line kind = shape_.kind(facts);
     const qsizetype length = line.text.size();
-    const bool fixed = shape_.fixedLengths();
-    const bool sheet = kind != Line::Blank;
-    longest_ = std::max(longest_, length);
+    const bool sheet = !facts.blank;
     sum_ = withLine(sum_, line);
+    facts_->add(shape_, line, facts);
+    Recent r{seq_++, line, line.offset + length + line.ending, lastLength_, line.blank, false};
+    lastLength_ = length;
     if (sheet) {
         ++lines_;
-        // A line of none of the layout's lengths with no number where it stands, that does not
-        // read alone as a sheet, misses it.
-        if (!facts.numbered && !shape_.lengths().fits(length) && !shape_.readsAlone(line.text) &&
-            ++misses_ == 1)
-            first_ = line;
-        // The file's own lengths are those of its students' numbered sheets (a name that holds
-        // a digit among them).
-        if (facts.starts || facts.numberedNameDigit)
-            full_.add(length);
-        // Where the answers reach: of every line, and of the numbered or named sheets of their own.
-        reachAll_.add(line.text, seq_);
-        const bool ownIfFull = !facts.starts && !facts.named && facts.numbered && facts.fullSheet;
-        if (facts.starts || facts.named || (ownIfFull && fixed && full_.has(length)))
-            reachOwn_.add(line.text, seq_);
-        else if (ownIfFull && !fixed && length >= shape_.lastColumn())
-            reachIfFull_.try_emplace(length, shape_).first->second.add(line.text, seq_);
-        if (length < qsizetype(ownOfLength_.size()) &&
-            (kind == Line::Own || (kind == Line::OwnIfFull && fixed && full_.has(length))))
-            ++ownOfLength_[size_t(length)];
+        if (missesLayout(shape_, facts, line.text)) {
+            r.miss = true;
+            if (++misses_ == 1)
+                first_ = line;
+        }
     }
-    Held h{seq_++, line, !sheet};
-    // A line that may be a rest is held with the lines before it, for the judge.
-    if (!dropped_ && mayBeRest(facts, kind, length)) {
-        const auto hold = [&](const Held& held) {
+    // A line that may be a piece is held with the lines before it, for the judge: a line of
+    // blanks, one that may not be a sheet of its own, and a student with a number and no name.
+    const bool fixedWhole = shape_.fixedLengths() && facts_->full.has(length);
+    const bool mayBePiece = line.blank ||
+                            (!facts.starts && !facts.named && !(fixedWhole && facts.fullSheet)) ||
+                            (facts.starts && !facts.nameLetter && !fixedWhole);
+    if (recentCount_ > 0)
+        recentAt(recentCount_ - 1).next = line.offset;
+    if (!dropped_ && mayBePiece) {
+        // The lines before it that a rest looks back over, then the line.
+        for (int i = 0; i <= recentCount_; ++i) {
+            const Recent& held = i < recentCount_ ? recentAt(i) : r;
             if (held.seq <= lastHeld_)
-                return;
-            held_.push_back(held);
+                continue;
+            held_.push_back(kept(held));
+            heldSize_ += heldBytes(held_.back());
             lastHeld_ = held.seq;
-            heldSize_ += heldBytes(held.line);
-        };
-        for (int i = 0; i < recent_.size(); ++i)
-            hold(recent_.at(i));
-        hold(h);
-        if (heldSize_ > kHoldBytes) {
+        }
+        if (heldSize_ > holdBytes_) {
             // Too many to hold: the judge takes every line again.
             dropped_ = true;
             held_ = {};
         }
     }
-    recent_.push_back(std::move(h));
+    keepRecent(std::move(r));
     return sheet;
 }
 
 std::unique_ptr<ForeignLines::Judge> ForeignLines::judge() const
 {
-    FullLengths full = full_;
-    full.settle();
-    // Where the answers of the numbered or named sheets of their own reach, those of a full
-    // length among them.
-    Reach own = reachOwn_;
-    for (const auto& [length, r] : reachIfFull_)
-        if (full.has(length))
-            own.merge(r);
-    return std::make_unique<Judge>(shape_, std::move(full), std::move(own), reachAll_, ownOfLength_,
-                                   longest_);
+    Facts facts = *facts_;
+    facts.settle();
+    return std::make_unique<Judge>(shape_, std::move(facts), lines_);
 }
 
 bool ForeignLines::replay(const text::DataLine& line)
@@ -1140,7 +1429,11 @@ bool ForeignLines::replay(const text::DataLine& line)
     if (!replayJudge_)
         replayJudge_ = judge();
     replaySum_ = withLine(replaySum_, line);
-    replayJudge_->take(line, replayed_, true);
+    const SheetLineShape::Facts facts = shape_.facts(line.text);
+    const Recent r{replayed_,     line,       line.offset + line.text.size() + line.ending,
+                   replayBefore_, line.blank, !facts.blank && missesLayout(shape_, facts, line.text)};
+    replayBefore_ = line.text.size();
+    replayJudge_->take(kept(r), true);
     ++replayed_;
     return true;
 }
@@ -1150,37 +1443,36 @@ SheetFileCheck ForeignLines::check() const
     if (lines_ == 0)
         return {};
     std::unique_ptr<Judge> own;
-    const Judge* judged = replayJudge_.get();
+    Judge* judged = replayJudge_.get();
     if (!dropped_) {
         own = judge();
         for (size_t i = 0; i < held_.size(); ++i)
-            own->take(held_[i].line, held_[i].seq, i > 0 && held_[i].seq == held_[i - 1].seq + 1);
+            own->take(held_[i], i > 0 && held_[i].seq == held_[i - 1].seq + 1);
+        own->finish(!held_.empty() && held_.back().seq < seq_ - 1);
         judged = own.get();
+    } else if (judged) {
+        judged->finish(false);
     }
     const qsizetype covered = judged ? judged->covered() : 0;
     // A file that misses the layout on most of its lines is another kind of file, unless
-    // every line that misses is a piece of a cut sheet.
+    // every line that misses is a piece of a cut or wrapped sheet.
     if (misses_ * 2 > lines_ && covered < misses_) {
         constexpr qsizetype kShown = 40;
         QString shown = text::printableText(first_.text.left(kShown));
         if (first_.text.size() > kShown)
             shown += QStringLiteral("…");
-        return {SheetFinding::Foreign,
-                QStringLiteral("Bu dosya bu sınavın cevap kağıdı dosyası değil: %1 satırın %2 tanesi bir kağıt "
-                               "satırının uzunluğunda (%3) değil. İlki %4. satır (%5 karakter): \"%6\".")
-                    .arg(lines_)
-                    .arg(misses_)
-                    .arg(shape_.lengths().text())
-                    .arg(first_.lineNo)
-                    .arg(first_.text.size())
-                    .arg(shown)};
+        return {
+            SheetFinding::Foreign,
+            QStringLiteral("Bu dosya bu sınavın cevap kağıdı dosyası değil: %1 satırın %2 tanesi bir kağıt "
+                           "satırının uzunluğunda (%3) değil. İlki %4. satır (%5 karakter): \"%6\".")
+                .arg(lines_)
+                .arg(misses_)
+                .arg(shape_.lengths().text())
+                .arg(first_.lineNo)
+                .arg(first_.text.size())
+                .arg(shown)};
     }
-    return judged ? judged->refusal(lines_) : SheetFileCheck{};
-}
-
-QString SheetFileCheck::refusal() const
-{
-    return found() ? text + QStringLiteral(" Kayıtlı bilgiler değiştirilmedi.") : QString();
+    return judged ? judged->finding() : SheetFileCheck{};
 }
 
 SheetFileCheck checkSheetLines(const QList<text::DataLine>& lines, const SheetLineShape& shape)

@@ -87,8 +87,8 @@ struct SheetLineLengths
 SheetLineLengths sheetLineLengths(const db::SheetLayout& layout, bool longer = false);
 
 // What single lines hold by a layout's columns: where it puts the student number, the
-// name and the answers (found by their staging fields), the last column it reads, and the
-// lengths of its lines.
+// name, the group, booklet and section codes and the answers (found by their staging
+// fields), the last column it reads, and the lengths of its lines.
 //
 // Characters: a blank is a space or a NUL a reader may leave; a letter is an ASCII letter or
 // any character of the code page's upper half (the Turkish letters among them); a number
@@ -107,14 +107,14 @@ public:
         // The number's characters where the number stands, its digits and reader's marks
         // more than its letters.
         bool numbered = false;
-        bool starts = false;     // startsSheet: numbered, no digit in the name, no name of answer letters
+        bool starts = false;     // startsSheet: a digit in the number, more digits than letters, no
+                                 // digit in the name, no name of answer letters
         bool named = false;      // a letter other than A-E where the name stands, and no digit there
         bool nameLetter = false; // a letter where the name stands
+        bool nameDigit = false;  // a digit where the name stands
         // A name that holds a digit ("AYSE 2", "9-B AYSE KAYA"): a letter other than A-E and a
-        // digit where the name stands; and such a student's with a number (more digits than
-        // letters).
-        bool nameWithDigit = false, numberedNameDigit = false;
-        bool nameDigit = false; // a digit where the name stands
+        // digit where the name stands.
+        bool nameWithDigit = false;
         // What a line of the file's full length needs to be a sheet of its own: the number's
         // characters where the number stands (letters fewer than digits), no digit in the
         // name, and not a name of answer letters with no digit in the number.
@@ -147,22 +147,25 @@ public:
     // sheet by what it holds) and a line of blanks can only be a piece of another's.
     bool mayBeSheet(QStringView line) const;
     // Whether a line read alone holds what a sheet holds up to the end of the first block of
-    // answers: the number's characters where the number stands, a name of letters, blanks and
-    // the signs . - ' where the name stands, answer marks in the answers (a line that stops
-    // short of its other columns, a sheet of a short exam, reads).
+    // answers: the number's characters where the number stands, no digit where the name
+    // stands, answer marks in the answers (a line that stops short of its other columns, a
+    // sheet of a short exam, reads).
     bool readsAlone(QStringView line) const;
     // Whether a line holds nothing but blanks before the first answer column and a mark
-    // after it: by itself, the sheet of a student who marked only answers.
+    // at or after it: by itself, the sheet of a student who marked only answers.
     bool onlyAnswers(QStringView line) const;
+    // Whether a line is by itself the sheet of a student who left the name and the number
+    // blank: blanks in every name and number column before the first answer column, marks
+    // there only in the group, booklet and section columns, and a mark somewhere (a student
+    // who marked only the booklet letter is one).
+    bool anonymous(QStringView line) const;
 
     // Whether line `first`, `fillers` characters of any kind and line `rest`, joined, read as
     // one sheet up to the layout's last column: the number's characters where the number
     // stands, with fewer letters than digits; no digit where the name stands; answer marks
-    // where the answers stand; no word of the rest (three letters in a row, none of them A-E:
-    // a word of a title or a count line) in the answers, where the identity and telephone
-    // numbers stand or in the columns after the answers; no control character in the columns
-    // the layout reads. The fillers stand for the
-    // characters line ends took the place of, and are read as anything.
+    // where the answers stand, and no word of the rest there (three letters in a row, none
+    // of them A-E: a word of a title or a count line). The fillers stand for the characters
+    // line ends took the place of, and are read as anything.
     bool joinReads(QStringView first, int fillers, QStringView rest) const;
 
     const SheetLineLengths& lengths() const { return lengths_; }
@@ -172,6 +175,8 @@ public:
     // answers).
     int lastColumn() const { return lengths_.layoutEnd; }
     int answersEnd() const { return answersEnd_; }
+    // The first answer column (the last column and one where it has no answers).
+    int answersStart() const { return blocks_.empty() ? lengths_.layoutEnd + 1 : blocks_.front().first; }
 
 private:
     enum class Kind : char { Other, Name, Number, Answers };
@@ -188,9 +193,9 @@ private:
         // Whether the join read as one sheet: every column, and fewer letters than digits.
         bool sheet() const { return reads && (letters == 0 || letters < digits); }
     };
-    // What a piece placed in a join is: its first piece (a numbered student's whose name holds
-    // a digit may keep it), or a rest, whose words stop the join in the answers.
-    enum class Piece : char { First, FirstNameDigits, Rest };
+    // What a piece placed in a join is: its first piece, or a rest, whose words stop the join
+    // in the answers.
+    enum class Piece : char { First, Rest };
     // Places `piece` from column `from` on (to `last` at most).
     void place(QStringView piece, qsizetype from, Tally& tally, Piece as = Piece::First,
                qsizetype last = INT_MAX) const;
@@ -202,46 +207,66 @@ private:
     // The kind of every column up to the layout's last (index: column - 1).
     std::vector<Kind> kinds_;
     // Of every column, the first and the last column of the run of columns of its kind that
-    // holds it (index: column - 1).
+    // holds it (the name and the other columns right after it one run for a first piece that
+    // lost its trailing blanks: see ForeignLines) (index: column - 1).
     std::vector<int> runFirst_, runLast_;
     std::vector<Span> number_, name_;
     std::vector<Span> blocks_;       // the runs of answer columns
-    std::vector<Span> answerFields_; // the answers of each test (of each field's piece)
-    std::vector<bool> digits_;       // by column: the identity and telephone numbers' digits
+    std::vector<Span> answerFields_; // the answers of each test (of each field)
+    std::vector<bool> codes_;        // by column: the group, booklet and section codes
     SheetLineLengths lengths_;
     int answersEnd_ = 0;
 
     friend class ForeignLines;
 };
 
+// How many lines have each length.
+class LengthCounts
+{
+public:
+    void add(qsizetype length);
+    qsizetype at(qsizetype length) const;
+    // Each length with its count (of those counted), shorter lines first.
+    void forEach(const std::function<void(qsizetype length, qsizetype count)>& each) const;
+
+private:
+    std::vector<qsizetype> counts_;                 // of lines no longer than a few sheets
+    std::unordered_map<qsizetype, qsizetype> long_; // of longer lines, which are rare
+};
+
 // The lengths of a whole sheet line in one file: the layout's where it fixes them (ÖSS 279;
-// TANI 246, 247 and 346); where it takes longer lines (YGS, Fen, DBS), the file's own, of
-// those that reach the layout's last column (a line short of it lacks columns the layout
-// reads, as the pieces of sheets an editor cut all at one column do): the length at least
-// half of the file's lines that start a sheet and reach that column share (a file a reader
-// padded), and any that several of them share, at least a third (two readers, each to its own
-// length); none where they share none (a file whose lines an editor trimmed).
+// TANI 246 and 247, its four-course forms, and 346); where it takes longer lines (YGS, Fen,
+// DBS), the file's own: the length most of its lines that start a sheet have (the longer of
+// two as common), where at least half of them have it and it reaches the layout's last answer
+// column (a file a reader padded); none where they share none (a file whose lines an editor
+// trimmed).
 class FullLengths
 {
 public:
     // The layout's lengths; none yet where it takes longer lines (add those of the file).
     explicit FullLengths(const SheetLineShape& shape);
-    void add(qsizetype length); // of a line of the file that starts a sheet, or a numbered one whose name
-                                // holds a digit
-    // Fixes the file's lengths from the lines added.
+    void add(qsizetype length); // of a line of the file that starts a sheet
+    // Fixes the file's length from the lines added.
     void settle();
 
     bool has(qsizetype length) const;
     bool empty() const { return lengths_.empty(); }
     int longest() const { return lengths_.empty() ? 0 : lengths_.back(); }
+    // Whether a line of this length is short of a whole sheet line: of none of the lengths
+    // (shorter than the file's own, where the file has one; any length where it has none).
+    bool incomplete(qsizetype length) const;
+    // Whether it is the length of a TANI four-course line (246 or 247 characters), which a rest
+    // may make a six-course line (sixCourses()).
+    bool fourCourses(qsizetype length) const { return courses_ && (length == 246 || length == 247); }
+    static constexpr int sixCourses() { return 346; }
 
 private:
     std::vector<int> lengths_; // ascending
-    int lastColumn_ = 0;       // of the layout: a whole line reaches it
+    int lastAnswer_ = 0;       // of the layout: a whole line reaches it
     bool fixed_ = false;
+    bool courses_ = false; // a layout of a shorter form, TANI's
     qsizetype starting_ = 0;
-    std::vector<qsizetype> counts_; // by length, those of lines no longer than a few sheets
-    std::unordered_map<qsizetype, qsizetype> longCounts_;
+    LengthCounts counts_;
 };
 
 // What the check found in a sheet file. Another kind of file is refused; a sheet cut by line
@@ -270,199 +295,170 @@ struct SheetFileCheck
     QString refusal() const;
 };
 
-// Whether the lines of a file (as text::dataLines gives them with BlankLines::Sheet) are
-// sheets of the layout: empty when they are (or when there are none); otherwise the
-// refusal shown to the user. Callers refuse before anything stored changes.
+// The check of a sheet file's lines (as text::dataLines gives them with BlankLines::Sheet)
+// against a layout. It takes them in two steps: what the whole file holds, then each line
+// that may be a piece of another with the lines before it. E below is the layout's last
+// column; columns are 1-based.
 //
-// Not this exam's file: more than half of the lines miss the layout (a real file has at most
-// a few lines an editor trimmed, while another kind of file, a list, a CSV, a binary file,
-// misses on every line), unless every line that misses is a piece of a cut sheet. A line
-// misses when it has none of the layout's lengths, no number where the number stands
-// (SheetLineShape::Facts::numbered) and does not read alone as a sheet up to the end of its
-// first answers (SheetLineShape::readsAlone); the refusal names the first.
+// 1. What a line is. A line of blanks (and NULs) only is blank. A line is a sheet of its own
+//    when it has one of the file's full lengths (FullLengths) and holds what such a line holds
+//    (SheetLineShape::Facts::fullSheet), when it starts a sheet, or when it has a name. Any
+//    other line can't be a sheet by itself: it is a piece of one, or no student's. A student
+//    with a number and no name, of no full length, is a sheet of its own that may yet be a
+//    piece where only what it holds puts it (step 4).
 //
-// A sheet cut into pieces by line ends (a CR or LF typed into a field, put in by an editor or
-// where it wrapped a long line), judged with what the whole file holds (its full lengths,
-// FullLengths; how far the answers of its students' own sheets reach):
-// - a line blank in every column the layout reads is no sheet (a reader leaves them, and the
-//   tail of a wrapped line longer than the layout may be one);
-// - a line is a sheet of its own when it has a full length and holds what such a line holds
-//   (SheetLineShape::Facts::fullSheet), or starts a sheet, or has a name; only a line that
-//   can't be a sheet is ever a rest, but for a numbered student with no name and no full
-//   length (below), and a student with a name, no number and no full length where the join
-//   makes one of the file's full lengths and puts the letters of its name where the name
-//   stands or past the layout's last column (a name cut in two);
-// - its first piece is one of the three lines not blank before it, with nothing but lines of
-//   blanks and at most two sheets of their own between them (not past a line that can't be a
-//   sheet), shorter than the longest full length and of none (of a shorter full length, only
-//   where joined they make a longer one, or, the rest ending in a mark, one shorter than the
-//   longest: a four-course TANI sheet and the rest of a six-course one); where the first piece
-//   is itself a rest, the sheet so far is tried first, kept only while no longer than a join
-//   may be (so a chain of pieces costs what its lines do); a numbered student whose name holds
-//   a digit ("AYSE 2") is passed over as a sheet, and as a first piece keeps its name's digits,
-//   as does any first piece whose name holds one where no sheet stands between and the join
-//   is a numbered student's;
-// - the two join where, with up to eight characters between them (no more than the line end
-//   after the first took, or the lines of blanks and line ends between them), they read as
-//   one sheet (SheetLineShape::joinReads) no longer than the longest full length and two (the
-//   last column and two where the file has none);
-// - a first piece that ends in a mark may have lost its trailing blanks: its rest may stand
-//   further right, up to the end of the run of columns of one kind that holds the column
-//   after it (the name and the other columns right after it are one run), where the join is
-//   pinned by what the rest holds: a digit of the number where the number stands, and a
-//   digit of the rest in the number or in other columns before the last answer that the
-//   join covers and goes on past, or, where the rest kept its leading blank, a digit in the
-//   other columns after the answers that the join fills to their end. A numbered student with
-//   no name and no full length is such a rest only where pinned;
-// - a rest that by itself is a student who marked only answers (SheetLineShape::onlyAnswers)
-//   does not join where one of its marks would land in the answers of a test further than two
-//   columns past the furthest mark there of the file's numbered or named sheets of their own
-//   other than the join's pieces (a short exam's such student is no rest of the line before
-//   it; a file with none of those sheets takes the furthest marks of its other lines, and one
-//   of no other line no limit);
-// - a line of blanks right after a line it makes a full length with its line end is that
-//   line's rest.
-// The refusal names the lines of the first cut sheet and how many the file holds.
+// 2. How far the file's sheets reach. For each block of answers, the furthest column holding
+//    a mark on a line that is a sheet of its own and has a number or a name; where the file
+//    has no such line, on any line. A student who left the name and the number blank
+//    (SheetLineShape::anonymous) joins no line before it where one of its marks would land in
+//    a block more than two columns past that reach: the short exam's anonymous student is no
+//    rest of the line before it.
 //
-// Every sheet wrapped at one column: where every line is shorter than the layout's last
-// column and at least two lines that can't be a sheet (nor have a number of their own, nor are
-// a student who marked only answers) each read as one sheet with the line right before them, a
-// sheet of its own of one length W (no length cap), those pairs at least half the file's
-// sheets of length W and half the sheets its lines would make, were each wrapped at W.
+// 3. Not this exam's file. More than half the lines not blank up to E miss the layout, and not
+//    every one that misses is a piece of a cut or wrapped sheet. A line misses when it has
+//    none of the layout's lengths, no number where the number stands, and does not read alone
+//    as a sheet up to the end of its first block of answers. A list, a CSV file, a binary
+//    file miss on almost every line; a real file at most on a few an editor trimmed.
 //
-// A line that can't be a student's: one that can't be a sheet, is the rest of none and has
-// a letter and no digit where the number stands, and no letter other than A-E where the name
-// stands; the refusal names it and the line before it.
+// 4. A sheet cut into pieces by line ends (a CR or LF typed into a field, put in by an editor
+//    or where it wrapped a long line). A line that can't be a sheet is the rest of one of the
+//    three lines not blank before it (walking back over lines of blanks, at most two sheets of
+//    their own, and students who marked only answers that joined nothing; never past another
+//    line that can't be a sheet, nor, once past such an answers-only student, onto a line that
+//    can't be a sheet), the first piece, when:
+//    - the first piece is short of a whole line (FullLengths::incomplete; a TANI four-course
+//      line too, where the join makes the six-course length);
+//    - with k characters between them, k from 0 up to the bytes of the first piece's line end
+//      and the empty lines after it (at most 8), or, across lines of blanks, their characters
+//      and line ends, the two read as one sheet up to E (SheetLineShape::joinReads) no longer
+//      than the longest full length and two (E and two where the file has none);
+//    - a first piece that ends in a mark may have lost its trailing blanks: its rest may stand
+//      further right, up to the end of the run of columns of one kind holding the column after
+//      it (the name with the other columns right after it is one run; a block of answers is
+//      one run), only where the join is pinned: the number stands where the number stands,
+//      and a digit of the rest lands in a run of number or other columns before the last
+//      answer column that the join covers and goes on past with a mark; or a rest that kept
+//      its leading blank fills the run of other columns after the answers to its end with no
+//      blank. A student with a number and no name (step 1) joins only so pinned, with any k;
+//      a TANI four-course line joins a trimmed rest to less than the six-course length;
+//    - a rest that by itself is a student who marked only answers (SheetLineShape::onlyAnswers)
+//      and would put a mark in an answer column joins only where the join is pinned so, the
+//      number aside (a digit is what pins it; one with no digit never joins there): such a
+//      student after a sheet that stops short is a student of his own;
+//    - where the first piece is itself a rest, the sheet so far is tried first; it is kept only
+//      while no longer than a join may be, past which a further piece joins the line alone.
+//    A line of blanks right after a short line that it makes a full length with its line end
+//    is that line's rest too. The finding names the lines of the first cut sheet and counts
+//    the cut sheets (a piece joined to a sheet's rest adds to that sheet).
+//
+// 5. Every sheet wrapped at one column W (a mail program or an editor that breaks long
+//    lines). Wrapped into pieces: a chain is a line W long (W at least 20, not blank), then
+//    pieces that can't be a sheet (or are blank, or are a student with a number and no name),
+//    each W long but the last, which is shorter or is followed by a sheet or the file's end,
+//    reaching no further than E + W; the line and its pieces read as one sheet up to E with no
+//    length cap (step 2's reach kept). Where W is at or past E, only a W past it counts, and
+//    each chain is the line and one shorter piece of digits and blanks, all of one length (a
+//    reader's extra columns wrapped). Chains at one W, at least two and at least half the
+//    lines W long that are no piece, where every line is shorter than E or the chains' lines
+//    are more than half the file's: the file is wrapped at W, whatever step 4 found. Short
+//    of that, where every line is shorter than E: pairs of a line that can't be a sheet and
+//    the line right before it, W long and a sheet of its own (or an answers-only student),
+//    reading as one sheet up to E with no length cap (step 2's reach and step 4's pin for an
+//    answers-only rest kept), at least two and half the sheets W long: wrapped at W, where
+//    step 4 found no cut.
+//
+// 6. A line that can't be a student's: one that can't be a sheet and is the rest of none, with
+//    a letter and no digit where the number stands and no letter other than A-E where the name
+//    stands. The finding names it and the line before it.
+//
+// The findings are told in this order: 3, 5 (chains), 4, 5 (pairs), 6. The cost is linear:
+// each line is tried against at most six lines before it, and a sheet so far is no longer
+// than a join may be.
 SheetFileCheck checkSheetLines(const QList<text::DataLine>& lines, const SheetLineShape& shape);
 QString foreignLinesError(const QList<text::DataLine>& lines, const SheetLineShape& shape); // its refusal
 
 // The same check made line by line, for a file read one line at a time (a
 // text::DataLineReader opened with BlankLines::Sheet). What the check needs of the whole
-// file it counts as the lines come; the lines that may be pieces of cut sheets it holds, with
-// the few lines before each, and judges them once every line was seen. Where those are too
-// many to hold (a file of no sheets), it holds none and needs every line again: replay them
-// all, in order, before asking for the error.
+// file it counts as the lines come; the lines that may be pieces (with the few lines before
+// each) it holds, up to `holdBytes`, and judges them once every line was seen. Where those are
+// too many to hold (a file of no sheets), it holds none and needs every line again: replay
+// them all, in order, before asking for the finding.
 class ForeignLines
 {
 public:
-    explicit ForeignLines(const SheetLineShape& shape);
+    static constexpr qsizetype kHoldBytes = qsizetype(4) << 20;
+    explicit ForeignLines(const SheetLineShape& shape, qsizetype holdBytes = kHoldBytes);
     ~ForeignLines();
-    // Takes a line into the check; whether it is a sheet (a line of blanks may be a piece
-    // of a cut sheet, but is none).
+    // Takes a line into the check; whether it is a sheet (a line blank up to the layout's last
+    // column may be a piece of a cut sheet, but is none).
     bool add(const text::DataLine& line);
     qsizetype lines() const { return lines_; } // the sheets added
-    // Whether error() needs the lines added again, through replay().
+    // Whether check() needs the lines added again, through replay().
     bool needsLines() const { return dropped_; }
     // The next of the lines added, again; false (the line not taken) once every line added
     // was taken again.
     bool replay(const text::DataLine& line);
-    // Whether the lines replayed were the lines added (as far as their places and lengths tell).
+    // Whether the lines replayed were the lines added: their places, lengths and characters.
     bool replayedSame() const { return replayed_ == seq_ && replaySum_ == sum_; }
     SheetFileCheck check() const; // as checkSheetLines gives it for the lines added
     QString error() const { return check().refusal(); }
 
-    class Judge; // of the joins, with what the whole file holds
+    class Judge; // of the pieces, with what the whole file holds
+
+    // A line as the check holds it: its place, its length, its characters up to the layout's
+    // last column, and what the rest of it holds.
+    struct Kept
+    {
+        int lineNo = 0;
+        qsizetype seq = 0;                    // its place among the lines added
+        qint64 offset = 0, end = 0, next = 0; // next: where the next line not empty starts
+        qsizetype length = 0;
+        qsizetype before = -1;    // the length of the line not empty before it (-1: none)
+        QString text;             // up to the layout's last column
+        QChar last;               // the line's last character
+        bool blank = false;       // blanks and NULs only
+        bool digit = false;       // a digit anywhere
+        bool digitsOnly = false;  // digits and blanks only
+        bool miss = false;        // misses the layout (step 3)
+        bool onlyAnswers = false; // SheetLineShape::onlyAnswers
+        bool anonymous = false;   // SheetLineShape::anonymous
+    };
 
 private:
-    // One of the last lines taken.
-    struct Held
+    // One of the last lines taken, whole.
+    struct Recent
     {
-        qsizetype seq = 0; // its place among the lines added
+        qsizetype seq = 0;
         text::DataLine line;
-        bool blank = false;
+        qint64 next = 0; // where the next line not empty starts, once known
+        qsizetype before = -1;
+        bool blank = false, miss = false;
     };
-    // The last lines taken, oldest first: at most kPiecesBack not blank (the lines a rest looks
-    // back over for its first piece), kHeld in all. A ring, so that a line taken costs no
-    // allocation: the slot after the last is filled in place (next), then kept (keepNext).
-    template <class Line>
-    class RecentLines
-    {
-    public:
-        static constexpr int kPiecesBack = 3, kHeld = 6;
-        int size() const { return count_; }
-        bool empty() const { return count_ == 0; }
-        Line& at(int i) { return ring_[size_t((first_ + i) % kRing)]; } // 0: the oldest
-        const Line& at(int i) const { return ring_[size_t((first_ + i) % kRing)]; }
-        Line& back() { return at(count_ - 1); }
-        const Line& back() const { return at(count_ - 1); }
-        Line& next() { return at(count_); }
-        // Takes the slot after the last in, and lets the oldest lines go past what is kept.
-        void keepNext()
-        {
-            ++count_;
-            for (;;) {
-                int notBlank = 0;
-                for (int i = 0; i < count_; ++i)
-                    notBlank += at(i).blank ? 0 : 1;
-                if (notBlank <= kPiecesBack && count_ <= kHeld)
-                    return;
-                first_ = (first_ + 1) % kRing;
-                --count_;
-            }
-        }
-        void push_back(Line&& line)
-        {
-            next() = std::move(line);
-            keepNext();
-        }
-        void clear() { first_ = count_ = 0; }
+    Kept kept(const Recent& recent) const;
+    // The last lines taken, oldest first: at most three not blank (the lines a rest looks back
+    // over for its first piece), six in all.
+    std::array<Recent, 8> recent_;
+    int recentFirst_ = 0, recentCount_ = 0, recentNotBlank_ = 0;
+    Recent& recentAt(int i) { return recent_[size_t((recentFirst_ + i) % 8)]; }
+    void keepRecent(Recent&& line);
 
-    private:
-        static constexpr int kRing = kHeld + 2; // more than the lines held and the next
-        std::array<Line, kRing> ring_;
-        int first_ = 0, count_ = 0;
-    };
-    // Whether a line may be the rest of an earlier one, by what is known before the file's
-    // full lengths are.
-    bool mayBeRest(const SheetLineShape::Facts& facts, SheetLineShape::Line kind, qsizetype length) const;
-    // Where the answers of lines reach, in the answers of each test: the three lines that
-    // reach furthest there, so that the reach of the lines other than a join's two pieces is
-    // known; and how many lines were taken.
-    class Reach
-    {
-    public:
-        explicit Reach(const SheetLineShape& shape);
-        void add(QStringView line, qsizetype seq);
-        void merge(const Reach& other);
-        // Whether a line other than `a` and `b` was taken.
-        bool others(qsizetype a, qsizetype b) const;
-        // The furthest column of test `f` a line other than `a` and `b` marks (the column before
-        // the test's first where none does).
-        int furthest(size_t f, qsizetype a, qsizetype b) const;
-
-    private:
-        struct Mark
-        {
-            int column = 0;
-            qsizetype seq = -1;
-        };
-        const SheetLineShape* shape_;
-        std::vector<std::array<Mark, 3>> best_; // by test, the furthest first
-        qsizetype lines_ = 0;
-        std::array<qsizetype, 3> first_{-1, -1, -1}; // the first lines taken
-    };
-    // The judge of the joins, with what the whole file holds.
+    // What the whole file holds, as the lines come (step 1 to 3), and settled.
+    struct Facts;
+    std::unique_ptr<Facts> facts_;
     std::unique_ptr<Judge> judge() const;
 
     SheetLineShape shape_;
-    FullLengths full_; // the layout's, or those of the lines added
+    qsizetype holdBytes_;
     qsizetype lines_ = 0, misses_ = 0, seq_ = 0;
-    qsizetype longest_ = 0;
     text::DataLine first_; // the first line that misses the layout
-    // Where the answers reach: of the lines that are numbered or named sheets of their own
-    // whatever the file's lengths, of those only at a full length (by length), and of all.
-    Reach reachOwn_, reachAll_;
-    std::unordered_map<qsizetype, Reach> reachIfFull_;
-    // The lines shorter than the last column that are sheets of their own, by length.
-    std::vector<qsizetype> ownOfLength_;
-    RecentLines<Held> recent_;
-    // The lines that may be rests, each with the lines before it, in file order; none once
+    // The lines that may be pieces, each with the lines before it, in file order; none once
     // they were too many (`dropped_`), and then the judge of the lines replayed.
-    std::vector<Held> held_;
-    qsizetype heldSize_ = 0, lastHeld_ = -1;
+    std::vector<Kept> held_;
+    qsizetype heldSize_ = 0, lastHeld_ = -1, lastLength_ = -1;
     bool dropped_ = false;
-    qsizetype replayed_ = 0;
-    quint64 sum_ = 0, replaySum_ = 0; // of the places and lengths of the lines added, and replayed
+    qsizetype replayed_ = 0, replayBefore_ = -1;
+    quint64 sum_ = 0,
+            replaySum_ = 0; // of the places, lengths and characters of the lines added, and replayed
     std::unique_ptr<Judge> replayJudge_;
 };
 

@@ -286,10 +286,10 @@ TEST(Transfer, FenSbsAndDbsFilesFieldByField)
 // of the check window (279). The transfer refuses a file of other lines and leaves the
 // staging table as it was; the check window loads any line, to be mended there.
 // Every form of the same three sheets reads them alike in the transfer of each member and
-// in the ÖSS import; a line end inside a field has the transfer refuse the file (the ÖSS
-// import, which opens the check pane on any lines, shows both halves), but where the sheets
-// have no number and both pieces hold a name; files of other lines are refused by the
-// transfer and nothing stored changes.
+// in the ÖSS import; a line end inside a field of sheets with no number leaves two lines that
+// nothing tells from two students (the ÖSS import, which opens the check pane on any lines,
+// shows both halves too); files of other lines are refused by the transfer and nothing
+// stored changes.
 TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
 {
     struct Reader
@@ -325,7 +325,15 @@ TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
     const Case cases[] = {
         {"a line an editor trimmed",
          [&](auto a, auto b, auto c) { return a + "\r\n" + b.left(200) + "\r\n" + c; }, 0},
-        {"a CSV", [](auto, auto, auto) { return QByteArray("ad;soyad;no\r\nAHMET;YILMAZ;1\r\n"); }, 1},
+        // A class list: its rows hold digits where the name stands.
+        {"a CSV",
+         [](auto, auto, auto) {
+             QByteArray bytes = "ad;soyad;no\r\n";
+             for (int i = 1; i <= 30; ++i)
+                 bytes += QByteArray("AHMET;YILMAZ;") + QByteArray::number(i) + "\r\n";
+             return bytes;
+         },
+         2},
         {"binary bytes",
          [](auto, auto, auto) {
              // Pseudo-random bytes: line ends at random places, so lines of any length.
@@ -351,9 +359,9 @@ TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
         const QByteArray old = line("ESKI") + "\r\n";
         ASSERT_EQ(reader.read(f.mainDb, f.dataFile(old, "eski.dat")).outcome, TransferOutcome::Stored);
         const QList<QByteArray> sheets = {line("AHMET"), line("MEHMET"), line("ZEYNEP")};
-        // `firstBadLine`: the first line that does not fit, or with `cut` the first piece.
-        auto check = [&](const char* what, const QByteArray& bytes, int firstBadLine, const QStringList& read,
-                         bool cut = false) {
+        // `firstBadLine`: the first line that does not fit.
+        auto check = [&](const char* what, const QByteArray& bytes, int firstBadLine,
+                         const QStringList& read) {
             SCOPED_TRACE(std::string(reader.what) + ": " + what);
             const QString path = f.dataFile(bytes);
             const TransferResult r = reader.read(f.mainDb, path);
@@ -368,16 +376,11 @@ TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
                           TransferOutcome::Stored);
             } else {
                 EXPECT_EQ(r.outcome, TransferOutcome::Refused);
-                EXPECT_TRUE(r.error.startsWith(
-                    cut ? QStringLiteral(
-                              "Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı var: %1-")
-                              .arg(firstBadLine)
-                        : QStringLiteral("Bu dosya bu sınavın cevap kağıdı dosyası değil")))
+                EXPECT_TRUE(
+                    r.error.startsWith(QStringLiteral("Bu dosya bu sınavın cevap kağıdı dosyası değil")))
                     << r.error.toStdString();
-                if (!cut) {
-                    EXPECT_TRUE(r.error.contains(QStringLiteral("İlki %1. satır").arg(firstBadLine)))
-                        << r.error.toStdString();
-                }
+                EXPECT_TRUE(r.error.contains(QStringLiteral("İlki %1. satır").arg(firstBadLine)))
+                    << r.error.toStdString();
                 EXPECT_FALSE(r.error.contains(QChar(0)) || r.error.contains(QChar(0x1a)));
                 EXPECT_EQ(names, QStringList{"ESKI"});
             }
@@ -388,17 +391,13 @@ TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
             const QString rest = QStringLiteral("MEHMET").mid(form.resumes);
             if (!form.cut) {
                 check(form.what, bytes, 0, three);
-            } else if (reader.refuses && !rest.isEmpty()) {
-                // Line ends put in before MEHMET's last letter: two lines that each hold a name
-                // and no number, neither a full length of the file (its sheets have no number
-                // to learn one from), are read as two students.
-                check(form.what, bytes, 0, {"AHMET", "MEHME", rest, "ZEYNEP"});
-            } else if (reader.refuses) {
-                // The first half of MEHMET's line, on the line after the padding if any.
-                check(form.what, bytes, text::dataLines(bytes)[1].lineNo, {}, true);
             } else {
-                check(form.what, bytes, 0,
-                      {"AHMET", "MEHME", QStringLiteral("MEHMET").mid(form.resumes), "ZEYNEP"});
+                // Line ends put in before MEHMET's last letter, or in place of it: the sheets
+                // have no number, so nothing but the names tells where a piece stands. A rest
+                // with a name is a student of its own; one with none, whose first marks are
+                // answers, is a student who marked only answers, whom only digits where a
+                // number or a code stands could join to the line before. Read as two students.
+                check(form.what, bytes, 0, {"AHMET", "MEHME", rest, "ZEYNEP"});
             }
         }
         for (const Case& c : cases)

@@ -361,18 +361,29 @@ TEST(TransferForm, ExitCloseBoxAndUnreadableFilesTransferNothing)
         EXPECT_EQ(tableRows(*f.state.MainDb, "YGGecici").size(), 1u);
     }
 
-    // A file of other lines: said why, nothing transferred, and the window stays open to
-    // correct the columns or the file.
+    // A file of other lines (a class list, its rows with digits where the name stands): said
+    // why, nothing transferred, and the window stays open to correct the columns or the file.
     auto wrong = f.open(TransferMember::Y, path);
     wrong->show();
-    find<QLineEdit>(wrong.get(), "Text1")->setText(f.dataFile("Ad;No\r\nALİ;1\r\n", "liste.csv"));
+    QByteArray list = "Ad;No\r\n";
+    for (int i = 1; i <= 20; ++i)
+        list += "ALI;" + QByteArray::number(i) + "\r\n";
+    find<QLineEdit>(wrong.get(), "Text1")->setText(f.dataFile(list, "liste.csv"));
     f.dialogs.clear();
     wrong->Devam();
-    EXPECT_TRUE(f.dialogs.lastText().contains(QStringLiteral("İlki 1. satır (5 karakter)")))
+    EXPECT_TRUE(f.dialogs.lastText().contains(QStringLiteral("İlki 2. satır (5 karakter)")))
         << f.dialogs.lastText().toStdString();
     EXPECT_TRUE(wrong->isVisible());
     EXPECT_NE(wrong->choice(), TransferChoice::Continued);
     EXPECT_EQ(tableRows(*f.state.MainDb, "YGGecici").size(), 1u);
+
+    // Its header and one row are no more lines that miss than a file may have: two lines of
+    // names, transferred as they stand.
+    auto two = f.open(TransferMember::Y, path);
+    find<QLineEdit>(two.get(), "Text1")->setText(f.dataFile("Ad;No\r\nALİ;1\r\n", "liste2.csv"));
+    two->Devam();
+    EXPECT_EQ(two->choice(), TransferChoice::Continued);
+    EXPECT_EQ(tableRows(*f.state.MainDb, "YGGecici").size(), 2u);
 }
 
 TEST(TransferForm, LfFileIsTransferredWithoutRewriting)
