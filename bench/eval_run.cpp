@@ -247,9 +247,12 @@ void setReadCutFiles(bool read)
     readCutFiles = read;
 }
 
-import::ReadCutFile cutFileAnswer(){if (!readCutFiles) return {};
-return [](const import::SheetFileCheck&) { return true; };
-} // namespace kuta::bench
+kuta::import::ReadCutFile cutFileAnswer()
+{
+    if (!readCutFiles)
+        return {};
+    return [](const import::SheetFileCheck&) { return true; };
+}
 
 EvaluationTimes timedEvaluation(app::AppState& state, app::ExamType type, const QString& dataFile, int sheets,
                                 const char* label)

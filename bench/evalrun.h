@@ -84,7 +84,7 @@ void setDumpFolder(const QString& folder);
 void setReadCutFiles(bool read);
 // The answer to that question for a bench's own reading of a file outside an evaluation (a
 // raw limit): yes with --read-cut-files, none (the file refused) without.
-import::ReadCutFile cutFileAnswer();
+kuta::import::ReadCutFile cutFileAnswer();
 
 // `eval_bench --type T --folder DIR --exam NO --data FILE`: evaluates that exam of the
 // program folder with the folder's settings of sinav.ini, as the program would (the
