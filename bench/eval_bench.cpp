@@ -16,6 +16,11 @@
 //                                    the same for an LYS exam with its companion exams
 //   eval_bench --type fen|sbs|tani|dbs --folder DIR --exam NO --data FILE   the same for
 //                                    Fen/SBS, TANI and DBS
+//   --read-cut-files                 with any of the above: a data file the cut check questions
+//                                    (a sheet cut by line ends, a line that can't be a
+//                                    student's, every sheet wrapped) is read as it is, the
+//                                    question answered Tamam; without it the question is
+//                                    answered by its default, İptal, and the run leaves the file
 #include "eval_lys.h"
 #include "evalparts.h"
 #include "evalrun.h"
@@ -97,7 +102,7 @@ double rawLimit(dao::Database& db, const QString& path)
     timer.start();
     std::vector<scoring::OssSheet> sheets;
     QString error;
-    scoring::readOssSheets(path, sheets, &error);
+    scoring::readOssSheets(path, sheets, &error, bench::cutFileAnswer());
     db::CreateOssResultTable(&db, "rawlimit");
     const auto layout = db::ossResultLayout("rawlimit");
     sqlite3_stmt* stmt = bench::prepareInsert(db, "rawlimit", layout.fields.size());
@@ -174,8 +179,10 @@ int main(int argc, char** argv)
         parser.addOption({lys, "Companion exam of that LYS test.", "NO"});
     parser.addOption({"sheets", "Generated run of N sheets (and of N / 10 for the time ratio).", "N"});
     parser.addOption({"dump", "Dump the tables of every generated run into DIR.", "DIR"});
+    parser.addOption({"read-cut-files", "Read a data file the cut check questions as it is (Tamam)."});
     parser.process(app);
     bench::setDumpFolder(parser.value("dump"));
+    bench::setReadCutFiles(parser.isSet("read-cut-files"));
     if (!parser.isSet("folder")) {
         const int sheets = parser.isSet("sheets") ? parser.value("sheets").toInt() : 100000;
         QString type = parser.value("type");

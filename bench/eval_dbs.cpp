@@ -68,7 +68,9 @@ double rawLimit(dao::Database& db, const QString& path)
     const import::TransferMemberInfo& member = import::transferMember(import::TransferMember::D);
     std::vector<std::vector<QString>> sheets;
     auto take = [&](const QStringList&, const std::vector<QString>& values) { sheets.push_back(values); };
-    import::readSheetFile(member, path, import::presetColumnLayout(member, 5), {}, take);
+    import::TransferOptions options;
+    options.readCutFile = bench::cutFileAnswer();
+    import::readSheetFile(member, path, import::presetColumnLayout(member, 5), options, take);
     db::CreateDbsResultTable(&db, "rawlimit");
     db::CreateDbsTopicTallyTable(&db, "rawtally");
     const auto layout = db::dbsResultLayout("rawlimit");

@@ -75,7 +75,9 @@ double rawLimit(dao::Database& db, const QString& path)
     const import::TransferMemberInfo& member = import::transferMember(import::TransferMember::S2);
     std::vector<std::vector<QString>> sheets;
     auto take = [&](const QStringList&, const std::vector<QString>& values) { sheets.push_back(values); };
-    import::readSheetFile(member, path, import::presetColumnLayout(member, 5), {}, take);
+    import::TransferOptions options;
+    options.readCutFile = bench::cutFileAnswer();
+    import::readSheetFile(member, path, import::presetColumnLayout(member, 5), options, take);
     db::CreateFenResultTable(&db, "rawlimit");
     db::CreateTopicTallyTable(&db, "rawtally");
     const auto layout = db::fenResultLayout("rawlimit");

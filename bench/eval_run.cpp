@@ -44,6 +44,19 @@ GeneratedExam::GeneratedExam(app::ExamType type, const QString& fileName,
 namespace {
 
 QString dumpFolder;
+bool readCutFiles = false;
+
+// The steps' answer to the question of a file the cut check questions: with --read-cut-files,
+// Tamam, the question still shown to the scripted dialogs (their log lists it); without,
+// none: the question is asked, and the scripted dialogs answer it by its default, İptal.
+void answerCutFiles(scoring::EvaluationSteps& steps, ui::ScriptedDialogs& dialogs)
+{
+    if (readCutFiles)
+        steps.readCutFile = [&dialogs](const import::SheetFileCheck& check) {
+            dialogs.answer(ui::Answer::Ok);
+            return import::askReadCutFile(nullptr, check);
+        };
+}
 
 // Lets the next getrusage peak start from the memory in use now (Linux: resetting the
 // peak resident size; elsewhere the peak stays the process's).
@@ -229,6 +242,18 @@ void setDumpFolder(const QString& folder)
     dumpFolder = folder;
 }
 
+void setReadCutFiles(bool read)
+{
+    readCutFiles = read;
+}
+
+kuta::import::ReadCutFile cutFileAnswer()
+{
+    if (!readCutFiles)
+        return {};
+    return [](const import::SheetFileCheck&) { return true; };
+}
+
 EvaluationTimes timedEvaluation(app::AppState& state, app::ExamType type, const QString& dataFile, int sheets,
                                 const char* label)
 {
@@ -236,6 +261,7 @@ EvaluationTimes timedEvaluation(app::AppState& state, app::ExamType type, const 
     scoring::EvaluationSteps steps;
     steps.dataFile = dataFile;
     steps.events = [] { QCoreApplication::processEvents(); };
+    answerCutFiles(steps, dialogs);
     EvaluationTimes times;
     QElapsedTimer timer, phase;
     QString current = QStringLiteral("prepare");
@@ -330,6 +356,7 @@ int evaluateInFolder(const QString& label, app::ExamType type, const QString& fo
     ui::ScriptedDialogs dialogs;
     scoring::EvaluationSteps steps;
     steps.dataFile = data;
+    answerCutFiles(steps, dialogs);
     QElapsedTimer timer;
     timer.start();
     const auto result = scoring::runEvaluation(state, type, steps);

@@ -92,7 +92,9 @@ double rawLimit(dao::Database& db, const QString& path)
     timer.start();
     std::vector<std::vector<QString>> rows;
     auto take = [&](const QStringList&, const std::vector<QString>& values) { rows.push_back(values); };
-    import::readSheetFile(ygsMember(), path, presetLayout(), {}, take);
+    import::TransferOptions options;
+    options.readCutFile = bench::cutFileAnswer();
+    import::readSheetFile(ygsMember(), path, presetLayout(), options, take);
     db::CreateYgsResultTable(&db, "rawlimit");
     const auto layout = db::ygsResultLayout("rawlimit");
     sqlite3_stmt* stmt = bench::prepareInsert(db, "rawlimit", layout.fields.size());

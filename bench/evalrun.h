@@ -46,7 +46,8 @@ struct EvaluationTimes
     double peakMemoryMb = 0; // getrusage ru_maxrss, the process's peak reset before the run
 };
 
-// Evaluates the data file headless (every dialog answered by its default) and returns
+// Evaluates the data file headless (every dialog answered by its default, the question of a
+// file the cut check questions as --read-cut-files says) and returns
 // its times; a run that fails or writes other than `sheets` rows is reported on
 // stderr with the label.
 EvaluationTimes timedEvaluation(app::AppState& state, app::ExamType type, const QString& dataFile, int sheets,
@@ -78,10 +79,18 @@ void measureScale(const char* label, int sheets, const std::function<RunFigures(
 // row in table order, every value with its type and exact text) for comparing runs.
 void setDumpFolder(const QString& folder);
 
+// `--read-cut-files`: the question of a data file the cut check questions is answered Tamam
+// (the file read as it is); without it, by its default, İptal (the run leaves the file).
+void setReadCutFiles(bool read);
+// The answer to that question for a bench's own reading of a file outside an evaluation (a
+// raw limit): yes with --read-cut-files, none (the file refused) without.
+kuta::import::ReadCutFile cutFileAnswer();
+
 // `eval_bench --type T --folder DIR --exam NO --data FILE`: evaluates that exam of the
 // program folder with the folder's settings of sinav.ini, as the program would (the
 // re-evaluation question answered Ok, input boxes their default,
-// the transfer window as if answered by "&Devam"), prints the messages shown and the
+// the transfer window as if answered by "&Devam", the question of a file the cut check
+// questions as --read-cut-files says), prints the messages shown and the
 // time, and leaves the results in its database. `link` sets what else the run needs
 // (the companion exams). 0 when the run completed.
 int evaluateInFolder(const QString& label, app::ExamType type, const QString& folder, const QString& examNo,

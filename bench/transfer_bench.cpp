@@ -3,6 +3,9 @@
 // The raw side reads the same file once, cuts the same rows and inserts them with a
 // prepared sqlite3 statement in one transaction, into the same table. Prints both times
 // and the ratio (ours / raw).
+//
+//   transfer_bench [--read-cut-files]   with the option, a file the cut check questions is
+//                                       read as it is (Tamam); without, it is left (İptal)
 #include "benchfolder.h"
 #include "db/schema.h"
 #include "import/transfer.h"
@@ -16,6 +19,7 @@
 
 #include <sqlite3.h>
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -104,6 +108,11 @@ int rawTransfer(dao::Database& db, const QString& path)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({"read-cut-files", "Read a data file the cut check questions as it is (Tamam)."});
+    parser.process(app);
+    const bool readCutFiles = parser.isSet("read-cut-files");
     QTemporaryDir dir;
     if (!bench::newInstallation(dir))
         return 1;
@@ -124,6 +133,8 @@ int main(int argc, char** argv)
         t.start();
         import::TransferOptions options;
         options.progress = [&](int) { ++progressCalls; };
+        if (readCutFiles)
+            options.readCutFile = [](const import::SheetFileCheck&) { return true; };
         const import::TransferResult r = import::transferSheetFile(db, ygs, path, layout, options);
         const qint64 a = t.nsecsElapsed();
         oursRows = r.rows;

@@ -3,6 +3,7 @@
 
 #include "platform/text/codepage.h"
 #include "platform/text/files.h"
+#include "platform/ui/dialogs.h"
 
 namespace kuta::import {
 
@@ -51,21 +52,51 @@ CheckedSheetFile readCheckedSheetFile(const QString& path, const SheetLineShape&
     return read;
 }
 
+QString readCutFileQuestion(const SheetFileCheck& check)
+{
+    return check.text + u'\r' + ReadCutFileSentence;
+}
+
+bool askReadCutFile(QWidget* owner, const SheetFileCheck& check)
+{
+    return ui::msgBox(owner, readCutFileQuestion(check), ui::Buttons::OkCancelDefaultCancel) ==
+           ui::Answer::Ok;
+}
+
+CheckedFileAnswer answerCheck(const SheetFileCheck& check, const ReadCutFile& readCutFile)
+{
+    if (!check.found())
+        return CheckedFileAnswer::Read;
+    if (!check.askable() || !readCutFile)
+        return CheckedFileAnswer::Refused;
+    return readCutFile(check) ? CheckedFileAnswer::Read : CheckedFileAnswer::Declined;
+}
+
 bool forEachSheetFileLine(const QString& path, const SheetLineShape& shape, QString* error,
-                          const std::function<void(const text::DataLine&)>& each)
+                          const std::function<void(const text::DataLine&)>& each,
+                          const ReadCutFile& readCutFile)
 {
     const CheckedSheetFile read = readCheckedSheetFile(path, shape, each);
-    *error = !read.readError.isEmpty() ? read.readError
-             : read.sheets == 0        ? NoSheetsText
-                                       : read.check.refusal();
-    return error->isEmpty();
+    error->clear();
+    if (!read.readError.isEmpty())
+        *error = read.readError;
+    else if (read.sheets == 0)
+        *error = NoSheetsText;
+    else
+        switch (answerCheck(read.check, readCutFile)) {
+        case CheckedFileAnswer::Read: return true;
+        case CheckedFileAnswer::Refused: *error = read.check.refusal(); break;
+        case CheckedFileAnswer::Declined: break;
+        }
+    return false;
 }
 
 std::optional<QList<text::DataLine>> readSheetFileLines(const QString& path, const SheetLineShape& shape,
-                                                        QString* error)
+                                                        QString* error, const ReadCutFile& readCutFile)
 {
     QList<text::DataLine> lines;
-    if (!forEachSheetFileLine(path, shape, error, [&](const text::DataLine& line) { lines.append(line); }))
+    if (!forEachSheetFileLine(
+            path, shape, error, [&](const text::DataLine& line) { lines.append(line); }, readCutFile))
         return std::nullopt;
     return lines;
 }

@@ -1,6 +1,12 @@
 // Sheet files read through the check for cut sheets (import::ForeignLines): each line handed
 // to the caller as it is read, and what the check found after the last, before the caller
 // keeps anything.
+//
+// Another kind of file is refused. What a sound file may look like too (a sheet cut by line
+// ends, a line that can't be a student's, every sheet wrapped: SheetFileCheck::askable) is a
+// question: the reader is given a ReadCutFile, asked once the whole file was read and before
+// anything is kept, and reads the file as one with no finding (every line a sheet) where it
+// answers yes; a reader given none refuses the file.
 #pragma once
 
 #include "import/sheetlines.h"
@@ -12,7 +18,22 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 namespace kuta::import {
+
+// Whether a file the check questions (check.askable()) is read as it is.
+using ReadCutFile = std::function<bool(const SheetFileCheck& check)>;
+
+// The closing sentence of the question.
+inline const QString ReadCutFileSentence = QStringLiteral(
+    "Dosyayı olduğu gibi okumak için Tamam'ı, düzeltmek üzere vazgeçmek için İptal'i tıklatın.");
+// The question as the user reads it: the finding, then ReadCutFileSentence on a line of its own.
+QString readCutFileQuestion(const SheetFileCheck& check);
+// Asks it through ui::Dialogs over `owner`: Tamam and İptal, İptal the default button and the
+// answer to Esc, to closing the box and while the program ends. True for Tamam. The caller
+// takes its wait pointer down first.
+bool askReadCutFile(QWidget* owner, const SheetFileCheck& check);
 
 // What a sheet file read through the check gives: the reason it could not be read, or the
 // sheets it holds and what the check found.
@@ -36,16 +57,23 @@ inline const QString NoSheetsText = QStringLiteral("Dosyada bilgi bulunmamaktad�
 
 // The sheet lines of a data file an evaluation reads (code page 1254, split by
 // text::dataLines). None, with *error set, when the file can't be read ("Dosya Hatası"
-// when the system gives no reason), holds no sheet (NoSheetsText) or is refused by
-// foreignLinesError for `shape`.
+// when the system gives no reason), holds no sheet (NoSheetsText) or is refused by the check
+// for `shape` (its refusal); none with *error empty where `readCutFile` answered no.
 std::optional<QList<text::DataLine>> readSheetFileLines(const QString& path, const SheetLineShape& shape,
-                                                        QString* error);
+                                                        QString* error, const ReadCutFile& readCutFile = {});
 
 // The same reading with the file held a block at a time: `each` gets every sheet line in
-// file order as it is read, and the refusal (or the reason the file could not be read)
-// comes after the last line, so a caller keeps nothing of a refused file. False with
-// *error as readSheetFileLines gives it.
+// file order as it is read, and the refusal, the question (or the reason the file could not
+// be read) comes after the last line, so a caller keeps nothing of a file refused or not
+// read. False with *error as readSheetFileLines gives it.
 bool forEachSheetFileLine(const QString& path, const SheetLineShape& shape, QString* error,
-                          const std::function<void(const text::DataLine&)>& each);
+                          const std::function<void(const text::DataLine&)>& each,
+                          const ReadCutFile& readCutFile = {});
+
+// What a reading does after the check: reads the file (no finding, or `readCutFile` answered
+// yes), refuses it (another kind of file, or a question with no ReadCutFile to answer it) or
+// leaves it unread (`readCutFile` answered no).
+enum class CheckedFileAnswer { Read, Refused, Declined };
+CheckedFileAnswer answerCheck(const SheetFileCheck& check, const ReadCutFile& readCutFile);
 
 } // namespace kuta::import

@@ -70,6 +70,7 @@ void importOss(app::Host& host, ui::PanelHold& panels)
         break;
     case TransferOutcome::FileError: ui::msgBox(host.owner(), QStringLiteral("Dosya Hatası   !!!")); break;
     case TransferOutcome::Refused: ui::msgBox(host.owner(), result.error); break;
+    case TransferOutcome::Declined: break; // the import reads any lines, and asks nothing
     case TransferOutcome::Failed:
         ui::msgBox(host.owner(), QStringLiteral("Okunan kağıtlar kaydedilemedi.\r%1").arg(result.error),
                    ui::Buttons::Ok, ui::Icon::Critical);

@@ -21,6 +21,7 @@
 #include <QScrollBar>
 
 #include <climits>
+#include <optional>
 
 namespace kuta::import {
 
@@ -419,7 +420,14 @@ void SheetTransferForm::Devam()
     progress_->setEnabled(true);
     progress_->show();
     {
-        ui::BusyCursor busy;
+        std::optional<ui::BusyCursor> busy(std::in_place);
+        // A file the cut check questions: asked over the window, with the normal pointer.
+        options.readCutFile = [this, &busy](const SheetFileCheck& check) {
+            busy.reset();
+            const bool read = askReadCutFile(this, check);
+            busy.emplace();
+            return read;
+        };
         result_ = transfer_ ? transfer_(text1_->text(), l, options)
                             : transferSheetFile(*db, info_, text1_->text(), l, options);
     }
@@ -437,6 +445,9 @@ void SheetTransferForm::Devam()
     case TransferOutcome::Refused:
         // Nothing was read; the columns or the file can be corrected in the window.
         ui::msgBox(this, result_.error);
+        return;
+    case TransferOutcome::Declined:
+        // The user chose to correct the columns or the file: nothing read, nothing more said.
         return;
     case TransferOutcome::Failed:
         // Nothing was stored; the window stays open for another try.

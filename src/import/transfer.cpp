@@ -219,16 +219,20 @@ SheetRow convertSheetLine(const TransferMemberInfo& member, const ColumnLayout& 
 
 namespace {
 
-// The sheet lines of a data file, letters converted; FileError, NoRows or Refused (in
-// `result`) when there are none to take.
+// The sheet lines of a data file, letters converted; FileError, NoRows, Refused or Declined
+// (in `result`) when there are none to take.
 QList<text::DataLine> sheetLines(const QString& path, const TransferMemberInfo& member,
-                                 const ColumnLayout& layout, TransferResult& result)
+                                 const ColumnLayout& layout, const ReadCutFile& readCutFile,
+                                 TransferResult& result)
 {
     QList<text::DataLine> lines;
-    result = forEachSheetLine(path, member, layout, [&](const text::DataLine& line) {
-        lines.append(
-            text::DataLine{line.lineNo, text::sheetLineText(line.text, text::SheetLetters::Cp857Letters)});
-    });
+    result = forEachSheetLine(
+        path, member, layout,
+        [&](const text::DataLine& line) {
+            lines.append(text::DataLine{line.lineNo,
+                                        text::sheetLineText(line.text, text::SheetLetters::Cp857Letters)});
+        },
+        readCutFile);
     if (result.outcome != TransferOutcome::Stored)
         return {};
     result.rows = 0;
@@ -262,7 +266,8 @@ db::SheetLayout columnSheetLayout(const TransferMemberInfo& member, const Column
 
 TransferResult forEachSheetLine(const QString& path, const TransferMemberInfo& member,
                                 const ColumnLayout& layout,
-                                const std::function<void(const text::DataLine&)>& each)
+                                const std::function<void(const text::DataLine&)>& each,
+                                const ReadCutFile& readCutFile)
 {
     TransferResult result;
     if (path.isEmpty()) {
@@ -279,11 +284,18 @@ TransferResult forEachSheetLine(const QString& path, const TransferMemberInfo& m
         result.outcome = TransferOutcome::FileError;
     } else if (read.sheets == 0) {
         result.outcome = TransferOutcome::NoRows;
-    } else if (!(result.error = read.check.refusal()).isEmpty()) {
-        result.outcome = TransferOutcome::Refused;
     } else {
-        result.rows = int(read.sheets);
-        result.outcome = TransferOutcome::Stored;
+        switch (answerCheck(read.check, readCutFile)) {
+        case CheckedFileAnswer::Read:
+            result.rows = int(read.sheets);
+            result.outcome = TransferOutcome::Stored;
+            break;
+        case CheckedFileAnswer::Refused:
+            result.error = read.check.refusal();
+            result.outcome = TransferOutcome::Refused;
+            break;
+        case CheckedFileAnswer::Declined: result.outcome = TransferOutcome::Declined; break;
+        }
     }
     return result;
 }
@@ -321,7 +333,7 @@ TransferResult readSheetFile(const TransferMemberInfo& member, const QString& pa
                              const SheetValuesFn& take)
 {
     TransferResult result;
-    const QList<text::DataLine> lines = sheetLines(path, member, layout, result);
+    const QList<text::DataLine> lines = sheetLines(path, member, layout, options.readCutFile, result);
     if (lines.isEmpty())
         return result;
     LineConverter converter(member, layout, options.studentNoLength);
@@ -341,7 +353,7 @@ TransferResult transferSheetFile(dao::Database& db, const TransferMemberInfo& me
                                  const ColumnLayout& layout, const TransferOptions& options)
 {
     TransferResult result;
-    const QList<text::DataLine> lines = sheetLines(path, member, layout, result);
+    const QList<text::DataLine> lines = sheetLines(path, member, layout, options.readCutFile, result);
     if (lines.isEmpty())
         return result;
     LineConverter converter(member, layout, options.studentNoLength);

@@ -10,6 +10,7 @@
 
 #include "app/keyrules.h"
 #include "db/sheetcolumns.h"
+#include "import/checkedfile.h"
 #include "import/sheetlayouts.h"
 #include "platform/dao/dao.h"
 #include "platform/text/lines.h"
@@ -51,6 +52,8 @@ struct TransferOptions
 {
     int studentNoLength = 5; // number width of the DBS sheets (StudentNoLength)
     ProgressFn progress;
+    // Whether a file the cut check questions is read as it is; none: it is refused.
+    ReadCutFile readCutFile;
 };
 
 enum class TransferOutcome {
@@ -58,6 +61,7 @@ enum class TransferOutcome {
     NoRows,    // the file holds no line: the table is left as it was
     FileError, // the file could not be read: nothing written
     Refused,   // the file's lines are not sheets of the layout (`error` says why): nothing written
+    Declined,  // the cut check questioned the file and the answer was not to read it: nothing written
     Failed,    // the database refused (table missing, write failed): nothing changed
 };
 
@@ -80,8 +84,10 @@ SheetRow convertSheetLine(const TransferMemberInfo& member, const ColumnLayout& 
 
 // The data file's lines are split by text::dataLines (CR LF, a lone CR and a lone LF each
 // end a line; empty and blank lines and the end-of-file mark are no sheet). A file whose
-// lines don't reach into the layout's last field (none does, or most don't), or one in
-// which line ends cut a sheet into pieces, is refused (foreignLinesError).
+// lines don't reach into the layout's last field (none does, or most don't) is refused; one
+// in which line ends cut a sheet into pieces (or another finding a sound file may share,
+// SheetFileCheck::askable) is read as it is where options.readCutFile answers yes, left
+// (Declined) where it answers no, and refused without it.
 //
 // `TransferSheetFile`: reads the data file once, converts every line (code page 857
 // letters, the member's rules) and replaces the rows of the member's staging table in
@@ -96,18 +102,20 @@ using SheetValuesFn = std::function<void(const QStringList& fields, const std::v
 
 // Reads and converts the data file as transferSheetFile does, but hands every line's
 // values to `take` instead of storing them: the caller keeps the sheets and writes the
-// staging table itself. Stored (rows = lines read), NoRows, FileError or Refused.
+// staging table itself. Stored (rows = lines read), NoRows, FileError, Refused or Declined.
 TransferResult readSheetFile(const TransferMemberInfo& member, const QString& path,
                              const ColumnLayout& layout, const TransferOptions& options,
                              const SheetValuesFn& take);
 
 // The reading of readSheetFile with the file held a block at a time: `each` gets every
-// sheet line as text::dataLines splits it (before any conversion), and the refusal comes
-// after the last line (a caller keeps nothing of a refused file). Stored (rows = lines
-// read), NoRows, FileError or Refused, as readSheetFile gives them.
+// sheet line as text::dataLines splits it (before any conversion), and the refusal or the
+// question (`readCutFile`, as options.readCutFile) comes after the last line (a caller keeps
+// nothing of a file refused or not read). Stored (rows = lines read), NoRows, FileError,
+// Refused or Declined, as readSheetFile gives them.
 TransferResult forEachSheetLine(const QString& path, const TransferMemberInfo& member,
                                 const ColumnLayout& layout,
-                                const std::function<void(const text::DataLine&)>& each);
+                                const std::function<void(const text::DataLine&)>& each,
+                                const ReadCutFile& readCutFile = {});
 
 // The columns of a member's column layout as a sheet layout: each field's columns with the
 // staging field it fills (a field held for a later one, that one's; the surname only where

@@ -100,9 +100,9 @@ public:
 
     bool asksWhileReading() const override { return throughWindow_; }
 
-    bool readSheets(const QString& path, QString* error) override
+    bool readSheets(const QString& path, const import::ReadCutFile& readCutFile, QString* error) override
     {
-        if (!readTransferSheets(state_, member_, path, owner_, throughWindow_, sheets_, error))
+        if (!readTransferSheets(state_, member_, path, owner_, throughWindow_, readCutFile, sheets_, error))
             return false;
         for (int f = 0; f < SheetFieldCount; ++f)
             column_[size_t(f)] = sheets_.column(QLatin1String(kSheetFields[size_t(f)]));

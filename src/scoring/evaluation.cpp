@@ -215,8 +215,18 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
             steps.phase(name);
     };
     phase("read");
+    // The question of a file the cut check questions, asked with the normal pointer.
+    const import::ReadCutFile askCutFile = [&](const import::SheetFileCheck& check) {
+        const bool wasBusy = busy.has_value();
+        busy.reset();
+        const bool yes = import::askReadCutFile(steps.owner, check);
+        if (wasBusy)
+            working();
+        return yes;
+    };
     QString error;
-    const bool read = evaluation->readSheets(path, &error);
+    const bool read =
+        evaluation->readSheets(path, steps.readCutFile ? steps.readCutFile : askCutFile, &error);
     working();
     if (stopAsked())
         return stop(EvaluationOutcome::Stopped);

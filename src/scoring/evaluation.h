@@ -11,6 +11,10 @@
 //  - runEvaluation shows its messages through ui::Dialogs (a test scripts them) and
 //    reports its phases through EvaluationSteps; it locks nothing itself (the window
 //    path holds the panel task, see evaluateCurrentExam in scoringopeners.h).
+//  - A data file the cut check questions (a sheet cut by line ends, a line that can't be a
+//    student's, every sheet wrapped) is asked about once it was read, before anything
+//    stored changes: Tamam reads it as it is, İptal (the default) leaves the run with
+//    nothing written and nothing more said. The column-layout window asks over itself.
 //  - The run shows the wait pointer only while it works: never over the open dialog,
 //    a question, a message or a window that waits for the user.
 //  - A run that stops leaves "Değerlendirilmeden çıkıldı." in the status strip when the
@@ -25,6 +29,7 @@
 #pragma once
 
 #include "app/examtype.h"
+#include "import/checkedfile.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -80,6 +85,9 @@ struct EvaluationSteps
     // Called as each phase of the work begins: "read", "score", "rank", "write",
     // "indexes", "more", "commit", and "done" at the end of a completed run (timings).
     std::function<void(const char* phase)> phase;
+    // Answers the question whether a data file the cut check questions is read as it is; unset,
+    // the user is asked (import::askReadCutFile over `owner`).
+    import::ReadCutFile readCutFile;
 };
 
 // Reports progress at most every 1 % or 50 ms, and lets events through as often.
@@ -120,8 +128,9 @@ public:
         return true;
     }
     // Reads the data file; false (with the reason) when it can't be read, false with no
-    // reason when the user left without reading.
-    virtual bool readSheets(const QString& path, QString* error) = 0;
+    // reason when the user left without reading. A file the cut check questions is read
+    // as it is where `readCutFile` answers yes, and left unread (no reason) where it answers no.
+    virtual bool readSheets(const QString& path, const import::ReadCutFile& readCutFile, QString* error) = 0;
     // True when reading shows the user a question or a window (the column-layout
     // window, the extra points): the wait pointer is then left to it.
     virtual bool asksWhileReading() const { return false; }

@@ -129,13 +129,13 @@ public:
 
     bool asksWhileReading() const override { return true; }
 
-    bool readSheets(const QString& path, QString* error) override
+    bool readSheets(const QString& path, const import::ReadCutFile& readCutFile, QString* error) override
     {
         if (!askExtraPoints())
             return false;
         const import::TransferMemberInfo& member = import::transferMember(import::TransferMember::S2);
         // The sheets are not kept: each is read again where it is scored and written.
-        if (!readTransferSheets(state_, member, path, owner_, windows_, sheets_, error, true))
+        if (!readTransferSheets(state_, member, path, owner_, windows_, readCutFile, sheets_, error, true))
             return false;
         slots_.clear();
         for (const char* name : kSlotFields)

@@ -3,8 +3,8 @@
 #include "app/appstate.h"
 #include "db/schema.h"
 #include "db/sheetcolumns.h"
-#include "import/lyssheets.h"
 #include "import/checkedfile.h"
+#include "import/lyssheets.h"
 #include "import/sheetlines.h"
 #include "platform/dao/dao.h"
 #include "platform/text/vb.h"
@@ -88,7 +88,9 @@ public:
         return !owner || chooseCompanionExams(state_, lysNo_, owner);
     }
 
-    bool readSheets(const QString& path, QString* error) override
+    // The LYS file has no cut check: a line of another length than the layout's is refused
+    // (below), whatever cut it.
+    bool readSheets(const QString& path, const import::ReadCutFile&, QString* error) override
     {
         auto sheets = import::readLysSheetLines(path, layout_, error);
         if (!sheets)

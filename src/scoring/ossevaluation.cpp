@@ -66,11 +66,12 @@ public:
         return read.faults;
     }
 
-    bool readSheets(const QString& path, QString* error) override
+    bool readSheets(const QString& path, const import::ReadCutFile& readCutFile, QString* error) override
     {
         lines_.start(path);
-        return import::forEachSheetFileLine(path, ossLineShape(), error,
-                                            [&](const text::DataLine& line) { lines_.remember(line); });
+        return import::forEachSheetFileLine(
+            path, ossLineShape(), error, [&](const text::DataLine& line) { lines_.remember(line); },
+            readCutFile);
     }
 
     bool loadKey(const dao::Recordset& row, QString* where) override

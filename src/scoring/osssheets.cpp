@@ -64,12 +64,12 @@ const import::SheetLineShape& ossLineShape()
     return shape;
 }
 
-bool readOssSheets(const QString& path, std::vector<OssSheet>& sheets, QString* error)
+bool readOssSheets(const QString& path, std::vector<OssSheet>& sheets, QString* error,
+                   const import::ReadCutFile& readCutFile)
 {
     sheets.clear();
-    if (import::forEachSheetFileLine(path, ossLineShape(), error, [&](const text::DataLine& line) {
-            sheets.push_back(ossSheetOfLine(line.text));
-        }))
+    const auto keep = [&](const text::DataLine& line) { sheets.push_back(ossSheetOfLine(line.text)); };
+    if (import::forEachSheetFileLine(path, ossLineShape(), error, keep, readCutFile))
         return true;
     sheets.clear();
     return false;

@@ -97,8 +97,8 @@ const text::DataLine* SheetLineRereader::line(int i)
 }
 
 bool readTransferSheets(app::AppState& state, const import::TransferMemberInfo& member, const QString& path,
-                        QWidget* owner, bool throughWindow, TransferSheets& sheets, QString* error,
-                        bool stream)
+                        QWidget* owner, bool throughWindow, const import::ReadCutFile& readCutFile,
+                        TransferSheets& sheets, QString* error, bool stream)
 {
     auto read = [&](const QString& file, const import::ColumnLayout& layout,
                     const import::TransferOptions& options) {
@@ -108,8 +108,9 @@ bool readTransferSheets(app::AppState& state, const import::TransferMemberInfo& 
             sheets.values =
                 std::make_unique<import::SheetLineValues>(member, layout, options.studentNoLength);
             sheets.fields = sheets.values->fields();
-            return import::forEachSheetLine(file, member, layout,
-                                            [&](const text::DataLine& line) { sheets.lines.remember(line); });
+            return import::forEachSheetLine(
+                file, member, layout, [&](const text::DataLine& line) { sheets.lines.remember(line); },
+                options.readCutFile);
         }
         return import::readSheetFile(member, file, layout, options,
                                      [&](const QStringList& fields, const std::vector<QString>& values) {
@@ -126,9 +127,12 @@ bool readTransferSheets(app::AppState& state, const import::TransferMemberInfo& 
     const int length = state.settings.StudentNoLength;
     import::TransferOptions options;
     options.studentNoLength = length >= 3 && length <= 16 ? length : 5;
+    options.readCutFile = readCutFile;
     const QString settings = QDir(state.programFolder).filePath(member.settingsFile);
     const import::TransferResult r =
         read(path, import::savedColumnLayout(member, settings, options.studentNoLength), options);
+    if (r.outcome == import::TransferOutcome::Declined)
+        return false; // the user chose: nothing more to say
     if (r.outcome == import::TransferOutcome::Refused)
         *error = r.error;
     else if (r.outcome == import::TransferOutcome::NoRows ||

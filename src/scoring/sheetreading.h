@@ -8,8 +8,9 @@
 // Contract: `sheets` gets the staging field names and every line's values (as
 // import::readSheetFile gives them), replaced whole at each reading. True when at least
 // one sheet was read. False with an empty *error when the
-// user left the window or the file held no sheet there; false with the reason when the
-// file can't be read or holds no sheet without windows.
+// user left the window or the file held no sheet there, or answered İptal to the question of
+// a file the cut check questions; false with the reason when the file can't be read, is
+// refused or holds no sheet without windows.
 #pragma once
 
 #include "import/transfer.h"
@@ -90,9 +91,10 @@ struct TransferSheets
     std::unique_ptr<import::SheetLineValues> values; // set when streamed
 };
 
-// `stream`: the sheets are not kept (see TransferSheets).
+// `stream`: the sheets are not kept (see TransferSheets). A file the cut check questions is
+// asked about by the window over itself, and without windows answered by `readCutFile`.
 bool readTransferSheets(app::AppState& state, const import::TransferMemberInfo& member, const QString& path,
-                        QWidget* owner, bool throughWindow, TransferSheets& sheets, QString* error,
-                        bool stream = false);
+                        QWidget* owner, bool throughWindow, const import::ReadCutFile& readCutFile,
+                        TransferSheets& sheets, QString* error, bool stream = false);
 
 } // namespace kuta::scoring

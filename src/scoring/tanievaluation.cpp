@@ -130,11 +130,11 @@ public:
         return faults;
     }
 
-    bool readSheets(const QString& path, QString* error) override
+    bool readSheets(const QString& path, const import::ReadCutFile& readCutFile, QString* error) override
     {
         sheets_.clear();
         const std::optional<QList<text::DataLine>> read =
-            import::readSheetFileLines(path, import::SheetLineShape(codec_.layout()), error);
+            import::readSheetFileLines(path, import::SheetLineShape(codec_.layout()), error, readCutFile);
         if (!read)
             return false;
         const QList<text::DataLine>& lines = *read;

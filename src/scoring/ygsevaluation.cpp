@@ -87,10 +87,11 @@ public:
 
     bool asksWhileReading() const override { return true; }
 
-    bool readSheets(const QString& path, QString* error) override
+    bool readSheets(const QString& path, const import::ReadCutFile& readCutFile, QString* error) override
     {
         bonus_ = askBonus();
-        if (!readTransferSheets(state_, member_, path, owner_, throughWindow_, file_, error, true))
+        if (!readTransferSheets(state_, member_, path, owner_, throughWindow_, readCutFile, file_, error,
+                                true))
             return false;
         for (int f = 0; f < SheetFieldCount; ++f)
             column_[size_t(f)] = file_.column(QLatin1String(kSheetFields[size_t(f)]));

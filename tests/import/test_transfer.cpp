@@ -1,8 +1,12 @@
 // The sheet transfer into the staging tables, the layout settings file and the sample line.
 #include "common/diskfaults.h"
 #include "common/lineforms.h"
+#include "import/checkedfile.h"
+#include "import/sheetlines.h"
 #include "import/transfer.h"
 #include "importfixture.h"
+#include "platform/text/codepage.h"
+#include "platform/text/lines.h"
 #include "platform/text/turkish.h"
 
 #include <QFile>
@@ -410,6 +414,97 @@ TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
     const QByteArray wide = sheetLine(1200, {{1, "UZUN"}}) + "\n" + sheetLine(259, {{1, "AYSE"}}) + "\n";
     const TransferResult w = transferSheetFile(f.mainDb, Y, f.dataFile(wide, "genis.dat"), presetLayout(Y));
     EXPECT_EQ(w.rows, 2);
+}
+
+// A file the cut check questions is asked about once, after the whole file was read and before
+// anything is kept: no reads nothing and writes nothing (Declined, nothing to say), yes reads every
+// line as a sheet, and without a question to ask it is refused as before. A sound file and a file
+// of another kind are never asked about.
+TEST(Transfer, AFileTheCheckQuestionsIsAskedAboutOnce)
+{
+    QList<QByteArray> sheets;
+    for (int i = 1; i <= 6; ++i)
+        sheets << sheetLine(259, {{1, "OGRENCI " + QByteArray::number(i)},
+                                  {19, "7"},
+                                  {22, QByteArray::number(1000 + i)},
+                                  {27, "A"},
+                                  {40, "ABCDE"}});
+    QList<QByteArray> cut = sheets;
+    cut[3].replace(7, 2, "\r\n"); // a line end in place of the blank and the digit of the name
+    const QByteArray sound = sheets.join("\r\n") + "\r\n", cutFile = cut.join("\r\n") + "\r\n";
+    const SheetLineShape shape(columnSheetLayout(Y, presetLayout(Y)), true);
+    const SheetFileCheck found =
+        checkSheetLines(text::dataLines(cutFile, text::CodePage::Cp1254, text::BlankLines::Sheet), shape);
+    ASSERT_TRUE(found.askable()) << found.refusal().toStdString();
+
+    struct Reader
+    {
+        const char* what;
+        std::function<TransferResult(dao::Database&, const QString&, const ReadCutFile&)> read;
+    };
+    const Reader readers[] = {
+        {"transfer",
+         [](dao::Database& db, const QString& path, const ReadCutFile& ask) {
+             TransferOptions options;
+             options.readCutFile = ask;
+             return transferSheetFile(db, Y, path, presetLayout(Y), options);
+         }},
+        {"reading for an evaluation",
+         [](dao::Database&, const QString& path, const ReadCutFile& ask) {
+             TransferOptions options;
+             options.readCutFile = ask;
+             int taken = 0;
+             TransferResult r =
+                 readSheetFile(Y, path, presetLayout(Y), options,
+                               [&](const QStringList&, const std::vector<QString>&) { ++taken; });
+             EXPECT_EQ(taken, r.outcome == TransferOutcome::Stored ? r.rows : 0);
+             return r;
+         }},
+    };
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        int answer; // -1 no question to ask, 0 no, 1 yes
+        bool asked;
+        TransferOutcome outcome;
+        int rows;
+    };
+    const Case cases[] = {
+        {"a sound file", sound, 0, false, TransferOutcome::Stored, 6},
+        {"a cut file, no", cutFile, 0, true, TransferOutcome::Declined, 0},
+        {"a cut file, yes", cutFile, 1, true, TransferOutcome::Stored, 7},
+        {"a cut file, no question", cutFile, -1, false, TransferOutcome::Refused, 0},
+        {"a CSV", "ad;no\r\nALİ;1\r\nVELİ;2\r\n", 1, false, TransferOutcome::Refused, 0},
+    };
+    for (const Reader& reader : readers)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(reader.what) + ": " + c.what);
+            ImportDbFixture f;
+            ASSERT_EQ(
+                transferSheetFile(f.mainDb, Y, f.dataFile(sheets[0] + "\r\n", "eski.dat"), presetLayout(Y))
+                    .outcome,
+                TransferOutcome::Stored);
+            QList<SheetFileCheck> asked;
+            const ReadCutFile ask = [&](const SheetFileCheck& check) {
+                asked << check;
+                return c.answer == 1;
+            };
+            const TransferResult r =
+                reader.read(f.mainDb, f.dataFile(c.bytes), c.answer < 0 ? ReadCutFile() : ask);
+            EXPECT_EQ(r.outcome, c.outcome) << r.error.toStdString();
+            ASSERT_EQ(asked.size(), c.asked ? 1 : 0);
+            if (c.asked)
+                EXPECT_EQ(asked[0].text, found.text);
+            if (c.outcome == TransferOutcome::Stored)
+                EXPECT_EQ(r.rows, c.rows);
+            EXPECT_EQ(r.error.isEmpty(), c.outcome != TransferOutcome::Refused) << r.error.toStdString();
+            if (c.answer < 0)
+                EXPECT_EQ(r.error, found.refusal());
+            if (reader.what == std::string("transfer"))
+                EXPECT_EQ(tableRows(f.mainDb, "YGGecici").size(),
+                          size_t(c.outcome == TransferOutcome::Stored ? c.rows : 1));
+        }
 }
 
 TEST(Transfer, FilesThatGiveNoRowLeaveTheTableAsItWas)

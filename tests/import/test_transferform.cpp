@@ -386,6 +386,45 @@ TEST(TransferForm, ExitCloseBoxAndUnreadableFilesTransferNothing)
     EXPECT_EQ(tableRows(*f.state.MainDb, "YGGecici").size(), 2u);
 }
 
+// A file the cut check questions: "&Devam" asks over the window. İptal (the default) reads
+// nothing, says nothing more and leaves the window open to mend the columns or the file; Tamam
+// transfers every line, the pieces of the cut sheet as the file holds them.
+TEST(TransferForm, AFileTheCutCheckQuestionsIsAskedAboutOverTheWindow)
+{
+    FormFixture f;
+    QList<QByteArray> lines;
+    for (int i = 1; i <= 6; ++i)
+        lines << ygsLine("OGRENCI " + QByteArray::number(i), QByteArray::number(1000 + i));
+    lines[3].replace(7, 2, "\r\n"); // a line end in place of the blank and the digit of the name
+    const QString path = f.dataFile(lines.join("\r\n") + "\r\n");
+    for (const bool read : {false, true}) {
+        SCOPED_TRACE(read ? "Tamam" : "İptal");
+        auto form = f.open(TransferMember::Y, path);
+        form->Karvel();
+        f.dialogs.clear();
+        if (read)
+            f.dialogs.answer(ui::Answer::Ok);
+        form->Devam();
+        ASSERT_EQ(f.dialogs.count(), 1); // the question alone
+        const ui::ScriptedDialogs::Shown& box = f.dialogs.log().at(0);
+        EXPECT_EQ(box.buttons, ui::Buttons::OkCancelDefaultCancel);
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("Bu dosyada satır sonlarıyla parçalara bölünmüş")))
+            << box.text.toStdString();
+        EXPECT_TRUE(
+            box.text.endsWith(QStringLiteral("\nDosyayı olduğu gibi okumak için Tamam'ı, düzeltmek üzere "
+                                             "vazgeçmek için İptal'i tıklatın.")))
+            << box.text.toStdString();
+        EXPECT_EQ(form->choice() == TransferChoice::Continued, read);
+        EXPECT_EQ(form->isVisible(), !read);
+        QStringList names;
+        for (const QVariantMap& row : tableRows(*f.state.MainDb, "YGGecici"))
+            names << row["E_Adi"].toString().trimmed();
+        EXPECT_EQ(names, read ? QStringList({"OGRENCI 1", "OGRENCI 2", "OGRENCI 3", "OGRENCI", "7  1004 A",
+                                             "OGRENCI 5", "OGRENCI 6"})
+                              : QStringList());
+    }
+}
+
 TEST(TransferForm, LfFileIsTransferredWithoutRewriting)
 {
     FormFixture f;

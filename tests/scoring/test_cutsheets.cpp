@@ -1,7 +1,8 @@
-// A sheet cut into pieces by line ends is refused by every evaluation, whatever the pieces
-// hold, however many there are and however many empty lines stand between them, and
-// nothing stored changes: no made-up student, no student scored on half his answers. The
-// forms a reader writes are read whole, every sheet counted. Files of 40 sheets of each
+// A sheet cut into pieces by line ends is asked about by every evaluation, whatever the pieces
+// hold, however many there are and however many empty lines stand between them, and answered
+// by its default, İptal, nothing stored changes: no made-up student, no student scored on half
+// his answers. The forms a reader writes are read whole, every sheet counted, and asked about
+// by none. Files of 40 sheets of each
 // type and of one sheet, evaluated through the program's run and, for DBS and TANI, as
 // eval_bench --folder evaluates a program folder.
 #include "dbsfixture.h"
@@ -23,6 +24,17 @@ constexpr int kSheets = 40;
 constexpr int kNoName = 20; // the sheet without a name; the one after it has a short name
 
 const char* const kCutSheet = "Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı var";
+
+// The last box shown is the question of a cut file, answered by its default, İptal.
+void expectCutQuestion(const ui::ScriptedDialogs& dialogs)
+{
+    ASSERT_FALSE(dialogs.log().isEmpty());
+    const ui::ScriptedDialogs::Shown& box = dialogs.log().last();
+    EXPECT_EQ(box.buttons, ui::Buttons::OkCancelDefaultCancel);
+    EXPECT_EQ(box.answer, "Cancel");
+    EXPECT_TRUE(box.text.contains(QString::fromUtf8(kCutSheet))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.endsWith(u'\n' + import::ReadCutFileSentence)) << box.text.toStdString();
+}
 
 // The sheet lines of a file, without their line ends: the fixture's sheets by turns, each
 // with a number of its own (`numberWidth` digits) and a name, but sheet kNoName.
@@ -106,7 +118,7 @@ struct Case
     std::function<QByteArray(const QList<QByteArray>&)> file;
     // Whole: read, every student scored as the whole file scores them (the staged fields of a
     // sheet cut short lack the blanks after their last mark).
-    enum Read { Refused, Same, AllSheets, NotRefused, Whole } read;
+    enum Read { Asked, Same, AllSheets, NotAsked, Whole } read;
 };
 
 // Cuts in the answers (columns 45-100 are answers in every type's sheet, DBS's 30-119
@@ -119,80 +131,80 @@ const std::vector<Case>& cases()
          [](L l) {
              return ended(cut(l, 5, {{60, "\r\n"}}, false));
          },
-         Case::Refused},
+         Case::Asked},
         {"a line end put into the answers",
          [](L l) {
              return ended(cut(l, 5, {{60, "\n"}}, true));
          },
-         Case::Refused},
+         Case::Asked},
         {"two line ends in a row in the answers",
          [](L l) {
              return ended(cut(l, 5, {{90, "\r\r\n"}}, false));
          },
-         Case::Refused},
+         Case::Asked},
         {"a sheet without a name cut inside its name's blanks",
          [](L l) {
              return ended(cut(l, kNoName, {{7, "\r\n"}}, false));
          },
-         Case::Refused},
+         Case::Asked},
         {"a sheet without a name, a line end put into its name's blanks",
          [](L l) {
              return ended(cut(l, kNoName, {{9, "\n"}}, true));
          },
-         Case::Refused},
+         Case::Asked},
         {"a sheet cut at three places",
          [](L l) {
              return ended(cut(l, 30, {{45, "\r\n"}, {70, "\n"}, {100, "\r"}}, false));
          },
-         Case::Refused},
+         Case::Asked},
         {"a piece of blanks between two cuts",
          [](L l) {
              return ended(cut(l, kNoName + 1, {{12, "\n"}, {15, "\r\n"}}, true));
          },
-         Case::Refused},
+         Case::Asked},
         {"the first sheet cut",
          [](L l) {
              return ended(cut(l, 0, {{60, "\r"}}, false));
          },
-         Case::Refused},
+         Case::Asked},
         {"the last sheet cut, no line end after it",
          [](L l) {
              return ended(cut(l, kSheets - 1, {{60, "\n"}}, true)).chopped(2);
          },
-         Case::Refused},
+         Case::Asked},
         // Pieces joined across any number of empty lines, and across a line of blanks.
         {"two empty lines in place of the answers",
          [](L l) {
              return ended(cut(l, 5, {{60, "\r\n\r\n\r\n"}}, false));
          },
-         Case::Refused},
+         Case::Asked},
         {"two empty lines put into the answers",
          [](L l) {
              return ended(cut(l, 5, {{60, "\n\n\n"}}, true));
          },
-         Case::Refused},
+         Case::Asked},
         {"100 characters, three empty lines and the rest of the sheet",
          [](L l) {
              QList<QByteArray> lines = l;
              lines[5] = lines[5].left(100) + "\r\n\r\n\r\n\r\n" + lines[5].mid(108);
              return ended(lines);
          },
-         Case::Refused},
+         Case::Asked},
         {"a line of blanks put in between the pieces",
          [](L l) {
              return ended(cut(l, 5, {{60, "\r\n          \r\n"}}, true));
          },
-         Case::Refused},
+         Case::Asked},
         // An editor's line wrap, in every sheet, every other or every third.
-        {"every sheet wrapped at 72", [](L l) { return ended(wrapped(l, 72, 1)); }, Case::Refused},
-        {"every sheet wrapped at 76", [](L l) { return ended(wrapped(l, 76, 1)); }, Case::Refused},
-        {"every sheet wrapped at 80", [](L l) { return ended(wrapped(l, 80, 1)); }, Case::Refused},
-        {"every other sheet wrapped at 72", [](L l) { return ended(wrapped(l, 72, 2)); }, Case::Refused},
-        {"every other sheet wrapped at 76", [](L l) { return ended(wrapped(l, 76, 2)); }, Case::Refused},
-        {"every other sheet wrapped at 80", [](L l) { return ended(wrapped(l, 80, 2)); }, Case::Refused},
-        {"every third sheet wrapped at 72", [](L l) { return ended(wrapped(l, 72, 3)); }, Case::Refused},
-        {"every third sheet wrapped at 76", [](L l) { return ended(wrapped(l, 76, 3)); }, Case::Refused},
-        {"every third sheet wrapped at 80", [](L l) { return ended(wrapped(l, 80, 3)); }, Case::Refused},
+        {"every sheet wrapped at 72", [](L l) { return ended(wrapped(l, 72, 1)); }, Case::Asked},
+        {"every sheet wrapped at 76", [](L l) { return ended(wrapped(l, 76, 1)); }, Case::Asked},
+        {"every sheet wrapped at 80", [](L l) { return ended(wrapped(l, 80, 1)); }, Case::Asked},
+        {"every other sheet wrapped at 72", [](L l) { return ended(wrapped(l, 72, 2)); }, Case::Asked},
+        {"every other sheet wrapped at 76", [](L l) { return ended(wrapped(l, 76, 2)); }, Case::Asked},
+        {"every other sheet wrapped at 80", [](L l) { return ended(wrapped(l, 80, 2)); }, Case::Asked},
+        {"every third sheet wrapped at 72", [](L l) { return ended(wrapped(l, 72, 3)); }, Case::Asked},
+        {"every third sheet wrapped at 76", [](L l) { return ended(wrapped(l, 76, 3)); }, Case::Asked},
+        {"every third sheet wrapped at 80", [](L l) { return ended(wrapped(l, 80, 3)); }, Case::Asked},
         {"CR CR LF throughout", [](L l) { return ended(l, "\r\r\n"); }, Case::Same},
         {"an empty line between sheets", [](L l) { return ended(l, "\r\n\r\n"); }, Case::Same},
         {"sheets a character short, an empty line after each",
@@ -212,7 +224,7 @@ const std::vector<Case>& cases()
              lines[6].truncate(100);
              return ended(lines);
          },
-         Case::NotRefused},
+         Case::NotAsked},
     };
     return all;
 }
@@ -223,19 +235,18 @@ const std::vector<Case>& trimmedCases()
 {
     using L = const QList<QByteArray>&;
     static const std::vector<Case> all = {
-        {"pieces an editor trimmed", [](L l) { return ended(trimmedPieces(l, 5, 43, "\r\n")); },
-         Case::Refused},
+        {"pieces an editor trimmed", [](L l) { return ended(trimmedPieces(l, 5, 43, "\r\n")); }, Case::Asked},
         {"pieces an editor trimmed, two empty lines between them",
-         [](L l) { return ended(trimmedPieces(l, 5, 43, "\r\n\r\n\r\n")); }, Case::Refused},
+         [](L l) { return ended(trimmedPieces(l, 5, 43, "\r\n\r\n\r\n")); }, Case::Asked},
         {"pieces an editor trimmed, a line of blanks between them",
-         [](L l) { return ended(trimmedPieces(l, 5, 43, "\r\n     \r\n")); }, Case::Refused},
+         [](L l) { return ended(trimmedPieces(l, 5, 43, "\r\n     \r\n")); }, Case::Asked},
     };
     return all;
 }
 
 // What a type's fixture makes of its file: the rows of the result table (the sheets of a
 // booklet the exam leaves out make none), whether the trimmed pieces of a cut sheet are
-// refused, and the sheet of a one-sheet file. The cuts it reads whole: where the sheets
+// asked about, and the sheet of a one-sheet file. The cuts it reads whole: where the sheets
 // leave blank the columns after a cut (a DBS booklet of 40 questions leaves 80 of its 120
 // answer columns blank), the pieces after the first are lines of blanks, no sheet, and the
 // file is read with every student scored as the whole file scores them. The cuts whose pieces
@@ -250,7 +261,7 @@ struct Expected
     std::vector<std::string> readPieces = {};
 };
 
-// Evaluates every case of the lines after the CR LF file: a cut refused with its message
+// Evaluates every case of the lines after the CR LF file: a cut asked about, left by İptal
 // and both tables left as the CR LF file's run left them; a form read whole.
 void everyCase(ScoringFixture& f, const QList<QByteArray>& lines,
                const std::function<EvaluationResult(const QString&)>& evaluate, dao::Database* db,
@@ -273,19 +284,18 @@ void everyCase(ScoringFixture& f, const QList<QByteArray>& lines,
             c.read = Case::Whole;
         if (std::find(fixture.readPieces.begin(), fixture.readPieces.end(), c.what) !=
             fixture.readPieces.end())
-            c.read = Case::NotRefused;
+            c.read = Case::NotAsked;
         ASSERT_TRUE(writeBytes(path, c.file(lines)));
         f.dialogs.clear();
         f.dialogs.answer(ui::Answer::Ok); // evaluate again
         const EvaluationResult r = evaluate(path);
-        if (c.read == Case::Refused) {
-            EXPECT_NE(r.outcome, EvaluationOutcome::Done);
-            EXPECT_TRUE(f.dialogs.lastText().contains(QString::fromUtf8(kCutSheet)))
-                << f.dialogs.lastText().toStdString();
+        if (c.read == Case::Asked) {
+            EXPECT_EQ(r.outcome, EvaluationOutcome::Cancelled);
+            expectCutQuestion(f.dialogs);
         } else {
             EXPECT_EQ(r.outcome, EvaluationOutcome::Done) << f.dialogs.lastText().toStdString();
         }
-        if (c.read == Case::Refused || c.read == Case::Same) {
+        if (c.read == Case::Asked || c.read == Case::Same) {
             EXPECT_EQ(shown(tableText(db, result)), shown(results));
             EXPECT_EQ(shown(tableText(db, staging)), shown(staged));
         } else if (c.read == Case::AllSheets) {
@@ -294,9 +304,9 @@ void everyCase(ScoringFixture& f, const QList<QByteArray>& lines,
             EXPECT_EQ(shown(tableText(db, result)), shown(results));
             EXPECT_EQ(shown(trimmedFields(tableText(db, staging))), shown(trimmedFields(staged)));
         }
-        // A run that was not refused leaves other tables; the next case compares with the
+        // A run that read the file leaves other tables; the next case compares with the
         // CR LF file's.
-        if (c.read != Case::Refused && c.read != Case::Same) {
+        if (c.read != Case::Asked && c.read != Case::Same) {
             ASSERT_TRUE(writeBytes(path, ended(lines)));
             f.dialogs.answer(ui::Answer::Ok);
             ASSERT_EQ(evaluate(path).outcome, EvaluationOutcome::Done);
@@ -305,8 +315,8 @@ void everyCase(ScoringFixture& f, const QList<QByteArray>& lines,
     if (!fixture.oneSheet)
         return;
     // A file of one sheet (the second, of a booklet every exam scores) is read; cut in two,
-    // it is refused and the one sheet's results stay (or, where its columns after the cut are
-    // blank, read whole: the one sheet scored as it was).
+    // it is asked about and the one sheet's results stay (or, where its columns after the cut
+    // are blank, read whole: the one sheet scored as it was).
     SCOPED_TRACE("a file of one sheet");
     const QList<QByteArray> one = lines.mid(1, 1);
     ASSERT_TRUE(writeBytes(path, ended(one)));
@@ -322,9 +332,8 @@ void everyCase(ScoringFixture& f, const QList<QByteArray>& lines,
         if (fixture.oneSheetReadWhole) {
             EXPECT_EQ(evaluate(path).outcome, EvaluationOutcome::Done) << f.dialogs.lastText().toStdString();
         } else {
-            EXPECT_NE(evaluate(path).outcome, EvaluationOutcome::Done);
-            EXPECT_TRUE(f.dialogs.lastText().contains(QString::fromUtf8(kCutSheet)))
-                << f.dialogs.lastText().toStdString();
+            EXPECT_EQ(evaluate(path).outcome, EvaluationOutcome::Cancelled);
+            expectCutQuestion(f.dialogs);
         }
         EXPECT_EQ(shown(tableText(db, result)), shown(oneResult));
     }
@@ -437,8 +446,8 @@ TEST(CutSheets, Tani)
 }
 
 // End to end as eval_bench --folder runs an exam of a program folder: the file with a sheet
-// cut in its answers, each piece long enough to pass as a sheet, is refused and the
-// results of the whole file stay.
+// cut in its answers, each piece long enough to pass as a sheet, is asked about, the question
+// answered by its default (İptal), and the results of the whole file stay.
 void benchRun(ScoringFixture& f, const char* label, app::ExamType type, const QString& examNo,
               const QList<QByteArray>& lines, dao::Database* db, const QString& result)
 {

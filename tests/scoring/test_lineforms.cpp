@@ -1,8 +1,9 @@
 // Every evaluation reads every form of the same data file alike: CR LF, LF, CR, line
 // ends by turns, an LF file whose last line a Windows program ended with CR LF, a
 // byte-order mark, end-of-file marks, blank lines and line ends at the edges of the
-// readers' blocks give the results of the CR LF file; a line end inside a field is
-// refused before anything stored changes.
+// readers' blocks give the results of the CR LF file; a line end inside a field is asked
+// about (or, where the type checks only its lines' length, refused) before anything stored
+// changes, and answered by its default, İptal, changes nothing.
 #include "common/lineforms.h"
 #include "dbsfixture.h"
 #include "fenfixture.h"
@@ -17,9 +18,11 @@ using scoring::EvaluationResult;
 
 namespace {
 
+const char* const kCutSheet = "Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı var";
+
 // Evaluates the lines in every form: each form the CR LF file's result table and staging
-// table; a form with a line end inside a field refused with `refusal`, both tables left
-// as the run before left them.
+// table; a form with a line end inside a field asked about (or refused) with a text that holds
+// `refusal`, both tables left as the run before left them.
 void everyForm(ScoringFixture& f, const QList<QByteArray>& lines,
                const std::function<EvaluationResult(const QString&)>& evaluate, dao::Database* db,
                const QString& result, const QString& staging, const char* refusal)
@@ -38,7 +41,11 @@ void everyForm(ScoringFixture& f, const QList<QByteArray>& lines,
         f.dialogs.answer(ui::Answer::Ok); // evaluate again
         const EvaluationResult r = evaluate(path);
         if (form.cut) {
-            EXPECT_NE(r.outcome, EvaluationOutcome::Done);
+            // The cut check's question, answered İptal by default; a refusal elsewhere.
+            const bool asked = refusal == kCutSheet;
+            EXPECT_EQ(r.outcome, asked ? EvaluationOutcome::Cancelled : EvaluationOutcome::FileMissing);
+            EXPECT_EQ(f.dialogs.log().last().buttons,
+                      asked ? ui::Buttons::OkCancelDefaultCancel : ui::Buttons::Ok);
             EXPECT_TRUE(f.dialogs.lastText().contains(QString::fromUtf8(refusal)))
                 << f.dialogs.lastText().toStdString();
         } else {
@@ -48,8 +55,6 @@ void everyForm(ScoringFixture& f, const QList<QByteArray>& lines,
         EXPECT_EQ(tableText(db, staging), staged);
     }
 }
-
-const char* const kCutSheet = "Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı var";
 
 } // namespace
 

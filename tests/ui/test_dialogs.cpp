@@ -10,11 +10,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "printers.h"
 
@@ -135,6 +138,59 @@ TEST(Dialogs, ButtonsNamedForWhatTheyDo)
     EXPECT_EQ(script.log().at(0).captions, names);
     EXPECT_EQ(script.log().at(0).answer, "Cancel");
     EXPECT_EQ(script.unscripted(), 0);
+}
+
+// A question whose safe answer is to do nothing: Tamam and İptal, İptal the default button,
+// so Enter answers İptal as Esc and closing the box do; Tamam only by its click. Unscripted,
+// a script answers İptal.
+TEST(Dialogs, OkCancelWithCancelTheDefault)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(QMessageBox*)> answer;
+        Answer expected;
+    };
+    const auto clickOk = [](QMessageBox* box) {
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == "Tamam")
+                b->click();
+    };
+    const Case cases[] = {
+        {"Enter", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, Answer::Cancel},
+        {"Esc", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, Answer::Cancel},
+        {"closed", [](QMessageBox* box) { box->close(); }, Answer::Cancel},
+        {"Tamam clicked", clickOk, Answer::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList seenButtons;
+        QString defaultButton;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    for (QAbstractButton* b : box->buttons())
+                        seenButtons << b->text();
+                    if (box->defaultButton())
+                        defaultButton = box->defaultButton()->text();
+                    c.answer(box);
+                }
+        });
+        EXPECT_EQ(QtDialogs().message(nullptr, "Okunsun mu?", Buttons::OkCancelDefaultCancel, Icon::None, {}),
+                  c.expected);
+        seenButtons.sort();
+        EXPECT_EQ(seenButtons, QStringList({"Tamam", QString::fromUtf8("İptal")}));
+        EXPECT_EQ(defaultButton, QString::fromUtf8("İptal"));
+    }
+
+    EXPECT_EQ(Dialogs::refusal(Buttons::OkCancelDefaultCancel), Answer::Cancel);
+    ScriptedDialogs script;
+    EXPECT_EQ(msgBox(nullptr, "Okunsun mu?", Buttons::OkCancelDefaultCancel), Answer::Cancel);
+    script.answer(Answer::Ok);
+    EXPECT_EQ(msgBox(nullptr, "Okunsun mu?", Buttons::OkCancelDefaultCancel), Answer::Ok);
+    EXPECT_EQ(script.unscripted(), 1);
+    EXPECT_EQ(script.log().at(0).answer, "Cancel");
+    EXPECT_EQ(script.log().at(0).buttons, Buttons::OkCancelDefaultCancel);
 }
 
 TEST(Dialogs, RealOpenDialogGetsFolderFiltersAndMustExist)

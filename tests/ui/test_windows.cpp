@@ -219,7 +219,8 @@ TEST(PanelLock, AStoppedTaskHasItsQuestionsRefused)
                                                    {Buttons::OkCancel, Answer::Cancel},
                                                    {Buttons::YesNo, Answer::No},
                                                    {Buttons::YesNoCancel, Answer::Cancel},
-                                                   {Buttons::RetryCancel, Answer::Cancel}};
+                                                   {Buttons::RetryCancel, Answer::Cancel},
+                                                   {Buttons::OkCancelDefaultCancel, Answer::Cancel}};
     for (const auto& [buttons, refusal] : refusals) {
         SCOPED_TRACE(int(buttons));
         auto task = lock.beginTask();

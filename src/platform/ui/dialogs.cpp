@@ -244,6 +244,7 @@ Answer QtDialogs::namedMessage(QWidget* parent, const QString& text, Buttons but
         box.setEscapeButton(ok);
         break;
     case Buttons::OkCancel:
+    case Buttons::OkCancelDefaultCancel:
         ok = box.addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole);
         cancel = box.addButton(QStringLiteral("İptal"), QMessageBox::RejectRole);
         box.setEscapeButton(cancel);
@@ -269,7 +270,7 @@ Answer QtDialogs::namedMessage(QWidget* parent, const QString& text, Buttons but
     for (QPushButton* b : {ok, yes, no, retry, cancel})
         if (b && named < captions.size())
             b->setText(captions[named++]);
-    box.setDefaultButton(ok ? ok : yes ? yes : retry);
+    box.setDefaultButton(buttons == Buttons::OkCancelDefaultCancel ? cancel : ok ? ok : yes ? yes : retry);
     box.exec();
     // A box closed by a refusal answers as refused, whatever was clicked meanwhile.
     if (Dialogs::isRefusing())
@@ -455,8 +456,9 @@ Answer ScriptedDialogs::namedMessage(QWidget*, const QString& text, Buttons butt
     shown.icon = icon;
     Scripted scripted;
     Answer result = (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel) ? Answer::Yes
-                    : buttons == Buttons::RetryCancel                              ? Answer::Cancel
-                                                                                   : Answer::Ok;
+                    : (buttons == Buttons::RetryCancel || buttons == Buttons::OkCancelDefaultCancel)
+                        ? Answer::Cancel
+                        : Answer::Ok;
     if (take(Kind::Message, scripted))
         result = scripted.answer;
     shown.answer = answerName(result);

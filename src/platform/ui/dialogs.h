@@ -20,7 +20,9 @@ class QWidget;
 
 namespace kuta::ui {
 
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+// OkCancelDefaultCancel: Tamam and İptal with İptal the default button (Enter answers it), for
+// a question whose safe answer is to do nothing.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, OkCancelDefaultCancel };
 enum class Icon { None, Information, Question, Warning, Critical };
 enum class Answer { Ok, Cancel, Yes, No, Retry };
 
@@ -124,8 +126,8 @@ public:
 // Test implementation: answers from a queue and logs every dialog it was asked
 // to show. A dialog with no scripted answer (or an answer of the wrong kind) gets
 // the default answer and is counted in unscripted().
-// Default answers: message Ok (Yes for the Yes/No boxes, Cancel for Retry/Cancel),
-// input "", file "", folder "".
+// Default answers: message Ok (Yes for the Yes/No boxes, Cancel for Retry/Cancel and
+// OkCancelDefaultCancel), input "", file "", folder "".
 // Like the real dialog, an open dialog asked for an existing file answers "" when
 // the scripted path does not exist.
 class ScriptedDialogs : public Dialogs
