@@ -494,16 +494,20 @@ TEST(Transfer, AFileTheCheckQuestionsIsAskedAboutOnce)
                 reader.read(f.mainDb, f.dataFile(c.bytes), c.answer < 0 ? ReadCutFile() : ask);
             EXPECT_EQ(r.outcome, c.outcome) << r.error.toStdString();
             ASSERT_EQ(asked.size(), c.asked ? 1 : 0);
-            if (c.asked)
+            if (c.asked) {
                 EXPECT_EQ(asked[0].text, found.text);
-            if (c.outcome == TransferOutcome::Stored)
+            }
+            if (c.outcome == TransferOutcome::Stored) {
                 EXPECT_EQ(r.rows, c.rows);
+            }
             EXPECT_EQ(r.error.isEmpty(), c.outcome != TransferOutcome::Refused) << r.error.toStdString();
-            if (c.answer < 0)
+            if (c.answer < 0) {
                 EXPECT_EQ(r.error, found.refusal());
-            if (reader.what == std::string("transfer"))
+            }
+            if (reader.what == std::string("transfer")) {
                 EXPECT_EQ(tableRows(f.mainDb, "YGGecici").size(),
                           size_t(c.outcome == TransferOutcome::Stored ? c.rows : 1));
+            }
         }
 }
 

@@ -145,7 +145,9 @@ TEST(OssEvaluation, ShortcutRouteNullCountsAndEmptyFile)
 
 // The ÖSS file is read by lines like every other data file: line ends of every kind, a
 // trimmed line, empty lines and the end-of-file mark read the same sheets; a file of
-// other lines is refused before anything is emptied, naming its first such line.
+// other lines is refused before anything is emptied, naming its first such line; two lines
+// of bytes that read as pieces of one sheet are a question, and İptal, the default, changes
+// nothing.
 TEST(OssEvaluation, DataFileLinesAndWrongFiles)
 {
     QList<QByteArray> lines;
@@ -158,7 +160,7 @@ TEST(OssEvaluation, DataFileLinesAndWrongFiles)
     {
         const char* what;
         QByteArray bytes;
-        const char* refusal; // empty: read as the four sheets and EMRE
+        const char* refusal; // empty: read as the four sheets and EMRE; '?' and the question's finding
     };
     const Case cases[] = {
         {"CR LF", joined("\r\n"), ""},
@@ -168,9 +170,8 @@ TEST(OssEvaluation, DataFileLinesAndWrongFiles)
         {"a line an editor trimmed", trimmedSecond, ""},
         {"empty lines and an empty last line", "\r\n" + lines.join("\r\n\r\n") + "\r\n\r\n", ""},
         {"end-of-file mark", joined("\r\n") + "\x1a", ""},
-        {"a CSV", "ad;no\r\nALİ;1001\r\nBERNA;1002\r\n", "İlki 1. satır (5 karakter): \"ad;no\""},
-        {"binary bytes", QByteArray("\x01\x02\x1a\x00PK\r\n\x03\x04", 10),
-         "İlki 1. satır (6 karakter): \"????PK\""},
+        {"a CSV", "ad;no\r\nALİ;1001\r\nBERNA;1002\r\n", "İlki 2. satır (9 karakter)"},
+        {"binary bytes", QByteArray("\x01\x02\x1a\x00PK\r\n\x03\x04", 10), "?1-2. satırlardaki 2 parça"},
         {"most lines of another length", lines[0] + "\r\nALİ 7\r\nBERNA 9\r\n", "İlki 2. satır"},
     };
     for (const Case& c : cases) {
@@ -190,9 +191,11 @@ TEST(OssEvaluation, DataFileLinesAndWrongFiles)
             EXPECT_EQ(f.column("SAY1PUAN"), (QVariantList{222.0, 222.0, 200.0, 181.0}));
             EXPECT_EQ(r.leftOut.size(), 1);
         } else {
-            EXPECT_EQ(r.outcome, EvaluationOutcome::FileMissing);
-            EXPECT_TRUE(f.dialogs.lastText().contains(QString::fromUtf8(c.refusal)))
+            const bool asked = *c.refusal == '?';
+            EXPECT_EQ(r.outcome, asked ? EvaluationOutcome::Cancelled : EvaluationOutcome::FileMissing);
+            EXPECT_TRUE(f.dialogs.lastText().contains(QString::fromUtf8(c.refusal + (asked ? 1 : 0))))
                 << f.dialogs.lastText().toStdString();
+            EXPECT_EQ(f.dialogs.log().last().buttons == ui::Buttons::OkCancelDefaultCancel, asked);
             EXPECT_EQ(f.column("DERNO"), QVariantList{"9001 "});
             EXPECT_EQ(f.column("E_DERNO", "OSGECICI"), QVariantList{"9001 "});
         }

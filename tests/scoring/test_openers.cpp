@@ -93,7 +93,7 @@ TEST(ScoringOpeners, AWrongFileKeepsTheEarlierResults)
     f.run(app::opener::EvaluateCurrentExam);
     ASSERT_EQ(f.dialogs.count(), 3);
     EXPECT_TRUE(f.dialogs.lastText().contains(QStringLiteral("cevap kağıdı dosyası değil")));
-    EXPECT_TRUE(f.dialogs.lastText().contains(QStringLiteral("İlki 1. satır (11 karakter): \"Ad;Soyad;No\"")))
+    EXPECT_TRUE(f.dialogs.lastText().contains(QStringLiteral("İlki 2. satır (16 karakter)")))
         << f.dialogs.lastText().toStdString();
     EXPECT_NE(f.host->statusText(), scoring::texts::Completed);
     EXPECT_TRUE(f.host->panelsEnabled());

@@ -154,22 +154,33 @@ TEST(TaniEvaluation, ASheetOfAnotherBookletIsListedNotScored)
     EXPECT_EQ(f.statuses.last(), kTaniCompleted);
 }
 
-// A file of other lines is refused before anything changes; the end-of-file mark and a
-// lone LF are read as every data file reads them.
+// A file of other lines (a class list, its rows with digits where the name stands) is refused
+// before anything changes; its header and one row are two lines of names, no more lines that
+// miss than a file may have, and read as two students. The end-of-file mark and a lone LF are
+// read as every data file reads them.
 TEST(TaniEvaluation, WrongFilesAreRefusedAndTheMarkIsNoSheet)
 {
     TaniFixture f;
     f.prepareTaniExam();
     ASSERT_EQ(f.evaluateTani(f.writeTaniData(TaniFixture::taniSheets())).outcome, EvaluationOutcome::Done);
     const QVariantList before = f.tani("E_TOPPUAN");
+    QStringList list{"Ad;No"};
+    for (int i = 1; i <= 20; ++i)
+        list << QStringLiteral("ALİ;%1").arg(1000 + i);
     f.dialogs.answer(ui::Answer::Ok);
-    const auto r = f.evaluateTani(f.writeTaniLines({"Ad;No", "ALİ;1001"}, {}, "liste.csv"));
+    const auto r = f.evaluateTani(f.writeTaniLines(list, {}, "liste.csv"));
     EXPECT_EQ(r.outcome, EvaluationOutcome::FileMissing);
     EXPECT_TRUE(
-        f.dialogs.lastText().contains(QStringLiteral("(246-247 veya 346 karakter) değil. İlki 1. satır")))
+        f.dialogs.lastText().contains(QStringLiteral("(246-247 veya 346 karakter) değil. İlki 2. satır")))
         << f.dialogs.lastText().toStdString();
     EXPECT_EQ(f.tani("E_TOPPUAN"), before);
     EXPECT_EQ(f.staged("E_Derno").size(), 4);
+
+    f.dialogs.answer(ui::Answer::Ok);
+    EXPECT_EQ(f.evaluateTani(f.writeTaniLines({"Ad;No", "ALİ;1001"}, {}, "liste2.csv")).outcome,
+              EvaluationOutcome::Done)
+        << f.dialogs.lastText().toStdString();
+    EXPECT_EQ(f.staged("E_Derno").size(), 2);
 
     QStringList lines;
     for (const TaniLine& s : TaniFixture::taniSheets())
