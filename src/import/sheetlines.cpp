@@ -1123,16 +1123,15 @@ void ForeignLines::Judge::found(qsizetype firstAt, qsizetype restAt, Cut cut)
     rest.rest = true;
 }
 
-// Step 5: a line that can't be a sheet and the line right before it, a sheet of its own (or a
-// student who marked only answers) shorter than the last column: a pair where they read as one
-// sheet, however long.
+// Step 5: a line that can't be a sheet and the line right before it, a sheet of its own shorter
+// than the last column: a pair where they read as one sheet, however long.
 void ForeignLines::Judge::pairWithLineBefore(const Rest& rest)
 {
     const qsizetype self = size() - 1;
     if (self <= firstIndex_)
         return;
     Line& p = at(self - 1);
-    if (p.gap || (p.own != Own::Yes && p.own != Own::AnswersOnly) || p.length >= end_)
+    if (p.gap || p.own != Own::Yes || p.length >= end_)
         return;
     const First first{&p.text, p.length, &aloneRead(p)};
     for (qsizetype k = 0; k <= std::min<qint64>(kFillers, p.next - p.end); ++k) {

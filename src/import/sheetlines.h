@@ -362,7 +362,7 @@ struct SheetFileCheck
 //    lines W long that are no piece, where every line is shorter than E or the chains' lines
 //    are more than half the file's: the file is wrapped at W, whatever step 4 found. Short
 //    of that, where every line is shorter than E: pairs of a line that can't be a sheet and
-//    the line right before it, W long and a sheet of its own (or an answers-only student),
+//    the line right before it, W long and a sheet of its own,
 //    reading as one sheet up to E with no length cap (step 2's reach and step 4's pin for an
 //    answers-only rest kept), at least two and half the sheets W long: wrapped at W, where
 //    step 4 found no cut.

@@ -1417,6 +1417,18 @@ TEST(SheetLines, SoundAndCutShapesSideBySide)
         refusal(test::endedLines(wrapped), taniShape),
         QStringLiteral("Dosyadaki kağıtlar 73. sütunda bölünmüş: 2 kağıt. Kayıtlı bilgiler değiştirilmedi."));
 
+    // Trimmed sheets, the last and a student who marked only answers after it both 200
+    // characters (Fen's layout ends at 203), then a count line: read. The answers-only student
+    // pairs with the sheet before it, but is no sheet for the count line after it to pair with:
+    // one pair, no file wrapped at 200.
+    const db::SheetLayout fen = presetSheetLayout(TransferMember::S2, 5);
+    const QByteArray fenSheet = shapedSheet(fen, 2).left(200);
+    const QByteArray onlyAnswers = QByteArray(50, ' ') + fenSheet.mid(50);
+    EXPECT_EQ(refusal(test::endedLines({shapedSheet(fen, 0).left(88), shapedSheet(fen, 1).left(117), fenSheet,
+                                        onlyAnswers, "TOPLAM 4 OGRENCI"}),
+                      SheetLineShape(fen, true)),
+              QString());
+
     // DBS lines ten columns longer than the layout, every one wrapped at 76: never a row for
     // a wrapped tail.
     const db::SheetLayout dbs = presetSheetLayout(TransferMember::D, 7);
