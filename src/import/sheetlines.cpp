@@ -516,7 +516,7 @@ bool missesLayout(const SheetLineShape& shape, const SheetLineShape::Facts& fact
 } // namespace
 
 // What the whole file holds, counted as the lines come (steps 1 to 3): its full lengths, how
-// far the marks of its sheets reach in each block of answers, the lengths of its lines.
+// far the marks of its sheets reach in each test's answers, the lengths of its lines.
 struct ForeignLines::Facts
 {
     explicit Facts(const SheetLineShape& shape)

@@ -307,12 +307,13 @@ struct SheetFileCheck
 //    with a number and no name, of no full length, is a sheet of its own that may yet be a
 //    piece where only what it holds puts it (step 4).
 //
-// 2. How far the file's sheets reach. For each block of answers, the furthest column holding
-//    a mark on a line that is a sheet of its own and has a number or a name; where the file
-//    has no such line, on any line. A student who left the name and the number blank
-//    (SheetLineShape::anonymous) joins no line before it where one of its marks would land in
-//    a block more than two columns past that reach: the short exam's anonymous student is no
-//    rest of the line before it.
+// 2. How far the file's sheets reach. For the answers of each test, the furthest column
+//    holding a mark on a line that is a sheet of its own and has a number or a name; where the
+//    file has no such line, on any line. A student who left the name and the number blank
+//    (SheetLineShape::anonymous: a group, a booklet letter or a section marked at most) joins
+//    no line before it where one of its marks would land in a test's answers more than two
+//    columns past that reach: the short exam's anonymous student is no rest of the line
+//    before it.
 //
 // 3. Not this exam's file. More than half the lines not blank up to E miss the layout, and not
 //    every one that misses is a piece of a cut or wrapped sheet. A line misses when it has
@@ -362,10 +363,9 @@ struct SheetFileCheck
 //    lines W long that are no piece, where every line is shorter than E or the chains' lines
 //    are more than half the file's: the file is wrapped at W, whatever step 4 found. Short
 //    of that, where every line is shorter than E: pairs of a line that can't be a sheet and
-//    the line right before it, W long and a sheet of its own,
-//    reading as one sheet up to E with no length cap (step 2's reach and step 4's pin for an
-//    answers-only rest kept), at least two and half the sheets W long: wrapped at W, where
-//    step 4 found no cut.
+//    the line right before it, W long and a sheet of its own, reading as one sheet up to E
+//    with no length cap (step 2's reach and step 4's pin for an answers-only rest kept), at
+//    least two and half the sheets W long: wrapped at W, where step 4 found no cut.
 //
 // 6. A line that can't be a student's: one that can't be a sheet and is the rest of none, with
 //    a letter and no digit where the number stands and no letter other than A-E where the name
