@@ -1256,7 +1256,9 @@ TEST(SheetLines, LinesTooManyToHoldAreReadAgain)
 // a fifth, a trimmed sheet and one named "AYSE 2", numbers "1A" and "    *", anonymous
 // students who answered nothing, a numberless student where every line stops short, a line
 // of dashes, a title line and a count line, a short exam whose students who marked only
-// answers stand among the others, are read; a rest after the next sheet, a sheet cut in its
+// answers stand among the others, a short exam's anonymous students who marked a booklet
+// letter or a group after a sheet that stops short, a file of two lines ending in a student
+// who marked only answers, are read; a rest after the next sheet, a sheet cut in its
 // name with its rest after the next sheet, every sheet cut (named by its first cut and
 // counted), a line that can't be a student's (named with the line before it), six TANI
 // courses left short and cut at 97-100, TANI wrapped at a blank near column 76 (named by the
@@ -1271,6 +1273,8 @@ TEST(SheetLines, SoundAndCutShapesSideBySide)
         bool trimmedFile;
         std::function<Lines(const test::SheetType&, Lines)> lines;
         const char* refusal; // empty: read as it is; the cut sheet's lines (or '!' and the message)
+        // One type's finding where it differs from the others', by the type's columns.
+        std::pair<const char*, const char*> butFor = {"", ""};
     };
     // The fifth sheet cut after `at` characters, its rest after the next sheet.
     const auto restAfterNext = [](qsizetype at) {
@@ -1366,6 +1370,37 @@ TEST(SheetLines, SoundAndCutShapesSideBySide)
              return l;
          },
          ""},
+        {"a short exam's sheet, then a student who marked only the booklet letter, one who marked only "
+         "answers, and one who marked his group and answers",
+         true,
+         [](const test::SheetType& t, Lines l) {
+             for (QByteArray& line : l)
+                 line = trimmed(answersUpTo(line, t.layout, 12));
+             const QByteArray blank(t.layout.lineLength, ' ');
+             QByteArray answers = blank;
+             for (const db::SheetColumn& c : t.layout.columns)
+                 if (c.field.startsWith(QLatin1String("E_Cev"), Qt::CaseInsensitive))
+                     for (int k = c.start - 1; k < c.start - 1 + 12 && k < c.end(); ++k)
+                         answers[k] = "ABCDE"[k % 5];
+             l.insert(5, trimmed(withField(blank, t.layout, "E_Kt", "B")));
+             l.insert(6, trimmed(answers));
+             l.insert(7, trimmed(withField(answers, t.layout, "E_Grno", "1")));
+             return l;
+         },
+         "",
+         // The number three digits shorter: the booklet letter after the six-course sheet lands
+         // past the layout's last column, within the two a join may add.
+         {"TANI, number 7 wide", "5-6. satırlardaki 2 parça"}},
+        {"a file of a sheet that stops short and a student who marked only answers", true,
+         [](const test::SheetType& t, Lines l) {
+             QByteArray answers(t.layout.lineLength, ' ');
+             for (const db::SheetColumn& c : t.layout.columns)
+                 if (c.field.startsWith(QLatin1String("E_Cev"), Qt::CaseInsensitive))
+                     for (int k = c.start - 1; k < c.end(); ++k)
+                         answers[k] = "ABCDE "[k % 6];
+             return Lines{trimmed(answersUpTo(l[0], t.layout, 20)), trimmed(answers)};
+         },
+         ""},
         {"a line that can't be a student's", false,
          [](const test::SheetType& t, Lines l) {
              l.insert(5, trimmed(withField(withField(QByteArray(), t.layout, "E_Adi", "1"), t.layout,
@@ -1383,12 +1418,13 @@ TEST(SheetLines, SoundAndCutShapesSideBySide)
             SCOPED_TRACE(std::string(type.what) + ": " + c.what);
             const QList<QByteArray> sheets = test::SheetMaker(99).regularSheets(type, 12, c.trimmedFile);
             const QString error = refusal(test::endedLines(c.lines(type, sheets)), shape);
-            if (*c.refusal == 0)
+            const char* expected = std::string(type.what) == c.butFor.first ? c.butFor.second : c.refusal;
+            if (*expected == 0)
                 EXPECT_EQ(error, QString()) << error.toStdString();
-            else if (*c.refusal == '!')
-                EXPECT_EQ(error, QString::fromUtf8(c.refusal + 1));
+            else if (*expected == '!')
+                EXPECT_EQ(error, QString::fromUtf8(expected + 1));
             else
-                EXPECT_TRUE(error.startsWith(QString::fromUtf8(kCutText) + QString::fromUtf8(c.refusal)))
+                EXPECT_TRUE(error.startsWith(QString::fromUtf8(kCutText) + QString::fromUtf8(expected)))
                     << error.toStdString();
         }
     }
