@@ -324,11 +324,18 @@ TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
         const char* what;
         // The file of the sheet lines a, b and c.
         std::function<QByteArray(const QByteArray& a, const QByteArray& b, const QByteArray& c)> file;
-        int firstBadLine; // 0: read as AHMET, MEHMET, ZEYNEP
+        int firstBadLine; // 0: read as AHMET, MEHMET, ZEYNEP (or as `read` names)
+        QStringList read = {};
     };
     const Case cases[] = {
         {"a line an editor trimmed",
          [&](auto a, auto b, auto c) { return a + "\r\n" + b.left(200) + "\r\n" + c; }, 0},
+        // A header and one row: two lines of names, no more lines that miss than a file may
+        // have, read as they stand.
+        {"a CSV of one row",
+         [](auto, auto, auto) { return QByteArray("ad;soyad;no\r\nAHMET;YILMAZ;1\r\n"); },
+         0,
+         {"ad;soyad;no", "AHMET;YILMAZ;1"}},
         // A class list: its rows hold digits where the name stands.
         {"a CSV",
          [](auto, auto, auto) {
@@ -406,7 +413,8 @@ TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
         }
         for (const Case& c : cases)
             if (c.firstBadLine == 0 || reader.refuses)
-                check(c.what, c.file(sheets[0], sheets[1], sheets[2]), c.firstBadLine, three);
+                check(c.what, c.file(sheets[0], sheets[1], sheets[2]), c.firstBadLine,
+                      c.read.isEmpty() ? three : c.read);
     }
 
     // A first record longer than the sample line's 1000 characters: its LFs end its lines.
