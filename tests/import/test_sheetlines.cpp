@@ -908,45 +908,59 @@ TEST(SheetLines, TaniShortLinesReadAndSixCoursesCut)
 // digit, lines trimmed or padded: each is read, but for the files listed here, whose lines
 // the check can't tell from a cut sheet (a title or count line, a reader's footer or an
 // anonymous student after a line that stops short, joined as its rest) or from another kind
-// of file (title lines more than its sheets). The list holds what the check finds of them,
-// so that any change is seen.
+// of file (title lines more than its sheets). The files the maker made with its first shapes
+// alone are made too, as they always were. The list holds what the check finds of them, so
+// that any change is seen.
 TEST(SheetLines, SoundFilesMadeAtRandomAreRead)
 {
     // By type, the files found and what: c cut, g a line that can't be a student's, w wrapped,
     // f not this exam's file.
     const std::map<std::string, std::string> found = {
-        {"DBS", "68f 78c 94f 104c 108c 118c 123c 128c 129c 137c 146c"},
-        {"DBS, number 7 wide", "68f 78c 94f 104c 108c 118c 123c 128c 129c 137c 146c"},
-        {"DBS, saved layout", "117c 138c"},
-        {"Fen/SBS", "20c 22f 46c 58c 72f 79c 84c 99c 100c 116c 124f 126f 128c 135c"},
-        {"Fen/SBS, saved layout", "41c 68c 82c 83c 119c"},
-        {"TANI", "10f 20c 26c 28f 40w 48c 107c 108c 111c 125c 139f 149c"},
-        {"TANI, number 7 wide", "10f 20c 26c 28f 40w 48c 107c 139f 149c"},
-        {"YGS", "23c 28c 48c 53c 62f 65c 91c 100f 109c 120c 127f 131c 141c"},
-        {"YGS, saved layout", "28c 48c 53c 62f 65c 91c 100f 109c 120c 127f 131c 143c"},
-        {"ÖSS", "21f 121f 136c"},
+        {"DBS", ""},
+        {"DBS, number 7 wide", ""},
+        {"DBS, saved layout", ""},
+        {"Fen/SBS", ""},
+        {"Fen/SBS, saved layout", ""},
+        {"TANI", ""},
+        {"TANI, number 7 wide", ""},
+        {"YGS", "145c"},
+        {"YGS, saved layout", "145c"},
+        {"ÖSS", ""},
+        {"DBS +", "68f 78c 94f 104c 108c 118c 123c 128c 129c 137c 146c"},
+        {"DBS, number 7 wide +", "68f 78c 94f 104c 108c 118c 123c 128c 129c 137c 146c"},
+        {"DBS, saved layout +", "117c 138c"},
+        {"Fen/SBS +", "20c 22f 46c 58c 72f 79c 84c 99c 100c 116c 124f 126f 128c 135c"},
+        {"Fen/SBS, saved layout +", "41c 68c 82c 83c 119c"},
+        {"TANI +", "10f 20c 26c 28f 40w 48c 107c 108c 111c 125c 139f 149c"},
+        {"TANI, number 7 wide +", "10f 20c 26c 28f 40w 48c 107c 139f 149c"},
+        {"YGS +", "23c 28c 48c 53c 62f 65c 91c 100f 109c 120c 127f 131c 141c"},
+        {"YGS, saved layout +", "28c 48c 53c 62f 65c 91c 100f 109c 120c 127f 131c 143c"},
+        {"ÖSS +", "21f 121f 136c"},
     };
     int files = 0;
     std::map<std::string, std::string> got;
-    for (const test::SheetType& type : test::sheetTypes()) {
-        const SheetLineShape shape = type.shape();
-        test::SheetMaker maker(20261217);
-        std::string& list = got[type.what];
-        for (int i = 0; i < 150; ++i, ++files) {
-            const int count = 1 + maker.below(40);
-            const QList<QByteArray> sheets = maker.sheets(type, count, maker.options2());
-            const QByteArray bytes = test::endedLines(sheets, maker.chance(70) ? "\r\n" : "\n");
-            const SheetFileCheck check = checkSheetLines(
-                text::dataLines(bytes, text::CodePage::Cp1254, text::BlankLines::Sheet), shape);
-            if (check.found())
-                list += (list.empty() ? "" : " ") + std::to_string(i) + " fcgw"[int(check.kind)];
+    // The maker's first shapes (options()) and, apart, all of them (options2(): " +").
+    for (const test::SheetType& type : test::sheetTypes())
+        for (const bool further : {false, true}) {
+            const SheetLineShape shape = type.shape();
+            test::SheetMaker maker(20261217);
+            std::string& list = got[std::string(type.what) + (further ? " +" : "")];
+            for (int i = 0; i < 150; ++i, ++files) {
+                const int count = 1 + maker.below(40);
+                const QList<QByteArray> sheets =
+                    maker.sheets(type, count, further ? maker.options2() : maker.options());
+                const QByteArray bytes = test::endedLines(sheets, maker.chance(70) ? "\r\n" : "\n");
+                const SheetFileCheck check = checkSheetLines(
+                    text::dataLines(bytes, text::CodePage::Cp1254, text::BlankLines::Sheet), shape);
+                if (check.found())
+                    list += (list.empty() ? "" : " ") + std::to_string(i) + " fcgw"[int(check.kind)];
+            }
         }
-    }
     std::string shown;
     for (const auto& [what, list] : got)
         shown += "        {\"" + what + "\", \"" + list + "\"},\n";
     EXPECT_EQ(got, found) << shown;
-    EXPECT_GE(files, 1500);
+    EXPECT_GE(files, 3000);
 }
 
 // Realistic files (answers left blank here and there and stopping short; padded and trimmed)
