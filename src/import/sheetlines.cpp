@@ -553,7 +553,7 @@ struct ForeignLines::Facts
             reach(shape, line.text, it->second);
         }
         if (!f.blank && length < qsizetype(ownOfLength.size())) {
-            if (f.starts || f.named || (f.fullSheet && shape.fixedLengths() && full.has(length)))
+            if (f.ownSheet(shape.fixedLengths() && full.has(length)))
                 ++ownOfLength[size_t(length)];
             else if (f.fullSheet && !shape.fixedLengths())
                 ++ownIfFullOfLength[size_t(length)];
@@ -785,9 +785,7 @@ void ForeignLines::Judge::take(const Kept& kept, bool follows)
     const SheetLineShape::Facts facts = shape_.facts(line.text);
     const FullLengths& full = facts_.full;
     const bool whole = full.has(line.length);
-    line.own = line.blank                                                  ? Own::Blank
-               : (whole && facts.fullSheet) || facts.starts || facts.named ? Own::Yes
-                                                                           : Own::No;
+    line.own = line.blank ? Own::Blank : facts.ownSheet(whole) ? Own::Yes : Own::No;
     line.numberOnly = facts.starts && !facts.nameLetter && !whole;
     line.noStudent = facts.noStudent;
     push(std::move(line));
@@ -1389,9 +1387,8 @@ bool ForeignLines::add(const text::DataLine& line)
     // A line that may be a piece is held with the lines before it, for the judge: a line of
     // blanks, one that may not be a sheet of its own, and a student with a number and no name.
     const bool fixedWhole = shape_.fixedLengths() && facts_->full.has(length);
-    const bool mayBePiece = line.blank ||
-                            (!facts.starts && !facts.named && !(fixedWhole && facts.fullSheet)) ||
-                            (facts.starts && !facts.nameLetter && !fixedWhole);
+    const bool mayBePiece =
+        line.blank || !facts.ownSheet(fixedWhole) || (facts.starts && !facts.nameLetter && !fixedWhole);
     if (recentCount_ > 0)
         recentAt(recentCount_ - 1).next = line.offset;
     if (!dropped_ && mayBePiece) {

@@ -119,6 +119,9 @@ public:
         // characters where the number stands (letters fewer than digits), no digit in the
         // name, and not a name of answer letters with no digit in the number.
         bool fullSheet = false;
+        // A sheet of its own: it starts a sheet or has a name, or, being of one of the file's
+        // full lengths (`whole`), holds what such a line holds.
+        bool ownSheet(bool whole) const { return starts || named || (whole && fullSheet); }
         // No student's: a letter and no digit where the number stands, and no letter other
         // than A-E where the name stands.
         bool noStudent = false;
