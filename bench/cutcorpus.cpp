@@ -17,10 +17,17 @@
 // sheet is wrapped into two to five pieces (lines a few columns wider wrapped at 76 or at a
 // width of 2, 3 or 4 pieces, long lines broken at 255).
 //
+// Shapes where how far a file's answers reach decides: sound quizzes, trimmed, of the lengths
+// after which a student who marked only the booklet letter puts it in the first columns of a
+// later test when joined to the line before (ÖSS 32-35 questions, YGS 22-25, Fen/SBS 9-12, ...);
+// classes of anonymous students with one sheet cut; and a sheet that left a stretch of a test
+// blank, cut in that stretch (its rest blanks, then the tests after it).
+//
 //   cutcorpus [--seed N] [--size FILES] [--only NAME,...] FOLDER
-//   FILES: about how many files in all (70000 by default; each corpus its share, one file of
-//   each type at least); --only writes those corpora alone (each corpus's files depend only
-//   on the seed and the size).
+//   FILES: the scale (70000 by default: the corpora before the shapes of how far answers reach
+//   make about as many files, those shapes 9,000 more; each corpus its share, one file of each
+//   type at least); --only writes those corpora alone (each corpus's files depend only on the
+//   seed and the size).
 #include "benchfolder.h"
 #include "import/transfer.h"
 #include "sheetfiles.h"
@@ -29,6 +36,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -53,7 +61,7 @@ struct Corpus
 {
     const char* name;
     const char* truth; // sound, cut, wrapped
-    int files;         // of 70,000 in all, over every type
+    int files;         // at the scale of 70,000, over every type
     MakeFn make;
 };
 
@@ -86,17 +94,32 @@ Made soundFile(test::SheetMaker& maker, const test::SheetType& type, int count, 
     return {test::endedLines(lines, lineEnd(maker)), QByteArray::number(count) + " sheets, " + note};
 }
 
+// A file of 1-40 sheets made with `o` (no title or count line), which of them is to be cut, and
+// the options of the student with no odd mark put in its place.
+struct ToCut
+{
+    Lines lines;
+    int count = 0, at = 0;
+    Options plain;
+};
+ToCut toCut(test::SheetMaker& maker, const test::SheetType& type, Options o)
+{
+    o.title = o.count = false;
+    ToCut c;
+    c.count = 1 + maker.below(40);
+    c.lines = maker.sheets(type, c.count, o);
+    c.at = maker.below(c.count);
+    c.plain = o;
+    c.plain.odd = 0;
+    return c;
+}
+
 // The file's sheets made with `o` (no title or count line), one of them, a student with no odd
 // mark, cut at a column by a line end put in or in place of characters, its rest next to it or
 // after the next sheet. `trimPieces`: both pieces lose their trailing blanks.
 Made cutFile(test::SheetMaker& maker, const test::SheetType& type, Options o, bool trimPieces)
 {
-    o.title = o.count = false;
-    const int count = 1 + maker.below(40);
-    Lines lines = maker.sheets(type, count, o);
-    const int at = maker.below(count);
-    Options plain = o;
-    plain.odd = 0;
+    auto [lines, count, at, plain] = toCut(maker, type, o);
     const QByteArray sheet = maker.sheet(type, plain);
     const QByteArray fileEnd = lineEnd(maker);
     const QByteArray end = maker.chance(80) ? fileEnd : QByteArray(fileEnd == "\n" ? "\r\n" : "\n");
@@ -153,13 +176,7 @@ Made everySheetCut(test::SheetMaker& maker, const test::SheetType& type)
 // A sheet whose name holds a TAB for its blank, cut at column 12.
 Made tabNameCut(test::SheetMaker& maker, const test::SheetType& type)
 {
-    Options o = maker.options();
-    o.title = o.count = false;
-    const int count = 1 + maker.below(40);
-    Lines lines = maker.sheets(type, count, o);
-    const int at = maker.below(count);
-    Options plain = o;
-    plain.odd = 0;
+    auto [lines, count, at, plain] = toCut(maker, type, maker.options());
     QByteArray sheet;
     for (int tries = 0; tries < 50 && !sheet.left(11).contains(' '); ++tries)
         sheet = maker.sheet(type, plain);
@@ -200,6 +217,104 @@ Made wrappedFile(test::SheetMaker& maker, const test::SheetType& type)
     return {test::endedLines(lines, lineEnd(maker)),
             QByteArray::number(count) + " sheets, " + QByteArray::number(extra) +
                 " columns more, wrapped at " + QByteArray::number(width) + (o.trimmed ? ", trimmed" : "")};
+}
+
+// The columns of a layout's answers, in column order.
+std::vector<int> answerColumns(const test::SheetType& type)
+{
+    std::vector<int> columns;
+    for (const db::SheetColumn& c : type.layout.columns)
+        if (c.field.startsWith(QLatin1String("E_Cev"), Qt::CaseInsensitive))
+            for (int k = c.start; k <= c.end(); ++k)
+                columns.push_back(k);
+    std::sort(columns.begin(), columns.end());
+    return columns;
+}
+
+// The quiz lengths (questions answered) after which the line of a student who marked only the
+// booklet letter, joined to a trimmed sheet with the bytes of a line end or fewer between, puts
+// its letter in the first two columns of a later test.
+std::vector<int> bookletQuizLengths(const test::SheetType& type)
+{
+    const db::SheetColumn* booklet = type.layout.column(QStringLiteral("E_Kt"));
+    const std::vector<int> answers = answerColumns(type);
+    std::vector<int> lengths;
+    if (!booklet || answers.empty())
+        return lengths;
+    for (const db::SheetColumn& c : type.layout.columns) {
+        if (!c.field.startsWith(QLatin1String("E_Cev"), Qt::CaseInsensitive) || c.start <= answers.front())
+            continue;
+        for (int last = c.start - booklet->start - 2; last <= c.start + 1 - booklet->start; ++last) {
+            const int q = int(std::upper_bound(answers.begin(), answers.end(), last) - answers.begin());
+            if (last >= answers.front() && std::find(lengths.begin(), lengths.end(), q) == lengths.end())
+                lengths.push_back(q);
+        }
+    }
+    return lengths;
+}
+
+// A quiz of one of bookletQuizLengths (any length where the layout has none), every line
+// trimmed, CR LF, one student (not the first) who marked only the booklet letter.
+Made bookletQuiz(test::SheetMaker& maker, const test::SheetType& type)
+{
+    Options o = maker.options();
+    o.title = o.count = false;
+    o.trimmed = 100;
+    o.extra = 0;
+    const std::vector<int> lengths = bookletQuizLengths(type);
+    const int questions =
+        lengths.empty() ? 5 + maker.below(60) : lengths[size_t(maker.below(int(lengths.size())))];
+    const int count = 2 + maker.below(39);
+    const int booklet = 1 + maker.below(count - 1);
+    Lines lines;
+    for (int i = 0; i < count; ++i) {
+        const test::SheetMaker::Odd odd = i == booklet          ? test::SheetMaker::BookletOnly
+                                          : maker.chance(o.odd) ? test::SheetMaker::Odd(1 + maker.below(8))
+                                                                : test::SheetMaker::None;
+        lines << maker.sheet(type, o, odd, questions);
+    }
+    return {test::endedLines(lines, "\r\n"),
+            QByteArray::number(count) + " sheets, a quiz of " + QByteArray::number(questions) +
+                " questions, sheet " + QByteArray::number(booklet + 1) + " only the booklet letter"};
+}
+
+// A class of anonymous students (name and number blank, codes marked), one sheet, anonymous or
+// not, cut as cutFile cuts it.
+Made codedCut(test::SheetMaker& maker, const test::SheetType& type)
+{
+    Options o = maker.options();
+    o.coded = 30 + maker.below(71);
+    return cutFile(maker, type, o, maker.chance(25));
+}
+
+// One sheet whose answers leave a stretch of a test blank (to the test's end), cut in that
+// stretch: its rest is blanks, then the answers of the tests after it and what follows them.
+Made gapCut(test::SheetMaker& maker, const test::SheetType& type)
+{
+    auto [lines, count, at, plain] = toCut(maker, type, maker.options());
+    plain.trimmed = 0;
+    QByteArray sheet = maker.sheet(type, plain);
+    std::vector<const db::SheetColumn*> tests;
+    for (const db::SheetColumn& c : type.layout.columns)
+        if (c.field.startsWith(QLatin1String("E_Cev"), Qt::CaseInsensitive) && c.end() <= sheet.size() &&
+            c.end() < type.layout.lineLength)
+            tests.push_back(&c);
+    if (tests.empty())
+        return {};
+    const db::SheetColumn& test = *tests[size_t(maker.below(int(tests.size())))];
+    const int from = test.start + maker.below(test.width);
+    for (int k = from; k <= test.end(); ++k)
+        sheet[k - 1] = ' ';
+    const QByteArray fileEnd = lineEnd(maker);
+    const bool inPlace = maker.chance(50);
+    const int column = from + maker.below(test.end() - from + 1); // the rest's first column
+    if (column < 2 || column - 1 + (inPlace ? fileEnd.size() : 0) >= sheet.size())
+        return {};
+    lines[at] = sheet.left(column - 1) + fileEnd + sheet.mid(column - 1 + (inPlace ? fileEnd.size() : 0));
+    return {test::endedLines(lines, fileEnd),
+            QByteArray::number(count) + " sheets, sheet " + QByteArray::number(at + 1) + " blank from " +
+                QByteArray::number(from) + " to " + QByteArray::number(test.end()) + ", cut at " +
+                QByteArray::number(column) + (inPlace ? " in place" : " put in")};
 }
 
 std::vector<Corpus> corpora()
@@ -273,6 +388,10 @@ std::vector<Corpus> corpora()
          }},
         {"cut-tab-name", "cut", 1500, tabNameCut},
         {"wrapped", "wrapped", 3000, wrappedFile},
+        // Shapes where how far a file's answers reach decides.
+        {"booklet-quiz", "sound", 3000, bookletQuiz},
+        {"cut-coded", "cut", 3000, codedCut},
+        {"cut-in-blank-test", "cut", 3000, gapCut},
     };
 }
 
