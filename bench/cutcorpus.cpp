@@ -219,40 +219,6 @@ Made wrappedFile(test::SheetMaker& maker, const test::SheetType& type)
                 " columns more, wrapped at " + QByteArray::number(width) + (o.trimmed ? ", trimmed" : "")};
 }
 
-// The columns of a layout's answers, in column order.
-std::vector<int> answerColumns(const test::SheetType& type)
-{
-    std::vector<int> columns;
-    for (const db::SheetColumn& c : type.layout.columns)
-        if (c.field.startsWith(QLatin1String("E_Cev"), Qt::CaseInsensitive))
-            for (int k = c.start; k <= c.end(); ++k)
-                columns.push_back(k);
-    std::sort(columns.begin(), columns.end());
-    return columns;
-}
-
-// The quiz lengths (questions answered) after which the line of a student who marked only the
-// booklet letter, joined to a trimmed sheet with the bytes of a line end or fewer between, puts
-// its letter in the first two columns of a later test.
-std::vector<int> bookletQuizLengths(const test::SheetType& type)
-{
-    const db::SheetColumn* booklet = type.layout.column(QStringLiteral("E_Kt"));
-    const std::vector<int> answers = answerColumns(type);
-    std::vector<int> lengths;
-    if (!booklet || answers.empty())
-        return lengths;
-    for (const db::SheetColumn& c : type.layout.columns) {
-        if (!c.field.startsWith(QLatin1String("E_Cev"), Qt::CaseInsensitive) || c.start <= answers.front())
-            continue;
-        for (int last = c.start - booklet->start - 2; last <= c.start + 1 - booklet->start; ++last) {
-            const int q = int(std::upper_bound(answers.begin(), answers.end(), last) - answers.begin());
-            if (last >= answers.front() && std::find(lengths.begin(), lengths.end(), q) == lengths.end())
-                lengths.push_back(q);
-        }
-    }
-    return lengths;
-}
-
 // A quiz of one of bookletQuizLengths (any length where the layout has none), every line
 // trimmed, CR LF, one student (not the first) who marked only the booklet letter.
 Made bookletQuiz(test::SheetMaker& maker, const test::SheetType& type)
@@ -261,7 +227,7 @@ Made bookletQuiz(test::SheetMaker& maker, const test::SheetType& type)
     o.title = o.count = false;
     o.trimmed = 100;
     o.extra = 0;
-    const std::vector<int> lengths = bookletQuizLengths(type);
+    const std::vector<int> lengths = test::bookletQuizLengths(type);
     const int questions =
         lengths.empty() ? 5 + maker.below(60) : lengths[size_t(maker.below(int(lengths.size())))];
     const int count = 2 + maker.below(39);

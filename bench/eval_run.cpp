@@ -54,7 +54,7 @@ void answerCutFiles(scoring::EvaluationSteps& steps, ui::ScriptedDialogs& dialog
     if (readCutFiles)
         steps.readCutFile = [&dialogs](const import::SheetFileCheck& check) {
             dialogs.answer(ui::Answer::Ok);
-            return import::askReadCutFile(nullptr, check);
+            return import::askReadCutFile(nullptr, check, import::CutFileReader::Evaluation);
         };
 }
 

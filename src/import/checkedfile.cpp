@@ -52,22 +52,50 @@ CheckedSheetFile readCheckedSheetFile(const QString& path, const SheetLineShape&
     return read;
 }
 
-QString readCutFileQuestion(const SheetFileCheck& check)
+QString readCutFileQuestion(const SheetFileCheck& check, CutFileReader reader)
 {
-    return check.text + u'\r' + ReadCutFileSentence;
+    const bool wrapped = check.kind == SheetFinding::Wrapped, window = reader == CutFileReader::LayoutWindow;
+    const QString read =
+        wrapped ? QStringLiteral("Tamam'ı tıklatırsanız dosyanın her satırı, kağıtların "
+                                 "parçaları da, ayrı bir öğrencinin kağıdı olarak okunur.")
+                : QStringLiteral("Tamam'ı tıklatırsanız dosyanın her satırı, bu satırlar da, ayrı "
+                                 "bir öğrencinin kağıdı olarak okunur.");
+    // What to mend before trying again.
+    QString mend;
+    switch (check.kind) {
+    case SheetFinding::Wrapped:
+        mend = QStringLiteral("her kağıdın parçalarını bir satırda birleştirdikten sonra");
+        break;
+    case SheetFinding::Foreign:
+        mend = window ? QStringLiteral("sütunları ya da dosyayı düzelttikten sonra")
+                      : QStringLiteral("bu sınavın cevap kağıdı dosyasıyla");
+        break;
+    default:
+        mend =
+            QStringLiteral("bir kağıdın parçalarını birleştirip öğrenci kağıdı olmayan satırları sildikten "
+                           "sonra");
+        break;
+    }
+    const QString cancel =
+        window ? QStringLiteral("İptal'i tıklatırsanız dosya okunmaz, pencere açık kalır: %1 Devam'ı yeniden "
+                                "tıklatın.")
+                     .arg(mend)
+               : QStringLiteral("İptal'i tıklatırsanız hiçbir şey değişmez: %1 yeniden değerlendirin.")
+                     .arg(mend);
+    return check.text + u'\r' + read + u' ' + cancel;
 }
 
-bool askReadCutFile(QWidget* owner, const SheetFileCheck& check)
+bool askReadCutFile(QWidget* owner, const SheetFileCheck& check, CutFileReader reader)
 {
-    return ui::msgBox(owner, readCutFileQuestion(check), ui::Buttons::OkCancelDefaultCancel) ==
-           ui::Answer::Ok;
+    return ui::msgBox(owner, readCutFileQuestion(check, reader), ui::Buttons::OkCancelDefaultCancel,
+                      ui::Icon::Question) == ui::Answer::Ok;
 }
 
 CheckedFileAnswer answerCheck(const SheetFileCheck& check, const ReadCutFile& readCutFile)
 {
     if (!check.found())
         return CheckedFileAnswer::Read;
-    if (!check.askable() || !readCutFile)
+    if (!readCutFile)
         return CheckedFileAnswer::Refused;
     return readCutFile(check) ? CheckedFileAnswer::Read : CheckedFileAnswer::Declined;
 }

@@ -2,11 +2,12 @@
 // to the caller as it is read, and what the check found after the last, before the caller
 // keeps anything.
 //
-// Another kind of file is refused. What a sound file may look like too (a sheet cut by line
-// ends, a line that can't be a student's, every sheet wrapped: SheetFileCheck::askable) is a
-// question: the reader is given a ReadCutFile, asked once the whole file was read and before
-// anything is kept, and reads the file as one with no finding (every line a sheet) where it
-// answers yes; a reader given none refuses the file.
+// What the check finds (another exam's file, a sheet cut by line ends, a line that can't be a
+// student's, every sheet wrapped) a sound file may look like too: it is a question. The reader
+// is given a ReadCutFile, asked once the whole file was read and before anything is kept, and
+// reads the file as one with no finding (every line a sheet) where it answers yes; a reader
+// given none refuses the file. A file that can't be read, that holds no sheet or that changed
+// while it was read is refused, with no question.
 #pragma once
 
 #include "import/sheetlines.h"
@@ -22,18 +23,21 @@ class QWidget;
 
 namespace kuta::import {
 
-// Whether a file the check questions (check.askable()) is read as it is.
+// Whether a file the check found something in (check.found()) is read as it is.
 using ReadCutFile = std::function<bool(const SheetFileCheck& check)>;
 
-// The closing sentence of the question.
-inline const QString ReadCutFileSentence = QStringLiteral(
-    "Dosyayı olduğu gibi okumak için Tamam'ı, düzeltmek üzere vazgeçmek için İptal'i tıklatın.");
-// The question as the user reads it: the finding, then ReadCutFileSentence on a line of its own.
-QString readCutFileQuestion(const SheetFileCheck& check);
-// Asks it through ui::Dialogs over `owner`: Tamam and İptal, İptal the default button and the
-// answer to Esc, to closing the box and while the program ends. True for Tamam. The caller
-// takes its wait pointer down first.
-bool askReadCutFile(QWidget* owner, const SheetFileCheck& check);
+// Who reads the file asked about: an evaluation (İptal ends it with nothing stored changed) or
+// the column-layout window (İptal leaves it open with nothing read, to mend the file or the
+// columns and go on).
+enum class CutFileReader { Evaluation, LayoutWindow };
+// The question as the user reads it: the finding, then on a line of its own what Tamam does
+// (every line read as a student's sheet, the lines named too) and what İptal does, with what
+// to mend before trying again.
+QString readCutFileQuestion(const SheetFileCheck& check, CutFileReader reader);
+// Asks it through ui::Dialogs over `owner`, with the question icon: Tamam and İptal, İptal the
+// default button and the answer to Esc, to closing the box and while the program ends. True
+// for Tamam. The caller takes its wait pointer down first.
+bool askReadCutFile(QWidget* owner, const SheetFileCheck& check, CutFileReader reader);
 
 // What a sheet file read through the check gives: the reason it could not be read, or the
 // sheets it holds and what the check found.
@@ -71,8 +75,8 @@ bool forEachSheetFileLine(const QString& path, const SheetLineShape& shape, QStr
                           const ReadCutFile& readCutFile = {});
 
 // What a reading does after the check: reads the file (no finding, or `readCutFile` answered
-// yes), refuses it (another kind of file, or a question with no ReadCutFile to answer it) or
-// leaves it unread (`readCutFile` answered no).
+// yes), refuses it (a finding with no ReadCutFile to answer it) or leaves it unread
+// (`readCutFile` answered no).
 enum class CheckedFileAnswer { Read, Refused, Declined };
 CheckedFileAnswer answerCheck(const SheetFileCheck& check, const ReadCutFile& readCutFile);
 

@@ -573,7 +573,7 @@ struct ForeignLines::Facts
     }
 
     // Fixes what depends on the file's full length, once every line was counted.
-    void settle()
+    void settle(const SheetLineShape& shape)
     {
         full.settle();
         for (const auto& [length, r] : reachIfFull)
@@ -584,8 +584,21 @@ struct ForeignLines::Facts
             }
         const std::vector<int>& by = own ? reachOwn : reachAll;
         limit.resize(by.size());
-        for (size_t b = 0; b < by.size(); ++b)
-            limit[b] = by[b] + 2;
+        // A test's reach, and no further than the reach of the run of answer columns holding it:
+        // a test that none of the sheets marked reaches no further than the tests before it.
+        for (size_t b = 0; b < by.size(); ++b) {
+            const SheetLineShape::Span& test = shape.answerFields_[b];
+            const auto run = std::find_if(shape.blocks_.begin(), shape.blocks_.end(), [&](const auto& r) {
+                return r.first <= test.first && test.first <= r.last;
+            });
+            int runReach = run->first - 1;
+            for (size_t o = 0; o < by.size(); ++o) {
+                const SheetLineShape::Span& other = shape.answerFields_[o];
+                if (other.first >= run->first && other.first <= run->last && by[o] >= other.first)
+                    runReach = std::max(runReach, by[o]);
+            }
+            limit[b] = std::min(by[b], runReach) + 2;
+        }
         for (size_t length = 0; length < ownOfLength.size(); ++length)
             if (full.has(qsizetype(length)))
                 ownOfLength[length] += ownIfFullOfLength[length];
@@ -655,6 +668,9 @@ private:
         Tally chainRead;
         bool read = false; // aloneRead known
         Tally aloneRead;   // how the line reads as a first piece
+        // Where it is a rest, the length of the cut sheet it ends, as the finding counts it: the
+        // sheet so far, or, past the longest a join may be, the line before it and this one.
+        qsizetype sheetLength = 0;
     };
     // A line taken as a rest, with its marks counted once for every filler count tried.
     struct Rest
@@ -682,12 +698,13 @@ private:
         qsizetype length;
         const Tally* read;
     };
-    // The cut found: its first piece and last rest, the lines from one to the other, and
-    // whether sheets of their own stand between them.
+    // The cut found: its first piece and last rest, the lines from one to the other, whether
+    // sheets of their own stand between them, and the fillers of the join.
     struct Cut
     {
         int first = 0, rest = 0, pieces = 2;
         bool across = false;
+        qsizetype fillers = 0;
     };
     // What a rest that is a student who marked only answers does with a first piece.
     enum class Apart : char { Joins, Never, IfPinned };
@@ -720,7 +737,8 @@ private:
     };
     Fillers fillers(const Line& p, const Rest& rest, bool numberOnly, qsizetype blanks) const;
     bool joins(const First& first, qsizetype k, const Rest& rest, bool numberOnly, const Fillers& f) const;
-    bool joinsPiece(Line& p, const Rest& rest, bool numberOnly, const Fillers& f, Grew& grew);
+    bool joinsPiece(Line& p, const Rest& rest, bool numberOnly, const Fillers& f, Grew& grew,
+                    qsizetype& fillers);
     void keepSheetSoFar(Line& rest, const Grew& grew);
     qsizetype firstPiece(Rest& rest, bool numberOnly, Cut& cut);
     void found(qsizetype first, qsizetype rest, Cut cut);
@@ -747,9 +765,15 @@ private:
     int noStudent_ = 0, noStudentBefore_ = 0;
     qsizetype coveredPieces_ = 0;
 
-    // Step 5: pairs by the length of the line before, in the order first found; chains by
-    // their column, in the order first found.
-    std::vector<std::pair<qsizetype, qsizetype>> pairs_;
+    // Step 5: pairs by the length of the line before, in the order first found (those whose line
+    // before is a sheet of its own, and those whose line before is a student who marked only
+    // answers: told as wrapped sheets, but no ground to find the file wrapped); chains by their
+    // column, in the order first found.
+    struct Pairs
+    {
+        qsizetype column = 0, count = 0, answersOnly = 0;
+    };
+    std::vector<Pairs> pairs_;
     struct Chains
     {
         qsizetype column = 0, count = 0, lines = 0, piecesOfColumn = 0, covered = 0;
@@ -799,7 +823,7 @@ void ForeignLines::Judge::take(const Kept& kept, bool follows)
             if (!p.gap && p.own != Own::Blank && full.incomplete(p.length))
                 for (qsizetype k = 0; k <= std::min<qint64>(kFillers, p.next - p.end); ++k)
                     if (full.has(p.length + k + r.length)) {
-                        found(index - 1, index, Cut{});
+                        found(index - 1, index, Cut{0, 0, 2, false, k});
                         break;
                     }
         }
@@ -1010,8 +1034,10 @@ bool ForeignLines::Judge::joins(const First& first, qsizetype k, const Rest& res
 
 // Step 4: whether `rest` joins first piece `p`: the sheet so far first, then the line alone,
 // each at every filler count; a join longer than the cap is read only of the sheet so far, to
-// grow it. The first join read is kept in `grew`, as the sheet so far of the rest.
-bool ForeignLines::Judge::joinsPiece(Line& p, const Rest& rest, bool numberOnly, const Fillers& f, Grew& grew)
+// grow it. The first join read is kept in `grew`, as the sheet so far of the rest; the fillers of
+// the join taken in `fillers`.
+bool ForeignLines::Judge::joinsPiece(Line& p, const Rest& rest, bool numberOnly, const Fillers& f, Grew& grew,
+                                     qsizetype& fillers)
 {
     const First texts[2] = {{&p.chain, p.chainLength, &p.chainRead}, {&p.text, p.length, &aloneRead(p)}};
     bool grown = false;
@@ -1028,8 +1054,10 @@ bool ForeignLines::Judge::joinsPiece(Line& p, const Rest& rest, bool numberOnly,
                     grown = true;
                     grew = {texts[t], k};
                 }
-                if (n <= top_)
+                if (n <= top_) {
+                    fillers = k;
                     return true;
+                }
             }
     return false;
 }
@@ -1071,7 +1099,8 @@ qsizetype ForeignLines::Judge::firstPiece(Rest& rest, bool numberOnly, Cut& cut)
             break;
         Grew grew{{&p.text, 0, &p.aloneRead}, 0};
         if ((full.incomplete(p.length) || full.fourCourses(p.length)) &&
-            joinsPiece(p, rest, numberOnly, fillers(p, rest, numberOnly, onlyBlanks ? blanks : 0), grew)) {
+            joinsPiece(p, rest, numberOnly, fillers(p, rest, numberOnly, onlyBlanks ? blanks : 0), grew,
+                       cut.fillers)) {
             keepSheetSoFar(at(self), grew);
             cut.pieces = onlyBlanks ? passed + 2 : 2;
             cut.across = !onlyBlanks;
@@ -1097,7 +1126,12 @@ void ForeignLines::Judge::found(qsizetype firstAt, qsizetype restAt, Cut cut)
 {
     Line &first = at(firstAt), &rest = at(restAt);
     first.piece = rest.piece = true;
-    if (!first.rest) {
+    // A piece joined to a rest is a further piece of that rest's sheet while the sheet is no
+    // longer than a join may be; past it, the rest and this piece start a sheet of their own:
+    // the pieces named make no more than one line.
+    const bool further = first.rest && first.sheetLength + cut.fillers + rest.length <= top_;
+    rest.sheetLength = (further ? first.sheetLength : first.length) + cut.fillers + rest.length;
+    if (!further) {
         if (++cuts_ == 1) {
             cut_ = cut;
             cut_.first = first.lineNo;
@@ -1121,15 +1155,16 @@ void ForeignLines::Judge::found(qsizetype firstAt, qsizetype restAt, Cut cut)
     rest.rest = true;
 }
 
-// Step 5: a line that can't be a sheet and the line right before it, a sheet of its own shorter
-// than the last column: a pair where they read as one sheet, however long.
+// Step 5: a line that can't be a sheet and the line right before it, a sheet of its own or a
+// student who marked only answers, shorter than the last column: a pair where they read as one
+// sheet, however long.
 void ForeignLines::Judge::pairWithLineBefore(const Rest& rest)
 {
     const qsizetype self = size() - 1;
     if (self <= firstIndex_)
         return;
     Line& p = at(self - 1);
-    if (p.gap || p.own != Own::Yes || p.length >= end_)
+    if (p.gap || (p.own != Own::Yes && p.own != Own::AnswersOnly) || p.length >= end_)
         return;
     const First first{&p.text, p.length, &aloneRead(p)};
     for (qsizetype k = 0; k <= std::min<qint64>(kFillers, p.next - p.end); ++k) {
@@ -1138,12 +1173,11 @@ void ForeignLines::Judge::pairWithLineBefore(const Rest& rest)
         const Apart apart = answersOnlyRest(p.length + k, rest);
         if (apart == Apart::Never || (apart == Apart::IfPinned && !pinned(first, k, rest, true, false)))
             continue;
-        const auto it =
-            std::find_if(pairs_.begin(), pairs_.end(), [&](const auto& x) { return x.first == p.length; });
+        auto it =
+            std::find_if(pairs_.begin(), pairs_.end(), [&](const Pairs& x) { return x.column == p.length; });
         if (it == pairs_.end())
-            pairs_.emplace_back(p.length, 1);
-        else
-            ++it->second;
+            it = pairs_.insert(pairs_.end(), Pairs{p.length});
+        ++(p.own == Own::Yes ? it->count : it->answersOnly);
         return;
     }
 }
@@ -1282,38 +1316,45 @@ qsizetype ForeignLines::Judge::covered() const
 SheetFileCheck ForeignLines::Judge::finding() const
 {
     const auto wrappedAt = [](qsizetype column, qsizetype sheets) {
-        return SheetFileCheck{
-            SheetFinding::Wrapped,
-            QStringLiteral("Dosyadaki kağıtlar %1. sütunda bölünmüş: %2 kağıt.").arg(column).arg(sheets)};
+        return SheetFileCheck{SheetFinding::Wrapped,
+                              QStringLiteral("Dosyadaki kağıtlar %1. sütunda bölünmüş olabilir: %2 kağıt.")
+                                  .arg(column)
+                                  .arg(sheets)};
     };
     if (const Chains* c = wrapped())
         return wrappedAt(c->column, c->count);
     if (cuts_ > 0) {
-        // The lines of the cut: a range, or the first piece and its rest after a sheet.
-        const QString lines = cut_.across ? QStringLiteral("%1. ve %2").arg(cut_.first).arg(cut_.rest)
-                                          : QStringLiteral("%1-%2").arg(cut_.first).arg(cut_.rest);
+        // The lines of the cut: a range, or the first piece and its rest after a sheet; how many
+        // pieces, where more than two.
+        const QString lines =
+            cut_.across        ? QStringLiteral("%1. ve %2. satırlar").arg(cut_.first).arg(cut_.rest)
+            : cut_.pieces == 2 ? QStringLiteral("%1-%2. satırlar").arg(cut_.first).arg(cut_.rest)
+                               : QStringLiteral("%1-%2. satırlardaki %3 parça")
+                                     .arg(cut_.first)
+                                     .arg(cut_.rest)
+                                     .arg(cut_.pieces);
         QString text =
-            QStringLiteral("Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı var: %1. "
-                           "satırlardaki %2 parça birleşince bir kağıt satırı oluyor.")
-                .arg(lines)
-                .arg(cut_.pieces);
+            QStringLiteral("Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı olabilir: "
+                           "%1 birleşince bir kağıt satırı oluyor.")
+                .arg(lines);
         if (cuts_ > 1)
-            text += QStringLiteral(" Dosyada böyle %1 kağıt var.").arg(cuts_);
+            text += QStringLiteral(" Dosyada böyle %1 kağıt olabilir.").arg(cuts_);
         return {SheetFinding::Cut, text};
     }
     if (facts_.longest < end_) {
-        // Pairs at one length, at least two and half the sheets of their own of that length.
-        std::vector<std::pair<qsizetype, qsizetype>> byCount = pairs_;
+        // Pairs at one length, at least two and half the sheets of their own of that length; every
+        // pair of the length told.
+        std::vector<Pairs> byCount = pairs_;
         std::stable_sort(byCount.begin(), byCount.end(),
-                         [](const auto& a, const auto& b) { return a.second > b.second; });
-        for (const auto& [column, count] : byCount)
-            if (count >= 2 && 2 * count >= facts_.ownOfLength[size_t(column)])
-                return wrappedAt(column, count);
+                         [](const Pairs& a, const Pairs& b) { return a.count > b.count; });
+        for (const Pairs& p : byCount)
+            if (p.count >= 2 && 2 * p.count >= facts_.ownOfLength[size_t(p.column)])
+                return wrappedAt(p.column, p.count + p.answersOnly);
     }
     if (noStudents_ > 0) {
         QString text =
-            QStringLiteral("Bu dosyanın %1. satırı bir öğrencinin cevap kağıdı olamaz: numaranın yerinde "
-                           "rakam değil harf, adın yerinde ad yok.")
+            QStringLiteral("Bu dosyanın %1. satırı bir öğrencinin cevap kağıdı olmayabilir: numaranın "
+                           "yerinde rakam değil harf, adın yerinde ad yok.")
                 .arg(noStudent_);
         if (noStudentBefore_ > 0)
             text += QStringLiteral(" %1. satırdaki kağıdın satır sonuyla ayrılmış bir parçası olabilir.")
@@ -1380,6 +1421,8 @@ bool ForeignLines::add(const text::DataLine& line)
         ++lines_;
         if (missesLayout(shape_, facts, line.text)) {
             r.miss = true;
+            if (misses_ < qsizetype(missed_.size()))
+                missed_[size_t(misses_)] = line.lineNo;
             if (++misses_ == 1)
                 first_ = line;
         }
@@ -1414,7 +1457,7 @@ bool ForeignLines::add(const text::DataLine& line)
 std::unique_ptr<ForeignLines::Judge> ForeignLines::judge() const
 {
     Facts facts = *facts_;
-    facts.settle();
+    facts.settle(shape_);
     return std::make_unique<Judge>(shape_, std::move(facts), lines_);
 }
 
@@ -1457,14 +1500,26 @@ SheetFileCheck ForeignLines::check() const
         QString shown = text::printableText(first_.text.left(kShown));
         if (first_.text.size() > kShown)
             shown += QStringLiteral("…");
+        // The lines that miss: the first few, and how many more.
+        const qsizetype named = std::min<qsizetype>(misses_, qsizetype(missed_.size()));
+        QStringList numbers;
+        for (qsizetype i = 0; i < named; ++i)
+            numbers << QString::number(missed_[size_t(i)]);
+        QString missed = numbers.size() == 1
+                             ? numbers.front() + QStringLiteral(". satır")
+                             : numbers.mid(0, numbers.size() - 1).join(QStringLiteral(", ")) +
+                                   QStringLiteral(" ve ") + numbers.back() + QStringLiteral(". satırlar");
+        if (misses_ > named)
+            missed += QStringLiteral(" ile %1 satır daha").arg(misses_ - named);
         return {
             SheetFinding::Foreign,
-            QStringLiteral("Bu dosya bu sınavın cevap kağıdı dosyası değil: %1 satırın %2 tanesi bir kağıt "
-                           "satırının uzunluğunda (%3) değil. İlki %4. satır (%5 karakter): \"%6\".")
+            QStringLiteral("Bu dosya bu sınavın cevap kağıdı dosyası olmayabilir: %1 satırın %2 tanesi bu "
+                           "sınavın kağıt satırlarına benzemiyor (uzunluğu %3 değil, numarası yok): %4. İlki "
+                           "(%5 karakter): \"%6\".")
                 .arg(lines_)
                 .arg(misses_)
                 .arg(shape_.lengths().text())
-                .arg(first_.lineNo)
+                .arg(missed)
                 .arg(first_.text.size())
                 .arg(shown)};
     }

@@ -272,9 +272,9 @@ private:
     LengthCounts counts_;
 };
 
-// What the check found in a sheet file. Another kind of file is refused; a sheet cut by line
-// ends, a line that can't be a student's and every sheet wrapped at one column are what the
-// lines look like, which a sound file may look like too: the user is asked.
+// What the check found in a sheet file: what the lines look like, which a sound file may look
+// like too (a title and a count line around one sheet miss the layout as another kind of file
+// does), so each finding says what may be, and the user is asked.
 enum class SheetFinding : char {
     None,
     Foreign, // not this exam's file
@@ -289,11 +289,6 @@ struct SheetFileCheck
     QString text; // the finding in words, for the user
 
     bool found() const { return kind != SheetFinding::None; }
-    // Whether the user may read the file as it is (every line a sheet).
-    bool askable() const
-    {
-        return kind == SheetFinding::Cut || kind == SheetFinding::Garbled || kind == SheetFinding::Wrapped;
-    }
     // The finding as a refusal: its text and that nothing stored was changed (empty for none).
     QString refusal() const;
 };
@@ -312,11 +307,14 @@ struct SheetFileCheck
 //
 // 2. How far the file's sheets reach. For the answers of each test, the furthest column
 //    holding a mark on a line that is a sheet of its own and has a number or a name; where the
-//    file has no such line, on any line. A student who left the name and the number blank
-//    (SheetLineShape::anonymous: a group, a booklet letter or a section marked at most) joins
-//    no line before it where one of its marks would land in a test's answers more than two
-//    columns past that reach: the short exam's anonymous student is no rest of the line
-//    before it.
+//    file has no such line, on any line. A test reaches no further than the run of answer
+//    columns holding it (the furthest mark in the run): a test none of the sheets marked
+//    reaches no further than the tests before it. A student who left the name and the number
+//    blank (SheetLineShape::anonymous: a group, a booklet letter or a section marked at most)
+//    joins no line before it where one of its marks would land in a test's answers more than
+//    two columns past that reach: the short exam's anonymous student (a booklet letter after
+//    a quiz's trimmed sheet landing in the first column of a test nobody answered among them)
+//    is no rest of the line before it.
 //
 // 3. Not this exam's file. More than half the lines not blank up to E miss the layout, and not
 //    every one that misses is a piece of a cut or wrapped sheet. A line misses when it has
@@ -353,7 +351,9 @@ struct SheetFileCheck
 //      while no longer than a join may be, past which a further piece joins the line alone.
 //    A line of blanks right after a short line that it makes a full length with its line end
 //    is that line's rest too. The finding names the lines of the first cut sheet and counts
-//    the cut sheets (a piece joined to a sheet's rest adds to that sheet).
+//    the cut sheets (a piece joined to a sheet's rest adds to that sheet while the sheet is no
+//    longer than a join may be; past it, that rest and the piece are another sheet: the lines
+//    named join to no more than one line).
 //
 // 5. Every sheet wrapped at one column W (a mail program or an editor that breaks long
 //    lines). Wrapped into pieces: a chain is a line W long (W at least 20, not blank), then
@@ -368,7 +368,9 @@ struct SheetFileCheck
 //    of that, where every line is shorter than E: pairs of a line that can't be a sheet and
 //    the line right before it, W long and a sheet of its own, reading as one sheet up to E
 //    with no length cap (step 2's reach and step 4's pin for an answers-only rest kept), at
-//    least two and half the sheets W long: wrapped at W, where step 4 found no cut.
+//    least two and half the sheets W long: wrapped at W, where step 4 found no cut. The finding
+//    counts every sheet wrapped: the pairs whose line before is a student who marked only
+//    answers too (which find no file wrapped: such a line before a count line is no pair).
 //
 // 6. A line that can't be a student's: one that can't be a sheet and is the rest of none, with
 //    a letter and no digit where the number stands and no letter other than A-E where the name
@@ -453,7 +455,8 @@ private:
     SheetLineShape shape_;
     qsizetype holdBytes_;
     qsizetype lines_ = 0, misses_ = 0, seq_ = 0;
-    text::DataLine first_; // the first line that misses the layout
+    text::DataLine first_;        // the first line that misses the layout
+    std::array<int, 5> missed_{}; // the numbers of the first lines that miss it
     // The lines that may be pieces, each with the lines before it, in file order; none once
     // they were too many (`dropped_`), and then the judge of the lines replayed.
     std::vector<Kept> held_;

@@ -424,7 +424,7 @@ void SheetTransferForm::Devam()
         // A file the cut check questions: asked over the window, with the normal pointer.
         options.readCutFile = [this, &busy](const SheetFileCheck& check) {
             busy.reset();
-            const bool read = askReadCutFile(this, check);
+            const bool read = askReadCutFile(this, check, CutFileReader::LayoutWindow);
             busy.emplace();
             return read;
         };

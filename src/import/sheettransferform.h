@@ -8,9 +8,9 @@
 // Contract with the evaluation that shows it: the window is modal; `choice()` after it has
 // closed is Continued only when the transfer stored rows. "Çı&kış", the close box, a file
 // that can't be read and a file without a sheet all give Exited, and then the staging
-// table holds what it held before. A file the cut check refuses (said so), or questions
-// (import::askReadCutFile, over the window) and the user answers İptal, leaves the window
-// open with nothing read; Tamam reads it as it is. The data file itself is never rewritten
+// table holds what it held before. A file the cut check finds something in is a question
+// (import::askReadCutFile, over the window): İptal leaves the window open with nothing read;
+// Tamam reads it as it is. The data file itself is never rewritten
 // by the transfer (files with LF line ends are split in memory).
 #pragma once
 

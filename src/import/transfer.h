@@ -84,9 +84,8 @@ SheetRow convertSheetLine(const TransferMemberInfo& member, const ColumnLayout& 
 
 // The data file's lines are split by text::dataLines (CR LF, a lone CR and a lone LF each
 // end a line; empty and blank lines and the end-of-file mark are no sheet). A file whose
-// lines don't reach into the layout's last field (none does, or most don't) is refused; one
-// in which line ends cut a sheet into pieces (or another finding a sound file may share,
-// SheetFileCheck::askable) is read as it is where options.readCutFile answers yes, left
+// lines the check finds something in (most miss the layout, line ends cut a sheet into
+// pieces, ...: SheetFileCheck) is read as it is where options.readCutFile answers yes, left
 // (Declined) where it answers no, and refused without it.
 //
 // `TransferSheetFile`: reads the data file once, converts every line (code page 857

@@ -219,7 +219,7 @@ EvaluationResult runEvaluation(app::AppState& state, app::ExamType type, const E
     const import::ReadCutFile askCutFile = [&](const import::SheetFileCheck& check) {
         const bool wasBusy = busy.has_value();
         busy.reset();
-        const bool yes = import::askReadCutFile(steps.owner, check);
+        const bool yes = import::askReadCutFile(steps.owner, check, import::CutFileReader::Evaluation);
         if (wasBusy)
             working();
         return yes;

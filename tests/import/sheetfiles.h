@@ -486,6 +486,47 @@ private:
     std::mt19937 random_;
 };
 
+// The columns of a layout's answers, in column order.
+inline std::vector<int> answerColumns(const SheetType& type)
+{
+    std::vector<int> columns;
+    for (const db::SheetColumn& c : type.layout.columns)
+        if (c.field.startsWith(QLatin1String("E_Cev"), Qt::CaseInsensitive))
+            for (int k = c.start; k <= c.end(); ++k)
+                columns.push_back(k);
+    std::sort(columns.begin(), columns.end());
+    return columns;
+}
+
+// The quiz lengths (questions answered) after which the line of a student who marked only the
+// booklet letter, joined to a trimmed sheet with the bytes of a line end or fewer between, puts
+// its letter in the first two columns of a later test, and in an answer column whatever the
+// bytes between.
+inline std::vector<int> bookletQuizLengths(const SheetType& type)
+{
+    const db::SheetColumn* booklet = type.layout.column(QStringLiteral("E_Kt"));
+    const std::vector<int> answers = answerColumns(type);
+    std::vector<int> lengths;
+    if (!booklet || answers.empty())
+        return lengths;
+    const auto isAnswer = [&](int column) {
+        return std::binary_search(answers.begin(), answers.end(), column);
+    };
+    for (const db::SheetColumn& c : type.layout.columns) {
+        if (!c.field.startsWith(QLatin1String("E_Cev"), Qt::CaseInsensitive) || c.start <= answers.front())
+            continue;
+        for (int last = c.start - booklet->start - 2; last <= c.start + 1 - booklet->start; ++last) {
+            bool lands = isAnswer(last);
+            for (int between = 0; between <= 2 && lands; ++between)
+                lands = isAnswer(last + between + booklet->start);
+            const int q = int(std::upper_bound(answers.begin(), answers.end(), last) - answers.begin());
+            if (lands && std::find(lengths.begin(), lengths.end(), q) == lengths.end())
+                lengths.push_back(q);
+        }
+    }
+    return lengths;
+}
+
 // The lines each ended by `end`.
 inline QByteArray endedLines(const QList<QByteArray>& lines, const QByteArray& end = "\r\n")
 {

@@ -125,7 +125,7 @@ QString refusal(const QByteArray& bytes, const SheetLineShape& shape)
     return foreignLinesError(text::dataLines(bytes, text::CodePage::Cp1254, text::BlankLines::Sheet), shape);
 }
 
-const char* const kCutText = "Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı var: ";
+const char* const kCutText = "Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı olabilir: ";
 
 } // namespace
 
@@ -377,7 +377,8 @@ TEST(SheetLines, LineEndsInsideASheetRefuseTheFile)
                                      ", sheet " + std::to_string(sheet));
                         QList<QByteArray> pieces = sheets;
                         pieces[sheet].replace(column - 1, insert ? 0 : qstrlen(end), end);
-                        EXPECT_TRUE(refusal(file(pieces, "\r\n"), shape).startsWith(kCutText));
+                        EXPECT_TRUE(refusal(file(pieces, "\r\n"), shape).startsWith(kCutText))
+                            << refusal(file(pieces, "\r\n"), shape).toStdString();
                     }
             SCOPED_TRACE(std::string(type.what) + ": " + shown.toStdString() + "between sheets");
             EXPECT_EQ(refusal(file(sheets, end), shape), QString());
@@ -434,19 +435,18 @@ TEST(SheetLines, CutSheetsAreRefusedWhateverThePiecesHold)
     const Case cases[] = {
         // Each piece long enough to pass as a sheet where longer lines fit.
         {"a line end in the answers, both pieces pass", dbs, file(dbsLayout, 2, cutAt({{80, "\r\n"}}, false)),
-         "3-4. satırlardaki 2 parça birleşince bir kağıt satırı oluyor. Kayıtlı"},
+         "3-4. satırlar birleşince bir kağıt satırı oluyor. Kayıtlı"},
         {"a line end put into the answers", dbs, file(dbsLayout, 2, cutAt({{80, "\n"}}, true)),
-         "3-4. satırlardaki 2 parça"},
-        {"CR CR LF in the answers", dbs, file(dbsLayout, 2, cutAt({{80, "\r\r\n"}}, false)),
-         "3-5. satırlardaki 2 parça"},
-        {"the first sheet", dbs, file(dbsLayout, 0, cutAt({{82, "\r"}}, false)), "1-2. satırlardaki 2 parça"},
+         "3-4. satırlar"},
+        {"CR CR LF in the answers", dbs, file(dbsLayout, 2, cutAt({{80, "\r\r\n"}}, false)), "3-5. satırlar"},
+        {"the first sheet", dbs, file(dbsLayout, 0, cutAt({{82, "\r"}}, false)), "1-2. satırlar"},
         {"the last sheet, no line end after it", dbs,
-         file(dbsLayout, 9, cutAt({{82, "\n"}}, true)).chopped(2), "10-11. satırlardaki 2 parça"},
+         file(dbsLayout, 9, cutAt({{82, "\n"}}, true)).chopped(2), "10-11. satırlar"},
         // A name not written: its first piece blanks only.
         {"inside the blanks of a name", dbs, file(dbsLayout, 5, cutAt({{4, "\r\n"}}, false)),
-         "6-7. satırlardaki 2 parça"},
+         "6-7. satırlar"},
         {"inside the blanks of a name, put in", oss, file(ossLayout, 5, cutAt({{6, "\r"}}, true)),
-         "6-7. satırlardaki 2 parça"},
+         "6-7. satırlar"},
         {"cut at three places", dbs,
          file(dbsLayout, 4, cutAt({{42, "\r\n"}, {80, "\n"}, {120, "\r"}}, false)),
          "5-8. satırlardaki 4 parça"},
@@ -455,7 +455,7 @@ TEST(SheetLines, CutSheetsAreRefusedWhateverThePiecesHold)
          "5-8. satırlardaki 4 parça"},
         {"two pieces with three empty lines between them", dbs,
          file(dbsLayout, 3, [](QByteArray s) { return s.left(78) + "\r\n\r\n\r\n\r\n" + s.mid(78 + 8); }),
-         "4-8. satırlardaki 2 parça"},
+         "4-8. satırlar"},
         {"a line of blanks between the pieces", oss,
          file(ossLayout, 3, [](QByteArray s) { return s.left(100) + "\r\n      \r\n" + s.mid(100); }),
          "4-6. satırlardaki 3 parça"},
@@ -473,13 +473,14 @@ TEST(SheetLines, CutSheetsAreRefusedWhateverThePiecesHold)
              }
              return bytes;
          }(),
-         "!Bu dosyanın 2. satırı bir öğrencinin cevap kağıdı olamaz: numaranın yerinde rakam değil harf, "
+         "!Bu dosyanın 2. satırı bir öğrencinin cevap kağıdı olmayabilir: numaranın yerinde rakam değil "
+         "harf, "
          "adın "
          "yerinde ad yok. 1. satırdaki kağıdın satır sonuyla ayrılmış bir parçası olabilir. Dosyada böyle 30 "
          "satır "
          "var. Kayıtlı bilgiler değiştirilmedi."},
         {"the reader's lines longer than the layout", dbs,
-         file(dbsLayout, 2, cutAt({{90, "\r\n"}}, false), "\r\n", 170), "3-4. satırlardaki 2 parça"},
+         file(dbsLayout, 2, cutAt({{90, "\r\n"}}, false), "\r\n", 170), "3-4. satırlar"},
         {"a six-course TANI sheet cut in its fifth course", tani,
          [&] {
              QByteArray bytes;
@@ -487,7 +488,7 @@ TEST(SheetLines, CutSheetsAreRefusedWhateverThePiecesHold)
                  bytes += shapedSheet(db::taniSheetLayout(10), i, i == 3 ? 346 : 246) + "\r\n";
              return bytes.replace(3 * 248 + 270, 2, "\r\n");
          }(),
-         "4-5. satırlardaki 2 parça"},
+         "4-5. satırlar"},
         // The forms a reader writes, read whole.
         {"CR CR LF throughout", dbs, file(dbsLayout, -1, same, "\r\r\n"), ""},
         {"CR CR LF throughout, fixed length", oss, file(ossLayout, -1, same, "\r\r\n"), ""},
@@ -697,25 +698,25 @@ TEST(SheetLines, CutSheetsJudgedFromEachTypesLayout)
             const QString error = refusal(c.bytes(sheets), type.shape);
             const std::string both = std::string(type.what) + ": " + c.what;
             const QString cut =
-                QStringLiteral("Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı var: ");
+                QStringLiteral("Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı olabilir: ");
             if (c.firstLine == 0) {
                 EXPECT_EQ(error, QString()) << error.toStdString();
             } else if (c.wrappedAt > 0 && both != "DBS: every third sheet wrapped at 76" &&
                        both != "DBS: every third sheet wrapped at 80" &&
                        both != "DBS read on two readers: every third sheet wrapped at 80") {
-                EXPECT_EQ(error, QStringLiteral(
-                                     "Dosyadaki kağıtlar %1. sütunda bölünmüş: %2 kağıt. Kayıtlı bilgiler "
-                                     "değiştirilmedi.")
-                                     .arg(c.wrappedAt)
-                                     .arg(kSheets / c.firstLine));
+                EXPECT_EQ(error,
+                          QStringLiteral(
+                              "Dosyadaki kağıtlar %1. sütunda bölünmüş olabilir: %2 kağıt. Kayıtlı bilgiler "
+                              "değiştirilmedi.")
+                              .arg(c.wrappedAt)
+                              .arg(kSheets / c.firstLine));
             } else if (c.wrappedAt > 0) {
                 EXPECT_TRUE(error.startsWith(
-                    cut +
-                    QStringLiteral("%1-%2. satırlardaki 2 parça").arg(c.firstLine).arg(c.firstLine + 1)))
+                    cut + QStringLiteral("%1-%2. satırlar").arg(c.firstLine).arg(c.firstLine + 1)))
                     << error.toStdString();
             } else if (std::string(type.what) == "DBS read on two readers" && c.emptyLines > 0) {
                 EXPECT_TRUE(error.startsWith(
-                    QStringLiteral("Bu dosyanın %1. satırı bir öğrencinin cevap kağıdı olamaz")
+                    QStringLiteral("Bu dosyanın %1. satırı bir öğrencinin cevap kağıdı olmayabilir")
                         .arg(c.firstLine + c.emptyLines + 1)))
                     << error.toStdString();
             } else {
@@ -810,26 +811,26 @@ TEST(SheetLines, SoundFilesAtTheEdgesBesideTheCuts)
              l.insert(6, rest);
              return l;
          },
-         "5. ve 7. satırlardaki 2 parça"},
+         "5. ve 7. satırlar"},
         {"a sheet cut in its answers",
          [](const Type&, Lines l) {
              l.insert(5, l[4].mid(120));
              l[4].truncate(120);
              return l;
          },
-         "5-6. satırlardaki 2 parça"},
+         "5-6. satırlar"},
         {"a sheet cut in its answers, its pieces trimmed",
          [](const Type&, Lines l) {
              l.insert(5, trimmed(l[4].mid(100)));
              l[4] = trimmed(l[4].left(100));
              return l;
          },
-         "5-6. satırlardaki 2 parça"},
+         "5-6. satırlar"},
         {"a file of one sheet short of the layout's end cut in two",
          [](const Type& t, Lines l) {
              return Lines{l[4].left(100), l[4].mid(100, t.answersEnd - 110)};
          },
-         "1-2. satırlardaki 2 parça", true},
+         "1-2. satırlar", true},
         {"lines wider than the layout, every one wrapped at 76",
          [](const Type& t, Lines l) {
              Lines wrapped;
@@ -859,7 +860,7 @@ TEST(SheetLines, SoundFilesAtTheEdgesBesideTheCuts)
             } else {
                 EXPECT_TRUE(
                     error.startsWith(QStringLiteral("Bu dosyada satır sonlarıyla parçalara bölünmüş bir "
-                                                    "cevap kağıdı var: ") +
+                                                    "cevap kağıdı olabilir: ") +
                                      QString::fromUtf8(c.refusal)))
                     << error.toStdString();
             }
@@ -892,8 +893,9 @@ TEST(SheetLines, TaniShortLinesReadAndSixCoursesCut)
             const QString error = refusal(crlf(lines), shape);
             const int first = afterFour ? 2 : 1;
             EXPECT_TRUE(error.startsWith(
-                QStringLiteral("Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı var: %1-%2. "
-                               "satırlardaki 2 parça birleşince bir kağıt satırı oluyor.")
+                QStringLiteral(
+                    "Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı olabilir: %1-%2. "
+                    "satırlar birleşince bir kağıt satırı oluyor.")
                     .arg(first)
                     .arg(first + 1)))
                 << error.toStdString();
@@ -1059,8 +1061,9 @@ TEST(SheetLines, RealisticSheetsWrappedAndBrokenAtBlanks)
                     }
                     EXPECT_EQ(
                         refusal(test::endedLines(lines), shape),
-                        QStringLiteral("Dosyadaki kağıtlar %1. sütunda bölünmüş: 30 kağıt. Kayıtlı bilgiler "
-                                       "değiştirilmedi.")
+                        QStringLiteral(
+                            "Dosyadaki kağıtlar %1. sütunda bölünmüş olabilir: 30 kağıt. Kayıtlı bilgiler "
+                            "değiştirilmedi.")
                             .arg(width));
                 }
         int read = 0, cuts = 0;
@@ -1287,8 +1290,8 @@ TEST(SheetLines, SoundAndCutShapesSideBySide)
         bool trimmedFile;
         std::function<Lines(const test::SheetType&, Lines)> lines;
         const char* refusal; // empty: read as it is; the cut sheet's lines (or '!' and the message)
-        // One type's finding where it differs from the others', by the type's columns.
-        std::pair<const char*, const char*> butFor = {"", ""};
+        // The types whose finding differs from the others', by the types' columns.
+        std::map<std::string, const char*> butFor = {};
     };
     // The fifth sheet cut after `at` characters, its rest after the next sheet.
     const auto restAfterNext = [](qsizetype at) {
@@ -1351,9 +1354,9 @@ TEST(SheetLines, SoundAndCutShapesSideBySide)
              return l;
          },
          ""},
-        {"a rest after the next sheet", false, restAfterNext(75), "5. ve 7. satırlardaki 2 parça"},
+        {"a rest after the next sheet", false, restAfterNext(75), "5. ve 7. satırlar"},
         {"a sheet cut in its name, its rest after the next sheet", false, restAfterNext(4),
-         "5. ve 7. satırlardaki 2 parça"},
+         "5. ve 7. satırlar"},
         {"every sheet cut", false,
          [](const test::SheetType&, Lines l) {
              Lines cut;
@@ -1361,7 +1364,7 @@ TEST(SheetLines, SoundAndCutShapesSideBySide)
                  cut << line.left(60) << line.mid(60);
              return cut;
          },
-         "1-2. satırlardaki 2 parça birleşince bir kağıt satırı oluyor. Dosyada böyle 12 kağıt var."},
+         "1-2. satırlar birleşince bir kağıt satırı oluyor. Dosyada böyle 12 kağıt olabilir."},
         {"a title line and a count line", true,
          [](const test::SheetType&, Lines l) {
              l.prepend("2026 DENEME SINAVI 8-A");
@@ -1404,7 +1407,50 @@ TEST(SheetLines, SoundAndCutShapesSideBySide)
          "",
          // The number three digits shorter: the booklet letter after the six-course sheet lands
          // past the layout's last column, within the two a join may add.
-         {"TANI, number 7 wide", "5-6. satırlardaki 2 parça"}},
+         {{"TANI, number 7 wide", "5-6. satırlar"}}},
+        // A student who marked only answers is a sheet between a first piece and a later rest, and
+        // past it a line that can't be a sheet is no first piece: the count line is no rest of
+        // the dashes.
+        {"a line of dashes, a student who marked only answers, and a count line", false,
+         [](const test::SheetType& t, Lines l) {
+             QByteArray answers(t.layout.lineLength, ' ');
+             for (const db::SheetColumn& c : t.layout.columns)
+                 if (c.field.startsWith(QLatin1String("E_Cev"), Qt::CaseInsensitive))
+                     for (int k = c.start - 1; k < c.start - 1 + 20 && k < c.end(); ++k)
+                         answers[k] = "ABCDE"[k % 5];
+             l << QByteArray(12, '-') << trimmed(answers) << "TOPLAM: 31";
+             return l;
+         },
+         ""},
+        // A student who left the name and the number blank, cut where as many columns of his
+        // answers are blank as stand before the first answer column: the rest is, by itself, a
+        // student who marked only answers, and joins only where its digits pin it (the columns
+        // after the answers filled to the layout's end, or a run of codes before later answers)
+        // or where its marks land only past the answers (Fen/SBS: this student's answers stop
+        // before the cut). Types with no digit after the cut read two students.
+        {"a numberless nameless student cut in blank answer columns",
+         false,
+         [](const test::SheetType& t, Lines l) {
+             QByteArray s = withField(withField(l[4], t.layout, "E_Adi", ""), t.layout, "E_Derno", "");
+             for (const char* code : {"E_Grno", "E_Kt", "E_Bolum", "E_TC", "E_Kimlik", "E_TelNo"})
+                 s = withField(s, t.layout, code, "");
+             int first = INT_MAX;
+             for (const db::SheetColumn& c : t.layout.columns)
+                 if (c.field.startsWith(QLatin1String("E_Cev"), Qt::CaseInsensitive))
+                     first = std::min(first, c.start);
+             const int from = first + 50, blank = first - 1;
+             s.replace(from - 1, blank, QByteArray(blank, ' '));
+             l[4] = s.left(from - 1);
+             l.insert(5, s.mid(from - 1));
+             return l;
+         },
+         "",
+         {{"YGS", "5-6. satırlar"},
+          {"YGS, saved layout", "5-6. satırlar"},
+          {"Fen/SBS", "5-6. satırlar"},
+          {"Fen/SBS, saved layout", "5-6. satırlar"},
+          {"TANI", "5-6. satırlar"},
+          {"TANI, number 7 wide", "5-6. satırlar"}}},
         {"a file of a sheet that stops short and a student who marked only answers", true,
          [](const test::SheetType& t, Lines l) {
              QByteArray answers(t.layout.lineLength, ' ');
@@ -1421,7 +1467,8 @@ TEST(SheetLines, SoundAndCutShapesSideBySide)
                                            "E_Derno", "ABC")));
              return l;
          },
-         "!Bu dosyanın 6. satırı bir öğrencinin cevap kağıdı olamaz: numaranın yerinde rakam değil harf, "
+         "!Bu dosyanın 6. satırı bir öğrencinin cevap kağıdı olmayabilir: numaranın yerinde rakam değil "
+         "harf, "
          "adın "
          "yerinde ad yok. 5. satırdaki kağıdın satır sonuyla ayrılmış bir parçası olabilir. Kayıtlı bilgiler "
          "değiştirilmedi."},
@@ -1432,7 +1479,14 @@ TEST(SheetLines, SoundAndCutShapesSideBySide)
             SCOPED_TRACE(std::string(type.what) + ": " + c.what);
             const QList<QByteArray> sheets = test::SheetMaker(99).regularSheets(type, 12, c.trimmedFile);
             const QString error = refusal(test::endedLines(c.lines(type, sheets)), shape);
-            const char* expected = std::string(type.what) == c.butFor.first ? c.butFor.second : c.refusal;
+            if (qEnvironmentVariableIsSet("DUMPCASE") &&
+                std::string(c.what).find(qgetenv("DUMPCASE").constData()) != std::string::npos) {
+                QFile o(QStringLiteral("/tmp/case-%1.dat").arg(type.bench).replace(u'@', u'_'));
+                o.open(QIODevice::WriteOnly);
+                o.write(test::endedLines(c.lines(type, sheets)));
+            }
+            const auto but = c.butFor.find(type.what);
+            const char* expected = but != c.butFor.end() ? but->second : c.refusal;
             if (*expected == 0)
                 EXPECT_EQ(error, QString()) << error.toStdString();
             else if (*expected == '!')
@@ -1456,16 +1510,16 @@ TEST(SheetLines, SoundAndCutShapesSideBySide)
         Lines lines = six;
         lines.insert(3, lines[2].mid(at - 1));
         lines[2].truncate(at - 1);
-        EXPECT_TRUE(
-            refusal(test::endedLines(lines), taniShape)
-                .startsWith(QString::fromUtf8(kCutText) + QStringLiteral("3-4. satırlardaki 2 parça")));
+        EXPECT_TRUE(refusal(test::endedLines(lines), taniShape)
+                        .startsWith(QString::fromUtf8(kCutText) + QStringLiteral("3-4. satırlar")));
     }
     Lines wrapped;
     for (const QByteArray& line : six)
         wrapped << wrappedAtBlank(line, 76);
     EXPECT_EQ(
         refusal(test::endedLines(wrapped), taniShape),
-        QStringLiteral("Dosyadaki kağıtlar 73. sütunda bölünmüş: 2 kağıt. Kayıtlı bilgiler değiştirilmedi."));
+        QStringLiteral(
+            "Dosyadaki kağıtlar 73. sütunda bölünmüş olabilir: 2 kağıt. Kayıtlı bilgiler değiştirilmedi."));
 
     // Trimmed sheets, the last and a student who marked only answers after it both 200
     // characters (Fen's layout ends at 203), then a count line: read. The answers-only student
@@ -1502,9 +1556,109 @@ TEST(SheetLines, SoundAndCutShapesSideBySide)
         const QByteArray line = shapedSheet(ygs, i, ygs.lineLength + 10);
         broken << line.left(255) << line.mid(255);
     }
-    EXPECT_EQ(refusal(test::endedLines(broken), SheetLineShape(ygs, true)),
-              QStringLiteral(
-                  "Dosyadaki kağıtlar 255. sütunda bölünmüş: 30 kağıt. Kayıtlı bilgiler değiştirilmedi."));
+    EXPECT_EQ(
+        refusal(test::endedLines(broken), SheetLineShape(ygs, true)),
+        QStringLiteral(
+            "Dosyadaki kağıtlar 255. sütunda bölünmüş olabilir: 30 kağıt. Kayıtlı bilgiler değiştirilmedi."));
+
+    // A DBS class of 30 on a 40-question exam, one student who marked only answers, lines ten
+    // columns longer than the layout wrapped into pieces (at 76: three; at 60: two, the rest the
+    // longer, so that pairs tell it): every wrapped sheet is counted, that student's too.
+    for (const int width : {76, 60})
+        for (const int only : {0, 4, 29}) {
+            SCOPED_TRACE("DBS wrapped at " + std::to_string(width) + ", the answers-only student " +
+                         std::to_string(only + 1));
+            Lines pieces;
+            for (int i = 0; i < 30; ++i) {
+                QByteArray line = answersUpTo(shapedSheet(dbs, i, dbs.lineLength + 10), dbs, 40);
+                if (i == only)
+                    line = QByteArray(dbs.column(QStringLiteral("E_CEVSOS"))->start - 1, ' ') +
+                           line.mid(dbs.column(QStringLiteral("E_CEVSOS"))->start - 1);
+                pieces << line.left(width);
+                for (qsizetype at = width; at < line.size(); at += width == 60 ? line.size() : width)
+                    pieces << line.mid(at, width == 60 ? -1 : width);
+            }
+            EXPECT_EQ(
+                refusal(test::endedLines(pieces), SheetLineShape(dbs, true)),
+                QStringLiteral("Dosyadaki kağıtlar %1. sütunda bölünmüş olabilir: 30 kağıt. Kayıtlı bilgiler "
+                               "değiştirilmedi.")
+                    .arg(width));
+        }
+
+    // One sheet start, then a hundred lines "AB ", each the rest of the sheet so far: the lines
+    // named join to no more than a whole line and two, past which the pieces are counted as
+    // further sheets.
+    Lines chain{trimmed(shapedSheet(db::ossSheetLayout(), 0).left(44))};
+    for (int i = 0; i < 100; ++i)
+        chain << "AB ";
+    const QString named = refusal(test::endedLines(chain), SheetLineShape(db::ossSheetLayout()));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^Bu dosyada satır sonlarıyla parçalara bölünmüş bir "
+                                          "cevap kağıdı olabilir: (\\d+)-(\\d+)\\. satırlardaki "
+                                          "(\\d+) parça birleşince bir kağıt satırı oluyor\\. "
+                                          "Dosyada böyle (\\d+) kağıt olabilir\\."))
+            .match(named);
+    ASSERT_TRUE(m.hasMatch()) << named.toStdString();
+    qsizetype joined = 0;
+    for (int line = m.captured(1).toInt(); line <= m.captured(2).toInt(); ++line)
+        joined += chain[line - 1].size();
+    EXPECT_EQ(m.captured(3).toInt(), m.captured(2).toInt() - m.captured(1).toInt() + 1);
+    EXPECT_LE(joined, 279 + 2);
+    EXPECT_GT(joined, 279 - 3);
+    EXPECT_GT(m.captured(4).toInt(), 1);
+}
+
+// A quiz's sheets, trimmed, each answered to the same question, and a student who marked only
+// the booklet letter: joined to the sheet before it with the bytes of a line end or fewer
+// between, the letter would stand in the first two columns of a later test, which none of the
+// sheets marked. Each test reaches no further than the run of answers holding it: the letter is
+// past it, and the file is read (joining the two lines as told would give that student's
+// neighbour a mark). Where the test starts a run of answers of its own (TANI's fifth course),
+// nothing before it in the run bounds it, and the letter is within the two columns a join may
+// add past where the run's marks reach: asked about. So is the letter where a sheet marks as far
+// as it would land.
+TEST(SheetLines, AQuizsBookletOnlyStudentIsNoRestOfTheLineBefore)
+{
+    for (const test::SheetType& type : test::sheetTypes()) {
+        const db::SheetColumn* booklet = type.layout.column(QStringLiteral("E_Kt"));
+        const std::vector<int> answers = test::answerColumns(type);
+        const std::vector<int> lengths = test::bookletQuizLengths(type);
+        if (!booklet)
+            continue;
+        // (DBS has one test)
+        EXPECT_EQ(lengths.empty(), QByteArray(type.bench).startsWith("dbs")) << type.what;
+        const SheetLineShape shape = type.shape();
+        // Sheet i answered to question `questions` (its mark there), trimmed.
+        const auto quizSheet = [&](int i, int questions) {
+            QByteArray line = shapedSheet(type.layout, i);
+            for (size_t q = 0; q < answers.size(); ++q)
+                line[answers[q] - 1] = q + 1 < size_t(questions)    ? line[answers[q] - 1]
+                                       : q + 1 == size_t(questions) ? 'A'
+                                                                    : ' ';
+            return trimmed(line.left(std::max(booklet->end(), answers[size_t(questions) - 1])));
+        };
+        const QByteArray bookletOnly = QByteArray(booklet->start - 1, ' ') + 'B';
+        for (const int questions : lengths) {
+            SCOPED_TRACE(std::string(type.what) + ", a quiz of " + std::to_string(questions));
+            QList<QByteArray> lines;
+            for (int i = 0; i < 8; ++i)
+                lines << (i == 4 ? bookletOnly : quizSheet(i, questions));
+            int later = INT_MAX; // the first column of the test the letter lands in
+            for (const db::SheetColumn& c : type.layout.columns)
+                if (c.field.startsWith(QLatin1String("E_Cev"), Qt::CaseInsensitive) &&
+                    c.start > answers[size_t(questions) - 1])
+                    later = std::min(later, c.start);
+            if (std::binary_search(answers.begin(), answers.end(), later - 1))
+                EXPECT_EQ(refusal(test::endedLines(lines), shape), QString());
+            else
+                EXPECT_TRUE(refusal(test::endedLines(lines), shape).startsWith(kCutText));
+            // A sheet marked as far as the letter would land: the letter may be a rest.
+            const int lands = answers[size_t(questions) - 1] + 2 + booklet->start;
+            lines[6] =
+                quizSheet(6, int(std::upper_bound(answers.begin(), answers.end(), lands) - answers.begin()));
+            EXPECT_TRUE(refusal(test::endedLines(lines), shape).startsWith(kCutText)) << type.what;
+        }
+    }
 }
 
 // Every sheet of a file cut at one column (an editor that breaks every line at its longest,

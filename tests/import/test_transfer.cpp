@@ -387,10 +387,10 @@ TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
                           TransferOutcome::Stored);
             } else {
                 EXPECT_EQ(r.outcome, TransferOutcome::Refused);
-                EXPECT_TRUE(
-                    r.error.startsWith(QStringLiteral("Bu dosya bu sınavın cevap kağıdı dosyası değil")))
+                EXPECT_TRUE(r.error.startsWith(
+                    QStringLiteral("Bu dosya bu sınavın cevap kağıdı dosyası olmayabilir")))
                     << r.error.toStdString();
-                EXPECT_TRUE(r.error.contains(QStringLiteral("İlki %1. satır").arg(firstBadLine)))
+                EXPECT_TRUE(r.error.contains(QStringLiteral("numarası yok): %1").arg(firstBadLine)))
                     << r.error.toStdString();
                 EXPECT_FALSE(r.error.contains(QChar(0)) || r.error.contains(QChar(0x1a)));
                 EXPECT_EQ(names, QStringList{"ESKI"});
@@ -424,10 +424,10 @@ TEST(Transfer, DataFilesOfEveryKindInTheTransferAndTheOssImport)
     EXPECT_EQ(w.rows, 2);
 }
 
-// A file the cut check questions is asked about once, after the whole file was read and before
-// anything is kept: no reads nothing and writes nothing (Declined, nothing to say), yes reads every
-// line as a sheet, and without a question to ask it is refused as before. A sound file and a file
-// of another kind are never asked about.
+// A file the cut check finds something in is asked about once, after the whole file was read and
+// before anything is kept: no reads nothing and writes nothing (Declined, nothing to say), yes
+// reads every line as a sheet, and without a question to ask it is refused as before. A file of
+// another kind (a CSV list) is asked about as a cut one is; a sound file never.
 TEST(Transfer, AFileTheCheckQuestionsIsAskedAboutOnce)
 {
     QList<QByteArray> sheets;
@@ -441,9 +441,13 @@ TEST(Transfer, AFileTheCheckQuestionsIsAskedAboutOnce)
     cut[3].replace(7, 2, "\r\n"); // a line end in place of the blank and the digit of the name
     const QByteArray sound = sheets.join("\r\n") + "\r\n", cutFile = cut.join("\r\n") + "\r\n";
     const SheetLineShape shape(columnSheetLayout(Y, presetLayout(Y)), true);
-    const SheetFileCheck found =
-        checkSheetLines(text::dataLines(cutFile, text::CodePage::Cp1254, text::BlankLines::Sheet), shape);
-    ASSERT_TRUE(found.askable()) << found.refusal().toStdString();
+    const auto checked = [&](const QByteArray& bytes) {
+        return checkSheetLines(text::dataLines(bytes, text::CodePage::Cp1254, text::BlankLines::Sheet),
+                               shape);
+    };
+    const QByteArray csv = "ad;no\r\nALİ;1\r\nVELİ;2\r\n";
+    ASSERT_EQ(checked(cutFile).kind, SheetFinding::Cut) << checked(cutFile).text.toStdString();
+    ASSERT_EQ(checked(csv).kind, SheetFinding::Foreign) << checked(csv).text.toStdString();
 
     struct Reader
     {
@@ -483,7 +487,9 @@ TEST(Transfer, AFileTheCheckQuestionsIsAskedAboutOnce)
         {"a cut file, no", cutFile, 0, true, TransferOutcome::Declined, 0},
         {"a cut file, yes", cutFile, 1, true, TransferOutcome::Stored, 7},
         {"a cut file, no question", cutFile, -1, false, TransferOutcome::Refused, 0},
-        {"a CSV", "ad;no\r\nALİ;1\r\nVELİ;2\r\n", 1, false, TransferOutcome::Refused, 0},
+        {"a CSV, no", csv, 0, true, TransferOutcome::Declined, 0},
+        {"a CSV, yes", csv, 1, true, TransferOutcome::Stored, 3},
+        {"a CSV, no question", csv, -1, false, TransferOutcome::Refused, 0},
     };
     for (const Reader& reader : readers)
         for (const Case& c : cases) {
@@ -502,6 +508,7 @@ TEST(Transfer, AFileTheCheckQuestionsIsAskedAboutOnce)
                 reader.read(f.mainDb, f.dataFile(c.bytes), c.answer < 0 ? ReadCutFile() : ask);
             EXPECT_EQ(r.outcome, c.outcome) << r.error.toStdString();
             ASSERT_EQ(asked.size(), c.asked ? 1 : 0);
+            const SheetFileCheck found = checked(c.bytes);
             if (c.asked) {
                 EXPECT_EQ(asked[0].text, found.text);
             }

@@ -361,8 +361,9 @@ TEST(TransferForm, ExitCloseBoxAndUnreadableFilesTransferNothing)
         EXPECT_EQ(tableRows(*f.state.MainDb, "YGGecici").size(), 1u);
     }
 
-    // A file of other lines (a class list, its rows with digits where the name stands): said
-    // why, nothing transferred, and the window stays open to correct the columns or the file.
+    // A file of other lines (a class list, its rows with digits where the name stands): asked
+    // about, naming the lines that miss; İptal (the default) transfers nothing and the window
+    // stays open to correct the columns or the file.
     auto wrong = f.open(TransferMember::Y, path);
     wrong->show();
     QByteArray list = "Ad;No\r\n";
@@ -371,7 +372,15 @@ TEST(TransferForm, ExitCloseBoxAndUnreadableFilesTransferNothing)
     find<QLineEdit>(wrong.get(), "Text1")->setText(f.dataFile(list, "liste.csv"));
     f.dialogs.clear();
     wrong->Devam();
-    EXPECT_TRUE(f.dialogs.lastText().contains(QStringLiteral("İlki 2. satır (5 karakter)")))
+    EXPECT_TRUE(f.dialogs.lastText().startsWith(
+        QStringLiteral("Bu dosya bu sınavın cevap kağıdı dosyası olmayabilir: 21 satırın 20 tanesi")))
+        << f.dialogs.lastText().toStdString();
+    EXPECT_TRUE(f.dialogs.lastText().contains(QStringLiteral(
+        "numarası yok): 2, 3, 4, 5 ve 6. satırlar ile 15 satır daha. İlki (5 karakter): \"ALI;1\".\n")))
+        << f.dialogs.lastText().toStdString();
+    EXPECT_TRUE(f.dialogs.lastText().endsWith(
+        QStringLiteral("İptal'i tıklatırsanız dosya okunmaz, pencere açık kalır: sütunları ya da dosyayı "
+                       "düzelttikten sonra Devam'ı yeniden tıklatın.")))
         << f.dialogs.lastText().toStdString();
     EXPECT_TRUE(wrong->isVisible());
     EXPECT_NE(wrong->choice(), TransferChoice::Continued);
@@ -386,9 +395,10 @@ TEST(TransferForm, ExitCloseBoxAndUnreadableFilesTransferNothing)
     EXPECT_EQ(tableRows(*f.state.MainDb, "YGGecici").size(), 2u);
 }
 
-// A file the cut check questions: "&Devam" asks over the window. İptal (the default) reads
-// nothing, says nothing more and leaves the window open to mend the columns or the file; Tamam
-// transfers every line, the pieces of the cut sheet as the file holds them.
+// A file the cut check questions: "&Devam" asks over the window, saying what Tamam and İptal do
+// there. İptal (the default) reads nothing, says nothing more and leaves the window open to mend
+// the columns or the file; Tamam transfers every line, the pieces of the cut sheet as the file
+// holds them.
 TEST(TransferForm, AFileTheCutCheckQuestionsIsAskedAboutOverTheWindow)
 {
     FormFixture f;
@@ -408,12 +418,15 @@ TEST(TransferForm, AFileTheCutCheckQuestionsIsAskedAboutOverTheWindow)
         ASSERT_EQ(f.dialogs.count(), 1); // the question alone
         const ui::ScriptedDialogs::Shown& box = f.dialogs.log().at(0);
         EXPECT_EQ(box.buttons, ui::Buttons::OkCancelDefaultCancel);
-        EXPECT_TRUE(box.text.startsWith(QStringLiteral("Bu dosyada satır sonlarıyla parçalara bölünmüş")))
-            << box.text.toStdString();
-        EXPECT_TRUE(
-            box.text.endsWith(QStringLiteral("\nDosyayı olduğu gibi okumak için Tamam'ı, düzeltmek üzere "
-                                             "vazgeçmek için İptal'i tıklatın.")))
-            << box.text.toStdString();
+        EXPECT_EQ(box.icon, ui::Icon::Question);
+        EXPECT_EQ(
+            box.text,
+            QStringLiteral("Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı olabilir: 4-5. "
+                           "satırlar birleşince bir kağıt satırı oluyor.\nTamam'ı tıklatırsanız dosyanın her "
+                           "satırı, bu satırlar da, ayrı bir öğrencinin kağıdı olarak okunur. İptal'i "
+                           "tıklatırsanız dosya okunmaz, pencere açık kalır: bir kağıdın parçalarını "
+                           "birleştirip öğrenci kağıdı olmayan satırları sildikten sonra Devam'ı yeniden "
+                           "tıklatın."));
         EXPECT_EQ(form->choice() == TransferChoice::Continued, read);
         EXPECT_EQ(form->isVisible(), !read);
         QStringList names;

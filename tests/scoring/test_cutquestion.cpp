@@ -1,9 +1,12 @@
-// A data file the cut check questions (a sheet cut by line ends, or a sound file that looks
-// like one) is a question, not a refusal: every evaluation that reads sheet files shows the
-// finding and the question with İptal the default and the normal pointer, after the file was
-// read and before anything stored changes. İptal, and a script's default answer, leave every
-// table as it was and say nothing more; Tamam reads every line as a sheet, the pieces of a
-// cut sheet as the file holds them. Headless and through the column-layout window.
+// A data file the cut check finds something in (a sheet cut by line ends, another kind of file,
+// or a sound file that looks like one: trimmed sheets before a title and a count line, one sheet
+// between a title and a count line, a CSV list) is a question, not a refusal: every evaluation
+// that reads sheet files shows the finding and the question, with the question icon, İptal the
+// default and the normal pointer, after the file was read and before anything stored changes.
+// The question says what Tamam and İptal each do, as the evaluation or the column-layout window
+// does it. İptal, and a script's default answer, leave every table as it was and say nothing
+// more; Tamam reads every line as a sheet, the pieces of a cut sheet as the file holds them.
+// Headless and through the column-layout window.
 #include "dbsfixture.h"
 #include "evalrun.h"
 #include "fenfixture.h"
@@ -189,8 +192,28 @@ struct FileCase
 {
     const char* what;
     QByteArray (*make)(QList<QByteArray> lines);
+    // The readers that find nothing in it (its lines are students' by their layout's columns) and
+    // read it as it is, with no question.
+    QStringList readAsItIs = {};
 };
-const FileCase kFiles[] = {{"a sheet cut in two", realCut}, {"a sound file taken for a cut one", falseAlarm}};
+// One sheet between a title line and a count line: most lines miss the layout.
+QByteArray titleAndCount(QList<QByteArray> lines)
+{
+    return ended({"2025-2026 DENEME SINAVI 3", lines[0], "TOPLAM: 1"});
+}
+
+// A list of three lines with a header, its values parted by semicolons.
+QByteArray csvList(QList<QByteArray>)
+{
+    return ended({"ad;soyad;no", text::encode(QStringLiteral("ALİ;YILMAZ;101")), "AYSE;KAYA;102"});
+}
+
+// The title's and the count's names hold no digit where Fen/SBS and DBS put the name (20
+// columns): two named students there.
+const FileCase kFiles[] = {{"a sheet cut in two", realCut},
+                           {"a sound file taken for a cut one", falseAlarm},
+                           {"one sheet between a title and a count line", titleAndCount, {"Fen/SBS", "DBS"}},
+                           {"a CSV list", csvList}};
 
 // The lines of a file that hold anything: each a sheet where the file is read as it is.
 QStringList markedLines(const QByteArray& bytes)
@@ -212,22 +235,19 @@ QStringList stagedNames(ScoringFixture& f, dao::Database* db, const QString& sta
 }
 
 // What the question shows for a file: the check's finding, then the question on a line of its own.
-QString expectedQuestion(const QByteArray& bytes, const import::SheetLineShape& shape)
+QString expectedQuestion(const QByteArray& bytes, const import::SheetLineShape& shape,
+                         import::CutFileReader reader)
 {
     const import::SheetFileCheck check = import::checkSheetLines(
         text::dataLines(bytes, text::CodePage::Cp1254, text::BlankLines::Sheet), shape);
-    EXPECT_TRUE(check.askable()) << "the check takes the file for a sound one";
-    return ui::Dialogs::displayText(import::readCutFileQuestion(check));
+    EXPECT_TRUE(check.found()) << "the check takes the file for a sound one";
+    return ui::Dialogs::displayText(import::readCutFileQuestion(check, reader));
 }
 
 } // namespace
 
 TEST(CutQuestion, EveryEvaluationAsksAndReadsEveryLineOnTamam)
 {
-    const QString question =
-        QStringLiteral("Dosyayı olduğu gibi okumak için Tamam'ı, düzeltmek üzere vazgeçmek "
-                       "için İptal'i tıklatın.");
-    ASSERT_EQ(import::ReadCutFileSentence, question);
     for (const auto& make : readers()) {
         Reader r = make();
         SCOPED_TRACE(r.what);
@@ -242,7 +262,28 @@ TEST(CutQuestion, EveryEvaluationAsksAndReadsEveryLineOnTamam)
             SCOPED_TRACE(file.what);
             const QByteArray bytes = file.make(r.lines);
             ASSERT_TRUE(writeBytes(path, bytes));
-            const QString shown = expectedQuestion(bytes, r.shape());
+            const QStringList lines = markedLines(bytes);
+            const auto expectEveryLineRead = [&] {
+                const QStringList names = stagedNames(f, r.db, r.staging);
+                ASSERT_EQ(names.size(), lines.size()) << names.join(u'|').toStdString();
+                for (qsizetype i = 0; i < lines.size(); ++i)
+                    EXPECT_TRUE(lines[i].contains(names[i])) << i << ": " << names[i].toStdString();
+            };
+            if (file.readAsItIs.contains(QString::fromLatin1(r.what))) {
+                ui::ScriptedDialogs dialogs;
+                dialogs.answer(ui::Answer::Ok); // evaluate again
+                EXPECT_EQ(r.evaluate(path).outcome, EvaluationOutcome::Done)
+                    << dialogs.lastText().toStdString();
+                for (const ui::ScriptedDialogs::Shown& box : dialogs.log())
+                    EXPECT_NE(box.buttons, ui::Buttons::OkCancelDefaultCancel) << box.text.toStdString();
+                expectEveryLineRead();
+                ASSERT_TRUE(writeBytes(path, ended(r.lines)));
+                ui::ScriptedDialogs again;
+                again.answer(ui::Answer::Ok);
+                ASSERT_EQ(r.evaluate(path).outcome, EvaluationOutcome::Done);
+                continue;
+            }
+            const QString shown = expectedQuestion(bytes, r.shape(), import::CutFileReader::Evaluation);
             // Unscripted (the default answer, as the benches give it), and İptal clicked.
             for (const bool scripted : {false, true}) {
                 SCOPED_TRACE(scripted ? "İptal" : "the default answer");
@@ -256,6 +297,7 @@ TEST(CutQuestion, EveryEvaluationAsksAndReadsEveryLineOnTamam)
                 const ui::ScriptedDialogs::Shown& box = dialogs.log().last(); // nothing said after it
                 EXPECT_EQ(box.text, shown);
                 EXPECT_EQ(box.buttons, ui::Buttons::OkCancelDefaultCancel);
+                EXPECT_EQ(box.icon, ui::Icon::Question);
                 EXPECT_EQ(box.answer, "Cancel");
                 EXPECT_FALSE(dialogs.waiting.last()) << "the wait pointer over the question";
                 EXPECT_EQ(f.statuses.last(), scoring::texts::LeftUnevaluated);
@@ -268,11 +310,7 @@ TEST(CutQuestion, EveryEvaluationAsksAndReadsEveryLineOnTamam)
             const EvaluationResult read = r.evaluate(path);
             EXPECT_EQ(read.outcome, EvaluationOutcome::Done) << dialogs.lastText().toStdString();
             EXPECT_TRUE(dialogs.texts().contains(shown));
-            const QStringList lines = markedLines(bytes);
-            const QStringList names = stagedNames(f, r.db, r.staging);
-            ASSERT_EQ(names.size(), lines.size()) << names.join(u'|').toStdString();
-            for (qsizetype i = 0; i < lines.size(); ++i)
-                EXPECT_TRUE(lines[i].contains(names[i])) << i << ": " << names[i].toStdString();
+            expectEveryLineRead();
             // The next case starts from the sound file's tables.
             ASSERT_TRUE(writeBytes(path, ended(r.lines)));
             ui::ScriptedDialogs again;
@@ -305,10 +343,12 @@ TEST(CutQuestion, TheColumnLayoutWindowAsksOverItself)
         f.state->checkedExamType = r.what == std::string("YGS") ? app::ExamType::Ygs : app::ExamType::Dbs;
         TransferWindowAnswers window;
         for (const FileCase& file : kFiles) {
+            if (file.readAsItIs.contains(QString::fromLatin1(r.what)))
+                continue;
             SCOPED_TRACE(file.what);
             const QByteArray bytes = file.make(r.lines);
             ASSERT_TRUE(writeBytes(path, bytes));
-            const QString shown = expectedQuestion(bytes, r.shape());
+            const QString shown = expectedQuestion(bytes, r.shape(), import::CutFileReader::LayoutWindow);
             {
                 PointerNotingDialogs dialogs;
                 dialogs.answerFile(path).answer(ui::Answer::Ok); // the file, evaluate again

@@ -27,7 +27,7 @@ namespace {
 constexpr int kSheets = 40;
 constexpr int kNoName = 20; // the sheet without a name; the one after it has a short name
 
-const char* const kCutSheet = "Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı var";
+const char* const kCutSheet = "Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı olabilir";
 
 // The last box shown is the question of a cut file, answered by its default, İptal.
 void expectCutQuestion(const ui::ScriptedDialogs& dialogs)
@@ -35,13 +35,20 @@ void expectCutQuestion(const ui::ScriptedDialogs& dialogs)
     ASSERT_FALSE(dialogs.log().isEmpty());
     const ui::ScriptedDialogs::Shown& box = dialogs.log().last();
     EXPECT_EQ(box.buttons, ui::Buttons::OkCancelDefaultCancel);
+    EXPECT_EQ(box.icon, ui::Icon::Question);
     EXPECT_EQ(box.answer, "Cancel");
-    // A sheet cut, a line that can't be a student's, or every sheet wrapped at one column.
-    EXPECT_TRUE(box.text.startsWith(QString::fromUtf8(kCutSheet)) ||
-                box.text.contains(QStringLiteral("bir öğrencinin cevap kağıdı olamaz")) ||
-                box.text.contains(QStringLiteral(". sütunda bölünmüş:")))
-        << box.text.toStdString();
-    EXPECT_TRUE(box.text.endsWith(u'\n' + import::ReadCutFileSentence)) << box.text.toStdString();
+    // A sheet cut, a line that can't be a student's, or every sheet wrapped at one column, then
+    // what Tamam and İptal do.
+    const QString finding = box.text.section(u'\n', 0, 0);
+    const import::SheetFinding kind =
+        finding.startsWith(QString::fromUtf8(kCutSheet)) ? import::SheetFinding::Cut
+        : finding.contains(QStringLiteral("bir öğrencinin cevap kağıdı olmayabilir"))
+            ? import::SheetFinding::Garbled
+        : finding.contains(QStringLiteral(". sütunda bölünmüş olabilir:")) ? import::SheetFinding::Wrapped
+                                                                           : import::SheetFinding::None;
+    ASSERT_NE(kind, import::SheetFinding::None) << box.text.toStdString();
+    EXPECT_EQ(box.text, ui::Dialogs::displayText(
+                            import::readCutFileQuestion({kind, finding}, import::CutFileReader::Evaluation)));
 }
 
 // The sheet lines of a file, without their line ends: the fixture's sheets by turns, each

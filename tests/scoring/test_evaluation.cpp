@@ -145,9 +145,8 @@ TEST(OssEvaluation, ShortcutRouteNullCountsAndEmptyFile)
 
 // The ÖSS file is read by lines like every other data file: line ends of every kind, a
 // trimmed line, empty lines and the end-of-file mark read the same sheets; a file of
-// other lines is refused before anything is emptied, naming its first such line; two lines
-// of bytes that read as pieces of one sheet are a question, and İptal, the default, changes
-// nothing.
+// other lines, naming the lines that miss, and two lines of bytes that read as pieces of one
+// sheet are a question, and İptal, the default, changes nothing.
 TEST(OssEvaluation, DataFileLinesAndWrongFiles)
 {
     QList<QByteArray> lines;
@@ -160,7 +159,7 @@ TEST(OssEvaluation, DataFileLinesAndWrongFiles)
     {
         const char* what;
         QByteArray bytes;
-        const char* refusal; // empty: read as the four sheets and EMRE; '?' and the question's finding
+        const char* finding; // empty: read as the four sheets and EMRE; else what the question says
     };
     const Case cases[] = {
         {"CR LF", joined("\r\n"), ""},
@@ -170,9 +169,10 @@ TEST(OssEvaluation, DataFileLinesAndWrongFiles)
         {"a line an editor trimmed", trimmedSecond, ""},
         {"empty lines and an empty last line", "\r\n" + lines.join("\r\n\r\n") + "\r\n\r\n", ""},
         {"end-of-file mark", joined("\r\n") + "\x1a", ""},
-        {"a CSV", "ad;no\r\nALİ;1001\r\nBERNA;1002\r\n", "İlki 2. satır (9 karakter)"},
-        {"binary bytes", QByteArray("\x01\x02\x1a\x00PK\r\n\x03\x04", 10), "?1-2. satırlardaki 2 parça"},
-        {"most lines of another length", lines[0] + "\r\nALİ 7\r\nBERNA 9\r\n", "İlki 2. satır"},
+        {"a CSV", "ad;no\r\nALİ;1001\r\nBERNA;1002\r\n", "numarası yok): 2 ve 3. satırlar."},
+        {"binary bytes", QByteArray("\x01\x02\x1a\x00PK\r\n\x03\x04", 10), "1-2. satırlar birleşince"},
+        {"most lines of another length", lines[0] + "\r\nALİ 7\r\nBERNA 9\r\n",
+         "numarası yok): 2 ve 3. satırlar."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,17 +185,16 @@ TEST(OssEvaluation, DataFileLinesAndWrongFiles)
         const QString path = f.folder.file("data.dat");
         ASSERT_TRUE(writeBytes(path, c.bytes));
         const auto r = f.evaluate(path);
-        if (QByteArray(c.refusal).isEmpty()) {
+        if (QByteArray(c.finding).isEmpty()) {
             ASSERT_EQ(r.outcome, EvaluationOutcome::Done) << r.detail.toStdString();
             EXPECT_EQ(f.column("DERNO"), (QVariantList{"1001 ", "1002 ", "1003 ", "1004 "}));
             EXPECT_EQ(f.column("SAY1PUAN"), (QVariantList{222.0, 222.0, 200.0, 181.0}));
             EXPECT_EQ(r.leftOut.size(), 1);
         } else {
-            const bool asked = *c.refusal == '?';
-            EXPECT_EQ(r.outcome, asked ? EvaluationOutcome::Cancelled : EvaluationOutcome::FileMissing);
-            EXPECT_TRUE(f.dialogs.lastText().contains(QString::fromUtf8(c.refusal + (asked ? 1 : 0))))
+            EXPECT_EQ(r.outcome, EvaluationOutcome::Cancelled);
+            EXPECT_TRUE(f.dialogs.lastText().contains(QString::fromUtf8(c.finding)))
                 << f.dialogs.lastText().toStdString();
-            EXPECT_EQ(f.dialogs.log().last().buttons == ui::Buttons::OkCancelDefaultCancel, asked);
+            EXPECT_EQ(f.dialogs.log().last().buttons, ui::Buttons::OkCancelDefaultCancel);
             EXPECT_EQ(f.column("DERNO"), QVariantList{"9001 "});
             EXPECT_EQ(f.column("E_DERNO", "OSGECICI"), QVariantList{"9001 "});
         }

@@ -18,7 +18,7 @@ using scoring::EvaluationResult;
 
 namespace {
 
-const char* const kCutSheet = "Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı var";
+const char* const kCutSheet = "Bu dosyada satır sonlarıyla parçalara bölünmüş bir cevap kağıdı olabilir";
 
 // Evaluates the lines in every form: each form the CR LF file's result table and staging
 // table; a form with a line end inside a field asked about (or refused) with a text that holds

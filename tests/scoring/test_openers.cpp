@@ -76,7 +76,8 @@ TEST(ScoringOpeners, EvaluationThroughTheWindowPath)
 }
 
 // A user who picks a wrong file for an evaluated exam and answers Tamam to the question
-// keeps the earlier results: the file is refused before anything is emptied.
+// keeps the earlier results: the file is asked about before anything is emptied, and İptal,
+// the default, leaves them.
 TEST(ScoringOpeners, AWrongFileKeepsTheEarlierResults)
 {
     OpenerFixture f;
@@ -92,9 +93,10 @@ TEST(ScoringOpeners, AWrongFileKeepsTheEarlierResults)
     f.dialogs.answer(ui::Answer::Ok); // "Bu sınav daha önceden değerlendirilmiş." Tamam
     f.run(app::opener::EvaluateCurrentExam);
     ASSERT_EQ(f.dialogs.count(), 3);
-    EXPECT_TRUE(f.dialogs.lastText().contains(QStringLiteral("cevap kağıdı dosyası değil")));
-    EXPECT_TRUE(f.dialogs.lastText().contains(QStringLiteral("İlki 2. satır (16 karakter)")))
+    EXPECT_TRUE(f.dialogs.lastText().contains(QStringLiteral("cevap kağıdı dosyası olmayabilir")));
+    EXPECT_TRUE(f.dialogs.lastText().contains(QStringLiteral("numarası yok): 2 ve 3. satırlar.")))
         << f.dialogs.lastText().toStdString();
+    EXPECT_EQ(f.dialogs.log().last().answer, "Cancel");
     EXPECT_NE(f.host->statusText(), scoring::texts::Completed);
     EXPECT_TRUE(f.host->panelsEnabled());
     EXPECT_EQ(f.column("der_say1"), (QVariantList{1.0, 2.0, 3.0, 4.0}));

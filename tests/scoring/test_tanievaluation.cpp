@@ -154,11 +154,11 @@ TEST(TaniEvaluation, ASheetOfAnotherBookletIsListedNotScored)
     EXPECT_EQ(f.statuses.last(), kTaniCompleted);
 }
 
-// A file of other lines (a class list, its rows with digits where the name stands) is refused
-// before anything changes; its header and one row are two lines of names, no more lines that
-// miss than a file may have, and read as two students. The end-of-file mark and a lone LF are
-// read as every data file reads them.
-TEST(TaniEvaluation, WrongFilesAreRefusedAndTheMarkIsNoSheet)
+// A file of other lines (a class list, its rows with digits where the name stands) is asked
+// about before anything changes, and İptal, the default, changes nothing; its header and one
+// row are two lines of names, no more lines that miss than a file may have, and read as two
+// students. The end-of-file mark and a lone LF are read as every data file reads them.
+TEST(TaniEvaluation, WrongFilesAreAskedAboutAndTheMarkIsNoSheet)
 {
     TaniFixture f;
     f.prepareTaniExam();
@@ -169,9 +169,10 @@ TEST(TaniEvaluation, WrongFilesAreRefusedAndTheMarkIsNoSheet)
         list << QStringLiteral("ALİ;%1").arg(1000 + i);
     f.dialogs.answer(ui::Answer::Ok);
     const auto r = f.evaluateTani(f.writeTaniLines(list, {}, "liste.csv"));
-    EXPECT_EQ(r.outcome, EvaluationOutcome::FileMissing);
+    EXPECT_EQ(r.outcome, EvaluationOutcome::Cancelled);
     EXPECT_TRUE(
-        f.dialogs.lastText().contains(QStringLiteral("(246-247 veya 346 karakter) değil. İlki 2. satır")))
+        f.dialogs.lastText().contains(QStringLiteral("(uzunluğu 246-247 veya 346 karakter değil, numarası "
+                                                     "yok): 2, 3, 4, 5 ve 6. satırlar ile 15 satır daha.")))
         << f.dialogs.lastText().toStdString();
     EXPECT_EQ(f.tani("E_TOPPUAN"), before);
     EXPECT_EQ(f.staged("E_Derno").size(), 4);
