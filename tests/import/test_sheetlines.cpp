@@ -340,11 +340,11 @@ TEST(SheetLines, WhatALineHoldsAloneAndWhereARestsWordsMayStand)
 }
 
 // A sheet cut by one line end, by two in a row, or with any number of empty lines between
-// its pieces refuses the file, whether the line ends stand in place of characters of a
-// field or were put in, in the first sheet or a later one, in its name or its answers;
-// empty lines between whole sheets, and empty lines after a line an editor trimmed, refuse
-// nothing.
-TEST(SheetLines, LineEndsInsideASheetRefuseTheFile)
+// its pieces is found (the file asked about), whether the line ends stand in place of
+// characters of a field or were put in, in the first sheet or a later one, in its name or its
+// answers; empty lines between whole sheets, and empty lines after a line an editor trimmed,
+// find nothing.
+TEST(SheetLines, LineEndsInsideASheetAreFound)
 {
     struct Type
     {
@@ -389,12 +389,12 @@ TEST(SheetLines, LineEndsInsideASheetRefuseTheFile)
     }
 }
 
-// A sheet cut into pieces is refused whatever they hold: pieces that each pass as a sheet
-// where longer lines fit, a piece of the blanks of a name not written, pieces with empty
-// lines between them; the forms a reader writes are read whole, and lines of any length a
-// layout of longer lines takes. The refusal names the lines from the first piece to its
-// rest (a line of blanks between them one of them).
-TEST(SheetLines, CutSheetsAreRefusedWhateverThePiecesHold)
+// A sheet cut into pieces is found whatever they hold: pieces that each pass as a sheet where
+// longer lines fit, a piece of the blanks of a name not written, pieces with empty lines
+// between them; the forms a reader writes are read whole, and lines of any length a layout of
+// longer lines takes. The finding names the lines from the first piece to its rest (a line of
+// blanks between them one of them).
+TEST(SheetLines, CutSheetsAreFoundWhateverThePiecesHold)
 {
     const db::SheetLayout dbsLayout = presetSheetLayout(TransferMember::D, 7);
     const SheetLineShape dbs(dbsLayout, true), oss(db::ossSheetLayout());
@@ -907,13 +907,13 @@ TEST(SheetLines, TaniShortLinesReadAndSixCoursesCut)
 // short exams, title and count lines (in pairs too), two readers and a footer, students who
 // marked only answers (after a sheet that stops short, or ending a file of two or three
 // lines), anonymous students who marked a booklet letter, a group or a section, names with a
-// digit, lines trimmed or padded: each is read, but for the files listed here, whose lines
-// the check can't tell from a cut sheet (a title or count line, a reader's footer or an
-// anonymous student after a line that stops short, joined as its rest) or from another kind
-// of file (title lines more than its sheets). The files the maker made with its first shapes
-// alone are made too, as they always were. The list holds what the check finds of them, so
-// that any change is seen.
-TEST(SheetLines, SoundFilesMadeAtRandomAreRead)
+// digit, lines trimmed or padded: each is read, but for the files listed here, asked about,
+// whose lines the check can't tell from a cut sheet (a title or count line, a reader's footer
+// or an anonymous student after a line that stops short, joined as its rest) or from another
+// kind of file (title lines more than its sheets). The files the maker made with its first
+// shapes alone are made too, as they always were. The list holds what the check finds of
+// them, so that any change is seen.
+TEST(SheetLines, SoundFilesMadeAtRandomAreReadButThoseListedAskedAbout)
 {
     // By type, the files found and what: c cut, g a line that can't be a student's, w wrapped,
     // f not this exam's file.

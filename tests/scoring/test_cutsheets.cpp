@@ -1,6 +1,7 @@
-// A sheet cut into pieces by line ends is asked about by the evaluations, however many pieces
-// there are and however many empty lines stand between them, and answered by its default,
-// İptal, nothing stored changes: no made-up student, no student scored on half his answers.
+// A sheet cut into pieces by line ends, where the check tells it (however many pieces there are
+// and however many empty lines stand between them), is asked about by the evaluations, and
+// answered by its default, İptal, nothing stored changes: no made-up student, no student scored
+// on half his answers.
 // The forms a reader writes are read whole, every sheet counted, and asked about by none.
 // Files of 40 sheets of each type and of one sheet, evaluated through the program's run and,
 // for DBS and TANI, as eval_bench --folder evaluates a program folder.
