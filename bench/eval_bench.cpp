@@ -17,8 +17,8 @@
 //   eval_bench --type fen|sbs|tani|dbs --folder DIR --exam NO --data FILE   the same for
 //                                    Fen/SBS, TANI and DBS
 //   --read-cut-files                 with any of the above: a data file the cut check questions
-//                                    (a sheet cut by line ends, a line that can't be a
-//                                    student's, every sheet wrapped) is read as it is, the
+//                                    (another exam's file, a sheet cut by line ends, a line
+//                                    that can't be a student's, every sheet wrapped) is read as it is, the
 //                                    question answered Tamam; without it the question is
 //                                    answered by its default, İptal, and the run leaves the file
 #include "eval_lys.h"

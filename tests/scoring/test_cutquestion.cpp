@@ -208,8 +208,8 @@ QByteArray csvList(QList<QByteArray>)
     return ended({"ad;soyad;no", text::encode(QStringLiteral("ALİ;YILMAZ;101")), "AYSE;KAYA;102"});
 }
 
-// The title's and the count's names hold no digit where Fen/SBS and DBS put the name (20
-// columns): two named students there.
+// Fen/SBS and DBS put the number at column 24, where the title holds its "3": a numbered line,
+// so only the count line misses their layouts, one line of three, and nothing else is found.
 const FileCase kFiles[] = {{"a sheet cut in two", realCut},
                            {"a sound file taken for a cut one", falseAlarm},
                            {"one sheet between a title and a count line", titleAndCount, {"Fen/SBS", "DBS"}},
