@@ -1302,6 +1302,16 @@ TEST(SheetLines, SoundAndCutShapesSideBySide)
             return l;
         };
     };
+    // The sheets, then a line of dashes, a student who marked only answers and a count line.
+    const auto dashesOnlyAnswersCount = [](const test::SheetType& t, Lines l) {
+        QByteArray answers(t.layout.lineLength, ' ');
+        for (const db::SheetColumn& c : t.layout.columns)
+            if (c.field.startsWith(QLatin1String("E_Cev"), Qt::CaseInsensitive))
+                for (int k = c.start - 1; k < c.start - 1 + 20 && k < c.end(); ++k)
+                    answers[k] = "ABCDE"[k % 5];
+        l << QByteArray(12, '-') << trimmed(answers) << "TOPLAM: 31";
+        return l;
+    };
     const Case cases[] = {
         {"two students who wrote only their name", true,
          [](const test::SheetType&, Lines l) {
@@ -1412,16 +1422,14 @@ TEST(SheetLines, SoundAndCutShapesSideBySide)
         // past it a line that can't be a sheet is no first piece: the count line is no rest of
         // the dashes.
         {"a line of dashes, a student who marked only answers, and a count line", false,
-         [](const test::SheetType& t, Lines l) {
-             QByteArray answers(t.layout.lineLength, ' ');
-             for (const db::SheetColumn& c : t.layout.columns)
-                 if (c.field.startsWith(QLatin1String("E_Cev"), Qt::CaseInsensitive))
-                     for (int k = c.start - 1; k < c.start - 1 + 20 && k < c.end(); ++k)
-                         answers[k] = "ABCDE"[k % 5];
-             l << QByteArray(12, '-') << trimmed(answers) << "TOPLAM: 31";
-             return l;
-         },
-         ""},
+         dashesOnlyAnswersCount, ""},
+        // The same after trimmed sheets: where the last stops at its answers, the dashes land in
+        // YGS's telephone columns and may be its rest (the reference finds them so too).
+        {"trimmed sheets, a line of dashes, a student who marked only answers, and a count line",
+         true,
+         dashesOnlyAnswersCount,
+         "",
+         {{"YGS", "12-13. satırlar"}, {"YGS, saved layout", "12-13. satırlar"}}},
         // A student who left the name and the number blank, cut where as many columns of his
         // answers are blank as stand before the first answer column: the rest is, by itself, a
         // student who marked only answers, and joins only where its digits pin it (the columns
@@ -1479,12 +1487,6 @@ TEST(SheetLines, SoundAndCutShapesSideBySide)
             SCOPED_TRACE(std::string(type.what) + ": " + c.what);
             const QList<QByteArray> sheets = test::SheetMaker(99).regularSheets(type, 12, c.trimmedFile);
             const QString error = refusal(test::endedLines(c.lines(type, sheets)), shape);
-            if (qEnvironmentVariableIsSet("DUMPCASE") &&
-                std::string(c.what).find(qgetenv("DUMPCASE").constData()) != std::string::npos) {
-                QFile o(QStringLiteral("/tmp/case-%1.dat").arg(type.bench).replace(u'@', u'_'));
-                o.open(QIODevice::WriteOnly);
-                o.write(test::endedLines(c.lines(type, sheets)));
-            }
             const auto but = c.butFor.find(type.what);
             const char* expected = but != c.butFor.end() ? but->second : c.refusal;
             if (*expected == 0)
