@@ -370,7 +370,8 @@ struct SheetFileCheck
 //    with no length cap (step 2's reach and step 4's pin for an answers-only rest kept), at
 //    least two and half the sheets W long: wrapped at W, where step 4 found no cut. The finding
 //    counts every sheet wrapped: the pairs whose line before is a student who marked only
-//    answers too (which find no file wrapped: such a line before a count line is no pair).
+//    answers too, though they don't count toward finding the file wrapped (a count line after
+//    such a student is no sign of a wrap).
 //
 // 6. A line that can't be a student's: one that can't be a sheet and is the rest of none, with
 //    a letter and no digit where the number stands and no letter other than A-E where the name
